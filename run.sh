@@ -34,9 +34,14 @@ if [ "${OB2_SKIP_BUILD:-0}" != 1 ]; then
   "$top/scripts/build.sh"
 fi
 
-server_log=$(mktemp "${TMPDIR:-/tmp}/ob2testserver.XXXXXX")
+# This run's temporary files, in a folder of its own that only this user
+# may read (the login file is there).
+run_state=$(mktemp -d "${TMPDIR:-/tmp}/ob2run.XXXXXX")
+chmod 700 "$run_state"
+server_log=$run_state/testserver.log
 walk_state=
-login_file=$(mktemp "${TMPDIR:-/tmp}/ob2login.XXXXXX")
+login_file=$run_state/login
+: >"$login_file"
 server_pid=
 # The client's named events (its quit and escape events among them) are
 # shared by the processes of one name space of the platform layer: each run
@@ -47,6 +52,30 @@ if [ -z "${OB2_OBJECT_NAMESPACE:-}" ]; then
   own_namespace=/dev/shm/ob2-objects-$(id -u)-run-$$
   rm -f "$own_namespace"
 fi
+# A SIGKILL runs no trap: a guard outlives this script to end the client
+# and remove this run's files then. It waits on a pipe that only this
+# script holds open (every child it starts closes it), which closes when
+# the script ends, however it ends; the client's subshell leaves its
+# process id and start time in the folder. On a normal end the clean-up
+# below has done it all already. The guard ignores the terminations meant
+# for the run (run.sh then ends after its client, and the guard after it).
+birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
+exec {guard}> >(
+  exec 9>&- >/dev/null 2>&1
+  trap '' TERM INT HUP
+  cat >/dev/null
+  if read -r pid pid_birth <"$run_state/client" 2>/dev/null && [ "$(birth "$pid")" = "$pid_birth" ]; then
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 100); do
+      [ "$(birth "$pid")" = "$pid_birth" ] || break
+      sleep 0.1
+    done
+    [ "$(birth "$pid")" = "$pid_birth" ] && kill -KILL "$pid" 2>/dev/null
+  fi
+  rm -rf "$run_state"
+  [ -z "$own_namespace" ] || rm -f "$own_namespace"
+)
+guard_pid=$!
 agent_pid=
 agent_state=
 cleanup() {
@@ -61,9 +90,15 @@ cleanup() {
     wait "$server_pid" 2>/dev/null || true
   fi
   server_pid=
-  rm -f "$server_log" "$login_file"
-  [ -z "$walk_state" ] || rm -rf "$walk_state"
+  rm -rf "$run_state"
   [ -z "$own_namespace" ] || rm -f "$own_namespace"
+  # The guard's pipe closed, it finds it all done and ends: the run ends
+  # after it, leaving nothing of its own behind.
+  exec {guard}>&-
+  for _ in $(seq 100); do
+    kill -0 "$guard_pid" 2>/dev/null || break
+    sleep 0.1
+  done
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -99,7 +134,7 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s.
-"$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- &
+"$build/tools/testserver/ob2testserver" "${server_args[@]}" >"$server_log" 2>&1 9>&- {guard}>&- &
 server_pid=$!
 port=
 for _ in $(seq 600); do
@@ -124,8 +159,8 @@ notice_port=$(sed -n 's/^ob2testserver: notice port \([0-9][0-9]*\)$/\1/p' "$ser
 # the requests). It is stopped with the server.
 nation=${OB2_SERVER_NATION:-0}
 if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 ]; then
-  agent_state=$(mktemp -d "${TMPDIR:-/tmp}/ob2cashagent.XXXXXX")
-  chmod 700 "$agent_state"
+  agent_state=$run_state/cashagent
+  mkdir -m 700 "$agent_state"
   export OB2_CASH_AGENT_DIR=${OB2_CASH_AGENT_DIR:-$agent_state/meet}
   cash=$(sed -n 's/.*<cash balance="\([0-9]*\)".*/\1/p' "$account" | head -1)
   coupons=$(sed -n 's/.*<coupon number="\([0-9]*\)" name="\([^"]*\)" kind="\([A-Z]*\)" value="\([0-9]*\)" expiry="\([0-9]*\)".*/\1|\2|\3|\4|\5/p' "$account")
@@ -140,7 +175,7 @@ if { [ "$nation" = 0 ] || [ "$nation" = 3 ]; } && [ "${OB2_CASH_AGENT:-1}" != 0 
   } >"$agent_state/script.txt"
   agent_args=(--parent $$ --cash "${cash:-0}" --codepage "$([ "$nation" = 3 ] && echo 932 || echo 949)" --script "$agent_state/script.txt")
   [ -n "${OB2_CASH_AGENT_RECORD:-}" ] && agent_args+=(--record "$OB2_CASH_AGENT_RECORD")
-  "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- &
+  "$build/tools/cashagent/ob2cashagent" "${agent_args[@]}" >"$agent_state/agent.log" 2>&1 9>&- {guard}>&- &
   agent_pid=$!
   for _ in $(seq 600); do
     grep -q '^\[cashagent\] listening' "$agent_state/agent.log" && break
@@ -168,7 +203,8 @@ if [ "$headless" = 1 ]; then
     # disabled) would stop it. Unless the caller picked the folders, the
     # walk keeps its settings in a folder of its own, removed at the end.
     if [ -z "${OB2_SYSTEM_DIR:-}${OB2_REGISTRY_DIR:-}" ]; then
-      walk_state=$(mktemp -d "${TMPDIR:-/tmp}/ob2walk.XXXXXX")
+      walk_state=$run_state/walk
+      mkdir "$walk_state"
       export OB2_SYSTEM_DIR=$walk_state OB2_REGISTRY_DIR=$walk_state XDG_CONFIG_HOME=$walk_state XDG_STATE_HOME=$walk_state XDG_DATA_HOME=$walk_state
     fi
   elif [ -z "$script" ]; then
@@ -193,7 +229,8 @@ if [ $# -eq 0 ] && [ -z "${OB2_LOGIN_FILE:-}" ]; then
 fi
 status=0
 # The program's folder is the current one: the engine finds its data there.
-(cd "$build" && exec ./OB2Client "$@" 9>&-) || status=$?
+(cd "$build" && echo "$BASHPID $(birth "$BASHPID")" >"$run_state/client" && exec ./OB2Client "$@" 9>&- {guard}>&-) ||
+  status=$?
 echo "run.sh: OB2Client ended with code $status"
 echo "run.sh: test server log:"
 sed 's/^/  /' "$server_log"

@@ -2,6 +2,7 @@
 // client's higher subsystems with the application core and the connection,
 // and runs the client's entry.
 #include "client/screens/lobby/memobox.h"
+#include "platform/base/threads.h"
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/bridge/sideservices.h"
@@ -450,8 +451,11 @@ public:
         // During a match the client's frames stand still: the input
         // script's keys and typed text reach the match from its ticks.
         m_bridge->SetMatchTickHook([this] {
-            if (m_inputScript)
-                m_inputScript->Step(timeGetTime(), true);
+            if (!m_inputScript)
+                return;
+            m_inputScript->Step(timeGetTime(), true);
+            if (m_inputScript->HoldsMatchForWatcher())
+                Sleep(CInputScript::kWatcherTickMs);
         });
         if (!m_bridge->Init(0))
             return false;

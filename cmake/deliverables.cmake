@@ -87,6 +87,14 @@ foreach(lib Orba_z jxmovie peerwire)
   add_library(${lib} SHARED cmake/empty.cpp)
   set_target_properties(${lib} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${lib} PRIVATE ob2platform)
+  # Each library leaves the process at its last dlclose. The loader keeps a
+  # library for good when it defines a unique symbol the loader binds to
+  # (C++ inline variables and template statics are unique by default), or
+  # when a library that can never be unloaded binds to one of its symbols:
+  # none is unique here, and the C++ library's own stay unexported
+  # (cmake/deliverables.map).
+  target_link_options(${lib} PRIVATE -Wl,--no-gnu-unique -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/deliverables.map)
+  set_property(TARGET ${lib} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/deliverables.map)
   # Sanitizer runtimes are linked into executables only, so a shared library
   # cannot be checked for undefined symbols under them.
   if(NOT OB2_SANITIZE AND NOT OB2_FUZZ AND NOT OB2_TSAN)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,10 +19,12 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-// A target that includes platform/testing/fuzzreach.h says when an input
-// got past its reader's first check; it fails its replay unless one does.
-bool g_heldToReach = false;
+// Every target says when an input got past its reader's first check
+// (platform/testing/fuzzreach.h); it fails its replay unless one does.
 bool g_reached = false;
+// Set once every input went through: a target that ends the process on
+// the way (exit, or a return from main's caller) ends the fuzzer's run too.
+bool g_finished = false;
 
 std::vector<std::filesystem::path> InputsOf(std::filesystem::path const& where)
 {
@@ -40,11 +43,17 @@ std::vector<std::filesystem::path> InputsOf(std::filesystem::path const& where)
 
 } // namespace
 
-extern "C" void OB2FuzzHoldToReach() { g_heldToReach = true; }
 extern "C" void OB2FuzzReached() { g_reached = true; }
 
 int main(int argc, char** argv)
 {
+    std::atexit([] {
+        if (g_finished)
+            return;
+        std::fprintf(stderr, "fuzzreplay: the target ended the process\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;
@@ -86,17 +95,18 @@ int main(int argc, char** argv)
         std::vector<std::uint8_t> exact(bytes);
         g_reached = false;
         LLVMFuzzerTestOneInput(exact.empty() ? &none : exact.data(), exact.size());
+        if (g_reached)
+            std::fprintf(stderr, "fuzzreplay:   reached the code under test\n");
         reached += g_reached;
         if (moved())
             return 1;
     }
+    g_finished = true;
     std::printf("fuzzreplay: %zu inputs replayed\n", inputs.size());
-    if (g_heldToReach) {
-        std::printf("fuzzreplay: %zu of them reached the code under test\n", reached);
-        if (reached == 0) {
-            std::fprintf(stderr, "fuzzreplay: no input reached the code under test: the target exercises nothing\n");
-            return 1;
-        }
+    std::printf("fuzzreplay: %zu of them reached the code under test\n", reached);
+    if (reached == 0) {
+        std::fprintf(stderr, "fuzzreplay: no input reached the code under test: the target exercises nothing\n");
+        return 1;
     }
     return 0;
 }

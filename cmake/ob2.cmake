@@ -149,23 +149,26 @@ endfunction()
 # (inputs found by fuzzing are kept in the second folder).
 if(OB2_TESTS AND NOT OB2_FUZZ AND NOT TARGET ob2_fuzzreplay)
   add_library(ob2_fuzzreplay STATIC ${CMAKE_CURRENT_LIST_DIR}/fuzzreplay.cpp)
-  # The replay's own checks: a target held to reaching the code under test
-  # fails when no input does, and any target fails when it changes the
-  # current folder.
+  # The replay's own checks: a target fails when no input reaches the code
+  # under test, when it changes the current folder and when it ends the
+  # process.
   add_executable(ob2_fuzzreplay_fixture ${CMAKE_CURRENT_LIST_DIR}/fuzzreplay_fixture.cpp)
   target_include_directories(ob2_fuzzreplay_fixture PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(ob2_fuzzreplay_fixture PRIVATE ob2_fuzzreplay)
-  foreach(mode reach none move)
+  foreach(mode reach none move exit)
     add_test(NAME FuzzReplay.${mode} COMMAND ob2_fuzzreplay_fixture)
     set_tests_properties(FuzzReplay.${mode} PROPERTIES LABELS fuzzreplay ENVIRONMENT OB2_FUZZREPLAY_FIXTURE=${mode})
   endforeach()
   set_tests_properties(FuzzReplay.reach PROPERTIES PASS_REGULAR_EXPRESSION "1 of them reached the code under test")
   set_tests_properties(FuzzReplay.none PROPERTIES PASS_REGULAR_EXPRESSION "no input reached the code under test")
   set_tests_properties(FuzzReplay.move PROPERTIES PASS_REGULAR_EXPRESSION "the target changed the current folder")
+  set_tests_properties(FuzzReplay.exit PROPERTIES PASS_REGULAR_EXPRESSION "the target ended the process")
 endif()
 function(ob2_fuzzers target)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   foreach(f ${F_SOURCES})
+    # A source named relative to its folder keeps its seeds there too.
+    get_filename_component(f ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     get_filename_component(n ${f} NAME_WE)
     get_filename_component(d ${f} DIRECTORY)
     if(OB2_FUZZ)

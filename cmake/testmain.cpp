@@ -3,6 +3,7 @@
 // variables through test discovery reliably, so they are set here).
 #include <gtest/gtest.h>
 
+#include "platform/base/sync.h"
 #include "platform/base/threads.h"
 
 #include <cstdio>
@@ -68,6 +69,10 @@ int main(int argc, char** argv)
             setenv("XDG_DATA_HOME", registry.c_str(), 0);
         }
     }
+    // Named events of the process's own ("Quit" among them): a test must not
+    // end the user's client, nor tests side by side each other's waits. The
+    // processes a test starts inherit it.
+    const bool ownObjects = UsePrivateObjectNamespace();
     // A death test's child runs the test on purpose to its end.
     bool deathTestChild = false;
     for (int i = 1; i < argc; ++i)
@@ -78,6 +83,8 @@ int main(int argc, char** argv)
         std::atexit(FailAnExitInsideATest);
     }
     const int result = RUN_ALL_TESTS();
+    if (ownObjects)
+        EndPrivateObjectNamespace();
     if (!registry.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(registry, ignored);

@@ -5,9 +5,11 @@ client/CMakeLists.txt lists the client's folders lowest first
 (OB2_CLIENT_LAYERS); folders named in one entry share a layer. Every
 include of a client source and every client library in a folder's DEPS
 must point to a folder of a lower layer: never up, never sideways to
-another folder of the same layer. Test code (names with _test, test_,
-_fuzz or fuzz_: tests, their helpers, fuzz targets) may reach up, and so
-may TEST_LIBS and FUZZ_LIBS.
+another folder of the same layer. Test code may reach up, and so may
+TEST_LIBS and FUZZ_LIBS: the sources the build keeps out of the client's
+libraries (names ending in _test or _fuzz) and the headers named as test
+helpers (with _test, test_, _fuzz or fuzz_) that no other source includes;
+a product source is checked whatever its name holds.
 
   layers.py [ROOT]                  check the tree (default: this checkout)
   layers.py --archives BUILD [ROOT] also check the built libraries: no
@@ -109,8 +111,21 @@ def includes(root, path):
                 yield n, m.group(1)
 
 
-def is_test_code(path):
-    return bool(TEST_CODE.search(os.path.basename(path)))
+# What the build compiles into tests and fuzz targets (cmake/ob2.cmake).
+TEST_SOURCE = re.compile(r'_(test|fuzz)\.(c|cpp)$')
+
+
+def test_code(root):
+    """The client files that are test code: the test and fuzz sources, and
+    the headers named as test helpers that no product source includes."""
+    files = list(client_files(root))
+    sources = {p for p in files if not p.endswith(('.h', '.hpp', '.inl'))}
+    tests = {p for p in sources if TEST_SOURCE.search(os.path.basename(p))}
+    helpers = {p for p in files if p not in sources and TEST_CODE.search(os.path.basename(p))}
+    used = set()
+    for p in sources - tests:
+        used.update(inc for _, inc in includes(root, p))
+    return tests | (helpers - used)
 
 
 def modules(root):
@@ -162,8 +177,9 @@ def check(root):
                 faults.append(f'client/{d}: on no layer of OB2_CLIENT_LAYERS (client/CMakeLists.txt)')
         return f
 
+    tests = test_code(root)
     for path in client_files(root):
-        if is_test_code(path):
+        if path in tests:
             continue
         src = place(os.path.relpath(path, 'client'))
         if src is None:
@@ -227,7 +243,8 @@ def units(root):
     it (the source of its name, name_part.cpp, or else a source whose
     first include of its own folder it is); every other file is a unit of
     its own. Test code is left out."""
-    files = [p for p in client_files(root) if not is_test_code(p)]
+    tests = test_code(root)
+    files = [p for p in client_files(root) if p not in tests]
     present = set(files)
     unit = {}
     for p in files:

@@ -106,6 +106,12 @@ class Check(Tree):
              'client/ui/CMakeLists.txt:3: links ob2_client_nowhere: no client folder makes it'),
             ('a folder on no layer', {'client/extra/e.h': '#include "client/core/a.h"\n'},
              'client/extra: on no layer of OB2_CLIENT_LAYERS (client/CMakeLists.txt)'),
+            # Product code whose name holds a test word is checked all the same.
+            ('a product source named like a test helper', {'client/core/contest_board.cpp': '#include "client/ui/u.h"\n'},
+             'client/core/contest_board.cpp:1: includes client/ui/u.h: client/ui is above client/core'),
+            ('a test-named header a product source includes',
+             {'client/core/a.cpp': '#include "client/core/core_test_support.h"\n'},
+             'client/core/core_test_support.h:1: includes client/ui/u.h: client/ui is above client/core'),
         ]
         for name, changes, expected in cases:
             with self.subTest(name):

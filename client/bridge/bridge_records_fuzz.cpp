@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if ((data[0] & 1) == 0) {
         if (bridge->LoadCompressedMatch(data + 1, size - 1) == 0) {
+            FuzzReached();
             // Only ever an exact record, with the client's own paths.
             Tarn::CParMatch* m = bridge->CurrentMatch();
             if (!m || m->mismatchReport != 0 || m->mGameSettings.inputRecordPath[0] != 0)
@@ -45,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         in.ReadU16();
         ctx->OnMatchSetupInfo(in);
+        FuzzReached();
     } catch (ZException const&) {
     }
     return 0;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
             handlers[pick](in);
         }
+        // The handler read its message whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     return 0;

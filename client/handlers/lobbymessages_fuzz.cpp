@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     try {
         handlers[data[0] % (sizeof handlers / sizeof handlers[0])](in);
+        // The handler read its message whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     CUserNotices::Get().Clear();

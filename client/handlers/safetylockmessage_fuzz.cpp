@@ -8,6 +8,7 @@
 #include "platform/paths/paths.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 struct Quiet : ISafetyLockMessageUi {
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data, size);
     try {
         OnSafetyLockMessage(in);
+        FuzzReached();
     } catch (const ZException&) {
     }
     return 0;

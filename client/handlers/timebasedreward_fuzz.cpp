@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t receivedBefore = mgr.received;
     try {
         mgr.OnPacket(in);
+        FuzzReached();
     } catch (ZException const& e) {
         if (e.GetCode() != 38 || mgr.received != receivedBefore || mgr.GetConfirmedSlot() != 0)
             std::abort();

@@ -60,7 +60,7 @@ std::vector<std::int64_t> ReadRewards(CInPacket& in)
     return out;
 }
 
-void VictoryDialog(int mode, int stage, bool won, std::vector<std::int64_t> rewards)
+void VictoryDialog(int mode, std::int64_t stage, bool won, std::vector<std::int64_t> rewards)
 {
     std::vector<std::int64_t> v = {mode, stage, won ? 1 : 0};
     v.insert(v.end(), rewards.begin(), rewards.end());
@@ -310,8 +310,10 @@ int OnWorldCupResult(CInPacket& in)
         break;
     }
     case 3: {
+        // The stage before the one the message names, in 64 bits: the
+        // message's value may be int's least.
         const std::int32_t stage = static_cast<std::int32_t>(in.ReadU32());
-        VictoryDialog(kVictoryModeCup, stage - 1, false, {});
+        VictoryDialog(kVictoryModeCup, std::int64_t {stage} - 1, false, {});
         break;
     }
     default:

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data + 2, size - 2);
     try {
         handlers[data[0] % (sizeof handlers / sizeof handlers[0])](in);
+        // The handler read its message whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     MoveRooms().match = {};

@@ -258,6 +258,10 @@ TEST_F(wc_wt_Messages, CupResultKinds)
     Receive(ob2test::MakeWorldCupResult(3, 1), OnWorldCupResult);
     EXPECT_EQ(ui.ValuesOf("CWorldCupVictoryDlg"), (std::vector<std::int64_t> {2, 0, 0})) << "stage 1 shows stage 0";
     ui = Recorder {};
+    Receive(ob2test::MakeWorldCupResult(3, 0x80000000u), OnWorldCupResult);
+    EXPECT_EQ(ui.ValuesOf("CWorldCupVictoryDlg"), (std::vector<std::int64_t> {2, -2147483649LL, 0}))
+        << "the stage before int's least, not int's greatest";
+    ui = Recorder {};
     Receive(ob2test::MakeWorldCupResult(2, 4), OnWorldCupResult);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].find(u"진출에"), std::u16string::npos);

@@ -9,6 +9,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/net/channelmigration.h"
 #include "client/net/nethost.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: m->OnLoginResult(in); break;
         default: m->OnChannelList(in); break;
         }
+        FuzzReached();
     } catch (const ZException&) {
         // A short body is the connection's error 38.
     }

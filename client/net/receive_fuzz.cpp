@@ -12,6 +12,7 @@
 #include "client/net/hellopeer_support.h"
 #include "tools/testserver/core/rawpeer.h"
 #include "tools/testserver/core/wire.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ public:
     bool HasPaneManager() override { return true; }
     int DispatchPacket(std::uint16_t, CInPacket& p) override
     {
+        // A message got through the framing and the descrambling.
+        FuzzReached();
         // A pane that reads a little of whatever it gets.
         if (p.GetRemaining() >= 1) p.ReadU8();
         return 0;

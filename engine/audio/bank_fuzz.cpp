@@ -15,6 +15,7 @@
 #include "platform/audio_out/ringout.h"
 #include "tools/sndbank/adpcmencode.h"
 #include "tools/sndbank/bankwriter.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in, std::size_t size) 
   }
   int slot = -1;
   if (BANK_add(&slot, bank.data(), bank.size()) != 8) return 0;
+  FuzzReached();
   const int sounds = bank.size() >= 8 ? (bank[6] | bank[7] << 8) : 0;
   std::vector<std::int16_t> out(2 * 1024);
   for (int s = 0; s < sounds && s < 32; ++s) {

@@ -9,6 +9,7 @@
 #include "engine/audio/decode.h"
 #include "engine/audio/snd.h"
 #include "engine/audio/tempo.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 struct alignas(16) Chunk {
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in, std::size_t size) 
   }
   SndStage* decoder = SND_createDecoder(format, a);
   if (!decoder) return 0;
+  FuzzReached();
   SndStage* head = decoder;
   if (tempo && !data2.empty()) {
     if (SndStage* t = SND_createTempoStage(data2.data(), std::uint32_t(data2.size()), 2048 + (in[1] << 5))) {

@@ -10,6 +10,7 @@
 
 #include "engine/audio/snd_internal.h"
 #include "platform/audio_out/ringout.h"
+#include "platform/crash/crash.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ double (*g_clock)() = nullptr;
 double NowMs() { return g_clock ? g_clock() : double(platform::RingOutNowNs()) / 1e6; }
 
 void ThreadMain() {
+  const CrashHandlerStack faultStack;
   platform::RingOutTryRealtimePriority();
   std::uint64_t next = platform::RingOutNowNs();
   while (g_threadFlag.load(std::memory_order_acquire)) {

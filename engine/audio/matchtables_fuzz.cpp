@@ -11,6 +11,7 @@
 #include "engine/audio/excite.h"
 #include "engine/audio/matchsetup.h"
 #include "engine/audio/music.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int crowd = 0; crowd < 2; ++crowd)
         for (int i = 0; i < g_model.listCounts[crowd]; ++i) (void)EXCITE_entryLevel(*g_model.lists[crowd][i]);
     }
+    // The table held an entry that a trigger started.
+    if (g_model.listCounts[0] + g_model.listCounts[1] > 0) FuzzReached();
   } else if (which == 1) {
     CHANT_setTable(data, size);
     g_matchAudioSetup.home = MatchAudioSetupTeam{size > 4 ? data[4] : 0, size > 5 ? data[5] : 0, 13};
@@ -55,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHANT_setSquads(squad, 3, squad, 3);
     CHANT_buildLists();
     char path[521];
+    if (g_chantPlayer->entryCount > 0) FuzzReached();
     for (std::int32_t i = 0; i < g_chantPlayer->entryCount; ++i) {
       (void)CHANT_entryName(i);
       (void)CHANT_path(i, path, sizeof path);
@@ -63,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     MUSIC_setSongList(data, size);
     char path[521];
+    if (g_musicPlayer->songCount > 0) FuzzReached();
     for (std::int32_t n = -1; n <= g_musicPlayer->songCount; ++n) {
       (void)MUSIC_songName(n);
       (void)MUSIC_songPath(n, path, sizeof path);

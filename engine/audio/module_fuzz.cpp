@@ -14,6 +14,7 @@
 #include "engine/audio/module.h"
 #include "engine/audio/module_testing.h"
 #include "tools/abkbuild/description.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> memory;
   const int id = MOD_register(image.data(), image.size(), nullptr, 0, &Place, &memory);
   if (id <= 0) return 0;
+  FuzzReached();
   const std::int32_t kick[] = {100, 50, 80};
   AudioRequest* held = AUDIOMSG_post(ACL_sfx_kick, AUDIOMSG_alloc(), kick, 3);
   AudioRequest* pass = AUDIOMSG_post(ACL_sfx_pass, AUDIOMSG_alloc(), kick, 3);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/qorm.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A copy of exactly the input's length, so reads past it are caught.
   std::vector<std::uint8_t> image(data, data + size);
   if (QORM_registerModule(image.data(), image.size()) != QORM_OK) return 0;
+  FuzzReached();
 
   // Every entry the image declares, resolved by its own name and used.
   const std::size_t events = Le16(image.data() + 10), classes = Le16(image.data() + 12);

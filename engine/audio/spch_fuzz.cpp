@@ -8,6 +8,7 @@
 
 #include "engine/audio/spch.h"
 #include "tools/spkbank/spkbank.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
   }
+  // A bank or an event table was taken.
+  FuzzReached();
   const std::uint16_t events = data[0] & 1 ? 3 : std::uint16_t(image[16] | image[17] << 8);
   const std::uint8_t high = data[0] & 1 ? 1 : image[8], low = data[0] & 1 ? 2 : image[9];
   const std::int32_t args[SPCH_MAX_ARGS] = {1, -1, 3, 0x7fffffff, 0, 2};

@@ -14,6 +14,7 @@
 #include "engine/audio/stream.h"
 #include "engine/audio/voice.h"
 #include "tools/astbuild/astwriter.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Snd::STRM_service();
     chain.Engine().Render(441);
     Snd::StreamStatus st{};
+    if (Snd::STRM_status(stream, &st) >= 0 && st.positionMs > 0) FuzzReached();
     if (Snd::STRM_status(stream, &st) >= 0 && st.items == 0) break;
   }
   Snd::STRM_destroy(stream);

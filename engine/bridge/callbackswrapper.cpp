@@ -1,6 +1,7 @@
 #include "engine/bridge/callbackswrapper.h"
 
 #include "platform/base/debug.h"
+#include "platform/crash/crash.h"
 
 #include <cstring>
 #include <new>
@@ -92,7 +93,10 @@ bool DakCallbacksImpl::Start()
         m_event = false;
     }
     try {
-        m_worker = std::thread([this] { Run(); });
+        m_worker = std::thread([this] {
+            const CrashHandlerStack faultStack;
+            Run();
+        });
     } catch (std::system_error const&) {
         std::lock_guard<std::mutex> g(m_portLock);
         m_event = true;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -87,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     MATCH_setProvider(&callback);
     MATCH_setupTeams(1, 2, 0);
     MATCH_setProvider(nullptr);
+    // The record's squads were read into the match's teams.
+    if (record->teams[0].numPlayers > 0 || record->teams[1].numPlayers > 0)
+        FuzzReached();
     for (int position = 0; position < 120; position += 7)
         for (int group = 0; group < 2; ++group)
             GWC::HudImages_Draw(position, group, 1.0f, 2.0f, 0xFFFFFFFFu, size ? data[size - 1] % 5 - 1 : 1);

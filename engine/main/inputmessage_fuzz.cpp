@@ -8,6 +8,7 @@
 
 #include "engine/main/inputexchange.h"
 #include "engine/main/memorynet_testing.h"
+#include "platform/testing/fuzzreach.h"
 
 using namespace OrbaInput;
 
@@ -19,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memset(previous, size & 0xFF, sizeof previous);
   const BackBuffer screen{size % 3 ? 1280 : 0, 720};
   std::int32_t user = -1;
-  if (DecodeInputMessage(message.size(), message.data(), records, &previous, screen, &user) &&
-      (user < 0 || user > 15))
-    __builtin_trap();
+  if (DecodeInputMessage(message.size(), message.data(), records, &previous, screen, &user)) {
+    FuzzReached();
+    if (user < 0 || user > 15) __builtin_trap();
+  }
 
   // The same bytes through an exchange: a peer's package and a resend.
   MemoryNet net;

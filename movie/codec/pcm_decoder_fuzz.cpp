@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "movie/codec/pcm.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         jx::SampleRequest r{out.data(), 0, 0, 64, format};
         jx::SampleRequest* rp = &r;
         decoder.Process(&rp);
+        if (r.frames > 0)
+            FuzzReached();
     }
     decoder.Release();
     return 0;

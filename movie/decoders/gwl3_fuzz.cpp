@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.Release();
         return 0;
     }
+    // (FeedDecoder says when a request delivered samples.)
     jx::testing::FeedDecoder(decoder, channels, format, data[0] & 0x80 ? 2 : 1, data + 1, size - 1);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/decoders/mjpeg.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     target.frame.pitches[0] = width;
     target.frame.pitches[1] = target.frame.pitches[2] = width / 2;
     target.frame.pixelFormat = 3;
-    decoder.Decode(data + 3, static_cast<std::uint32_t>(size - 3), 1, &Target::Get, &target, nullptr, nullptr);
+    if (decoder.Decode(data + 3, static_cast<std::uint32_t>(size - 3), 1, &Target::Get, &target, nullptr, nullptr))
+        FuzzReached();
     decoder.Release();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "movie/decoders/vp6.h"
 #include "movie/testing/fuzz_frame.h"
 #include "movie/testing/vp6_fuzz_input.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ void Decode(const std::uint8_t* data, std::size_t size, bool parallel)
         queuedAlpha += alpha->Decode(at, bytes, index, &AlphaFrame, &ta, nullptr, nullptr);
         ++index;
     });
+    if (queuedVideo + queuedAlpha > 0)
+        FuzzReached();
     video->Release();
     alpha->Release();
     if (parallel && (tv.asked.load() != queuedVideo || ta.asked.load() != queuedAlpha))

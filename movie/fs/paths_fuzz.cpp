@@ -10,6 +10,7 @@
 
 #include "movie/codec/allocator.h"
 #include "movie/fs/filesystem.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PathResult r = ParseSearchPathList(list, &entries);
     Check(r != PathResult::kOk || entries.size() <= kSearchPathEntries);
     Check(r == PathResult::kOk || entries.empty());
+    if (!entries.empty())
+        FuzzReached();
     std::size_t kept = 0;
     for (const std::string& e : entries) {
         Check(!e.empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "movie/codec/codec.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace jx::testing {
 
@@ -97,6 +98,8 @@ inline void FeedDecoder(AudioDecoder& decoder, std::uint32_t channels, std::uint
         decoder.Process(&rp);
         if (r.frames > frames)
             __builtin_trap();
+        if (r.frames > 0)
+            FuzzReached();
     }
     decoder.Release();
 }

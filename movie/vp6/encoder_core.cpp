@@ -129,6 +129,8 @@ bool EncoderCore::SetSize(int width, int height, Allocator* allocator)
     frame_.allocator = allocator;
     tokens_.SetAllocator(allocator);
     choices_ = CoreVector<MacroblockChoice>(CoreStdAllocator<MacroblockChoice>(allocator));
+    for (FrameBytes* bytes : {&part2_, &header_, &trial_})
+        *bytes = FrameBytes(CoreStdAllocator<std::uint8_t>(allocator));
     fieldMacroblocks_ = CoreVector<std::uint8_t>(CoreStdAllocator<std::uint8_t>(allocator));
     if (width <= 0 || height <= 0 || width > 4080 || height > 4080)
         return false;
@@ -623,8 +625,8 @@ bool EncoderCore::ChooseHuffman(bool key)
     std::uint8_t savedBands[64];
     std::memcpy(savedBands, sentBands_, sizeof savedBands);
     const bool savedFixed = haveFixed_;
-    std::vector<std::uint8_t> scratch;
-    BoolEncoder e(scratch);
+    trial_.clear();
+    BoolEncoder e(trial_);
     WriteCoefficientUpdates(e, key, true);
     const bool agree = HuffmanBandsAgree(models_);
     models_ = saved;
@@ -888,7 +890,8 @@ void EncoderCore::WriteModesAndVectors(BoolEncoder& e, bool key)
         }
 }
 
-bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint8_t>& out)
+template <class Bytes>
+bool EncoderCore::WriteFrame(bool key, bool refreshGolden, Bytes& out)
 {
     const Geometry& g = frame_.geo;
     if (!frame_.current || passQ_ < 0 || (!key && !haveReference_))
@@ -932,8 +935,8 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
         out.clear();
         return false;
     }
-    std::vector<std::uint8_t> header;
-    RawWriter raw(header);
+    header_.clear();
+    RawWriter raw(header_);
     raw.Put(key ? 0 : 1, 1);
     raw.Put(static_cast<std::uint32_t>(passQ_), 6);
     raw.Put(1, 1);
@@ -944,7 +947,7 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     }
     raw.Put(static_cast<std::uint32_t>(offset), 16);
     raw.Flush();
-    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(header_.begin(), header_.end(), out.begin());
 
     part2_.clear();
     if (huffman) {
@@ -980,7 +983,8 @@ bool EncoderCore::WriteFrame(bool key, bool refreshGolden, std::vector<std::uint
     return true;
 }
 
-bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out)
+template <class Bytes>
+bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, Bytes& out)
 {
     if (!frame_.current || q < 0 || q > 63)
         return false;
@@ -989,7 +993,8 @@ bool EncoderCore::EncodeKeyFrame(const SourcePicture& picture, int q, std::vecto
     return WriteFrame(true, true, out);
 }
 
-bool EncoderCore::EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, std::vector<std::uint8_t>& out)
+template <class Bytes>
+bool EncoderCore::EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, Bytes& out)
 {
     if (!frame_.current || q < 0 || q > 63 || !haveReference_)
         return false;
@@ -997,5 +1002,12 @@ bool EncoderCore::EncodeInterFrame(const SourcePicture& picture, int q, bool ref
     EncodePass(picture, false, q);
     return WriteFrame(false, refreshGolden, out);
 }
+
+template bool EncoderCore::WriteFrame(bool, bool, std::vector<std::uint8_t>&);
+template bool EncoderCore::WriteFrame(bool, bool, FrameBytes&);
+template bool EncoderCore::EncodeKeyFrame(const SourcePicture&, int, std::vector<std::uint8_t>&);
+template bool EncoderCore::EncodeKeyFrame(const SourcePicture&, int, FrameBytes&);
+template bool EncoderCore::EncodeInterFrame(const SourcePicture&, int, bool, std::vector<std::uint8_t>&);
+template bool EncoderCore::EncodeInterFrame(const SourcePicture&, int, bool, FrameBytes&);
 
 }  // namespace jx::vp6

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "movie/vp6/core_vector.h"
 #include "movie/vp6/frame.h"
 #include "movie/vp6/mode_decision.h"
 #include "movie/vp6/models.h"
@@ -15,6 +16,10 @@
 #include "movie/vp6/tokens.h"
 
 namespace jx::vp6 {
+
+// The bytes of coded frames, from the core allocator.
+using FrameBytes = CoreVector<std::uint8_t>;
+
 
 // One picture in coded order (row 0 is the first macroblock row), 4:2:0.
 struct SourcePicture {
@@ -91,12 +96,16 @@ public:
     std::uint32_t EncodePass(const SourcePicture& picture, bool key, int q);
     // False when the frame cannot be written (no size, or a first
     // partition beyond what the header can point past).
-    bool WriteFrame(bool key, bool refreshGolden, std::vector<std::uint8_t>& out);
+    // `out`: a std::vector<std::uint8_t> (tests) or FrameBytes (the encoder).
+    template <class Bytes>
+    bool WriteFrame(bool key, bool refreshGolden, Bytes& out);
 
     // All three steps in one: `out` is replaced with the frame's bytes.
-    bool EncodeKeyFrame(const SourcePicture& picture, int q, std::vector<std::uint8_t>& out);
+    template <class Bytes>
+    bool EncodeKeyFrame(const SourcePicture& picture, int q, Bytes& out);
     // An inter frame needs a key frame before it.
-    bool EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, std::vector<std::uint8_t>& out);
+    template <class Bytes>
+    bool EncodeInterFrame(const SourcePicture& picture, int q, bool refreshGolden, Bytes& out);
     bool HaveReference() const { return haveReference_; }
     // Large pictures (and interlaced ones) code with scan bands chosen from
     // the statistics of the previous frame; this chooses them again from
@@ -147,7 +156,9 @@ private:
     Quantiser quantiser_{};
     ForwardQuantiser forward_{};
     Tokeniser tokens_;
-    std::vector<std::uint8_t> part2_;  // the tokens, written after partition 1
+    FrameBytes part2_;  // the tokens, written after partition 1
+    FrameBytes header_;  // the frame header, written after partition 1
+    FrameBytes trial_;   // coefficient updates written only to be counted
     std::int16_t lastDc_[3][3]{};
     BlockContext left_[4]{};  // luma upper, luma lower, U, V
     CoreVector<std::uint8_t> fieldMacroblocks_;

@@ -152,7 +152,8 @@ void FramePipeline::PrepareInput(const SourcePicture& picture, bool restart)
     }
 }
 
-void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, std::vector<std::uint8_t>& out)
+template <class Bytes>
+void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, Bytes& out)
 {
     rate_->StartRecode(q);
     std::int64_t estimate = core_.EncodePass(source_, key, q);
@@ -169,7 +170,8 @@ void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, std::v
     rate_->PostFrame(static_cast<std::int64_t>(out.size()) * 8);
 }
 
-void FramePipeline::EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::vector<std::uint8_t>& out)
+template <class Bytes>
+void FramePipeline::EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, Bytes& out)
 {
     PrepareInput(picture, true);
     const AnalysisResult a = core_.AnalyseKeyFrame(source_);
@@ -194,7 +196,8 @@ bool FramePipeline::SceneChanged(const AnalysisResult& a) const
             5 * intra < 6 * inter);
 }
 
-void FramePipeline::EncodeFrame(const SourcePicture& picture, std::vector<std::uint8_t>& out, bool& isKey)
+template <class Bytes>
+void FramePipeline::EncodeFrame(const SourcePicture& picture, Bytes& out, bool& isKey)
 {
     out.clear();
     isKey = false;
@@ -240,5 +243,8 @@ void FramePipeline::EncodeFrame(const SourcePicture& picture, std::vector<std::u
     }
     ++framesCoded_;
 }
+
+template void FramePipeline::EncodeFrame(const SourcePicture&, std::vector<std::uint8_t>&, bool&);
+template void FramePipeline::EncodeFrame(const SourcePicture&, FrameBytes&, bool&);
 
 }  // namespace jx::vp6

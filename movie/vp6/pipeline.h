@@ -43,7 +43,9 @@ public:
     // Codes one picture of the input size (planes of width x height and
     // half that, rounded up); `out` receives the frame (empty when the frame
     // is dropped) and `isKey` whether it is a key frame.
-    void EncodeFrame(const SourcePicture& picture, std::vector<std::uint8_t>& out, bool& isKey);
+    // `out`: a std::vector<std::uint8_t> or FrameBytes.
+    template <class Bytes>
+    void EncodeFrame(const SourcePicture& picture, Bytes& out, bool& isKey);
 
     const EncoderCore& Core() const { return core_; }
     const RateControl& Rate() const { return *rate_; }
@@ -51,8 +53,10 @@ public:
 
 private:
     void PrepareInput(const SourcePicture& picture, bool restart);
-    void EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, std::vector<std::uint8_t>& out);
-    void EncodeWithRecode(bool key, int q, bool refreshGolden, std::vector<std::uint8_t>& out);
+    template <class Bytes>
+    void EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, Bytes& out);
+    template <class Bytes>
+    void EncodeWithRecode(bool key, int q, bool refreshGolden, Bytes& out);
     bool SceneChanged(const AnalysisResult& a) const;
 
     EncoderParameters p_{};

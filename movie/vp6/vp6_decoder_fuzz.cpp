@@ -6,6 +6,7 @@
 
 #include "movie/testing/vp6_fuzz_input.h"
 #include "movie/vp6/decoder.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!c)
         return 0;
     jx::vp6::testing::ForEachFuzzFrame(data, size, [c](const std::vector<std::uint8_t>& frame) {
-        jx::vp6::DecodeSimple(c, frame.empty() ? nullptr : frame.data(), frame.size());
+        if (jx::vp6::DecodeSimple(c, frame.empty() ? nullptr : frame.data(), frame.size()) == 0)
+            FuzzReached();
         const jx::vp6::PictureDescription d = jx::vp6::Describe(c);
         volatile std::uint8_t sink = d.y ? d.y[0] : 0;
         (void)sink;

@@ -71,6 +71,7 @@ void VideoEncoder_Vp6::SetAllocator(Allocator* allocator)
     // it builds.
     coreBuiltWith_ = coreAllocator_;
     core_ = CoreNew<FramePipeline>(coreBuiltWith_);
+    frameBytes_ = CoreVector<std::uint8_t>(CoreStdAllocator<std::uint8_t>(coreBuiltWith_));
     const EncoderObjectValues values{width_, height_, frameRate_, bitRate_, quality_, speed_, keyFrameInterval_};
     const Vp6EncoderSettings settings = FillSettings(values);
     parameters_ = ApplySettings(settings);
@@ -89,6 +90,7 @@ void VideoEncoder_Vp6::Release()
     }
     CoreDelete(coreBuiltWith_, core_);
     core_ = nullptr;
+    frameBytes_ = CoreVector<std::uint8_t>();
     if (converter_) {
         converter_->~Argb32ToYv12();
         allocator_->Free(converter_, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "movie/codec/codec.h"
+#include "movie/vp6/core_vector.h"
 #include "movie/vp6/encoder_settings.h"
 
 namespace jx {
@@ -89,7 +90,7 @@ private:
     FramePipeline* core_ = nullptr;
     Argb32ToYv12* converter_ = nullptr;
     EncoderParameters parameters_{};
-    std::vector<std::uint8_t> frameBytes_;
+    CoreVector<std::uint8_t> frameBytes_;  // from the core allocator, like the core
 };
 
 }  // namespace jx::vp6

@@ -92,6 +92,52 @@ TEST(VideoEncoderVp6, TheCoreInstanceAndItsBuffersComeFromTheCoreAllocator)
     EXPECT_EQ(objects.OutstandingCount(), 0);
 }
 
+// Coding frames takes nothing from the heap either: the coded bytes, the
+// frame header and the trial writes of the Huffman choice are blocks of the
+// core allocator, kept from frame to frame.
+TEST(VideoEncoderVp6, CodingFramesTakesNothingFromTheHeap)
+{
+    constexpr int kW = 96, kH = 64;
+    TrackingAllocator objects("objects");
+    TrackingAllocator core("VP6 Allocator");
+    long heapCalls = 0;
+    std::size_t coded = 0;
+    {
+        VideoEncoder_Vp6 enc(18, 0);
+        enc.SetWidth(kW);
+        enc.SetHeight(kH);
+        enc.SetFrameRate(30.0f);
+        enc.SetQuality(7500);
+        enc.SetCoreAllocator(&core);
+        enc.SetAllocator(&objects);
+        std::size_t bytes = 0;
+        enc.SetDataCallback(
+            [](const void*, unsigned size, unsigned, int, void* user) {
+                *static_cast<std::size_t*>(user) += size;
+                return 0;
+            },
+            &bytes);
+        enc.Begin();
+        std::vector<std::uint32_t> pixels(kW * kH);
+        for (int f = 0; f < 5; ++f) {
+            for (int i = 0; i < kW * kH; ++i)
+                pixels[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 7 + f * 31) & 0xFFFFFF);
+            const VideoFrame frame{kW, kH, kW * 4, pixels.data()};
+            jx::testing::g_heapCalls = 0;
+            jx::testing::g_countHeap = true;
+            enc.Encode(&frame);
+            jx::testing::g_countHeap = false;
+            heapCalls += jx::testing::g_heapCalls.load();
+        }
+        coded = bytes;
+        enc.Release();
+    }
+    EXPECT_GT(coded, 0u);
+    EXPECT_EQ(heapCalls, 0);
+    EXPECT_EQ(core.OutstandingCount(), 0);
+    EXPECT_EQ(objects.OutstandingCount(), 0);
+}
+
 TEST(VideoEncoderVp6, FramesDecodeAsTheConverterSawThem)
 {
     constexpr int kW = 96, kH = 64;

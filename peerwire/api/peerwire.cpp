@@ -392,7 +392,6 @@ namespace SSHolepunching {
 
 int Create(void** out, PEERWIRE_SERVER_CONFIG config) {
   if (out == nullptr) return 0;
-  if (StartNetwork() != S_OK) return 0;
   auto* server = new SSHolepunchingServer;
   SSHolepunchingConfig c;
   c.tcpAddress = config.tcpAddress;
@@ -401,10 +400,9 @@ int Create(void** out, PEERWIRE_SERVER_CONFIG config) {
   c.udpPort = config.udpPort;
   c.mainFlag = config.mainFlag;
   c.acceptCount = config.acceptCount;
-  // A server without its sockets would serve nothing while looking alive.
+  // The server starts (and at its end stops) the socket layer itself.
   if (server->Create(c) != S_OK) {
     delete server;
-    StopNetwork();
     return 0;
   }
   {
@@ -421,7 +419,6 @@ int Destroy(void* handle) {
     if (gHolepunchingServers.erase(handle) == 0) return 1;
   }
   delete static_cast<SSHolepunchingServer*>(handle);
-  StopNetwork();
   return 1;
 }
 

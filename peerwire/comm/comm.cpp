@@ -65,9 +65,10 @@ HRESULT SSComm::Create(const SSCommConfig& c) {
   if (tcpLink_) {
     if (tcp_ != nullptr) {
       tcp_->Close();
-      delete tcp_;
+      if (tcpOwned_) delete tcp_;
     }
     tcp_ = new SSTCPSocket;
+    tcpOwned_ = true;
     tcp_->SetLog(&log_);
     if (tcp_->Open(true) != S_OK) return SS_FAIL;
     if (tcp_->Create(c.tcpLocal, true) != S_OK) return SS_FAIL;

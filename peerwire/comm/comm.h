@@ -210,6 +210,13 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   void SetFallbackMain(const SSAddress& address) { fallbackMain_ = address; }
   // A sub server announces itself on its link to the main server.
   HRESULT SignOnAsSubServer();
+  // A sub server's link to the main server at mainTcp, made and freed by the
+  // server; a link that the handler makes itself (the fall-back) it frees.
+  void SetTcpLink(SSTCPSocket* link, const SSAddress& mainTcp) {
+    tcp_ = link;
+    tcpOwned_ = false;
+    mainTcp_ = mainTcp;
+  }
   // Pending registrations beyond maxPending are refused; one older than
   // expiry ms is dropped at the next resend pass.
   void SetHolepunchLimits(std::size_t maxPending, DWORD expiry) {
@@ -287,6 +294,7 @@ class SSComm : public SSDatagramOwner, public SSStreamOwner {
   std::map<std::string, SSAddress> users_;
   SSUDPSocket* udp_ = nullptr;
   SSTCPSocket* tcp_ = nullptr;
+  bool tcpOwned_ = true;  // tcp_ was made by this connector
   std::atomic<std::int32_t> commState_{COMM_STATE_OFFLINE};
   std::atomic<int> localIndex_{-1};
   bool relayServer_ = false;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact-size copy lets the sanitiser see any read past the datagram.
     std::uint8_t* copy = static_cast<std::uint8_t*>(std::malloc(n == 0 ? 1 : n));
     for (std::size_t i = 0; i < n; ++i) copy[i] = data[i];
+    // A datagram that the dispatcher's header check lets through.
+    SSPacketHeader header;
+    if (SSCheckPacket(copy, n, header)) FuzzReached();
     const SSAddress source = (which & 0x0F) == 10 ? Peer(10) : Peer((which & 0x0F) % 6);
     if ((which & 0x40) != 0) {
       rig->mainServer.OnTcpData(&rig->links[which & 1], copy, static_cast<DWORD>(n));

@@ -252,7 +252,7 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       if (tcp_ != nullptr) {
         tcp_->Close();
         ForgetSocket(tcp_);
-        delete tcp_;
+        if (tcpOwned_) delete tcp_;
         tcp_ = nullptr;
       }
       auto* link = new SSTCPSocket;
@@ -269,6 +269,7 @@ HRESULT SSComm::OnHolepunchDatagram(SSSocket* socket, const SSAddress& source, c
       }
       link->SetOwner(this);
       tcp_ = link;
+      tcpOwned_ = true;
       mainTcp_ = fallbackMain_;
       link->Connect(mainTcp_);
       SignOnAsSubServer();

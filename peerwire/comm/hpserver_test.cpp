@@ -196,6 +196,69 @@ TEST(HolepunchingServers, SubServerLinksFromThePortBelowItsUdpPort) {
   EXPECT_EQ(udpLines, 2u);
 }
 
+// Waits up to two seconds for what to hold.
+bool Eventually(const std::function<bool()>& what) {
+  const DWORD end = timeGetTime() + 2000;
+  while (!what() && timeGetTime() < end) usleep(5000);
+  return what();
+}
+
+// A main server keeps its configured number of accepts posted: an accept
+// that brings data becomes a served link and is replaced, and one whose
+// client closes without sending is let go and replaced too, with nothing
+// handed to the handler. An empty datagram leaves the UDP service going.
+TEST(HolepunchingServers, MainServerKeepsItsAcceptsPosted) {
+  ::testing::internal::CaptureStdout();
+  StartNetwork();
+  SSHolepunchingServer server;
+  SSHolepunchingConfig mc;
+  mc.tcpAddress = mc.udpAddress = 0x7F000001u;
+  mc.mainFlag = 1;
+  mc.acceptCount = 8;
+  ASSERT_EQ(server.Create(mc), S_OK);
+  EXPECT_EQ(server.PostedAccepts(), 8u);
+  EXPECT_EQ(server.RegisteredSockets(), 10u);  // listener, UDP socket, 8 accepts
+
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(server.TcpAddress().GetPort());
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(silent, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+  close(silent);
+  // The silent client's accept is replaced without becoming a link, and its
+  // socket is let go.
+  EXPECT_TRUE(Eventually([&] { return server.AcceptsStarted() == 9u; }));
+  EXPECT_EQ(server.LinkCount(), 0u);
+  EXPECT_EQ(server.PostedAccepts(), 8u);
+  EXPECT_EQ(server.RegisteredSockets(), 10u);
+
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+  const char junk[4] = {1, 2, 3, 4};
+  ASSERT_EQ(::send(client, static_cast<const void*>(junk), sizeof junk, MSG_NOSIGNAL), 4);
+  EXPECT_TRUE(Eventually([&] { return server.LinkCount() == 1u; }));
+  EXPECT_EQ(server.PostedAccepts(), 8u);
+  EXPECT_EQ(server.AcceptsStarted(), 10u);
+
+  sockaddr_in udp = to;
+  udp.sin_port = htons(server.UdpAddress().GetPort());
+  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+  ::sendto(probe, static_cast<const void*>(junk), 0, 0, reinterpret_cast<const sockaddr*>(&udp), sizeof udp);
+  std::uint8_t query[8 + 4] = {SSPROTO_CMD_STATS_QUERY, 4, 0, 0, 0, 0, 0, 0, 'q', 'u', 'e', 'y'};
+  const std::uint32_t before = SSComm::StatsQueryCount();
+  ::sendto(probe, static_cast<const void*>(query), sizeof query, 0, reinterpret_cast<const sockaddr*>(&udp), sizeof udp);
+  EXPECT_TRUE(Eventually([&] { return SSComm::StatsQueryCount() == before + 1; }));
+  close(probe);
+
+  // The link's close ends its service and frees it.
+  close(client);
+  EXPECT_TRUE(Eventually([&] { return server.LinkCount() == 0u && server.RegisteredSockets() == 10u; }));
+  server.Destroy();
+  StopNetwork();
+  ::testing::internal::GetCapturedStdout();
+}
+
 // Runs what within a bound, or fails the run: a stop that hangs would
 // otherwise hang the test program.
 void EndsWithinASecond(const char* what, std::function<void()> work) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SSPacketHeader h;
   if (!SSCheckPacket(data, size, h)) return 0;
+  FuzzReached();
   const std::uint8_t* p = data + kSSHeaderSize;
   std::size_t len = size - kSSHeaderSize;
   volatile std::size_t sink = 0;

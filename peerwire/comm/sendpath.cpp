@@ -162,7 +162,7 @@ HRESULT SSComm::Close(bool quiet) {
   }
   if (tcp_ != nullptr) {
     tcp_->Close();
-    delete tcp_;
+    if (tcpOwned_) delete tcp_;
     tcp_ = nullptr;
   }
   DeleteChannel(channel_);

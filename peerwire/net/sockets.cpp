@@ -115,6 +115,9 @@ HRESULT SSUDPSocket::Bind(const SSAddress& local) {
     port_ = CreateIoCompletionPort(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(record_.handle)), nullptr,
                                    0, 1);
   }
+  if (!threaded_ && record_.Valid() && servingPort_ != nullptr)
+    CreateIoCompletionPort(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(record_.handle)), servingPort_,
+                           static_cast<ULONG_PTR>(record_.handle), 0);
   for (int i = 0; i < slots_; ++i) RecvRequest(i);
   for (SSWorkerThread* w : deliverers_) w->Resume();
   for (SSWorkerThread* w : waiters_) w->Resume();
@@ -332,6 +335,10 @@ HRESULT SSUDPSocket::OnClose() {
 
 bool SSUDPSocket::HasPostedReceive(int slot) const {
   return slot >= 0 && slot < slots_ && posted_[static_cast<std::size_t>(slot)].load() != nullptr;
+}
+
+SSIORequest* SSUDPSocket::PostedReceive(int slot) const {
+  return slot >= 0 && slot < slots_ ? posted_[static_cast<std::size_t>(slot)].load() : nullptr;
 }
 
 std::size_t SSUDPSocket::QueuedSends() {
@@ -575,26 +582,6 @@ HRESULT SSTCPSocket::OnClose() {
 std::size_t SSTCPSocket::PendingSends() {
   SSAutoLock guard(pendingLock_);
   return pending_.size();
-}
-
-SOCKET SSTCPSocket::AcceptOne(int ms) {
-  const SOCKET none = ~static_cast<SOCKET>(0);
-  if (!record_.Valid()) return none;
-  WSAPOLLFD p{record_.handle, POLLRDNORM, 0};
-  if (WSAPoll(&p, 1, ms) != 1) return none;
-  SOCKET s = accept(record_.handle, nullptr, nullptr);
-  return s;
-}
-
-HRESULT SSTCPSocket::Adopt(SOCKET handle) {
-  if (handle == ~static_cast<SOCKET>(0)) return SS_FAIL;
-  record_.handle = handle;
-  record_.kind = SS_SOCKET_TCP;
-  SOCKADDR_IN name{};
-  int len = sizeof name;
-  if (getsockname(handle, reinterpret_cast<SOCKADDR*>(&name), &len) == 0) record_.local = SSAddress::FromSockaddr(name);
-  RecvRequest(0);
-  return S_OK;
 }
 
 HRESULT SSTCPSocket::Close() {

@@ -79,6 +79,10 @@ class SSUDPSocket : public SSSocket {
   // processors); single: one slot served by a completion port. Both modes
   // get one deliverer per slot.
   HRESULT Open(bool threaded, int slots);
+  // Single mode: the receive completes into this completion port, which the
+  // socket is associated with (its handle the key) as Bind creates it,
+  // before its receive is posted.
+  void ServeFrom(HANDLE port) { servingPort_ = port; }
   // Binds to the address or, when taken, to one of the next 99 ports; posts
   // the receives and lets the workers run.
   HRESULT Bind(const SSAddress& local);
@@ -95,6 +99,7 @@ class SSUDPSocket : public SSSocket {
   int SendWorkerCount() const { return static_cast<int>(senders_.size()); }
   int DelivererCount() const { return static_cast<int>(deliverers_.size()); }
   bool HasPostedReceive(int slot) const;
+  SSIORequest* PostedReceive(int slot) const;
   std::size_t QueuedSends();
   // The oldest datagram waiting to be sent, or null.
   SSIORequest* FrontQueuedSend();
@@ -129,6 +134,7 @@ class SSUDPSocket : public SSSocket {
   bool delivering_ = false;  // under completionLock_: a deliverer is draining completed_
   bool threaded_ = true;
   HANDLE port_ = nullptr;  // threaded: where the receives complete
+  HANDLE servingPort_ = nullptr;  // single: the owner's port (see ServeFrom)
   SSLock slotLock_;        // taken while a receive waiter posts a slot's receive
 };
 
@@ -147,11 +153,6 @@ class SSTCPSocket : public SSSocket {
   // The socket error of the last Send that failed (0 when none has).
   int LastSendError() const { return lastSendError_.load(); }
   HRESULT Close();
-  // On a listening socket: waits up to ms for a connection and returns its
-  // handle, or an invalid handle when none came.
-  SOCKET AcceptOne(int ms);
-  // Takes over a connection accepted elsewhere and posts its first receive.
-  HRESULT Adopt(SOCKET handle);
 
   HRESULT OnReceive(const std::uint8_t* buffer, DWORD bytes) override;
   HRESULT OnSendComplete(SSIORequest* request, DWORD bytes) override;

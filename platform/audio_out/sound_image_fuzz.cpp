@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int rate = kRates[(data[0] >> 1) & 3];
     std::vector<std::int16_t> stereo;
     const bool ok = platform::DecodeSoundImage(extension, data + 1, size - 1, rate, stereo);
+    if (ok)
+        FuzzReached();
     // Whatever is decoded is whole stereo frames.
     if (ok && (stereo.empty() || stereo.size() % 2 != 0) && extension[1] == 'm')
         std::abort();

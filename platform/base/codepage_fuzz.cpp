@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int needed = MultiByteToWideChar(cp, flags, bytes, n, nullptr, 0);
             if (needed == 0)
                 continue;
+            // Valid text of the page.
+            if (flags == MB_ERR_INVALID_CHARS)
+                FuzzReached();
             std::vector<char16_t> wide(static_cast<std::size_t>(needed));
             if (MultiByteToWideChar(cp, flags, bytes, n, wide.data(), needed) != needed)
                 std::abort();

@@ -112,6 +112,26 @@ std::string NativePathUtf8(std::string_view path)
     std::string resolved = native[0] == '/' ? "/" : "";
     bool matching = true;
     std::size_t pos = 0;
+    // The longest leading part that exists as written is kept without a
+    // look at each of its folders: a search tries one folder after another,
+    // and its misses mostly lie in folders that are there.
+    for (std::size_t cut = native.find_last_of('/'); cut != std::string::npos && cut > 0;
+         cut = native.find_last_of('/', cut - 1)) {
+        const std::string lead = native.substr(0, cut);
+        if (lead.find_first_not_of('/') == std::string::npos || !Exists(lead))
+            continue;
+        for (std::size_t at = 0; at < lead.size();) {
+            const std::size_t end = std::min(lead.find('/', at), lead.size());
+            if (end > at) {
+                if (!resolved.empty() && resolved.back() != '/')
+                    resolved += '/';
+                resolved.append(lead, at, end - at);
+            }
+            at = end + 1;
+        }
+        pos = cut + 1;
+        break;
+    }
     while (pos < native.size()) {
         std::size_t end = std::min(native.find('/', pos), native.size());
         std::string component = native.substr(pos, end - pos);

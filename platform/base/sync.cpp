@@ -423,7 +423,12 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
     return TRUE;
 }
 
-void UsePrivateObjectNamespace()
+bool UsePrivateObjectNamespace()
 {
-    platform::UsePrivateObjectNamespaceImpl();
+    return platform::UsePrivateObjectNamespaceImpl();
+}
+
+void EndPrivateObjectNamespace()
+{
+    platform::EndPrivateObjectNamespaceImpl();
 }

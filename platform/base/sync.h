@@ -70,6 +70,11 @@ HANDLE OpenSemaphoreW(DWORD access, BOOL inherit, LPCWSTR name);
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
 
 // Tests: unless OB2_OBJECT_NAMESPACE is set already, gives this process
-// (and the processes it starts) a name space for named events of its own,
-// removed when this process ends. Call before the first named event.
-void UsePrivateObjectNamespace();
+// (and the processes it starts) a name space for named events of its own;
+// true when it did. Call before the first named event. The test programs'
+// entry does it for every test program.
+bool UsePrivateObjectNamespace();
+// Removes the table of this process's name space: the end of a run that
+// made its own (not an exit handler: a forked child's exit must not take it
+// from its parent).
+void EndPrivateObjectNamespace();

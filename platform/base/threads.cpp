@@ -4,6 +4,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
 #include "platform/base/utf.h"
+#include "platform/crash/crash.h"
 
 #include <algorithm>
 #include <atomic>
@@ -95,7 +96,11 @@ void* ThreadMain(void* arg)
         auto lock = platform::LockKernel();
         self->resumed_.wait(lock, [&] { return self->suspendCount_ == 0; });
     }
-    DWORD code = self->start_(self->parameter_);
+    DWORD code;
+    {
+        const CrashHandlerStack faultStack;
+        code = self->start_(self->parameter_);
+    }
     Finish(*self, code);
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             __builtin_trap();
     if (args.empty())
         return 0;
+    FuzzReached();
     SetProcessArguments(args);
     std::vector<std::u16string> again;
     if (!CommandLineToArgvW(GetCommandLineW().c_str(), again) || again != args)

@@ -15,6 +15,7 @@
 #include <link.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 struct sigaction g_previous[kSignalCount];
 std::atomic<CrashFilter> g_filter {nullptr};
 std::atomic<bool> g_installed {false};
-alignas(16) char g_altStack[64 * 1024];
+alignas(16) char g_altStack[CrashHandlerStack::kBytes];
 // Seconds to add to UTC for local time, taken at install: the time zone
 // functions lock and may load files, which a fault handler cannot do.
 std::atomic<long long> g_localOffset {0};
@@ -251,10 +252,14 @@ void Install()
     localtime_r(&now, &local);
     g_localOffset = local.tm_gmtoff;
     RefreshCrashModules();
+    // The installing thread's: unless it holds one already.
     stack_t ss {};
-    ss.ss_sp = g_altStack;
-    ss.ss_size = sizeof g_altStack;
-    sigaltstack(&ss, nullptr);
+    if (sigaltstack(nullptr, &ss) != 0 || (ss.ss_flags & SS_DISABLE)) {
+        ss = {};
+        ss.ss_sp = g_altStack;
+        ss.ss_size = sizeof g_altStack;
+        sigaltstack(&ss, nullptr);
+    }
     for (int i = 0; i < kSignalCount; ++i) {
         struct sigaction sa {};
         sa.sa_sigaction = Handler;
@@ -279,6 +284,34 @@ void RestoreCrashHandlers()
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
     g_filter.store(nullptr);
+}
+
+CrashHandlerStack::CrashHandlerStack()
+{
+    stack_t current {};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return;
+    void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (p == MAP_FAILED)
+        return;
+    stack_t ss {};
+    ss.ss_sp = p;
+    ss.ss_size = kBytes;
+    if (sigaltstack(&ss, nullptr) != 0) {
+        munmap(p, kBytes);
+        return;
+    }
+    m_stack = p;
+}
+
+CrashHandlerStack::~CrashHandlerStack()
+{
+    if (!m_stack)
+        return;
+    stack_t off {};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(m_stack, kBytes);
 }
 
 void RefreshCrashModules()

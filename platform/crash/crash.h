@@ -70,6 +70,24 @@ CrashFilter SetUnhandledExceptionFilter(CrashFilter filter);
 // Puts the signal dispositions back as they were before the first install.
 void RestoreCrashHandlers();
 
+// The fault handlers run on a stack of their own, so that a thread that ran
+// its own stack out (a runaway recursion) still reaches the filter. The
+// thread that installs the handlers gets one then; every other thread holds
+// one of these for as long as it runs (CreateThread's threads do). A thread
+// that already has such a stack keeps it, and the object then does nothing.
+class CrashHandlerStack {
+public:
+    CrashHandlerStack();
+    ~CrashHandlerStack();
+    CrashHandlerStack(CrashHandlerStack const&) = delete;
+    CrashHandlerStack& operator=(CrashHandlerStack const&) = delete;
+    // Bytes of each stack.
+    static constexpr std::size_t kBytes = 64 * 1024;
+
+private:
+    void* m_stack = nullptr;
+};
+
 // The module (shared object or program) containing an address and the
 // offset from its base. False when no module contains it. The modules are
 // those loaded when the handlers were installed or at the last

@@ -1,5 +1,7 @@
 #include "platform/crash/crash.h"
 
+#include "platform/base/threads.h"
+#include "platform/base/sync.h"
 #include "platform/library/library.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <csignal>
 #include <cstdint>
@@ -81,6 +84,57 @@ TEST(Crash, MemoryFaultReachesTheFilterThenEndsWithItsSignal)
     EXPECT_EQ(data, reinterpret_cast<void*>(16));
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+}
+
+namespace {
+// Recursion that nothing ends: each frame keeps a page of its own.
+__attribute__((noinline)) int Deeper(volatile char const* above)
+{
+    volatile char page[4096];
+    page[0] = above ? above[0] : 1;
+    return Deeper(page) + page[1];
+}
+
+DWORD RunAway(LPVOID) { return static_cast<DWORD>(Deeper(nullptr)); }
+} // namespace
+
+// A thread that ran its own stack out still reaches the filter: the handler
+// runs on the stack the thread was started with for it.
+TEST(Crash, AStackOverflowOnAStartedThreadReachesTheFilter)
+{
+    int status = 0;
+    std::string out = RunCrashingChild(
+        [] {
+            HANDLE t = CreateThread(nullptr, 256 * 1024, RunAway, nullptr, 0, nullptr);
+            WaitForSingleObject(t, INFINITE);
+        },
+        status);
+    EXPECT_EQ(out.substr(0, 9), "C0000005 ") << out;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+}
+
+// The stack is the thread's while the holder lives; one already there stays.
+TEST(Crash, AHandlerStackLastsAsLongAsItsHolder)
+{
+    auto enabled = [] {
+        stack_t ss {};
+        sigaltstack(nullptr, &ss);
+        return !(ss.ss_flags & SS_DISABLE);
+    };
+    std::thread([&] {
+        EXPECT_FALSE(enabled());
+        {
+            const CrashHandlerStack outer;
+            EXPECT_TRUE(enabled());
+            {
+                const CrashHandlerStack inner;
+                EXPECT_TRUE(enabled());
+            }
+            EXPECT_TRUE(enabled());
+        }
+        EXPECT_FALSE(enabled());
+    }).join();
 }
 
 TEST(Crash, AbortIsReportedAsFatalAppExit)

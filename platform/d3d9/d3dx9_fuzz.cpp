@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         __builtin_trap();
     d3dximage::Image im;
     if (d3dximage::Decode(data, size, im)) {
+        FuzzReached();
         if (im.surfaces.size() != std::size_t(im.levels) * im.faces)
             __builtin_trap();
         for (UINT f = 0; f < im.faces; ++f)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include "platform/testing/fuzzreach.h"
 
 // fontconfig keeps a little of its configuration unreachable until exit.
 extern "C" char const* __lsan_default_suppressions()
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HANDLE h = AddFontMemResourceEx(const_cast<std::uint8_t*>(data), static_cast<DWORD>(size), nullptr, &faces);
     if (!h)
         return 0;
+    FuzzReached();
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         FT_Init_FreeType(&l);

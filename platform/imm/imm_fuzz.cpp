@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         LONG cursor = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
         if (bytes < 0 || (bytes > 0 && (cursor < 0 || cursor > bytes / 2)))
             __builtin_trap();
+        // The event made a composition.
+        if (bytes > 0)
+            FuzzReached();
         while (ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0) > 0) {
             char16_t result[256];
             ImmGetCompositionStringW(context, GCS_RESULTSTR, result, sizeof result);

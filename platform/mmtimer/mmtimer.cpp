@@ -1,4 +1,5 @@
 #include "platform/mmtimer/mmtimer.h"
+#include "platform/crash/crash.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -76,7 +77,10 @@ MMRESULT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user,
   Timer& t = TheTimer();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (!t.started) {
-    std::thread([&t] { t.Run(); }).detach();
+    std::thread([&t] {
+        const CrashHandlerStack faultStack;
+        t.Run();
+    }).detach();
     t.started = true;
   }
   UINT id = t.nextId++;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto movie = platform::CMovieStream::OpenMemory(data + 1, size - 1, kSets[data[0] % 3]);
     if (!movie)
         return 0;
+    FuzzReached();
     if (movie->Width() <= 0 || movie->Height() <= 0 || movie->Width() > 4096 || movie->Height() > 4096)
         std::abort();
     std::vector<std::uint32_t> pixels;

@@ -1,4 +1,5 @@
 #include "platform/namedobj/shared_events.h"
+#include "platform/crash/crash.h"
 
 #include <atomic>
 #include <cctype>
@@ -241,6 +242,7 @@ void StartWatcher(Table* t)
         return;
     watching = getpid();
     std::thread([t] {
+        const CrashHandlerStack faultStack;
         for (;;) {
             std::uint32_t seen = t->changes.load();
             syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&t->changes), FUTEX_WAIT, seen, nullptr, nullptr,
@@ -313,13 +315,16 @@ void SetSharedEvent(KernelObject& event, bool state)
     static_cast<SharedEventObject&>(event).Set(state);
 }
 
-void UsePrivateObjectNamespaceImpl()
+bool UsePrivateObjectNamespaceImpl()
 {
     if (std::getenv("OB2_OBJECT_NAMESPACE"))
-        return;
-    setenv("OB2_OBJECT_NAMESPACE", ("p" + std::to_string(getpid())).c_str(), 1);
-    static std::string segment = SegmentName();
-    std::atexit([] { shm_unlink(segment.c_str()); });
+        return false;
+    return setenv("OB2_OBJECT_NAMESPACE", ("p" + std::to_string(getpid())).c_str(), 1) == 0;
+}
+
+void EndPrivateObjectNamespaceImpl()
+{
+    shm_unlink(SegmentName().c_str());
 }
 
 void LockSharedObjects()

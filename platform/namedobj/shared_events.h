@@ -28,6 +28,7 @@ void SetSharedEvent(KernelObject& event, bool state);
 void LockSharedObjects();
 void UnlockSharedObjects();
 
-void UsePrivateObjectNamespaceImpl();
+bool UsePrivateObjectNamespaceImpl();
+void EndPrivateObjectNamespaceImpl();
 
 }  // namespace platform

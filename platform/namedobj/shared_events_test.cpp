@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,6 @@
 extern char** environ;
 
 namespace {
-
-// Every process of this test program gets a name space of its own (a
-// helper inherits its parent's), so parallel runs do not meet.
-struct PrivateNamespace {
-    PrivateNamespace() { UsePrivateObjectNamespace(); }
-} g_namespace;
 
 struct Handle {
     HANDLE h;
@@ -40,12 +35,17 @@ struct Handle {
     operator HANDLE() const { return h; }
 };
 
-// Starts this program as the helper with "mode name".
-pid_t StartHelper(const std::string& action)
+// Starts this program as the helper with "mode name"; in the user's own
+// name space (where his programs run, with none set) when asked.
+pid_t StartHelper(const std::string& action, bool usersOwn = false)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
+        if (!usersOwn || std::strncmp(*e, "OB2_OBJECT_NAMESPACE=", 21) != 0)
+            env.emplace_back(*e);
+    // Set and empty: the test programs' entry leaves it so.
+    if (usersOwn)
+        env.push_back("OB2_OBJECT_NAMESPACE=");
     env.push_back("OB2_EVENT_HELPER=" + action);
     std::vector<char*> envp;
     for (auto& v : env)
@@ -83,6 +83,8 @@ TEST(SharedEventsHelper, Act)
         HANDLE h = OpenEventW(EVENT_ALL_ACCESS, FALSE, name.c_str());
         _exit(h && SetEvent(h) ? 0 : 1);
     }
+    if (mode == "open")
+        _exit(OpenEventW(EVENT_ALL_ACCESS, FALSE, name.c_str()) ? 0 : 3);
     if (mode == "createset") {
         HANDLE h = CreateEventW(nullptr, TRUE, TRUE, name.c_str());
         _exit(h && GetLastError() == ERROR_SUCCESS ? 0 : 1);
@@ -116,6 +118,20 @@ TEST(SharedEvents, AnotherProcessSettingQuitEndsAWaitHere)
     Handle again(CreateEventW(nullptr, TRUE, FALSE, u"Quit"));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_OBJECT_0);
+}
+
+// A test program's "Quit" is its own: the user's client, in his own name
+// space, neither sees it nor is ended by it.
+TEST(SharedEvents, ATestProgramsEventsAreApartFromTheUsersOwn)
+{
+    Handle quit(CreateEventW(nullptr, TRUE, FALSE, u"Quit"));
+    ASSERT_NE(quit.h, nullptr);
+    pid_t helper = StartHelper("open Quit", true);
+    ASSERT_GT(helper, 0);
+    EXPECT_EQ(WaitHelper(helper), 3) << "the user's own processes saw this test's event";
+    helper = StartHelper("open Quit");
+    ASSERT_GT(helper, 0);
+    EXPECT_EQ(WaitHelper(helper), 0) << "a process this test starts shares its name space";
 }
 
 TEST(SharedEvents, AutoResetEventSetElsewhereIsTakenByOneWait)

@@ -10,6 +10,7 @@
 #include "platform/base/threads.h"
 #include "platform/net/eventselect.h"
 #include "platform/net/wsafail.h"
+#include "platform/crash/crash.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -175,7 +176,9 @@ thread_local CompletionPort::Running CompletionPort::t_running;
 
 // ---- sockets and their pending operations --------------------------------
 
-enum class OpKind { kRecv, kSend };
+enum class OpKind { kRecv, kSend, kAccept };
+
+struct Sock;
 
 struct Op {
   OpKind kind;
@@ -188,6 +191,15 @@ struct Op {
   int* fromlen;
   sockaddr_in to;
   bool hasTo;
+  // An accept: waits in the listening socket's receives for a connection,
+  // then (with its data length above 0) in the accepted socket's receives
+  // for the first data. It reports to the listening socket's port.
+  std::shared_ptr<Sock> target;
+  char* out;
+  DWORD dataLength, localLength, remoteLength;
+  bool reroute;
+  std::shared_ptr<CompletionPort> port;
+  ULONG_PTR key;
 };
 
 struct Sock {
@@ -250,15 +262,24 @@ void Complete(Sock& s, Op& op, std::size_t bytes, int error, DWORD flags) {
   std::atomic_ref<ULONG_PTR>(ov->Internal).store(static_cast<ULONG_PTR>(error), std::memory_order_release);
   // As on Windows, an operation that fails at once (its call returns the
   // error) queues no packet: the caller has already learnt the outcome.
-  if (s.port && !(error != 0 && ov == s.starting))
-    s.port->Post({static_cast<DWORD>(bytes), s.key, ov, error == 0, error});
+  const std::shared_ptr<CompletionPort>& port = op.reroute ? op.port : s.port;
+  if (port && !(error != 0 && ov == s.starting))
+    port->Post({static_cast<DWORD>(bytes), op.reroute ? op.key : s.key, ov, error == 0, error});
   if (ev != nullptr) SetEvent(ev);
 }
 
-// Runs the queued receives while data is there. Returns with the lock held.
+void ProgressRecvs(Sock& s);
+bool TakeConnection(Sock& s, Op& op);
+
+// Runs the queued receives (on a listening socket, the accepts) while data
+// or connections are there. Returns with the lock held.
 void ProgressRecvs(Sock& s) {
   while (!s.recvs.empty() && !s.closed) {
     Op& op = s.recvs.front();
+    if (op.kind == OpKind::kAccept) {
+      if (!TakeConnection(s, op)) return;
+      continue;
+    }
     sockaddr_in from{};
     msghdr m{};
     m.msg_iov = op.iov;
@@ -329,6 +350,83 @@ void ProgressSends(Sock& s) {
 }
 
 constexpr std::uint32_t kStreamEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+
+void WatchAgain(Sock& s);
+
+// The front accept of a listening socket takes the next connection; false
+// when none is waiting. The connection moves onto the accept socket's own
+// descriptor number, so that its handle stays what the caller made; the
+// accept then waits there for the first data (or ends at once without a
+// data length). Called with the listening socket's lock held; takes the
+// accept socket's.
+bool TakeConnection(Sock& s, Op& front) {
+  sockaddr_in peer{};
+  socklen_t peerLength = sizeof peer;
+  // Taken without blocking whatever the listening socket's own mode.
+  const int mode = ::fcntl(s.fd, F_GETFL);
+  const bool blocking = mode >= 0 && (mode & O_NONBLOCK) == 0;
+  if (blocking) ::fcntl(s.fd, F_SETFL, mode | O_NONBLOCK);
+  const int fd = ::accept4(s.fd, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+  const int acceptError = errno;
+  if (blocking) ::fcntl(s.fd, F_SETFL, mode);
+  errno = acceptError;
+  if (fd < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      s.readable = false;
+      return false;
+    }
+    // A connection that went before it was taken is not an accept's end.
+    if (errno == EINTR || errno == ECONNABORTED) return true;
+    Complete(s, front, 0, WsaFromErrno(errno), 0);
+    s.recvs.pop_front();
+    return true;
+  }
+  Op op = front;
+  s.recvs.pop_front();
+  Sock& t = *op.target;
+  std::lock_guard<std::mutex> g(t.mu);
+  if (t.closed) {
+    ::close(fd);
+    Complete(s, op, 0, kOperationAborted, 0);
+    return true;
+  }
+  const int moved = ::dup2(fd, t.fd);
+  const int moveError = errno;
+  ::close(fd);
+  if (moved < 0) {
+    Complete(s, op, 0, WsaFromErrno(moveError), 0);
+    return true;
+  }
+  // The unconnected socket that the number held has gone, and its watch with
+  // it: the connection is watched in its place.
+  WatchAgain(t);
+  sockaddr_in local{};
+  socklen_t localLength = sizeof local;
+  ::getsockname(t.fd, reinterpret_cast<sockaddr*>(&local), &localLength);
+  char* addresses = op.out + op.dataLength;
+  std::memset(addresses, 0, op.localLength + op.remoteLength);
+  std::memcpy(addresses, &local, 16);
+  std::memcpy(addresses + op.localLength, &peer, 16);
+  if (op.dataLength == 0) {
+    Complete(t, op, 0, 0, 0);
+    return true;
+  }
+  op.kind = OpKind::kRecv;
+  op.iov[0].iov_base = op.out;
+  op.iov[0].iov_len = op.dataLength;
+  op.iovcnt = 1;
+  op.total = op.dataLength;
+  op.from = nullptr;
+  op.fromlen = nullptr;
+  // An accept that fails while its call runs reports through the call alone.
+  WSAOVERLAPPED* const starting = t.starting;
+  if (s.starting == op.ov) t.starting = op.ov;
+  t.recvs.push_front(op);
+  t.readable = true;
+  ProgressRecvs(t);
+  t.starting = starting;
+  return true;
+}
 constexpr std::uint32_t kDatagramEvents = EPOLLET | EPOLLONESHOT;  // armed by Rearm
 
 // A datagram socket with operations still waiting is watched again, for the
@@ -353,6 +451,7 @@ void AbortAll(Sock& s) {
 }
 
 void IoLoop(int epfd, int wakefd) {
+  const CrashHandlerStack faultStack;
   epoll_event events[64];
   for (;;) {
     int n = ::epoll_wait(epfd, events, 64, -1);
@@ -453,14 +552,14 @@ int StartOp(const std::shared_ptr<Sock>& s, Op& op, DWORD* bytes) {
   std::atomic_ref<ULONG_PTR>(ov->Internal).store(kStatusPending, std::memory_order_relaxed);
   ov->InternalHigh = 0;
   if (ov->hEvent != nullptr) ResetEvent(ov->hEvent);
-  auto& q = op.kind == OpKind::kRecv ? s->recvs : s->sends;
+  auto& q = op.kind == OpKind::kSend ? s->sends : s->recvs;
   q.push_back(op);
   // A receive takes what is already waiting at once, on the caller's
   // thread, together with the receives queued before it (which come
   // first): a caller that posts receives while datagrams stream in reads
   // them itself instead of waiting for the I/O thread.
   s->starting = ov;
-  if (op.kind == OpKind::kRecv) {
+  if (op.kind != OpKind::kSend) {
     if (s->readable) ProgressRecvs(*s);
   } else if (q.size() == 1) {
     ProgressSends(*s);
@@ -526,6 +625,14 @@ SOCKET Register(int fd, int type) {
   ev.data.u64 = s->id;
   ::epoll_ctl(r.epfd, EPOLL_CTL_ADD, fd, &ev);
   return static_cast<SOCKET>(fd);
+}
+
+void WatchAgain(Sock& s) {
+  epoll_event ev{};
+  ev.events = kStreamEvents;
+  ev.data.u64 = s.id;
+  if (::epoll_ctl(Reg().epfd, EPOLL_CTL_ADD, s.fd, &ev) != 0 && errno == EEXIST)
+    ::epoll_ctl(Reg().epfd, EPOLL_CTL_MOD, s.fd, &ev);
 }
 
 }  // namespace
@@ -832,6 +939,88 @@ int WSASendTo(SOCKET sock, WSABUF* buffers, DWORD count, DWORD* bytesSent, DWORD
 int WSASend(SOCKET sock, WSABUF* buffers, DWORD count, DWORD* bytesSent, DWORD flags, LPWSAOVERLAPPED overlapped,
             LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
   return WSASendTo(sock, buffers, count, bytesSent, flags, nullptr, 0, overlapped, routine);
+}
+
+namespace {
+
+BOOL AcceptWithData(SOCKET listenSocket, SOCKET acceptSocket, void* outputBuffer, DWORD receiveDataLength,
+                    DWORD localAddressLength, DWORD remoteAddressLength, DWORD* bytesReceived,
+                    LPWSAOVERLAPPED overlapped) {
+  if (!Started()) return FALSE;
+  if (overlapped == nullptr || outputBuffer == nullptr) {
+    WsaFail(10014);
+    return FALSE;
+  }
+  if (localAddressLength < 32 || remoteAddressLength < 32) {
+    WsaFail(10022);
+    return FALSE;
+  }
+  auto ls = FindSock(listenSocket);
+  auto as = FindSock(acceptSocket);
+  if (!ls || !as) {
+    WsaFail(10038);
+    return FALSE;
+  }
+  int listening = 0;
+  socklen_t length = sizeof listening;
+  sockaddr_in peer{};
+  socklen_t peerLength = sizeof peer;
+  if (ls->type != 1 || as->type != 1 || ls == as ||
+      ::getsockopt(ls->fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || listening == 0 ||
+      ::getpeername(as->fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0) {
+    WsaFail(10022);  // not a listening socket, or an accept socket already in use
+    return FALSE;
+  }
+  Op op{};
+  op.kind = OpKind::kAccept;
+  op.ov = overlapped;
+  op.target = as;
+  op.out = static_cast<char*>(outputBuffer);
+  op.dataLength = receiveDataLength;
+  op.localLength = localAddressLength;
+  op.remoteLength = remoteAddressLength;
+  op.reroute = true;
+  {
+    std::lock_guard<std::mutex> g(ls->mu);
+    op.port = ls->port;
+    op.key = ls->key;
+  }
+  return StartOp(ls, op, bytesReceived) == 0 ? TRUE : FALSE;
+}
+
+void AcceptAddresses(void* outputBuffer, DWORD receiveDataLength, DWORD localAddressLength, DWORD,
+                     SOCKADDR** local, int* localLength, SOCKADDR** remote, int* remoteLength) {
+  char* at = static_cast<char*>(outputBuffer) + receiveDataLength;
+  if (local != nullptr) *local = reinterpret_cast<SOCKADDR*>(at);
+  if (localLength != nullptr) *localLength = 16;
+  if (remote != nullptr) *remote = reinterpret_cast<SOCKADDR*>(at + localAddressLength);
+  if (remoteLength != nullptr) *remoteLength = 16;
+}
+
+}  // namespace
+
+int WSAIoctl(SOCKET s, DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* bytesReturned,
+             LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
+  if (!Started()) return kSocketError;
+  if (!FindSock(s)) return WsaFail(10038);
+  if (code != SIO_GET_EXTENSION_FUNCTION_POINTER || overlapped != nullptr || routine != nullptr)
+    return WsaFail(10045);
+  if (in == nullptr || inLength < sizeof(WSAEXTENSIONID) || out == nullptr || outLength < sizeof(void*)) return WsaFail(10014);
+  WSAEXTENSIONID id;
+  std::memcpy(&id, in, sizeof id);
+  void* function = nullptr;
+  if (std::memcmp(&id, &WSAID_ACCEPTEX, sizeof id) == 0) {
+    LPFN_ACCEPTEX f = &AcceptWithData;
+    std::memcpy(&function, &f, sizeof f);
+  } else if (std::memcmp(&id, &WSAID_GETACCEPTEXSOCKADDRS, sizeof id) == 0) {
+    LPFN_GETACCEPTEXSOCKADDRS f = &AcceptAddresses;
+    std::memcpy(&function, &f, sizeof f);
+  } else {
+    return WsaFail(10022);
+  }
+  std::memcpy(out, &function, sizeof function);
+  if (bytesReturned != nullptr) *bytesReturned = sizeof function;
+  return 0;
 }
 
 BOOL WSAGetOverlappedResult(SOCKET sock, LPWSAOVERLAPPED ov, DWORD* bytes, BOOL wait, DWORD* flags) {

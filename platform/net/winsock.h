@@ -18,9 +18,9 @@
 // socket macros: a file that includes the system's socket headers includes
 // platform/net/winsock_api.h (records and calls only) instead.
 //
-// Not built yet: WSAEventSelect/WSAEnumNetworkEvents and AcceptEx. Both fit
-// the I/O thread: an event selection is one more watch on a socket's
-// readiness, and an accept one more kind of pending operation.
+// Event selection (WSAEventSelect, platform/net/eventselect.h) is one more
+// watch on a socket's readiness; an accept with first data (AcceptEx, from
+// WSAIoctl) one more kind of pending operation.
 #include "platform/net/winsock_api.h"
 #include "platform/net/wsaerrors.h"
 

@@ -103,6 +103,43 @@ int WSASend(SOCKET s, WSABUF* buffers, DWORD count, DWORD* bytesSent, DWORD flag
             LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
 BOOL WSAGetOverlappedResult(SOCKET s, LPWSAOVERLAPPED overlapped, DWORD* bytes, BOOL wait, DWORD* flags);
 
+// Socket I/O control: only SIO_GET_EXTENSION_FUNCTION_POINTER, which hands
+// out an extension function for its published identifier (in: its identifier,
+// out: the function pointer), without an overlapped record.
+int WSAIoctl(SOCKET s, DWORD code, void* in, DWORD inLength, void* out, DWORD outLength, DWORD* bytesReturned,
+             LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+inline constexpr DWORD SIO_GET_EXTENSION_FUNCTION_POINTER = 0xC8000006u;
+// The platform's GUID record, under a name of its own: the graphics layer
+// has its own GUID, and a file may see both layers.
+struct WSAEXTENSIONID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
+inline constexpr WSAEXTENSIONID WSAID_ACCEPTEX = {0xb5367df1, 0xcbac, 0x11cf, {0x95, 0xca, 0x00, 0x80, 0x5f, 0x48, 0xa1, 0x92}};
+inline constexpr WSAEXTENSIONID WSAID_GETACCEPTEXSOCKADDRS = {
+    0xb5367df2, 0xcbac, 0x11cf, {0x95, 0xca, 0x00, 0x80, 0x5f, 0x48, 0xa1, 0x92}};
+
+// Accept with first data: takes the next connection of a listening socket
+// into acceptSocket (a fresh, unbound, unconnected stream socket, whose
+// handle stays the same), then waits for the connection's first data. The
+// output buffer holds up to receiveDataLength bytes of that data, then the
+// local and the remote address in slots of localAddressLength and
+// remoteAddressLength bytes (each at least 32: the 16-byte address and 16
+// more). It completes with the bytes of data received, 0 when the peer
+// closed without sending or when receiveDataLength is 0; the completion
+// goes to the port (and key) that the listening socket had when the accept
+// started. TRUE when it completed at once, else FALSE with WSA_IO_PENDING
+// or the error. Closing either socket aborts it.
+using LPFN_ACCEPTEX = BOOL (*)(SOCKET listenSocket, SOCKET acceptSocket, void* outputBuffer, DWORD receiveDataLength,
+                               DWORD localAddressLength, DWORD remoteAddressLength, DWORD* bytesReceived,
+                               LPWSAOVERLAPPED overlapped);
+// Points at the two addresses of an accept's output buffer.
+using LPFN_GETACCEPTEXSOCKADDRS = void (*)(void* outputBuffer, DWORD receiveDataLength, DWORD localAddressLength,
+                                           DWORD remoteAddressLength, SOCKADDR** local, int* localLength,
+                                           SOCKADDR** remote, int* remoteLength);
+
 // Socket events are the platform's manual-reset events.
 WSAEVENT WSACreateEvent();
 BOOL WSACloseEvent(WSAEVENT event);

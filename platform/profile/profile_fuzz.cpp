@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 5; ++i) {
         GetPrivateProfileStringW(u"options", keys[i], u"d", buffer, 255, file.c_str());
         before[i] = buffer;
+        // A value came from the file.
+        if (before[i] != u"d")
+            FuzzReached();
     }
     if (WritePrivateProfileStringW(u"options", u"Menu", u"42", file.c_str())) {
         GetPrivateProfileStringW(u"options", u"Menu", u"d", buffer, 255, file.c_str());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 std::string Store()
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         LONG r = RegQueryValueExW(key, name, &type, small, &n);
         if (r == ERROR_SUCCESS && n > sizeof small)
             __builtin_trap();
+        if (r == ERROR_SUCCESS)
+            FuzzReached();
     }
     RegCloseKey(key);
     return 0;

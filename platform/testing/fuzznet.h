@@ -20,15 +20,33 @@
 
 namespace fuzznet {
 
+// Inside a user namespace just made: the user is its root (his files stay
+// his own, and the programs he runs there may set up its network); the
+// groups cannot be changed there.
+inline void MapUserAsRoot(uid_t uid, gid_t gid) {
+  auto put = [](const char* path, const std::string& text) {
+    if (FILE* f = std::fopen(path, "w")) {
+      std::fputs(text.c_str(), f);
+      std::fclose(f);
+    }
+  };
+  put("/proc/self/setgroups", "deny");
+  put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n");
+  put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 // Moves the process into a network namespace of its own (as root, or
-// through a user namespace unless `userNamespaceToo` is false: a process
-// there is nobody to the files it did not make) with its loopback up;
-// false when no namespace can be made. A namespace whose loopback cannot be
-// brought up ends the process.
+// through a user namespace of its own unless `userNamespaceToo` is false,
+// whose root the user is) with its loopback up; false when no namespace
+// can be made. A namespace whose loopback cannot be brought up ends the
+// process.
 inline bool IsolateNetwork(bool userNamespaceToo = true) {
-  if (::unshare(CLONE_NEWNET) != 0 &&
-      (!userNamespaceToo || ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0))
-    return false;
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (::unshare(CLONE_NEWNET) != 0) {
+    if (!userNamespaceToo || ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+    MapUserAsRoot(uid, gid);
+  }
   // In-process, so that the namespace's capabilities hold (a program run
   // from a user namespace without an identity map has none).
   ifreq lo{};

@@ -3,6 +3,7 @@
 #include "tools/animbank-build/animbank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -133,10 +134,33 @@ std::string Text(const Fields& f, const char* key, const char* fallback) {
 // sequence plays again from its start.
 void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
   const std::string category = Text(f, "category", "0");
+  // The set's travel ("end") is the root's run to the contact frame: the
+  // members carry the root at that velocity through the contact to their
+  // end, and hand on to the follow-on group at that speed and direction
+  // (a touch on the run runs on; standing, the travel is 0 and so is the
+  // speed).
+  const int frame = std::stoi(Text(f, "frame", "10"));
+  const int length = std::stoi(Text(f, "length", "26"));
+  float vx = 0, vz = 0;
+  if (f.count("end") && frame > 0) {
+    const std::vector<std::string> e = Split(f.at("end"), ',');
+    if (e.size() == 3) {
+      vx = std::stof(e[0]) / static_cast<float>(frame);
+      vz = std::stof(e[2]) / static_cast<float>(frame);
+    }
+  }
+  const float runSpeed = std::sqrt(vx * vx + vz * vz);
+  // The follow-on's direction offset is not mirrored with the clip (only
+  // its phase is), so a sideways hand-on would run a mirrored player the
+  // wrong way: the run goes on straight ahead, or straight back for a
+  // travel that goes back.
+  const float runOffset = vz < 0 ? 0.5f : 0.0f;
   Record follow;
   const bool hasFollow = f.count("follow") && !f.at("follow").empty();
   if (hasFollow)
-    follow = {f.at("follow"), {{"target", f.at("follow")}, {"data", "move"}, {"speed", "0"}, {"phase", "0"}, {"offset", "0"}}};
+    follow = {f.at("follow"),
+              {{"target", f.at("follow")}, {"data", "move"}, {"speed", std::to_string(runSpeed)}, {"phase", "0"},
+               {"offset", std::to_string(runOffset)}}};
   Sequence list;
   list.kind = 7;
   list.name = name;
@@ -156,7 +180,7 @@ void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
   // record built from the list reads it there.
   co.tags.push_back({"27", Text(f, "frame", "10"), Text(f, "heading", "0.0"), Text(f, "distance", "20"),
                      Text(f, "low", "0")});
-  const std::string length = Text(f, "length", "26");
+  const std::string lengthText = Text(f, "length", "26");
   for (int hi = 0; hi < 2; ++hi) {
     Sequence m;
     m.kind = 1;
@@ -170,7 +194,16 @@ void AddContactSet(Desc* d, const std::string& name, const Fields& f) {
                       Text(f, hi ? "high" : "low", "0")});
     m.tags.push_back({"42", "0", hi ? "1.0" : "0.0"});
     m.tags.push_back({"21", "0", Text(f, "centre", "0.0"), Text(f, "below", "0.3"), Text(f, "above", "0.3")});
-    m.keys.push_back({{"clip", Text(f, "clip", "WALK")}, {"end", length}, {"limit", length}});
+    m.keys.push_back({{"clip", Text(f, "clip", "WALK")}, {"end", lengthText}, {"limit", lengthText}});
+    if (runSpeed > 0) {
+      const float after = static_cast<float>(length - frame);
+      m.ramps.push_back({{"start", "0"}, {"end", std::to_string(frame)}, {"curve", "3"},
+                         {"x", std::to_string(vx * static_cast<float>(frame))},
+                         {"z", std::to_string(vz * static_cast<float>(frame))}});
+      if (length > frame)
+        m.ramps.push_back({{"start", std::to_string(frame)}, {"end", std::to_string(length)}, {"curve", "3"},
+                           {"x", std::to_string(vx * after)}, {"z", std::to_string(vz * after)}});
+    }
     d->sequences.push_back(m);
   }
   // The bank builds its sequences in order: members come first.

@@ -35,6 +35,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 
 lock = threading.Lock()
 relays = {}  # pair id -> UDP port handed out
@@ -125,7 +126,14 @@ def serve(conn, args):
         valid = check == check_value(data)
         if args.silent:
             say("REQUEST pair=%08x usn=%u csn=%u check=%08x valid=%d port=-" % (pair, usn, csn, check, valid))
-            select.select([conn], [], [], 60)
+            # Silent for a minute, the connection open: what else comes is
+            # read and dropped (a longer request, an HTTP one, must not
+            # read as the end) until the client closes it.
+            end = time.monotonic() + 60
+            while time.monotonic() < end:
+                ready, _, _ = select.select([conn], [], [], max(0.0, end - time.monotonic()))
+                if ready and not conn.recv(4096):
+                    return
             return
         if args.reply:
             w0, w1 = args.reply

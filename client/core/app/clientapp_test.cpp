@@ -18,11 +18,6 @@
 #include <thread>
 
 namespace {
-// "Quit" and "Escape" are shared by the user's processes: each test
-// process keeps its own.
-struct PrivateNamespace {
-    PrivateNamespace() { UsePrivateObjectNamespace(); }
-} g_namespace;
 struct TestExit {
     int code;
     bool quick;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 std::string Folder()
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     SXmlElement doc;
     ParseXmlDocument(text, doc);
     CFileCrcList list(platform::Utf8ToUtf16(Folder()));
-    list.Load(doc);
+    if (list.Load(doc))
+        FuzzReached();
     std::u16string bad;
     list.Verify(bad);
     return 0;

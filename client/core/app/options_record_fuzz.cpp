@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t used = 0;
     if (!record.ReadFrom(data, size, used))
         return 0;
+    FuzzReached();
     if (used != kOptionRecordSize)
         std::abort();
     std::vector<std::uint8_t> out;

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 std::string Folder()
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         CPack probe;
         if (!probe.Open(Wide(probePath)))
             return 0;
+        FuzzReached();
         for (auto const& pair : probe.Entries()) {
             names.push_back(pair.key);
             if (names.size() == 8)

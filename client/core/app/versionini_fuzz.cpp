@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -11,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     std::u16string v = ReadIniValue(text, u"SERVER", u"IP1");
     if (v.size() > 511)
         __builtin_trap();
+    if (!v.empty())
+        FuzzReached();
     ReadIniValue(text, u"", u"");
     return 0;
 }

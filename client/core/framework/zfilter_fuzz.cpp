@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ void Drive(ZDataFilter& in)
                 break;
             }
             }
+            // A whole field was read.
+            FuzzReached();
         }
     }
     catch (const ZException&)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.FormatArgs(wide.c_str(), args, n);
     ZXString<char> a;
     a.FormatArgs(narrow.c_str(), args, n);
-    (void)ZFormatCheck(wide.c_str(), "isf");
-    (void)ZFormatCheck(narrow.c_str(), "si");
+    // A format that takes its arguments' kinds.
+    if (ZFormatCheck(wide.c_str(), "isf") || ZFormatCheck(narrow.c_str(), "si"))
+        FuzzReached();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     ZXmlDocument doc;
     if (doc.ParseUtf8(std::string_view(reinterpret_cast<char const*>(data), size))) {
+        FuzzReached();
         (void)doc.Text(doc.Root());
     }
     std::u16string wide(size / 2, u'\0');

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -94,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             break;
         }
         }
+        // A record read whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     return 0;

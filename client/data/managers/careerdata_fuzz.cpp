@@ -11,6 +11,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             info.m_league = &source;
             try {
                 info.ReadLeagueContext(in, data[0] & 16);
+                FuzzReached();
             } catch (const ZException&) {
             }
             info.GetCurrentRoundIndex();
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             COBLeagueContext c;
             try {
                 c.Read(in, data[0] & 4, World().data.get());
+                FuzzReached();
             } catch (const ZException&) {
             }
             QueryContext(c, World().data.get());
@@ -84,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         case 1: {
             CWorldCupRewardInfo reward;
             ReadWorldCupStatus(in, reward);
+            FuzzReached();
             GetWorldCupPvpTargetScore(reward);
             break;
         }
@@ -93,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             teams.m_reward = &reward;
             try {
                 ReadWorldCupPveSeason(teams, in);
+                FuzzReached();
             } catch (const ZException&) {
             }
             RestoreWorldcupPveSeason(teams, 1, World().data.get());
@@ -104,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         case 3: {
             CItemExList list;
             list.Read(in);
+            FuzzReached();
             list.FindOwnedAlternative(1, [](std::uint32_t) { return true; });
             break;
         }

@@ -6,6 +6,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             Club::ReadMessage324Record(in, *room.tourRooms.AddTailNew());
             break;
         }
+        // A record read whole.
+        FuzzReached();
     } catch (ZException const&) {
     }
     Club::SClubInfo copy;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in = CInPacket::FromPayload(data, size);
     try {
         d.Read(in);
+        FuzzReached();
     } catch (const ZException&) {
     }
     std::u16string text;

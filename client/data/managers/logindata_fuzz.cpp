@@ -6,6 +6,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             info.ReadLeagueContext(in, data[0] & 4);
         else
             info.ReadLoginData(in);
+        FuzzReached();
     } catch (const ZException&) {
     }
     info.GetCurrentRoundIndex();

@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             break;
         }
         }
+        // A record read whole.
+        FuzzReached();
     } catch (const ZException& e) {
         if (e.GetCode() != 38)
             __builtin_trap();

@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -76,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             break;
         }
         }
+        // A record read whole.
+        FuzzReached();
     } catch (ZException const&) {
     }
     // Whatever the board holds answers its queries.

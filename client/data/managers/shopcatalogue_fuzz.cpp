@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 const std::string& Folder()
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             break;
         }
         }
+        // A record read whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     return 0;

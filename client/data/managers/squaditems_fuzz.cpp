@@ -10,6 +10,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             break;
         }
         }
+        // A record read whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     return 0;

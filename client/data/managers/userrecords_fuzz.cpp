@@ -8,6 +8,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             ReadMatchIncidents(list, in);
             break;
         }
+        // A record read whole.
+        FuzzReached();
     } catch (const ZException&) {
     }
     SMatchIncident out;

@@ -9,6 +9,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     ZRef<SUserInfoResult> result(new SUserInfoResult());
     try {
         ReadUserTeamInfo(*result, in);
+        FuzzReached();
     } catch (const ZException&) {
     }
     FindFreeData(10002, *result);

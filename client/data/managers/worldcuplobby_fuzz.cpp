@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
         try {
             ReadWorldCupLobby(in, info);
+            FuzzReached();
         } catch (ZException const&) {
             if (!SameAsPrevious(info))
                 std::abort();
@@ -72,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
         try {
             ReadWorldCupUserRanks(in, info);
+            FuzzReached();
             for (SWorldCupUserRank const& u : info.m_userRanks)
                 if (u.name.GetLength() > SWorldCupUserRank::kNameChars)
                     std::abort();

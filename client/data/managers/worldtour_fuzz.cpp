@@ -7,6 +7,7 @@
 #include "client/net/packet.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         case 4: d.pointBonuses = ReadWorldTourPointBonuses(in); break;
         case 5: d.gradeBonuses = ReadWorldTourGradeBonuses(in); break;
         }
+        // A record read whole.
+        FuzzReached();
     } catch (ZException const&) {
     }
     WorldTourOwnRank(d.groupRanking, 1, status.Points());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         }
     }
     const std::uint32_t cities = info->GetCitiesById().GetCount();
+    if (cities > 0)
+        FuzzReached();
     const std::vector<unsigned char> bytes = info->EncodeFile();
     delete CRegionInfo::Published();
     CRegionInfo::GetInstance()->LoadBytes(bytes.data(), bytes.size());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     const std::size_t n = std::min(size - 1, record.size() - at);
     std::memcpy(record.data() + at, data + 1, n);
     SMatchResultSummary s;
-    BuildMatchResultSummary(record.data(), record.size(), data[0] & 64, data[0] & 128, s);
+    if (BuildMatchResultSummary(record.data(), record.size(), data[0] & 64, data[0] & 128, s))
+        FuzzReached();
     BuildMatchResultSummary(record.data(), data[1], false, false, s);
     char16_t wide[16];
     std::vector<char> text(data + 1, data + size);

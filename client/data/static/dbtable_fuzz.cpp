@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         CDbTableReader r(fuzzed.c_str(), 7, 3);
         while (whole.size() < 100000 && r.NextRecord())
             whole.emplace_back(r.NextField());
+        if (!whole.empty())
+            FuzzReached();
         const int parts = 1 + data[0] % 7;
         const auto cuts = DbCutAtRecords(fuzzed.c_str(), static_cast<std::size_t>(fuzzed.GetLength()), parts);
         if (cuts.size() != static_cast<std::size_t>(parts) + 1)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -13,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ZXStringW text = DecodeScrambledText(bytes);
         LanguageMap map;
         ParseLanguageText(text, map);
+        if (map.GetCount() > 0)
+            FuzzReached();
     } catch (const ZException&) {
         // odd lengths are refused
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     }
     // What loaded is written and read back the same.
     if (mgr.GetChecksum() != 0) {
+        FuzzReached();
         const ZXStringW text = mgr.GetDefinitionText();
         COfflineGameResultMgr again(&Store(), platform::Utf8ToUtf16(folder));
         again.AddStaticInfo(1, 3, 7, 1, u"a");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             CInPacket in = CInPacket::FromPayload(data + at, end - at);
             try {
                 table->OnServerChunk(in);
+                FuzzReached();
             } catch (ZException const&) {
             }
             at = end + 2;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     const std::size_t usersBefore = static_cast<std::size_t>(ctx.users.GetCount());
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     pane->OnPacket(type, in);
+    // The reply's reader took its first field.
+    if (in.GetRemaining() < size - 1)
+        FuzzReached();
     if (in.GetRemaining() > size - 1)
         std::abort();
     // One update adds at most one user.

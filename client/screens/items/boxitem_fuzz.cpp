@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     SBoxOpenReply reply;
     if (!ReadBoxOpenReply(in, reply))
         return 0;
+    FuzzReached();
     if (9 + 4 * reply.products.size() > size)
         std::abort();
     CSendPacket out(kBoxOpenReply);

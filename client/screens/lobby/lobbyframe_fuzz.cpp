@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -18,10 +19,14 @@ int Limit(int code) { return code % 7; }
 int Allowance(int code, int grade) { return (code + grade) % 11; }
 
 template <class F>
-void Guarded(F f)
+void Guarded(CInPacket const& in, F f)
 {
+    const std::uint32_t start = in.GetReadPos();
     try {
         f();
+        // The reader took its message whole.
+        if (in.GetReadPos() > start)
+            FuzzReached();
     } catch (ZException const&) {
     }
 }
@@ -35,19 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     SBarCounters counters;
     {
         CInPacket in = CInPacket::FromPayload(data, size);
-        Guarded([&] { ReadItemUseCounters(in, counters, size % 2 == 0, box); });
+        Guarded(in, [&] { ReadItemUseCounters(in, counters, size % 2 == 0, box); });
     }
     {
         CInPacket in = CInPacket::FromPayload(data, size);
-        Guarded([&] { ReadPCRoomItemUse(in, counters, box); });
+        Guarded(in, [&] { ReadPCRoomItemUse(in, counters, box); });
     }
     {
         CInPacket in = CInPacket::FromPayload(data, size);
-        Guarded([&] { OnMemoState(in); });
+        Guarded(in, [&] { OnMemoState(in); });
     }
     {
         CInPacket in = CInPacket::FromPayload(data, size);
-        Guarded([&] { CMemoList::Get().AddOlderMemos(in); });
+        Guarded(in, [&] { CMemoList::Get().AddOlderMemos(in); });
     }
     // The list stays small across runs.
     if (CMemoList::Get().Count() > 1000)

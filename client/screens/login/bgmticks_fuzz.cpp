@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <list>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::set<int> ticked = ParseBgmTicks(stored, all);
     if (all && !ticked.empty())
         std::abort();
+    if (!ticked.empty())
+        FuzzReached();
     const std::list<int> ordered(ticked.begin(), ticked.end());
     bool allAgain = true;
     if (ParseBgmTicks(FormatBgmTicks(ordered), allAgain) != ticked || allAgain)

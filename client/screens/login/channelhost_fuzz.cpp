@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     try {
         m->OnChannelList(in);
+        FuzzReached();
     } catch (const ZException&) {
         // A short or impossible entry is the connection's error.
     }

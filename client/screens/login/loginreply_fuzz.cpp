@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ob2test::SendRaw(peer, wire.data(), wire.size());
     try {
         h.socket.OnReceive(0);
+        FuzzReached();
         return 0;
     } catch (const ZException&) {
         // The client's top level ends the client with the lost-connection

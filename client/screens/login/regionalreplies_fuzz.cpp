@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 2) {
         std::u16string hex(data, data + size);
         SLaunchCredentials out;
-        DecodeLaunchArgument(hex, "0123456789abcdef0123456789abcdef", 1797545299, out);
+        if (DecodeLaunchArgument(hex, "0123456789abcdef0123456789abcdef", 1797545299, out))
+            FuzzReached();
         return 0;
     }
     if (mode == 3 && size < 1)
@@ -55,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             SLoginSession session;
             ReadRegionalLoginReplyBody(in, readers, session);
         }
+        // The reply read whole.
+        FuzzReached();
     } catch (ZException const&) {
         // Short or impossible replies are refused by the reader.
     }

@@ -8,6 +8,7 @@
 #include "client/screens/login/safetylockrecovery_popup.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
         try {
             pane->OnPacket(type, in);
+            if (in.GetRemaining() < size - 1)
+                FuzzReached();
         } catch (const ZException&) {
         }
         // A read past the end would wrap what is left around.

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.ReadU16();
     try {
         pane->OnPacket(id, in);
+        FuzzReached();
     } catch (const ZException&) {
         // A short reply is the connection's error, as on the real road.
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
+    FuzzReached();
     CSendPacket p(1);
     WriteMatchResultRecord(p, d.record);
     CInPacket back(p);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     for (size_t i = 1; i + 1 < size; i += 2)
         text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     if (auto url = BannerUrl(ZXStringW(text.c_str()), page)) {
+        FuzzReached();
         std::string scheme = url->substr(0, 8);
         for (char& c : scheme)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -42,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     try {
         CInPacket in = CInPacket::FromPayload(data, size);
         const SCoopInfo info = ReadCoopInfo(in);
+        FuzzReached();
         if (info.entries.size() * kCoopEntryBytes + info.values.size() * 4 + 5 > size)
             std::abort();
     } catch (ZException const&) {

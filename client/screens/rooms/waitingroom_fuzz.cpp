@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ void WrGuarded(F f)
 {
     try {
         f();
+        // The reader took its message whole.
+        FuzzReached();
     } catch (ZException const&) {
     }
 }

@@ -37,6 +37,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/screens/team/parts/tmitems.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/stylefont.h"
@@ -854,7 +855,10 @@ int CWaitingRoomPane::OnItemUseResult(std::uint32_t code, CInPacket& reply)
 {
     if (code != static_cast<std::uint32_t>(kDifficultyDownItem))
         return 0;
-    const auto v = static_cast<std::int32_t>(reply.ReadU32());
+    const std::optional<int> d = ReadDroppedDifficulty(reply);
+    if (!d)
+        return 1;
+    const int v = *d;
     ShowMessageBox(LobbyFormat(u"<font color='blue'>현재 난이도</font>가  <font color='green'>%d</font>에서  "
                                u"<font color='green'>%d</font>(으)로 하락하였습니다.",
                                v, v - 1),

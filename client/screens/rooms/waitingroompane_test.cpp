@@ -405,6 +405,18 @@ TEST_F(waitingroom_Pane, TheDifficultyItemSaysWhatTheDifficultyFellTo)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// A difficulty the use cannot have sent (0, or past int's range) shows no box.
+TEST_F(waitingroom_Pane, TheDifficultyItemRefusesADifficultyItCannotHaveSent)
+{
+    for (std::uint32_t v : {0u, 0x80000000u, 0xffffffffu}) {
+        Writer w;
+        w.U32(v);
+        CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
+        EXPECT_EQ(room->OnItemUseResult(kDifficultyDownItem, in), 1);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 // The co-op information (57) is kept by the game context whole; a body its
 // counts overrun keeps the one held.
 TEST_F(waitingroom_Pane, CoopInformationIsKeptWholeOrNotAtAll)

@@ -43,13 +43,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The agent's reply events are named events of the user's processes: each
-// test process (and the stand-in agents it starts) keeps its own, so that
-// tests run side by side never see each other's.
-struct PrivateNamespace {
-    PrivateNamespace() { UsePrivateObjectNamespace(); }
-} g_namespace;
-
 constexpr std::int32_t kProduct = 7101;
 constexpr std::uint32_t kCode = 771100;
 

@@ -219,7 +219,7 @@ void PDailyStamp::OnTimer(std::int32_t id, std::uint32_t value)
         if (picture)
             picture->Show(0, 0);
         KillTimer(kStampAnimationTimer);
-        LogInfo("[PDailyStamp] day %d stamped", m_day);
+        LogInfo("[PDailyStamp] stamped day %d", m_day);
     }
     OnUpdate();
 }

@@ -6,6 +6,7 @@
 // bytes, and no count reserves more than the body holds.
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/static/permanentdata_test_support.h"
 #include "client/net/packet.h"
 #include "client/screens/team/parts/formationitems.h"
 #include "client/screens/team/formationmain.h"
@@ -13,9 +14,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
+    // The static store the client loads at start-up, empty: the player
+    // replies' renewal prices look it up, and one made on demand would look
+    // for the region's packs, find none here and end the process.
+    static const auto store = EmptyTestPermanentData();
     static ZRef<INSTANTTEAM> team;
     static COBLeagueContext league;
     static bool ready = false;
@@ -49,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         for (int type : {int(kFormationEditReply), 89, 167, int(kTrainingReturnReply), int(kTrainingReportMessage)}) {
             CInPacket in = CInPacket::FromPayload(data, size);
             main.OnPacket(type, in);
+            // The reply's reader took its first field.
+            if (in.GetRemaining() < size)
+                FuzzReached();
         }
         for (int code : {int(kItemInjuryCure), int(kItemStaminaAll), int(kItemConditionAll)}) {
             CInPacket item = CInPacket::FromPayload(data, size);

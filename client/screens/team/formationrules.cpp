@@ -106,8 +106,8 @@ SFieldPoint CardPlaceInRow(SFormationSlots const& block, int slotIndex, int w, i
     int dx = 0, dy = 0;
     // A row whose code the formation lacks has no slot entry: no offset.
     if (slotIndex >= 0 && slotIndex < 11) {
-        dx = static_cast<std::int32_t>(block.slots[slotIndex].a);
-        dy = static_cast<std::int32_t>(block.slots[slotIndex].b);
+        dx = std::clamp(static_cast<std::int32_t>(block.slots[slotIndex].a), -kCardSlotOffsetMax, kCardSlotOffsetMax);
+        dy = std::clamp(static_cast<std::int32_t>(block.slots[slotIndex].b), -kCardSlotOffsetMax, kCardSlotOffsetMax);
     }
     return {w / 2 - 56 + dx, h / 2 - 47 + dy};
 }

@@ -90,7 +90,11 @@ std::vector<STeamFormationInfo> BuildSideRows(INSTANTTEAM const& team, int set, 
 
 // A card's place inside its row (width w, height h): the slot's marker
 // offset from the tactic block added to the row's centre less the card's
-// half size; a slot without an entry (11 and above) keeps (0, 0).
+// half size; a slot without an entry (11 and above) keeps (0, 0). The
+// offsets come from the server as 32-bit words: each is held to
+// +-kCardSlotOffsetMax (far off any screen) before it is added, so that the
+// place and the distances between places stay inside int.
+constexpr int kCardSlotOffsetMax = 0x7FFF;
 struct SFieldPoint {
     int x = 0, y = 0;
     bool operator==(SFieldPoint const&) const = default;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
         try {
             ApplyRoomTeamEdit(sub, in, room, sides);
+            FuzzReached();
         } catch (ZException const&) {
         }
     }
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     const std::uint32_t code = kCodes[data[0] % (sizeof kCodes / sizeof kCodes[0])];
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
     try {
-        TmApplyItemResult(code, in, {team.get(), team.get()}, host);
+        if (TmApplyItemResult(code, in, {team.get(), team.get()}, host).result == 1)
+            FuzzReached();
     } catch (ZException const&) {
     }
     return 0;

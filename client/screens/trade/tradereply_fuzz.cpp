@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     const std::optional<STradeReply> reply = ReadTradeReply(in);
     if (!reply)
         return 0;
+    FuzzReached();
     if (in.GetRemaining() > size)
         std::abort();
     CSendPacket out(167);

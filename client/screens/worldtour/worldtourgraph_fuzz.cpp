@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -14,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     const SWorldTourGraph g = MakeWorldTourGraph(text);
     if (g.drawn && (g.step <= 0 || g.top <= g.bottom))
         std::abort();
+    if (g.drawn)
+        FuzzReached();
     return 0;
 }

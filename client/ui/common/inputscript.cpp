@@ -8,6 +8,7 @@
 #include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/listctrl.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/imm/imm.h"
@@ -588,6 +589,8 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         return true;
     }
     case SInputStep::Kind::Mark:
+        if (s.text.rfind("shot ", 0) == 0 && !ScreenSettled(nowMs))
+            return false;
         LogInfo("[InputScript] mark %s", s.text.c_str());
         return true;
     case SInputStep::Kind::Answer: {
@@ -618,6 +621,23 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     return true;
 }
 
+bool CInputScript::ScreenSettled(std::uint32_t nowMs)
+{
+    // A match's frames are the engine's: its picture is taken as it comes.
+    COBGraph* graph = COBGraph::Instance();
+    if (m_inMatch || !graph || !graph->IsInitialised())
+        return true;
+    if (!m_settleSince) {
+        m_settleSince = nowMs;
+        m_unchangedBefore = graph->UnchangedFrames();
+        return false;
+    }
+    if (graph->UnchangedFrames() == m_unchangedBefore && nowMs - *m_settleSince < kShotSettleBoundMs)
+        return false;
+    m_settleSince.reset();
+    return true;
+}
+
 namespace {
 bool RunsInMatch(SInputStep::Kind kind)
 {
@@ -625,19 +645,41 @@ bool RunsInMatch(SInputStep::Kind kind)
     return kind == K::WaitLog || kind == K::WaitFile || kind == K::Key || kind == K::KeyDown || kind == K::KeyUp ||
            kind == K::Type || kind == K::Sleep || kind == K::Mark;
 }
+
+// The pointer's steps: what they press or point at changes only once the
+// window has handled their messages.
+bool IsPointerStep(SInputStep::Kind kind)
+{
+    using K = SInputStep::Kind;
+    return kind == K::Click || kind == K::Point || kind == K::RightClick || kind == K::DoubleClick || kind == K::Press ||
+           kind == K::Release;
+}
 } // namespace
+
+bool CInputScript::HoldsMatchForWatcher() const
+{
+    return m_inMatch && !m_gaveUp && m_next < m_steps.size() && m_steps[m_next].kind == SInputStep::Kind::WaitFile;
+}
 
 void CInputScript::Step(std::uint32_t nowMs, bool inMatch)
 {
     std::lock_guard<std::mutex> stepping(m_stepLock);
     if (m_gaveUp)
         return;
+    m_inMatch = inMatch;
     while (m_next < m_steps.size()) {
         if (inMatch && !RunsInMatch(m_steps[m_next].kind))
             break;
         if (RunStep(m_steps[m_next], nowMs)) {
+            const bool pointer = IsPointerStep(m_steps[m_next].kind);
             ++m_next;
             m_waitingSince.reset();
+            // The next step looks at the screen the press leaves: text typed
+            // at once would be aimed at the focus before the press moved it
+            // (to a field still fading in, which drops it). The press's
+            // messages are handled before the next frame's steps.
+            if (pointer)
+                break;
             continue;
         }
         // A sleep ends by itself; every other step that is not done yet

@@ -25,9 +25,17 @@
 //                        edit (the log names only how many were typed)
 //   sleep <ms>
 //   mark <text>          logs "[InputScript] mark <text>": a point an
-//                        outside watcher (a screenshot taker) waits for
+//                        outside watcher (a screenshot taker) waits for;
+//                        "mark shot <name>", where a picture is taken, is
+//                        logged once the screen has settled: a frame was
+//                        found to show what the one before it showed (every
+//                        fade and slide over), or, on a screen that never
+//                        stands still (a live 3D view), after
+//                        kShotSettleBoundMs
 //   quit                 asks the client to end
-// Input goes through the window's message queue, the road real input takes.
+// Input goes through the window's message queue, the road real input takes;
+// after a step of the pointer the next steps wait for the next frame, by
+// when the window has handled its messages.
 // A step that waits (for a line, a screen, a pane to click) waits at most
 // OB2_INPUT_STEP_SECONDS (300 unless set): then the script stops there,
 // says so, and the client is asked to end (it ends as unfinished).
@@ -63,6 +71,8 @@ class CInputScript {
 public:
     // How long a waiting step may wait unless OB2_INPUT_STEP_SECONDS says.
     static constexpr std::uint32_t kDefaultStepBoundMs = 300000;
+    // How long a picture's mark waits for the screen to settle at most.
+    static constexpr std::uint32_t kShotSettleBoundMs = 3000;
     explicit CInputScript(std::vector<SInputStep> steps, std::uint32_t stepBoundMs = kDefaultStepBoundMs);
     ~CInputScript();
     // Runs the steps that can run now (called once a frame); `nowMs` is a
@@ -72,6 +82,14 @@ public:
     // ones too), typed text, sleeps and marks; the others wait for the
     // client's next frame.
     void Step(std::uint32_t nowMs, bool inMatch = false);
+    // In a match, the script waits for a file that an outside watcher makes
+    // once it has read what the engines logged (a shell loop, reacting in
+    // its own time): the match's ticks are held back to kWatcherTickMs each
+    // meanwhile, so that a headless match, unpaced otherwise, does not end
+    // before the watcher answers. Waits for the script's own log lines
+    // need no such hold.
+    bool HoldsMatchForWatcher() const;
+    static constexpr std::uint32_t kWatcherTickMs = 20;
     bool Done() const { return m_next >= m_steps.size(); }
     // A step waited past its bound: the script stopped there.
     bool GaveUp() const { return m_gaveUp; }
@@ -83,6 +101,7 @@ public:
 
 private:
     bool RunStep(SInputStep const& s, std::uint32_t nowMs);
+    bool ScreenSettled(std::uint32_t nowMs);
 
     friend std::unique_ptr<CInputScript> LoadInputScriptFromEnvironment();
     std::vector<SInputStep> m_steps;
@@ -92,6 +111,9 @@ private:
     std::uint32_t m_stepBoundMs;
     std::optional<std::uint32_t> m_waitingSince; // the current step's first try
     bool m_gaveUp = false;
+    bool m_inMatch = false;                  // the pass runs from a match's tick
+    std::optional<std::uint32_t> m_settleSince; // a picture's mark's first look
+    unsigned m_unchangedBefore = 0;
     std::mutex m_lock;
     std::mutex m_stepLock; // the main thread's frames and a match's ticks
     std::vector<std::string> m_lines; // lines seen since the wait began

@@ -3,6 +3,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
@@ -285,6 +286,93 @@ TEST_F(InputScriptPress, TypingWaitsWhileTheFocusedPanesPageAwaitsItsReply)
     CPaneMan::GetInstance()->SetFocusPane(nullptr);
 }
 
+// Text typed right after a click goes where the click put the focus: to
+// the field the click opened, once it takes input (a box fading in drops
+// what it is sent), not to the focus from before the click.
+TEST_F(InputScriptPress, TypingAfterAClickWaitsForTheFieldTheClickFocused)
+{
+    ASSERT_EQ(s_device->initResult, D3D_OK);
+    CPaneMan* pm = Panes();
+    ASSERT_NE(pm, nullptr);
+    struct COpener : CPane {
+        CPane* field = nullptr;
+        int OnLButtonUp(SInputEvent& e) override
+        {
+            CPane::OnLButtonUp(e);
+            CPaneMan::GetInstance()->SetFocusPane(field);
+            return 1;
+        }
+    };
+    auto* opener = new COpener();
+    ASSERT_TRUE(opener->Create(pm->GetRoot(), {0, 0, 100, 40}, 0, -1, 0));
+    auto* field = new CPane();
+    ASSERT_TRUE(field->Create(pm->GetRoot(), {0, 100, 100, 140}, 0, -1, 0));
+    field->SetLocked(1);
+    opener->field = field;
+    RegisterInputScriptFinder("openprobe", [opener](std::string const&) -> CPane* { return opener; });
+    DrainPresses();
+    std::string error;
+    auto steps = ParseInputScript("click openprobe 0\ntype abc\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    script.Step(0);
+    EXPECT_FALSE(script.Done()) << "typed before the click was handled";
+    MSG msg;
+    int handled = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        handled += pm->OnWindowMessage(msg.message, msg.wParam, msg.lParam);
+    EXPECT_EQ(handled, 3) << "the move, the press and the release";
+    EXPECT_EQ(pm->GetFocus(), field);
+    script.Step(100);
+    EXPECT_FALSE(script.Done()) << "the field does not take input yet";
+    field->SetLocked(0);
+    script.Step(200);
+    EXPECT_TRUE(script.Done());
+    int typed = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ++typed;
+    EXPECT_GT(typed, 0);
+    pm->SetFocusPane(nullptr);
+    RegisterInputScriptFinder("openprobe", [](std::string const&) -> CPane* { return nullptr; });
+}
+
+// A picture's mark comes once the screen stands still: after a frame found
+// to show what the one before showed, not while frames change (a box still
+// fading in); on a screen that keeps changing, at the bound.
+TEST_F(InputScriptPress, APicturesMarkWaitsForTheScreenToSettle)
+{
+    ASSERT_EQ(s_device->initResult, D3D_OK);
+    COBGraph* graph = s_device->graph;
+    ASSERT_TRUE(graph && graph->IsInitialised());
+    std::string error;
+    auto steps = ParseInputScript("mark shot box\nmark after\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    graph->Invalidate();
+    graph->Render();
+    script.Step(0);
+    EXPECT_FALSE(script.Done()) << "no frame since the mark";
+    graph->Invalidate();
+    graph->Render();
+    script.Step(100);
+    EXPECT_FALSE(script.Done()) << "the frame since the mark changed";
+    graph->Render();
+    script.Step(200);
+    EXPECT_TRUE(script.Done()) << "a frame like the one before: settled (and the plain mark at once)";
+    CInputScript moving(*steps, 60000);
+    moving.Step(1000);
+    for (std::uint32_t at : {1000u + CInputScript::kShotSettleBoundMs / 2, 1000u + CInputScript::kShotSettleBoundMs - 1}) {
+        graph->Invalidate();
+        graph->Render();
+        moving.Step(at);
+        EXPECT_FALSE(moving.Done()) << at;
+    }
+    graph->Invalidate();
+    graph->Render();
+    moving.Step(1000 + CInputScript::kShotSettleBoundMs);
+    EXPECT_TRUE(moving.Done()) << "a screen that never settles: at the bound";
+}
+
 // A screen grabber holds the walk on its screen until it has its pictures.
 TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
 {
@@ -300,6 +388,28 @@ TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
     std::ofstream(file).put('\n');
     script.Step(2000);
     EXPECT_TRUE(script.Done());
+    std::filesystem::remove(file);
+}
+
+// A headless match runs unpaced: while the script waits in it for an outside
+// watcher's file, the match is held back; a wait for a log line, a wait
+// outside a match and a file that came end the hold.
+TEST(InputScript, AMatchIsHeldBackOnlyWhileTheScriptWaitsForAWatchersFile)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("ob2-inputscript-hold-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    std::string error;
+    auto steps = ParseInputScript("wait file " + file.string() + "\nwait log [Match] over\nquit\n", error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    script.Step(0);
+    EXPECT_FALSE(script.HoldsMatchForWatcher()) << "outside a match";
+    script.Step(10, true);
+    EXPECT_TRUE(script.HoldsMatchForWatcher());
+    std::ofstream(file).put('\n');
+    script.Step(20, true);
+    EXPECT_EQ(script.Position(), "step 2 of 3 (line 2: wait log [Match] over)");
+    EXPECT_FALSE(script.HoldsMatchForWatcher()) << "a wait for the script's own log line";
     std::filesystem::remove(file);
 }
 

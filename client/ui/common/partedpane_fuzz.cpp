@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -41,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     CInPacket in(out);
     try {
         in.ReadU16();
+        const std::uint32_t at = in.GetReadPos();
         screen->OnPacket(id, in);
+        // A reader of the screen took its message's first field.
+        if (in.GetReadPos() > at)
+            FuzzReached();
     } catch (ZException const&) {
         // a short body (38) or the room error that ends the connection
     }

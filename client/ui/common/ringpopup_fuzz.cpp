@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     SRingLayout layout;
     if (!ReadRingLayout(text, data[0] % 16, layout))
         return 0;
+    FuzzReached();
     if (layout.rowHeight <= 0 || layout.row < 0)
         __builtin_trap();
     SRingLayout again;

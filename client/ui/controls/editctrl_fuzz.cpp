@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         case 7: edit->MoveCaret(r.Byte() % 6); break;
         default: edit->DeleteChar(r.Byte() & 1); break;
         }
+        // The control took an input event.
+        FuzzReached();
         int len = static_cast<int>(edit->GetText().size());
         if (edit->Caret() < 0 || edit->Caret() > len || edit->Anchor() > len ||
             edit->Caret() + edit->CompositionLength() > len) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -59,8 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             break;
         }
         case 2: platform::ImeScriptCommit(r.Text(23)); break;
-        case 3: pm->OnWindowMessage(WM_IME_COMPOSITION, 0, static_cast<LPARAM>(r.Word() & 0x8B8)); break;
-        case 4: pm->OnWindowMessage(WM_IME_NOTIFY, r.Byte() % 16, 0); break;
+        case 3:
+            pm->OnWindowMessage(WM_IME_COMPOSITION, 0, static_cast<LPARAM>(r.Word() & 0x8B8));
+            // The manager read the input method's composition.
+            FuzzReached();
+            break;
+        case 4:
+            pm->OnWindowMessage(WM_IME_NOTIFY, r.Byte() % 16, 0);
+            FuzzReached();
+            break;
         default: {
             static UINT const other[] = {WM_CHAR, WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION, WM_INPUTLANGCHANGE};
             pm->OnWindowMessage(other[r.Byte() % 4], r.Byte(), 0);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     std::u16string text = platform::Utf8ToUtf16(std::string_view(reinterpret_cast<char const*>(data), cut));
     CPaneMan* pm = CPaneMan::GetInstance();
     ZRef<CPane> pane(new CPane());
-    LoadLayoutText(pane, text, u"fuzz", pm->GetRoot(), 0, -1, 0);
+    if (LoadLayoutText(pane, text, u"fuzz", pm->GetRoot(), 0, -1, 0))
+        FuzzReached();
     if (cut + 3 <= size) {
         const std::uint16_t id = static_cast<std::uint16_t>(data[cut + 1] | data[cut + 2] << 8);
         CSendPacket out(id);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -19,12 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
         int w = bytes.size() >= 26 ? (bytes[18] | bytes[19] << 8) % 300 : 1;
         int h = bytes.size() >= 26 ? (bytes[22] | bytes[23] << 8) % 300 : 1;
         c->Create(w, h, 0, OBKIND_A8R8G8B8);
-        c->LoadBmpData(bytes.data(), bytes.size());
+        if (c->LoadBmpData(bytes.data(), bytes.size()))
+            FuzzReached();
         return 0;
     }
     if (data[0] & 1) {
         // An image entry: raw size and zlib data.
         ZRef<COBGraphCanvas> c = CCanvasLib::GetInstance()->Decode(bytes.data(), bytes.size());
+        if (c)
+            FuzzReached();
         if (c && c->HasTiles() != (c->GetWidth() > 0 && c->GetHeight() > 0))
             __builtin_trap();
         return 0;
@@ -33,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     ZArchive archive(&stream, true);
     ZRef<COBGraphCanvas> canvas = new COBGraphCanvas();
     std::uint32_t err = canvas->Serialize(archive);
+    if (!err)
+        FuzzReached();
     if (err && canvas->HasTiles())
         __builtin_trap();  // a failed read leaves the canvas empty
     return 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char16_t c : {u'\0', u'a', u'\u4E2D', u'\uFFFF'})
         (void)map->Code(c);
     if (SFontSet* set = cfg.FindSet(u"any")) {
+        FuzzReached();
         for (SFontRange& r : set->ranges) {
             if (r.codePage)
                 r.map = map;

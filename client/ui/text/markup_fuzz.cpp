@@ -14,6 +14,7 @@
 #include <fstream>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZRef<CStyleFont> style = new CStyleFont();
         style->SetFont(u"x", data[1] % 40, 0xFF000000u, data[1] & 0x3F);
         std::u16string const& plain = style->SetText(markup);
+        // A tag or an escape was recognised.
+        if (plain != markup)
+            FuzzReached();
         std::vector<STextLine> lines;
         style->WrapLines(width, lines);
         static ZRef<COBGraphCanvas> canvas = [] {

@@ -1,9 +1,11 @@
 // The engines listen on the ports their records name (a second user
 // behind one address on the next port), so the tests pick free ports and
-// bind them later: another process could take one in between. As root the
-// test process has a network namespace of its own, where nobody else binds
-// anything; the namespaces some tests build hang off it as off any other.
-// Without one the tests run in the machine's namespace, as before.
+// bind them later: another process could take one in between. The test
+// process has a network namespace of its own, where nobody else binds
+// anything (as root, or through a user namespace of its own, keeping the
+// user's identity); the namespaces some tests build as root hang off it as
+// off any other. Where neither can be made the tests run in the machine's
+// namespace.
 #include "platform/testing/fuzznet.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@ namespace {
 struct OwnNetwork : ::testing::Environment {
     void SetUp() override
     {
-        if (!fuzznet::IsolateNetwork(false)) {
+        if (!fuzznet::IsolateNetwork()) {
             std::fprintf(stderr, "net tests: no network namespace of their own; free ports may be taken\n");
             return;
         }

@@ -145,6 +145,12 @@ TEST(PeerConnector, ATraversalAnswerAfterFifteenSecondsIsAFailure) {
   c.Update();
   ASSERT_EQ(c.state, 5);
   ASSERT_NE(traversal.client, nullptr);
+  // The service holds the request (and keeps the connection) before the
+  // clock moves on.
+  for (int polls = 0; polls < 500 && !silent.WaitFor("REQUEST", 20); ++polls) c.Update();
+  ASSERT_NE(silent.seen.find("REQUEST"), std::string::npos);
+  c.Update();
+  ASSERT_EQ(c.state, 5);
   clock.Advance(15000);
   c.Update();
   EXPECT_EQ(c.state, 5) << "not late yet";

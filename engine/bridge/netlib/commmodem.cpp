@@ -17,6 +17,7 @@
 #include "platform/base/threads.h"
 #include "platform/serial/serialport.h"
 #include "platform/trace/trace.h"
+#include "platform/crash/crash.h"
 
 namespace cmdm {
 
@@ -205,6 +206,7 @@ void Step(Modem* m) {
 }
 
 void Run(Modem* m) {
+  const CrashHandlerStack faultStack;
   m->state = kReady;
   while (!m->quit) {
     int fd;

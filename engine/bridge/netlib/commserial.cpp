@@ -16,6 +16,7 @@
 #include "platform/base/threads.h"
 #include "platform/serial/serialport.h"
 #include "platform/trace/trace.h"
+#include "platform/crash/crash.h"
 
 namespace cser {
 
@@ -267,6 +268,7 @@ void Step(Serial* t) {
 }
 
 void Run(Serial* t) {
+  const CrashHandlerStack faultStack;
   for (;;) {
     const int st = t->state;
     if (st == kSerDestroy) return;

@@ -12,6 +12,7 @@
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/pairtransport_testing.h"
 #include "engine/bridge/netlib/protoadvt.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int appended = data[0] & 0x0F;
   int offsets[16], lengths[16];
   const int n = CommUDPSplitBundle(bytes.data(), int(bytes.size()), appended, offsets, lengths);
+  if (n > 0) FuzzReached();
   for (int k = 0; k < n; ++k)
     if (offsets[k] < 0 || lengths[k] < 0 || offsets[k] + lengths[k] > int(bytes.size())) __builtin_trap();
   ProtoAdvtImage a;

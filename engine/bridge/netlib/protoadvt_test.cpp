@@ -86,6 +86,10 @@ TEST(ProtoAdvt, OwnAdvertisementsAreListedOnlyWhenLocalOnesAreAsked) {
 }
 
 TEST(ProtoAdvt, PublishRefusesEmptyFieldsAndClampsTheInterval) {
+  // Frozen: on the real clock the idle thread repeats a publication a
+  // moment after it went out at once, as a busy machine's scheduling may
+  // make that moment, and the repeat reads as a second send.
+  FakeClock clock;
   Module mod;
   netlibtest::SendWatch watch;
   EXPECT_EQ(ProtoAdvtPublish(mod.m, "", "n", "a", "s", 5), -1);
@@ -100,8 +104,8 @@ TEST(ProtoAdvt, PublishRefusesEmptyFieldsAndClampsTheInterval) {
     watch.Take();
     const std::string name = "n" + std::to_string(c.asked);
     ASSERT_EQ(ProtoAdvtPublish(mod.m, "k", name.c_str(), "a", "s", c.asked), 0);
-    // This publication's advertisement, sent at once (the idle thread may
-    // also have sent a due one of the publication before).
+    // This publication's advertisement, sent at once (the idle thread
+    // sends nothing of its own while the clock stands).
     std::vector<netlibtest::SendWatch::Sent> mine;
     for (const auto& s : watch.Take())
       if (s.bytes.size() == 384u && std::string(reinterpret_cast<const char*>(&s.bytes[40])) == name) mine.push_back(s);

@@ -121,7 +121,7 @@ void Fail(ProtoHttp* c) {
 
 bool ConnectionUp(ProtoHttp* c) { return ProtoSecureControl(c->conn, NetFourCC("stat"), nullptr, 0) > 0; }
 
-int Start(ProtoHttp* c, int method, const char* url, const char* body, int length);
+int Start(ProtoHttp* c, int method, const char* url, const char* body, int length, int redirects = 0);
 
 // Sends the request again on a new connection (a kept one went away).
 void Reconnect(ProtoHttp* c) {
@@ -155,10 +155,8 @@ void Redirect(ProtoHttp* c) {
   char* moved = c->buffer + c->bufferSize - n - 1;
   std::memmove(moved, p, std::size_t(n));
   moved[n] = '\0';
-  const int redirects = c->redirects + 1;
   c->keep = 0;
-  Start(c, c->headOnly ? 0 : 1, moved, nullptr, 0);
-  c->redirects = redirects;
+  Start(c, c->headOnly ? 0 : 1, moved, nullptr, 0, c->redirects + 1);
 }
 
 // The header is in [0, end): its fields, then the body's state.
@@ -305,8 +303,9 @@ int BuildRequest(ProtoHttp* c, int method, const Url& u, int bodyLength) {
 }
 
 // The body bytes queued (the poll at the end may already follow a
-// redirect, which starts a request of its own).
-int Start(ProtoHttp* c, int method, const char* url, const char* body, int length) {
+// redirect, which starts a request of its own: `redirects`, the ones
+// followed to this request, is counted before that poll).
+int Start(ProtoHttp* c, int method, const char* url, const char* body, int length, int redirects) {
   const bool previousDone = c->state == kHttpDone;
   c->state = kHttpIdle;
   c->code = -1;
@@ -321,7 +320,7 @@ int Start(ProtoHttp* c, int method, const char* url, const char* body, int lengt
   c->closeAfter = false;
   c->http10 = false;
   c->bodyLength = -1;
-  c->redirects = 0;
+  c->redirects = redirects;
   c->location = -1;
   c->responseText[0] = '\0';
   c->method = method;

@@ -9,6 +9,7 @@
 
 #include "engine/bridge/netlib/netsock.h"
 #include "platform/base/threads.h"
+#include "platform/crash/crash.h"
 
 namespace {
 
@@ -294,6 +295,7 @@ void VoiceOut(const std::uint8_t* data, int length, void* context, int sequence)
 }
 
 void Work(VoipManager* m) {
+  const CrashHandlerStack faultStack;
   while (m->run) {
     NetLockEnter(&m->lock);
     const std::uint32_t now = NetSockTick();

@@ -108,6 +108,11 @@ TEST_F(ManagerFixture, TheConnectExchangeAndPings) {
   // but does not complete it.
   std::vector<std::uint8_t> p = ConnectPacket("away", kPair, 0);
   peer.SendTo(std::uint16_t(Port()), p.data(), p.size());
+  // Once the manager took it (the claim records the peer's address), the
+  // connects it sends say so; those it sent before are dropped unread.
+  ASSERT_TRUE(netlibtest::WaitFor([&] { return View(c).sourcePort == peer.port; }));
+  while (!peer.Receive(0).bytes.empty()) {
+  }
   clock.Advance(500);
   ASSERT_TRUE(Next(peer, "COb", &g));
   EXPECT_EQ(g.bytes[36], 1);

@@ -316,6 +316,10 @@ bool ReadRecord(std::uint32_t record, std::vector<char>* text) {
   std::uint8_t lb[2];
   if (record == kNoRow || !ReadBytes(record, lb, 2)) return false;
   std::uint32_t n = std::uint32_t(lb[0]) | std::uint32_t(lb[1]) << 8;
+  // A length the file cannot hold sizes nothing: its last byte is looked
+  // for first.
+  std::uint8_t last;
+  if (n != 0 && !ReadBytes(record + 1 + n, &last, 1)) return false;
   text->resize(n);
   return n == 0 || ReadBytes(record + 2, text->data(), n);
 }

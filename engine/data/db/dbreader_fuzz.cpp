@@ -8,6 +8,7 @@
 #include "engine/data/db/overlay.h"
 #include "engine/data/db/query.h"
 #include "engine/data/db/update.h"
+#include "platform/testing/fuzzreach.h"
 
 using namespace Tabrin::Database;
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       q->OuterJoin("players", "t");
       RecordSetRef rs(q->Run());
       std::int32_t n = rs->GetNumRecords();
+      if (n > 0) FuzzReached();
       for (std::int32_t i = 0; i < n && i < 64; ++i) {
         GetProxy r = rs->GetRecord(i);
         for (const char* c : kColumns) {

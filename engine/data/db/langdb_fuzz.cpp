@@ -1,12 +1,13 @@
 // The language database on arbitrary bytes: the file opened as the current
-// language, its texts asked for by id, cached and compared.
+// language, its texts asked for by id, cached and compared. Each input runs
+// on the thread that set the file system up, and its file lies where the
+// data search looks first (the install folder's data folder).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/data/db/langdb.h"
@@ -19,14 +20,15 @@ using namespace Tabrin::Database;
 namespace fs = std::filesystem;
 
 namespace {
-// The language files' folder, inside the engine's install directory.
+// The language files' folder, inside the engine's install directory's
+// data folder.
 constexpr const char* kFolder = "langdb-fuzz-input/lang/";
 std::string g_folder;  // the same, as a full path
 
 bool SetUpOnce() {
   const std::string root = EngineRootUntilExit("ob2-langdb-fuzz-");
   if (root.empty()) return false;
-  g_folder = root + "/" + kFolder;
+  g_folder = root + "/zdata/" + kFolder;
   fs::create_directories(g_folder);
   Settings::Instance().SetString("AVAILABLE_LANGS", "eng, fre");
   LangDB::SetFolder(kFolder);
@@ -48,14 +50,18 @@ bool SetUpOnce() {
   return LangDB::Instance().GetString(92).size() == 1;
 }
 
-// On a thread of its own: the main thread polls its file operations a
-// millisecond at a time, other threads are woken when one completes.
 void ReadAll(const std::uint8_t* data, std::size_t size, bool french) {
   const char* code = french ? "fre" : "eng";
   std::ofstream(g_folder + code + ".db", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   LangDB& l = LangDB::Instance();
-  l.SetLanguage(code);
+  // The language switch fills the text cache: 519 look-ups of the kind
+  // QueryString makes below. One input in sixteen switches; the rest open
+  // their file as the switch does and run sixteen times as fast.
+  if (size % 16 == 0)
+    l.SetLanguage(code);
+  else
+    l.File().SwitchFile(l.BuildFileName(code).c_str());
   bool found = false;
   for (std::int32_t id : {92, 4000, 5559, 30000052, 0, -1}) {
     found |= l.GetString(id).size() > 0;
@@ -64,7 +70,6 @@ void ReadAll(const std::uint8_t* data, std::size_t size, bool french) {
   // A text came back: the input passed the reader's checks of its header,
   // its table and a record.
   if (found) FuzzReached();
-  l.FillCache();
   l.Compare("a\xC3\xA1", "A");
 }
 }  // namespace
@@ -75,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ready) __builtin_trap();
   // Each input is a language other than the current one, so that its file is opened afresh.
   french = !french;
-  std::thread reader(ReadAll, data, size, french);
-  reader.join();
+  ReadAll(data, size, french);
   return 0;
 }

@@ -1,5 +1,6 @@
 // The telemetry upload over MySQL Connector/C++.
 #include "engine/data/debug/teleupload.h"
+#include "platform/crash/crash.h"
 
 #include <atomic>
 #include <cppconn/exception.h>
@@ -400,6 +401,7 @@ bool Upload(TelemetryRecorder const& t, UploadFacts const& f, UploadAccount cons
     sql::Connection* conn = c.release();
     sql::PreparedStatement* stmt = row.release();
     g_worker = std::thread([conn, stmt, blob] {
+        const CrashHandlerStack faultStack;
         std::unique_ptr<sql::Connection> cc(conn);
         std::unique_ptr<sql::PreparedStatement> s(stmt);
         try {

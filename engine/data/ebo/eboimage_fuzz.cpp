@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static EboManager* m = [] {
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::memcpy(img, data, size);
     rc[plain] = m->Register(img, size);
     if (rc[plain] == EBO_OK) {
+      FuzzReached();
       m->Unregister(img);
     } else if (size && std::memcmp(img, data, size) != 0) {
       std::abort();  // a refused image was changed

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "engine/data/ebo/ebodefs.h"
+#include "platform/testing/fuzzreach.h"
+
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EboManager m;
@@ -12,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : {"S", "A", "Foo", "T", "ExternalVariable"}) {
     const EboStructDefinition* d = m.FindStructDefinition(name);
     if (!d) continue;
+    // A rule of the input's (ExternalVariable is built in).
+    if (std::strcmp(name, "ExternalVariable") != 0) FuzzReached();
     EboWalk w;
     w.end = data + size;
     w.budget = size * 4 + 64;

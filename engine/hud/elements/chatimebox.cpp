@@ -322,12 +322,17 @@ void IMEEditBox::ReadCandidates(HIMC c) {
   const bool japanese = Primary(s.layout) == kLangJapanese;
   const DWORD start = japanese ? DWORD(page) * (head.dwSelection / DWORD(page)) : head.dwPageStart;
   s.pageSize = page;
-  s.selected = NoCandidateSelection() ? -1 : std::int32_t(head.dwSelection) - std::int32_t(start);
-  if (s.selected >= page) s.selected = -1;
+  // The page start and the selection are the input method's: a selection
+  // off the page or past the list's end selects nothing, a page past the
+  // list's end shows nothing, and neither is subtracted before it is known
+  // to lie within.
+  const bool onPage = head.dwSelection < count && head.dwSelection >= start && head.dwSelection - start < DWORD(page);
+  s.selected = NoCandidateSelection() || !onPage ? -1 : std::int32_t(head.dwSelection - start);
+  const std::int32_t shown = start < count ? std::int32_t(std::min<DWORD>(DWORD(page), count - start)) : 0;
   s.candidateCount = 0;
   s.candidateLine.clear();
   s.selectedStart = s.selectedLength = 0;
-  for (std::int32_t i = 0; i < page && start + DWORD(i) < count; ++i) {
+  for (std::int32_t i = 0; i < shown; ++i) {
     DWORD offset;
     std::memcpy(&offset, raw.data() + offsetsAt + (start + DWORD(i)) * sizeof(DWORD), sizeof offset);
     if (offset < offsetsAt || offset >= bytes) continue;

@@ -216,6 +216,32 @@ TEST_F(ImeBoxTest, CandidateOffsetsOutsideTheListAreSkipped) {
   EXPECT_LE(ChatImeState().candidateCount, 3);
 }
 
+// The list's selection and page start come from the input method: they are
+// compared with the list before any difference is taken.
+TEST_F(ImeBoxTest, SelectionAndPageStartOutsideTheListShowAndSelectNothing) {
+  struct Case {
+    HKL layout;
+    DWORD selection, pageStart;
+    std::int32_t selected, count;
+  } const cases[] = {
+      {0xE0010C04u, 4, 2, 2, 4},                  // on the page
+      {0xE0010C04u, 1, 2, -1, 4},                 // before the page
+      {0xE0010C04u, 0x80000000u, 0x7ffffff8u, -1, 0},  // page and selection past the end
+      {0xE0010C04u, 2, 0xfffffffeu, -1, 0},        // a page start past the end
+      {0xE0010411u, 0x80000000u, 0, -1, 0},        // the page of a selection past the end
+      {0xE0010411u, 3, 0, 3, 6},
+  };
+  const std::vector<std::u16string> rows = {u"一", u"二", u"三", u"四", u"五", u"六"};
+  for (Case const& c : cases) {
+    Layout(c.layout);
+    box->OnFocusIn();
+    Candidates(rows, c.selection, c.pageStart, 10);
+    EXPECT_EQ(ChatImeState().selected, c.selected) << c.selection << " " << c.pageStart;
+    EXPECT_EQ(ChatImeState().candidateCount, c.count) << c.selection << " " << c.pageStart;
+    box->OnFocusOut();
+  }
+}
+
 TEST_F(ImeBoxTest, BuffersCutCompositionAttributesAndClauses) {
   Layout(0xE0010411u);
   box->OnFocusIn();

@@ -12,6 +12,7 @@
 #include "engine/hud/font/fnt_scaler.h"
 #include "engine/hud/font/fnt_server.h"
 #include "engine/hud/font/fonthost.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       break;
     }
+    FuzzReached();
     const std::int32_t faces = f->faceCount;
     FNT_Scaler* scaler = FNT_newScaler(c, f, &e);
     bool alive = scaler != nullptr;

@@ -1,12 +1,13 @@
 // Data files on arbitrary bytes: the bytes mounted as an archive of the
 // configuration and looked up by name, and read whole as a plain and as a
-// packed file; every read stays inside what was there.
+// packed file; every read stays inside what was there. Each input runs on
+// the thread that set the file system up, and the archive lies where the
+// data search looks first (the install folder's data folder).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/data/datafile.h"
@@ -15,16 +16,17 @@
 #include "platform/testing/fuzzreach.h"
 
 namespace {
-// The archive, inside the engine's install directory; written in capitals
-// and looked up in small letters.
+// The archive, inside the engine's install directory's data folder. (A
+// name in other letters than those it is looked up in would cost a walk of
+// the folder at every look-up; the folders' own tests cover that.)
 constexpr const char* kArchive = "datafile-fuzz-input/data.big";
 std::string g_archive;  // where the input is written
 
 bool SetUpOnce() {
   const std::string root = EngineRootUntilExit("ob2-datafile-fuzz-");
   if (root.empty()) return false;
-  std::filesystem::create_directories(root + "/datafile-fuzz-input");
-  g_archive = root + "/datafile-fuzz-input/Data.BIG";
+  std::filesystem::create_directories(root + "/zdata/datafile-fuzz-input");
+  g_archive = root + "/zdata/datafile-fuzz-input/data.big";
   return true;
 }
 
@@ -37,9 +39,7 @@ bool Check(void* data, std::uint64_t size) {
   return true;
 }
 
-// One input's reads. They run on a thread of their own: the main thread
-// polls its file operations a millisecond at a time, other threads are woken
-// when an operation completes.
+// One input's reads.
 void ReadAll(const std::uint8_t* data, std::size_t size) {
   std::ofstream(g_archive, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -47,10 +47,12 @@ void ReadAll(const std::uint8_t* data, std::size_t size) {
   const char* list[] = {kArchive};
   DATAFILE_openbigfiles(&m, list, 1);
   std::uint64_t got = 0;
-  const std::string member = std::string(kArchive) + "|member.txt";
-  const std::string one = std::string(kArchive) + "|a";
-  for (const char* name : {member.c_str(), "member.txt", "data\\cmn\\be\\engine.ini", one.c_str()}) {
-    DATAFILE_size(&m, name);
+  // A member named with its archive, and one found through the mounted
+  // archives. Each name costs a search of the folders (a miss walks their
+  // entries), so the two stand for the rest.
+  const std::string member = std::string(kArchive) + "|data\\cmn\\be\\engine.ini";
+  DATAFILE_size(&m, member.c_str());
+  for (const char* name : {member.c_str(), "member.txt"}) {
     // A member read: the archive's header and directory passed their checks.
     if (Check(DATAFILE_read("FILE", name, 0, &got, nullptr, 0, false, 16, 0), got)) FuzzReached();
   }
@@ -65,7 +67,6 @@ void ReadAll(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = SetUpOnce();
   if (!ready) __builtin_trap();
-  std::thread reader(ReadAll, data, size);
-  reader.join();
+  ReadAll(data, size);
   return 0;
 }

@@ -57,7 +57,7 @@ std::int64_t WaitCollect(FILEOP op) {
 }
 
 void Close(WholeFileLoad* load) {
-  if (load->file) WaitCollect(FILE_queueClose(load->file, kPriority, nullptr));
+  if (load->file) FILE_closeWait(load->file, kPriority);
   load->file = 0;
 }
 
@@ -78,9 +78,9 @@ bool Resolve(const char* name, char* path) {
 // One open, size query and queued read; false leaves nothing open or
 // allocated.
 bool TryBegin(WholeFileLoad* load, const char* path) {
-  load->file = FHANDLE(WaitCollect(FILE_queueOpen(path, FOPEN_READONLY, kPriority, nullptr)));
+  FILE_openWait(path, FOPEN_READONLY, kPriority, &load->file);
   if (!load->file) return false;
-  const std::int64_t size = WaitCollect(FILE_queueSize(load->file, kPriority, nullptr));
+  const std::int64_t size = std::int64_t(FILE_sizeWait(load->file, kPriority));
   // One read request carries at most 4 GiB - 1 bytes.
   if (size <= 0 || std::uint64_t(size) >= 0xFFFFFFFFu) {
     Close(load);
@@ -166,7 +166,7 @@ void* WHOLEFILE_finish(WholeFileLoad* load) {
     load->op = 0;
     bool ok = got == std::int64_t(load->length);
     if (ok) {
-      ok = WaitCollect(FILE_queueClose(load->file, kPriority, nullptr)) != 0;
+      ok = FILE_closeWait(load->file, kPriority) != 0;
       load->file = 0;
     }
     std::uint64_t end = load->length;  // where a text's zero byte goes

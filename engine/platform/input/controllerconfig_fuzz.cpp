@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engine/platform/input/controlmapping.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   OrbaInput::ControllerConfig config;
   if (!config.Parse(reinterpret_cast<const char*>(data), size)) return 0;
+  FuzzReached();
   for (unsigned e = 0; e < config.EntryCount(); ++e) {
     const OrbaInput::ControllerConfigEntry* entry = config.Entry(e);
     if (!entry || entry->name.size() > OrbaInput::kConfigNameMax ||

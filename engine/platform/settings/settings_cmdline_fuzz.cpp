@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::vector<std::uint64_t> block(Settings::BlockSize(64, 8192) / 8 + 1);
@@ -28,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (SettingsFromCommandLine(static_cast<int>(argv.size()), argv.data()) != static_cast<int>(argv.size()) - 1)
     __builtin_trap();
   SettingsGetListInt("a", 0);
+  // An argument became a setting.
+  SettingsPatternIterator it;
+  it.Begin("*");
+  if (it.Next()) FuzzReached();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::vector<std::uint64_t> block(Settings::BlockSize(64, 8192) / 8 + 1);
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   it.Begin("*");
   char out[300];
   while (const char* key = it.Next()) {
+    FuzzReached();
     if (!s.Exists(key)) __builtin_trap();
     s.FormatValue(key, out, sizeof(out));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/shape/glyph.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The first bytes are the text; the rest is the font record.
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t* font = static_cast<std::uint8_t*>(std::malloc(fontSize ? fontSize : 1));
   if (fontSize) std::memcpy(font, data + 1 + textLength, fontSize);
   if (GLYPH_checkfont(font, fontSize)) {
+    FuzzReached();
     GLYPH_drawTextW(font, 3, 4, text.data());
     float l, t, w, h;
     GLYPH_measureTextW(font, text.data(), &l, &t, &w, &h);

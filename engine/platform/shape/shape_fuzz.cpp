@@ -9,6 +9,7 @@
 #include "engine/platform/shape/glyph.h"
 #include "engine/platform/shape/shape.h"
 #include "engine/platform/shape/shapewindow.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SHAPE* file = static_cast<SHAPE*>(std::malloc(size ? size : 1));
   if (size) std::memcpy(file, data, size);
   if (SHAPE_checkfsh(file, size)) {
+    FuzzReached();
     int count = SHAPE_fshentrycount(file);
     for (int i = 0; i < count && i < 8; ++i) {
       SHAPE* entry = SHAPE_fshentry(file, i);

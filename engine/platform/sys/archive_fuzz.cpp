@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/sys/archive.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> image(data, data + size);
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t length = 0;
     const std::uint8_t* p = ARCHIVE_memberByIndex(image.data(), image.size(), i, &length);
     if (p) {
+      FuzzReached();
       volatile std::uint8_t sum = 0;
       for (std::uint64_t k = 0; k < length; ++k) sum = std::uint8_t(sum + p[k]);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/sys/chunkstream.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* p = reinterpret_cast<const std::uint8_t*>(c);
     const std::uint32_t n = c->size & 0xFFFFFF;
     if (p < ringStart || n < 8 || p + n > ringEnd || (c->size >> 24) != 0) std::abort();
+    FuzzReached();
     volatile std::uint8_t sum = 0;
     for (std::uint32_t k = 0; k < n; ++k) sum = std::uint8_t(sum + p[k]);
     held.push_back(c);

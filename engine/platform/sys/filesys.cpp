@@ -178,6 +178,12 @@ void DeviceThread(void* argument) {
   SetEvent(d->done);
   while (!g.shuttingDown) {
     LIST_lock(&d->pending);
+    if (d->current) {
+      // An operation its caller runs (QueueOp): the next waits for it.
+      LIST_unlock(&d->pending);
+      EVENT_wait(&d->wake);
+      continue;
+    }
     Op* op = static_cast<Op*>(LIST_popFront(&d->pending));
     if (op && op->priority > d->threshold) {
       LIST_insertSorted(&d->pending, op);
@@ -241,11 +247,39 @@ Op* AllocateOp(int device, int kind, int priority, void* userData) {
   return op;
 }
 
-FILEOP QueueOp(Op* op) {
+// Queues the operation for its device's thread. One that its caller waits
+// for at once (`waited`) runs on the caller's thread instead when the device
+// has nothing queued or running and its priority is not held back: the
+// device would take it at once all the same, and handing it over and back
+// costs two thread switches, more than most operations take (a path search
+// asks a dozen of them). The device thread takes nothing while it runs.
+FILEOP QueueOp(Op* op, bool waited = false) {
   Device* d = &g.devices[DeviceOf(op->handle)];
   FILEOP handle = op->handle;
-  LIST_insertSorted(&d->pending, op);
-  EVENT_set(&d->wake);
+  LIST_lock(&d->pending);
+  const bool here = waited && d->current == nullptr && d->pending.count == 0 && op->priority <= d->threshold &&
+                    !THR_isCurrent(&d->thread);
+  if (!here) {
+    LIST_insertSorted(&d->pending, op);
+    LIST_unlock(&d->pending);
+    EVENT_set(&d->wake);
+    return handle;
+  }
+  d->current = op;
+  LIST_unlock(&d->pending);
+  // The caller's last error is its own, as when the device thread runs it.
+  const DWORD callerError = GetLastError();
+  Perform(op);
+  SetLastError(callerError);
+  LIST_lock(&d->pending);
+  ++d->executed;
+  op->flags |= OPF_FINISHED;
+  LIST_pushFront(&d->completed, op);
+  d->current = nullptr;
+  const bool more = d->pending.count != 0;
+  LIST_unlock(&d->pending);
+  // What others queued meanwhile waited for this one.
+  if (more) EVENT_set(&d->wake);
   return handle;
 }
 
@@ -394,54 +428,56 @@ char* CopyName(const char* name) {
 }
 }  // namespace
 
-FILEOP FILE_queueOpen(const char* name, std::uint32_t openFlags, int priority, void* userData) {
+namespace {
+
+FILEOP QueueOpen(const char* name, std::uint32_t openFlags, int priority, void* userData, bool waited) {
   Op* op = AllocateOp(PATH_deviceOf(name), FILEOP_OPEN, priority, userData);
   op->buffer = CopyName(name);
   op->flags |= OPF_OWNS_NAME;
   op->offset = openFlags;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueExists(const char* name, int priority, void* userData) {
+FILEOP QueueExists(const char* name, int priority, void* userData, bool waited) {
   Op* op = AllocateOp(PATH_deviceOf(name), FILEOP_EXISTS, priority, userData);
   op->buffer = CopyName(name);
   op->flags |= OPF_OWNS_NAME;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueClose(FHANDLE file, int priority, void* userData) {
+FILEOP QueueClose(FHANDLE file, int priority, void* userData, bool waited) {
   Op* op = AllocateOp(FHANDLE_device(file), FILEOP_CLOSE, priority, userData);
   op->file = file;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueRead(FHANDLE file, std::uint64_t offset, void* buffer, std::uint32_t length, int priority,
-                      void* userData) {
+FILEOP QueueRead(FHANDLE file, std::uint64_t offset, void* buffer, std::uint32_t length, int priority, void* userData,
+                 bool waited) {
   Op* op = AllocateOp(FHANDLE_device(file), FILEOP_READ, priority, userData);
   op->file = file;
   op->offset = offset;
   op->buffer = buffer;
   op->length = length;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueWrite(FHANDLE file, std::uint64_t offset, const void* buffer, std::uint32_t length, int priority,
-                       void* userData) {
+FILEOP QueueWrite(FHANDLE file, std::uint64_t offset, const void* buffer, std::uint32_t length, int priority,
+                  void* userData, bool waited) {
   Op* op = AllocateOp(FHANDLE_device(file), FILEOP_WRITE, priority, userData);
   op->file = file;
   op->offset = offset;
   op->buffer = const_cast<void*>(buffer);
   op->length = length;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueSize(FHANDLE file, int priority, void* userData) {
+FILEOP QueueSize(FHANDLE file, int priority, void* userData, bool waited) {
   Op* op = AllocateOp(FHANDLE_device(file), FILEOP_SIZE, priority, userData);
   op->file = file;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueMount(const char* archivePath, int, int priority, void* userData) {
+FILEOP QueueMount(const char* archivePath, int, int priority, void* userData, bool waited) {
   auto* m = static_cast<Mount*>(std::calloc(1, sizeof(Mount)));
   if (!m) return 0;
   CS_enter(&g.mountIdLock);
@@ -451,15 +487,42 @@ FILEOP FILE_queueMount(const char* archivePath, int, int priority, void* userDat
   std::snprintf(m->path, sizeof(m->path), "%s", archivePath ? archivePath : "");
   Op* op = AllocateOp(m->device, FILEOP_MOUNT, priority, userData);
   op->buffer = m;
-  return QueueOp(op);
+  return QueueOp(op, waited);
 }
 
-FILEOP FILE_queueUnmount(int mountId, int priority, void* userData) {
+FILEOP QueueUnmount(int mountId, int priority, void* userData, bool waited) {
   Mount* m = FindMount(mountId);
   if (!m) return 0;
   Op* op = AllocateOp(FHANDLE_device(m->file), FILEOP_UNMOUNT, priority, userData);
   op->buffer = m;
-  return QueueOp(op);
+  return QueueOp(op, waited);
+}
+
+}  // namespace
+
+FILEOP FILE_queueOpen(const char* name, std::uint32_t openFlags, int priority, void* userData) {
+  return QueueOpen(name, openFlags, priority, userData, false);
+}
+FILEOP FILE_queueExists(const char* name, int priority, void* userData) {
+  return QueueExists(name, priority, userData, false);
+}
+FILEOP FILE_queueClose(FHANDLE file, int priority, void* userData) {
+  return QueueClose(file, priority, userData, false);
+}
+FILEOP FILE_queueRead(FHANDLE file, std::uint64_t offset, void* buffer, std::uint32_t length, int priority,
+                      void* userData) {
+  return QueueRead(file, offset, buffer, length, priority, userData, false);
+}
+FILEOP FILE_queueWrite(FHANDLE file, std::uint64_t offset, const void* buffer, std::uint32_t length, int priority,
+                       void* userData) {
+  return QueueWrite(file, offset, buffer, length, priority, userData, false);
+}
+FILEOP FILE_queueSize(FHANDLE file, int priority, void* userData) { return QueueSize(file, priority, userData, false); }
+FILEOP FILE_queueMount(const char* archivePath, int reserved, int priority, void* userData) {
+  return QueueMount(archivePath, reserved, priority, userData, false);
+}
+FILEOP FILE_queueUnmount(int mountId, int priority, void* userData) {
+  return QueueUnmount(mountId, priority, userData, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -651,55 +714,29 @@ std::int64_t WaitCollect(FILEOP op) {
   return FILESYS_completeop(op);
 }
 
-struct Chunked {
-  FHANDLE file;
-  bool write;
-  int priority;
-  std::uint64_t offset;
-  std::uint8_t* buffer;
-  std::uint64_t remaining;
-  std::uint64_t total;
-  std::uint32_t asked;
-  std::atomic<FILEOP> current;
-};
-
-void QueueChunk(Chunked* c);
-
-void ChunkDone(FILEOP handle, int status, void* userData) {
-  auto* c = static_cast<Chunked*>(userData);
-  std::uint64_t moved = std::uint64_t(FILESYS_completeop(handle));
-  c->offset += moved;
-  c->buffer += moved;
-  c->total += moved;
-  c->remaining -= moved < c->remaining ? moved : c->remaining;
-  if (status == FILESTATUS_DONE && moved == c->asked && c->remaining) {
-    QueueChunk(c);
-  } else {
-    c->current = 0;
-  }
-}
-
-void QueueChunk(Chunked* c) {
-  c->asked = std::uint32_t(c->remaining < FILE_CHUNK ? c->remaining : FILE_CHUNK);
-  FILEOP op = c->write ? FILE_queueWrite(c->file, c->offset, c->buffer, c->asked, c->priority, c)
-                       : FILE_queueRead(c->file, c->offset, c->buffer, c->asked, c->priority, c);
-  c->current = op;
-  FILESYS_callbackop(op, ChunkDone);
-}
-
 std::uint64_t Transfer(FHANDLE file, std::uint64_t offset, void* buffer, std::uint64_t length, int priority,
                        bool write) {
-  if (!length) return 0;
-  Chunked c{file, write, priority, offset, static_cast<std::uint8_t*>(buffer), length, 0, 0, {0}};
-  QueueChunk(&c);
-  for (FILEOP op; (op = c.current) != 0;) FILESYS_waitop(op);
-  return c.total;
+  auto* at = static_cast<std::uint8_t*>(buffer);
+  std::uint64_t total = 0;
+  while (length) {
+    const std::uint32_t asked = std::uint32_t(length < FILE_CHUNK ? length : FILE_CHUNK);
+    const FILEOP op = write ? QueueWrite(file, offset, at, asked, priority, nullptr, true)
+                            : QueueRead(file, offset, at, asked, priority, nullptr, true);
+    const int status = FILESYS_waitop(op);
+    const std::uint64_t moved = std::uint64_t(FILESYS_completeop(op));
+    total += moved;
+    if (status != FILESTATUS_DONE || moved != asked) break;
+    offset += moved;
+    at += moved;
+    length -= moved;
+  }
+  return total;
 }
 
 }  // namespace
 
 bool FILE_openWait(const char* name, std::uint32_t openFlags, int priority, FHANDLE* outFile) {
-  FHANDLE h = FHANDLE(WaitCollect(FILE_queueOpen(name, openFlags, priority, nullptr)));
+  FHANDLE h = FHANDLE(WaitCollect(QueueOpen(name, openFlags, priority, nullptr, true)));
   if (outFile) *outFile = h;
   return h != 0;
 }
@@ -713,25 +750,25 @@ std::uint64_t FILE_writeWait(FHANDLE file, std::uint64_t offset, const void* buf
   return Transfer(file, offset, const_cast<void*>(buffer), length, priority, true);
 }
 
-int FILE_closeWait(FHANDLE file, int priority) { return int(WaitCollect(FILE_queueClose(file, priority, nullptr))); }
+int FILE_closeWait(FHANDLE file, int priority) { return int(WaitCollect(QueueClose(file, priority, nullptr, true))); }
 
 std::uint64_t FILE_sizeWait(FHANDLE file, int priority) {
-  return std::uint64_t(WaitCollect(FILE_queueSize(file, priority, nullptr)));
+  return std::uint64_t(WaitCollect(QueueSize(file, priority, nullptr, true)));
 }
 
 int FILE_existsWait(const char* name, int priority) {
   // Before the file system is set up (or after it is shut down) no file is
   // there to be found; queueing the question would need its operations.
   if (!g.initialised) return 0;
-  return int(WaitCollect(FILE_queueExists(name, priority, nullptr)));
+  return int(WaitCollect(QueueExists(name, priority, nullptr, true)));
 }
 
 int FILE_mountWait(const char* archivePath, int reserved, int priority, int* outMountId) {
-  int id = int(WaitCollect(FILE_queueMount(archivePath, reserved, priority, nullptr)));
+  int id = int(WaitCollect(QueueMount(archivePath, reserved, priority, nullptr, true)));
   if (outMountId) *outMountId = id;
   return id != 0;
 }
 
 int FILE_unmountWait(int mountId, int priority) {
-  return int(WaitCollect(FILE_queueUnmount(mountId, priority, nullptr)));
+  return int(WaitCollect(QueueUnmount(mountId, priority, nullptr, true)));
 }

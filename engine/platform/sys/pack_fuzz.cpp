@@ -7,13 +7,14 @@
 
 #include "engine/platform/sys/archive.h"
 #include "tools/archive/archivewriter.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> in(data, data + size);
   std::uint32_t unpacked = PACK_unpackedSize(in.data(), in.size());
   if (unpacked <= (1u << 20)) {
     std::vector<std::uint8_t> out(unpacked);
-    PACK_unpack(in.data(), in.size(), out.data(), out.size());
+    if (unpacked > 0 && PACK_unpack(in.data(), in.size(), out.data(), out.size()) > 0) FuzzReached();
   }
   auto packed = archivewriter::Pack(in);
   std::vector<std::uint8_t> back(size);

@@ -6,10 +6,12 @@
 
 #include "engine/platform/xml/config.h"
 #include "engine/platform/xml/scenexml.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   GWLAB::SceneXml doc;
   if (!doc.Parse(reinterpret_cast<const char*>(data), size)) return 0;
+  FuzzReached();
   GWLAB::Config config;
   config.Read(doc.Root());
   for (std::size_t g = 0; g < config.GroupCount(); ++g) {

@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "engine/presentation/camera/cameratoolkit.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CameraToolkit tk;
-  tk.AddFile(0, data, size);
+  if (tk.AddFile(0, data, size)) FuzzReached();
   float const focus[3] = {12.5f, 3.0f, -40.0f};
   for (int i = 0; i < tk.Count(); ++i) {
     tk.EvaluateDefinition(i, focus);

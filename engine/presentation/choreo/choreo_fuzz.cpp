@@ -6,9 +6,10 @@
 
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/replay/replaylibrary.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Choreo::LoadIntensity(reinterpret_cast<const char*>(data), size);
+  if (Choreo::LoadIntensity(reinterpret_cast<const char*>(data), size)) FuzzReached();
   for (int r = 0; r < 7; ++r)
     for (int c = 0; c < 9; ++c)
       if (Choreo::Crowd::IntensityAt(r, c) > 9) __builtin_trap();
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(image, data, size < sizeof image ? size : sizeof image);
   ReplayEventHistory h;
   if (h.Read(image)) {
+    if (h.count > 0) FuzzReached();
     // A history read back can be walked, filtered and added to.
     h.FindNewest(~0u);
     h.FindOldest(~0u);

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto owned = std::make_unique<HighlightBuffer>();
   HighlightBuffer* hb = owned.get();
   if (hb->Deserialize(data, size)) {
+    FuzzReached();
     std::vector<std::uint8_t> out;
     hb->Serialize(&out);
     for (int i = 0; i < hb->Count(); ++i) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/presentation/replay/replaylibrary.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 struct FuzzReplayClock final : ReplayClock {
@@ -31,6 +32,7 @@ struct FuzzReplayClock final : ReplayClock {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto manager = std::make_unique<ReplaySequenceManager>();
   if (!manager->LoadImage(data, size)) return 0;
+  FuzzReached();
   ReplayEventHistory h;
   h.Clear();
   for (std::uint32_t t = 0; t < 20; ++t) {

@@ -9,11 +9,13 @@
 #include "engine/presentation/script/staging.h"
 #include "engine/sim/players/ssrand.h"
 #include "tools/archive/archivewriter.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const archivewriter::Bytes packed = archivewriter::Pack(data, size);
     ScriptTable::Create(packed.data(), packed.size());
     SSRand::Seed(7);
+    if (ScriptTable::Count() > 0) FuzzReached();
     for (std::int32_t i = 0; i < ScriptTable::Count(); ++i) {
         ScriptDescriptor* d = ScriptTable::GetDescriptor(i);
         d->GetName();

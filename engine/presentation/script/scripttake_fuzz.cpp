@@ -7,6 +7,7 @@
 
 #include "engine/presentation/script/scripttake.h"
 #include "engine/sim/players/anim/bank.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MOVERT::AnimBank bank(data, size, nullptr);
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t i = 0; i < n; ++i) {
         ScriptTake take;
         if (!SCRIPT_readTakeOf(bank, bank.At(i), bank.At(i + 1), bank.At(i + 2), &take)) continue;
+        FuzzReached();
         if (take.entries.size() > std::size_t(kScriptActorEntries)) __builtin_trap();
         for (const ScriptActorEntry& e : take.entries)
             if (std::strlen(e.keyName) > std::size_t(kScriptKeyNameChars)) __builtin_trap();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/device/musicloop.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 int Sink(const short* samples, int channels, int frames, int)
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.chantData = chant.empty() ? nullptr : chant.data();
     t.chantLength = std::int32_t(chant.size());
     t.audioEntry = Sink;
-    MOVIE_buildMusicLoop(t);
+    if (MOVIE_buildMusicLoop(t))
+        FuzzReached();
     return 0;
 }

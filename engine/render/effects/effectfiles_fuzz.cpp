@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     InitEffects();
     RenderManager::Effects::FreeLocations();
-    ParseLocations(text.data(), text.size());
+    if (ParseLocations(text.data(), text.size()))
+        FuzzReached();
     for (const char* name : {"Sun", "CamFlash", "PinLightA", "AtmosGlowD"}) {
         FoundLocation f = FindLocation(name);
         float sum = 0.0f;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
@@ -19,14 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     char const* p = text.data();
     switch (data[0] & 3) {
     case 0:
-        GWLAB::LoadIrradiance(data[0] >> 7, p, text.size());
+        if (GWLAB::LoadIrradiance(data[0] >> 7, p, text.size()))
+            FuzzReached();
         break;
     case 1:
         GWLAB::ResetShadowConfig();
-        GWLAB::ParseShadowConfig(p, text.size());
+        if (GWLAB::ParseShadowConfig(p, text.size()))
+            FuzzReached();
         break;
     case 2:
-        GWLAB::ParseHsvAdjust(p, text.size());
+        if (GWLAB::ParseHsvAdjust(p, text.size()))
+            FuzzReached();
         break;
     default:
         GWLAB::MergeDirectionalLights(p, text.size());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RenderManager::ColouredTextLines lines;
     lines.Reset();
     lines.SetText(text.c_str());
+    // A colour mark split the text.
+    if (lines.lastSegment > 0) FuzzReached();
     std::size_t total = 0;
     for (int i = 0; i <= lines.lastSegment; ++i) total += lines.segments[i].text.size();
     if (total > text.size() + 1) __builtin_trap();

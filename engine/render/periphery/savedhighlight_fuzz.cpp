@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(bytes.data() + 548, data + 1, 4);
         std::memcpy(bytes.data() + 552, data + 5, size - 5 < 8000 ? size - 5 : 8000);
     }
-    WV_initFromSavedHighlight(bytes.data(), bytes.size());
+    if (WV_initFromSavedHighlight(bytes.data(), bytes.size()) == 1)
+        FuzzReached();
     std::vector<std::uint8_t> out(kSavedHighlightHeaderBytes);
     WV_writeSavedHighlight(out.data(), out.size());
     return 0;

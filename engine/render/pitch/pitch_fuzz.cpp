@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string const text(reinterpret_cast<char const*>(data), size);
     GWLAB::FinGrassParams p;
     GWLAB::fingrass_setDefaults(p);
-    GWLAB::fingrass_parseParameters(p, text.c_str());
+    if (GWLAB::fingrass_parseParameters(p, text.c_str()))
+        FuzzReached();
     return 0;
 }

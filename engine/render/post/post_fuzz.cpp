@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::vector<char> text(data + 1, data + size);
     if (data[0] & 1)
         GWLAB::ParseSkin(text.data(), text.size());
-    else
-        GWLAB::ParseScreenFx(text.data(), text.size(), data[0] & 2, data[0] & 4);
+    else if (GWLAB::ParseScreenFx(text.data(), text.size(), data[0] & 2, data[0] & 4))
+        FuzzReached();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             std::abort();
         return 0;
     }
+    FuzzReached();
     for (auto const& mesh : inst->model->meshes)
         for (auto const& p : mesh->primitives)
             if (p->vertexCount < 0 || p->indexCount < 0 || p->primitiveCount < 0 ||

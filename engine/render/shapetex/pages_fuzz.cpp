@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/shapetex/texturepages.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (SHAPE_checkfsh(file, size)) {
     SHAPE* files[2] = {file, file};
     GWGL::PageSet* set = GWGL::CreatePageSet("fuzz", 1, 1, files);
+    if (set) FuzzReached();
     if (set) GWGL::BuildPages(2, 2, files, true, set);
     if (set && set->count) GWGL::ReleasePage(set->pages[0]);
     GWGL::ReleaseAllPages();

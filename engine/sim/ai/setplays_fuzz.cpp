@@ -7,6 +7,7 @@
 
 #include "engine/sim/ai/setplays.h"
 #include "engine/sim/match/pitch.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool pitch = [] {
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)pitch;
   static std::vector<unsigned char> arena;
-  SETPLAY_parseDefinition(data, size, &arena);
+  if (SETPLAY_parseDefinition(data, size, &arena)) FuzzReached();
   // The bytes as an index over themselves as the archive.
   SetPlayCatalogue catalogue;
-  if (catalogue.Load(data, size, data, size))
+  if (catalogue.Load(data, size, data, size) && (FuzzReached(), true))
     for (std::int32_t type = 0; type < kSetPlayTypes; ++type)
       for (std::int32_t routine = 0; routine < 4; ++routine)
         for (std::int32_t location = 0; location < 4; ++location) catalogue.Find(type * 65536 + routine, location);

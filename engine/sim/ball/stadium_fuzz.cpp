@@ -7,6 +7,7 @@
 #include "engine/sim/ball/ballnet.h"
 #include "engine/sim/ball/sandbox/sandbox.h"
 #include "engine/sim/match/pitch.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static BallSandbox* sandbox = [] {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return s;
   }();
   (void)sandbox;
-  PITCH_parseCollision(data, size);
+  if (PITCH_parseCollision(data, size)) FuzzReached();
   BALL_takeOverStadium();
   const PitchConstants& k = PITCH_constants();
   for (int i = 0; i < 9; ++i) {

@@ -8,6 +8,7 @@
 #include "engine/interface/parmatch.h"
 #include "engine/sim/game/recordprovider.h"
 #include "engine/sim/game/teamdata.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static auto* record = new Tarn::CParMatch;
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TEAM_sortPlayersBySlot(&block);
     const int n = TEAM_buildShootoutOrder(&block);
     if (n < 0 || n > kShootoutSlots) __builtin_trap();
+    // The record's players made the team's block.
+    if (n > 0) FuzzReached();
     for (int k = 0; k < 3; ++k) (void)TEAM_getShootoutTaker(&block, k);
   }
   MATCH_restoreTeams();

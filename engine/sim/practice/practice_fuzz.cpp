@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "engine/sim/practice/practice.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   PracticeState& s = PRACTICE_state();
   s = PracticeState{};
   PracticeParseSetup(text);
+  if (s.taskCount > 0) FuzzReached();
   for (std::int32_t task : {0, 1, 10, std::int32_t(size % 40)}) {
     PracticeResetAttempt();
     PracticeParseTask(text, task);

@@ -10,6 +10,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TestSettingsStore* settings = new TestSettingsStore();
@@ -25,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1:
-      (void)GuiDispatch(cut.c_str());
+      if (!GuiDispatch(cut.c_str()).empty()) FuzzReached();
       break;
     default: {
       const GuiRequest r = GuiParseRequest(cut.c_str());
+      if (!r.arguments.empty()) FuzzReached();
       for (std::size_t i = 0; i < r.arguments.size(); ++i) {
         (void)GuiParseDecimal(r.Value(i));
         (void)GuiParseFloat(r.Value(i));

@@ -17,6 +17,7 @@
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movies.h"
 #include "tools/archive/archivewriter.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 using kel_fuzz::Alloc;
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KelUpdate(40);
   }
   KelActionInterpreter::Get()->opBudget = -1;
+  // The archive's movie was found and linked.
+  if (KelFindMovie("f", true)) FuzzReached();
   std::vector<char> text(data, data + size);
   text.push_back(0);
   KelDecodeVariables(text.data(), [](void*, const GWStringC&, const GWStringC&) {}, nullptr);

@@ -13,6 +13,7 @@
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movie.h"
 #include "engine/vectorui/runtime/object.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 using kel_fuzz::Alloc;
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(kel, data + 4, kelSize);
   std::memcpy(cst, data + 4 + kelSize, constSize);
   if (KelMovieImage* m = KelMovieImage::Link(kel, kelSize, cst, constSize, 1)) {
+    FuzzReached();
     KelActionInterpreter* in = KelActionInterpreter::Get();
     KelObject* target = KelObject::Create();
     target->AddRef();

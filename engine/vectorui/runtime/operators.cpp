@@ -391,8 +391,10 @@ void StringLength(KelActionInterpreter& in, KelActionContext&) {
 void StringExtract(KelActionInterpreter& in, KelActionContext&) {
   Ops o(in, 3);
   int count = ToInteger(o.A());
-  int index = ToInteger(o.B()) - 1;
-  if (index < 0) index = 0;
+  // The first character is numbered 1; one before it (any number the
+  // script gives, down to int's least) starts at the first.
+  const int first = ToInteger(o.B());
+  const int index = first > 1 ? first - 1 : 0;
   GWStringC text;
   ToString(o.C(), text);
   if (count == 0 || index >= text.UTF8_GetSize()) return o.Result(Text(GWStringC()));

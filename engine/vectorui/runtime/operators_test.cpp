@@ -1,6 +1,7 @@
 // The operator opcodes under versions 6 and 7, checked against the rules'
 // case table, CPython's MT19937 and Python's single-precision arithmetic.
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ TEST_F(Operators, CaseTableUnderVersionsSixAndSeven) {
       {6, 0x15, {S("h\xC3\xA9llo"), I(2), I(3)}, "'\xC3\xA9ll'", "StringExtract by characters"},
       {6, 0x15, {S("abc"), I(9), I(1)}, "''", "StringExtract past the end"},
       {6, 0x15, {S("abcd"), I(2), I(-1)}, "'bcd'", "StringExtract of a negative count"},
+      {6, 0x15, {S("abcd"), I(std::numeric_limits<int>::min()), I(2)}, "'ab'", "StringExtract from int's least"},
+      {6, 0x15, {S("abcd"), I(0), I(2)}, "'ab'", "StringExtract from 0"},
       {7, 0x13, {U(), S("x")}, "undefined", "version 7: StringEquals with one undefined"},
       {6, 0x33, {U()}, "undefined", "AsciiToChar of undefined"},
       {6, 0x44, {U()}, "'undefined'", "typeof undefined"},

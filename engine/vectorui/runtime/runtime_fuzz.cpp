@@ -8,6 +8,7 @@
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/kelstring.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 void* Alloc(unsigned n) { return std::malloc(n ? n : 1); }
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
   GWStringC s(text.c_str());
   int n = s.UTF8_GetSize();
+  // The UTF-8 reader counted a character.
+  if (n > 0) FuzzReached();
   for (int i = 0; i <= n + 1; ++i) s.UTF8_GetBuffer(i);
   GWStringC mid = s.UTF8_Mid(a, b);
   GWStringC upper(s);

@@ -15,6 +15,7 @@
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/movies.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 using kel_fuzz::Alloc;
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KelRenderStage();
     if (i == 4) KelRequestCollection();
   }
+  // The input linked as a movie.
+  if (KelFindMovie("fuzz", true)) FuzzReached();
   KelActionInterpreter::Get()->opBudget = -1;
   KelShutdown();
   std::free(g_kel);

@@ -47,10 +47,20 @@ static void* Find(void* h, const char* library, const char* symbol)
     return f;
 }
 
+/* Unloads the library, which must then have left the process: a library the
+ * loader keeps for good keeps its state into the next load. */
 static int Unload(void* h, const char* library)
 {
     if (dlclose(h) != 0) {
         fprintf(stderr, "loadhost: dlclose %s: %s\n", library, dlerror());
+        return 0;
+    }
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s", g_build, library);
+    void* still = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (still) {
+        dlclose(still);
+        fprintf(stderr, "loadhost: %s stayed in the process after its dlclose\n", library);
         return 0;
     }
     return 1;

@@ -1,6 +1,9 @@
 #include "tools/testserver/core/handlermessages.h"
 
+#include <chrono>
 #include <cstring>
+
+#include "platform/base/clocks.h"
 
 #include "client/data/static/features.h"
 
@@ -98,6 +101,41 @@ OutMessage MakeDailyStampCard(const StampCard& card)
     w.U32(std::uint32_t(card.last));
     return OutMessage::Make(334, w.bytes());
 }
+
+int LocalDayNumber(const SYSTEMTIME& date)
+{
+    using namespace std::chrono;
+    const sys_days day = year_month_day {year {date.wYear}, month {date.wMonth}, std::chrono::day {date.wDay}};
+    return static_cast<int>(day.time_since_epoch().count());
+}
+
+namespace {
+SYSTEMTIME LocalNow()
+{
+    SYSTEMTIME now {};
+    GetLocalTime(&now);
+    return now;
+}
+
+int FirstDay()
+{
+    static const int first = LocalDayNumber(LocalNow());
+    return first;
+}
+} // namespace
+
+std::array<std::uint16_t, 8> StampCardDate(int days)
+{
+    using namespace std::chrono;
+    const year_month_day d {sys_days {std::chrono::days {FirstDay() - days}}};
+    const weekday w {sys_days {d}};
+    return {static_cast<std::uint16_t>(int(d.year())), static_cast<std::uint16_t>(unsigned(d.month())),
+            static_cast<std::uint16_t>(w.c_encoding()), static_cast<std::uint16_t>(unsigned(d.day())), 0, 0, 0, 0};
+}
+
+int StampCardToday(int daysAgo, int firstDay, const SYSTEMTIME& now) { return daysAgo + LocalDayNumber(now) - firstDay; }
+
+int StampCardToday(int daysAgo) { return StampCardToday(daysAgo, FirstDay(), LocalNow()); }
 
 OutMessage MakeDailyStampResult(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 {

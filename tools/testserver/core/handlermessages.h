@@ -8,6 +8,7 @@
 #include "tools/testserver/lobby/lobbymessages.h"
 #include "tools/testserver/core/userrecords.h"
 #include "tools/testserver/core/wire.h"
+#include "platform/base/wintypes.h"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,21 @@ struct StampCard {
     std::int32_t last = 0;
 };
 OutMessage MakeDailyStampCard(const StampCard& card);
+// The sample card's days count from the server's first day (the local date
+// of its first look at the clock), not from each message's own today: a
+// card started `daysAgo` days before that day has its day `daysAgo` then,
+// and the next one once the local date has passed midnight, as the client
+// counts it by its clock (a run past midnight stamps, and shows stamped,
+// the next day).
+// Midnight of the day `days` before the first day, as a SYSTEMTIME's eight
+// words (negative: after it).
+std::array<std::uint16_t, 8> StampCardDate(int days);
+// The card's day that is today (or at `now`) for a card started `daysAgo`
+// days before the first day (or `firstDay`, days since 1970).
+int StampCardToday(int daysAgo);
+int StampCardToday(int daysAgo, int firstDay, const SYSTEMTIME& now);
+// A local date as days since 1970.
+int LocalDayNumber(const SYSTEMTIME& date);
 OutMessage MakeDailyStampResult(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 // Sub-codes without fields (2 refresh, 3 close, or any other).
 OutMessage MakeDailyStampCode(std::uint8_t code);

@@ -6,15 +6,18 @@
 #include "tools/testserver/core/matchroad.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     const ob2test::Bytes b(data, data + size);
-    ob2test::ReadCreateRoom(b);
+    if (ob2test::ReadCreateRoom(b))
+        FuzzReached();
     if (auto a = ob2test::ReadAfterGameReport(b))
         if (a->record.size() > ob2test::kMatchRecordBytes)
             __builtin_trap();
-    ob2test::ReadTutorialReport(b);
+    if (ob2test::ReadTutorialReport(b))
+        FuzzReached();
     if (size > 0) {
         ob2test::Bytes record(sizeof(Tarn::CParMatch));
         for (std::size_t i = 0; i < record.size(); ++i)

@@ -3,12 +3,13 @@
 #include "tools/testserver/core/systemmessages.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
     const ob2test::Bytes b(data, data + size);
-    ob2test::ReadOptionsRecord(b);
-    ob2test::ReadMessageFilter(b);
+    if (ob2test::ReadOptionsRecord(b) || ob2test::ReadMessageFilter(b))
+        FuzzReached();
     ob2test::ReadQuitNotice(b);
     ob2test::ReadKickTakers(b);
     if (auto a = ob2test::ReadAwayAdjustment(b))

@@ -3,6 +3,7 @@
 #include "tools/testserver/core/wire.h"
 
 #include <cstdint>
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
 {
@@ -14,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     ob2test::Assembler a(seed, 1u << 16);
     a.Append(data, size / 2);
     ob2test::InMessage m;
-    while (a.Next(m) == ob2test::Assembler::Status::Message) {
-    }
-    a.Append(data + size / 2, size - size / 2);
     while (a.Next(m) == ob2test::Assembler::Status::Message)
+        FuzzReached();
+    a.Append(data + size / 2, size - size / 2);
+    while (a.Next(m) == ob2test::Assembler::Status::Message) {
+        FuzzReached();
         if (m.wireBytes > size)
             __builtin_trap();
+    }
     std::string error;
     ob2test::DecodeBody(ob2test::Bytes(data, data + size), m, error);
     return 0;

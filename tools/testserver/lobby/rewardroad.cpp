@@ -34,11 +34,14 @@ Responder WithRewardRoad(Responder inner)
             ++state->entries[m.connection];
         } else if (m.id == 14 && state->entries[m.connection] >= 2) {
             switch (++state->cues[m.connection]) {
-            case 1:
-                out.push_back({MakeDailyStampResult(kStampDay, kStampRewardProduct, kStampRewardCount)});
+            case 1: {
+                // Today's day of the card, which a run past midnight moves on.
+                const int day = StampCardToday(int(kStampDay));
+                out.push_back({MakeDailyStampResult(std::uint32_t(day), kStampRewardProduct, kStampRewardCount)});
                 out.push_back({MakeDailyStampCode(2)});
-                log("[reward] stamp card: day 6 stamped, reward product 302 x3 (334/1, 334/2)");
+                log("[reward] stamp card: day " + std::to_string(day) + " stamped, reward product 302 x3 (334/1, 334/2)");
                 break;
+            }
             case 2:
                 out.push_back({MakeDailyStampCode(2)});
                 log("[reward] stamp card refreshed (334/2)");

@@ -12,20 +12,6 @@ namespace ob2test {
 
 namespace {
 
-// Midnight of the local day `days` before today, as a SYSTEMTIME's eight
-// words (negative: after today).
-std::array<std::uint16_t, 8> LocalDaysAgo(int days)
-{
-    using namespace std::chrono;
-    SYSTEMTIME now {};
-    GetLocalTime(&now);
-    const sys_days today = year_month_day {year {now.wYear}, month {now.wMonth}, day {now.wDay}};
-    const year_month_day d {today - std::chrono::days {days}};
-    const weekday w {sys_days {d}};
-    return {static_cast<std::uint16_t>(int(d.year())), static_cast<std::uint16_t>(unsigned(d.month())),
-            static_cast<std::uint16_t>(w.c_encoding()), static_cast<std::uint16_t>(unsigned(d.day())), 0, 0, 0, 0};
-}
-
 bool NationFeature(int nation, int feature)
 {
     ZMap<eFeatures, int, eFeatures> map;
@@ -240,8 +226,8 @@ LobbyEntry AccountLobbyEntry(const Account& a, int nation)
     stamp.U32(l.stampRewards[0]).U32(l.stampRewards[1]).U32(l.stampCounts[0]).U32(l.stampCounts[1]);
     std::array<std::uint16_t, 8> start = l.stampStart, end = l.stampStart;
     if (l.stampDaysAgo >= 0) {
-        start = LocalDaysAgo(l.stampDaysAgo);
-        end = LocalDaysAgo(l.stampDaysAgo - 13);
+        start = StampCardDate(l.stampDaysAgo);
+        end = StampCardDate(l.stampDaysAgo - 13);
     }
     for (std::uint16_t v : start) stamp.U16(v);
     for (std::uint16_t v : end) stamp.U16(v);

@@ -18,7 +18,7 @@ jobpid=
 cleanup() {
   session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$state" "$prog"
+  rm -rf "$state" "$prog" "/dev/shm/ob2-objects-$(id -u)-lobbyshot-$$"
 }
 prog=
 trap cleanup EXIT

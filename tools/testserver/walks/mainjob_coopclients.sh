@@ -34,10 +34,14 @@ top=$1
 build=$2
 mode=${3:-headless}
 case $mode in headless | display) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
+# Without the private X server the display's road cannot run here: skipped
+# (77), saying why; its other tools are scripts/setup.sh's.
 if [ "$mode" = display ]; then
-  for tool in Xvfb import convert tesseract; do
+  command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb on this machine (scripts/setup.sh installs it)"; exit 77; }
+  for tool in import convert tesseract; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
   done
+  tesseract --list-langs 2>/dev/null | grep -x kor >/dev/null || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
 fi
 if [ "$(id -u)" = 0 ] && [ -z "${OB2_COOP_NETNS:-}" ] && command -v unshare >/dev/null; then
   exec unshare --net -- env OB2_COOP_NETNS=1 bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
@@ -115,8 +119,10 @@ if [ "$mode" = display ]; then
   exec 3>&-
   walk_until "the X server's start" "$xpid" test -s "$work/displayfd"
   display=:$(head -n1 "$work/displayfd")
-  awk '{ print } $0 == "mark coop reward" { print "wait file shot.reward" }
-    $0 == "mark coop reward amount" { print "wait file shot.amount" }' "${scripts[host]}" >"$work/coop_host.txt"
+  # Each picture's mark comes once his screen has settled (the dialog's
+  # fade and the amount's animation over).
+  awk '{ print } $0 == "mark coop reward" { print "mark shot coopreward"; print "wait file shot.reward" }
+    $0 == "mark coop reward amount" { print "mark shot coopamount"; print "wait file shot.amount" }' "${scripts[host]}" >"$work/coop_host.txt"
   scripts[host]=$work/coop_host.txt
 fi
 start_client() {
@@ -128,6 +134,7 @@ start_client() {
 # mark and the dialog has settled; his script goes on.
 shot() {
   walk_wait_line "the host's $2" "$work/host.out" "[InputScript] mark $1" "$host"
+  walk_wait_line "the host's settled $2" "$work/host.out" "[InputScript] mark shot $2" "$host"
   sleep 1.5
   DISPLAY="$display" import -window root "$shots/$2.png" || fail "no picture of the $2"
   : >"${progs[host]}/shot.${2#coop}"

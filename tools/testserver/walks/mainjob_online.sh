@@ -48,8 +48,11 @@ top=$1
 build=$2
 mode=${3:-direct}
 case $mode in direct | impaired | display) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
+# Without the private X server the display's road cannot run here: skipped
+# (77), saying why; its other tools are scripts/setup.sh's.
 if [ "$mode" = display ]; then
-  for tool in Xvfb import convert tesseract; do
+  command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb on this machine (scripts/setup.sh installs it)"; exit 77; }
+  for tool in import convert tesseract; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
   done
   tesseract --list-langs 2>/dev/null | grep -x kor >/dev/null || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }

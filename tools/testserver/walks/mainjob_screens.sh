@@ -37,13 +37,28 @@ jobpid=
 cleanup() {
   session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  publish_shots
   rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$" "$prog"
+}
+# The pictures are taken into a folder of the run's own and put in the
+# shot folder as the run ends, passed or failed: two runs of one walk at
+# a time (two test runs in one build folder) would otherwise clear and
+# fill one folder at once. The later run's pictures stay.
+published=$shots
+shots=$work/shots
+publish_shots() {
+  [ -d "$shots" ] || return 0
+  mkdir -p "$(dirname "$published")" &&
+    (flock 8 && rm -rf "$published" && cp -r "$shots" "$published") 8>"$published.lock"
 }
 prog=
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; tail -n 60 "$state/out" 2>/dev/null; exit 1; }
 # A program folder of the walk's own: the walks run side by side.
 . "$top/tools/testserver/walks/walklib.sh"
+# Most walks start this one for their screens: it ends with the one that
+# started it.
+walk_follow_parent
 prog=$(walk_program_folder "$build") || fail "no program folder"
 # A walk on static data of its own: the caller's pack in place of the
 # build's (OB2_WALK_DAK, the sample nation's pack folder).
@@ -493,11 +508,13 @@ if [ "$walk" = cardtypes ]; then
 fi
 # ---- (end of the card types' walk)
 # ---- The special match's walk (mainjob_accountcase.sh specialmatch): the
-# legends' team's popup over the league play screen, and the decline's
-# question (modal under a display: Enter answers it).
+# legends' team's popup over the league play screen (its title line read
+# from a cut-out: beside the team's red name, Tesseract takes "대전을" for
+# Latin letters on the whole screen), and the decline's question (modal
+# under a display: Enter answers it).
 if [ "$walk" = specialmatch ]; then
   screens=(
-    "specialmatch@400x30+312+494|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
+    "specialmatch@400x34+312+233,400x30+312+494|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
     "smdecline@320x60+352+336|wait log [CSpecialMatchPopup] team 111205 answered 0 (85)|key 13|이번 시즌이 종료될 때|전설의 팀과 다시 대전할 수 없습니다"
   )
 fi
@@ -689,7 +706,7 @@ if [ "$walk" = specialevent ]; then
     "semain|mark specialevent main||스페셜 이벤트"
     "seteams|mark specialevent teams||스페셜 이벤트"
     "sestart@300x50+350+350|mark specialevent start||스페셜 이벤트|소모하여"
-    "seoffer|mark specialevent offer||남은시간"
+    "seoffer@170x22+444+428|mark specialevent offer||남은시간"
     "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
     "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
   )
@@ -742,8 +759,10 @@ if [ "$walk" = afc ]; then
   screens=(
     "afcroom@200x40+530+95|sleep 3000|key 13|팀으로 경기를 진행할 수"
     # The notices come in a random order: the rows' titles are read on
-    # their own too, whichever of them is selected.
-    "afclobby@240x84+448+128|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    # their own too, whichever of them is selected, and each row once more
+    # alone (the small dim title of the third row is passed over in the
+    # three rows' reading).
+    "afclobby@240x84+448+128,220x24+456+129,220x24+456+157,220x24+456+185|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522|click bar 12||전지훈련|선택해주세요|전체 선택"
     "afcseasonlobby|mark afc season lobby||준 결승|데저트 팔콘스"
@@ -818,7 +837,6 @@ done
 display=:$(head -n1 "$state/displayfd")
 [ "$display" != ":" ] || fail "Xvfb did not start"
 
-rm -rf "$shots"
 mkdir -p "$shots" || fail "cannot make $shots"
 : >"$state/out"
 env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
@@ -1197,5 +1215,5 @@ while read -r k <&4; do
     fi
   done
 done 4<"$state/reached"
-[ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$shots" "$missing"; exit 1; }
-echo "PASS: $count screens read, pictures in $shots"
+[ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$published" "$missing"; exit 1; }
+echo "PASS: $count screens read, pictures in $published"

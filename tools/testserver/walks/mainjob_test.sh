@@ -1050,12 +1050,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     grep -qF "$line" "$out" || fail "the channel popup walk missed: $line"
   done
   # Stamp card screen: the guide's cue brings 334 sub-code 1 and 2; the
-  # card opens, stamps day 6 (the seventh stamp), the reward popup names
-  # its item and closes by its button, the card is hidden for today, and
-  # the next 334 opens nothing.
-  grep -q '\[testserver\] \[reward\] stamp card: day 6 stamped' "$out" || fail "the server did not stamp the card (334/1)"
+  # card opens, stamps today's day (day 6, the seventh stamp; day 7 on a
+  # run past midnight), the reward popup names its item and closes by its
+  # button, the card is hidden for today, and the next 334 opens nothing.
+  day=$(sed -n 's/.*\[testserver\] \[reward\] stamp card: day \([67]\) stamped.*/\1/p' "$out" | head -n1)
+  [ -n "$day" ] || fail "the server did not stamp the card (334/1)"
   stamp=$(sed -n '/\[PDailyStamp\] shown/,$p' "$out")
-  grep -q '\[PDailyStamp\] day 6 stamped' <<<"$stamp" || fail "the stamp card did not stamp day 6"
+  grep -q "\[PDailyStamp\] stamped day $day\$" <<<"$stamp" || fail "the stamp card did not stamp day $day"
   grep -q '\[CRewardPopup2\] shown: item 302 x3' <<<"$stamp" || fail "the stamp reward popup did not show the reward"
   grep -q '\[CRewardPopup2\] closed' <<<"$stamp" || fail "the stamp reward popup's button did not close it"
   grep -q '\[PDailyStamp\] hidden for today' <<<"$stamp" || fail "the stamp card was not hidden for today"
@@ -1174,11 +1175,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   for secret in c2FtcGxlLXRva2Vu sample-auth-ticket portal-session-7; do
     grep -q -- "$secret" "$out" && fail "a login secret was logged"
   done
-  sleep 0.3
-  if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
-    ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
-    fail "processes of the session outlived run.sh"
-  fi
+  walk_session_ended
   # The match's hash stream is the seed's alone (mainjob_seeds.sh) and the
   # walk under a display is looked at (mainjob_screens.sh): tests of their
   # own, which run beside this one.
@@ -1213,9 +1210,5 @@ grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
 grep -q 'Options created' "$out" || fail "no options"
 # The options are filed at shutdown in the user's configuration folder.
 grep -q '^Menu=7' "$state/ob2/DAK2.ini" 2>/dev/null || fail "no options file"
-sleep 0.3
-if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
-  ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
-  fail "processes of the session outlived run.sh"
-fi
+walk_session_ended
 echo "PASS"

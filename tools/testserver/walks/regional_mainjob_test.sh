@@ -168,9 +168,5 @@ md5=$(printf 'Secret-77' | md5sum | cut -d' ' -f1)
 for secret in Secret-77 "$md5" 765560 r5-field; do
   grep -qi -- "$secret" "$out" && fail "a secret was logged"
 done
-sleep 0.3
-if ps -eo sid= | tr -d ' ' | grep -x "$sid" >/dev/null; then
-  ps -eo pid,sid,args | awk -v s="$sid" '$2 == s'
-  fail "processes of the session outlived run.sh"
-fi
+walk_session_ended
 echo "PASS"

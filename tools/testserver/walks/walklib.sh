@@ -116,6 +116,28 @@ walk_session_ended() {
   fail "processes of the session were left running:$left"
 }
 
+# walk_follow_parent: a walk that another walk started (the display's
+# screens that most walks run) is ended (TERM: its clean-up runs) when the
+# walk that started it ends first: that one killed by a test time-out
+# (SIGKILL runs no trap) would leave this one going on with its clients.
+# The watcher looks once a second, in a session of its own, with none of
+# the walk's descriptors; it ends with the walk. Process identities are a
+# number and a start time, as in session.sh.
+walk_follow_parent() {
+  setsid bash -c '
+birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
+parent=$0 walk=$1
+parent_birth=$(birth "$parent") || parent_birth=gone
+walk_birth=$(birth "$walk") || exit 0
+while [ "$(birth "$walk")" = "$walk_birth" ]; do
+  if [ "$(birth "$parent")" != "$parent_birth" ]; then
+    kill -TERM "$walk" 2>/dev/null
+    exit 0
+  fi
+  sleep 1
+done' "$PPID" "$$" </dev/null >/dev/null 2>&1 9>&- &
+}
+
 # walk_guarded <command ...>: starts the command in the background (its
 # output as the caller redirects it; $! its own process id), in a session
 # of its own whose guard (walksession.sh) ends it when the walk script

@@ -74,6 +74,27 @@ guard_gone() { ! kill -0 "$guard" 2>/dev/null; }
 until_true "the guard's end after its run" guard_gone
 echo "ended: the guard ended with its run"
 
+# A walk that another walk started (the screens' walk) and that follows
+# it: the starter killed, it ends through its own clean-up.
+cat >"$work/child.sh" <<'CHILD'
+. "$1/tools/testserver/walks/walklib.sh"
+trap 'kill "$waiting" 2>/dev/null; : >"$2/child.ended"' EXIT
+walk_follow_parent
+sleep 600 &
+waiting=$!
+echo $$ >"$2/child.walk"
+wait
+CHILD
+(setsid bash -c 'echo $$ >"$1/parent.walk"; bash "$1/child.sh" "$0" "$1"; sleep 600' "$top" "$work") </dev/null >/dev/null 2>&1 &
+disown
+until_true "the started walk" test -s "$work/child.walk"
+child=$(cat "$work/child.walk")
+kill -KILL "$(cat "$work/parent.walk")"
+until_true "the started walk's clean-up after its starter was killed" test -e "$work/child.ended"
+child_gone() { ! kill -0 "$child" 2>/dev/null; }
+until_true "the started walk's end" child_gone
+echo "followed: a walk ended with the walk that started it"
+
 # A real walk: the login walk of run.sh, killed once its client runs.
 if [ -n "$build" ]; then
   . "$top/tools/testserver/walks/walklib.sh"
@@ -99,12 +120,13 @@ if [ -n "$build" ]; then
   rm -f "$work/real.sid"
 
   # run.sh alone, in a session of its own only so that this test can find
-  # what it started: no guard watches it. Killed once its client runs, its
-  # server and billing agent end with it (their parent's end stops them).
-  # Its files go with this test's (TMPDIR), the client is this test's to end.
+  # what it started: no walk's guard watches it. Killed once its client
+  # runs, its server and billing agent end with it (their parent's end
+  # stops them), and its own guard ends the client and removes the run's
+  # files (its TMPDIR is this test's) and its named-object space.
   mkdir -p "$work/alone" "$work/alone-state"
-  (setsid bash -c 'echo $$ >"$1/alone.sid"; exec env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$1/alone" \
-      OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$2" OB2_OBJECT_NAMESPACE="walksession-alone-$$" \
+  (setsid bash -c 'echo $$ >"$1/alone.sid"; exec env -u DISPLAY -u WAYLAND_DISPLAY -u OB2_OBJECT_NAMESPACE \
+      TMPDIR="$1/alone" OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$2" \
       OB2_SYSTEM_DIR="$1/alone-state" OB2_REGISTRY_DIR="$1/alone-state" XDG_CONFIG_HOME="$1/alone-state" \
       XDG_STATE_HOME="$1/alone-state" XDG_DATA_HOME="$1/alone-state" "$0/run.sh"' "$top" "$work" "$prog") \
       </dev/null >/dev/null 2>&1 &
@@ -130,10 +152,12 @@ if [ -n "$build" ]; then
   until_true "the lone run's test server's end" ended "$server" "$server_birth"
   until_true "the lone run's billing agent's end" ended "$agent" "$agent_birth"
   echo "alone: the killed run's server and billing agent ended with it"
-  client=$(pgrep -s "$run" -x OB2Client)
-  [ -z "$client" ] || kill -KILL "$client"
   until_true "the lone run's client's end" session_gone "$work/alone.sid"
-  rm -f "$work/alone.sid" /dev/shm/ob2-objects-"$(id -u)"-walksession-alone-"$run"
+  left=$(find "$work/alone" -mindepth 1 -maxdepth 1 | tr '\n' ' ')
+  [ -z "$left" ] || fail "the killed run left its files: $left"
+  [ -e "/dev/shm/ob2-objects-$(id -u)-run-$run" ] && fail "the killed run left its named-object space"
+  echo "alone: its guard ended the client and removed the run's files"
+  rm -f "$work/alone.sid"
 
   # A walk that starts its own test server (the online walk), killed once
   # its first client runs: its server, which is no run.sh's, ends too.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -93,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
+    FuzzReached();
     return 0;
 }

@@ -251,6 +251,12 @@ TEST(formation_Field, RowsSlotsAndCardOffsets)
     EXPECT_EQ(CardPlaceInRow(block, 3, 120, 100), (SFieldPoint {60 - 56 - 7, 50 - 47 + 5}));
     // Slot 11 has no entry in the block: no offset.
     EXPECT_EQ(CardPlaceInRow(block, 11, 120, 100), (SFieldPoint {4, 3}));
+    // Offsets from the wire are held to the bound before they are added.
+    block.slots[3].a = 0x80000000u;
+    block.slots[3].b = 0x7FFFFFFFu;
+    EXPECT_EQ(CardPlaceInRow(block, 3, 120, 100), (SFieldPoint {60 - 56 - kCardSlotOffsetMax, 50 - 47 + kCardSlotOffsetMax}));
+    block.slots[3].a = kCardSlotOffsetMax + 1;
+    EXPECT_EQ(CardPlaceInRow(block, 3, 120, 100).x, 60 - 56 + kCardSlotOffsetMax);
     // Equality leaves out the mode and toggle.
     STeamFormationInfo a = rows[0], b = rows[0];
     b.displayMode = 2;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -344,6 +345,14 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
     return u.use;
 }
 
+std::optional<int> ReadDroppedDifficulty(CInPacket& in)
+{
+    const std::uint32_t d = in.ReadU32();
+    if (d < 1 || d > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
 int ReduceInjuryStep(int days)
 {
     const int step = GetInjuryIconState(days);
@@ -405,8 +414,10 @@ STmItemResult TmApplyItemResult(std::uint32_t code, CInPacket& in, std::vector<I
         break;
     }
     case 270100: {
-        const int d = static_cast<int>(in.ReadU32());
-        r.message = TmText(u"난이도가 %d에서 %d로 하락하였습니다.", "ii", d, d - 1);
+        const std::optional<int> d = ReadDroppedDifficulty(in);
+        if (!d)
+            return r;
+        r.message = TmText(u"난이도가 %d에서 %d로 하락하였습니다.", "ii", *d, *d - 1);
         break;
     }
     case 470100:

@@ -92,6 +92,12 @@ struct STmItemResult {
 STmItemResult TmApplyItemResult(std::uint32_t code, CInPacket& packet, std::vector<INSTANTTEAM*> const& copies,
                                 ITmItemHost& host);
 
+// The difficulty-down answer's u32: the difficulty the AI fell from, which
+// the use sent and so is at least 1. Another value (0, or one past int's
+// range, where the "from d to d - 1" message cannot be told) refuses the
+// answer: nullopt, and nothing is shown.
+std::optional<int> ReadDroppedDifficulty(CInPacket& packet);
+
 // One injury step less: the days map to the injury icon's steps (1-2, 3-5,
 // 6 and more), and a step down gives that step's longest stay.
 int ReduceInjuryStep(int days);

@@ -366,4 +366,29 @@ TEST(tmitems_Result, AnswersChangeEveryCopyThatHoldsThePlayer)
     EXPECT_EQ(ReduceInjuryStep(0), 0);
 }
 
+// The difficulty-down answer carries the difficulty the use sent (at least
+// 1); a value outside int's range or 0 refuses the answer whole, before the
+// "from d to d - 1" arithmetic.
+TEST(tmitems_Result, DifficultyAnswerOutsideTheSentRangeIsRefused)
+{
+    FakeItemHost host;
+    struct Case {
+        std::uint32_t d;
+        int result;
+        char16_t const* message;
+    } const cases[] = {
+        {1, 1, u"난이도가 1에서 0로 하락하였습니다."},
+        {0x7fffffffu, 1, u"난이도가 2147483647에서 2147483646로 하락하였습니다."},
+        {0, 0, u""},
+        {0x80000000u, 0, u""},
+        {0xffffffffu, 0, u""},
+    };
+    for (Case const& c : cases) {
+        CInPacket in = Answer(U32(c.d));
+        const STmItemResult r = TmApplyItemResult(270100, in, {}, host);
+        EXPECT_EQ(r.result, c.result) << c.d;
+        EXPECT_EQ(r.message, c.message) << c.d;
+    }
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "platform/testing/fuzzreach.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     slot.current ^= 1;
     std::memcpy(slot.states[slot.current], data + at, kControllerStateBytes);
     PAD_update(0);
+    // A controller state went through the pad's update.
+    FuzzReached();
   }
   slot.player = nullptr;
   player->controller = nullptr;

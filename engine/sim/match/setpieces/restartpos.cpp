@@ -342,6 +342,12 @@ bool FORMATION_pickKickOffPair(RestartPositions* store, std::int32_t team, Playe
   return *first != nullptr;
 }
 
+COORD3 FORMATION_getSlotPosition(const Player* p, std::int32_t kind) {
+  COORD3 at{0, 0, 0};
+  if (p) FORMATION_getPlayerRestartPosition(FORMATION_getRestartPositions(), kind, p, &at);
+  return at;
+}
+
 bool POSITION_isInsidePitch(const COORD3& point, float margin) {
   const PitchConstants& k = PITCH_constants();
   return SIM_abs(point.x) < k.halfWidth - margin && SIM_abs(point.z) < k.halfLength - margin;

@@ -25,6 +25,9 @@ void FORMATION_freeRestartPositions(RestartPositions* store);
 COORD3* FORMATION_getRestartPosition(RestartPositions* store, std::int32_t team, std::int32_t index);
 void FORMATION_getPlayerRestartPosition(RestartPositions* store, std::int32_t kind, const Player* p, COORD3* out);
 void FORMATION_setRestartPositions(RestartPositions* store, std::int32_t kind);
+// A player's formation spot: his spot in the current restart positions, as
+// FORMATION_getPlayerRestartPosition gives it for the kind (y = 0).
+COORD3 FORMATION_getSlotPosition(const Player* p, std::int32_t kind);
 // false when the team has no player on the pitch.
 bool FORMATION_pickKickOffPair(RestartPositions* store, std::int32_t team, Player** first, Player** second);
 bool POSITION_isInsidePitch(const COORD3& point, float margin);

@@ -11,6 +11,7 @@
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "platform/testing/fuzzreach.h"
 
 using namespace MOVERT;
 
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loader reads its copy; keep only what the image says.
   std::vector<uint8_t> image(data, data + size);
   AnimBank bank(image.data(), image.size(), nullptr);
+  if (bank.SequenceCount() > 0) FuzzReached();
   bank.FindSequence("WALK");
   for (int kind = 0; kind <= 8; ++kind)
     for (const Sequence* s = bank.FindFirst(kind, 0, -1, false); s; s = bank.FindNext()) {

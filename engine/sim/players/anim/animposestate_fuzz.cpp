@@ -11,6 +11,7 @@
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/posestate.h"
 #include "tools/animbank-build/animbank.h"
+#include "platform/testing/fuzzreach.h"
 
 using namespace MOVERT;
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ClipNodeCache* caches = ClipNodeCache::CreateSet(AnimGraph::Instance());
   std::vector<uint8_t> buffer(data, data + size);
   PoseState s;
-  PoseState::Decode(&s, buffer.data(), buffer.size());
+  if (PoseState::Decode(&s, buffer.data(), buffer.size())) FuzzReached();
   size_t half = buffer.size() / 2;
   MatricesNode* node = MatricesNode::Acquire();
   PoseState::EvaluateActorFrame(node, 15, buffer.data(), half, buffer.data() + half, buffer.size() - half,

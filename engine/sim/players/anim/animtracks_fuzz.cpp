@@ -11,6 +11,7 @@
 #include "engine/sim/players/anim/gwgl_ik.h"
 #include "engine/sim/players/anim/gwgl_pose.h"
 #include "engine/sim/players/anim/gwgl_tracks.h"
+#include "platform/testing/fuzzreach.h"
 
 using namespace GwglAnim;
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
       F1Header h;
       if (!ReadF1Header(rec, &h)) break;
+      FuzzReached();
       std::vector<float> range(2 * h.numChannels), a(h.numChannels), b(h.numChannels);
       F1RangeTable(rec, h, range.data());
       KeyCache cache{-1, -1, a.data(), b.data()};
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: {
       QHeader h;
       if (!ReadQHeader(rec, &h)) break;
+      FuzzReached();
       std::vector<float> range(4 * h.numChannels), a(4 * h.numChannels), b(4 * h.numChannels);
       QRangeTable(rec, h, range.data());
       KeyCache cache{-1, -1, a.data(), b.data()};
@@ -121,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     default: {
       uint32_t pos = 0, v;
-      while (ReadBits(rec, &pos, 1 + data[1] % 31, &v)) {
-      }
+      while (ReadBits(rec, &pos, 1 + data[1] % 31, &v)) FuzzReached();
       break;
     }
   }

@@ -275,6 +275,42 @@ TEST(AnimBank, SampleStopsAndTurnsEndInTheMoveGroup) {
   EXPECT_EQ(idle->category, 16);
 }
 
+// A trap or a volley, header or first-time contact of the sample bank taken
+// on the run carries the root at its travel's velocity (the travel to the
+// contact over the contact's frames) to its end, and hands the player on to
+// his move group at that speed; before, the running traps crept and every
+// one of them handed on at 0, so the receiver stopped dead after each touch.
+TEST(AnimBank, SampleTouchesOnTheRunHandOnAtTheirSpeed) {
+  Runtime rt;
+  // A match plays without clip data: the root moves by the ramps alone.
+  AnimGraph::Instance()->RemoveClips();
+  auto image = SampleBankImage();
+  AnimBank bank(image.data(), image.size(), nullptr);
+  int checked = 0;
+  for (std::int32_t i = 0; i < bank.SequenceCount(); ++i) {
+    const CannedSequence* c = bank.GetCanned(i);
+    if (!c || (c->category != 6 && c->category != 7)) continue;
+    const SequenceTag* contact = c->FindContactTag();
+    const COORD3 end = c->GetEndOffset();
+    const float frame = contact ? static_cast<float>(contact->U16(2)) : 0.0f;
+    const float speed = frame > 0 ? std::sqrt(end.x * end.x + end.z * end.z) / frame : 0.0f;
+    if (speed < 1) continue;  // standing touches and turns back
+    const COORD3 at = c->RootOffsetAt(frame, false);
+    EXPECT_NEAR(at.x, end.x, 0.01f) << i;
+    EXPECT_NEAR(at.z, end.z, 0.01f) << i;
+    EXPECT_NEAR(c->GetSpeedAt(c->GetDuration()), speed, 0.01f) << i;
+    SeqInstPtr inst = MakeInstance<CannedSequenceInstance>(c, 1.0f, 0.0f, false);
+    ASSERT_TRUE(inst);
+    SeqInstPtr next = inst->NextInstance();
+    ASSERT_TRUE(next) << i;
+    EXPECT_EQ(next->GetSequenceKind(), kKindMoveGroup) << i;
+    next->Start(COORD3{0, 0, 0}, 0);
+    EXPECT_NEAR(next->GetSpeed(), speed, 0.01f) << i;
+    ++checked;
+  }
+  EXPECT_GE(checked, 60) << "the running traps and the contact sets' members";
+}
+
 // The bank tool's shorthands: a sequence's aliases are copies under other
 // names; a contact set is a list of one composite whose two members meet
 // the ball at the low and the high end of the height window, inside the

@@ -17,9 +17,8 @@
 namespace {
 
 constexpr const char* kEvaluateTag = SSRAND_TAG(INJURY_evaluate);
-// A winding lowers the stamina ceiling by this much (not below the floor).
-constexpr float kWindedCapDrop = 0.1f;
-constexpr float kStaminaCapFloor = 0.1f;
+// The condition update's events for a winding and its recovery.
+constexpr std::int32_t kConditionWinded = 7, kConditionRecovered = 8;
 // The pad shakes for an injury in open play.
 constexpr std::int32_t kInjuryVibration = 5, kInjuryVibrationTicks = 25;
 constexpr std::ptrdiff_t kPool = 22;
@@ -28,7 +27,6 @@ struct InjuryState {
   std::int32_t type = INJURY_NONE;
   std::int32_t kind = 0;
   std::int32_t severity = 0;
-  float savedStaminaCap = 1;
 };
 
 InjuryState g_state[kPool];
@@ -85,9 +83,9 @@ std::int32_t INJURY_apply(std::int32_t type, Player* p, std::int32_t kind, std::
   if (g_injuredCount[side] >= kInjuriesPerSide && !force) return 0;
   f.type = type;
   if (type == INJURY_WINDED) {
-    f.savedStaminaCap = p->staminaCap;
-    p->staminaCap = p->staminaCap - kWindedCapDrop < kStaminaCapFloor ? kStaminaCapFloor : p->staminaCap - kWindedCapDrop;
-    if (p->stamina > p->staminaCap) p->stamina = p->staminaCap;
+    // The condition's winding step: the ceiling drops, half the stamina
+    // goes, and the fatigue is written back to his data entry.
+    p->UpdateStamina(kConditionWinded);
     return 0;
   }
   if (type != INJURY_INJURED) return 0;
@@ -119,7 +117,8 @@ void INJURY_recover(Player* p) {
   if (!p || InjuriesOff()) return;
   InjuryState& f = State(p);
   if (f.type == INJURY_WINDED) {
-    p->staminaCap = f.savedStaminaCap;
+    // The ceiling is taken again from the condition his data entry holds.
+    p->UpdateStamina(kConditionRecovered);
   } else if (f.type == INJURY_INJURED) {
     const std::int32_t side = p->Side() & 1;
     if (g_injuredCount[side] > 0) --g_injuredCount[side];

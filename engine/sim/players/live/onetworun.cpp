@@ -131,7 +131,16 @@ void AIRUN_sendPlayerWallPassRun(Player* p, const COORD3* point) {
   if (carrier && carrier != p && carrier->team == p->team)
     ATTACK_scheduleArmUp(p, 5 + std::int32_t(SSRand::Next(SSRAND_TAG(AIRUN_sendPlayerWallPassRun), 143) % 30u));
   RunCountdown(p) = kRunCountdown;
+  // The run's own record: a run into space toward the point, no offside
+  // hold; his actor heads there and arrives precisely.
+  AttackRunFields& f = ATTACK_fields(p);
+  f.runTarget = *point;
+  f.runActive = 1;
+  f.runKind = 2;
+  f.runCounter = 0;
   PLAYER_setTask(p, kTaskOneTwoRun, false, 0, 0, nullptr);
+  // Set after the switch, which stops him where he stands.
+  if (p->actor) p->actor->SetTargetPosition(*point, 1);
 }
 
 void ONETWO_installRunTask() {

@@ -8,6 +8,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/live/live.h"
+#include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -43,6 +44,15 @@ TEST_F(OneTwoRun, teamai_possessor_RunSentOnlyInOpenPlayAndFromAfar) {
   GAME_flow().gameState = GS_IN_PLAY;
   AIRUN_sendPlayerWallPassRun(p, &far);
   EXPECT_EQ(p->task, 29);
+  // The run's record is a run into space toward the point, without the
+  // offside hold, and his actor heads there.
+  const AttackRunFields& f = ATTACK_fields(p);
+  EXPECT_EQ(f.runActive, 1);
+  EXPECT_EQ(f.runKind, 2);
+  EXPECT_EQ(f.runCounter, 0);
+  EXPECT_FLOAT_EQ(f.runTarget.x, far.x);
+  EXPECT_FLOAT_EQ(p->actor->targetPoint.x, far.x);
+  EXPECT_EQ(p->actor->arriveMode, 1);
 }
 
 TEST_F(OneTwoRun, teamai_possessor_AnEndedRunWindsDownOnItsOwnCountdown) {

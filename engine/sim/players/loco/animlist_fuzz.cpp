@@ -12,6 +12,7 @@
 #include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/turn.h"
+#include "platform/testing/fuzzreach.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The load takes the image over and frees it.
   void* image = std::malloc(size ? size : 1);
   if (size) std::memcpy(image, data, size);
-  ANIM_loadAnimList(image, size, nullptr, (size & 1) != 0);
+  if (ANIM_loadAnimList(image, size, nullptr, (size & 1) != 0)) FuzzReached();
   LOCO_initTurnRecords();
   for (int i = 0; i < kTurnRecordCount; ++i)
     for (float w : {-0.4f, 0.0f, 0.3f}) LOCO_chooseTurn(LOCO_turnRecord(i), w, 0.2f, i == 1 ? 0x1000000 : -1, nullptr, 0);

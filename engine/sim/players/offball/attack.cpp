@@ -308,7 +308,7 @@ bool ATTACK_isOnCollisionCourse(const Player* p) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   const float d2 = dx * dx + dz * dz;
   if (d2 > 409600) return false;
-  const COORD3 va = p->actor->velocity, vb = c->actor->velocity;
+  const COORD3 va = p->actor->ComputeVelocity(), vb = c->actor->ComputeVelocity();
   const float vx = va.x - vb.x, vz = va.z - vb.z;
   const float vv = vx * vx + vz * vz;
   const float dv = dx * vx + dz * vz;

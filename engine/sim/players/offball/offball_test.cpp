@@ -9,10 +9,12 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/periods.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
@@ -123,6 +125,34 @@ TEST_F(OffBall, StupidTeamFreezesBothSidesInIdle) {
   }
 }
 
+// A computer player standing or idling at a restart walks to his spot in
+// the restart positions, kept 48 inside the lines; before, every side stood
+// in one fixed 4-4-2 whatever its formation and the restart.
+TEST_F(OffBall, StandingPlayersWalkToTheirRestartSpots) {
+  GAME_flow().gameState = GS_CORNER;
+  const PitchConstants& k = PITCH_constants();
+  RestartPositions* store = FORMATION_getRestartPositions();
+  for (int team = 0; team < 2; ++team) {
+    Player* p = P(team, 6);
+    p->controller = nullptr;
+    const float own = TEAM_getRecord(team).end == 1 ? 1.0f : -1.0f;
+    const struct {
+      COORD3 spot, want;
+    } cases[] = {{{333, 0, own * 777}, {333, 0, own * 777}},
+                 {{k.halfWidth + 100, 0, own * (k.halfLength + 30)}, {k.halfWidth - 48, 0, own * (k.halfLength - 48)}}};
+    for (const auto& c : cases) {
+      for (std::int32_t task : {0, 1, 2}) {  // idle, and the two stands
+        *FORMATION_getRestartPosition(store, team, p->index) = c.spot;
+        PLAYER_setTask(p, task, false, 0, 0, nullptr);
+        Tick(p, 500);
+        const COORD3 at = p->actor->targetPoint;
+        EXPECT_FLOAT_EQ(at.x, c.want.x) << team << " task " << task;
+        EXPECT_FLOAT_EQ(at.z, c.want.z) << team << " task " << task;
+      }
+    }
+  }
+}
+
 // A player standing out a short hold with an attack run marked starts the
 // run when the hold is over, not only once 14 ticks have passed.
 TEST_F(OffBall, AMarkedRunStartsWhenTheHoldRunsOut) {
@@ -213,15 +243,24 @@ TEST_F(OffBall, AnInjuryGoesOnTheMatchsInjuryListAndAWindingDoesNot) {
   EXPECT_EQ(lists.injuryCount, before + 2);
 }
 
-TEST_F(OffBall, WindingLowersTheCeilingAndRecoveryRestoresIt) {
+// A winding is the condition's winding step: the ceiling drops by 0.1, half
+// the stamina goes and the fatigue reaches his data entry; the recovery
+// takes the ceiling from that entry again. Before, only the ceiling moved
+// (the stamina stayed whole), and the recovery put back a copy of it.
+TEST_F(OffBall, WindingLowersTheCeilingAndHalvesTheStamina) {
   Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
   Player* p = P(0, 7);
   p->staminaCap = 0.9f;
+  p->stamina = 0.9f;
   EXPECT_EQ(INJURY_apply(INJURY_WINDED, p, 0, 1, 0, false), 0);
-  EXPECT_FLOAT_EQ(p->staminaCap, 0.8f);
+  EXPECT_NEAR(p->staminaCap, 0.8f - 0.8f * 0.06f * 0.06f / float(GAME_periodTable()[0].seconds), 1e-6f);
+  EXPECT_NEAR(p->stamina, 0.45f, 1e-6f);
+  EXPECT_EQ(p->Data()->condition, 100 - SIM_floatToInt(p->staminaCap * 100));
   EXPECT_EQ(p->hampered, 0);
+  p->Data()->condition = 25;
   INJURY_recover(p);
-  EXPECT_FLOAT_EQ(p->staminaCap, 0.9f);
+  EXPECT_FLOAT_EQ(p->staminaCap, 0.75f);
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_NONE);
 }
 
 TEST_F(OffBall, EvaluationDrawsAndSparesTheKeeper) {
@@ -889,8 +928,11 @@ TEST_F(RouteRun, AFreeKickWithARouteRunnerAndAChargingKeeperPlaysToItsEnd) {
     points[i].point.z *= z;
   }
   route = RouteRecord{points, 3, -1, nullptr};
+  // The route of his formation slot.
+  static std::int32_t runnerSlot;
+  runnerSlot = runner->slot;
   ROUTE_connectSetPlays(RouteSource{[](std::int32_t side, std::int32_t slot) -> const RouteRecord* {
-                                      return side == 0 && slot == 9 ? &route : nullptr;
+                                      return side == 0 && slot == runnerSlot ? &route : nullptr;
                                     },
                                     TestPartner});
   Step(2);
@@ -1090,6 +1132,28 @@ TEST_F(OffBall, ARunningContestNeedsTheDrawAndFiftyTicksApart) {
 
 TEST(AttackRun, CollisionCourseNeedsACarrier) {
   EXPECT_FALSE(ATTACK_isOnCollisionCourse(nullptr));
+}
+
+// The collision course is judged on the two players' velocities of this
+// tick; before, it read whatever velocity some other code had last asked
+// the actors for (none: a runner closing on the carrier was never on a
+// course with him).
+TEST_F(OffBall, ARunnerClosingOnTheCarrierIsOnACollisionCourse) {
+  Player* runner = P(0, 9);
+  Player* carrier = P(0, 5);
+  BALL_setPossessor(carrier, 0);
+  carrier->actor->SetPosition(COORD3{0, 0, 0});
+  carrier->actor->speed = 0;
+  const struct {
+    float distance, speed;
+    bool course;
+  } cases[] = {{300, 6, true}, {400, 6, false}, {300, 0, false}};
+  for (const auto& c : cases) {
+    runner->actor->SetPosition(COORD3{0, 0, -c.distance});
+    runner->actor->speed = c.speed;
+    runner->actor->direction = 0;
+    EXPECT_EQ(ATTACK_isOnCollisionCourse(runner), c.course) << c.distance << " at " << c.speed;
+  }
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 namespace {
 
-RouteWaypoint g_setPlayWaypoints[2][11][kSetPlayMaxPoints];
-RouteRecord g_setPlayRoutes[2][11];
+// By formation slot: the outfield position codes 1 to 31.
+constexpr int kSlotCodes = 32;
+RouteWaypoint g_setPlayWaypoints[2][kSlotCodes][kSetPlayMaxPoints];
+RouteRecord g_setPlayRoutes[2][kSlotCodes];
 
 const RouteRecord* SetPlayRouteFor(std::int32_t side, std::int32_t slot) {
-  if (side < 0 || side > 1 || slot < 1 || slot > 10) return nullptr;
+  if (side < 0 || side > 1 || slot < 1 || slot >= kSlotCodes) return nullptr;
   const SetPlayCoordinator& c = SETPLAY_coordinator();
   const SetPlaySlot* s = nullptr;
   for (int k = 0; k < c.pairCount[side] && !s; ++k)

@@ -4,6 +4,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/setup.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/offball/offball.h"
@@ -38,8 +39,8 @@ void HoldStill(Player* p) {
 COORD3 StickPoint(const Player* p) { return p->GetStickPoint(); }
 
 COORD3 FormationPoint(const Player* p) {
-  // The formation code's spot for the player (its restart table).
-  COORD3 at = FORMATION_spawnPosition(p, 8);
+  // His spot in the current restart positions.
+  COORD3 at = FORMATION_getSlotPosition(p, RK_NONE);
   at.y = 0;
   const PitchConstants& k = PITCH_constants();
   at.x = ClampTo(at.x, -(k.halfWidth - 48), k.halfWidth - 48);

@@ -2,7 +2,8 @@
 // weak definition that the owner's own replaces when linked: locomotion's
 // speed bands and steering, the collision steps, the dribble and tackle
 // queries, the goalkeeper records, the set-piece taker, the indicators and
-// the formation spots.
+// the formation spots. Three rules of the players' own live here too, as
+// strong definitions: the top speed, lowering the arm and the closing speed.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/curves.h"
@@ -47,7 +48,8 @@ LEAST float PLAYER_getAcceleration(float speed, const Player* p) {
   return a < kMinAcceleration ? kMinAcceleration : a;
 }
 
-LEAST float PLAYER_getTopSpeed(const Player* p) {
+// The player's top speed (his rule, not a stand-in).
+float PLAYER_getTopSpeed(const Player* p) {
   if (!p) return 7.25f;
   if (p->hampered) return 6.75f;
   return 7.25f + 1.5f * CURVE_eval(127, p->stamina) * CURVE_eval(126, p->GetAttributeFraction(10, true));
@@ -56,7 +58,7 @@ LEAST float PLAYER_getTopSpeed(const Player* p) {
 // Without locomotion planning the actor's own steering follows the target.
 LEAST void PLAYER_requestLocomotion(Player*, float, float, bool, std::int32_t, std::int32_t) {}
 
-LEAST void PLAYER_lowerArm(Player* p) {
+void PLAYER_lowerArm(Player* p) {
   if (!PLAYER_isArmRaised(p)) return;
   p->actor->StartMoveGroup(p->baseMoveGroup, 20);
 }
@@ -86,7 +88,8 @@ LEAST bool DRIBBLE_setAction(Player*, std::int32_t) { return false; }
 LEAST bool TARGETING_isFlagSet(const Player*) { return false; }
 LEAST void BALL_requestRelease(Player*) {}
 
-LEAST float PLAYER_closingSpeed(const Player* p, const Player* o) {
+// How much the gap closes in one tick, both running on as they go.
+float PLAYER_closingSpeed(const Player* p, const Player* o) {
   if (!p || !o || !p->actor || !o->actor) return 0;
   const COORD3 a = p->Position(), b = o->Position();
   const COORD3 a1 = p->PredictPosition(1), b1 = o->PredictPosition(1);
@@ -193,8 +196,6 @@ LEAST COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t) {
   const float side = (p->team && p->team->end == 1) ? 1.0f : -1.0f;
   return COORD3{kX[row], 0, side * kDepth[row]};
 }
-
-LEAST std::int32_t FORMATION_slotFor(const Player* p) { return p ? p->index : kSlotNone; }
 
 // The two outfield players nearest the centre spot, the taker first.
 LEAST bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner) {

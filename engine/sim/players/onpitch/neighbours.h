@@ -60,10 +60,6 @@ float MANAGER_substitutionScore(const Player* p);
 // The formation spot of the player for a spawn slot (the formation code's
 // restart positions); the least form lines the team up in its own half.
 COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t spawnSlot);
-// The formation slot the formation code gives a player when his team is
-// set up (the goalkeeper keeps slot 0); the least form numbers the field
-// players by their list index.
-std::int32_t FORMATION_slotFor(const Player* p);
 // The formation code's kick-off pair: the taker (starting from `start`,
 // may be null) and his partner; false when the team has none.
 bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner);

@@ -399,6 +399,20 @@ void ORBAActor::PredictTravel(float n, COORD3* point, float* distance, float* he
       h = MATH_wrapTurns(m.angle + c->GetFacing());
       if (s > 7) d = (d + (braking ? g : s * n)) * 0.75f;
     }
+  } else if (current_ && (current_->GetTypeHash() == MOVERT::BranchingTouch::TypeHash() ||
+                          current_->GetTypeHash() == MOVERT::ContactPoleInstance::TypeHash())) {
+    // The member it plays carries him to its end; no braking is added.
+    const bool pole = current_->GetTypeHash() == MOVERT::ContactPoleInstance::TypeHash();
+    auto* c = static_cast<MOVERT::ContactPoleInstance*>(current_.get());
+    const MOVERT::CannedSequence* seq =
+        pole ? c->GetChosenMember() : static_cast<const MOVERT::CannedSequence*>(current_->GetSequence());
+    if (seq) {
+      const bool m = pole && c->Mirror();
+      const float t = current_->GetTime();
+      const MOVERT::Motion motion = seq->RootMotionBetween(t, seq->GetDuration(), t, m);
+      d = motion.distance;
+      h = MATH_wrapTurns(motion.angle + current_->GetFacing());
+    }
   }
   if (distance) *distance = d;
   if (heading) *heading = h;

@@ -141,7 +141,6 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
     p->dataIndex = e;
     p->slot = (entry.slot == 0) ? 0 : kSlotNone;
     if (entry.slot == 0) r.goalkeeper = p;
-    else p->slot = FORMATION_slotFor(p);
     ++filled;
   }
   g_filled[team] = filled;
@@ -152,7 +151,15 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
     PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
   }
   MATCH_data().matchPhase = 1;
-  if (!simple) TEAMSHEET_repairMatchTeam(team, 0);
+  if (simple) return;
+  TEAMSHEET_repairMatchTeam(team, 0);
+  // The repaired sheet's position codes are the players' formation slots
+  // (the restart positions, the set plays and the searches go by them).
+  for (std::int32_t i = 0; i < r.playerCount; ++i) {
+    Player* p = r.players[i];
+    const std::int32_t code = data.players[p->dataIndex].slot;
+    if (code >= 0 && code < kSlotSubstitute) p->slot = code;
+  }
 }
 
 void PLAYERS_setupTeams() {

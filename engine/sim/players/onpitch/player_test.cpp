@@ -60,6 +60,30 @@ TEST_F(PlayerTest, TwentyTwoPlayersFromTheTeamDataWithTheirKeeperAndTask) {
   }
 }
 
+// Every player's formation slot is the position code the team sheet gave
+// his entry, so the restart positions find the lines by it: the kick-off is
+// taken by a forward (a line-3 code). Before, the slot was the list index,
+// which put no one in the attack.
+TEST_F(PlayerTest, FormationSlotsAreThePositionCodesAndAForwardKicksOff) {
+  StartMatch();
+  Step(1);
+  auto forward = [](std::int32_t code) { return code >= 26 && code <= 31; };
+  const Player* taker = nullptr;
+  for (int t = 0; t < 2; ++t) {
+    const TEAM_DEF_T& r = TEAM_getRecord(t);
+    int forwards = 0;
+    for (int i = 0; i < r.playerCount; ++i) {
+      const Player* p = r.players[i];
+      EXPECT_EQ(p->slot, TEAM_getData(t).players[p->dataIndex].slot) << t << " " << i;
+      if (forward(p->slot)) ++forwards;
+      if (p->task == PT_KICKOFF_TAKER) taker = p;
+    }
+    EXPECT_GT(forwards, 0) << "the sample side " << t << " plays forwards";
+  }
+  ASSERT_NE(taker, nullptr);
+  EXPECT_TRUE(forward(taker->slot)) << taker->slot;
+}
+
 TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
   StartMatch();
   Step(1);
@@ -755,6 +779,36 @@ seq list 07_IN_AIR_STUMBLE_CP
     EXPECT_EQ(p.IsInFallPole(), c.fall) << c.pole;
   }
   p.actor = nullptr;
+}
+
+// A player on a contact pole is predicted to travel what the pole's chosen
+// member still carries him, not his speed times the ticks.
+TEST_F(PlayerTest, TravelOnAContactPoleIsItsMembersRootTravel) {
+  const std::string text = std::string(kPitchTestBank) + R"(
+seq canned RUN_TOUCH_A category=6
+  tag 42 0 80.0
+  tag 21 0 0.0 0.5 0.5
+  key end=30 limit=30
+  ramp start=0 end=30 curve=3 x=0 z=60
+seq composite RUN_TOUCH_CO
+  member RUN_TOUCH_A
+seq list RUN_TOUCH_CP
+  member RUN_TOUCH_CO
+)";
+  PitchBankInstall touches(text);
+  ASSERT_NE(touches.Bank(), nullptr) << touches.error;
+  ORBAActor actor(touches.Bank());
+  const auto* pole = static_cast<const MOVERT::SequenceList*>(touches.Bank()->FindSequence("RUN_TOUCH_CP"));
+  ASSERT_NE(pole, nullptr);
+  MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(pole, 80.0f, 0.0f, 1.0f, 0.0f, false);
+  ASSERT_TRUE(inst);
+  actor.PlaySequence(inst, 0.25f, 0, nullptr, nullptr, 0, 0, 0);
+  float distance = 0, heading = 0;
+  COORD3 at{};
+  actor.PredictTravel(5, &at, &distance, &heading, 0.33f, false);
+  EXPECT_NEAR(distance, 60, 0.01f);
+  EXPECT_NEAR(heading, 0.25f, 1e-4f);
+  EXPECT_NEAR(at.x - actor.RootPosition().x, 60, 0.01f);
 }
 
 TEST_F(PlayerTest, OpponentsKeepTenYardsFromAFreeKick) {

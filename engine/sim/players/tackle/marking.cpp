@@ -11,6 +11,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
@@ -305,7 +306,7 @@ bool MARKING_pressRule(const Player* marker) {
     return true;
   const bool pressTactic = marker->team->pressFlag != 0;
   const float r = 48 * Difficulty(marker, pressTactic ? kPressTacticsDistIndex : kPressNormalDistIndex);
-  const COORD3 home = FORMATION_spawnPosition(marker, 8);
+  const COORD3 home = FORMATION_getSlotPosition(marker, RK_NONE);
   return GroundDistanceSq(b.position, home) <= r * r && v <= 0.6f;
 }
 

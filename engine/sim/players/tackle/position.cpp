@@ -21,6 +21,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/injury/injury.h"
@@ -123,7 +124,7 @@ void Wander(Player* p) {
     r->wanderNextTick = now + 120 + std::int32_t(d2 % 120);
     const float heading = float(d3 % 100) / 100;
     const float distance = float(d4 % 3 + 2) * 48;
-    r->wanderTarget = InsidePitch(Along(FORMATION_spawnPosition(p, 8), distance, heading), 48);
+    r->wanderTarget = InsidePitch(Along(FORMATION_getSlotPosition(p, RK_NONE), distance, heading), 48);
   }
   p->actor->SetTargetPosition(r->wanderTarget, 1);
   p->actor->SetSpeedLimit(r->wanderSpeed);
@@ -361,8 +362,13 @@ std::int32_t PLAYERTASK_position(Player* p) {
     const MOVERT::Sequence* current = a->GetCurrentSequence();
     const bool canned = current && current->GetKind() != MOVERT::kKindMoveGroup;
     if (POSITION_shouldJumpOver(p) && !canned) PlayJump(p);
-    // An idle of his own is cut short once the ball is in play.
-    if (a->playingIdle && OwnGroup(p)) a->StartMoveGroup(OwnGroup(p), 10);
+    // An idle of his own is cut short once the ball is in play: his own
+    // group from the start of its cycle.
+    if (a->playingIdle && OwnGroup(p)) {
+      MOVERT::SeqInstPtr own = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+          OwnGroup(p), a->GetMoveDirectionRelative(), a->Channel() ? a->Channel()->GetSpeed() : a->speed, 0.0f);
+      if (own) a->PlaySequence(own, a->facing, 10, nullptr, nullptr, 0, 0, 0);
+    }
     // The side's first defender closes the controller down.
     const AiPosition* ai = AiPosition::Get();
     const Player* c2 = ball.controller;

@@ -31,6 +31,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/compositeinst.h"
@@ -888,8 +889,30 @@ TEST_F(ContestMatch, AtAThrowInThePickedMenKeepTheirTargets) {
   EXPECT_FLOAT_EQ(a->actor->targetPoint.x, 500);
 }
 
+// A positioning player still on an idle once the ball is in play goes back
+// to his own group from the start of its cycle, not at the phase his actor
+// last kept.
+TEST_F(ContestMatch, AnIdleInOpenPlayGivesWayToTheOwnGroupAtPhaseZero) {
+  Place(a, {0, 0, -1500}, 0.0f, 0);
+  const MOVERT::Sequence* idle = a->actor->Bank()->FindSequence("IDLE_A");
+  ASSERT_NE(idle, nullptr);
+  ASSERT_EQ(idle->GetKind(), MOVERT::kKindCanned);
+  a->actor->PlayCannedSequence(static_cast<const MOVERT::CannedSequence*>(idle), 0, 0, 1, 0, false, nullptr,
+                               nullptr, 0, 0, 0);
+  ASSERT_EQ(a->actor->playingIdle, 1);
+  a->actor->phase = 0.6f;
+  SIM_setNow(SIM_now() + 2);
+  a->taskTicks = 2;
+  PLAYERTASK_position(a);
+  ASSERT_TRUE(a->actor->IsCurrentMoveGroup());
+  EXPECT_FLOAT_EQ(a->actor->CurrentInstance()->GetPhase(), 0.0f);
+}
+
 TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
   GAME_flow().gameState = GS_FREEKICK;
+  // He wanders about his spot in the restart positions.
+  const float own = a->team->end == 1 ? 1.0f : -1.0f;
+  *FORMATION_getRestartPosition(FORMATION_getRestartPositions(), a->Side(), a->index) = COORD3{250, 0, own * 600};
   // An even period for index 5: tick 300 with (1 + 5) even.
   SIM_setNow(300);
   PLAYERTASK_position(a);
@@ -901,7 +924,7 @@ TEST_F(ContestMatch, TheFreeKickWanderChangesNoSoonerThan121Ticks) {
     PLAYERTASK_position(a);
     ASSERT_FLOAT_EQ(a->actor->targetPoint.x, first.x) << t;
   }
-  const COORD3 spot = FORMATION_spawnPosition(a, 8);
+  const COORD3 spot{250, 0, own * 600};
   const float d = std::sqrt((first.x - spot.x) * (first.x - spot.x) + (first.z - spot.z) * (first.z - spot.z));
   EXPECT_TRUE(std::fabs(d - 96) < 0.05f || std::fabs(d - 144) < 0.05f || std::fabs(d - 192) < 0.05f) << d;
 }
