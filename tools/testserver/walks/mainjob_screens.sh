@@ -943,8 +943,12 @@ goal_shot=$shots/02-aftergoal1280.png
 DISPLAY="$display" import -window root "$goal_shot" || fail "no screenshot after the goal"
 score=$(pixels_in "$goal_shot" 200x30+540+16 15 '#FFDA59')
 clock=$(pixels_in "$goal_shot" 200x26+540+44 10 '#FFFFFF')
+# (A goal late in the half: the scoreboard may come back with the time
+# up, the clock on its red plate.)
+timeup=$(pixels_in "$goal_shot" 200x26+540+44 8 '#831E24')
 [ "${score:-0}" -ge 30 ] || fail "no score drawn after the goal ($score gold pixels, $goal_shot)"
-[ "${clock:-0}" -ge 30 ] || fail "no clock drawn after the goal ($clock white pixels, $goal_shot)"
+[ "${clock:-0}" -ge 30 ] || [ "${timeup:-0}" -ge 200 ] ||
+  fail "no clock drawn after the goal ($clock white pixels, $timeup on the time-up plate, $goal_shot)"
 for corner in 330x80+0+930 330x80+950+930; do
   plate=$(pixels_in "$goal_shot" "$corner" 6 '#132727')
   [ "${plate:-0}" -ge 4000 ] || fail "no name bar's plate in the corner $corner after the goal ($plate pixels, $goal_shot)"
