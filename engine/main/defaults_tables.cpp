@@ -645,8 +645,18 @@ constexpr SettingDefault kGameplayDefaults[] = {
     I("CHARGE_STRIP_BOX_WIDTH", 44),
     I("CHARGE_STRIP_BOX_LENGTH", 18),
     I("CHARGE_ALWAYS_RANGE", 0),
-    I("CHARGE_STRIP_RANGE", 0),
-    I("CHARGE_STRIP_ANGLE", 0),
+    // How much farther out the keeper rushes a carrier (feet, per unit of
+    // the charge's factor): 4 takes a keeper of average aggression against
+    // a lone attacker out to about 9 yards of the ball (a through ball
+    // from about 14), where a real keeper closes a one-on-one down; at 0 he
+    // came out only for a ball within 3 yards of him.
+    I("CHARGE_STRIP_RANGE", 4),
+    // The keeper's strip angle (degrees): he dives at a loose ball in his
+    // box only while facing within 30 degrees of it, and a carrier running
+    // the ball past him within 30 degrees of his facing (scaled by their
+    // ball control and positioning) he strips only when he is the nearer to
+    // the ball. At 0 he never claimed a loose ball in his box by a charge.
+    I("CHARGE_STRIP_ANGLE", 30),
     I("CHARGE_STOP_RANGE", 0),
     I("CHARGE_TACKLE_ANGLE", 0),
     I("CHARGE_COMMIT_TIME", 0),

@@ -100,6 +100,8 @@ TEST_F(DefaultsTest, TellingValues) {
       // The keeper's charge box is the penalty area: at 0 by 0 no catch
       // of his could ever end inside it.
       {"CHARGE_STRIP_BOX_WIDTH", 44},               {"CHARGE_STRIP_BOX_LENGTH", 18},
+      // He rushes a lone carrier from about 9 yards.
+      {"CHARGE_STRIP_RANGE", 4},                    {"CHARGE_STRIP_ANGLE", 30},
       // The keeper's positioning: off his line by the goal area's depth in
       // his third, the anchor line and his reading of the ball.
       {"NEARTHIRD_LINEDISTANCE", 18},               {"ANCHOR_WIDTH", 10},

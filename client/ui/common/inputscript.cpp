@@ -1,6 +1,8 @@
 // The headless input script.
 #include "client/ui/common/inputscript.h"
 
+#include <algorithm>
+
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/ui/common/editdlg.h"
@@ -459,11 +461,19 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
     switch (s.kind) {
     case SInputStep::Kind::WaitLog: {
         std::lock_guard<std::mutex> g(m_lock);
-        for (; m_linesSeen < m_lines.size(); ++m_linesSeen)
-            if (m_lines[m_linesSeen].find(s.text) != std::string::npos) {
-                ++m_linesSeen;
-                return true;
-            }
+        if (!m_inWaitRun) {
+            m_inWaitRun = true;
+            m_waitRunFrom = m_linesSeen;
+            m_waitRunTaken.clear();
+        }
+        for (std::size_t i = m_waitRunFrom; i < m_lines.size(); ++i) {
+            if (m_lines[i].find(s.text) == std::string::npos ||
+                std::find(m_waitRunTaken.begin(), m_waitRunTaken.end(), i) != m_waitRunTaken.end())
+                continue;
+            m_waitRunTaken.push_back(i);
+            m_linesSeen = std::max(m_linesSeen, i + 1);
+            return true;
+        }
         return false;
     }
     case SInputStep::Kind::WaitScreen: {
@@ -672,6 +682,8 @@ void CInputScript::Step(std::uint32_t nowMs, bool inMatch)
             break;
         if (RunStep(m_steps[m_next], nowMs)) {
             const bool pointer = IsPointerStep(m_steps[m_next].kind);
+            if (m_steps[m_next].kind != SInputStep::Kind::WaitLog)
+                m_inWaitRun = false;
             ++m_next;
             m_waitingSince.reset();
             // The next step looks at the screen the press leaves: text typed

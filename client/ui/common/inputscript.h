@@ -3,6 +3,10 @@
 // where nobody sits at it (the main job). Steps, one a line ('#' starts a
 // comment):
 //   wait log <text>      until a log line containing the text was written
+//                        after the line the last wait took; waits in a row
+//                        take their lines in any order (each a line of its
+//                        own): what they wait for, a server's answers and a
+//                        popup, may come in either order
 //   wait screen <layout> until the main screen's layout path is this one
 //   key <virtual key>    a key press (decimal), posted to the game window
 //   click <i> [<j> ...]  a left click in the middle of the pane at that
@@ -117,7 +121,10 @@ private:
     std::mutex m_lock;
     std::mutex m_stepLock; // the main thread's frames and a match's ticks
     std::vector<std::string> m_lines; // lines seen since the wait began
-    std::size_t m_linesSeen = 0;
+    std::size_t m_linesSeen = 0;      // past the last line a wait took
+    std::size_t m_waitRunFrom = 0;    // where the waits in a row look from
+    bool m_inWaitRun = false;
+    std::vector<std::size_t> m_waitRunTaken; // lines they took
 };
 
 // The script named by OB2_INPUT_SCRIPT, installed as the log's line sink;

@@ -391,6 +391,29 @@ TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
     std::filesystem::remove(file);
 }
 
+// Waits in a row take their lines in any order, each a line of its own;
+// a wait after another step looks only past the lines taken before it.
+TEST(InputScript, WaitsInARowTakeTheirLinesInAnyOrder)
+{
+    std::string error;
+    auto steps = ParseInputScript("wait log [B] answer\nwait log [A] popup\nwait log [A] popup\nmark between\n"
+                                  "wait log [B] answer\nmark end\n",
+                                  error);
+    ASSERT_TRUE(steps) << error;
+    CInputScript script(*steps, 60000);
+    script.OnLogLine("[A] popup");
+    script.OnLogLine("[B] answer");
+    script.Step(0);
+    EXPECT_EQ(script.Position(), "step 3 of 6 (line 3: wait log [A] popup)") << "one line serves one wait";
+    script.OnLogLine("[A] popup");
+    script.Step(10);
+    EXPECT_EQ(script.Position(), "step 5 of 6 (line 5: wait log [B] answer)")
+        << "after the mark only a line past those taken counts";
+    script.OnLogLine("[B] answer");
+    script.Step(20);
+    EXPECT_TRUE(script.Done());
+}
+
 // A headless match runs unpaced: while the script waits in it for an outside
 // watcher's file, the match is held back; a wait for a log line, a wait
 // outside a match and a file that came end the hold.

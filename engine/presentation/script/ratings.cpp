@@ -2,6 +2,8 @@
 #include "engine/presentation/script/ratings.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/rules/stats.h"
 
 namespace {
 
@@ -110,4 +112,35 @@ std::int32_t PLAYER_formFromRating(std::int32_t rating, bool goalkeeper) {
 std::int32_t PLAYER_getForm(const PlayerMatchStats& s) {
     const bool keeper = s.positionCode == 0;
     return PLAYER_formFromRating(keeper ? PLAYER_getGoalieRating(s) : PLAYER_getOutfieldRating(s), keeper);
+}
+
+std::int32_t PRES_matchRating(std::int32_t team, std::int32_t dataIndex) {
+    TEAM_DATA_T& d = TEAM_getData(team & 1);
+    if (dataIndex < 0 || dataIndex >= d.playerCount || dataIndex >= kMaxSquad) return 0;
+    const PLAYER_DATA_T& e = d.players[dataIndex];
+    PlayerMatchStats s;
+    s.positionCode = e.slot;
+    // The entries carry no reduced-base mark: every player rates from the
+    // full base.
+    s.minutesPlayed = e.minutesPlayed;
+    s.shotAttempts = e.stats[PS_SHOTS];
+    s.shotsOnGoal = e.stats[PS_SHOTS_ON_TARGET];
+    s.goals = e.stats[PS_GOALS];
+    s.ownGoals = e.stats[PS_OWN_GOALS];
+    s.passAttempts = e.stats[PS_PASS_ATTEMPTS];
+    s.passes = e.stats[PS_PASSES];
+    s.fouls = e.stats[PS_FOULS];
+    // A second booking clears the first and sends him off: one yellow
+    // standing, or one red.
+    s.yellowCards = e.booked > 0 ? 1 : 0;
+    s.redCards = e.sentOff ? 1 : 0;
+    s.tackleAttempts = e.stats[PS_TACKLE_ATTEMPTS];
+    s.tackles = e.stats[PS_TACKLES];
+    s.saves = e.stats[PS_SAVES];
+    s.goalsConceded = e.stats[PS_CONCEDED_AS_KEEPER];
+    s.team = team & 1;
+    s.halfLengthSeconds = Settings::Instance().GetInt("OPTIONS/HALF_LENGTH");
+    s.score[0] = TEAM_getData(0).stats[TS_NUM_GOALS];
+    s.score[1] = TEAM_getData(1).stats[TS_NUM_GOALS];
+    return PLAYER_getForm(s);
 }

@@ -33,3 +33,8 @@ std::int32_t PLAYER_formFromRating(std::int32_t rating, bool goalkeeper);
 // The form with explicit thresholds (the settings' reading above).
 std::int32_t PLAYER_formFromThresholds(std::int32_t rating, const std::int32_t thresholds[9]);
 std::int32_t PLAYER_getForm(const PlayerMatchStats& s);
+
+// The current match rating the quick result weighs a substitution by: the
+// form of entry `dataIndex` of team `team`'s data block, from his statistics
+// of this match, the half length ("OPTIONS/HALF_LENGTH") and the score.
+std::int32_t PRES_matchRating(std::int32_t team, std::int32_t dataIndex);

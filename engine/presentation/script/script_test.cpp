@@ -23,9 +23,11 @@
 #include "engine/presentation/script/scriptrecent.h"
 #include "engine/presentation/script/staging.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/testing/child.h"
@@ -148,6 +150,24 @@ TEST_F(ScriptFiles, KindTwoUnmarksAfterAllThreeWereUsed) {
     EXPECT_TRUE(ScriptRecent::Contains(1) && ScriptRecent::Contains(2) && ScriptRecent::Contains(3));
     ScriptPaths::BuildPaths(t, ScriptState{5, 0});
     EXPECT_EQ(t->pathCount, 1) << "the fourth choice unmarks all three and chooses again";
+}
+
+// The recent shots are 16-bit script ids: an id past 16 bits is the same
+// shot as its low half. The list holds the last 60 shots, the player list
+// the last 22 players.
+TEST(ScriptRecentLists, ShotIdsAreSixteenBitsAndBothListsForgetTheirOldest) {
+    ScriptRecent::Clear();
+    ScriptRecent::MarkUsed(65537);
+    EXPECT_TRUE(ScriptRecent::Contains(1));
+    for (int id = 2; id <= ScriptRecent::kScripts; ++id) ScriptRecent::MarkUsed(id);
+    EXPECT_TRUE(ScriptRecent::Contains(1)) << "sixty shots fit";
+    ScriptRecent::MarkUsed(ScriptRecent::kScripts + 1);
+    EXPECT_FALSE(ScriptRecent::Contains(1)) << "the sixty-first forgets the oldest";
+    for (int id = 1; id <= ScriptRecent::kPlayers + 1; ++id) ScriptRecent::TouchPlayer(100000 + id);
+    EXPECT_FALSE(ScriptRecent::ContainsPlayer(100001));
+    EXPECT_TRUE(ScriptRecent::ContainsPlayer(100002));
+    EXPECT_FALSE(ScriptRecent::ContainsPlayer(100002 & 0xFFFF)) << "players are whole 32-bit ids";
+    ScriptRecent::Clear();
 }
 
 namespace {
@@ -556,6 +576,53 @@ TEST(Ratings, GoalkeeperCleanSheetAndLengthFactor) {
     EXPECT_EQ(PLAYER_getOutfieldRating(o), 30 + 20 + 125 + 30 + 45 + 6);
     o.redCards = 9;
     EXPECT_EQ(PLAYER_getOutfieldRating(o), 1) << "the rating is at least 1";
+}
+
+// The quick result's match rating is the form of a data block entry from his
+// counters, cards, minutes and the score.
+TEST(Ratings, TheMatchRatingOfAnEntryIsHisFormFromTheDataBlock) {
+    TestSettingsStore settings;
+    Settings::Instance().SetString("PLAYER/PLAYER_FORM_", "1,2,40,50,60,85,120,200,250");
+    Settings::Instance().SetString("PLAYER/GOALIE_FORM_", "5,10,15,20,35,45,60,80,110");
+    Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 240);
+    TEAM_DATA_T& home = TEAM_getData(0);
+    TEAM_DATA_T& away = TEAM_getData(1);
+    const TEAM_DATA_T savedHome = home, savedAway = away;
+    home = TEAM_DATA_T{};
+    away = TEAM_DATA_T{};
+    home.playerCount = 2;
+    PLAYER_DATA_T& keeper = home.players[0];
+    keeper.slot = 0;
+    keeper.minutesPlayed = 80;
+    // 25 + the clean-sheet bonus of 80 minutes (15) = 40: goalie form
+    // 60 + (40 - 35) x 10 / (45 - 35).
+    EXPECT_EQ(PRES_matchRating(0, 0), 65);
+    keeper.stats[PS_CONCEDED_AS_KEEPER] = 3;
+    // 25 - 15 = 10, no clean sheet: goalie form 20 + (10 - 5) x 10 / 5.
+    EXPECT_EQ(PRES_matchRating(0, 0), 30);
+
+    PLAYER_DATA_T& striker = home.players[1];
+    striker.slot = 9;
+    striker.minutesPlayed = 45;
+    striker.stats[PS_GOALS] = 2;
+    striker.stats[PS_PASS_ATTEMPTS] = 20;
+    striker.stats[PS_PASSES] = 10;
+    home.stats[TS_NUM_GOALS] = 2;
+    // 30 + 20 + 125 + 30 + 45 + the winning bonus of 45 minutes (6) = 256,
+    // above the last threshold.
+    EXPECT_EQ(PRES_matchRating(0, 1), 100);
+    striker.stats[PS_GOALS] = 0;
+    home.stats[TS_NUM_GOALS] = 0;
+    striker.booked = 1;
+    // 30 + 20 + 30 + 45 - 5 = 120: form 70 + (120 - 85) x 10 / 35.
+    EXPECT_EQ(PRES_matchRating(0, 1), 80);
+    striker.booked = 0;
+    striker.sentOff = 1;
+    // 125 - 35 = 90: form 70 + (90 - 85) x 10 / 35 = 1, rounded down to 0.
+    EXPECT_EQ(PRES_matchRating(0, 1), 70);
+    EXPECT_EQ(PRES_matchRating(0, 2), 0) << "beyond the block's players";
+    home = savedHome;
+    away = savedAway;
 }
 
 // --- penalty challenge -----------------------------------------------------------

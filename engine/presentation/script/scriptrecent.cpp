@@ -1,46 +1,28 @@
-// The recently-used script and player lists.
+// The recently-used script and player lists: the engine's two recently used
+// ring lists, one global list of each kind.
 #include "engine/presentation/script/scriptrecent.h"
+
+#include "engine/sim/ai/recentlists.h"
 
 namespace {
 
-template <int N>
-struct RecentRing {
-    std::int32_t ids[N];
-    int count = 0;
+static_assert(RecentItemIdList::kCapacity == ScriptRecent::kScripts, "the script list holds the last 60 shots");
+static_assert(RecentValueList::kCapacity == ScriptRecent::kPlayers, "the player list holds the last 22 players");
 
-    int Find(std::int32_t id) const {
-        for (int i = 0; i < count; ++i)
-            if (ids[i] == id) return i;
-        return -1;
-    }
-    void RemoveAt(int i) {
-        for (int j = i + 1; j < count; ++j) ids[j - 1] = ids[j];
-        --count;
-    }
-    void Touch(std::int32_t id) {
-        const int at = Find(id);
-        if (at >= 0) RemoveAt(at);
-        else if (count == N) RemoveAt(0);
-        ids[count++] = id;
-    }
-};
-
-RecentRing<ScriptRecent::kScripts> g_recentScripts;
-RecentRing<ScriptRecent::kPlayers> g_recentPlayers;
+// Script-name indexes are kept (and compared) as 16-bit ids.
+RecentItemIdList g_recentScripts;
+RecentValueList g_recentPlayers;
 
 }  // namespace
 
 namespace ScriptRecent {
 void MarkUsed(std::int32_t id) { g_recentScripts.Touch(id); }
-void Remove(std::int32_t id) {
-    const int at = g_recentScripts.Find(id);
-    if (at >= 0) g_recentScripts.RemoveAt(at);
-}
-bool Contains(std::int32_t id) { return g_recentScripts.Find(id) >= 0; }
+void Remove(std::int32_t id) { g_recentScripts.Remove(id); }
+bool Contains(std::int32_t id) { return g_recentScripts.Contains(id); }
 void TouchPlayer(std::int32_t id) { g_recentPlayers.Touch(id); }
-bool ContainsPlayer(std::int32_t id) { return g_recentPlayers.Find(id) >= 0; }
+bool ContainsPlayer(std::int32_t id) { return g_recentPlayers.Contains(id); }
 void Clear() {
-    g_recentScripts.count = 0;
-    g_recentPlayers.count = 0;
+    g_recentScripts.Clear();
+    g_recentPlayers.Clear();
 }
 }  // namespace ScriptRecent

@@ -18,6 +18,8 @@
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/userswitch.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/manage/difficulty.h"
+#include "engine/sim/match/manage/manager.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 
 namespace {
@@ -63,6 +65,21 @@ void AI_resetTeams() {
   if (AiPosition* a = AiPosition::Get()) a->ResetForMatch();
 }
 
+// The side's players changed (a substitution, a removal, a swap, a new
+// period's end): both of its line positioners build their lines again from
+// the side's list.
+void AI_refreshLinePositioning(std::int32_t team) {
+  for (bool offense : {false, true})
+    if (AiLinePositioning* l = AIPOS_linePositioner(team & 1, offense)) l->Reset();
+}
+
+// The computer manager's pressure on a side is its team AI's score-and-time
+// urgency (0.5 before the match makes the managers).
+float AI_teamPressure(std::int32_t team) {
+  const AIManager* m = AI_manager(team);
+  return m ? m->urgency : 0.5f;
+}
+
 void AI_updateTeamController(std::int32_t team) {
   if (AIManager* m = AI_manager(team)) m->Update();
 }
@@ -96,3 +113,15 @@ bool AI_isDangerousPosition(const Player* p) {
 }
 
 float AI_ticksToBall(const Player* p) { return LBE::GetTicksToBall(p); }
+
+// The after-shot difficulty adjustment moves the two loose-ball margins:
+// a level sets both from its row, -1 puts both back to their defaults.
+void AI_applyDifficultyAdjustment(std::int32_t level) {
+  if (level < 0) {
+    LBE::ResetReactionMargin();
+    LBE::ResetContestMargin();
+    return;
+  }
+  LBE::SetReactionMargin(level);
+  LBE::SetContestMargin(level);
+}

@@ -3,6 +3,9 @@
 // virtual pad it drives.
 #include <gtest/gtest.h>
 
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/manage/manager.h"
+
 #include <memory>
 
 #include "engine/sim/ai/aimanager.h"
@@ -76,6 +79,18 @@ TEST_F(teamai_foundation_AIManager, UrgencyByScoreAndProgress) {
   scene.SetScore(1, 2);
   scene.SetClock(100, 300);
   EXPECT_FLOAT_EQ(away.ComputeUrgency(), 0.5f);
+}
+
+// The computer manager reads a side's pressure from its team AI's urgency.
+TEST_F(teamai_foundation_AIManager, TheManagersPressureIsTheSidesUrgency) {
+  AI_resetTeams();
+  ASSERT_NE(AI_manager(1), nullptr);
+  AI_manager(0)->urgency = 0.25f;
+  AI_manager(1)->urgency = 1.0f;
+  EXPECT_FLOAT_EQ(AI_teamPressure(0), 0.25f);
+  EXPECT_FLOAT_EQ(AI_teamPressure(1), 1.0f);
+  AI_releaseTeams();
+  EXPECT_FLOAT_EQ(AI_teamPressure(1), 0.5f);
 }
 
 TEST_F(teamai_foundation_AIManager, ASideWithAHumanControllerIsLeftAlone) {

@@ -64,6 +64,21 @@ namespace {
 
 // Events 106 and 100 ask all four line positioners for a re-arrangement
 // and suppress their free-kick arrangement.
+// The opponent outfield player his side's data names for him: the one
+// whose player id is his entry's assigned opponent key (the match menu's
+// marking assignment; 0 is an entry without one).
+const Player* PosDesignatedOpponent(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const std::int32_t side = players.Side(p);
+  const PLAYER_DATA_T* e = TEAM_findPlayerDataOrNull(&TEAM_getData(side), players.Id(p));
+  if (!e || e->assignedOpponentKey == 0) return nullptr;
+  for (int i = 0; i < 11; ++i) {
+    const Player* o = TEAM_listPlayer(side ^ 1, i);
+    if (o && players.FormationSlot(o) != 0 && players.Id(o) == e->assignedOpponentKey) return o;
+  }
+  return nullptr;
+}
+
 void PosOnRearrange(std::int32_t, const void*) {
   for (int s = 0; s < 2; ++s)
     for (bool offense : {false, true})
@@ -245,6 +260,7 @@ void AiPosition::ResetForMatch() {
       AiPlayerBlock* b = Block(p);
       if (!b) continue;
       b->minJobTicks = b->holdLimit = SIM_floatToInt(CURVE_eval(273, PosAttributeFraction(p, 32)));
+      b->designatedOpponent = PosDesignatedOpponent(p);
     }
     RefreshPlayerValues(s);
     for (auto& p : builtFrom_[s]) p = nullptr;
@@ -264,6 +280,10 @@ void AiPosition::ResetForRestart() {
       b.markTarget = b.pressTarget = nullptr;
       b.markerCount = 0;
       b.nearBallCarrier = b.markerClaimed = false;
+    }
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = TEAM_listPlayer(s, i);
+      if (AiPlayerBlock* b = Block(p)) b->designatedOpponent = PosDesignatedOpponent(p);
     }
     if (defense_[s]) defense_[s]->Rearrange();
     if (offense_[s]) offense_[s]->Rearrange();
@@ -368,9 +388,15 @@ void AiPosition::RefreshContext() {
     ++listed;
     if (b->defensiveJob == 1) ++pressingCount;
     if (b->defensiveJob == 2) ++secondCount;
-    // A side with human controllers calls through its pad, which the
-    // positioning does not read.
-    if (ballPlayer && TEAM_getRecord(defendingSide).humanControllers == 0 && ShouldCallSecondDefender(d)) call = true;
+    // A side with human controllers calls its second defender by hand: the
+    // defender's own controller holds the call control.
+    if (ballPlayer) {
+      if (TEAM_getRecord(defendingSide).humanControllers == 0) {
+        if (ShouldCallSecondDefender(d)) call = true;
+      } else if (AI_players()->ControlHeld(d, kPadCallSecondDefender)) {
+        call = true;
+      }
+    }
   }
   if (listed < 2) call = false;
   if (secondDefenderCall == 0 && call)

@@ -81,6 +81,8 @@ struct AiMarkPair {
 class AiPosition {
  public:
   static constexpr float kPostX = 201.408f;
+  // The controller's control with which a user calls his second defender.
+  static constexpr std::int32_t kPadCallSecondDefender = 10;
   // The instance, made on first use; null when memory runs out.
   static AiPosition* Get();
   static void Destroy();

@@ -43,6 +43,8 @@ class JostleInstance final : public SequenceInstance {
   bool IsFromBank(const AnimBank* bank) override;
   void SetMoveDirection(float direction);
   void SetReportedSpeed(float speed) { reportedSpeed_ = speed; }
+  // The speed its move group runs at from the next tick on.
+  void SetSpeed(float speed) { speed_ = speed; }
 
   bool HasChannel() const { return bool(channel_); }
   bool HasMoveGroupInstance() const { return bool(moveInstance_); }

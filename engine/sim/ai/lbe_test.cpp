@@ -8,6 +8,7 @@
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/match/manage/difficulty.h"
 
 namespace {
 
@@ -39,6 +40,20 @@ TEST_F(teamai_services_Lbe, MarginsFollowTheDifficultyTable) {
   LBE::ResetContestMargin();
   EXPECT_EQ(LBE::ReactionMargin(), 7);
   EXPECT_EQ(LBE::ContestMargin(), 5);
+}
+
+// The difficulty code's after-shot adjustment: each level it hands over
+// sets both margins from that row; -1 (cleared) puts the defaults back.
+TEST_F(teamai_services_Lbe, TheAfterShotAdjustmentSetsBothMargins) {
+  const struct {
+    std::int32_t level;
+    float reaction, contest;
+  } table[] = {{3, 15, 15}, {-1, 7, 5}, {0, 4, 0}, {2, 12, 10}, {-1, 7, 5}};
+  for (const auto& row : table) {
+    AI_applyDifficultyAdjustment(row.level);
+    EXPECT_EQ(LBE::ReactionMargin(), row.reaction) << row.level;
+    EXPECT_EQ(LBE::ContestMargin(), row.contest) << row.level;
+  }
 }
 
 TEST_F(teamai_services_Lbe, ReactionTicksGrowWithTurnAndDistance) {

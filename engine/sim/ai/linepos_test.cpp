@@ -73,6 +73,18 @@ class PositioningTest : public ::testing::Test {
     InControl(0);
     a->Update();
   }
+  // Open play, the side 0 carrier 300 short of side 1's ten outfielders
+  // standing in a line across the pitch; the manager reset for the match.
+  AiPosition* CarrierFacingTheLine() {
+    scene.SetPlayState(GS_IN_PLAY);
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    Player& carrier = scene.P(0, 9);
+    carrier.position = {0, 0, 300};
+    for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
+    scene.GiveBall(&carrier);
+    return a;
+  }
   AiScene scene{777};
 };
 
@@ -425,6 +437,28 @@ TEST_F(PositioningTest, teamai_positioning_JobInvariantsOverScriptedAndRandomSce
   EXPECT_GT(manMarkTicks, 0) << "attackers were man-marked";
 }
 
+// A change of a side's players rebuilds both of its positioners' lines and
+// leaves the other side's alone.
+TEST_F(PositioningTest, teamai_positioning_ARefreshRebuildsTheSidesLines) {
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->Update();
+  for (int s = 0; s < 2; ++s)
+    for (bool offense : {false, true}) {
+      AiLinePositioning* l = AIPOS_linePositioner(s, offense);
+      ASSERT_NE(l, nullptr);
+      l->lineCount = 0;
+      l->rearrangeRequested = false;
+    }
+  AI_refreshLinePositioning(1);
+  for (bool offense : {false, true}) {
+    EXPECT_EQ(AIPOS_linePositioner(0, offense)->lineCount, 0) << "the other side is untouched";
+    EXPECT_EQ(AIPOS_linePositioner(1, offense)->lineCount, 3) << "a 4-4-2 in three lines";
+    EXPECT_TRUE(AIPOS_linePositioner(1, offense)->rearrangeRequested);
+  }
+}
+
 TEST_F(PositioningTest, teamai_positioning_RearrangeAndFreeKickEventsReachAllFourPositioners) {
   AiPosition* a = AiPosition::Get();
   ASSERT_NE(a, nullptr);
@@ -480,13 +514,7 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
 // covering the goal less than he does, within his marking distance and no
 // call running.
 TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficultyWait) {
-  scene.SetPlayState(GS_IN_PLAY);
-  AiPosition* a = AiPosition::Get();
-  a->ResetForMatch();
-  Player& carrier = scene.P(0, 9);
-  carrier.position = {0, 0, 300};
-  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, 600};
-  scene.GiveBall(&carrier);
+  AiPosition* a = CarrierFacingTheLine();
   scene.Advance();
   a->Update();
   const Player* d = a->secondDefender;
@@ -529,8 +557,68 @@ TEST_F(PositioningTest, teamai_positioning_SecondDefenderCalledAfterTheDifficult
   scene.SetDifficulty(11, 0);
 }
 
+// A side with a user calls its second defender by hand: the call is on
+// while a defender's controller holds the call control, and ends (3, then
+// 0) when it is let go; a computer side's rule is not asked.
+TEST_F(PositioningTest, teamai_positioning_AUserCallsHisSecondDefenderWithThePad) {
+  AiPosition* a = CarrierFacingTheLine();
+  TEAM_getRecord(1).humanControllers = 1;
+  Player& user = scene.P(1, 7);
+  user.human = true;
+  struct Step {
+    std::int32_t held;
+    std::uint32_t call;
+  } const steps[] = {{-1, 0}, {AiPosition::kPadCallSecondDefender, 1}, {AiPosition::kPadCallSecondDefender, 1},
+                     {9, 3}, {-1, 0}, {AiPosition::kPadCallSecondDefender, 1}};
+  for (const Step& st : steps) {
+    user.heldControl = st.held;
+    scene.Advance();
+    a->Update();
+    EXPECT_EQ(a->secondDefenderCall, st.call) << "control " << st.held;
+  }
+  user.human = false;
+  user.heldControl = -1;
+  TEAM_getRecord(1).humanControllers = 0;
+}
+
 // A restart starts the marking assignment afresh: no committed pairs, no
 // pass under way, no step-up alert; the foul clock carries on.
+// The side's data names an opponent for a defender (the marking
+// assignment of the match menu): the positioning takes him as that
+// defender's designated opponent at the match start and again at each
+// restart; an entry without one (key 0) or naming a keeper or nobody on the
+// pitch names none.
+TEST_F(PositioningTest, teamai_positioning_TheTeamDataNamesADefendersDesignatedOpponent) {
+  TEAM_DATA_T& data = TEAM_getData(1);
+  data.playerCount = 11;
+  for (int i = 0; i < 11; ++i) {
+    data.players[i].key = scene.P(1, i).id;
+    data.players[i].assignedOpponentKey = 0;
+  }
+  const Player* forward = &scene.P(0, 9);
+  struct Case {
+    const char* what;
+    std::int32_t key;
+    const Player* named;
+  } const cases[] = {
+      {"a forward", forward->id, forward},
+      {"no assignment", 0, nullptr},
+      {"the keeper", scene.P(0, 0).id, nullptr},
+      {"nobody on the pitch", 999, nullptr},
+  };
+  for (const Case& c : cases) {
+    data.players[3].assignedOpponentKey = c.key;
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    EXPECT_EQ(a->Block(&scene.P(1, 3))->designatedOpponent, c.named) << c.what << " at the match start";
+    EXPECT_EQ(a->Block(&scene.P(1, 4))->designatedOpponent, nullptr) << c.what;
+    a->Block(&scene.P(1, 3))->designatedOpponent = nullptr;
+    a->ResetForRestart();
+    EXPECT_EQ(a->Block(&scene.P(1, 3))->designatedOpponent, c.named) << c.what << " at a restart";
+  }
+  data.players[3].assignedOpponentKey = 0;
+}
+
 TEST_F(PositioningTest, teamai_positioning_ARestartClearsTheAssignment) {
   scene.SetPlayState(GS_IN_PLAY);
   AiPosition* a = AiPosition::Get();

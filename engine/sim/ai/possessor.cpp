@@ -132,7 +132,6 @@ void PossessorKickAction::PlayButton(AIBallPossessorData& d, AIPadEmulater& pad,
   }
   pad.Press(v.button, 1);
   ++heldTicks;
-  if (v.kickKind != kNoWait) d.pendingKickKind = v.kickKind;
 }
 
 void PossessorKickAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) { PlayButton(d, pad, false); }
@@ -145,6 +144,7 @@ PossessorShotAction::PossessorShotAction() : PossessorKickAction(PLAN_SHOT, {{12
 
 void PossessorShotAction::Reset() {
   PossessorKickAction::Reset();
+  BindReactionTicks();
   stickMagnitude = 1;
   shotHeading = curlOffset = curlFactor = spinParam = holdBias = 0;
 }
@@ -267,9 +267,15 @@ bool PossessorShotAction::StrikeNow(const AIBallPossessorData& d) const {
   return d.nextTouchKnown && d.nextTouchTick - MATCH_tick() < 24;
 }
 
-std::int32_t PossessorShotAction::ReactionTicks() {
-  return Settings::Instance().GetIntOr("SHOT_T2P_DIFFTIME_MIN", 0);
-}
+namespace {
+// Bound to its setting (made with 0 when missing) for the whole process:
+// a later change of the setting reaches every shot.
+std::int32_t g_shotReactionTicks = 0;
+}  // namespace
+
+std::int32_t PossessorShotAction::ReactionTicks() { return g_shotReactionTicks; }
+
+void PossessorShotAction::BindReactionTicks() { Settings::Instance().BindInt("SHOT_T2P_DIFFTIME_MIN", &g_shotReactionTicks); }
 
 void PossessorShotAction::Execute(AIBallPossessorData& d, AIPadEmulater& pad) {
   PlayButton(d, pad, StrikeNow(d));
@@ -420,7 +426,6 @@ void PossessorGroundPassAction::SetupToExecute(const AIBallPossessorData& d, AIP
 
 PossessorLobPassAction::PossessorLobPassAction() : PossessorKickAction(PLAN_PASS, {{4, 8}, {5, 9}, {7, kNoWait}}) {
   headingErrorScale = 8.0f / 360;
-  minPower = 0.2f;
 }
 
 bool PossessorLobPassAction::Evaluate(const AIBallPossessorData& d, const AIPadEmulater&, bool continuing) {
@@ -787,11 +792,10 @@ void BallPossessorAI::ResetForCarrier(const Player* p) {
   if (pad) pad->Reset(p);
 }
 
-bool BallPossessorAI::PadBusy() const {
-  for (int i = 0; i < AIPadEmulater::kButtons; ++i)
-    if (pad->previous[i]) return true;
-  return false;
-}
+// Only a charging button holds the decision: a button that fires at its
+// press (a chip-free pass-and-run, a ground cross, the clearance) has done
+// its work once pressed.
+bool BallPossessorAI::PadBusy() const { return pad->IsChargingPowered(); }
 
 void BallPossessorAI::UpdateCarrierFlags() {
   AiPlayers& players = *AI_players();

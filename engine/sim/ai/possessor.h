@@ -275,6 +275,7 @@ class PossessorShotAction final : public PossessorKickAction {
   static constexpr float kEarlyStrikeHeight = 64;
   bool StrikeNow(const AIBallPossessorData& d) const;
   static std::int32_t ReactionTicks();
+  static void BindReactionTicks();
 
   float stickMagnitude = 1, shotHeading = 0, curlOffset = 0, curlFactor = 0, spinParam = 0, holdBias = 0;
 

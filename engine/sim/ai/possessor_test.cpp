@@ -189,8 +189,12 @@ TEST_F(teamai_possessor_Decision, WithoutHisOwnTouchTheMatchsPendingTouchIsTheNe
 
 TEST(teamai_possessor_Shot, AHighBallIsStruckEarlyOnceItsFlightReachesTheShotsPoint) {
   AiScene scene;
-  Settings::Instance().SetInt("SHOT_T2P_DIFFTIME_MIN", 4);
+  Settings::Instance().SetInt("SHOT_T2P_DIFFTIME_MIN", 9);
   PossessorShotAction shot;
+  shot.Reset();
+  // The setting is bound: a change after the reset reaches the shot.
+  Settings::Instance().SetInt("SHOT_T2P_DIFFTIME_MIN", 4);
+  ASSERT_EQ(PossessorShotAction::ReactionTicks(), 4);
   AIBallPossessorData d;
   d.canAct = true;
   d.nextTouchKnown = false;
@@ -249,6 +253,22 @@ TEST_F(teamai_possessor_Decision, AHeldButtonKeepsTheRunningAction) {
   Step();
   EXPECT_EQ(ai.data.chosenAction, 0);
   EXPECT_EQ(ai.data.targetKind, PLAN_SHOT);
+}
+
+// Only a charging button holds the decision: with a button that fires at
+// its press held instead (the ground cross), the carrier decides afresh
+// and every action is rated again.
+TEST_F(teamai_possessor_Decision, AButtonThatFiresAtItsPressHoldsNoDecision) {
+  Place({0, 0, 1500});
+  ASSERT_TRUE(UntilShot());
+  Step();
+  ASSERT_EQ(ai.data.chosenAction, 0);
+  for (int button : {12, 10}) {
+    for (int i = 0; i < AIPadEmulater::kButtons; ++i) pad.previous[i] = i == button;
+    ai.dribble.score = 123;
+    ai.Update(carrier, nullptr);
+    EXPECT_EQ(ai.dribble.score == 123, button == 12) << "button " << button;
+  }
 }
 
 TEST_F(teamai_possessor_Decision, NothingScoresWithTheBallInTheAir) {
@@ -1688,6 +1708,33 @@ TEST(teamai_possessor_Draws, TheSameSceneDrawsTheSameTagsInTheSameOrder) {
   const std::vector<std::uint32_t> second = PlayCarrierScene();
   ASSERT_FALSE(first.empty()) << "the decisions draw";
   EXPECT_EQ(first, second);
+}
+
+}  // namespace
+
+namespace {
+
+// The button protocol wants the lob's power plus its error, held down to
+// 0.01 only: a short lob with a negative error is released early.
+TEST(teamai_possessor_Lob, AShortLobWithANegativeErrorIsReleasedBelowItsPower) {
+  AiScene scene;
+  PossessorLobPassAction lob;
+  lob.Reset();
+  lob.variant = PossessorLobPassAction::NORMAL;
+  lob.power = 0.2f;
+  lob.powerError = -0.15f;  // wanted 0.05
+  AIBallPossessorData d;
+  d.nextTouchKnown = true;
+  d.nextTouchTick = MATCH_tick();
+  AIPadEmulater pad;
+  pad.powerPerTick[4] = 0.02f;
+  lob.Execute(d, pad);
+  ASSERT_TRUE(pad.current[4]) << "pressed";
+  ASSERT_FALSE(lob.released);
+  pad.previous[4] = 1;
+  pad.power = 0.1f;
+  lob.Execute(d, pad);
+  EXPECT_TRUE(lob.released) << "0.1 charged is above 0.05 less the offset";
 }
 
 }  // namespace

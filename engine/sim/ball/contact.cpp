@@ -31,15 +31,16 @@ COORD3 RotateY(COORD3 v, float t) {
 }
 
 // Lowers a vector's elevation by t turns, keeping its heading and length.
+// A vertical vector has no heading to tilt it along and stays as it is.
 COORD3 Pitch(COORD3 v, float t) {
   if (t == 0) return v;
   float h = MATH_sqrt(v.x * v.x + v.z * v.z);
+  if (!(h > 0)) return v;
   float s, c;
   MATH_sinCosTurns(t, &s, &c);
   float h2 = h * c + v.y * s;
   float y2 = v.y * c - h * s;
-  if (h > 0) return {v.x * h2 / h, y2, v.z * h2 / h};
-  return {h2, y2, 0};
+  return {v.x * h2 / h, y2, v.z * h2 / h};
 }
 }  // namespace
 

@@ -36,6 +36,28 @@ TEST_F(BallTest, ContactActsOnlyWhenTheBallMeetsTheSurface) {
   }
 }
 
+// The pitch tilts a normal along its own heading; a vertical normal has
+// none and is not tilted: a floor pitched meets the ball as the floor.
+TEST_F(BallTest, APitchLeavesAVerticalNormalAlone) {
+  ContactSurface floor;
+  BALL_makeContactSurface(&floor, {0, 1, 0}, 0.5f, nullptr);
+  COORD3 flat, pitched;
+  float curl, spin;
+  ASSERT_TRUE(BALL_resolveContact({0, 0, 0}, {3, -6, 1}, 0, 0, floor, &flat, &curl, &spin, ContactParams{}));
+  ContactParams prm;
+  prm.pitch = 0.05f;
+  ASSERT_TRUE(BALL_resolveContact({0, 0, 0}, {3, -6, 1}, 0, 0, floor, &pitched, &curl, &spin, prm));
+  EXPECT_FLOAT_EQ(pitched.x, flat.x);
+  EXPECT_FLOAT_EQ(pitched.y, flat.y);
+  EXPECT_FLOAT_EQ(pitched.z, flat.z);
+  // A wall's normal is tilted: the same pitch changes that contact.
+  ContactSurface wall;
+  BALL_makeContactSurface(&wall, {0, 0, 1}, 0.5f, nullptr);
+  ASSERT_TRUE(BALL_resolveContact({0, 0, 0}, {0, 0, -10}, 0, 0, wall, &flat, &curl, &spin, ContactParams{}));
+  ASSERT_TRUE(BALL_resolveContact({0, 0, 0}, {0, 0, -10}, 0, 0, wall, &pitched, &curl, &spin, prm));
+  EXPECT_GT(MATH_abs(pitched.y - flat.y), 0.5f);
+}
+
 TEST_F(BallTest, ContactSubstitutesForAStillBall) {
   ContactSurface floor;
   BALL_makeContactSurface(&floor, {0, 1, 0}, 0.5f, nullptr);

@@ -323,6 +323,30 @@ TEST_F(AimKick, ClearanceCurlTurnsAgainstTheFacing) {
   }
 }
 
+TEST_F(AimKick, ClearanceRefreshKeepsItsCurlAndBackSpinAndStoresTheSecondEffect) {
+  kicker->facing = 0.1f;
+  K().plans[11] = PassPlan{nullptr, {0, 0, 2400}, 60, 0, 0, 0, 0, 0};
+  KickInput in = Input(KICK_CLEARANCE);
+  ASSERT_TRUE(Slot().Request(KICK_CLEARANCE, in, kicker));
+  const KickLobTail& l = Slot().request.lob;
+  float curl = l.curl;
+  ASSERT_NE(curl, 0);
+  EXPECT_EQ(l.backSpin, 0.02f);
+  // The effects turn the target, keep the curl handed to them and give a
+  // second spin value; a facing changed since the request is not read again.
+  K().refineSets = true;
+  K().refined = PassPlan{nullptr, {100, 0, 2300}, 55, curl, 0.7f, 0, 0, 0};
+  kicker->facing = -0.1f;
+  SIM_setNow(SIM_now() + 2);
+  Slot().Refresh();
+  EXPECT_EQ(l.curl, curl);
+  EXPECT_EQ(l.backSpin, 0.02f);
+  EXPECT_EQ(l.spin2, 0.7f);
+  EXPECT_EQ(l.ticks, 55);
+  EXPECT_EQ(Slot().request.target.x, 100);
+  EXPECT_EQ(l.receiver, nullptr);
+}
+
 TEST_F(AimKick, CollisionTagCapsTheSpeedByDistanceAndTurn) {
   struct Case {
     float distance, facing;

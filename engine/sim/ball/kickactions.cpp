@@ -507,10 +507,18 @@ class ClearanceAction final : public LoftedBase {
     plan_ = S().PassPlanFor(p, 11);
     Build(r, p);
   }
+  // The kick effects refine target, ticks and the curl chosen at the
+  // request; their second spin value goes to the lofted tail's own field,
+  // the clearance's back spin stays its own.
   void Refresh(KICK_REQUEST_DEF* r, KickRequestSlot* slot) override {
-    const Player* p = slot->player;
-    S().PassRefine(p, 11, &plan_);
-    Build(r, p);
+    PassPlan refined = plan_;
+    refined.backSpin = spin2_;
+    S().PassRefine(slot->player, 11, &refined);
+    plan_.target = refined.target;
+    plan_.ticks = refined.ticks;
+    plan_.curl = refined.curl;
+    spin2_ = refined.backSpin;
+    End(r);
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
     if (SteerBeforeStart(slot, in, true)) extra = in.extra;
@@ -523,8 +531,13 @@ class ClearanceAction final : public LoftedBase {
     plan_.curl = KICK_getClearanceCurl(p, plan_.target);
     plan_.backSpin = kClearanceBackSpin;
     plan_.receiver = nullptr;
-    Fill(r, kickPoint);
+    End(r);
   }
+  void End(KICK_REQUEST_DEF* r) {
+    Fill(r, kickPoint);
+    r->lob.spin2 = spin2_;
+  }
+  float spin2_ = 0;
 };
 
 // --- Collision tag and the target-time kicks -------------------------------------------

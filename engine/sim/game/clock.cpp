@@ -184,10 +184,12 @@ void CLOCK_onPeriodTimeUp(std::int32_t, const void*) {
     if (!superSoak && CLOCK_shouldPlayOn()) return;
     c.stoppageTicks = 0;
     c.periodEndStarted = 1;
+    // The referee's signal: where he stands, and whether this end is the
+    // end of the match.
     struct {
       COORD3 refereePosition;
       std::int32_t matchOver;
-    } whistle{{0, 0, 0}, 0};
+    } whistle{REFEREE_position(), RULES_periodEndEndsMatch() ? 1 : 0};
     GAME_sendEvent(3, &whistle, sizeof whistle);
   }
   const bool looseInPlay = (BALL_state().tickFlags & BALLFC_OUT_OF_LINES) != 0;

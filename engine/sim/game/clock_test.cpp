@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/periods.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/indicators.h"
 
@@ -182,6 +186,48 @@ TEST_F(Clock, TimeUpEndsThePeriodOnceAddedTimeAndPlayOnHaveRun) {
   }
   EXPECT_EQ(Count(3), 1);
   EXPECT_TRUE(g.flowFlags & FF_HALTED) << "the ball is not loose: the period ends at once";
+}
+
+// The referee's signal at the end carries where he stands and whether the
+// match is over: a first half ends into the next period, a period whose
+// draw stands ends the match level.
+TEST_F(Clock, TheEndSignalCarriesTheRefereesPlaceAndWhetherTheMatchIsOver) {
+  struct Signal {
+    COORD3 at;
+    std::int32_t matchOver;
+  };
+  static Signal seen;
+  static int signals;
+  signals = 0;
+  ASSERT_TRUE(EVENTBUS_register(3, 16, [](std::int32_t, const void* p) {
+    std::memcpy(&seen, p, sizeof seen);
+    ++signals;
+  }));
+  ORBAActor* referee = REFEREE_actor();
+  ASSERT_NE(referee, nullptr);
+  referee->SetPosition(COORD3{320, 0, -150});
+  // Eleven a side: nobody has forfeited.
+  const std::int32_t counts[2] = {TEAM_getRecord(0).playerCount, TEAM_getRecord(1).playerCount};
+  TEAM_getRecord(0).playerCount = TEAM_getRecord(1).playerCount = 11;
+  for (const std::int32_t kind : {std::int32_t(PK_NEXT), std::int32_t(PK_DRAW_STANDS)}) {
+    RunningPeriod(45);
+    GameFlow& g = GAME_flow();
+    g.periodKind = kind;
+    g.gameState = GS_IN_PLAY;
+    g.previousGameState = GS_KICKOFF;
+    g.tick = 5000;
+    g.stateTick = 0;
+    g.addedSeconds = 0;
+    g.periodSecond = 205;
+    CLOCK_resetPeriod();
+    CLOCK_onPeriodTimeUp(45, nullptr);
+    EXPECT_FLOAT_EQ(seen.at.x, 320) << kind;
+    EXPECT_FLOAT_EQ(seen.at.z, -150) << kind;
+    EXPECT_EQ(seen.matchOver, kind == PK_DRAW_STANDS ? 1 : 0) << kind;
+  }
+  TEAM_getRecord(0).playerCount = counts[0];
+  TEAM_getRecord(1).playerCount = counts[1];
+  EXPECT_EQ(signals, 2);
 }
 
 // The advantage indicator (type 8, no player) lives while the advantage

@@ -47,6 +47,9 @@ Player* TEAM_findNearestGoalSide(TEAM_DEF_T* team, std::int32_t excludedSlot);
 // The team's available player nearest to the point, slot excludedSlot left
 // out; the distance to outDistance when it is not null; null when none.
 Player* TEAM_findNearestPlayerAny(TEAM_DEF_T* team, const COORD3& point, std::int32_t excludedSlot, float* outDistance);
+// The same without the hampered players (down, or busy in a move that
+// keeps them from the ball).
+Player* TEAM_findNearestPlayer(TEAM_DEF_T* team, const COORD3& point, std::int32_t excludedSlot, float* outDistance);
 
 // --- Ball play ---------------------------------------------------------------
 void BALLPLAY_tick();        // the ball's physics step (tick step 10)
@@ -76,6 +79,10 @@ void AI_resetTeams();
 void AI_updateDefensivePositioning();
 void AI_updateSupportPositions();
 void AI_updateTeamController(std::int32_t team);
+// Rebuilds a team's line positioning after its players or its end changed.
+void AI_refreshLinePositioning(std::int32_t team);
+// The team AI controller's pressure value (0..1) of a team.
+float AI_teamPressure(std::int32_t team);
 // The CPU tactic predictor is told where and when the pass receiver meets
 // the ball.
 void AI_predictorSetReceiver(const COORD3& point, float heading, float ticks, std::int32_t team, const Player* player);
@@ -113,6 +120,9 @@ void RULES_clearStateHandled();
 void RULES_clearRestartRecords();
 void RULES_startShootout();
 void RULES_endPeriod();
+// Decides how the running period ends (the decision RULES_endPeriod
+// applies); true when it ends the match.
+bool RULES_periodEndEndsMatch();
 void RULES_checkPossession(Player* p);
 void RULES_practiceCallCorner();
 void RULES_practiceCallFreekick();
@@ -125,6 +135,8 @@ void REFEREE_placeForPeriod(std::int32_t kind);
 bool REFEREE_shootoutMode();
 void REFEREE_walkBack();
 void REFEREE_update();
+// Where the referee's actor stands (the origin without one).
+COORD3 REFEREE_position();
 void REFEREE_advanceActors(std::int32_t ticks);
 void LINESMEN_update();
 void REFEREE_release();

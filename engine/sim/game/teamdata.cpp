@@ -192,13 +192,17 @@ void PLAYERDATA_saveSnapshot(PLAYER_DATA_T* e) {
 
 void PLAYERDATA_resetForMatch(PLAYER_DATA_T* e) {
   std::memset(e->setup, 0, sizeof e->setup);
-  e->booked = 0;
+  // The statistics block with the bookings: a match starts with no goals,
+  // no cards and no minutes, and a sent-off player may play again.
   e->minutesPlayed = 0;
+  std::memset(e->stats, 0, sizeof e->stats);
+  e->booked = 0;
+  e->sentOff = 0;
   e->resultValues[0] = e->resultValues[1] = 0;
   e->pendingSubstitution = 0;
   e->injuryValue = 0;
+  e->injuredPart = 0;
   e->leftAt = 0;
-  e->sentOff = e->savedSentOff;
   e->injuryFlag = e->savedInjuryFlag;
   e->condition = e->savedCondition;
   e->slot = e->savedLineupSlot;
@@ -209,6 +213,29 @@ void PLAYERDATA_resetForMatch(PLAYER_DATA_T* e) {
 }
 
 std::int8_t PLAYERDATA_getAttribute(const PLAYER_DATA_T* e, int i) { return e->attributes[i]; }
+
+std::uint8_t PLAYERDATA_getDisplayAttribute(const PLAYER_DATA_T* e, int i) {
+  if (i < 0 || i >= kAttributeCount) return 0;
+  return std::uint8_t(e->baseAttributes[kAttributeCount + i]);
+}
+
+float PLAYERDATA_getFloat(const PLAYER_DATA_T* e, int i) {
+  if (i < 0 || i >= kPlayerStatCount) return 0;
+  float v;
+  std::memcpy(&v, &e->stats[i], sizeof v);
+  return v;
+}
+
+std::uint8_t PLAYERDATA_getByte(const std::uint8_t* block, int i) { return block[i]; }
+void PLAYERDATA_setByte(std::uint8_t* block, int i, std::uint8_t v) { block[i] = v; }
+
+void PLAYERDATA_reportResult(PLAYER_DATA_T* e, std::int32_t, std::int32_t b, std::int32_t c) {
+  e->resultValues[0] = c;
+  e->resultValues[1] = b;
+  if (TeamProvider* p = MATCH_data().provider) p->PlayerResult(e);
+  PLAYERDATA_saveSnapshot(e);
+  PLAYERDATA_resetForMatch(e);
+}
 
 void PLAYERDATA_copy(PLAYER_DATA_T* to, const PLAYER_DATA_T* from) { *to = *from; }
 

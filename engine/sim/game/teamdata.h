@@ -162,4 +162,14 @@ int TEAM_checkBlock(TEAM_DATA_T* team);
 void PLAYERDATA_saveSnapshot(PLAYER_DATA_T* e);
 void PLAYERDATA_resetForMatch(PLAYER_DATA_T* e);
 std::int8_t PLAYERDATA_getAttribute(const PLAYER_DATA_T* e, int i);
+// The second base set's value (up to 160, so unsigned): what the HUD shows.
+std::uint8_t PLAYERDATA_getDisplayAttribute(const PLAYER_DATA_T* e, int i);
+// The statistics block read as floats (its one float, the seconds he held
+// the ball, among its counters); 0 outside the block.
+float PLAYERDATA_getFloat(const PLAYER_DATA_T* e, int i);
+std::uint8_t PLAYERDATA_getByte(const std::uint8_t* block, int i);
+void PLAYERDATA_setByte(std::uint8_t* block, int i, std::uint8_t v);
+// Stores c and b in the entry's two result fields, reports the entry to the
+// provider, then saves the snapshot and resets the entry for the next match.
+void PLAYERDATA_reportResult(PLAYER_DATA_T* e, std::int32_t a, std::int32_t b, std::int32_t c);
 void PLAYERDATA_copy(PLAYER_DATA_T* to, const PLAYER_DATA_T* from);

@@ -2,6 +2,8 @@
 // the provider check and the match data set-up.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/teamdata.h"
 
@@ -56,6 +58,76 @@ TEST_F(TeamData, RestoreBringsBackTheSavedLineUpAndCondition) {
   EXPECT_EQ(Home().formationId, 2);
   EXPECT_EQ(Home().stats[TS_GOALS], 0);
   EXPECT_EQ(Home().forfeited, 0);
+}
+
+// A replayed set-up starts each player from nothing: no goals, no minutes,
+// no cards (a player sent off last time may play again), no injury value.
+TEST_F(TeamData, RestoreZeroesThePlayersStatisticsAndCards) {
+  SetUpTeams();
+  PLAYER_DATA_T& e = Home().players[2];
+  TEAM_save(&Home());
+  for (int i = 0; i < kPlayerStatCount; ++i) e.stats[i] = i + 1;
+  e.minutesPlayed = 90;
+  e.sentOff = 1;
+  e.booked = 1;
+  e.injuryValue = 7;
+  e.injuredPart = 1;
+  e.leftAt = 3000;
+  MATCH_restoreTeams();
+  for (int i = 0; i < kPlayerStatCount; ++i) EXPECT_EQ(e.stats[i], 0) << "statistic " << i;
+  EXPECT_EQ(e.minutesPlayed, 0);
+  EXPECT_EQ(e.sentOff, 0);
+  EXPECT_EQ(e.booked, 0);
+  EXPECT_EQ(e.injuryValue, 0);
+  EXPECT_EQ(e.injuredPart, 0);
+  EXPECT_EQ(e.leftAt, 0);
+}
+
+TEST_F(TeamData, EntryReadsGiveTheDisplaySetAndTheStatisticsFloat) {
+  PLAYER_DATA_T e{};
+  // The second base set runs to 160: its byte reads back unsigned.
+  e.baseAttributes[kAttributeCount + 4] = std::int8_t(std::uint8_t(150));
+  e.baseAttributes[4] = 60;
+  EXPECT_EQ(PLAYERDATA_getDisplayAttribute(&e, 4), 150);
+  EXPECT_EQ(PLAYERDATA_getDisplayAttribute(&e, kAttributeCount), 0) << "outside the set";
+  const float held = 12.5f;
+  std::memcpy(&e.stats[5], &held, sizeof held);
+  EXPECT_FLOAT_EQ(PLAYERDATA_getFloat(&e, 5), 12.5f);
+  EXPECT_FLOAT_EQ(PLAYERDATA_getFloat(&e, kPlayerStatCount), 0.0f);
+  std::uint8_t block[4] = {1, 2, 3, 4};
+  PLAYERDATA_setByte(block, 2, 9);
+  EXPECT_EQ(PLAYERDATA_getByte(block, 2), 9);
+  EXPECT_EQ(PLAYERDATA_getByte(block, 3), 4);
+}
+
+// The result report stores the two values, tells the provider, and leaves
+// the entry reset from a fresh snapshot.
+TEST_F(TeamData, AReportedResultReachesTheProviderAndResetsTheEntry) {
+  SetUpTeams();
+  PLAYER_DATA_T& e = Home().players[1];
+  e.stats[0] = 4;
+  e.condition = 55;
+  std::int32_t seen[2] = {-1, -1};
+  std::int32_t shots = -1;
+  struct Hear : SampleTeamProvider {
+    std::int32_t* seen;
+    std::int32_t* shots;
+    void PlayerResult(const PLAYER_DATA_T* p) override {
+      seen[0] = p->resultValues[0], seen[1] = p->resultValues[1], *shots = p->stats[0];
+    }
+  } hear;
+  hear.seen = seen;
+  hear.shots = &shots;
+  TeamProvider* was = MATCH_data().provider;
+  MATCH_setProvider(&hear);
+  PLAYERDATA_reportResult(&e, 1, 20, 30);
+  MATCH_setProvider(was);
+  EXPECT_EQ(seen[0], 30);
+  EXPECT_EQ(seen[1], 20);
+  EXPECT_EQ(shots, 4) << "reported before the reset";
+  EXPECT_EQ(e.stats[0], 0);
+  EXPECT_EQ(e.resultValues[0], 0);
+  EXPECT_EQ(e.condition, 55) << "the snapshot taken at the report";
 }
 
 TEST_F(TeamData, SortBySlotKeepsEqualSlotsInPlace) {

@@ -6,6 +6,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
@@ -269,6 +270,10 @@ void TEAM_resetForPeriod(int team, std::int32_t end) {
   AI_updateTeamController(t.index);
   t.subRequested = 0;
   t.subOffPlayer = -1;
+  // The team AI's positioning objects learn the team's new end and players.
+  AI_refreshLinePositioning(t.index);
+  for (int i = 0; i < kControllerSlots; ++i)
+    for (std::int32_t& timer : CONTROL_slot(i).timers) timer = 0;
 }
 
 void TEAM_update(int team) {
@@ -285,15 +290,19 @@ void TEAM_update(int team) {
     const int cover = NearestTo(t, pos, goal, false);
     t.ownGoalCover = cover >= 0 ? MATH_distanceXZ(pos.at[cover], goal) : 0;
     const COORD3 target = BallTargetPoint(ball);
-    const int first = NearestTo(t, pos, target, false);
-    t.firstToBall = first >= 0 ? t.players[first] : nullptr;
-    const int outfield = NearestTo(t, pos, target, true);
-    const int r = outfield >= 0 ? outfield : first;
-    Player* candidate = r >= 0 ? t.players[r] : nullptr;
+    // Nobody who has left the pitch or is held up is first to the ball
+    // while someone else can go; the chaser is the nearest such outfield
+    // player.
+    Player* first = TEAM_findNearestPlayer(&t, target, -1, nullptr);
+    if (!first) first = TEAM_findNearestPlayerAny(&t, target, -1, nullptr);
+    t.firstToBall = first;
+    Player* candidate = TEAM_findNearestPlayer(&t, target, 0, nullptr);
+    if (!candidate) candidate = first;
     if (!t.ballChaser) {
       t.ballChaser = candidate;
     } else if (candidate && candidate != t.ballChaser &&
-               MATH_distanceXZ(pos.at[r], PLAYER_actorPosition(t.ballChaser)) > kChaserKeepDistance) {
+               MATH_distanceXZ(PLAYER_actorPosition(candidate), PLAYER_actorPosition(t.ballChaser)) >
+                   kChaserKeepDistance) {
       t.ballChaser = candidate;
     }
     // The presser comes at the ball from his own goal's side; a player
@@ -307,6 +316,9 @@ void TEAM_update(int team) {
     else t.activePlayer = t.ballChaser;
   }
   if (!t.frontLinePlayer || !t.lastLinePlayer) UpdateLines(t, pos);
+  // The team's next planned touch stays unset: read from ball control's one
+  // claim, a team whose claimant never plays the ball leaves it at rest for
+  // minutes (the attacking decision and the challengers wait on him).
   t.nextTouchTick = -1;
   for (int i = 0; i < t.playerCount && i < 11; ++i) {
     Player* p = t.players[i];

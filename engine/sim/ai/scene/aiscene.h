@@ -37,6 +37,8 @@ struct Player {
   float attributes[40] = {};
   bool unavailable = false;
   bool human = false;
+  // The control his controller holds (-1 none).
+  std::int32_t heldControl = -1;
   bool goalThreat = false;
   // He takes the current set piece.
   bool setPieceTaker = false;
@@ -190,6 +192,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   std::int32_t Task(const Player* p) override { return p->task; }
   bool IsUnavailable(const Player* p) override { return p->unavailable; }
   bool IsHumanControlled(const Player* p) override { return p->human; }
+  bool ControlHeld(const Player* p, std::int32_t c) override { return p->human && c >= 0 && c == p->heldControl; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
   bool IsSetPieceTaker(const Player* p) override { return p->setPieceTaker; }
   std::int32_t Cautions(const Player* p) override { return p->cautions; }

@@ -7,6 +7,8 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/ball/control/targeting.h"
+#include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -73,6 +75,7 @@ float DribblePlayers::BodyFactor(const Player*) { return 1.0f; }
 bool DribblePlayers::PadControlActive(const Player*, std::int32_t) { return false; }
 bool DribblePlayers::SideHasUsers(std::int32_t) { return false; }
 bool DribblePlayers::SideReach(std::int32_t, float*, COORD3*) { return false; }
+void DribblePlayers::PlayContestJostle(Player*, const char*, float, float, float, float) {}
 
 // --- jostle tables -------------------------------------------------------------------------
 
@@ -244,6 +247,9 @@ void trap_endContest(Player* p, DRIBBLE_INFO_DEF* record) {
 std::int32_t trap_jostleKind(const Player* p, const Player* opponent) {
   const float sp = ActorSpeed(p), so = ActorSpeed(opponent);
   if (sp <= 5 && so <= 5) return 2;
+  // Nearly at the point his run is aimed at, he pushes where he stands.
+  if (const MOVERT::PlayerTargeting* run = TARGETING_of(p))
+    if (MATH_distanceXZ(Pos(p), run->GetTarget()) < 256) return 2;
   if (sp < 4 || so < 4) return 1;
   return 0;
 }
@@ -323,8 +329,17 @@ float trap_timeToBall(const Player* p) {
   if (!info) return kContestNone;
   if (Task(p) == TASK_DRIBBLE) return info->claimTick > SIM_now() ? static_cast<float>(info->claimTick - SIM_now()) : kContestNone;
   if (Task(p) == TASK_FIRST_TOUCH) {
-    if (info->receiver.intercept.tick > 0) {
-      const float left = static_cast<float>(info->receiver.intercept.tick);
+    // Running onto the ball: the targeting run's arrival, or its own
+    // reach time when the arrival is 8 ticks or less away (or unknown);
+    // already in the trap: the ticks to its contact.
+    if (const MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
+      const float arrival = run->GetTicksToTarget();
+      return arrival > 8 ? arrival : run->GetPlayerTicks();
+    }
+    MOVERT::Actor* a = ActorOf(p);
+    MOVERT::SequenceInstance* current = a && a->CurrentInstance() ? a->CurrentInstance().get() : nullptr;
+    if (current && current->GetTypeHash() == MOVERT::TrapInstance::TypeHash()) {
+      const float left = static_cast<MOVERT::TrapInstance*>(current)->GetTicksToContact();
       return left > 0 ? left : 0.0f;
     }
   }

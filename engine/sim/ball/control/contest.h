@@ -60,6 +60,9 @@ void trap_endContest(Player* p, DRIBBLE_INFO_DEF* record);
 bool trap_launchOffballJostle(Player* p, Player* opponent);
 bool trap_canBreakAway(const Player* p, const Player* opponent);
 std::int32_t trap_jostleKind(const Player* p, const Player* opponent);
+// The contest's jostle move group for d = wrap(facing - heading to the
+// partner).
+const char* trap_contestJostleGroup(float d);
 std::int32_t trap_jostleBucket(const Player* p, const Player* opponent, std::int32_t kind);
 void trap_jostleHeadings(const Player* p, const Player* opponent, std::int32_t kind, float* mine, float* theirs);
 // The ball race: the player's ticks to the ball (the largest float when

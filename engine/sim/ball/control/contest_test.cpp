@@ -62,6 +62,19 @@ TEST(ContestBuckets, HeadingBuckets) {
   for (const Case& c : cases) EXPECT_EQ(trap_headingBucket(c.heading), c.bucket) << c.heading;
 }
 
+// The contest's jostle group by the side the partner is on; exactly -1/8
+// is the left group, exactly 1/8 the forward one.
+TEST(ContestBuckets, JostleGroupByThePartnersSide) {
+  struct Case {
+    float d;
+    const char* group;
+  } cases[] = {{0, "FWD"},       {0.125f, "FWD"},   {0.126f, "RIGHT"}, {0.375f, "RIGHT"}, {0.376f, "BACK"},
+               {-0.125f, "LEFT"}, {-0.124f, "FWD"}, {-0.375f, "LEFT"}, {-0.376f, "BACK"}, {0.5f, "BACK"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(trap_contestJostleGroup(c.d)), std::string("SLOW_MARKING_JOSTLE_") + c.group + "_MG")
+        << c.d;
+}
+
 TEST_F(Contest, TablesHoldTheBankPairsOnly) {
   // Front and back pairs in buckets 0, 1 and 3 of the close table; none of
   // the side pairs or pull pairs are in the bank.

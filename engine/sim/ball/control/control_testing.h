@@ -27,6 +27,8 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
       followThroughs = 0, dribbleReports = 0;
   Player* lastTouchState = nullptr;
   std::int32_t lastTouchStateTicks = -1;
+  std::int32_t lastMoveTicks = -1;
+  bool lastMoveForced = false;
   COORD3 lastLook{0, 0, 0};
 
   DribbleScene() {
@@ -87,7 +89,11 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
     lastLook = point;
   }
   void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override { ++announcedTouches; }
-  void AnnounceMove(const Player*, std::int32_t) override { ++announcedMoves; }
+  void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
+    ++announcedMoves;
+    lastMoveTicks = ticks;
+    lastMoveForced = force;
+  }
   void ReportDribbleLength(const Player*, std::int32_t) override { ++dribbleReports; }
   bool oneTwoTurn = false;
   int attackRuns = 0, clearances = 0;

@@ -415,9 +415,14 @@ void dribble_dekeTryAutoAction(Player* p, DEKE_INFO_DEF* deke) {
   float distance = 0;
   const Player* opponent = Nearest(p, &distance);
   const std::int32_t now = SIM_now();
-  if (!info->holdActive && DRIBBLE_players()->StickMagnitude(p) > 0.5f &&
-      DRIBBLE_players()->PadControlActive(p, kHoldControl) && now - info->holdTick > kTurnIntentTicks)
+  const bool holdHeld = DRIBBLE_players()->PadControlActive(p, kHoldControl);
+  if (!info->holdActive && DRIBBLE_players()->StickMagnitude(p) > 0.5f && holdHeld &&
+      now - info->holdTick > kTurnIntentTicks)
     DRIBBLE_requestHold(p, true, true);
+  // The hold the control entered ends when the control is let go; held on
+  // it would turn the dribbler on the ball for the rest of his dribble.
+  else if (info->holdActive && !holdHeld)
+    DRIBBLE_releaseHold(p);
   const MOVERT::CannedSequence* move = nullptr;
   const MOVERT::CannedSequence* followOn = nullptr;
   bool shield = false;

@@ -38,6 +38,8 @@ class DekeScene : public controltest::DribbleScene {
   std::int32_t SkillStickValue(const Player*) override { return skillStick; }
   std::vector<const Player*> looseBalls;
   void LooseBall(const Player* p) override { looseBalls.push_back(p); }
+  bool holdControl = false;
+  bool PadControlActive(const Player*, std::int32_t control) override { return control == 13 && holdControl; }
 };
 
 class Deke : public ::testing::Test {
@@ -80,6 +82,24 @@ TEST_F(Deke, HoldWithoutButtonHasItsTurnWindowClosed) {
   DRIBBLE_requestHold(p, true, false);
   scene.skillStick = 26;
   EXPECT_FALSE(dribble_isTurnIntent(p));
+}
+
+TEST_F(Deke, TheHoldControlEntersTheHoldAndLettingGoEndsIt) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.B(p).stickOn = true;
+  scene.B(p).magnitude = 0.8f;
+  DEKE_INFO_DEF& deke = scene.I(p).deke;
+  scene.holdControl = true;
+  dribble_dekeTryAutoAction(p, &deke);
+  EXPECT_EQ(scene.I(p).holdActive, 1);
+  SIM_setNow(SIM_now() + 1);
+  dribble_dekeTryAutoAction(p, &deke);
+  EXPECT_EQ(scene.I(p).holdActive, 1) << "held on, the hold stays";
+  scene.holdControl = false;
+  SIM_setNow(SIM_now() + 1);
+  dribble_dekeTryAutoAction(p, &deke);
+  EXPECT_EQ(scene.I(p).holdActive, 0);
+  EXPECT_EQ(scene.I(p).holdEndTick, SIM_now());
 }
 
 TEST_F(Deke, DekeRateClampedToHalfAndOneAndAHalf) {

@@ -289,9 +289,10 @@ class DribblePlayers {
   // `Player::FindLookPartner` and the look-at of the actor.
   virtual const Player* FindLookPartner(const Player* p, float direction) = 0;
   virtual void LookAt(const Player* p, const COORD3& point) = 0;
-  // The markers' announcements of a touch and of a move.
+  // The markers' announcements of a touch and of a move; a forced move
+  // reaches every marker, not only the computer's and the pressing ones.
   virtual void AnnounceTouch(const Player* p, std::int32_t ticks, const COORD3& point) = 0;
-  virtual void AnnounceMove(const Player* p, std::int32_t ticks) = 0;
+  virtual void AnnounceMove(const Player* p, std::int32_t ticks, bool force) = 0;
   // The player statistics' dribble length report.
   virtual void ReportDribbleLength(const Player* p, std::int32_t ticks) = 0;
   // The team AI's one-two controller is in its passer's turn (state 1)
@@ -328,6 +329,13 @@ class DribblePlayers {
   virtual bool PadControlActive(const Player* p, std::int32_t control);
   virtual bool SideHasUsers(std::int32_t side);
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
+  // A contest's shoulder jostle on the actor: the jostle move group of that
+  // name played on the contest heading unless it already plays, then
+  // steered along the push heading with its speed eased toward the push
+  // amount; it reports the push value as its speed. Nothing without a
+  // binding.
+  virtual void PlayContestJostle(Player* p, const char* group, float contestHeading, float pushHeading,
+                                 float pushAmount, float pushValue);
   // The side's ball-race margin of the team AI (0 without one).
   virtual float BallRaceMargin(std::int32_t side);
   // The pad's skill-stick value (the user pad, else the computer pad).

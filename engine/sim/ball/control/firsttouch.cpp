@@ -283,6 +283,21 @@ void OffsetsFrom(const COORD3& at, const COORD3& point, float nx, float nz, floa
   *across = SIM_abs(dx * nz - dz * nx);
 }
 
+}  // namespace
+
+// The contest's jostle group by d = wrap(facing - heading to the partner):
+// beyond 3/8 turn in size the back group, above 1/8 the right one, at or
+// below -1/8 the left one, else the forward one.
+const char* trap_contestJostleGroup(float d) {
+  d = MATH_wrapTurns(d);
+  if (SIM_abs(d) > 0.375f) return "SLOW_MARKING_JOSTLE_BACK_MG";
+  if (d > 0.125f) return "SLOW_MARKING_JOSTLE_RIGHT_MG";
+  if (d <= -0.125f) return "SLOW_MARKING_JOSTLE_LEFT_MG";
+  return "SLOW_MARKING_JOSTLE_FWD_MG";
+}
+
+namespace {
+
 // The contest sub-state: a trap ends it, so does a partner who left the
 // first touch or a claim that has passed.
 void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
@@ -298,7 +313,17 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
   if (!q || Task(q) != TASK_FIRST_TOUCH || (claimed && info->receiver.readyTick != 0 && claim < SIM_now())) {
     trap_endContest(p, info);
     DRIBBLE_enterTouchState(p, 0);
+    return;
   }
+  // Shoulder to shoulder: the jostle group by the side the partner is on,
+  // pushed where the offset movement pushes him, else at the partner.
+  const TrapReceiverRecord& rr = info->receiver;
+  const float toPartner = LOCO_headingTo(Pos(p), Pos(q));
+  const float d = MATH_wrapTurns(Facing(p) - toPartner);
+  const float pushHeading = rr.pushForce > 0 ? rr.pushDirection : toPartner;
+  const float pushAmount = rr.pushForce > 0.5f ? rr.pushForce : 0.5f;
+  DRIBBLE_players()->PlayContestJostle(p, trap_contestJostleGroup(d), rr.contestHeading, pushHeading, pushAmount,
+                                       rr.pushForce > 0 ? rr.pushForce : 0.0f);
 }
 
 // --- sub-states ---------------------------------------------------------------------------
@@ -1143,7 +1168,17 @@ bool trap_isContestSameTime(Player* p) {
   float along = 0, across = 0, alongO = 0, acrossO = 0;
   OffsetsFrom(Pos(p), B, nx, nz, &along, &across);
   OffsetsFrom(Pos(o), B, nx, nz, &alongO, &acrossO);
-  const float L = 48;
+  // A bounce still to come after T carries the ball on: the limit ahead
+  // grows by how far it has gone 5 ticks after that bounce.
+  float L = 48;
+  for (int i = 0; i < ball.forecast.bounceCount; ++i) {
+    const int ahead = ball.forecast.bounceTicks[i] - ball.ticksSinceLaunch;
+    if (static_cast<float>(ahead) <= T) continue;
+    COORD3 after = B;
+    BALL_forecastGetPosition(ahead + 5, true, &after, nullptr);
+    L += MATH_distanceXZ(B, after);
+    break;
+  }
   if (along < -48 || along > L || across > 48) return false;
   return across <= 24 || acrossO <= 24;
 }
@@ -1185,6 +1220,17 @@ bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p) {
   DRIBBLE_INFO_DEF* oi = Info(o);
   if (!oi || trap_isTrapping(o) || (Task(o) == TASK_DRIBBLE && DRIBBLE_getOwnClaim(o, nullptr, nullptr))) return false;
   if (ActorSpeed(p) > 5 && ActorSpeed(o) > 5) return false;
+  // Two receivers running for the ball contest it only when their runs
+  // end together, and not while both are still far from their ends.
+  if (Task(o) != TASK_DRIBBLE && LOCO_players()) {
+    const LocoActorState* sp = LOCO_players()->ActorState(p);
+    const LocoActorState* so = LOCO_players()->ActorState(o);
+    if (sp && so) {
+      if (MATH_distanceXZ(sp->moveTarget, so->moveTarget) > 80) return false;
+      if (MATH_distanceXZ(Pos(p), sp->moveTarget) > 144 && MATH_distanceXZ(Pos(o), so->moveTarget) > 144)
+        return false;
+    }
+  }
   if (MATH_distanceXZ(Pos(p), Pos(o)) > 48) return false;
   const COORD3 ball = BALL_state().position;
   const float hp = LOCO_headingTo(Pos(p), ball), ho = LOCO_headingTo(Pos(o), ball);
@@ -1204,6 +1250,8 @@ bool trap_startContest(DRIBBLE_INFO_DEF* record, Player* p) {
     qi->receiver.contestAccumulators[0] = qi->receiver.contestAccumulators[1] = 0;
     SetSub(q, TRAP_SUB_CONTEST);
   }
+  trap_checkRequestTurn(p);
+  trap_checkRequestTurn(o);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/control/contactsolve.h"
+#include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/control_testing.h"
 #include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/trap.h"
@@ -72,6 +73,15 @@ seq canned FIXED_RATE_TRAP category=1
   tag 27 3 0.0 18 0
   tag 6 0 0
   key clip=TURNL end=20 limit=20
+seq canned RACE_TRAP_20 category=1
+  tag 27 20 0.0 18 0
+  key clip=TURNL end=40 limit=40
+seq canned RACE_TRAP_30 category=1
+  tag 27 30 0.0 18 0
+  key clip=TURNL end=40 limit=40
+seq canned RACE_TRAP_31 category=1
+  tag 27 31 0.0 18 0
+  key clip=TURNL end=40 limit=40
 )";
 }
 
@@ -145,6 +155,18 @@ TEST_F(TrapFirstTouch, TheOutDirectionSnapsToEighthsUnlessTheUserDirectsIt) {
   }
 }
 
+// The ball race counts a receiver already in his trap by its ticks to the
+// contact.
+TEST_F(TrapFirstTouch, TheBallRaceReadsTheTrapsTicksToContact) {
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+  auto trap = Make(0, false);
+  ASSERT_TRUE(trap);
+  scene.Actor(p)->PlaySequence(trap, 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(scene.Actor(p)->CurrentInstance().get(), trap.get());
+  EXPECT_FLOAT_EQ(trap_timeToBall(p), 3);
+}
+
 TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 18}, false);
@@ -168,6 +190,10 @@ TEST_F(TrapFirstTouch, TheTouchComesAtTheContactTickAndGivesThePlayerTheBall) {
   EXPECT_GE(trap->TouchTicks(), 10);
   EXPECT_GT(trap->TouchTarget().z, 18.0f);
   EXPECT_EQ(scene.announcedTouches, 1);
+  // Every marker of the ball is told at once that it was touched.
+  EXPECT_EQ(scene.announcedMoves, 1);
+  EXPECT_EQ(scene.lastMoveTicks, 0);
+  EXPECT_TRUE(scene.lastMoveForced);
 }
 
 // A trapped pass is his before the touch launches the ball on: the pass
@@ -515,6 +541,39 @@ TEST_F(TrapFirstTouch, ARecordThatFitsBetterNextTickIsHeldAndBlocksTheOthers) {
   EXPECT_EQ(trap_tryAnim(p, rec, false, nullptr, false), TRAPTRY_DEFERRED);
   EXPECT_EQ(scene.I(p).receiver.pendingRecord, &rec);
   EXPECT_EQ(trap_tryAnim(p, trap_tables().standingGround[1], false, nullptr, false), TRAPTRY_OTHER_PENDING);
+}
+
+// Two receivers both running for the ball contest it only where their runs
+// end together; linked side by side, both take up the request's turn.
+TEST_F(TrapFirstTouch, TwoReceiversContestOnlyWhereTheirRunsEndTogether) {
+  Player* o = scene.P(1, 4);
+  scene.Place(p, {0, 0, 0}, 0, 0);
+  scene.Place(o, {40, 0, 0}, 0, 0);
+  BALL_placeAt({20, 0, 200}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  DRIBBLE_enterTouchState(o, 0);
+  NEXTTOUCH_claim(p, SIM_now() + 50, BALL_state().position, 0);
+  LocoActorState& sp = scene.B(p).state;
+  LocoActorState& so = scene.B(o).state;
+  struct Case {
+    COORD3 mine, theirs;
+    bool contest;
+  };
+  const Case cases[] = {
+      {{20, 0, 100}, {20, 0, 181}, false},   // ends 81 apart
+      {{20, 0, 150}, {20, 0, 160}, false},   // together, both more than 144 away
+      {{20, 0, 100}, {20, 0, 170}, true},    // together, he within 144 of his
+  };
+  for (const Case& c : cases) {
+    sp.moveTarget = c.mine;
+    so.moveTarget = c.theirs;
+    scene.I(p).partner = scene.I(o).partner = nullptr;
+    scene.I(p).receiver.requestHandled = scene.I(o).receiver.requestHandled = 0;
+    EXPECT_EQ(trap_startContest(&scene.I(p), p), c.contest) << c.theirs.z;
+  }
+  EXPECT_EQ(scene.I(p).partner, o);
+  EXPECT_EQ(scene.I(p).receiver.requestHandled, 1);
+  EXPECT_EQ(scene.I(o).receiver.requestHandled, 1);
 }
 
 TEST_F(TrapFirstTouch, AContestLinksTheTwoBallPlayersInSubStateSeven) {
@@ -1130,8 +1189,17 @@ TEST_F(TrapFirstTouch, AUserWhoLosesTheRaceCutsBackAndHisSideGivesTheBallUp) {
   scene.I(p).ballSerial = serial;
   NEXTTOUCH_claim(p, SIM_now() + 30, COORD3{0, 0, 300}, 0);
   scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
-  scene.I(o).receiver.intercept.tick = 20;
-  scene.I(p).receiver.intercept.tick = 31;
+  // Both race for the ball in their traps: his contact 20 ticks off.
+  auto trapIn = [&](Player* q, std::int32_t ticks) {
+    const MOVERT::Sequence* s = MOVERT::MatchBank()->FindSequence(("RACE_TRAP_" + std::to_string(ticks)).c_str());
+    ASSERT_NE(s, nullptr);
+    auto trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), s, &trap_onTouch, q, 0.0f, false, 0,
+                                                           false);
+    ASSERT_TRUE(trap);
+    scene.Actor(q)->PlaySequence(trap, 0, 0, nullptr, nullptr, 0, 0, 0);
+  };
+  trapIn(o, 20);
+  ASSERT_FLOAT_EQ(trap_timeToBall(o), 20);
   scene.I(p).receiver.requestTick = SIM_now() - 15;
   const float toBall = LOCO_headingTo(COORD3{0, 0, 0}, BALL_state().position);
   scene.Stick(p, toBall, 1);
@@ -1148,7 +1216,7 @@ TEST_F(TrapFirstTouch, AUserWhoLosesTheRaceCutsBackAndHisSideGivesTheBallUp) {
   };
   for (const Case& c : cases) {
     scene.I(p).ballSerial = serial;
-    scene.I(p).receiver.intercept.tick = c.mine;
+    trapIn(p, c.mine);
     scene.I(p).receiver.requestTick = SIM_now() - c.requestAge;
     scene.I(p).direction = toBall + c.stickOff;
     EXPECT_EQ(trap_userCutBack(&scene.I(p), p), c.cut) << c.stickOff << " " << c.mine << " " << c.requestAge;

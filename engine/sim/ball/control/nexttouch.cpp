@@ -230,7 +230,7 @@ void dribble_onTouch(Player* p, const COORD3& point, float, std::int32_t ticksAh
 void dribble_onRunEnd(Player* p, float ticks, void*) {
   const DribblePlayerFields* f = Fields(p);
   if (Task(p) == TASK_DRIBBLE && f && f->subState == DRIBBLE_SUB_RUN)
-    DRIBBLE_players()->AnnounceMove(p, SIM_floatToInt(ticks));
+    DRIBBLE_players()->AnnounceMove(p, SIM_floatToInt(ticks), false);
 }
 
 std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p) {

@@ -214,7 +214,8 @@ bool DRIBBLE_playSkill(Player* p, const MOVERT::CannedSequence* s, const MOVERT:
   deke.endsAway = (s->flags & 0x80) ? 1 : 0;
   deke.paceMove = (s->flags & 0x200) ? 1 : 0;
   if (!deke.reportEnd && DRIBBLE_players())
-    DRIBBLE_players()->AnnounceMove(p, deke.contact.mode == 0 ? deke.contact.contactTick - now : kNoContactAnnounce);
+    DRIBBLE_players()->AnnounceMove(p, deke.contact.mode == 0 ? deke.contact.contactTick - now : kNoContactAnnounce,
+                                    false);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/geom.h"
+#include "engine/sim/ball/control/contest.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -45,6 +46,73 @@ class Targeting : public ::testing::Test {
   controltest::DribbleScene scene;
   Player* p = nullptr;
 };
+
+// Two fast runners push shoulder to shoulder where they stand once the
+// first is near the point his run is aimed at.
+TEST_F(Targeting, ARunnerNearHisRunsPointJostlesStanding) {
+  Player* o = scene.P(1, 8);
+  scene.Place(p, {0, 0, 0}, 0, 6);
+  scene.Place(o, {30, 0, 0}, 0, 6);
+  BALL_placeAt({0, 0, 200}, false);
+  ASSERT_EQ(trap_jostleKind(p, o), 0);
+  MOVERT::PlayerTargeting* t = Run(p);
+  ASSERT_NE(t, nullptr);
+  Tick();
+  ASSERT_EQ(TARGETING_of(p), t);
+  ASSERT_GT(scene.Actor(p)->CurrentInstance()->GetSpeed(), 5);
+  ASSERT_NEAR(t->GetTarget().z, 200, 60);
+  ASSERT_LT(MATH_distanceXZ(scene.Actor(p)->RootPosition(), t->GetTarget()), 256);
+  EXPECT_EQ(trap_jostleKind(p, o), 2);
+  BALL_placeAt({0, 0, 900}, false);
+  Tick();
+  ASSERT_EQ(TARGETING_of(p), t);
+  ASSERT_GT(scene.Actor(p)->CurrentInstance()->GetSpeed(), 5);
+  ASSERT_GT(MATH_distanceXZ(scene.Actor(p)->RootPosition(), t->GetTarget()), 256);
+  EXPECT_EQ(trap_jostleKind(p, o), 0);
+}
+
+// Two receivers running for the same ball meet it together: the one beyond
+// the point where the ball is due at his arrival still counts when a bounce
+// after it carries the ball on toward him, by as far as it goes in the 5
+// ticks after that bounce.
+TEST_F(Targeting, ABounceAfterTheArrivalWidensTheSameTimeContest) {
+  Player* o = scene.P(1, 8);
+  scene.SetTask(o, TASK_FIRST_TOUCH, 0, false);
+  scene.Place(p, {0, 0, 450}, 0.5f, 0);
+  scene.Place(o, {40, 0, 450}, 0.5f, 0);
+  BALL_placeAt({0, 0, 0}, false);
+  BALL_launch(nullptr, COORD3{0, 6, 12}, 0, 0, 0, 0);
+  MOVERT::PlayerTargeting* mine = Run(p);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(Run(o), nullptr);
+  Tick();
+  ASSERT_EQ(TARGETING_of(p), mine);
+  float T = mine->GetTicksToTarget();
+  if (T < 0) T = mine->GetPlayerTicks();
+  ASSERT_GT(T, 0);
+  ASSERT_LT(T, 200);
+  COORD3 B = BALL_state().position, far = B;
+  ASSERT_NE(BALL_forecastGetPosition(SIM_floatToInt(T) + 100, true, &far, nullptr), 0);
+  ASSERT_NE(BALL_forecastGetPosition(SIM_floatToInt(T), true, &B, nullptr), 0);
+  const BALL_FORECAST_DEF& fc = BALL_state().forecast;
+  int bounce = -1;
+  for (int i = 0; i < fc.bounceCount && bounce < 0; ++i)
+    if (static_cast<float>(fc.bounceTicks[i] - BALL_state().ticksSinceLaunch) > T) bounce = fc.bounceTicks[i];
+  ASSERT_GE(bounce, 0) << "the ball bounces after his arrival";
+  COORD3 after = B;
+  BALL_forecastGetPosition(bounce - BALL_state().ticksSinceLaunch + 5, true, &after, nullptr);
+  const float carried = MATH_distanceXZ(B, after);
+  ASSERT_GT(carried, 12);
+  // The intercept's ball direction is along +z: he stands ahead of B by
+  // more than 48, within 48 plus what the bounce carries; his opponent
+  // beside B.
+  scene.I(p).receiver.intercept.velocity = COORD3{0, 0, 12};
+  scene.Actor(p)->SetPosition({0, 0, B.z + 48 + carried / 2});
+  scene.Actor(o)->SetPosition({20, 0, B.z});
+  EXPECT_TRUE(trap_isContestSameTime(p));
+  scene.Actor(p)->SetPosition({0, 0, B.z + 48 + carried + 8});
+  EXPECT_FALSE(trap_isContestSameTime(p)) << "beyond what the bounce carries";
+}
 
 TEST_F(Targeting, ScheduleFromTheInterceptionAndDroppedOnANewMotion) {
   scene.Place(p, {300, 0, 0}, 0.5f, 2);

@@ -303,6 +303,9 @@ void TrapInstance::Touch() {
   if (DRIBBLE_players() && DRIBBLE_players()->Situation() == 8) return;
   const float v = PlanTouch();
   const BALL_STATE_DEF& ball = BALL_state();
+  // The markers of the ball's controller learn at once that the ball was
+  // touched, each of them, whoever controls him.
+  if (DRIBBLE_players()) DRIBBLE_players()->AnnounceMove(player_, 0, true);
   dribble_sendPossessionEvent(player_);
   dribble_sendReceiveEvent(player_);
   // A passed ball (the pass-class kick flags) becomes his before the touch

@@ -60,6 +60,24 @@ TEST(GameMatchSim, TheHudKeyFlipsTheItemHudSwitch) {
   EXPECT_FALSE(ITEM_hudSwitch());
 }
 
+// The quick result weighs whom to take off by the presentation's player form:
+// in the back end that runs it, the rating of a fielded entry is his form
+// (at least 10), not the module's least form.
+TEST(GameMatchSim, TheQuickResultsMatchRatingIsThePlayersForm) {
+  TestSettingsStore store;
+  Settings::Instance().SetString("PLAYER/PLAYER_FORM_", "1,2,40,50,60,85,120,200,250");
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 360);
+  TEAM_DATA_T& d = TEAM_getData(1);
+  const TEAM_DATA_T saved = d;
+  d = TEAM_DATA_T{};
+  d.playerCount = 1;
+  d.players[0].slot = 5;
+  d.players[0].minutesPlayed = 40;
+  // 30 + 20 (40 minutes): form 40 + (50 - 40) x 10 / 10 = 50.
+  EXPECT_EQ(PRES_matchRating(1, 0), 50);
+  d = saved;
+}
+
 TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
   TestSettingsStore store;
   struct Case {

@@ -40,6 +40,7 @@
 #include "engine/sim/game/weather.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
@@ -481,8 +482,9 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIOEVT_setTranslator(&TranslateMatchEvent);
   SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});
   // The presentation tick hook runs first in every tick; while a script
-  // plays the tick leaves the ball to it.
-  GAME_setHooks(&PRES_matchTickHook, &GAME_matchAudioTick, GAME_playerSlotHook());
+  // plays the tick leaves the ball to it. The indicators find a player's
+  // slot by his key in the match's player list.
+  GAME_setHooks(&PRES_matchTickHook, &GAME_matchAudioTick, &INDICATOR_listSlotOfKey);
   AUDIOSETUP_setProvider(&SetupSource);
   AiAUDIO_setContext(&g_commentaryContext);
   AUDIOSETUP_build();

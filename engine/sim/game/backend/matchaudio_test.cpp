@@ -41,6 +41,7 @@
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/setup.h"
 #include "engine/platform/settings/settings.h"
@@ -140,6 +141,8 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 9);
   GAME_startMatchAudio(9);
+  // The indicators ask the back end's lookup for a player's slot.
+  EXPECT_EQ(GAME_playerSlotHook(), &INDICATOR_listSlotOfKey);
   bool sawInPlay = false, sawCarrier = false;
   int facing[2] = {0, 0};  // players not facing and facing the goal they attack
   std::set<std::int32_t> ratings, roles;

@@ -8,6 +8,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/momentum.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 
@@ -71,8 +72,11 @@ bool ITEM_activate(std::int32_t team, std::int32_t index) {
   switch (item.type) {
     case ITEM_BOOST: ChangeBoost(team, item, true); break;
     case ITEM_HEAL:
+      // The injury service lifts each one (a winding through his stamina,
+      // an injury with its fields), with injuries on and outside the
+      // practice modes above 10.
       for (int i = 0; i < count; ++i)
-        if (PlayerOf(team, i)) INJURY_heal(team, i);
+        if (Player* p = PlayerOf(team, i)) INJURY_recover(p);
       item.trigger = ITEM_TRIGGER_SECOND;
       item.counterThreshold = 12;
       break;
@@ -129,14 +133,6 @@ std::int32_t ITEM_triggerCount(std::int32_t trigger, std::int32_t team) {
 void ITEM_trigger(std::int32_t trigger, std::int32_t team) { ITEM_triggerCount(trigger, team); }
 
 std::int32_t ITEM_frameCounter() { return MATCH_data().frameCounter; }
-
-// The least form of the injury service's heal: the entry's injury cleared.
-__attribute__((weak)) void INJURY_heal(std::int32_t team, std::int32_t dataIndex) {
-  if (SETTINGS_getInt("OPTIONS/INJURIES") == 0 || GAME_flow().practiceMode > 10) return;
-  PLAYER_DATA_T& e = TEAM_getData(team).players[dataIndex];
-  e.injuryFlag = 0;
-  e.injuryValue = 0;
-}
 
 bool& ITEM_hudSwitch() {
   static bool on = false;

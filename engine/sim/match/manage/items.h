@@ -65,5 +65,3 @@ bool ITEM_expire(std::int32_t team, std::int32_t index);
 
 // The main loop's frame counter, stamped on activation and expiry.
 std::int32_t ITEM_frameCounter();
-// Heals one squad player's injury (the injury service).
-void INJURY_heal(std::int32_t team, std::int32_t dataIndex);

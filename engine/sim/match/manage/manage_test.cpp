@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ai/aimanager.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
@@ -21,6 +23,7 @@
 #include "engine/sim/match/manage/teamsheet.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
@@ -531,6 +534,38 @@ TEST_F(Manage, ManagerTestDesperateSettingForcesModeFour) {
   TEAM_getRecord(0).humanControllers = 0;
 }
 
+// The computer manager's mode follows its team AI's pressure, read when the
+// ball forecast's second goal event is one or two ticks away.
+TEST_F(Manage, TheManagersModeFollowsTheTeamAIsPressure) {
+  Settings::Instance().SetInt("DO_CPU_SUB", 0);
+  AI_resetTeams();
+  AIManager* ai = AI_manager(1);
+  ASSERT_NE(ai, nullptr);
+  TEAM_getRecord(1).humanControllers = 0;
+  TEAM_getRecord(1).playerCount = 11;
+  GameFlow& g = GAME_flow();
+  g.periodLength = 100;
+  g.gameSecond = 10;
+  g.tick = 1001;  // not 98 x the period length
+  BALL_STATE_DEF& b = BALL_state();
+  b.ticksSinceLaunch = 40;
+  struct Case {
+    float pressure;
+    std::int32_t lead;
+    std::int32_t mode;
+  } const cases[] = {{0.8f, 1, 3}, {0.5f, 2, 2}, {0.8f, 3, 2}, {0.8f, -41, 2}};
+  MANAGER_init(1);
+  for (const Case& c : cases) {
+    ai->urgency = c.pressure;
+    b.forecast.eventTicks[FCTICK_GOAL_EVENT2] = std::int16_t(b.ticksSinceLaunch + c.lead);
+    MANAGER_update(1);
+    EXPECT_EQ(MANAGER_getMode(1), c.mode) << c.pressure << " " << c.lead;
+  }
+  EXPECT_FLOAT_EQ(AI_teamPressure(1), 0.8f);
+  b.forecast.eventTicks[FCTICK_GOAL_EVENT2] = -1;
+  EXPECT_EQ(MANAGER_forecastSecondEventLead(), -1);
+}
+
 TEST_F(Manage, ManagerDynamicFactor) {
   MANAGER_state().strength[0] = MANAGER_state().strength[1] = 1000;
   TEAM_getRecord(0).humanControllers = TEAM_getRecord(1).humanControllers = 0;
@@ -655,6 +690,24 @@ TEST_F(Items, HealAndRefillEndAfterTwelveCallsWithoutReverting) {
   EXPECT_EQ(it.state, ITEM_SPENT);
   EXPECT_FLOAT_EQ(p->staminaCap, 1.0f) << "not reverted";
   EXPECT_EQ(calls.calls, (std::vector<int>{0})) << "no expiry call";
+}
+
+// The healing item lifts an injured player's injury through the injury
+// service: he is no longer hampered and his side's count drops.
+TEST_F(Items, TheHealingItemLiftsAnInjuryThroughTheInjuryService) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  Player* p = P(0, 4);
+  ASSERT_EQ(INJURY_apply(INJURY_INJURED, p, 0, 2, 0, true), 0) << "";
+  ASSERT_EQ(INJURY_typeOf(p), INJURY_INJURED);
+  ASSERT_EQ(INJURY_sideCount(0), 1);
+  ItemRecord& it = ITEM_list(0)[2];
+  it.type = ITEM_HEAL;
+  it.state = ITEM_READY;
+  ASSERT_TRUE(ITEM_activate(0, 2));
+  EXPECT_EQ(INJURY_typeOf(p), INJURY_NONE);
+  EXPECT_EQ(p->hampered, 0);
+  EXPECT_EQ(INJURY_sideCount(0), 0);
+  EXPECT_EQ(p->Data()->injuryFlag, 0);
 }
 
 TEST_F(Items, ActivationChecksItsArguments) {

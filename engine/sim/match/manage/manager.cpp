@@ -251,9 +251,9 @@ void MANAGER_update(std::int32_t team) {
     }
   }
   if (rec.playerCount != 11) return;
-  const std::int32_t lead = BALLPLAY_forecastSecondEventLead();
+  const std::int32_t lead = MANAGER_forecastSecondEventLead();
   if (!(lead == 1 || lead == 2) && g.tick != 98 * g.periodLength) return;
-  if (SUBS_isPending() && BALLPLAY_forecastPredictsGoal()) {
+  if (SUBS_isPending() && BALL_isGoalPredicted()) {
     const Player* last = BALL_state().lastPossessor;
     if (last && last->team == &rec) SUBS_cancel(team, last->id);
   }
@@ -289,6 +289,8 @@ void MANAGER_updateDynamicFactor(std::int32_t team) {
 
 void MANAGER_reset(std::int32_t team) { MANAGER_init(team); }
 
-__attribute__((weak)) float AI_teamPressure(std::int32_t) { return 0.5f; }
-__attribute__((weak)) std::int32_t BALLPLAY_forecastSecondEventLead() { return -1; }
-__attribute__((weak)) bool BALLPLAY_forecastPredictsGoal() { return BALLPLAY_forecastPredictsEvent(); }
+std::int32_t MANAGER_forecastSecondEventLead() {
+  const BALL_STATE_DEF& b = BALL_state();
+  const std::int32_t t = b.forecast.eventTicks[FCTICK_GOAL_EVENT2];
+  return t < 0 ? -1 : t - b.ticksSinceLaunch;
+}

@@ -40,8 +40,5 @@ float MANAGER_strengthRatio(std::int32_t team);
 // Share of two halves played.
 float MANAGER_fraction();
 
-// The team AI's pressure value (0..1) of a team.
-float AI_teamPressure(std::int32_t team);
-// The ball forecast's second event tick relative to its base tick (-1: none).
-std::int32_t BALLPLAY_forecastSecondEventLead();
-bool BALLPLAY_forecastPredictsGoal();
+// The ticks from now to the ball forecast's second goal event (-1: none).
+std::int32_t MANAGER_forecastSecondEventLead();

@@ -766,16 +766,8 @@ std::int32_t PLAYERDATA_positionRating(const PLAYER_DATA_T* e, std::int32_t code
   return std::int32_t(sum + 0.5f);
 }
 
+// The presentation's player form (engine/presentation/script/ratings.cpp)
+// is the rating wherever the presentation is linked, as in the back end that
+// runs the quick result; this least form serves only the module's own tests,
+// which link no presentation.
 __attribute__((weak)) std::int32_t PRES_matchRating(std::int32_t, std::int32_t) { return 0; }
-
-std::int32_t QUICKRESULT_run() {
-  MatchData& m = MATCH_data();
-  const std::int32_t kind = m.setupKind;
-  m.setupKind = 1;
-  if (!OrbaSimEngine::TableLoaded()) OrbaSimEngine::LoadTable(nullptr);
-  OrbaSimEngine::SimEngine engine;
-  const std::int32_t r =
-      engine.Run(OrbaSimEngine::SimEngine::TieModeFromSetting(SETTINGS_getInt("TIEMODE")));
-  m.setupKind = kind;
-  return r;
-}

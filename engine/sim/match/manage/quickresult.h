@@ -154,9 +154,5 @@ struct PLAYER_DATA_T;
 std::int32_t PLAYERDATA_positionRating(const PLAYER_DATA_T* e, std::int32_t code);
 // The player's current match rating of the presentation.
 std::int32_t PRES_matchRating(std::int32_t team, std::int32_t dataIndex);
-// Plays the quick result of the set-up match: the engine from the loaded
-// table, the tie mode from "TIEMODE", the set-up marked as simulated while it
-// runs. Returns the run's result.
-std::int32_t QUICKRESULT_run();
 // The optimal assignment of the side's starting eleven to its formation.
 void TEAMSHEET_assignFormation(std::int32_t side);

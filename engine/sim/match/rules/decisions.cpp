@@ -48,6 +48,12 @@ void SendDecision(std::int32_t id, const Player* player, std::int32_t kind, std:
   EVENTBUS_send(id, &p, sizeof p);
 }
 
+// The penalty's taker is the set-piece taker his task set up (the ball-out
+// decision clears the restart's taker before it gives the goal).
+bool TookThePenalty(const Player* p) {
+  return p && (p == SETPIECE_getCurrentTaker() || p == g_rules.restartTaker);
+}
+
 void SendRefereePosition(std::int32_t id) {
   const ORBAActor* a = REFEREE_actor();
   const COORD3 at = a ? a->RootPosition() : COORD3{0, 0, 0};
@@ -328,7 +334,7 @@ void RULES_setupKickOffAfterGoal() {
   // The goal counts for the scorer's team, the other team for an own goal.
   std::int32_t credited = TeamOf(scorer);
   if (own && own == scorer) credited = 1 - credited;
-  const bool penalty = g.previousGameState == GS_PENALTY && scorer && scorer == g_rules.restartTaker;
+  const bool penalty = g.previousGameState == GS_PENALTY && scorer && TookThePenalty(scorer);
   if (credited == 0 || credited == 1)
     STATS_recordGoal(credited, scorer ? scorer->id : 0, own != nullptr, penalty, STATS_matchTime(), false);
   if (g.periodKind == PK_GOLDEN_GOAL) {
@@ -506,7 +512,7 @@ void RULES_decideBallOut() {
           team2 = ct;
         }
         if (credited) {
-          const bool pen = g.previousGameState == GS_PENALTY && credited == g_rules.restartTaker;
+          const bool pen = g.previousGameState == GS_PENALTY && TookThePenalty(credited);
           STATS_recordGoal(team2, credited->id, false, pen, STATS_matchTime(), false);
         }
         if (InModes(mode, 3, 8)) RULES_practiceCallFreekickAnnounce(true);

@@ -239,9 +239,11 @@ void RULES_reportFoul(const Player* fouler, const Player* victim) {
   EVENTBUS_send(55, &p, sizeof p);
 }
 
+// Asked before the new touch is recorded: the ball's kick flags are still
+// those of the touch before it.
 bool RULES_isHandBallCulprit(const Player* p) {
   const BALL_STATE_DEF& ball = BALL_state();
-  if (!p || !(ball.previousKickFlags & 0x1d0100)) return false;
+  if (!p || !(ball.kickFlags & 0x1d0100)) return false;
   const Player* last = ball.lastKicker ? ball.lastKicker : ball.attachedPlayer;
   return last == p;
 }

@@ -88,6 +88,8 @@ PeriodOutcome RULES_decidePeriodEnd() {
   return PeriodOutcome{2, GS_OVER_WINNER, a >= h ? 1 : 0};
 }
 
+bool RULES_periodEndEndsMatch() { return RULES_decidePeriodEnd().choice == 2; }
+
 void RULES_stopMatch(std::int32_t choice, std::int32_t state, std::int32_t winner) {
   RulesState& r = RULES_state();
   r.stop = RulesStopRecord{choice, state, winner, winner};
@@ -298,9 +300,7 @@ void RULES_onShootoutMiss(std::int32_t) {
   else g.matchFlags &= ~MF_SHOOTOUT_SCORER;
   const std::int32_t d = RULES_scoreShootoutKick(false);
   g.restartTeam = PenaltyPractice() ? 0 : (r.shootout.flags & 1);
-  const ORBAActor* referee = REFEREE_actor();
-  (void)referee;
-  const COORD3 at = r.restartReference;
+  const COORD3 at = REFEREE_position();
   EVENTBUS_send(60, &at, sizeof at);
   EVENTBUS_send(16);
   if (d == 2) {

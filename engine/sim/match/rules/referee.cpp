@@ -34,6 +34,11 @@ constexpr const char* kDestinationTag = "?REFEREE_setdestination@@YAXH@Z";
 constexpr float kClearance = 144.0f;
 constexpr float kGoalLineMargin = 864.0f;
 
+// The referee runs between these animation speeds; beyond this distance
+// along the pitch from the ball he faces his run.
+constexpr float kRefereeRunLow = 2.0f, kRefereeRunHigh = 4.0f;
+constexpr float kRefereeLookAheadZ = 1440.0f;
+
 float HeadingTo(const COORD3& from, const COORD3& to) { return MATH_atan2Turns(to.x - from.x, to.z - from.z); }
 float Max(float a, float b) { return a > b ? a : b; }
 float Min(float a, float b) { return a < b ? a : b; }
@@ -58,6 +63,7 @@ void ResetActor(ORBAActor* a) {
 
 RefereeState& REFEREE_state() { return g_referee; }
 ORBAActor* REFEREE_actor() { return g_refereeActor.get(); }
+COORD3 REFEREE_position() { return g_refereeActor ? g_refereeActor->RootPosition() : COORD3{0, 0, 0}; }
 ORBAActor* LINESMEN_actor(int i) { return (i == 0 || i == 1) ? g_linesmen[i].actor.get() : nullptr; }
 LinesmanRecord* LINESMEN_record(int i) { return (i == 0 || i == 1) ? &g_linesmen[i].record : nullptr; }
 
@@ -356,12 +362,29 @@ void REFEREE_walkBack() { REFEREE_setdestination(GS_KICKOFF); }
 
 // The clock step's referee work: follow play in states 8 and 9, and the
 // actor's own update when the referee is shown or a presentation runs.
+float REFEREE_facingFor(const COORD3& at, float speed, float moveDirection, const COORD3& ball) {
+  // Running hard after play far down the pitch he looks where he runs.
+  const bool running = speed > kRefereeRunLow && speed < kRefereeRunHigh;
+  return running && SIM_abs(ball.z - at.z) > kRefereeLookAheadZ ? moveDirection : HeadingTo(at, ball);
+}
+
 void REFEREE_update() {
   STOPPAGE_periodStartCue();
-  const std::int32_t state = GAME_flow().gameState;
-  if (state == GS_DEAD_BALL || state == GS_IN_PLAY) REFEREE_setdestination(state);
+  const GameFlow& g = GAME_flow();
+  const std::int32_t state = g.gameState;
   ORBAActor* a = g_refereeActor.get();
-  if (a && Shown()) a->Update(a->SecondStep(), false);
+  // While a presentation script plays (or the referee is hidden) his actor
+  // only plays on; in a match he picks his place and watches the ball.
+  const bool presentation = (g.matchFlags & MF_PRESENTATION) != 0;
+  if (!presentation && GAME_tunables().refereeShown) {
+    if (!REFEREE_shootoutMode() && (state == GS_DEAD_BALL || state == GS_IN_PLAY)) REFEREE_setdestination(state);
+    if (a) {
+      a->Update(a->SecondStep(), false);
+      a->facingRequest = REFEREE_facingFor(a->RootPosition(), a->speed, a->GetMoveDirection(), BALL_state().position);
+    }
+  } else if (a && Shown()) {
+    a->Update(a->SecondStep(), false);
+  }
   if (GAME_tunables().linesmenShown)
     for (Linesman& l : g_linesmen)
       if (l.actor) l.actor->Update(l.actor->SecondStep(), false);

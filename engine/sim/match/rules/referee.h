@@ -20,6 +20,10 @@ struct RefereeState {
 };
 RefereeState& REFEREE_state();
 ORBAActor* REFEREE_actor();
+// The referee's facing in play: toward the ball, or his direction of
+// travel while he runs (animation speed between 2 and 4) with the ball more
+// than 1440 away along the pitch.
+float REFEREE_facingFor(const COORD3& at, float speed, float moveDirection, const COORD3& ball);
 ORBAActor* LINESMEN_actor(int i);
 
 // A linesman's state (0..8), the word most state changes clear, and the

@@ -4,6 +4,8 @@
 // placement, the first-touch push and the pad read modes.
 #include <gtest/gtest.h>
 
+#include "engine/platform/util/rand.h"
+
 #include <cstring>
 #include <vector>
 
@@ -196,6 +198,25 @@ TEST_F(RulesTest, AGoalIsCreditedRecordedAndRestartsWithTheOthersKickOff) {
   EXPECT_TRUE(Saw(46));
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EXPECT_EQ(GAME_flow().restartTeam, 1);
+}
+
+// A goal scored by the penalty's taker straight from the penalty is a
+// penalty goal; the same goal by anyone else is not.
+TEST_F(RulesTest, APenaltyTakersGoalFromThePenaltyIsAPenaltyGoal) {
+  for (const bool takerScores : {true, false}) {
+    InPlay();
+    const float z = AttackedSign(0) * (K().halfLength + 20);
+    Player* taker = P(0, 9);
+    Player* scorer = takerScores ? taker : P(0, 8);
+    SETPIECE_setCurrentTaker(taker);
+    GAME_flow().previousGameState = GS_PENALTY;
+    BallOut(scorer, COORD3{0, 20, z}, true);
+    const GoalEntry* g = STATS_newestGoal();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ((g->flags & 0x04) != 0, takerScores);
+    EXPECT_EQ(g->kind == 6, takerScores) << int(g->kind);
+    SETPIECE_setCurrentTaker(nullptr);
+  }
 }
 
 TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
@@ -666,6 +687,22 @@ TEST_F(RulesTest, EveryShootoutKickIsClosedAfterItsEvents) {
   EXPECT_EQ(g_shootoutKicksClosed, 2);
 }
 
+// A missed shoot-out kick is signalled from where the referee stands.
+TEST_F(RulesTest, AMissedShootoutKickIsSignalledFromTheReferee) {
+  StartMatch();
+  RULES_startShootout();
+  static COORD3 signalled;
+  signalled = COORD3{-1, -1, -1};
+  ASSERT_TRUE(EVENTBUS_register(60, 76, [](std::int32_t, const void* p) { std::memcpy(&signalled, p, sizeof signalled); }));
+  ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  ref->SetPosition(COORD3{-410, 0, 2010});
+  RULES_state().restartReference = COORD3{5, 0, 5};
+  RULES_onShootoutMiss(48);
+  EXPECT_FLOAT_EQ(signalled.x, -410);
+  EXPECT_FLOAT_EQ(signalled.z, 2010);
+}
+
 TEST_F(RulesTest, SubstitutionQueueAllowanceAndRefusals) {
   StartMatch();
   SubsState& s = SUBS_state();
@@ -861,6 +898,32 @@ TEST_F(RulesTest, RefereeStandsBesideTheShootoutSpot) {
     EXPECT_FLOAT_EQ(REFEREE_state().destination.x, REFEREE_state().home.x) << "hidden: always the home point";
     EXPECT_FLOAT_EQ(REFEREE_state().destination.z, REFEREE_state().home.z);
   }
+}
+
+// The referee watches the ball, except while he runs hard after play far
+// down the pitch: then he faces his run. His update in play sets it.
+TEST_F(RulesTest, TheRefereeWatchesTheBallUnlessHeRunsAfterPlayFarAway) {
+  struct Case {
+    float speed, ballZ;
+    bool facesRun;
+  } const cases[] = {{0, 1500, false},  {3, 1500, true},  {3, 1440, false}, {3, -1500, true},
+                     {4, 1500, false},  {2, 1500, false}, {2.5f, 1441, true}};
+  const COORD3 at{0, 0, 0};
+  for (const Case& c : cases) {
+    const COORD3 ball{300, 0, c.ballZ};
+    const float want = c.facesRun ? 0.4f : MATH_atan2Turns(300, c.ballZ);
+    EXPECT_FLOAT_EQ(REFEREE_facingFor(at, c.speed, 0.4f, ball), want) << c.speed << " " << c.ballZ;
+  }
+  StartMatch();
+  ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  GAME_flow().gameState = GS_DEAD_BALL;
+  ref->SetPosition(COORD3{0, 0, 0});
+  BALL_state().position = COORD3{300, 0, 600};
+  ref->facingRequest = -0.3f;
+  REFEREE_update();
+  const COORD3 now = ref->RootPosition();
+  EXPECT_FLOAT_EQ(ref->facingRequest, MATH_atan2Turns(300 - now.x, 600 - now.z));
 }
 
 TEST_F(RulesTest, RefereeClearsThePlayersNearHim) {

@@ -230,6 +230,9 @@ TEST_F(Coordinator, EachMatchAndPeriodStartsWithNoSetPlay) {
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/wall.h"
+#include "engine/sim/ai/aiposition.h"
 
 namespace {
 
@@ -425,6 +428,168 @@ TEST_F(TakerHandOver, ADirectFreeKickGoesToTheChosenManNotTheNearest) {
   EXPECT_EQ(chosen->task, PT_FREEKICK_TAKER);
   EXPECT_EQ(nearest->task, PT_IDLE);
   EXPECT_EQ(InTask(0, PT_FREEKICK_TAKER), 1);
+}
+
+
+// A free kick laid out with a two-man taker group, a four-man wall and the
+// rest on one-slot groups: attackers on runner routes, defenders marking.
+class FreeKickTasks : public TakerHandOver {
+ protected:
+  void SetUp() override {
+    TakerHandOver::SetUp();
+    const PitchConstants& k = PITCH_constants();
+    tmpl = SetPlayTemplate{};
+    tmpl.kind = 1;
+    tmpl.groupCount = 0;
+    spot = COORD3{300, 0, k.halfLength - 1500};
+    SetPlayGroup& takers = tmpl.groups[tmpl.groupCount++];
+    takers.type = SPG_TAKER;
+    AddSlot(takers, 0, 0, spot.x, spot.z, spot.x, spot.z);
+    AddSlot(takers, 0, 1, spot.x + 120, spot.z - 60, spot.x + 120, spot.z - 60);
+    SetPlayGroup& wall = tmpl.groups[tmpl.groupCount++];
+    wall.type = SPG_WALL;
+    for (int i = 0; i < 4; ++i) AddSlot(wall, 1, i, spot.x - 60 + 40 * i, spot.z + 480, spot.x - 60 + 40 * i, spot.z + 480);
+    for (int i = 0; i < 8; ++i) {
+      SetPlayGroup& g = tmpl.groups[tmpl.groupCount++];
+      g.type = 3;
+      const float x = float(i - 4) * 300, z = k.halfLength - 400 - float(i % 2) * 300;
+      AddSlot(g, 0, 10 + i, x, z, x, z);
+      if (i < 6) AddSlot(g, 1, 10 + i, x + 30, z + 30, x + 30, z + 30);
+    }
+    GameFlow& g = GAME_flow();
+    g.restartTeam = 0;
+    g.restartKind = RK_FREEKICK;
+    g.gameState = GS_FREEKICK;
+    TEAM_getRecord(0).end = 0;
+    TEAM_getRecord(1).end = 1;
+    Spot(spot);
+    FORMATION_setRestartPositions(FORMATION_getRestartPositions(), RK_FREEKICK);
+    SetPlayCoordinator& c = SETPLAY_coordinator();
+    c.Reset();
+    c.LoadTemplate(&tmpl, spot);
+    c.AssignSlots(0, nullptr);
+  }
+  Player* Partner() {
+    SetPlayCoordinator& c = SETPLAY_coordinator();
+    for (int n = 0; n < c.pairCount[0]; ++n)
+      if (c.pairs[0][n].slot && c.pairs[0][n].slot->group->type == SPG_TAKER && c.pairs[0][n].slot->indexInGroup == 1)
+        return c.pairs[0][n].player;
+    return nullptr;
+  }
+  SetPlayTemplate tmpl;
+  COORD3 spot;
+};
+
+// Both men of the taker group enter the taker's task; the chosen taker is
+// the one who holds the set piece, and his partner waits at his own slot.
+TEST_F(FreeKickTasks, EveryTakerGroupManEntersTheTaskAndTheChosenOneHoldsIt) {
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  ASSERT_TRUE(c.SetPlayerTasks(false));
+  Player* partner = Partner();
+  ASSERT_NE(partner, nullptr);
+  ASSERT_NE(c.taker, nullptr);
+  EXPECT_EQ(c.GetPlayerSlot(c.taker)->slot->indexInGroup, 0) << "the attacking half's taker: the group's first slot";
+  EXPECT_EQ(partner->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(c.taker->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), c.taker);
+  EXPECT_EQ(RULES_state().restartTaker, static_cast<const Player*>(c.taker));
+  const COORD3 slot = c.GetPlayerSlot(partner)->slot->position;
+  EXPECT_FLOAT_EQ(partner->actor->targetPoint.x, slot.x);
+  EXPECT_FLOAT_EQ(partner->actor->targetPoint.z, slot.z);
+  EXPECT_EQ(InTask(1, PT_WALL), 4);
+}
+
+// The wall's ends are where the wall players stand, and they are taken
+// again on a re-task of the restart team alone, which also stands the
+// defending keeper in his positioning task once more.
+TEST_F(FreeKickTasks, TheWallEndsComeFromTheWallPlayersAndTheDefendingKeeperIsRetasked) {
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  ASSERT_TRUE(c.SetPlayerTasks(false));
+  float hi = -1e9f, lo = 1e9f;
+  Player* end = nullptr;
+  for (int i = 0; i < 11; ++i)
+    if (P(1, i)->task == PT_WALL) {
+      const float x = P(1, i)->actor->RootPosition().x;
+      if (x > hi) hi = x, end = P(1, i);
+      lo = x < lo ? x : lo;
+    }
+  ASSERT_NE(end, nullptr);
+  EXPECT_FLOAT_EQ(WALL_state().ends[0].x, hi);
+  EXPECT_FLOAT_EQ(WALL_state().ends[1].x, lo);
+  EXPECT_FLOAT_EQ(WALL_state().centre.x, (hi + lo) / 2);
+  // A wall player moved: the next re-task reads where he stands now.
+  const COORD3 at = end->actor->RootPosition();
+  end->actor->SetPosition(COORD3{at.x + 200, 0, at.z});
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(1));
+  ASSERT_NE(keeper, nullptr);
+  keeper->task = PT_IDLE;
+  c.SetPlayerTasks(true);
+  EXPECT_FLOAT_EQ(WALL_state().ends[0].x, at.x + 200);
+  EXPECT_EQ(keeper->task, PT_KEEPER) << "a keeper's positioning task";
+}
+
+// The set piece's kick number reaches the taker, the other taker-group man
+// and every wall player.
+TEST_F(FreeKickTasks, TheKickNumberReachesEveryPlayerOfTheSetPlay) {
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  ASSERT_TRUE(c.SetPlayerTasks(false));
+  FREEKICK_setKickNumber(4711);
+  EXPECT_EQ(FREEKICK_getKickNumber(), 4711);
+  EXPECT_EQ(DIRECTFK_record(c.taker)->setPieceKickNumber, 4711);
+  EXPECT_EQ(DIRECTFK_record(Partner())->setPieceKickNumber, 4711);
+  int walls = 0;
+  for (int i = 0; i < 11; ++i)
+    if (WallInfo* w = WALL_info(P(1, i))) walls += w->setPieceKickNumber == 4711;
+  EXPECT_EQ(walls, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// In his own half the taker is the one of the lowest line, nearest the
+// spot among them, not the nearest of all.
+TEST_F(FreeKickTasks, TheOwnHalfTakerComesFromTheLowestLine) {
+  const PitchConstants& k = PITCH_constants();
+  SetPlayCoordinator& c = SETPLAY_coordinator();
+  TEAM_getRecord(0).end = 1;  // the spot (z > 0) is now in team 0's half
+  TEAM_getRecord(1).end = 0;
+  spot = COORD3{300, 0, k.halfLength - 1200};
+  Spot(spot);
+  FORMATION_setRestartPositions(FORMATION_getRestartPositions(), RK_FREEKICK);
+  AiPosition* ai = AiPosition::Get();
+  ASSERT_NE(ai, nullptr);
+  ai->ResetForMatch();
+  c.Reset();
+  c.LoadTemplate(&tmpl, spot);
+  c.AssignSlots(0, nullptr);
+  // The one-slot players of the sample lines: the nearest to the spot of
+  // them all, and the nearest of those on the lowest line.
+  RestartPositions* store = FORMATION_getRestartPositions();
+  Player* nearest = nullptr;
+  Player* farther = nullptr;
+  float dAll = 1e9f, dLow = 1e9f;
+  std::int32_t lowest = 5;
+  for (int n = 0; n < c.pairCount[0]; ++n) {
+    const SetPlayPair& p = c.pairs[0][n];
+    const std::int32_t line = AI_getPlayerState(p.player);
+    if (p.slot && p.slot->group->slotCount == 1 && line >= 0 && line < lowest) lowest = line;
+  }
+  for (int n = 0; n < c.pairCount[0]; ++n) {
+    const SetPlayPair& p = c.pairs[0][n];
+    if (!p.slot || p.slot->group->slotCount != 1) continue;
+    COORD3 from;
+    FORMATION_getPlayerRestartPosition(store, RK_FREEKICK, p.player, &from);
+    const float d = MATH_distanceXZ(from, spot);
+    if (d < dAll) dAll = d, nearest = p.player;
+    if (AI_getPlayerState(p.player) == lowest && d < dLow) dLow = d, farther = p.player;
+  }
+  ASSERT_NE(farther, nullptr);
+  ASSERT_NE(nearest, farther) << "the fixture must tell the rule from the nearest of all";
+  c.SetPlayerTasks(false);
+  EXPECT_EQ(c.taker, farther);
+  EXPECT_EQ(c.GetPlayerSlot(farther)->slot->group->type, SPG_TAKER);
+  EXPECT_EQ(SETPIECE_getCurrentTaker(), farther);
 }
 
 }  // namespace

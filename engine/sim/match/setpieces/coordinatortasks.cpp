@@ -36,6 +36,9 @@ constexpr float kSptPitchMargin = 96.0f;
 // The own-half taker is looked for within this distance of the spot.
 constexpr float kSptOwnHalfTakerReach = 9600.0f;
 constexpr float kSptOwnHalfDepth = 864.0f + 96.0f;
+// The own-half taker's line search starts above the deepest line a team
+// has (lines 0 to 4).
+constexpr std::int32_t kSptLineSearchStart = 5;
 
 enum : std::int32_t { kSptAnchorPitch = 0, kSptAnchorSpot = 1, kSptAnchorFacingGoal = 2 };
 
@@ -156,18 +159,28 @@ const SetPlayTemplate* SetPlayCoordinator::ChooseTemplate(std::int32_t variant, 
 
 namespace {
 
-// The own-half taker: the keeper deep on his own area's side; else the
-// outfield player of a one-slot group whose restart spot is nearest the
+// The own-half taker: the keeper deep on his own area's side; else, of the
+// outfield players of one-slot groups on the lowest line of the team's
+// current line positioning, the one whose restart spot is nearest the
 // spot; else the second list entry.
 Player* SptOwnHalfTaker(SetPlayCoordinator& co, std::int32_t a, const COORD3& spot) {
   TEAM_DEF_T& t = TEAM_getRecord(a);
   if (SETPLAY_keeperTakesOwnHalfKick(SETPLAY_getZoneType(spot), spot.z)) return TEAM_getGoalkeeper(&t);
+  // A player the line positioning lists on no line (-1) is on none of its
+  // lines and does not qualify.
+  std::int32_t lowest = kSptLineSearchStart;
+  for (int k = 0; k < co.pairCount[a]; ++k) {
+    const SetPlayPair& p = co.pairs[a][k];
+    if (!p.slot || p.slot->group->slotCount != 1) continue;
+    const std::int32_t line = AI_getPlayerState(p.player);
+    if (line >= 0 && line < lowest) lowest = line;
+  }
   RestartPositions* store = FORMATION_getRestartPositions();
   Player* best = nullptr;
   float bestDistance = kSptOwnHalfTakerReach;
   for (int k = 0; k < co.pairCount[a]; ++k) {
     const SetPlayPair& p = co.pairs[a][k];
-    if (!p.slot || p.slot->group->slotCount != 1) continue;
+    if (!p.slot || p.slot->group->slotCount != 1 || AI_getPlayerState(p.player) != lowest) continue;
     COORD3 from;
     FORMATION_getPlayerRestartPosition(store, GAME_flow().restartKind, p.player, &from);
     const float d = MATH_distanceXZ(from, spot);
@@ -229,7 +242,12 @@ bool SetPlayCoordinator::SetPlayerTasks(bool restartTeamOnly) {
     }
   }
 
-  // The tasks.
+  // The tasks. Every taker-group player enters the taker's task; the
+  // chosen taker enters last so that he is the one holding the ball, and a
+  // team mate of his taker group who entered before him waits at his own
+  // slot rather than at the run-up point.
+  Player* others[10];
+  std::int32_t otherCount = 0;
   for (int side = 0; side < 2; ++side) {
     const std::int32_t teamIndex = side == 0 ? a : d;
     if (restartTeamOnly && teamIndex != a) continue;
@@ -241,24 +259,36 @@ bool SetPlayCoordinator::SetPlayerTasks(bool restartTeamOnly) {
         AIMATH_offsetByHeading(&p.slot->position, shift, shiftHeading, &p.slot->position);
         p.slot->route[0] = p.slot->position;
       }
-      if (p.player == taker) {
-        DIRECTFK_enter(taker, true);
-      } else if (type == SPG_WALL) {
+      if (type == SPG_WALL) {
         WALL_enter(p.player);
+      } else if (type == SPG_TAKER) {
+        if (p.player == taker) continue;
+        DIRECTFK_enter(p.player, true);
+        if (otherCount < 10) others[otherCount++] = p.player;
       } else if (!g_sptRouteEnter) {
         PLAYER_setTask(p.player, PT_POSITION, false, 0, 0, nullptr);
       } else if (type == SPG_SPECIAL_ROUTE) {
         g_sptRouteEnter(p.player, true, false);
       } else {
-        // The taker's partner holds his spot on a one-point route.
         g_sptRouteEnter(p.player, false, restartTeamOnly);
       }
     }
   }
+  if (taker && taker->slot != 0) {
+    const SetPlayPair* mine = GetPlayerSlot(taker);
+    if (mine && mine->slot && mine->slot->group->type == SPG_TAKER) DIRECTFK_enter(taker, true);
+  }
+  for (std::int32_t n = 0; n < otherCount; ++n) {
+    const SetPlayPair* p = GetPlayerSlot(others[n]);
+    if (others[n] != SETPIECE_getCurrentTaker() && others[n]->actor && p && p->slot) {
+      ORBAActor* actor = others[n]->actor;
+      actor->SetSpeedLimit(actor->speedLimit < 0 ? actor->speedLimit : kSptStartSpeed);
+      actor->SetTargetPosition(p->slot->position, 1);
+    }
+  }
 
   // The keepers.
-  if (!restartTeamOnly)
-    if (Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(d))) PLAYER_setTask(keeper, PT_POSITION, false, 0, 0, nullptr);
+  if (Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(d))) PLAYER_setTask(keeper, PT_POSITION, false, 0, 0, nullptr);
   if (Player* keeper = TEAM_getGoalkeeper(&teamA)) {
     if (taker == keeper) {
       DIRECTFK_enter(taker, false);
@@ -273,26 +303,26 @@ bool SetPlayCoordinator::SetPlayerTasks(bool restartTeamOnly) {
     }
   }
 
-  // The wall's ends and middle for the wall and the free kick.
-  if (!restartTeamOnly) {
-    bool any = false;
-    COORD3 hi{}, lo{};
-    for (int n = 0; n < pairCount[d]; ++n) {
-      const SetPlayPair& p = pairs[d][n];
-      if (!p.slot || p.slot->group->type != SPG_WALL) continue;
-      const COORD3 at = p.slot->position;
+  // The wall's ends and middle for the wall and the free kick, from where
+  // the wall players of either team stand.
+  bool any = false;
+  COORD3 hi{}, lo{};
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      Player* p = PLAYERS_player(side, i);
+      if (!p || p->task != PT_WALL || !p->actor) continue;
+      const COORD3 at = p->actor->RootPosition();
       if (!any || at.x > hi.x) hi = at;
       if (!any || at.x < lo.x) lo = at;
       any = true;
     }
-    if (any) {
-      WallState& w = WALL_state();
-      w.ends[0] = hi;
-      w.ends[1] = lo;
-      w.centre = COORD3{(hi.x + lo.x) / 2, 0, (hi.z + lo.z) / 2};
-      GAME_flow().wallMiddle = w.centre;
-      GAME_flow().setPieceFlags |= 0x80u;
-    }
+  if (any) {
+    WallState& w = WALL_state();
+    w.ends[0] = hi;
+    w.ends[1] = lo;
+    w.centre = COORD3{(hi.x + lo.x) / 2, 0, (hi.z + lo.z) / 2};
+    GAME_flow().wallMiddle = w.centre;
+    GAME_flow().setPieceFlags |= 0x80u;
   }
   return taker != nullptr;
 }

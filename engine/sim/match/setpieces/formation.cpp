@@ -45,6 +45,24 @@ std::int32_t FORMATION_lineOf(std::int32_t code) {
   return -1;
 }
 
+void PLAYERDATA_bestRoleGroup(const PLAYER_DATA_T* e, std::int32_t* outGroup, std::int32_t* outValue) {
+  // The two base attributes that rate each role, roles 1 to 7.
+  static const std::int32_t kRoleAttributes[7][2] = {{17, 9}, {5, 10}, {17, 16}, {5, 6}, {8, 11}, {13, 14}, {4, 7}};
+  static const std::int32_t kFirstRole[4] = {0, 1, 3, 6}, kLastRole[4] = {0, 2, 5, 7};
+  const std::int32_t line = FORMATION_lineOf(e->preferredPosition);
+  std::int32_t group = 0, value = 50;
+  if (line >= 1) {
+    value = -1;
+    for (std::int32_t r = kFirstRole[line]; r <= kLastRole[line]; ++r) {
+      const std::int32_t a = e->baseAttributes[kRoleAttributes[r - 1][0]], b = e->baseAttributes[kRoleAttributes[r - 1][1]];
+      const std::int32_t v = a < b ? a : b;
+      if (v >= value) value = v, group = r;
+    }
+  }
+  if (outGroup) *outGroup = group;
+  if (outValue) *outValue = value;
+}
+
 FormationTable* FORMATION_getTable() {
   if (!g_table) g_table = new FormationTable{};
   return g_table;

@@ -39,6 +39,12 @@ struct FormationTable {
 // The line of a position code: 0 keeper, 1 defence, 2 midfield, 3 attack,
 // -1 for the bench codes and anything outside 0..31.
 std::int32_t FORMATION_lineOf(std::int32_t code);
+// The player's best role of his preferred position's line (roles 1-2 for a
+// defender, 3-5 for a midfielder, 6-7 for a forward), rated by the lesser of
+// the role's two base attributes, a later role winning ties; a keeper (or a
+// player without a line) gives role 0 and value 50.
+struct PLAYER_DATA_T;
+void PLAYERDATA_bestRoleGroup(const PLAYER_DATA_T* e, std::int32_t* outGroup, std::int32_t* outValue);
 
 FormationTable* FORMATION_getTable();
 // Reads the database part once (the "formations" table of the current game

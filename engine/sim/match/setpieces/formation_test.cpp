@@ -11,6 +11,7 @@
 #include "engine/data/db/testdb.h"
 #include "engine/sim/ai/linepos.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teamdata.h"
 
 namespace {
 
@@ -247,6 +248,38 @@ TEST_F(TacticSets, SetOffsetsMoveTheLayoutOfAMatchEntry) {
   EXPECT_EQ(p[1][1], 10 + 50);
   EXPECT_EQ(s.GetSetForFormationId(1, 6), &s.sets[1][1]);
   EXPECT_EQ(s.GetSetForFormationId(0, 9), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The best role of a player's line by the lesser of each role's two base
+// attributes; the later role wins a tie; keepers rate 50 in role 0.
+TEST(PlayerRoles, TheBestRoleOfHisLineByTheLesserOfItsPair) {
+  struct Case {
+    const char* name;
+    std::int32_t position;
+    std::int32_t set[4][2];  // base attribute index, value
+    std::int32_t group, value;
+  };
+  const Case cases[] = {
+      {"keeper", 0, {{17, 90}, {9, 90}, {0, 0}, {0, 0}}, 0, 50},
+      {"defender, role 1", 3, {{17, 80}, {9, 70}, {5, 90}, {10, 60}}, 1, 70},
+      {"defender, role 2 ties and wins", 3, {{17, 70}, {9, 70}, {5, 70}, {10, 80}}, 2, 70},
+      {"midfielder, role 5", 12, {{8, 75}, {11, 77}, {17, 20}, {5, 30}}, 5, 75},
+      {"forward, role 6", 28, {{13, 88}, {14, 66}, {4, 65}, {7, 90}}, 6, 66},
+      {"forward, role 7", 30, {{13, 10}, {14, 66}, {4, 65}, {7, 90}}, 7, 65},
+  };
+  for (const Case& c : cases) {
+    PLAYER_DATA_T e{};
+    e.preferredPosition = c.position;
+    for (const auto& a : c.set) e.baseAttributes[a[0]] = std::int8_t(a[1]);
+    std::int32_t group = -1, value = -1;
+    PLAYERDATA_bestRoleGroup(&e, &group, &value);
+    EXPECT_EQ(group, c.group) << c.name;
+    EXPECT_EQ(value, c.value) << c.name;
+  }
 }
 
 }  // namespace

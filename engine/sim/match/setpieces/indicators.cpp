@@ -34,7 +34,15 @@ std::int32_t INDICATOR_getPlayerSlot(const Player* p) {
   if (!p) return -1;
   const std::int32_t team = PLAYER_team(p);
   if (GameHookPlayerSlot lookup = GAME_playerSlotHook()) return lookup(team, p->id);
-  return team * 11 + PLAYER_index(p);
+  return INDICATOR_listSlotOfKey(team, p->id);
+}
+
+std::int32_t INDICATOR_listSlotOfKey(std::int32_t team, std::int32_t key) {
+  if (team != 0 && team != 1) return -1;
+  TEAM_DEF_T& t = TEAM_getRecord(team);
+  for (int i = 0; i < 11; ++i)
+    if (t.players[i] && t.players[i]->id == key) return team * 11 + i;
+  return -1;
 }
 
 bool INDICATOR_write(std::int32_t index, std::int32_t slot, std::int32_t type, std::int32_t ticks, float a, float b,

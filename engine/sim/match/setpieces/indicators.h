@@ -24,10 +24,14 @@ struct IndicatorTable {
 };
 
 IndicatorTable& INDICATOR_table();
-// The player's list slot through the back end's lookup (team * 11 + his
-// entry among the team's 11 of the match's player list, -1 when his key is
-// not there); without the lookup team * 11 + list index. No player: -1.
+// The player's list slot through the lookup the back end installs (the
+// match loop's player-slot hook); without one, INDICATOR_listSlotOfKey. No
+// player: -1.
 std::int32_t INDICATOR_getPlayerSlot(const Player* p);
+// The back end's lookup: team * 11 + the place of the player with that key
+// among the team's 11 entries of the match's player list; -1 when none of
+// them has the key (a player substituted off keeps no slot).
+std::int32_t INDICATOR_listSlotOfKey(std::int32_t team, std::int32_t key);
 bool INDICATOR_add(const Player* p, std::int32_t type, std::int32_t ticks, float a, float b, float c, float d);
 bool INDICATOR_cancel(const Player* p, std::int32_t type);
 bool INDICATOR_isShowing(std::int32_t slot, std::int32_t type);

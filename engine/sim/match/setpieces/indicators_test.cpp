@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/setpieces/directfk.h"
@@ -106,6 +108,25 @@ TEST_F(Indicators, CountdownHidingAndPlayersWithoutASlot) {
   INDICATOR_resetForRestart();
   EXPECT_EQ(INDICATOR_table().count, 0);
   EXPECT_FALSE(INDICATOR_isShowing(-1, 8));
+}
+
+// The back end's lookup finds a player by his key among his team's 11
+// list places: his place there, not the index he carries; a player the
+// list no longer holds has no slot and posts nothing.
+TEST_F(Indicators, TheSlotIsThePlaceOfTheKeyInTheTeamsList) {
+  GAME_setHooks(nullptr, nullptr, &INDICATOR_listSlotOfKey);
+  TEAM_DEF_T& t = TEAM_getRecord(1);
+  Player* p = P(1, 4);
+  EXPECT_EQ(INDICATOR_getPlayerSlot(p), 15);
+  std::swap(t.players[4], t.players[6]);
+  EXPECT_EQ(INDICATOR_getPlayerSlot(p), 17);
+  Player* held = t.players[6];
+  t.players[6] = nullptr;
+  EXPECT_EQ(INDICATOR_getPlayerSlot(p), -1);
+  EXPECT_FALSE(INDICATOR_add(p, 8, 50, 0, 0, 0, 0));
+  EXPECT_EQ(INDICATOR_listSlotOfKey(2, p->id), -1) << "no third team";
+  t.players[6] = held;
+  std::swap(t.players[4], t.players[6]);
 }
 
 // A restart set-up clears both teams' kick power bars, keeping in each the

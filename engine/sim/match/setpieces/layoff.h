@@ -72,6 +72,8 @@ struct LayoffInfo {
   DirectFKInfo* takerInfo;
   const MOVERT::CannedSequence* strikeAnim;  // the lay-off, shot or lob played
   std::int32_t kickNumber;
+  // The set play's kick number once the set piece is struck, -1 before.
+  std::int32_t setPieceKickNumber;
 };
 // Null for a player not in task 36.
 LayoffInfo* LAYOFF_record(Player* p);

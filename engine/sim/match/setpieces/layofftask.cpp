@@ -250,6 +250,7 @@ void PLAYERTASK_layoffEnter(Player* man, Player* taker) {
   in->hasLayoffTouch = in->shootAnim && in->shootAnim->FindTag(28) ? 1 : 0;
   in->contactTicks = kContactTicks;
   in->kickNumber = -1;
+  in->setPieceKickNumber = -1;
   PLAYERTASK_layoffPlace(man);
   PLAYERTASK_layoff(man);
 }

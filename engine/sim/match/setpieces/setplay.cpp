@@ -2,6 +2,11 @@
 #include "engine/sim/match/setpieces/setplay.h"
 
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/match/setpieces/wall.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
@@ -175,6 +180,16 @@ std::int32_t SETPLAY_templateId(std::int32_t zoneType, std::int32_t variant, std
 bool FREEKICK_isCurrentKick() { return g_kickNumber >= 0 && BALL_state().motionSerial == g_kickNumber; }
 void FREEKICK_setKickNumber(std::int32_t n) {
   g_kickNumber = n;
+  // Every player of the set play keeps his copy: the taker, the lay-off
+  // man, the wall and the route runners.
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      Player* p = PLAYERS_player(side, i);
+      if (!p) continue;
+      if (DirectFKTask* t = DIRECTFK_record(p)) t->setPieceKickNumber = n;
+      if (LayoffInfo* l = LAYOFF_record(p)) l->setPieceKickNumber = n;
+      if (WallInfo* w = WALL_info(p)) w->setPieceKickNumber = n;
+    }
   SETPLAY_noteKickOnRoutes(n);
 }
 std::int32_t FREEKICK_getKickNumber() { return g_kickNumber; }

@@ -33,6 +33,8 @@ struct WallInfo {
   std::uint8_t isCharger;
   std::int32_t endRole;  // -1 none, 0 inside, 1 nearest the reference end, 2 farthest
   std::int32_t animEndTick;  // the command's (or the stance's) animation ends
+  // The set play's kick number once the set piece is struck, -1 before.
+  std::int32_t setPieceKickNumber = -1;
 };
 // Null for a player not in the wall's task.
 WallInfo* WALL_info(Player* p);

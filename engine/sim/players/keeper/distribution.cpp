@@ -11,6 +11,7 @@
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -38,25 +39,67 @@ void PlayDistribution(Player* keeper, const MOVERT::CannedSequence* s, float aim
   const float rotation = s->TurnBetween(0, float(ANIM_getReleaseFrame(s)), false);
   keeper->actor->PlayCannedSequence(s, MATH_wrapTurns(aimHeading - rotation), 0, 1.0f, 8, false, nullptr, nullptr, 0, 0,
                                     0);
+  if (BALL_state().status & BALLSTATUS_IN_HANDS) MarkKeeperHold(keeper);
   PLAYER_setTask(keeper, 20, false, 0, SIM_floatToInt((aimHeading - rotation) * 1024), nullptr);
 }
 
-// Launches the ball from where it is to the point in the ticks.
-void LaunchToPoint(Player* kicker, const COORD3& point, std::int32_t ticks) {
+// The launch class of a distribution kind without a receiver: 1 for the
+// throws and the punt, 2 for the rolls and the clearances.
+std::int32_t LaunchClass(std::int32_t kind) { return (kind <= 3 || kind == 11) ? 1 : 2; }
+
+
+}  // namespace
+
+float gtask_getThrowSpin(const Player* keeper, const COORD3& aim) {
+  return AIMATH_mapRangeClamped(MATH_distanceXZ(PosOf(keeper), aim) / 1440, 0, 1, 0.015f, 0.08f);
+}
+
+std::int32_t ANIM_getCarryOffset(const MOVERT::Sequence* anim, bool mirrored, float* distance, float* heading,
+                                 float* height) {
+  GoalieBallEvent e0, e1;
+  *distance = *heading = *height = 0;
+  if (!ANIM_findEvent(anim, 0, &e0) || !ANIM_findEvent(anim, 1, &e1)) return 0;
+  const float a0 = mirrored ? -e0.angle : e0.angle, a1 = mirrored ? -e1.angle : e1.angle;
+  const float dx = e1.distance * MATH_sinTurns(a1) - e0.distance * MATH_sinTurns(a0);
+  const float dz = e1.distance * MATH_cosTurns(a1) - e0.distance * MATH_cosTurns(a0);
+  *distance = MATH_sqrt(dx * dx + dz * dz);
+  *heading = MATH_atan2Turns(dx, dz);
+  *height = e1.height;
+  return e1.tick - e0.tick;
+}
+
+std::int32_t PLAYER_getClosePressure(const Player* keeper) {
+  const Player* o = keeper && keeper->team && keeper->team->opponent
+                        ? TEAM_findNearestPlayer(keeper->team->opponent, PosOf(keeper), -1, nullptr)
+                        : nullptr;
+  if (!o) return 0;
+  const COORD3 K = PosOf(keeper), O = PosOf(o);
+  const float dx = O.x - K.x, dy = O.y - K.y, dz = O.z - K.z;
+  if (dx * dx + dy * dy + dz * dz < 160 * 160) return 2;
+  const float line = GoalLineZ(keeper);
+  if (SIM_abs(dx) < 160 && SIM_abs(dz) < 320 && SIM_abs(O.z - line) > SIM_abs(K.z - line)) return 1;
+  return 0;
+}
+
+void KICK_launchBallToPoint(Player* kicker, const COORD3& point, std::int32_t ticks) {
   COORD3 v;
   BALL_solveAim(BALL_state().position, point, 0, 0, ticks > 0 ? ticks : 1, &v);
   BALL_launch(kicker, v, 0, 0, 0, 0);
 }
-
-}  // namespace
 
 bool gtask_isKeeperRestart() {
   const GameFlow& g = GAME_flow();
   return g.restartKind == 10 || (g.restartKind != 0 && GOALIE_restartSubPhase() < 2);
 }
 
-// The restart's sub-phase; the match flow's own replaces this form.
-__attribute__((weak)) std::int32_t GOALIE_restartSubPhase() { return 0; }
+// The restart's sub-phase: the phase of the restart set-up sequence while
+// it runs; once it has run its course (another sequence or none runs) the
+// set-up is past its last phase.
+std::int32_t GOALIE_restartSubPhase() {
+  constexpr std::int32_t kRestartSetUp = 2, kSetUpDone = 5;
+  const StoppageState& s = STOPPAGE_state();
+  return s.step == kRestartSetUp ? s.phase : kSetUpDone;
+}
 
 bool gtask_isOutsideHoldArea(const Player* keeper) {
   const COORD3 p = PosOf(keeper);
@@ -231,6 +274,10 @@ void ACTION_goalieKickBall(Player* keeper, const float* power) {
     return;
   }
   if (Busy(keeper) || keeper->task == 20) return;
+  // A close opponent makes him wait, unless he plays to the crowd.
+  if (!GOALIEDATA_IsFlamboyant(keeper) && PLAYER_getClosePressure(keeper) != 0 &&
+      keeper->taskTicks < SInt("GOALIE_TIME_BEFORE_USER_KICK"))
+    return;
   const float W = HalfWidth(), L = HalfLength();
   COORD3 aim{0, 0, 0};
   if (keeper->controller) {
@@ -270,7 +317,7 @@ void ACTION_goalieKickBall(Player* keeper, const float* power) {
     // Without a kick animation the ball is released at once: the match goes on.
     GOALIEDATA_SetBallInHands(keeper, 0);
     BALL_releasePossessor(keeper, false, true);
-    LaunchToPoint(keeper, target, 60);
+    KICK_launchBallToPoint(keeper, target, 60);
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return;
   }
@@ -363,7 +410,7 @@ void ACTION_goalieThrowBall(Player* keeper, const float* power) {
     // A throw the bank lacks: the ball is released towards the aim at once.
     GOALIEDATA_SetBallInHands(keeper, 0);
     BALL_releasePossessor(keeper, false, true);
-    LaunchToPoint(keeper, aimPoint, 40);
+    KICK_launchBallToPoint(keeper, aimPoint, 40);
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return;
   }
@@ -381,7 +428,7 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
       const float kept = s.GetFloat("AUTO_BACKSPIN_MULTIPLIER");
       s.SetFloat("AUTO_BACKSPIN_MULTIPLIER", 0);
       BALL_setHeldInHands(false);
-      LaunchToPoint(keeper, r.dropPosition, r.dropDuration);
+      KICK_launchBallToPoint(keeper, r.dropPosition, r.dropDuration);
       // Restored on the way out whatever happened above.
       s.SetFloat("AUTO_BACKSPIN_MULTIPLIER", kept);
       r.ballInHands = 0;
@@ -389,13 +436,17 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
     }
     return 0;
   }
-  if (keeper->taskTicks < 2) r.distributionAction = 0;
+  if (keeper->taskTicks < 2) {
+    r.distributionAction = 0;
+    if (r.ballInHands) gtask_alignLocomotionFacing(keeper);
+  }
   const std::int32_t action = r.distributionAction;
   r.distributionAction = 0;
   if (action == 2) ACTION_goalieKickBall(keeper, nullptr);
   else if (action == 3) gtask_dropBallToFeet(keeper);
   else if (action == 1) ACTION_goalieThrowBall(keeper, nullptr);
   if (keeper->task != 18) return 0;
+  keeper->keeperGroup = 0;
   // The ball at his feet after a back-pass: he plays it with them.
   if (!r.ballInHands && !r.dropPending) {
     DRIBBLE_enterTouchState(keeper, 0);
@@ -487,7 +538,16 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
   const std::int32_t carry = ANIM_hasCarryEvent(s) ? ANIM_getCarryFrame(s) : -1;
   const std::int32_t state = PlayState();
   if (state != 7 && state != GS_IN_PLAY && state != 11) PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
-  if (keeper->taskTicks == carry) r.ballInHands = 0;
+  if (keeper->taskTicks == carry) {
+    // The hands carry the ball from the carry event to the release event.
+    float distance = 0, heading = 0, height = 0;
+    const std::int32_t n = ANIM_getCarryOffset(s, keeper->actor->IsCurrentCannedMirrored(), &distance, &heading, &height);
+    COORD3 to;
+    const COORD3 from = ball.position;
+    AIMATH_offsetByHeading(&from, distance, MATH_wrapTurns(float(keeper->taskArg) / 1024 + heading), &to);
+    KICK_launchBallToPoint(keeper, to, n);
+    r.ballInHands = 0;
+  }
   if (keeper->taskTicks < release) return 0;
   if (keeper->taskTicks > release) return 0;
   if (KickCounter() != r.decisionKick && ball.possessor != keeper) {
@@ -552,11 +612,37 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
   announce.arrivalTicks = D;
   BALL_sendEvent<84>(announce);
   EVENTBUS_send(87);
-  // A kick at speed 0 (the speeds missing from the settings) still lets
-  // the ball go.
-  LaunchToPoint(keeper, A, D > 0 ? D : 1);
-  if (q && q != keeper) BALL_state().passReceiver = q;
-  r.kickInProgress = 0;
+  const COORD3 from = BALL_state().position;
+  const std::int32_t ticks = D > 0 ? D : 1;
+  const bool mate = q && q != keeper;
+  if (kind == 11) {
+    // The punt: the kind's speed along the ground towards the aim, its
+    // vertical speed up.
+    const float gx = A.x - K.x, gz = A.z - K.z, gl = MATH_sqrt(gx * gx + gz * gz);
+    const COORD3 v{gl > 0 ? gx / gl * S : 0.0f, V, gl > 0 ? gz / gl * S : 0.0f};
+    BALL_launch(keeper, v, 0, 0.03f, 0, 1);
+  } else if (mate && kind >= 7 && kind <= 9) {
+    // Rolls and the low throw go along the ground to the receiver.
+    r.kickInProgress = 1;
+    BALL_launchAlongGround(keeper, A, ticks, 2, 0);
+    r.kickInProgress = 0;
+  } else {
+    // A throw (or a clearance) reaching the aim in its flight time, with
+    // its spin; its ground speed held to the hard throw's for a receiver,
+    // to 32 otherwise.
+    float spin = gtask_getThrowSpin(keeper, A);
+    if (!mate) spin = Min(spin, 0.03f);
+    r.kickInProgress = mate && kind <= 9 ? 1 : 0;
+    COORD3 v;
+    BALL_solveAim(from, A, 0, spin, ticks, &v);
+    const float limit = mate ? float(SInt("GOALIE_HARD_THROW_SPEED")) : 32.0f;
+    const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+    if (ground > limit && ground > 0) v.x *= limit / ground, v.z *= limit / ground;
+    BALL_launch(keeper, v, 0, spin, 0, mate ? 3u : std::uint32_t(LaunchClass(kind)));
+    if (mate) BALL_state().passTarget = BALL_state().position;
+    r.kickInProgress = 0;
+  }
+  if (mate) BALL_state().passReceiver = q;
   PLAYER_setTask(keeper, PT_POSITION, true, 0, 0, nullptr);
   return 1;
 }

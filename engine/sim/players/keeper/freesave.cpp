@@ -9,6 +9,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/tasks.h"
 
@@ -55,6 +56,7 @@ void GK_resetMatch() {
   g_claimedKick[0] = g_claimedKick[1] = -1;
   g_givenUpKick[0] = g_givenUpKick[1] = 0;
   g_ballDropped = false;
+  SETPIECE_resetKeeperSaveNotes();
 }
 
 void GOALIE_setBallDropped(bool on) { g_ballDropped = on; }

@@ -3,6 +3,7 @@
 // small synthetic bank of keeper animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,9 @@
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/game/controllers.h"
 
 namespace {
 using gkint::PosOf;
@@ -58,6 +62,10 @@ seq canned KEEPER_PUNT_A category=38 flags=0x7
   key end=30 limit=30
 seq canned KEEPER_ROLL_FWD
   tag 12 8
+  key end=30 limit=30
+seq canned KEEPER_CARRY_TEST
+  tag 0 4 0.25 40 50 0
+  tag 1 10 0.0 40 60 0
   key end=30 limit=30
 seq canned GETUP_ALLFOURS_CALM category=32 flags=0x2014
   key end=40 limit=40
@@ -1341,5 +1349,499 @@ TEST_F(teamai_goalkeeper_Match, ASaveFromTheGroundThatWaitsRunsOnTheLocomotion) 
     EXPECT_EQ(GOALIEDATA_record(k).saveDeferred, 1) << "from task " << from;
     EXPECT_EQ(k->task, 14) << "from task " << from;
     EXPECT_TRUE(k->actor->IsCurrentMoveGroup()) << "from task " << from;
+  }
+}
+
+// --- the save approach and dive ----------------------------------------------------
+
+class teamai_goalkeeper_Approach : public teamai_goalkeeper_Match {
+ protected:
+  void SetUp() override {
+    teamai_goalkeeper_Match::SetUp();
+    GOALIE_installTasks();
+    NEXTTOUCH_reset();
+    FREEKICK_clearKickNumber();
+  }
+  // Everyone but the keeper far upfield.
+  Player* Alone(float z = -100) {
+    Player* k = Keeper(0, z);
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i)
+        if (P(t, i) != k) {
+          P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
+          P(t, i)->task = PT_POSITION;
+        }
+    return k;
+  }
+  // The ball's forecast computed far enough for its events and apex.
+  static void Extend() {
+    COORD3 p;
+    BALL_forecastGetPosition(300, true, &p, nullptr);
+  }
+  // A ball player (first touch) claiming the next touch at the tick.
+  static void Claim(Player* p, std::int32_t tick, const COORD3& at) {
+    p->task = PT_FIRST_TOUCH;
+    NEXTTOUCH_claim(p, tick, at, 0);
+  }
+  // A decided save of the keeper where he stands, due `ahead` ticks on.
+  GOALIEDATA_DEF& Decided(Player* k, std::int32_t task, std::int32_t ahead) {
+    GOALIEDATA_DEF& r = ChooseSave(k, PosOf(k), SIM_now() + ahead, GKSAVE_CATCH);
+    r.saveDeferred = task == 15;
+    r.approachSpeed = 4.5f;
+    r.blipSpeed = 5;
+    PLAYER_setTask(k, task, false, 0, 0, nullptr);
+    return r;
+  }
+};
+
+// The anticipated save runs on the intense alert set, the decided one on
+// the standard set; both want the ready stance, and the hands take the
+// kick being saved. A keeper who stands facing away from his start point
+// turns his run towards it.
+TEST_F(teamai_goalkeeper_Approach, TheApproachSetsItsLocomotionTheHandlingAndTheTurn) {
+  for (std::int32_t task : {14, 15}) {
+    Player* k = Alone();
+    BALL_placeAt(COORD3{0, 0, 0}, false);
+    GOALIEDATA_DEF& r = Decided(k, task, 40);
+    r.plannedOrigin = COORD3{PosOf(k).x + 30, 0, PosOf(k).z + 300};  // nearly behind him
+    k->keeperGroup = 2;
+    k->keeperGroupsOn = 0;
+    k->handlingKick = -7;
+    k->actor->speed = 0;
+    k->actor->direction = 0.5f;
+    ASSERT_TRUE(k->actor->IsCurrentMoveGroup());
+    GOALIETASK_approachSave(k);
+    ASSERT_EQ(k->task, task) << "the approach goes on";
+    EXPECT_EQ(k->keeperGroup, task == 14 ? 4 : 0) << task;
+    EXPECT_EQ(k->keeperGroupsOn, 1) << task;
+    EXPECT_EQ(k->handlingKick, gkint::KickCounter()) << task;
+    // An eighth of the turn, above the standing turn limit.
+    const float h = gkint::HeadingXZ(PosOf(k), r.plannedOrigin);
+    EXPECT_NEAR(k->actor->direction, MATH_wrapTurns(0.5f + MATH_wrapTurns(h - 0.5f) / 8), 1e-4f) << task;
+  }
+}
+
+// A decided save of a high free kick is the keeper's even when an opponent
+// claims the ball right after the contact, unless it is a kick he gave up;
+// an ordinary ball gives the opponent three ticks.
+TEST_F(teamai_goalkeeper_Approach, AHighFreeKickIsTheKeepersUnlessHeGaveItUp) {
+  const float L = PITCH_constants().halfLength;
+  struct Case {
+    const char* what;
+    bool freeKick, givenUp;
+    bool aborts;
+  } const cases[] = {
+      {"an ordinary ball", false, false, true},
+      {"a high free kick", true, false, false},
+      {"a free kick he gave up", true, true, true},
+  };
+  for (const Case& c : cases) {
+    Player* k = Alone();
+    NEXTTOUCH_reset();
+    Shoot(k, COORD3{0, 20, L - 1400}, COORD3{0, 12, 20});
+    if (c.freeKick) FREEKICK_setKickNumber(gkint::KickCounter());
+    else FREEKICK_clearKickNumber();
+    Extend();
+    ASSERT_GT(BALL_getHeightMax(), 96.0f);
+    GOALIEDATA_DEF& r = Decided(k, 15, 30);
+    r.noSaveKick = c.givenUp ? gkint::KickCounter() : -1;
+    Claim(k->team->opponent->players[9], r.contactTick + 1, COORD3{0, 40, L - 200});
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task == PT_KEEPER, c.aborts) << c.what << ": task " << k->task;
+  }
+}
+
+// An anticipated save is dropped when a goal is forecast and his hands
+// would meet the ball behind his own goal line.
+TEST_F(teamai_goalkeeper_Approach, AnAnticipatedSaveBehindTheLineIsDropped) {
+  const float L = PITCH_constants().halfLength;
+  for (float heading : {0.0f, 0.5f}) {
+    Player* k = Alone(-100);
+    Shoot(k, COORD3{0, 20, L - 1400}, COORD3{0, 1, 30});
+    Extend();
+    ASSERT_TRUE(BALL_isGoalPredicted());
+    GOALIEDATA_DEF& r = Decided(k, 14, 30);
+    r.contactDistance = 150;
+    r.contactHeading = heading;  // 0: towards +z, into his goal
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task == PT_KEEPER, heading == 0.0f) << "hands towards " << heading;
+  }
+}
+
+// A shot changed under an anticipated save with a goal forecast is looked
+// at again from its kicker (a new save is decided); a changed ball that
+// goes nowhere near the goal sends him back to guarding on his locomotion,
+// out of the clip he was playing.
+TEST_F(teamai_goalkeeper_Approach, AnAbortLooksAtTheShotAgainOrBlendsBackToTheLocomotion) {
+  const float L = PITCH_constants().halfLength;
+  {
+    Player* k = Alone(-60);
+    Shoot(k, COORD3{40, 6, L - 900}, COORD3{0, 0, 30});
+    Extend();
+    ASSERT_TRUE(BALL_isGoalPredicted());
+    BALL_state().lastPossessor = Shooter(k);
+    GOALIEDATA_DEF& r = Decided(k, 14, 30);
+    r.decisionKick = gkint::KickCounter() - 1;
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(r.saveInProgress, 1) << "a save is decided again";
+    EXPECT_EQ(r.decisionKick, gkint::KickCounter());
+  }
+  {
+    Player* k = Alone(-60);
+    Shoot(k, COORD3{0, 0, 0}, COORD3{0, 0, -10});
+    GOALIEDATA_DEF& r = Decided(k, 14, 30);
+    r.decisionKick = gkint::KickCounter() - 1;
+    k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS_CALM"), k->actor->facing, 0, 1, 0, false, nullptr, nullptr,
+                                 0, 0, 0);
+    ASSERT_FALSE(k->actor->IsCurrentMoveGroup());
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task, PT_KEEPER);
+    EXPECT_EQ(r.saveInProgress, 0);
+    EXPECT_TRUE(k->actor->IsCurrentMoveGroup()) << "back on his locomotion";
+  }
+}
+
+// A team mate whose own touch would come within three ticks of the
+// keeper's contact stops, waits in task 6 and leaves the kick to the
+// keeper; one whose touch comes well before the contact keeps it.
+TEST_F(teamai_goalkeeper_Approach, ATeamMateAboutToTouchAtTheContactLeavesTheBall) {
+  struct Case {
+    std::int32_t ahead;  // the mate's touch, ticks from now
+    bool stops;
+  } const cases[] = {{8, true}, {6, true}, {10, true}, {5, false}, {11, false}};
+  for (const Case& c : cases) {
+    Player* k = Alone();
+    NEXTTOUCH_reset();
+    BALL_placeAt(COORD3{PosOf(k).x, 0, PosOf(k).z - 300}, false);
+    GOALIE_noteGivenUpKick(SideOf(k), -1);
+    GOALIEDATA_DEF& r = Decided(k, 15, 8);
+    Player* mate = k->team->players[4];
+    Claim(mate, SIM_now() + c.ahead, BALL_state().position);
+    gtask_isTeammateTouchingFirst(k, true, r.contactTick - SIM_now());
+    EXPECT_EQ(mate->task == 6, c.stops) << "touch " << c.ahead << " ahead";
+    if (c.stops) {
+      EXPECT_EQ(mate->taskArg, 18) << "the contact's ticks and ten";
+      EXPECT_EQ(GOALIE_givenUpKick(SideOf(k)), gkint::KickCounter());
+    }
+  }
+}
+
+// A team mate who had the ball and will touch it before the contact
+// blocks the save when its animation is due: the keeper gives up, guards,
+// and the save becomes a slight miss without handling.
+TEST_F(teamai_goalkeeper_Approach, ASaveBlockedByATeamMateEndsAsASlightMiss) {
+  Player* k = Alone();
+  // The ball in the other half: no save is found again from the ground.
+  BALL_placeAt(COORD3{0, 0, -100}, false);
+  GOALIEDATA_DEF& r = Decided(k, 15, 6);
+  Player* mate = k->team->players[4];
+  BALL_state().lastPossessor = mate;
+  Claim(mate, SIM_now() + 4, BALL_state().position);
+  GOALIETASK_approachSave(k);
+  EXPECT_EQ(k->task, PT_KEEPER);
+  EXPECT_EQ(r.saveKind, GKSAVE_SLIGHT_MISS);
+  EXPECT_EQ(r.saveInProgress, 0);
+  EXPECT_EQ(k->handlingUntilTick, -1);
+  EXPECT_EQ(k->handlingKick, 0);
+}
+
+// A slight miss far from its start keeps the dive's own motion only in the
+// anticipated save: the decided save of the same kind is given up.
+TEST_F(teamai_goalkeeper_Approach, OnlyTheAnticipatedSaveKeepsTheDivesOwnMotion) {
+  for (std::int32_t task : {14, 15}) {
+    Player* k = Alone();
+    // The ball in the other half: no save is found again from the ground.
+    BALL_placeAt(COORD3{0, 0, -100}, false);
+    GOALIEDATA_DEF& r = Decided(k, task, 6);
+    r.saveKind = GKSAVE_SLIGHT_MISS;
+    const COORD3 K = PosOf(k);
+    r.plannedOrigin = COORD3{K.x + 300, 0, K.z};
+    r.contactBallPosition = COORD3{K.x + 300, 40, K.z};
+    GOALIETASK_approachSave(k);
+    EXPECT_EQ(k->task, task == 14 ? 16 : PT_KEEPER) << "from task " << task;
+  }
+}
+
+// At the contact of a catch the keeper holds the ball with the keeper mark,
+// the catch from a corner is noted for the set piece, and he keeps
+// choosing his place while the dive plays; a save ended without a blend
+// drops the handling.
+TEST_F(teamai_goalkeeper_Approach, ACatchMarksTheHoldNotesTheSetPieceAndEndsTheHandling) {
+  Player* k = Alone();
+  const COORD3 K = PosOf(k);
+  const COORD3 contact{K.x + 20, 30, K.z - 50};
+  BALL_placeAt(contact, false);
+  BALL_state().lastPossessor = Shooter(k);
+  SETPIECE_resetKeeperSaveNotes();
+  GAME_flow().restartKind = 2;
+  GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 1, GKSAVE_CATCH);
+  r.saveDeferred = 0;
+  r.eventTickCount = 0;
+  PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+  k->actor->targetPoint = COORD3{9999, 0, 9999};
+  SIM_setNow(SIM_now() + 1);
+  GOALIETASK_dive(k);
+  EXPECT_NE(k->actor->targetPoint.x, 9999.0f) << "the dive keeps choosing his place";
+  EXPECT_EQ(BALL_state().possessor, k);
+  EXPECT_EQ(BALL_state().handHolder, k);
+  EXPECT_EQ(SETPIECE_keeperSaveNotes(0), 1);
+  EXPECT_EQ(SETPIECE_keeperSaveNotes(1), 0);
+  k->handlingUntilTick = SIM_now() + 5;
+  k->handlingKick = 3;
+  gtask_endSave(false, k);
+  EXPECT_EQ(k->handlingUntilTick, -1);
+  EXPECT_EQ(k->handlingKick, 0);
+  EXPECT_NE(BALL_state().possessor, k);
+}
+
+// A keeper restart (kind 11) counts as one while the restart set-up has
+// not passed its second phase; kind 10 always does, kind 0 never.
+TEST_F(teamai_goalkeeper_Match, AKeeperRestartLastsThroughTheSetUpsFirstPhases) {
+  struct Case {
+    std::int32_t kind, step, phase;
+    bool restart;
+  } const cases[] = {
+      {11, 2, 0, true}, {11, 2, 1, true}, {11, 2, 2, false}, {11, 0, 0, false},
+      {11, 11, 0, false}, {10, 0, 0, true}, {0, 2, 0, false},
+  };
+  StoppageState& s = STOPPAGE_state();
+  const StoppageState kept = s;
+  for (const Case& c : cases) {
+    GAME_flow().restartKind = c.kind;
+    s.step = c.step;
+    s.phase = c.phase;
+    EXPECT_EQ(gtask_isKeeperRestart(), c.restart) << c.kind << " " << c.step << " " << c.phase;
+  }
+  s = kept;
+}
+
+// At a free kick taken by an opponent the keeper walks to cover the part of
+// his goal that the wall leaves open, at most a third of the goal's half
+// width off its centre; a wall in the middle, or none, leaves him central.
+TEST_F(teamai_goalkeeper_Approach, AtAFreeKickTheKeeperCoversWhatHisWallLeavesOpen) {
+  const float L = PITCH_constants().halfLength;
+  const float side = gkint::kPostX / 3;
+  struct Case {
+    const char* what;
+    float from, to;  // the wall's x, 10 yards from the ball
+    std::int32_t count;
+    float x;
+  } const cases[] = {
+      {"covering the +x post", 20, 120, 2, -side},
+      {"covering the -x post", -150, -20, 2, side},
+      {"in the middle", -60, 60, 2, 0},
+      {"no wall", 0, 0, 0, 0},
+      {"a wall of five", 20, 120, 5, 0},
+  };
+  for (const Case& c : cases) {
+    Player* k = Alone(-40);
+    GAME_flow().gameState = GS_FREEKICK;
+    const COORD3 ball{0, 0, L - 1000};
+    Player* taker = Shooter(k);
+    taker->actor->SetPosition(COORD3{0, 0, L - 1040});
+    BALL_placeAt(ball, false);
+    BALL_setPossessor(taker, 0);
+    for (int i = 0; i < c.count; ++i) {
+      Player* m = k->team->players[1 + i];
+      m->task = PT_WALL;
+      const float x = c.count > 1 ? c.from + (c.to - c.from) * float(i) / float(c.count - 1) : c.from;
+      m->actor->SetPosition(COORD3{x, 0, L - 520});
+    }
+    PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+    GOALIETASK_guard(k);
+    const COORD3 goal{c.x, 0, L};
+    const float d = MATH_distanceXZ(ball, goal);
+    const float wantX = goal.x + (ball.x - goal.x) * 96 / d;
+    EXPECT_NEAR(k->actor->targetPoint.x, wantX, 0.5f) << c.what;
+    EXPECT_NEAR(k->actor->targetPoint.z, L - 96 * 1000 / d, 0.5f) << c.what;
+    for (int i = 0; i < c.count; ++i) k->team->players[1 + i]->task = PT_POSITION;
+  }
+}
+
+// A shot being prepared by the ball carrier is read from his dribble: the
+// keeper anticipates it from its contact tick, unless anticipation is off.
+TEST_F(teamai_goalkeeper_Approach, TheKeeperReadsAShotBeingPrepared) {
+  for (bool disabled : {false, true}) {
+    Player* k = Alone(-100);
+    Settings::Instance().SetInt("GK_DISABLE_ANTICIPATE", disabled ? 1 : 0);
+    Player* s = Shooter(k);
+    const COORD3 K = PosOf(k);
+    s->actor->SetPosition(COORD3{K.x, 0, K.z - 230});
+    BALL_placeAt(COORD3{K.x, 0, K.z - 200}, false);
+    s->task = PT_DRIBBLE;
+    ASSERT_TRUE(DRIBBLE_requestShot(s, 0, 0.8f, 0, 0, 0, false));
+    DRIBBLE_players()->Fields(s)->subState = DRIBBLE_SUB_KICK;
+    DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(s);
+    info->kickPending = info->kickStarted = 1;
+    info->eventTick = SIM_now() + 5;
+    BALL_state().lastPossessor = s;
+    std::int32_t tick = 0, kind = 0;
+    float aim = 1;
+    ASSERT_TRUE(GOALIE_pendingKick(s, &tick, &aim, &kind));
+    EXPECT_EQ(kind, 4) << "a shot";
+    std::int32_t ticks = -1;
+    EXPECT_EQ(gtask_shouldAnticpateShot(k, ticks), !disabled);
+    if (!disabled) EXPECT_EQ(ticks, 5);
+    s->task = PT_POSITION;
+  }
+  Settings::Instance().SetInt("GK_DISABLE_ANTICIPATE", 0);
+}
+
+// Getting up beside a loose ball that no opponent can reach first, the
+// keeper turns towards the ball itself, not towards his place in the goal.
+TEST_F(teamai_goalkeeper_Approach, GettingUpHeTurnsToALooseBallHeReachesFirst) {
+  Settings::Instance().SetInt("GK_DISABLE_CHARGE", 1);
+  Player* k = Alone(-100);
+  const COORD3 K = PosOf(k);
+  BALL_placeAt(COORD3{K.x - 300, 0, K.z}, false);
+  BALL_state().lastPossessor = Shooter(k);
+  PLAYER_setTask(k, 21, false, 0, 0, nullptr);
+  EXPECT_TRUE(gtask_getUpToPosition("ON_LEFTSIDE", k)) << "the quarter turn towards the ball";
+  EXPECT_EQ(k->task, 21);
+  Settings::Instance().SetInt("GK_DISABLE_CHARGE", 0);
+}
+
+// When the catch's animation ends the keeper walks on with the ball in his
+// hands on his ball-holding move group, not held in the clip's last pose.
+TEST_F(teamai_goalkeeper_Approach, AfterTheCatchHeWalksOnWithTheBallInHisHands) {
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  Player* k = Alone();
+  const COORD3 K = PosOf(k);
+  const COORD3 contact{K.x + 20, 30, K.z - 50};
+  BALL_placeAt(contact, false);
+  BALL_state().lastPossessor = Shooter(k);
+  GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 6, GKSAVE_CATCH);
+  r.saveDeferred = 0;
+  r.eventTickCount = 0;
+  k->actor->PlayCannedSequence(FindCanned(r.saveAnimName), 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  r.saveInProgress = 0;
+  r.saveChosen = 1;
+  for (int i = 0; i < 160 && !(k->task == 18 && k->actor->IsCurrentMoveGroup()); ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+  }
+  ASSERT_EQ(BALL_state().possessor, k);
+  EXPECT_EQ(k->task, 18);
+  // The fixture bank has no ball-holding group: his base group stands in.
+  ASSERT_EQ(PLAYERS_group(PG_KEEPER_WITH_BALL), nullptr);
+  EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
+  EXPECT_EQ(k->actor->CurrentMoveGroup(), k->baseMoveGroup);
+}
+
+// The ball's carry in the hands runs from the carry event's point to the
+// release event's, mirrored with the animation.
+TEST_F(teamai_goalkeeper_Match, TheCarryRunsBetweenTheTwoHandEvents) {
+  const MOVERT::CannedSequence* s = FindCanned("KEEPER_CARRY_TEST");
+  ASSERT_NE(s, nullptr);
+  for (bool mirrored : {false, true}) {
+    float d = 0, h = 0, y = 0;
+    EXPECT_EQ(ANIM_getCarryOffset(s, mirrored, &d, &h, &y), 6);
+    EXPECT_NEAR(d, 40 * 1.41421356f, 1e-3f);
+    EXPECT_NEAR(h, mirrored ? 0.125f : -0.125f, 1e-5f) << mirrored;
+    EXPECT_FLOAT_EQ(y, 60);
+  }
+  float d = 1, h = 1, y = 1;
+  EXPECT_EQ(ANIM_getCarryOffset(FindCanned("KEEPER_ROLL_FWD"), false, &d, &h, &y), 0) << "no hand events";
+}
+
+// The punt leaves at the punt speed (scaled down for a short one, never
+// below the roll speed) along the ground to its aim, with the punt's
+// vertical speed.
+TEST_F(teamai_goalkeeper_Approach, ThePuntLeavesAtItsSpeedsTowardsItsAim) {
+  Settings& st = Settings::Instance();
+  st.SetInt("GOALIE_PUNT_SPEED", 30);
+  st.SetInt("GOALIE_PUNT_YV", 14);
+  st.SetInt("GOALIE_ROLL_SPEED", 12);
+  for (float ahead : {500.0f, 2000.0f}) {
+    Player* k = Alone(-200);
+    const COORD3 K = PosOf(k);
+    BALL_placeAt(COORD3{K.x, 40, K.z}, false);
+    BALL_setPossessor(k, 1);
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    r.distributionType = 11;
+    PASSEVAL_DEF plan{};
+    plan.receiver = k->team->players[5];
+    plan.targetX = K.x;
+    plan.targetZ = K.z - ahead;
+    r.distributionPlan = plan;
+    k->actor->PlayCannedSequence(FindCanned("KEEPER_PUNT_A"), 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    PLAYER_setTask(k, 20, false, 0, 512, nullptr);
+    GOALIETASK_kick(k);  // its first tick stamps the kick
+    k->taskTicks = 10;   // the release event
+    GOALIETASK_kick(k);
+    const COORD3 v = BALL_state().velocity;
+    const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+    const float full = ahead < 864 ? ahead / 864 : 1.0f;
+    EXPECT_LE(ground, 30 * full + 1e-3f) << ahead;
+    EXPECT_GE(ground, std::max(27 * full, 12.0f) - 1e-3f) << ahead;
+    EXPECT_NEAR(v.x, 0, 1e-3f);
+    EXPECT_LT(v.z, 0) << "towards the aim";
+    EXPECT_FLOAT_EQ(v.y, 14) << ahead;
+    EXPECT_EQ(k->task, PT_KEEPER);
+  }
+}
+
+// The close pressure on the keeper from his nearest opponent.
+TEST_F(teamai_goalkeeper_Approach, TheClosePressureOfTheNearestOpponent) {
+  struct Case {
+    float dx, dz;  // the opponent from the keeper; +z is behind him, towards his line
+    std::int32_t pressure;
+  } const cases[] = {{100, -100, 2}, {150, -300, 1}, {150, 300, 0}, {170, -300, 0}, {0, -330, 0}};
+  for (const Case& c : cases) {
+    Player* k = Alone(-300);
+    const COORD3 K = PosOf(k);
+    Shooter(k)->actor->SetPosition(COORD3{K.x + c.dx, 0, K.z + c.dz});
+    EXPECT_EQ(PLAYER_getClosePressure(k), c.pressure) << c.dx << " " << c.dz;
+  }
+}
+
+// A user's keeper guarding his goal hands the controller to the team mate
+// nearest the restart spot.
+TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding) {
+  Player* k = Alone();
+  ControllerSlot* c = &CONTROL_slot(0);
+  for (Player* p : k->team->players)
+    if (p) p->controller = nullptr;
+  k->controller = c;
+  c->player = k;
+  Player* mate = k->team->players[7];
+  BALL_state().restartSpot = PosOf(mate);
+  BALL_placeAt(COORD3{0, 0, 0}, false);
+  PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+  GOALIETASK_guard(k);
+  EXPECT_EQ(k->controller, nullptr);
+  EXPECT_EQ(mate->controller, c);
+  mate->controller = nullptr;
+  c->player = nullptr;
+}
+
+// A catch counts as a save of the keeper's side only when the ball was an
+// opponent's; his team mate's or his own counts for nobody.
+TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallIsCountedAsASave) {
+  struct Case {
+    const char* what;
+    bool opponent, mate;
+    std::int32_t counted;
+  } const cases[] = {{"an opponent's ball", true, false, 1}, {"a team mate's", false, true, 0}, {"his own", false, false, 0}};
+  for (const Case& c : cases) {
+    Player* k = Alone();
+    const COORD3 K = PosOf(k);
+    const COORD3 contact{K.x + 20, 30, K.z - 50};
+    BALL_placeAt(contact, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = nullptr;
+    b.lastPossessor = c.opponent ? Shooter(k) : (c.mate ? k->team->players[4] : k);
+    b.lastKicker = b.lastPossessor;
+    GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 1, GKSAVE_CATCH);
+    r.saveDeferred = 0;
+    r.eventTickCount = 0;
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    const std::int32_t side = SideOf(k);
+    const std::int32_t own = TEAM_getData(side).stats[TS_SAVES], other = TEAM_getData(1 - side).stats[TS_SAVES];
+    SIM_setNow(SIM_now() + 1);
+    GOALIETASK_dive(k);
+    EXPECT_EQ(TEAM_getData(side).stats[TS_SAVES] - own, c.counted) << c.what;
+    EXPECT_EQ(TEAM_getData(1 - side).stats[TS_SAVES], other) << c.what;
   }
 }

@@ -99,6 +99,12 @@ inline bool ForecastEvent(int which, COORD3* point, std::int32_t* ahead) {
   if (ahead) *ahead = a;
   return true;
 }
+// The ball's keeper mark: the player holding it in his hands, set only for
+// its possessor.
+inline void MarkKeeperHold(const Player* keeper) {
+  BALL_STATE_DEF& ball = BALL_state();
+  if (keeper && ball.possessor == keeper) ball.handHolder = keeper;
+}
 // The canned sequence of the name in the players' bank, null when there is
 // none or it is not canned.
 const MOVERT::CannedSequence* FindCanned(const char* name);

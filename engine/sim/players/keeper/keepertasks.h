@@ -43,8 +43,12 @@ std::int32_t GOALIETASK_touchBall(Player* keeper);
 // (coming off the line) stays its owner's. A task-20 routine installed
 // before (the restart's goal kick) still runs at a goal kick.
 void GOALIE_installTasks();
+// The ball launched from where it lies to reach the point after the ticks,
+// the kicker registered.
+void KICK_launchBallToPoint(Player* kicker, const COORD3& point, std::int32_t ticks);
 
 void gtask_returnToGuard(Player* keeper);
+void PLAYER_handControlFromKeeper(Player* keeper);
 void gtask_cancelNoChanceSave(Player* keeper);
 void gtask_communicate(Player* keeper);
 std::int32_t gtask_getThreatLevel(const Player* keeper);
@@ -53,6 +57,22 @@ bool gtask_endSave(bool blend, Player* keeper);
 bool gtask_isBallLeavingKeeper(const Player* keeper);
 bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode);
 void gtask_deflectBall(Player* keeper);
+bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t ticks);
+
+// --- the locomotion the keeper's tasks share ------------------------------------
+// The keeper's move groups: sets 0 to 2 the standard one, 3 and 4 the two
+// alert sets (his locomotion set, `keeperGroup`).
+bool gtask_alignLocomotionFacing(Player* keeper);
+bool gtask_turnTowardMoveTarget(Player* keeper);
+void gtask_startLocomotion(Player* keeper);
+void gtask_blendToLocomotion(Player* keeper, float blend);
+
+// The set-piece outcome notes of a keeper's catch or smother from a
+// restart, counted per match.
+void SETPIECE_noteKeeperSaveA(std::int32_t n);
+void SETPIECE_noteKeeperSaveB(std::int32_t n);
+std::int32_t SETPIECE_keeperSaveNotes(std::int32_t which);
+void SETPIECE_resetKeeperSaveNotes();
 
 // --- positioning and anticipation ------------------------------------------------
 void gtask_getBallTarget(GKBALLTARGET* out, const Player* keeper);
@@ -115,6 +135,15 @@ bool ANIM_findEvent(const MOVERT::Sequence* anim, std::int32_t tag, GoalieBallEv
 std::int32_t ANIM_getReleaseFrame(const MOVERT::Sequence* anim);
 std::int32_t ANIM_getCarryFrame(const MOVERT::Sequence* anim);
 bool ANIM_hasCarryEvent(const MOVERT::Sequence* anim);
+// The ball's travel in the hands from the tag-0 to the tag-1 event (angles
+// negated when mirrored): its distance, heading and end height, and the
+// ticks between the two (0 without both events).
+std::int32_t ANIM_getCarryOffset(const MOVERT::Sequence* anim, bool mirrored, float* distance, float* heading,
+                                 float* height);
+float gtask_getThrowSpin(const Player* keeper, const COORD3& aim);
+// 2 with the nearest opponent within 160, 1 within 160 across and 320 along
+// the pitch and farther from the keeper's goal line than he is, else 0.
+std::int32_t PLAYER_getClosePressure(const Player* keeper);
 // The strip animation's ball event (group 10, flag 1).
 bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance);
 

@@ -9,9 +9,12 @@
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keepertasks.h"
+#include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
@@ -45,21 +48,38 @@ void ClearSave(Player* keeper) {
   r.saveChosen = r.saveInProgress = r.saveDeferred = 0;
 }
 
-// The end of every keeper animation: the hand-ball rule.
+// An instance of the move group at the actor's speed (scaled) and facing
+// offset; empty without a group or a free pool slot.
+MOVERT::SeqInstPtrRet MoveGroupNow(const ORBAActor* a, const MOVERT::MoveGroup* g, float speedScale = 1.0f) {
+  if (!g || !a) return {};
+  return MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(g, a->GetMoveDirectionRelative(), a->speed * speedScale,
+                                                         a->phase);
+}
+
+// The keeper's move group after an animation: the ball-holding group with
+// the ball in his hands, else his standard locomotion.
+MOVERT::SeqInstPtrRet NextLocomotion(const Player* keeper, bool holding) {
+  const MOVERT::MoveGroup* g = holding ? PLAYERS_group(PG_KEEPER_WITH_BALL) : keeper->GetKeeperGroupFor(0);
+  return MoveGroupNow(keeper->actor, g ? g : keeper->baseMoveGroup);
+}
+
+// The end of every keeper animation: the hand-ball rule, and the instance
+// he plays next.
 MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float* facing, float* blendTime, int*,
                                 void** nextHandler, void* data) {
   auto* keeper = static_cast<Player*>(data);
   *blendTime = 6;
   *nextHandler = nullptr;
-  if (keeper && keeper->actor) *facing = keeper->actor->facing;
+  if (!keeper) return {};
+  if (keeper->actor) *facing = keeper->actor->facing;
   // At a restart the ball is the taker's: a save or catch that ends while
   // the keeper walks to his goal kick (the ball placed at his feet) leaves
   // him in the restart's task, or the goal kick is never taken. (Penalty
   // saves are made while their restart state lasts.)
   const std::int32_t state = PlayState();
-  if (state == GS_KICKOFF || state == GS_THROWIN || state == GS_CORNER || state == GS_GOALKICK || state == GS_FREEKICK)
-    return {};
-  if (keeper && BALL_state().possessor == keeper) {
+  const bool restart =
+      state == GS_KICKOFF || state == GS_THROWIN || state == GS_CORNER || state == GS_GOALKICK || state == GS_FREEKICK;
+  if (!restart && BALL_state().possessor == keeper) {
     // A computer keeper of a side with users takes the controller of the
     // farthest team mate holding one.
     PLAYER_giveControlFromFarthest(keeper, nullptr);
@@ -68,6 +88,7 @@ MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float
     PLAYER_setTask(keeper, 18, false, 0, 0, nullptr);
     GOALIEDATA_SetDropPending(keeper, 0);
     if (hands) {
+      MarkKeeperHold(keeper);
       BALL_setHeldInHands(true);
       GOALIEDATA_SetBallInHands(keeper, 1);
       if (keeper->actor) keeper->actor->targetFacing = HeadingXZ(PosOf(keeper), COORD3{0, 0, 0});
@@ -75,8 +96,9 @@ MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float
       BALL_setHeldInHands(false);
       GOALIEDATA_SetBallInHands(keeper, 0);
     }
+    return NextLocomotion(keeper, hands);
   }
-  return {};
+  return NextLocomotion(keeper, GOALIEDATA_GetBallInHands(keeper) != 0);
 }
 
 void PlayCanned(Player* p, const MOVERT::CannedSequence* s, float facing, float rate, float blend, bool mirror = false) {
@@ -97,7 +119,154 @@ bool StartSaveAnimation(Player* keeper, float heading, float rate, float blend) 
   return true;
 }
 
+// At a free kick the keeper covers the part of his goal that his wall
+// leaves open: the lines from the ball past the wall's two ends (its
+// outermost members across the pitch) are cut with his goal line, and he
+// stands halfway between the open post and the cut on the open side, never
+// more than a third of the goal's half width off its centre; a wall that
+// covers both posts, neither, or the middle only, and a wall of more than
+// four, leave him in the centre.
+float WallCoverX(const Player* keeper, const COORD3& ball) {
+  constexpr float h = kPostX, margin = 2 * kPostX / 3;
+  const TEAM_DEF_T* team = keeper->team;
+  if (!team) return 0;
+  const Player* ends[2] = {nullptr, nullptr};
+  std::int32_t inWall = 0;
+  for (const Player* p : team->players) {
+    if (!p || p == keeper || p->task != PT_WALL) continue;
+    ++inWall;
+    if (!ends[0] || PosOf(p).x < PosOf(ends[0]).x) ends[0] = p;
+    if (!ends[1] || PosOf(p).x > PosOf(ends[1]).x) ends[1] = p;
+  }
+  if (inWall > 4 || !ends[0]) return 0;
+  const float zg = GoalLineZ(keeper), W = HalfWidth();
+  float cut[2];
+  for (int i = 0; i < 2; ++i) {
+    const COORD3 e = PosOf(ends[i]);
+    const float dz = e.z - ball.z;
+    // A wall end level with the ball (or behind it) throws no line at the goal.
+    if (dz * (zg - ball.z) <= 0) return 0;
+    cut[i] = Clamp(ball.x + (e.x - ball.x) * (zg - ball.z) / dz, -W, W);
+  }
+  const float lo = Min(cut[0], cut[1]), hi = Max(cut[0], cut[1]);
+  float x = 0;
+  const bool loIn = SIM_abs(lo) < h, hiIn = SIM_abs(hi) < h;
+  if (loIn && !hiIn && hi >= h) x = (-h + lo) / 2;        // covers the +x post: open towards -x
+  else if (hiIn && !loIn && lo <= -h) x = (h + hi) / 2;  // covers the -x post: open towards +x
+  return Clamp(x, -(h - margin), h - margin);
+}
+
+// The hands guide no ball.
+void ClearHandling(Player* keeper) {
+  keeper->handlingUntilTick = -1;
+  keeper->handlingKick = 0;
+}
+
+// The keeper's move group of a locomotion set: the two alert sets 3 and 4,
+// and for 0 to 2 the standard one.
+const MOVERT::MoveGroup* LocomotionGroup(const Player* keeper) {
+  const std::int32_t set = keeper->keeperGroup == 3 || keeper->keeperGroup == 4 ? keeper->keeperGroup : 0;
+  const MOVERT::MoveGroup* g = keeper->GetKeeperGroupFor(set);
+  return g ? g : keeper->baseMoveGroup;
+}
+
+// A dribbler (task 26) whose dribble carries the ball.
+bool IsDribblingBall(const Player* p) { return p && p->task == PT_DRIBBLE && DRIBBLE_hasBall(p); }
+
+// A ball player (task 26 or 27) with a ball touch under way.
+bool IsTouchPending(const Player* p) {
+  if (!p || (p->task != PT_DRIBBLE && p->task != PT_FIRST_TOUCH)) return false;
+  bool underWay = false, kick = false;
+  DRIBBLE_ballTaskStep(p, &underWay, &kick);
+  return underWay;
+}
+
+// Someone holds the ball since before the current kick (the possession's
+// kick stamp is not the kick counter's).
+bool HeldSinceAnEarlierKick() {
+  const BALL_STATE_DEF& ball = BALL_state();
+  return ball.possessor && ball.possessionTick < ball.forecast.launchTick;
+}
+
+// A ball player of the side planning a touch: his next planned touch and
+// its tick (task 26 or 27, not in the past).
+bool OwnTouchClaim(const Player* p, std::int32_t* tick, COORD3* point) {
+  return p && (p->task == PT_DRIBBLE || p->task == PT_FIRST_TOUCH) && DRIBBLE_getOwnClaim(p, tick, point) &&
+         *tick >= SIM_now();
+}
+
 }  // namespace
+
+// The set-piece outcome of a keeper's catch or smother from a restart:
+// kinds 1, 2, 13 and 14 are counted as A, kinds 3 to 8 and 15 to 26 as B,
+// per match.
+namespace {
+std::int32_t g_setPieceSaveNotes[2] = {0, 0};
+}  // namespace
+void SETPIECE_noteKeeperSaveA(std::int32_t n) { g_setPieceSaveNotes[0] += n; }
+void SETPIECE_noteKeeperSaveB(std::int32_t n) { g_setPieceSaveNotes[1] += n; }
+std::int32_t SETPIECE_keeperSaveNotes(std::int32_t which) { return g_setPieceSaveNotes[which & 1]; }
+void SETPIECE_resetKeeperSaveNotes() { g_setPieceSaveNotes[0] = g_setPieceSaveNotes[1] = 0; }
+
+bool gtask_alignLocomotionFacing(Player* keeper) {
+  ORBAActor* a = keeper ? keeper->actor : nullptr;
+  if (!a || !a->IsCurrentMoveGroup() || a->speed > 2) return false;
+  a->CurrentInstance()->SetFacing(a->facing);
+  return true;
+}
+
+bool gtask_turnTowardMoveTarget(Player* keeper) {
+  ORBAActor* a = keeper ? keeper->actor : nullptr;
+  if (!a || !a->IsCurrentMoveGroup()) return false;
+  auto* g = static_cast<MOVERT::MoveGroupInstance*>(a->CurrentInstance().get());
+  const float h = HeadingXZ(PosOf(keeper), a->targetPoint);
+  const float diff = MATH_wrapTurns(h - a->direction);
+  if (SIM_abs(diff) <= 1.0f / 12) {
+    g->SetFacing(h);
+    return true;
+  }
+  const float step = diff / 8;
+  if (SIM_abs(step) <= LOCO_getTurnRate(a->speed)) return false;
+  a->direction = MATH_wrapTurns(a->direction + step);
+  g->SetMoveDirection(MATH_wrapTurns(a->direction - a->facing));
+  return true;
+}
+
+void gtask_startLocomotion(Player* keeper) {
+  ORBAActor* a = keeper ? keeper->actor : nullptr;
+  if (!a || a->IsCurrentMoveGroup()) return;
+  if (MOVERT::SeqInstPtr next = MoveGroupNow(a, LocomotionGroup(keeper), 0.5f))
+    a->PlaySequence(next, a->facing, 6, nullptr, nullptr, 0, 0, 0);
+}
+
+void gtask_blendToLocomotion(Player* keeper, float blend) {
+  ORBAActor* a = keeper ? keeper->actor : nullptr;
+  if (!a || a->IsCurrentMoveGroup()) return;
+  MOVERT::SeqInstPtr next = MoveGroupNow(a, LocomotionGroup(keeper));
+  if (!next) return;
+  // Still in the transition out of the locomotion: fade back into it.
+  const MOVERT::SequenceChannel* ch = a->Channel();
+  if (a->IsBlending() && ch && ch->Previous().instance &&
+      ch->Previous().instance->GetTypeHash() == MOVERT::MoveGroupInstance::TypeHash()) {
+    a->CrossfadeBack(next, 0.15f, nullptr, nullptr, 0);
+    return;
+  }
+  const MOVERT::SeqInstPtr& cur = a->CurrentInstance();
+  if (cur) {
+    const float left = cur->GetRemainingTime() + cur->GetBlendOutTime();
+    if (left >= 0 && left < blend) blend = left;
+  }
+  if (keeper->task == 21) GOALIEDATA_record(keeper).getUpFrame = keeper->taskTicks + SIM_floatToInt(blend / 2 + 0.5f);
+  a->PlaySequence(next, a->facing, blend, nullptr, nullptr, 0, 0, 0);
+}
+
+// A user's keeper hands his controller to the team mate nearest the
+// restart spot: users guard with their outfield players.
+void PLAYER_handControlFromKeeper(Player* keeper) {
+  if (!keeper || !keeper->controller || !keeper->team) return;
+  if (Player* mate = TEAM_findNearestPlayer(keeper->team, BALL_state().restartSpot, 0, nullptr))
+    PLAYER_switchUserControl(keeper, mate, 1, 0, -1);
+}
 
 // The team's user-kick input is reset when the keeper takes the ball; the
 // controllers' own reset replaces this form.
@@ -156,10 +325,19 @@ bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance) {
   return true;
 }
 
-// The dribbler's kick preparation; the dribbling code's own answer replaces
-// this form.
-WEAK bool GOALIE_pendingKick(const Player*, std::int32_t*, float*, std::int32_t*) { return false; }
-WEAK bool GOALIE_aimHeading(const Player*, float*) { return false; }
+// A dribbler preparing a kick (its kick and strike steps, the kick armed
+// and started): the contact tick, the aim and the kick's class (4 a shot).
+bool GOALIE_pendingKick(const Player* p, std::int32_t* tick, float* aimHeading, std::int32_t* kickClass) {
+  return p && DRIBBLE_getKickAim(p, tick, aimHeading, kickClass);
+}
+
+// Where a player aims: a user's stick, a computer player's kick being
+// prepared.
+bool GOALIE_aimHeading(const Player* p, float* out) {
+  if (!p) return false;
+  if (p->controller) return PAD_getStickDirection(p->controller, out);
+  return DRIBBLE_getKickAim(p, nullptr, out, nullptr);
+}
 
 bool GOALIE_isShootingAnimationStart(const Player* p) {
   if (!p || !p->actor) return false;
@@ -239,10 +417,12 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   float speed = 4.5f;
   std::int32_t mode = 0;
   if (ball.possessor != keeper) r.ballInHands = 0;
+  PLAYER_handControlFromKeeper(keeper);
   a->maxSpeed = 8.75f;
-  if (keeper->taskTicks == 0) keeper->SetKeeperStance(true);
+  if (keeper->taskTicks == 0) keeper->keeperGroupsOn = 1;
   // 2. The ball is his.
   if (ball.possessor == keeper) {
+    keeper->keeperGroupsOn = 1;
     USERKICK_resetTeamInputLeast(SideOf(keeper));
     PLAYER_setTask(keeper, 18, true, 0, 0, nullptr);
     GOALIEDATA_SetDropPending(keeper, 0);
@@ -250,6 +430,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   }
   // 3. A decided save: prepare the dive path and dive.
   if (r.saveInProgress) {
+    keeper->keeperGroupsOn = 1;
     // A save row whose animation the bank lacks: nothing plays and he
     // guards on.
     if (!FindCanned(r.saveAnimName)) {
@@ -341,6 +522,8 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
     GOALIEDATA_ClearRetryStamp(keeper);
     GGETSAVE_FreeSave(keeper, true);
     if (r.saveInProgress) {
+      gtask_alignLocomotionFacing(keeper);
+      gtask_startLocomotion(keeper);
       PLAYER_setTask(keeper, 15, true, 0, 0, nullptr);
       return 1;
     }
@@ -349,6 +532,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
     COORD3 point{0, 0, 0};
     if (GGETSAVE_GetBestSave(keeper, SAVESPEED_SHOT, MISS_SLIGHTLY, SAVESTYLE_DEFLECT, 0, 0, 0, 0, flag, point, value)) {
       r.decisionKick = KickCounter();
+      gtask_startLocomotion(keeper);
       PLAYER_setTask(keeper, 14, false, 0, 0, nullptr);
     }
     return 1;
@@ -379,6 +563,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
     target = COORD3{0, 0, GoalLineZ(keeper)};
     const Player* holder = ball.possessor;
     if (holder && SideOf(holder) != SideOf(keeper)) {
+      target.x = WallCoverX(keeper, ball.position);
       const float d = MATH_distanceXZ(ball.position, target);
       target = d > 96 ? COORD3{ball.position.x + (target.x - ball.position.x) * (d - 96) / d, 0,
                                ball.position.z + (target.z - ball.position.z) * (d - 96) / d}
@@ -407,6 +592,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
         // he runs for the point himself.
         if (const PlayerTaskEntry* e = PLAYER_taskEntry(PT_KEEPER_CHARGE); e && e->tick) {
           PLAYER_setTask(keeper, PT_KEEPER_CHARGE, false, 0, mode, nullptr);
+          gtask_alignLocomotionFacing(keeper);
           return 1;
         }
         speed = 8.75f;
@@ -428,6 +614,20 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   a->targetFacing = mode == 4 ? HeadingXZ(PosOf(keeper), target) : HeadingXZ(PosOf(keeper), look);
   r.targetHeading = GOALIEDATA_IsLaunchReactionPending(keeper) ? HeadingXZ(PosOf(keeper), ball.position)
                                                                : HeadingXZ(PosOf(keeper), look);
+  // 14. The ready stance near the ball, and the alert set by the threat.
+  if (SpeedOf(keeper) < 3) {
+    const float db = SqXZ(PosOf(keeper), ball.position);
+    const bool own = teamHolds;
+    const float off = own ? 1440.0f : 2880.0f, on = own ? 1200.0f : 2640.0f;
+    if (keeper->keeperGroupsOn && db > off * off) keeper->keeperGroupsOn = 0;
+    else if (!keeper->keeperGroupsOn && db < on * on) keeper->keeperGroupsOn = 1;
+    keeper->keeperGroup = (!ball.possessor || teamHolds || gtask_isNearerGoal(keeper, ball.possessor))
+                              ? 0
+                              : gtask_getThreatLevel(keeper);
+  }
+  // 15.
+  if (state == GS_FREEKICK) keeper->keeperGroup = 2;
+  else if (state == 11) keeper->keeperGroup = 0;
   const float d2 = SqXZ(PosOf(keeper), target);
   std::int32_t sector = 1;
   if (d2 >= 1600) {
@@ -445,11 +645,17 @@ bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t 
   Player* mate = TEAM_findBallPlayer(SideOf(keeper));
   if (!mate) return false;
   const std::int32_t now = SIM_now();
-  std::int32_t own = 0;
-  COORD3 at;
-  const bool planned = DRIBBLE_getTouchPlan(mate, &at, &own, nullptr);
-  if (ticks >= 1 && ticks <= 11 && !planned) {
-    (void)own;
+  if (ticks >= 1 && ticks <= 11 && !IsTouchPending(mate)) {
+    // His own touch would come within three ticks of the keeper's contact:
+    // he stops and leaves the ball to the keeper.
+    std::int32_t own = 0;
+    COORD3 at;
+    if (checkDive && OwnTouchClaim(mate, &own, &at) && own - now > ticks - 3 && own - now < ticks + 3) {
+      if (mate->actor) mate->actor->SetSpeedLimit(0);
+      PLAYER_setTask(mate, 6, false, 0, ticks + 10, nullptr);
+      GOALIE_noteGivenUpKick(SideOf(mate), KickCounter());
+      return false;
+    }
   }
   const Player* c = nullptr;
   std::int32_t claim = 0;
@@ -460,11 +666,15 @@ bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t 
 
 bool gtask_endSave(bool blend, Player* keeper) {
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
-  if (blend && GOALIEDATA_AreHandsAtBall(keeper) && keeper->actor && !keeper->actor->IsCurrentMoveGroup()) {
-    keeper->actor->RestartLocomotion();
+  ORBAActor* a = keeper->actor;
+  if (blend && GOALIEDATA_AreHandsAtBall(keeper) && a && !a->IsCurrentMoveGroup()) {
+    keeper->keeperGroup = 0;
+    if (MOVERT::SeqInstPtr next = MoveGroupNow(a, LocomotionGroup(keeper)))
+      a->PlaySequence(next, a->facing, 6, nullptr, nullptr, 0, 0, 0);
     return true;
   }
   r.saveChosen = r.saveInProgress = r.saveDeferred = r.ballInHands = 0;
+  ClearHandling(keeper);
   if (BALL_state().possessor == keeper) BALL_releasePossessor(keeper, false, false);
   if (keeper->task == 14 || keeper->task == 15) PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
   return true;
@@ -488,9 +698,22 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
   if (!keeper || !keeper->actor) return 0;
   ORBAActor* a = keeper->actor;
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  const BALL_STATE_DEF& ball = BALL_state();
   const std::int32_t now = SIM_now();
+  const std::int32_t task = keeper->task;
+  // 1. The anticipated save runs on the intense alert set.
+  keeper->keeperGroup = task == 14 ? 4 : 0;
   const COORD3 target = r.plannedOrigin;
+  keeper->keeperGroupsOn = 1;
   SetTarget(keeper, target);
+  // 2. A slow keeper facing away from his start point turns to it; a
+  // faster one only when it lies within a third of a turn.
+  if (a->speed < 4.5f) {
+    const float off = MATH_absWrappedTurns(HeadingXZ(PosOf(keeper), target) - a->direction);
+    if (off > 1.0f / 12 && (a->speed < 3 || off < 1.0f / 3)) gtask_turnTowardMoveTarget(keeper);
+  }
+  // 3.
+  a->lookSet = 0;
   a->faceBall = 1;
   // 4. The approach speed: faster when late, slower when early.
   const std::int32_t lead = r.contactFrame;
@@ -505,40 +728,80 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
   r.approachSpeed = s;
   a->SetSpeedLimit(Min(a->maxSpeed, s));
   gtask_cancelNoChanceSave(keeper);
+  // 5.
   if (IsOutOfPlay(PlayState())) PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
-  // 6./7. Abort when someone plays the ball first or the shot changed.
-  bool abort = false;
+  // 6. Someone plays the ball first.
+  bool abortA = false;
   const Player* c = nullptr;
   std::int32_t claim = 0;
   COORD3 claimP{0, 0, 0};
   const bool hasClaim = BALL_getNextTouch(&c, &claim, &claimP, false);
-  if (keeper->task == 15 && hasClaim && c && SideOf(c) != SideOf(keeper) && claim > now && claim < r.contactTick + 3 &&
-      claimP.y < 128)
-    abort = true;
-  if (keeper->task == 14 && !r.anticipationDive && hasClaim && claim > now && claim < r.contactTick) abort = true;
-  if (gtask_isTeammateTouchingFirst(keeper, true, r.contactTick - now)) abort = true;
-  // The situation changed (ignored while the ball runs away from him).
-  if (!r.anticipationDive && !gtask_isBallLeavingKeeper(keeper) &&
-      ((keeper->task == 15 && !r.saveDeferred) || KickCounter() != r.decisionKick))
-    abort = true;
-  if (abort) {
+  if (task == 15) {
+    // A high free kick is the keeper's unless it is one he gave up.
+    const std::int32_t e = (FREEKICK_isCurrentKick() && BALL_getHeightMax() > 96 && KickCounter() != r.noSaveKick) ? 0 : 3;
+    if (hasClaim && c && SideOf(c) != SideOf(keeper) && claim > now && claim < r.contactTick + e && claimP.y < 128)
+      abortA = true;
+  } else if (task == 14 && !r.anticipationDive) {
+    if (hasClaim && claim > now && claim < r.contactTick) abortA = true;
+    COORD3 E;
+    const COORD3 K = PosOf(keeper);
+    AIMATH_offsetByHeading(&K, r.contactDistance, r.contactHeading, &E);
+    if (BALL_isGoalPredicted() && SIM_abs(E.z) > HalfLength()) abortA = true;
+  }
+  if (gtask_isTeammateTouchingFirst(keeper, true, r.contactTick - now)) abortA = true;
+  // 7. The situation changed (ignored while the ball runs away from him).
+  const Player* last = ball.lastPossessor;
+  const bool lastDribbles = IsDribblingBall(last);
+  const bool abortB = !r.anticipationDive && !gtask_isBallLeavingKeeper(keeper) &&
+                      ((task == 15 && !r.saveDeferred) || KickCounter() != r.decisionKick || HeldSinceAnEarlierKick() ||
+                       lastDribbles);
+  // 8.
+  if (abortA || abortB) {
+    ClearSave(keeper);
+    const bool forecast = ForecastEvent(FCTICK_GOAL, nullptr, nullptr) || ForecastEvent(FCTICK_PENALTY_AREA, nullptr, nullptr);
+    if (abortB && ((task == 14 && forecast) || lastDribbles)) {
+      if (lastDribbles && gtask_tryAnticipation(keeper)) return 1;
+      // The shot is looked at again from its new kicker.
+      const Player* again = last ? last : ball.possessor;
+      if (again) {
+        PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+        GK_reactToShotLaunch(again, 0, 0, 4, 0);
+        return 0;
+      }
+    }
+    gtask_blendToLocomotion(keeper, 6);
+    PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+    return 0;
+  }
+  // 9.1 A free kick that someone plays before the contact is not his.
+  if (FREEKICK_isCurrentKick() && BALL_getSpeed() > 0 && hasClaim && claim < r.contactTick) {
     ClearSave(keeper);
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return 0;
   }
+  // 9.2
+  if (r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE || r.saveKind == GKSAVE_ANTICIPATION)
+    ClearHandling(keeper);
+  else
+    keeper->handlingKick = KickCounter();
   // 9.3 Not due yet.
   if (now + lead < r.contactTick) {
     a->targetFacing = MATH_distanceXZ(PosOf(keeper), target) < 400 ? HeadingXZ(PosOf(keeper), BALL_state().position)
                                                                      : HeadingXZ(PosOf(keeper), target);
     return 0;
   }
-  // 9.4 The animation starts.
+  // 9.4 The animation starts. A team mate who had the ball and will touch
+  // it again before the contact blocks the save.
+  bool blocked = false;
+  if (last && last != keeper && SideOf(last) == SideOf(keeper) && last->task != PT_POSITION && !IsTouchPending(last) &&
+      hasClaim && c == last && claim < r.contactTick)
+    blocked = true;
   r.saveDeferred = 0;
   r.saveChosen = 0;
   float b = GOALIEDATA_GetBlipSpeed(keeper);
   const COORD3 K = PosOf(keeper);
   COORD3 off{r.plannedOrigin.x - K.x, 0, r.plannedOrigin.z - K.z};
-  if (keeper->task == 14) {
+  if (task == 14) {
     // From where he stands the hands would meet the ball at E: the slide
     // takes them to the ball's point, with more room when that point lies
     // in the direction he reaches and nearer him than his hands, less the
@@ -551,13 +814,19 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
     if (P > 0.125f) b *= 1.125f - P;
     if (SqXZ(K, C) < SqXZ(K, E) && r.saveKind != GKSAVE_SLIGHT_MISS) b *= 1.5f;
   }
-  const bool keptMotion = r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE ||
-                          r.saveKind == GKSAVE_ANTICIPATION;
+  // Only the anticipated save keeps the dive's own motion for a miss, a
+  // no-chance reaction or an anticipation dive; the decided save must reach
+  // its start point whatever its kind.
+  const bool keptMotion = task == 14 && (r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE ||
+                                         r.saveKind == GKSAVE_ANTICIPATION);
   const float len = MATH_sqrt(off.x * off.x + off.z * off.z);
-  if (!keptMotion && (lead < 1 || len > 200 || b < len / float(lead))) {
+  if (!keptMotion && (lead < 1 || len > 200 || b < len / float(lead) || blocked)) {
     r.saveInProgress = 0;
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
-    if (!gtask_startSaveFromGround(keeper, 2)) r.saveKind = GKSAVE_SLIGHT_MISS;
+    if (!gtask_startSaveFromGround(keeper, 2)) {
+      r.saveKind = GKSAVE_SLIGHT_MISS;
+      ClearHandling(keeper);
+    }
     return 0;
   }
   if (!StartSaveAnimation(keeper, r.saveHeading, 1.0f, float(lead < 16 ? lead : 16))) {
@@ -574,7 +843,7 @@ std::int32_t GOALIETASK_approachSave(Player* keeper) {
   r.animOrigin = a->RootPosition();
   GOALIEDATA_SetPositionCorrection(keeper, COORD3{0, 0, 0}, COORD3{0, 0, 0}, lead);
   GOALIEDATA_FillHandPath(keeper);
-  PLAYER_setTask(keeper, keeper->task == 14 ? 16 : 17, true, 0, 0, nullptr);
+  PLAYER_setTask(keeper, task == 14 ? 16 : 17, true, 0, 0, nullptr);
   return 1;
 }
 
@@ -593,6 +862,8 @@ bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
     return false;
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
   r.decisionKick = KickCounter();
+  if (r.saveKind == GKSAVE_SLIGHT_MISS || r.saveKind == GKSAVE_NO_CHANCE || r.saveKind == GKSAVE_ANTICIPATION)
+    ClearHandling(keeper);
   if (keeper->task == 21) {
     r.saveInProgress = 1;
     const std::int32_t left = r.contactTick - SIM_now();
@@ -609,7 +880,7 @@ bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
   }
   // He runs to the save's start on his locomotion, whatever clip (a get-up,
   // the deferred save's own) he was playing.
-  if (keeper->actor) keeper->actor->RestartLocomotion();
+  gtask_startLocomotion(keeper);
   PLAYER_setTask(keeper, 14, keeper->task == 21, 0, 0, nullptr);
   return true;
 }
@@ -644,10 +915,17 @@ void gtask_deflectBall(Player* keeper) {
     const float err = BALANCE_GK_deflectionErrorCalc(skill, a, ball.ticksSinceLaunch);
     h = MATH_wrapTurns(h + err * u);
     vy -= (vy - ball.velocity.y) * err;
-    sp = Max(sp + (ceiling - sp) * err, 0);
+    // The whole velocity's length moves towards the ceiling.
+    const float len = MATH_sqrt(sp * sp + vy * vy);
+    if (len > 0) {
+      const float k = Max(len + (ceiling - len) * err, 0) / len;
+      sp *= k;
+      vy *= k;
+    }
   }
   const COORD3 v{MATH_sinTurns(h) * sp, vy, MATH_cosTurns(h) * sp};
   BALL_launch(keeper, v, 0, 0, 0, 0);
+  keeper->handlingUntilTick = SIM_now() + 3;
 }
 
 std::int32_t GOALIETASK_dive(Player* keeper) {
@@ -660,20 +938,31 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return 0;
   }
-  if (keeper->task == 16 && r.saveInProgress && r.correctionFrames >= 0) {
-    const float k = 1.0f / float(r.correctionFrames + 1);
-    COORD3 p = keeper->actor->RootPosition();
-    p.x += r.positionCorrection.x * k;
-    p.z += r.positionCorrection.z * k;
-    keeper->actor->SetPosition(p);
-    r.dribbleThreat = 0;
+  if (keeper->task == 16) {
+    if (r.saveInProgress && r.correctionFrames >= 0) {
+      const float k = 1.0f / float(r.correctionFrames + 1);
+      COORD3 p = keeper->actor->RootPosition();
+      p.x += r.positionCorrection.x * k;
+      p.z += r.positionCorrection.z * k;
+      p.y = 0;
+      keeper->actor->SetPosition(p);
+    }
+    GOALIEDATA_SetDribbleThreat(keeper, 0);
   }
-  if (ball.possessor != keeper && KickCounter() != r.decisionKick && !r.anticipationDive && r.saveInProgress &&
-      !GOALIEDATA_AreHandsAtBall(keeper)) {
-    gtask_endSave(false, keeper);
+  // 1. Someone else played the ball since the save was decided.
+  const bool notHis = ball.possessor ? ball.possessor != keeper : ball.lastPossessor != keeper;
+  if (notHis && KickCounter() != r.decisionKick && !r.anticipationDive && gtask_endSave(true, keeper)) {
+    BALL_releasePossessor(keeper, false, false);
     r.ballInHands = 0;
     PLAYER_setTask(keeper, PT_KEEPER, true, 0, 0, nullptr);
     return 1;
+  }
+  // 2. He keeps choosing his place for where the ball is now.
+  {
+    GKBALLTARGET bt{ball.possessor, ball.position, 0};
+    COORD3 t = PosOf(keeper);
+    gtask_choosePosition(&bt, keeper, &t);
+    SetTarget(keeper, t);
   }
   // 3. The get-up.
   if (!r.ballInHands && r.getUpFrame > 0 && keeper->taskTicks >= r.getUpFrame) {
@@ -701,15 +990,16 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       const bool post = SIM_abs(hand.z) > HalfLength() - 8 && SIM_abs(SIM_abs(hand.x) - kPostX) < 12;
       if (miss || post) {
         gtask_endSave(false, keeper);
+        BALL_releasePossessor(keeper, false, false);
         r.ballInHands = 0;
         return 0;
       }
       const std::int32_t duration = static_cast<std::int16_t>(e->U16(16)) - static_cast<std::int16_t>(e->U16(2));
-      COORD3 v;
-      BALL_solveAim(ball.position, hand, 0, 0, duration > 0 ? duration : 1, &v);
       const Player* shooter = ball.possessor ? ball.possessor : (ball.lastPossessor ? ball.lastPossessor : ball.lastKicker);
       const bool saving = ball.saveToucher == keeper;
-      BALL_launch(keeper, v, 0, 0, 0, 0);
+      KICK_launchBallToPoint(keeper, hand, duration);
+      keeper->handlingUntilTick = now + duration + 1;
+      keeper->handlingKick = KickCounter();
       // Taking an opponent's ball into his hands is a save touch, and so is
       // each later touch of the same save: a catch that still carries the
       // ball over his line is the shooter's goal.
@@ -717,27 +1007,59 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
       r.decisionKick = KickCounter();
       if (i == r.eventTickCount - 1) {
         BALL_setPossessor(keeper, 1);
-        BALL_setHeldInHands(true);
+        MarkKeeperHold(keeper);
         r.ballInHands = 1;
+        BALL_setHeldInHands(true);
       }
     }
   }
   // 5. The save at its contact tick.
   if (r.saveInProgress) {
     const float radius2 = r.saveKind == GKSAVE_CATCH ? 1024.0f : 144.0f;
+    // 5.2 The ball was played since the save was decided.
     if (KickCounter() != r.decisionKick && ball.possessor != keeper) {
+      const Player* prev = ball.lastPossessor;
       if (r.anticipationDive) {
         r.anticipationDive = 0;
         r.decisionKick = KickCounter();
+      } else if (prev && prev != keeper) {
+        // The shot is looked at again from its kicker.
+        BALL_releasePossessor(keeper, false, false);
+        r.ballInHands = 0;
+        if (gtask_endSave(true, keeper)) {
+          ClearSave(keeper);
+          GK_reactToShotLaunch(prev, 0, 0, 4, 0);
+        }
+        return 0;
       } else if (SqXZ(ball.position, r.contactBallPosition) >= radius2) {
         ClearSave(keeper);
+        if (keeper->task == 17) {
+          ORBAActor* a = keeper->actor;
+          const MOVERT::MoveGroup* g = keeper->GetKeeperGroupFor(3);
+          if (g && a->CurrentMoveGroup() != g) a->StartMoveGroup(g, 4);
+        }
         return 0;
       }
     }
+    // 5.3 A deferred save: team mates about to touch the ball at his
+    // contact point leave it, and he runs on to it.
     if (r.saveDeferred) {
+      const Player* c = nullptr;
+      COORD3 at{0, 0, 0};
+      if (BALL_getNextTouch(&c, nullptr, &at, false) && c && c != keeper && SideOf(c) == SideOf(keeper) &&
+          c->task == PT_DRIBBLE && SqXZ(at, r.contactBallPosition) < 48 * 48)
+        NEXTTOUCH_release(const_cast<Player*>(c));
+      gtask_alignLocomotionFacing(keeper);
+      gtask_startLocomotion(keeper);
       PLAYER_setTask(keeper, 15, true, 0, 0, nullptr);
       return 1;
     }
+    // 5.4 A team mate who had the ball goes back to his place.
+    if (Player* mate = const_cast<Player*>(ball.lastPossessor);
+        mate && mate != keeper && SideOf(mate) == SideOf(keeper) && PlayState() == GS_IN_PLAY &&
+        r.saveKind != GKSAVE_NO_CHANCE && r.saveKind != GKSAVE_ANTICIPATION && mate->task != PT_POSITION &&
+        !IsTouchPending(mate))
+      PLAYER_setTask(mate, PT_POSITION, false, 0, 0, nullptr);
     if (r.contactTick == now) {
       if (keeper->task == 16 && r.saveKind == GKSAVE_ANTICIPATION && !ball.possessor)
         GOALIEDATA_AddShotSpeed(keeper, BALL_getSpeed());
@@ -773,13 +1095,17 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
             break;
           case GKSAVE_FREE_NO_HANDS:
             BALL_setPossessor(keeper, 0);
-            BALL_placeAt(r.contactBallPosition, false);
+            MarkKeeperHold(keeper);
+            BALL_placeAt(r.contactBallPosition, true);
             r.ballInHands = 0;
             break;
           case GKSAVE_CATCH:
+            // The guided contacts of a save with several took the ball into
+            // his hands already; a contact they missed is made here.
             if (r.eventTickCount <= 1 || ball.possessor != keeper) {
-              BALL_placeAt(r.contactBallPosition, false);
+              if (ball.possessor != keeper) BALL_placeAt(r.contactBallPosition, false);
               BALL_setPossessor(keeper, 1);
+              MarkKeeperHold(keeper);
               BALL_setHeldInHands(true);
             }
             r.ballInHands = 1;
@@ -791,7 +1117,12 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
                             r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
-        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter) STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
+        // Only an opponent's ball is a save: the keeper's own ball (his
+        // guided contacts, his drop) or a team mate's is counted for
+        // nobody, neither for his side nor, as the side other than the
+        // shooter's, for the opponents.
+        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter && SideOf(shooter) != SideOf(keeper))
+          STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
         if (r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE) {
           const std::int32_t state = PlayState();
           GkSaveCountEvent e{keeper,
@@ -804,6 +1135,13 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
                              ball.position};
           EVENTBUS_send(85, &e, sizeof e);
           EVENTBUS_send(86, &e, sizeof e);
+        }
+        if (r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_FREE_NO_HANDS) {
+          const std::int32_t k = GAME_flow().restartKind;
+          if ((k == 1 || k == 2 || k == 13 || k == 14) && !(ball.outOfPlayState != 0 || goal))
+            SETPIECE_noteKeeperSaveA(1);
+          else if ((k >= 3 && k <= 8) || (k >= 15 && k <= 26))
+            SETPIECE_noteKeeperSaveB(1);
         }
       }
       r.saveChosen = r.saveInProgress = 0;
@@ -920,6 +1258,7 @@ bool gtask_findStripAnimation(Player* keeper) {
   }
   if (!best || SIM_abs(bestF.y - bestC.y) >= 16 || MATH_distanceXZ(bestF, bestC) >= 96) return false;
   BALL_setPossessor(keeper, 0);
+  MarkKeeperHold(keeper);
   PlayCanned(keeper, best, facing, 1.0f, 8, bestMirror);
   if (PlayState() != 11) keeper->actor->StartSlide(bestF.x - bestC.x, bestF.z - bestC.z, bestT > 0 ? bestT : 1, false);
   GOALIEDATA_SetDistributionType(keeper, ScaleOf(keeper) * bestY > 80 ? 13 : 12);
@@ -980,9 +1319,26 @@ bool gtask_getUpToPosition(const char* postureName, Player* keeper) {
   if (!GOALIE_inGoalBox(EndOf(keeper), B, w, l)) return false;
   GKBALLTARGET bt;
   gtask_getBallTarget(&bt, keeper);
+  const float L = HalfLength();
+  const COORD3 K = PosOf(keeper);
+  if ((K.z >= 0) == (EndOf(keeper) == 1) && SIM_abs(bt.point.z) > L) bt.point.z = Sign(bt.point.z) * (L - 16);
   COORD3 target;
   gtask_choosePosition(&bt, keeper, &target);
-  if (MATH_distanceXZ(PosOf(keeper), target) <= 48) return false;
+  // He goes for the ball itself when he gets there well first: a loose
+  // ball 15 ticks before the nearest opponent, a ball on its way to a
+  // player 15 ticks before it arrives.
+  const float mine = GOALIE_runTime(keeper, MATH_distanceXZ(K, bt.point), HeadingXZ(K, bt.point), 6);
+  if (bt.ticks == 0 && !bt.player) {
+    const Player* opp = keeper->team && keeper->team->opponent
+                            ? TEAM_findNearestPlayer(keeper->team->opponent, K, -1, nullptr)
+                            : nullptr;
+    const COORD3 O = PosOf(opp);
+    if (opp && mine + 15 < GOALIE_runTime(opp, MATH_distanceXZ(O, bt.point), HeadingXZ(O, bt.point), 6.5f))
+      target = bt.point;
+  } else if (bt.ticks != 0 && bt.player && mine < float(bt.ticks - 15)) {
+    target = bt.point;
+  }
+  if (MATH_distanceXZ(K, target) <= 48) return false;
   const MOVERT::CannedSequence* s = gtask_getTurnSequence(keeper, target);
   if (!s) return false;
   gtask_endSave(true, keeper);
@@ -994,6 +1350,7 @@ bool gtask_getUpToPosition(const char* postureName, Player* keeper) {
 
 void gtask_getUp(Player* keeper, const char* postureName) {
   if (postureName) GOALIEDATA_SetGetUpPosture(keeper, GGETSAVE_PostureIndex(postureName));
+  keeper->keeperGroup = 0;
   if (!gtask_getUpToPosition(nullptr, keeper)) {
     const MOVERT::CannedSequence* s = goalie_getGetupSequence(keeper, nullptr, false);
     if (s) {

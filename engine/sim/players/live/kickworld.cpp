@@ -24,6 +24,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -62,10 +63,17 @@ class LiveKickWorld final : public KickWorld {
     return PLAYER_getPressure(p, mode, nullptr, nullptr);
   }
   std::int32_t TaskStartTick(const Player* p) override { return p ? p->taskStartTick : 0; }
-  bool LastAction(const Player*, std::int32_t* tick, float* value) override {
+  // The player's last recorded action is his last first touch: its tick
+  // and the turn the ball left along, from the facing the trap started
+  // from (a shot soon after a turning touch is the less prepared).
+  bool LastAction(const Player* p, std::int32_t* tick, float* value) override {
     *tick = 0;
     *value = 0;
-    return false;
+    const DribblePlayerFields* f = p && DRIBBLE_players() ? DRIBBLE_players()->Fields(p) : nullptr;
+    if (!f || f->trapTouchTick <= 0) return false;
+    *tick = f->trapTouchTick;
+    *value = f->trapTurn;
+    return true;
   }
   bool DribbleInstance(const Player* p, DribbleInstanceInfo* out) override {
     const MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p);
@@ -113,6 +121,32 @@ class LiveKickWorld final : public KickWorld {
     out->remaining = s->GetRemainingTime();
     out->facing = s->GetFacing();
     out->channelSpeed = s->GetSpeed();
+    // The root motion still to come: a canned instance's own sequence, a
+    // branching touch's touch sequence, a contact pole's chosen member,
+    // from the instance's time to the sequence's end.
+    const MOVERT::CannedSequence* seq = nullptr;
+    bool mirror = false;
+    const std::uint32_t type = out->typeHash;
+    if (type == MOVERT::CannedSequenceInstance::TypeHash()) {
+      auto* c = static_cast<MOVERT::CannedSequenceInstance*>(s);
+      seq = c->Canned();
+      mirror = c->Mirror();
+    } else if (type == MOVERT::BranchingTouch::TypeHash()) {
+      seq = static_cast<const MOVERT::CannedSequence*>(s->GetSequence());
+    } else if (type == MOVERT::ContactPoleInstance::TypeHash()) {
+      auto* c = static_cast<MOVERT::ContactPoleInstance*>(s);
+      seq = c->GetChosenMember();
+      mirror = c->Mirror();
+    }
+    if (seq) {
+      const float t = s->GetTime(), end = seq->GetDuration();
+      const MOVERT::Motion m = seq->RootMotionBetween(t, end, t, mirror);
+      out->rootDistance = m.distance;
+      out->rootHeading = m.angle;
+      // A sequence of at least one tick has a speed of its own at its end.
+      out->hasEndSpeed = end >= 1;
+      if (out->hasEndSpeed) out->endSpeed = seq->GetSpeedAt(end);
+    }
     return true;
   }
   float SpeedValue(const Player* p) override { return PLAYER_getTopSpeed(p); }

@@ -15,6 +15,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/aipad.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/onetwo.h"
 #include "engine/sim/ai/services/match.h"
@@ -90,7 +91,29 @@ const PadState* Pad(const Player* p) { return p && p->controller ? PAD_state(p->
 class LiveLocoPlayers final : public LocoPlayers {
  public:
   MOVERT::Actor* Actor(const Player* p) override { return p ? p->actor : nullptr; }
-  LocoActorState* ActorState(const Player* p) override { return &Per(p).loco; }
+  // What the steering reads of the body is the actor's own: his top speed
+  // by his ratings and stamina, the actor's maximum speed, the phase and
+  // travel direction of what he plays and the lean his body holds.
+  LocoActorState* ActorState(const Player* p) override {
+    LocoActorState& st = Per(p).loco;
+    if (const ORBAActor* a = p ? p->actor : nullptr) {
+      st.topSpeed = PLAYER_getMaxSpeed(p);
+      st.maxSpeed = a->maxSpeed;
+      st.gaitPhase = a->phase;
+      st.cachedTravelDirection = a->direction;
+      st.lean = a->turnLean;
+    }
+    return &st;
+  }
+  void SetTurnLean(const Player* p, float lean) override {
+    if (ORBAActor* a = p ? p->actor : nullptr) {
+      a->turnLean = lean;
+      a->turnLeanHeld = 1;
+    }
+  }
+  void SetSpeedLimit(const Player* p, float limit) override {
+    if (ORBAActor* a = p ? p->actor : nullptr) a->SetSpeedLimit(limit);
+  }
   std::int32_t Task(const Player* p) override { return p ? p->task : -1; }
   std::int32_t Side(const Player* p) override { return p ? p->Side() : 0; }
   std::int32_t FormationSlot(const Player* p) override { return p ? p->slot : kSlotNone; }
@@ -228,7 +251,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void AnnounceTouch(const Player*, std::int32_t ticks, const COORD3& point) override {
     markball_announceTouch(ticks, point);
   }
-  void AnnounceMove(const Player*, std::int32_t ticks) override { markball_announceMove(ticks, false); }
+  void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
+    markball_announceMove(ticks, force);
+  }
   void CountSkillMove(const Player* p) override {
     if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
   }
@@ -301,6 +326,37 @@ class LiveDribblePlayers final : public DribblePlayers {
   }
   void NotifyShotComing(const Player*) override {}
   float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
+  void PlayContestJostle(Player* p, const char* name, float contestHeading, float pushHeading, float pushAmount,
+                         float pushValue) override {
+    ORBAActor* a = p ? p->actor : nullptr;
+    const MOVERT::AnimBank* bank = a ? a->Bank() : nullptr;
+    if (!bank) return;
+    const MOVERT::Sequence* group = bank->FindSequence(name);
+    MOVERT::SequenceInstance* current = a->CurrentInstance().get();
+    auto* jostle = current && current->GetTypeHash() == MOVERT::JostleInstance::TypeHash() &&
+                           current->GetSequence() == group
+                       ? static_cast<MOVERT::JostleInstance*>(current)
+                       : nullptr;
+    if (!jostle) {
+      void* graph = a->Channel() ? a->Channel()->GraphContext() : nullptr;
+      MOVERT::SeqInstPtr made = JOSTLE_create(bank, name, graph, a, contestHeading, pushHeading, pushAmount, a->speed);
+      if (!made) return;
+      a->PlaySequence(made, contestHeading, 6, nullptr, nullptr, 0, 0, 0);
+      jostle = static_cast<MOVERT::JostleInstance*>(made.get());
+    }
+    // Turned off the push by more than 30 degrees while still moving, it
+    // keeps its own direction, pushing at least at half a unit.
+    if (MATH_absWrappedTurns(jostle->GetMoveDirection() - pushHeading) > 0.08333334f && jostle->CurrentSpeed() > 0.2f) {
+      pushHeading = jostle->GetMoveDirection();
+      if (pushAmount < 0.5f) pushAmount = 0.5f;
+    }
+    const float speed = jostle->CurrentSpeed();
+    const float step = pushAmount - speed;
+    jostle->SetSpeed(speed + (step > 0.25f ? 0.25f : (step < -0.25f ? -0.25f : step)));
+    jostle->SetMoveDirection(pushHeading);
+    jostle->SetFacing(contestHeading);
+    jostle->SetReportedSpeed(pushValue);
+  }
   void PredictMotion(const Player* p, float n, COORD3* point, float* speed, float* facing, float* travel) override {
     if (!p || !p->actor) return DribblePlayers::PredictMotion(p, n, point, speed, facing, travel);
     p->actor->PredictInstanceMotion(n, point, speed, facing, travel, MOVERT::SeqInstPtr());
@@ -459,5 +515,8 @@ void PLAYER_requestLocomotion(Player* p, float heading, float speed, bool, std::
   ORBAActor* actor = p ? p->actor : nullptr;
   if (!actor || !actor->IsCurrentMoveGroup()) return;
   actor->skipSteering = 1;
+  // The reaction steering (task 25) turns him toward the facing his
+  // reaction gave the actor.
+  if (p->task == PT_OUT_OF_PLAY) Per(p).loco.targetFacing = actor->targetFacing;
   LOCO_update(p, heading, speed, false, false, memberFlags);
 }

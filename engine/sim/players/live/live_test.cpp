@@ -11,6 +11,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
@@ -35,6 +36,7 @@
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
@@ -46,6 +48,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/shooting.h"
 #include "tools/animbank-build/animbank.h"
 
@@ -443,6 +446,43 @@ TEST_F(LiveDribble, APlayerSteeredToATargetBehindHimStopsWithANamedStop) {
   EXPECT_TRUE(stopped);
 }
 
+// The steering's lean is the actor's body lean, and its speed cap the
+// player's own top speed; a reacting player (task 25) turns toward the
+// facing his reaction gave the actor.
+TEST_F(LiveDribble, TheSteeringLeansTheActorCapsAtHisTopSpeedAndTurnsAReactionToItsFacing) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  p->actor->SetPosition(COORD3{0, 0, -1500});
+  p->actor->SetFacing(0);
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  p->actor->StartMoveGroup(run, 0);
+  p->SetMoveTarget(COORD3{0, 0, 1500});
+  p->SetSpeedLimit(8);
+  for (int i = 0; i < 40; ++i) Tick();
+  // A wish off to his left (+x): the travel turns positive, the body
+  // leans the other way.
+  PLAYER_requestLocomotion(p, 0.25f, 8, false, 0, -1);
+  EXPECT_LT(p->actor->turnLean, 0.0f);
+  LocoActorState* st = LOCO_players()->ActorState(p);
+  ASSERT_NE(st, nullptr);
+  EXPECT_FLOAT_EQ(st->lean, p->actor->turnLean);
+  EXPECT_FLOAT_EQ(st->topSpeed, PLAYER_getMaxSpeed(p));
+  EXPECT_LT(st->topSpeed, 8.75f) << "not the top of the scale";
+  // The reaction steering.
+  p->actor->StartMoveGroup(run, 0);
+  p->actor->SetFacing(0);
+  MOVERT::SeqInstPtr held = p->actor->CurrentInstance();
+  ASSERT_TRUE(held);
+  held->SetFacing(0);
+  p->task = PT_OUT_OF_PLAY;
+  p->actor->targetFacing = 0.25f;
+  PLAYER_requestLocomotion(p, 0, 0, false, 0, -1);
+  EXPECT_NEAR(held->GetFacing(), 0.016666668f, 1e-6f);
+}
+
 // The kick from the run in a match: the pad's button, through the team
 // AI's ball control, files the request; the contact handler finalizes it
 // with the side's passing or shooting system at the kick's contact frame
@@ -626,6 +666,18 @@ TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
   EXPECT_EQ(BALL_state().possessor, mate);
   EXPECT_TRUE(Saw(81)) << "a low first touch is announced as 81";
   EXPECT_FALSE(Saw(80));
+  // A shot made a few ticks on is prepared knowing the touch: the ticks
+  // since it and the turn the ball left along.
+  const std::int32_t touchTick = DRIBBLE_players()->Fields(mate)->trapTouchTick;
+  ASSERT_GE(touchTick, SIM_now() - 1) << "the touch recorded its tick";
+  const float turn = DRIBBLE_players()->Fields(mate)->trapTurn;
+  Tick();
+  Tick();
+  ShootingSys& shot = ShootingSys::Get(0);
+  shot.Setup(mate, 0, false, false);
+  shot.Begin(mate, 0, 0.5f, false, false, false);
+  EXPECT_EQ(shot.sinceLastAction, SIM_now() - touchTick);
+  EXPECT_FLOAT_EQ(shot.lastActionValue, turn);
   bool dribbling = false;
   for (int i = 0; i < 80 && !dribbling; ++i) {
     Tick();
@@ -717,6 +769,53 @@ TEST_F(LiveTrap, AnApproachThatLostItsTargetingRunIsPlannedAgain) {
 
 }  // namespace
 
+// Two receivers linked in a contest jostle shoulder to shoulder on the
+// jostle group of the side the partner is on, eased toward the push.
+class LiveContest : public LiveTrap {
+ protected:
+  std::string BankText() const override {
+    return LiveTrap::BankText() + "seq move SLOW_MARKING_JOSTLE_LEFT_MG\n  mgmember RUN_PM\n" +
+           "seq move SLOW_MARKING_JOSTLE_RIGHT_MG\n  mgmember RUN_PM\n";
+  }
+};
+
+TEST_F(LiveContest, ContestedReceiversJostleOnTheGroupOfThePartnersSide) {
+  RunIn();
+  Player* p = P(0, 9);
+  Player* o = P(1, 9);
+  p->actor->SetPosition(COORD3{0, 0, 0});
+  p->actor->SetFacing(0);
+  o->actor->SetPosition(COORD3{40, 0, 0});
+  o->actor->SetFacing(0);
+  BALL_placeAt({20, 0, 900}, false);
+  DRIBBLE_enterTouchState(p, 0);
+  DRIBBLE_enterTouchState(o, 0);
+  NEXTTOUCH_claim(p, SIM_now() + 60, BALL_state().position, 0);
+  LOCO_players()->ActorState(p)->moveTarget = COORD3{20, 0, 40};
+  LOCO_players()->ActorState(o)->moveTarget = COORD3{20, 0, 40};
+  ASSERT_TRUE(trap_startContest(DRIBBLE_players()->Info(p), p));
+  p->actor->speed = 3;
+  trap_update(p);
+  MOVERT::SequenceInstance* current = p->actor->CurrentInstance().get();
+  ASSERT_NE(current, nullptr);
+  ASSERT_EQ(current->GetTypeHash(), MOVERT::JostleInstance::TypeHash());
+  // The partner stands on his right: facing minus heading to him is -1/4.
+  EXPECT_EQ(current->GetSequence(), p->actor->Bank()->FindSequence("SLOW_MARKING_JOSTLE_LEFT_MG"));
+  auto* jostle = static_cast<MOVERT::JostleInstance*>(current);
+  const float first = jostle->CurrentSpeed();
+  EXPECT_FLOAT_EQ(jostle->GetFacing(), DRIBBLE_players()->Info(p)->receiver.contestHeading);
+  // Kept from tick to tick, its speed eased toward the push by at most a
+  // quarter a tick.
+  jostle->SetSpeed(first + 2);
+  trap_update(p);
+  ASSERT_EQ(p->actor->CurrentInstance().get(), current);
+  EXPECT_NEAR(jostle->CurrentSpeed(), first + 1.75f, 1e-4f);
+  // It reports the push force (none: 0) as its speed, not the actor's.
+  EXPECT_FLOAT_EQ(jostle->GetSpeed(), DRIBBLE_players()->Info(p)->receiver.pushForce > 0
+                                          ? DRIBBLE_players()->Info(p)->receiver.pushForce
+                                          : 0.0f);
+}
+
 // The keeper alerted to a shot while he plays a clip is put on his marking
 // locomotion, at his own speed and travel, so that his save approach can
 // move him; without it he stood in the clip until the ball had passed.
@@ -739,6 +838,22 @@ TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
   KICKSYS_world()->PlayMarkingMove(k);
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
+}
+
+// A player in a clip is predicted along the clip's own root motion from
+// where it is played to its end, not only by his speed after it.
+TEST_F(LiveKeeperAlert, ThePredictedDisplacementFollowsTheClipsRootMotion) {
+  Player* p = P(0, 7);
+  const auto* walk = static_cast<const MOVERT::CannedSequence*>(MOVERT::MatchBank()->FindSequence("WALK_FAST"));
+  ASSERT_NE(walk, nullptr);
+  p->actor->PlayCannedSequence(walk, 0.25f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  const MOVERT::Motion m = walk->RootMotionBetween(0, walk->GetDuration(), 0, false);
+  ASSERT_GT(m.distance, 1);
+  float distance = -1, heading = 0;
+  DisplacementQuery q{p, 0, 0, false, nullptr, &distance, &heading};
+  PLAYER_predictDisplacement(&q);
+  EXPECT_NEAR(distance, m.distance, 1e-3f);
+  EXPECT_NEAR(heading, MATH_wrapTurns(p->actor->CurrentInstance()->GetFacing() + m.angle), 1e-5f);
 }
 
 // The kick world's pressure and relation hooks read the match itself: the

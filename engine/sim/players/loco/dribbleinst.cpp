@@ -376,7 +376,7 @@ void DribbleInstance::StartTouch(float w) {
     if (canned && canned->GetBranchGroupCount() > 0 && !(canned->category == 15 && (canned->flags & 1))) {
       inst = MakeInstance<BranchingTouch>(canned, bank, graphContext_, ActorOf(player));
     } else if (member) {
-      const CannedSequence* child = AITOOLS_getBestPhaseInChildren(member, phase);
+      const CannedSequence* child = AITOOLS_getBestPhaseOrSelf(member, phase);
       float oppDistance = 0;
       const Player* opp = LOCO_players() ? LOCO_players()->NearestOpponent(player, &oppDistance) : nullptr;
       if (shielding && sector == 4 && shieldOpponent && opp && oppDistance < 160) {
@@ -493,7 +493,10 @@ void DribbleInstance::Advance(float dt) {
       k = 0;
     }
     UpdateTargetSpeed(requestedTargetSpeed_);
-    if (LocoActorState* st = StateOf(player)) st->speedLimit = targetSpeed < st->maxSpeed ? targetSpeed : st->maxSpeed;
+    if (LocoActorState* st = StateOf(player)) {
+      st->speedLimit = targetSpeed < st->maxSpeed ? targetSpeed : st->maxSpeed;
+      if (LOCO_players()) LOCO_players()->SetSpeedLimit(player, st->speedLimit);
+    }
     const float accel = LOCO_getAcceleration(rootSpeed, player);
     const float old = rootSpeed;
     rootSpeed = LOCO_approach(rootSpeed, targetSpeed, kLocoMaxDeceleration, accel);

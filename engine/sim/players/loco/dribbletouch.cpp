@@ -15,8 +15,11 @@
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
+
+constexpr const char* kBestPhaseTag = "?AITOOLS_getBestPhaseInChildren@@YAPBVSequence@MOVERT@@PBV12@M@Z";
 
 struct Tables {
   DribbleTouchRecord touch[TOUCH_RECORD_COUNT];
@@ -145,21 +148,33 @@ bool DRIBBLE_isBranchingMember(const MOVERT::Sequence* s) {
 }
 
 const MOVERT::CannedSequence* AITOOLS_getBestPhaseInChildren(const MOVERT::Sequence* s, float phase) {
-  const MOVERT::CannedSequence* c = SEQ_asCanned(s);
-  if (!c) return nullptr;
-  const MOVERT::CannedSequence* best = c;
-  float bestDistance = LOCO_halfCyclePhaseDistance(SEQ_getMotion(c).phase, phase);
-  const std::uint32_t n = c->GetVariantCount();
+  const std::uint32_t n = s ? s->GetVariantCount() : 0;
+  const MOVERT::CannedSequence* best = nullptr;
+  float bestDistance = 0;
+  std::int32_t ties = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
-    const MOVERT::CannedSequence* m = c->GetVariant(i);
-    if (!m) continue;
-    const float d = LOCO_halfCyclePhaseDistance(SEQ_getMotion(m).phase, phase);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = m;
+    const MOVERT::CannedSequence* child = s->GetVariant(i);
+    if (!child) continue;
+    float d = AIMATH_halfTurnDifference(SEQ_getMotion(child).phase, phase);
+    // A child whose phase lies ahead of the wanted one counts 0.05 nearer.
+    if (d > 0) d = d > 0.05f ? d - 0.05f : 0.0f;
+    const float a = SIM_abs(d);
+    if (best && SIM_abs(a - bestDistance) <= 0.001f) {
+      // Equals share the choice evenly, one draw per tie.
+      ++ties;
+      if (SSRand::NextUnit(kBestPhaseTag, 0) < 1.0f / static_cast<float>(ties)) best = child;
+    } else if (!best || a < bestDistance) {
+      best = child;
+      bestDistance = a;
+      ties = 1;
     }
   }
   return best;
+}
+
+const MOVERT::CannedSequence* AITOOLS_getBestPhaseOrSelf(const MOVERT::Sequence* s, float phase) {
+  const MOVERT::CannedSequence* child = AITOOLS_getBestPhaseInChildren(s, phase);
+  return child ? child : SEQ_asCanned(s);
 }
 
 void DRIBBLE_initTouchRecords() {
@@ -252,7 +267,7 @@ const MOVERT::CannedSequence* DRIBBLE_findKeyedMove(std::uint32_t flags, float s
   const bool sprint = (flags & 0x8) != 0;
   const std::int32_t key = DRIBBLE_makeMoveKey(flags, speed, direction, second);
   for (const DribbleKeyEntry& e : DRIBBLE_keyTable(sprint))
-    if (KeyMatches(e.key, key, sprint)) return AITOOLS_getBestPhaseInChildren(e.sequence, phase);
+    if (KeyMatches(e.key, key, sprint)) return AITOOLS_getBestPhaseOrSelf(e.sequence, phase);
   return nullptr;
 }
 
@@ -281,7 +296,7 @@ const MOVERT::CannedSequence* DRIBBLE_findBestKeyedMove(std::uint32_t flags, flo
       bestCentre = centreDistance;
     }
   }
-  return best ? AITOOLS_getBestPhaseInChildren(best, 0) : nullptr;
+  return best ? AITOOLS_getBestPhaseOrSelf(best, 0) : nullptr;
 }
 
 const DribbleRunMove* DRIBBLE_findMove(float speed, float angle, std::uint32_t flags, int* candidates) {

@@ -91,9 +91,11 @@ const MOVERT::MoveGroup* DRIBBLE_walkGroup();
 const MOVERT::MoveGroup* DRIBBLE_jostleGroup();
 const MOVERT::MoveGroup* DRIBBLE_dribbleGroup();
 
-// The best child of a sequence for a phase (the sequence itself when it has
-// no phase variants).
+// The child (variant) of a sequence whose phase event is nearest the phase,
+// ties broken by a simulation draw; null for a sequence without children.
 const MOVERT::CannedSequence* AITOOLS_getBestPhaseInChildren(const MOVERT::Sequence* s, float phase);
+// The same, or the sequence itself (when canned) where it has no children.
+const MOVERT::CannedSequence* AITOOLS_getBestPhaseOrSelf(const MOVERT::Sequence* s, float phase);
 
 const MOVERT::CannedSequence* DRIBBLE_findKeyedMove(std::uint32_t flags, float speed, float direction, float phase,
                                                     float secondDirection);

@@ -11,6 +11,7 @@
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -48,9 +49,8 @@ float Approach(const Player* p, float v, float target) {
   return LOCO_approach(v, target, kLocoMaxDeceleration, LOCO_getAcceleration(v, p));
 }
 
-// The lean of the run and scripted steering; true when its sign reversed.
-bool UpdateLean(LocoActorState* st, float delta, float limit, float n) {
-  (void)n;
+// The lean of the run steering; true when its sign reversed.
+bool UpdateLean(const Player* p, LocoActorState* st, float delta, float limit) {
   float target = 0, rate = 0.004f;
   if (SIM_abs(delta) > 0.01f) {
     target = delta > 0 ? -limit : limit;
@@ -60,6 +60,7 @@ bool UpdateLean(LocoActorState* st, float delta, float limit, float n) {
   const float old = st->lean;
   st->lean = LOCO_turnToward(st->lean, target, rate);
   st->leanUpdated = 1;
+  g_players->SetTurnLean(p, st->lean);
   return (old > 0 && st->lean < 0) || (old < 0 && st->lean > 0);
 }
 
@@ -197,12 +198,17 @@ void LOCO_chooseForwardStop(const MOVERT::Sequence** out, float speed, const Pla
     else name = speed > 7.25f ? "9SP_TO_STAND_90R" : "6SP_TO_STAND_90R";
   }
   *out = FindInBank(name);
+  // The stop itself is played; its phase child is looked up all the same,
+  // since a tie there draws from the simulation generator.
+  const LocoActorState* st = StateOf(p);
+  AITOOLS_getBestPhaseInChildren(*out, st ? st->gaitPhase : 0.0f);
 }
 
 void LOCO_chooseStopByIndex(const MOVERT::Sequence** out, int kind) {
   *out = nullptr;
   if (kind < 1 || kind > 3) return;
   *out = FindInBank(kLocoStopNames[kind - 1]);
+  AITOOLS_getBestPhaseInChildren(*out, 0.0f);
 }
 
 void LOCO_chooseStop(const Player* p, const MOVERT::Sequence** out) {
@@ -355,7 +361,7 @@ bool LOCO_steerRun(Player* p, MOVERT::SequenceInstance* inst, float d, float wan
   }
   transition = *outSequence != nullptr;
   const float limit = n > 7.25f ? 0.041666668f : 0.022222223f;
-  const bool reversed = UpdateLean(st, delta, limit, n);
+  const bool reversed = UpdateLean(p, st, delta, limit);
   float direction = c;
   if (!transition && !brake && !reversed) {
     if (snap && SIM_abs(delta) >= 0.0013888889f && v >= kLocoRunSpeedCap) n = Approach(p, v, kLocoRunSpeedCap);
@@ -442,6 +448,7 @@ void LOCO_steerScripted(Player* p, MOVERT::SequenceInstance* inst, float d, floa
   const float old = st->lean;
   st->lean = LOCO_turnToward(st->lean, target, leanRate);
   st->leanUpdated = 1;
+  g_players->SetTurnLean(p, st->lean);
   if ((old > 0 && st->lean < 0) || (old < 0 && st->lean > 0)) hard = true;
   float direction = c;
   if (!hard) direction = LOCO_turnToward(c, d, v < 2.0f ? 0.055555556f : 0.0055555557f);

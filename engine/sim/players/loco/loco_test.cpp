@@ -8,9 +8,11 @@
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_testing.h"
+#include "engine/sim/players/ssrand.h"
 
 namespace {
 
@@ -54,6 +56,64 @@ TEST(LocoRates, ApproachNeverOvershoots) {
   EXPECT_FLOAT_EQ(LOCO_approach(5, 0, -1.0f / 3, 0.3f), 5 - 1.0f / 3);
   EXPECT_FLOAT_EQ(LOCO_turnToward(0.45f, -0.45f, 0.05f), -0.5f) << "turns the short way across the wrap";
   EXPECT_FLOAT_EQ(LOCO_turnToward(0.1f, 0.12f, 0.05f), 0.12f);
+}
+
+// A variant group of four phases and a sequence of no group.
+constexpr const char* kPhaseGroupBank = R"(
+categories 16
+record R_STAND data=move speed=0 phase=0 offset=0
+seq canned PG_LEAD category=3 entry=R_STAND
+  tag 42 0 0.0
+  key clip=WALK end=40 limit=40
+seq canned PG_AHEAD category=3 entry=R_STAND variant=PG_LEAD
+  tag 42 0 0.12
+  key clip=WALK end=40 limit=40
+seq canned PG_TWIN category=3 entry=R_STAND variant=PG_LEAD
+  tag 42 0 0.12
+  key clip=WALK end=40 limit=40
+seq canned PG_BACK category=3 entry=R_STAND variant=PG_LEAD
+  tag 42 0 -0.2
+  key clip=WALK end=40 limit=40
+seq canned PG_ALONE category=3 entry=R_STAND
+  tag 42 0 0.0
+  key clip=WALK end=40 limit=40
+seq list PG_LIST
+  member PG_LEAD
+)";
+
+TEST(LocoPhaseChoice, ANearerChildAheadTiesDrawnAndNoChildrenGiveNone) {
+  ASSERT_TRUE(locotest::LoadBank(kPhaseGroupBank, true));
+  const MOVERT::Sequence* lead = Named("PG_LEAD");
+  ASSERT_NE(lead, nullptr);
+  ASSERT_EQ(lead->GetVariantCount(), 4u);
+  SSRand::Seed(5);
+  // Wanted 0.05: the leader lies 0.05 behind, the twins 0.07 ahead, which
+  // counts 0.02: ahead wins.
+  std::int32_t draws = SSRand::DrawCount();
+  const MOVERT::CannedSequence* c = AITOOLS_getBestPhaseInChildren(lead, 0.05f);
+  EXPECT_TRUE(c == Named("PG_AHEAD") || c == Named("PG_TWIN"));
+  EXPECT_EQ(SSRand::DrawCount(), draws + 1) << "the twins tie: one draw";
+  // Wanted -0.1: the leader 0.1 ahead counts 0.05, the back one 0.1 behind.
+  draws = SSRand::DrawCount();
+  EXPECT_EQ(AITOOLS_getBestPhaseInChildren(lead, -0.1f), lead);
+  EXPECT_EQ(SSRand::DrawCount(), draws) << "no tie, no draw";
+  // Phases compare on a half cycle: 0.3 is -0.2 there.
+  EXPECT_EQ(AITOOLS_getBestPhaseInChildren(lead, 0.3f), Named("PG_BACK"));
+  // Over draws the tie goes either way.
+  bool ahead = false, twin = false;
+  for (int i = 0; i < 40; ++i) {
+    const MOVERT::CannedSequence* t = AITOOLS_getBestPhaseInChildren(lead, 0.12f);
+    ahead |= t == Named("PG_AHEAD");
+    twin |= t == Named("PG_TWIN");
+  }
+  EXPECT_TRUE(ahead && twin);
+  // A sequence outside any group is its own only child.
+  const MOVERT::Sequence* alone = Named("PG_ALONE");
+  EXPECT_EQ(AITOOLS_getBestPhaseInChildren(alone, 0.4f), alone);
+  const MOVERT::Sequence* list = Named("PG_LIST");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(AITOOLS_getBestPhaseInChildren(list, 0), nullptr) << "a list has no children";
+  EXPECT_EQ(AITOOLS_getBestPhaseInChildren(nullptr, 0), nullptr);
 }
 
 class LocoScene : public ::testing::Test {

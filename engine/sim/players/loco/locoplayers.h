@@ -89,6 +89,13 @@ class LocoPlayers {
   virtual std::int32_t PlayState() = 0;
   // The player is a user-controlled one.
   virtual bool IsUserControlled(const Player* p) = 0;
+  // The steering's lean into a turn, written each tick it steers: the
+  // actor's body leans by it (a scene without bodies keeps it in the
+  // record alone).
+  virtual void SetTurnLean(const Player* p, float lean) { (void)p, (void)lean; }
+  // The actor's speed limit, as the dribble sets it each tick (a scene
+  // without bodies keeps it in the record alone).
+  virtual void SetSpeedLimit(const Player* p, float limit) { (void)p, (void)limit; }
 };
 
 // The point d along heading h from p (height kept) and the ground heading

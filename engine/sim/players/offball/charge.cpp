@@ -79,10 +79,12 @@ COORD3 GKCHARGE_moveTarget(const COORD3& keeper, const COORD3& target, float goa
                            float goalWidth, float keeperAngle, std::int32_t c, std::int32_t chargeCounter) {
   // The cover point's x: the angle of the target seen from the goal line
   // (0 level with the line, a quarter turn straight out) decides between
-  // the goal's half width and a point that follows the target across.
-  const float t = MATH_atan2Turns(halfLength - Abs(goalZ), Abs(target.x));
+  // the post on the target's side and a point that follows the target
+  // across. (The angle measured from the goal line's own z alone is the
+  // same for every target: 0 at one end, nearly a quarter at the other.)
+  const float t = MATH_atan2Turns(Abs(target.z - goalZ), Abs(target.x));
   const float v = keeperAngle / 360;
-  float gx = goalWidth / 2;
+  float gx = target.x < 0 ? -goalWidth / 2 : goalWidth / 2;
   if (t > v && v < 0.25f) gx = (0.25f - t) * target.x / (0.25f - v);
   const COORD3 G{gx, 0, goalZ};
   const float H = MATH_atan2Turns(G.x - target.x, G.z - target.z);
@@ -154,7 +156,8 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
     }
   } else {
     a->SetTargetPosition(target, 1);
-    if (k == 0 && GroundDistanceSq(keeper->Position(), target) > 147456 && a->speed < 3) {
+    // No sprint start while a scripted slide moves him.
+    if (k == 0 && a->slideTicks <= 0 && GroundDistanceSq(keeper->Position(), target) > 147456 && a->speed < 3) {
       const MOVERT::AnimBank* bank = a->Bank();
       const MOVERT::Sequence* s = bank ? bank->FindSequence("KEEPER_ANTICIPATION_SPRINT_FWD") : nullptr;
       if (s && s->GetKind() == MOVERT::kKindCanned)

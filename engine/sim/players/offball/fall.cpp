@@ -9,6 +9,8 @@
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/loco/dribbletouch.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/players/offball/offballinternal.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -67,6 +69,22 @@ MOVERT::SeqInstPtrRet FallEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& cu
   return MOVERT::Actor::DefaultEndHandler(actor, current, facing, blend, curve, next, nullptr);
 }
 
+// The end of the wall charge's sequence: the charger runs on in his own
+// locomotion (the move group last seen playing, else the run group) at the
+// speed, phase and relative direction the charge left him in.
+MOVERT::SeqInstPtrRet ChargeEnd(MOVERT::Actor* actor, const MOVERT::SeqInstPtr& current, float* facing, float* blend,
+                                int* curve, void** next, void*) {
+  auto* a = static_cast<ORBAActor*>(actor);
+  MOVERT::SeqInstPtrRet fallback = MOVERT::Actor::DefaultEndHandler(actor, current, facing, blend, curve, next, nullptr);
+  const MOVERT::MoveGroup* group = a && a->moveGroup ? a->moveGroup : a ? a->runGroup : nullptr;
+  if (!group) return fallback;
+  MOVERT::SeqInstPtr run =
+      MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(group, a->GetMoveDirectionRelative(), a->speed, a->phase);
+  if (!run) return fallback;
+  a->locomotion = run;
+  return run;
+}
+
 const MOVERT::CannedSequence* AsCanned(const MOVERT::Sequence* s) {
   return s && s->GetKind() == MOVERT::kKindCanned ? static_cast<const MOVERT::CannedSequence*>(s) : nullptr;
 }
@@ -110,7 +128,8 @@ const MOVERT::CannedSequence* PLAYER_findFallAnimation(std::int32_t column, cons
       bestSpeedGap = gap;
     }
   }
-  return best;
+  // He falls from the stride he is in: the child nearest his phase.
+  return best ? AITOOLS_getBestPhaseOrSelf(best, a->phase) : nullptr;
 }
 
 const MOVERT::CannedSequence* posttackle_ChooseTackleContactAnimation(Player* p) {
@@ -163,7 +182,8 @@ void PLAYER_startFallAnimation(Player* p) {
     p->taskCountdown = SIM_floatToInt(seq->GetDuration()) + 1;
     const bool fromDribble = p->previousTask == kTaskDribble && a->CurrentInstance() &&
                              a->CurrentInstance()->GetRemainingTime() <= 0;
-    a->PlayCannedSequence(seq, fromDribble ? a->direction : a->facing, 0, 1, 8, false, FallEnd, p, 0, 0, 0);
+    a->PlayCannedSequence(seq, fromDribble ? a->direction : a->facing, 0, 1, SEQ_getBlendTimeOf(seq), false, FallEnd,
+                          p, 0, 0, 0);
   }
   Fall(p)->avoidDelay = PLAYER_getAvoidDelay(p);
   TACKLE_fields(p).recoveryTick = SIM_now() + p->taskCountdown + (100 - p->GetAttribute(17, false)) / 2;
@@ -328,7 +348,7 @@ std::int32_t PLAYERTASK_wallCharge(Player* p) {
         a->RestartLocomotion();
       } else {
         const float facing = MATH_wrapTurns(a->facing + (r->mirrored ? -0.027777778f : 0.027777778f));
-        a->PlayCannedSequence(r->sequence, facing, 0, 1, 8, r->mirrored != 0, nullptr, nullptr, 0, 0, 0);
+        a->PlayCannedSequence(r->sequence, facing, 0, 1, 8, r->mirrored != 0, ChargeEnd, nullptr, 0, 0, 0);
       }
       p->taskTicks = 0;
       p->subState = 4;

@@ -330,6 +330,24 @@ TEST_F(OffBall, FollowThroughInAnEndlessInstanceGoesBackToPositioning) {
   EXPECT_EQ(p->task, PT_POSITION);
 }
 
+// A dribble tick hands its target speed to the actor as his speed limit,
+// never above his maximum.
+TEST_F(OffBall, TheDribbleSetsTheActorsSpeedLimit) {
+  Player* p = P(0, 9);
+  BALL_placeAt(Along(p->Position(), 40, p->actor->facing), false);
+  auto d = MOVERT::MakeInstance<MOVERT::DribbleInstance>(0.0f, 2.0f, 0.0f, nullptr, nullptr, p,
+                                                         const_cast<MOVERT::AnimBank*>(p->actor->Bank()), nullptr);
+  ASSERT_TRUE(d);
+  p->actor->PlaySequence(MOVERT::SeqInstPtr(d), p->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+  p->actor->speedLimit = 8.0f;
+  p->actor->PrepareStep(1);
+  p->actor->Update(p->actor->FirstStep(), true);
+  p->actor->Update(p->actor->SecondStep(), false);
+  const float want = d->targetSpeed < p->actor->maxSpeed ? d->targetSpeed : p->actor->maxSpeed;
+  EXPECT_LT(want, 8.0f);
+  EXPECT_FLOAT_EQ(p->actor->speedLimit, want);
+}
+
 // The run after a pass: the kinds it makes of the last one, the counter,
 // event 115, and who is refused.
 class AfterPassRun : public OffBall {
@@ -513,6 +531,30 @@ TEST(GoalkeeperCharge, MoveTargetStaysOffTheGoalLines) {
   EXPECT_LT(far.z, -1500);
 }
 
+// The cover point follows the target's side: a threat mirrored across the
+// pitch's long axis is met at the mirrored point, wide near the line (the
+// post on his side) and out in front (a point between post and centre).
+TEST(GoalkeeperCharge, TheCoverPointMirrorsWithTheThreat) {
+  const float L = 2880;
+  const COORD3 keeper{0, 0, -2850};
+  for (const COORD3& t : {COORD3{300, 0, -1500}, COORD3{900, 0, -2800}, COORD3{150, 0, -2500}}) {
+    const COORD3 right = GKCHARGE_moveTarget(keeper, t, -L, L, 402.816f, 50, 5, 0);
+    const COORD3 left = GKCHARGE_moveTarget(keeper, COORD3{-t.x, 0, t.z}, -L, L, 402.816f, 50, 5, 0);
+    EXPECT_NEAR(left.x, -right.x, 1e-2f) << t.x << " " << t.z;
+    EXPECT_NEAR(left.z, right.z, 1e-2f) << t.x << " " << t.z;
+  }
+  // Out in front the cover point lies between the centre and the target's
+  // x by the angle: (0.25 - t) / (0.25 - 50/360) of it.
+  const COORD3 t{-300, 0, -1500};
+  const float angle = MATH_atan2Turns(1380, 300);
+  const float gx = (0.25f - angle) * t.x / (0.25f - 50.0f / 360);
+  const float H = MATH_atan2Turns(gx - t.x, -L - t.z);
+  const float B = MATH_sqrtf(300 * 300 + 1350 * 1350) / 2;
+  const COORD3 got = GKCHARGE_moveTarget(keeper, t, -L, L, 402.816f, 50, 5, 0);
+  EXPECT_NEAR(got.x, t.x + B * MATH_sinf(6.2831855f * H), 0.5f);
+  EXPECT_NEAR(got.z, t.z + B * MATH_cosf(6.2831855f * H), 0.5f);
+}
+
 TEST_F(OffBall, TheChargeHandsBackOutsideItsMatchStates) {
   Player* k = P(0, 0);
   for (std::int32_t state : {GS_CORNER, GS_KICKOFF, GS_DEAD_BALL}) {
@@ -669,6 +711,41 @@ TEST_F(OffBall, WallChargeWaitsItsDelayAndEndsAfterAHundredTicks) {
   BALL_setPossessor(P(1, 7), 0);
   Tick(p, 601);
   EXPECT_EQ(p->task, PT_POSITION);
+}
+
+class WallCharge : public OffBall {
+ protected:
+  std::string BankText() const override {
+    return std::string(kPitchTestBank) + R"(
+seq canned SP_WALL_BULLET_MAN category=3
+  key end=10 limit=10
+)";
+  }
+};
+
+// The charge plays its sequence and runs on in the charger's locomotion
+// when it ends (without it he stood in its last frame until his task ran
+// out).
+TEST_F(WallCharge, TheChargeRunsOnInTheChargersLocomotion) {
+  GAME_flow().gameState = GS_FREEKICK;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  Player* p = P(1, 5);
+  const MOVERT::Sequence* charge = p->actor->Bank()->FindSequence("SP_WALL_BULLET_MAN");
+  ASSERT_NE(charge, nullptr);
+  BULLETMAN_enter(p);
+  WALL_setChargeTiming(p, 0, 0, 0);
+  Tick(p, 300);
+  ASSERT_EQ(p->subState, 4);
+  ASSERT_TRUE(p->actor->CurrentInstance());
+  EXPECT_EQ(p->actor->CurrentInstance()->GetSequence(), charge);
+  for (int i = 0; i < 14; ++i) {
+    p->actor->PrepareStep(1);
+    p->actor->Update(p->actor->FirstStep(), true);
+    p->actor->Update(p->actor->SecondStep(), false);
+  }
+  EXPECT_TRUE(p->actor->IsCurrentMoveGroup());
+  Tick(p, 301);
+  EXPECT_EQ(p->task, PT_WALL_CHARGE);
 }
 
 class WallStand : public OffBall {

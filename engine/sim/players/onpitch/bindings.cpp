@@ -96,8 +96,12 @@ class LiveBallFlow final : public BallMatchFlow {
   void StampReleaseTimes() override {}
   const Player* RestartTaker() override { return RULES_currentRestartTaker(); }
   void ClearRestartTaker() override { RULES_clearRestartTaker(); }
-  void SecondTouchReport(const Player*) override {}
-  void RecordKick(const Player* p, std::uint32_t) override { RULES_recordOffsideCandidates(p); }
+  // A set piece's taker touching the ball again before anyone else.
+  void SecondTouchReport(const Player* p) override { RULES_reportHandBall(p); }
+  void RecordKick(const Player* p, std::uint32_t flags) override {
+    RULES_recordOffsideCandidates(p);
+    STATS_recordPossession(p, flags);
+  }
   void ClearGoalLineReferences() override {}
   const Player* GoalLineFallbackPlayer() override { return nullptr; }
   int CurrentKickSide() override {
@@ -149,6 +153,9 @@ class LiveAiPlayers final : public AiPlayers {
   std::int32_t Task(const Player* p) override { return p ? p->task : 0; }
   bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
   bool IsHumanControlled(const Player* p) override { return p && p->controller; }
+  bool ControlHeld(const Player* p, std::int32_t control) override {
+    return p && p->controller && PAD_getControl(p->controller, control) != 0;
+  }
   bool IsGoalThreat(const Player* p) override { return PLAYER_isGoalThreat(p); }
   bool IsSetPieceTaker(const Player* p) override { return p && p == RULES_currentRestartTaker(); }
   float Condition(const Player* p) override { return p ? p->stamina : 1.0f; }

@@ -148,6 +148,10 @@ struct Player {
   std::int32_t touchTick;
   std::uint8_t touchFlag;
   std::int32_t keeperGroup;  // 0..4
+  // The tick until which, and the kick for which, a keeper's hands guide
+  // the ball (-1 and 0: none); the keeper's save tasks write them.
+  std::int32_t handlingUntilTick = -1;
+  std::int32_t handlingKick = 0;
   std::int32_t clearedD;
   std::int32_t record16[4];
   Player* spareOther;

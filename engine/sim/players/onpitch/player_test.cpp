@@ -12,6 +12,8 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/game/curves.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/players/anim/contacts.h"
@@ -524,6 +526,83 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
   TEAM_update(0);
   EXPECT_EQ(t->ballPresser, goalSide);
   for (int i = 0; i < t->playerCount; ++i) t->players[i]->unavailable = 0;
+}
+
+// First to the ball is nobody who has left the pitch or is held up while
+// a team-mate can go; the chaser is never the keeper.
+TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndTheChaserAnOutfieldPlayer) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  const float s = ParkBeyondTheBall(t);
+  Player* keeper = TEAM_getGoalkeeper(t);
+  ASSERT_NE(keeper, nullptr);
+  Player* near = P(0, 4);
+  Player* next = P(0, 6);
+  keeper->actor->SetPosition(COORD3{0, 0, s * 40});
+  near->actor->SetPosition(COORD3{0, 0, s * 100});
+  next->actor->SetPosition(COORD3{0, 0, s * 300});
+  t->ballChaser = nullptr;
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, keeper);
+  EXPECT_EQ(t->ballChaser, near) << "the chaser is an outfield player";
+  near->hampered = 1;
+  t->ballChaser = nullptr;
+  keeper->unavailable = 1;
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, next);
+  EXPECT_EQ(t->ballChaser, next);
+  near->hampered = 0;
+  near->unavailable = 1;
+  TEAM_update(0);
+  EXPECT_EQ(t->firstToBall, next);
+  near->unavailable = keeper->unavailable = 0;
+}
+
+// Every recorded kick joins the possession chain (the assists come from
+// it), and a set piece's taker who plays the ball again before anyone else
+// is reported to the rules as a hand ball.
+TEST_F(PlayerTest, AKickJoinsThePossessionChainAndATakersSecondTouchIsReported) {
+  StartMatch();
+  GAME_flow().gameState = GS_IN_PLAY;
+  BALL_STATE_DEF& b = BALL_state();
+  Player* taker = P(0, 3);
+  Player* mate = P(0, 6);
+  StatsLists& lists = STATS_lists();
+  lists.chainCount = 0;
+  mate->actor->SetPosition(COORD3{300, 0, 300});
+  b.lastKicker = mate;
+  b.kickFlags = 0x2;
+  BALL_registerKick(mate, 0x2);
+  ASSERT_EQ(lists.chainCount, 1);
+  EXPECT_EQ(lists.chain[0].player, mate);
+  EXPECT_EQ(lists.chain[0].flags, 0x2u);
+  // The taker's free kick, then his own second touch.
+  taker->actor->SetPosition(COORD3{100, 0, 0});
+  BALL_registerKick(taker, 0x10000 | 0x4);
+  EXPECT_NE(RULES_state().foul.fouler, taker) << "his first touch is no foul";
+  taker->actor->SetPosition(COORD3{140, 0, 0});
+  BALL_registerKick(taker, 0x2);
+  EXPECT_EQ(RULES_state().foul.fouler, taker);
+  EXPECT_EQ(RULES_state().foul.foulType, 2);
+  EXPECT_EQ(lists.chainCount, 3);
+}
+
+// A period's reset of a team record clears the controllers' countdowns and
+// gives the record its new end with nobody picked yet.
+TEST_F(PlayerTest, APeriodResetClearsTheControllerCountdowns) {
+  StartMatch();
+  for (int i = 0; i < kControllerSlots; ++i)
+    for (std::int32_t& t : CONTROL_slot(i).timers) t = 17;
+  TEAM_DEF_T& t = TEAM_getRecord(1);
+  t.subOffPlayer = 4;
+  t.attackingTicks = 30;
+  TEAM_resetForPeriod(1, 0);
+  EXPECT_EQ(t.end, 0);
+  EXPECT_EQ(t.subOffPlayer, -1);
+  EXPECT_EQ(t.attackingTicks, -1);
+  EXPECT_EQ(t.possessionSide, 2);
+  for (int i = 0; i < kControllerSlots; ++i)
+    for (std::int32_t v : CONTROL_slot(i).timers) EXPECT_EQ(v, 0) << "slot " << i;
 }
 
 TEST_F(PlayerTest, TheTeamMeasuresAHighBallFromWhereItComesDown) {

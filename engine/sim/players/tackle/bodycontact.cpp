@@ -326,7 +326,7 @@ void BALLCONTACT_reportHandBall(Player* p) {
   if (!p) return;
   const std::int32_t max = HandBallsMax();
   if (max >= 0 && g_contact.handBalls >= max) return;
-  if (GAME_flow().gameState != GS_IN_PLAY) return;
+  if (GAME_flow().gameState != GS_IN_PLAY || (GAME_flow().matchFlags & MF_PRESENTATION)) return;
   TacklePlayerFields& f = TACKLE_fields(p);
   const std::int32_t now = SIM_now();
   if (now < f.handBallLockoutTick || p->slot == 0) return;
@@ -349,6 +349,8 @@ void BALLCONTACT_reportHandBall(Player* p) {
 bool BALLCONTACT_update() {
   BALL_STATE_DEF& b = BALL_state();
   const std::int32_t now = SIM_now();
+  // A presentation that holds play keeps the bodies off the ball.
+  if (GAME_flow().matchFlags & MF_PRESENTATION) return false;
   if (b.possessor && b.possessor->slot == 0) return false;
   if (b.position.y > 144 || now < g_contact.lockoutTick) return false;
   const std::int32_t state = GAME_flow().gameState;

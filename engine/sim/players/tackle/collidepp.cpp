@@ -172,8 +172,11 @@ bool collidepp_isImpact(Player* a, Player* b) {
   const bool bTackles = InTask(b, {kTaskBallTackle, kTaskStrip});
   if (a->task == kTaskBallTackle) return bTackles;
   const BALL_STATE_DEF& ball = BALL_state();
-  if (a->task == kTaskMarkBall && (ball.possessor == b || ball.controller == b || TACKLE_fields(b).challenger == a))
-    return false;
+  if (a->task == kTaskMarkBall) {
+    const Player* next = nullptr;
+    if (!BALL_getNextTouch(&next, nullptr, nullptr, false)) next = nullptr;
+    if (ball.possessor == b || ball.controller == b || next == b || TACKLE_fields(b).challenger == a) return false;
+  }
   const float c = bTackles ? 3.0f : (IsOpponent(a, b) ? 6.0f : 8.75f);
   if ((InTask(a, {kTaskDribble, kTaskFirstTouch}) || InTask(b, {kTaskDribble, kTaskFirstTouch})) &&
       ball.position.y > 48)

@@ -216,7 +216,10 @@ void BodyContact(Player* p, StripTask* s, bool touchedThisTick, bool finish) {
     TACKLE_fields(p).opponent = nullptr;
     return;
   }
-  if (GroundDistanceSq(p->Position(), t->Position()) >= 72 * 72 || touchedThisTick) return;
+  // Within 72 by the cheap ground length (the longer side and half the
+  // shorter), which is never below the true distance.
+  const COORD3 pp = p->Position(), tp = t->Position();
+  if (MATH_approxLength2D(tp.x - pp.x, tp.z - pp.z) >= 72 || touchedThisTick) return;
   std::int32_t row = -1;
   if (!IMPACT_findBodyOverlap(p, t, &row)) return;
   const std::int32_t now = SIM_now();

@@ -338,6 +338,20 @@ TEST_F(ContestMatch, BallAbove144IsTestedByNobody) {
   }
 }
 
+TEST_F(ContestMatch, APresentationHoldingPlayKeepsTheBodiesOffTheBall) {
+  for (bool presentation : {false, true}) {
+    Place(a, {0, 0, 0}, 0, 0);
+    BALL_placeAt(COORD3{0, 100, 40}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) TACKLE_fields(P(t, i)).contactEvalTick = -1;
+    if (presentation) GAME_beginPresentation();
+    BALLCONTACT_update();
+    GAME_endPresentation();
+    EXPECT_EQ(TACKLE_fields(a).contactEvalTick == SIM_now(), !presentation) << presentation;
+  }
+}
+
 TEST_F(ContestMatch, HandBallsStopAtTheMatchLimit) {
   Settings::Instance().SetInt("HAND_BALLS_MAX", 3);
   TACKLE_resetMatch();
@@ -2529,6 +2543,15 @@ TEST_F(ContestMatch, AMarkerNeverImpactsTheManWhoseChallengerHeIs) {
   TACKLE_fields(b).challenger = a;
   EXPECT_FALSE(collidepp_isImpact(a, b));
   TACKLE_fields(b).challenger = nullptr;
+  // Nor the man due to touch the ball next, whoever controls it now.
+  PLAYER_setTask(b, TASK_FIRST_TOUCH, false, 0, 0, nullptr);
+  ASSERT_EQ(b->task, TASK_FIRST_TOUCH);
+  NEXTTOUCH_claim(b, SIM_now() + 20, COORD3{1000, 0, 1000}, 0);
+  BALL_setController(nullptr);
+  const Player* next = nullptr;
+  ASSERT_TRUE(BALL_getNextTouch(&next, nullptr, nullptr, false));
+  ASSERT_EQ(next, b);
+  EXPECT_FALSE(collidepp_isImpact(a, b));
 }
 
 }  // namespace
