@@ -1,13 +1,17 @@
 // The client waiting on its first screen, with a display (DISPLAY set, for
 // example Xvfb at 1280 x 1024): its processor time over 5 s from 6 s after
 // start, as a share of one core (the aim: under 10 %), with its frames
-// presented through OpenGL and read back; and the cost of one read-back
-// frame's painting, a 1024 x 768 back buffer put in a 1280 x 1024 window.
+// presented through OpenGL and read back; the same in the league lobby and
+// in the multi-play lobby (the aim: under 5 %), beside a reference build;
+// and the cost of one read-back frame's painting, a 1024 x 768 back buffer
+// put in a 1280 x 1024 window.
 #include "platform/window/window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +160,123 @@ void EachSetUpThreeTimes(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_IdleClientShareOfACore)
     ->Apply(EachSetUpThreeTimes)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The client of a program folder waiting in a lobby its input script
+// walked to (data/sample/input/idle_lobby.txt, idle_multiplay.txt): its
+// share of a core over 5 s from 3 s after the script's mark, in the
+// default set-up. The source and build folders: this build's, or (second
+// argument 1) the reference build OB2_IDLE_REFERENCE names as
+// "<source folder>:<build folder>" (the commit the work started from, say),
+// measured in turn with this one in the same run.
+void BM_IdleLobbyShareOfACore(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (DISPLAY)");
+        return;
+    }
+    std::string source = OB2_SOURCE_DIR, build = OB2_BINARY_DIR;
+    if (state.range(1) != 0) {
+        const char* reference = std::getenv("OB2_IDLE_REFERENCE");
+        const char* colon = reference ? std::strchr(reference, ':') : nullptr;
+        if (!colon) {
+            state.SkipWithError("no reference build (OB2_IDLE_REFERENCE=<source>:<build>)");
+            return;
+        }
+        source.assign(reference, colon);
+        build = colon + 1;
+    }
+    const bool multiPlay = state.range(0) != 0;
+    const std::string script =
+        std::string(OB2_SOURCE_DIR) + "/data/sample/input/" + (multiPlay ? "idle_multiplay.txt" : "idle_lobby.txt");
+    const std::string mark = multiPlay ? "[InputScript] mark idle multiplay" : "[InputScript] mark idle lobby";
+    setenv("OB2_SKIP_BUILD", "1", 1);
+    setenv("OB2_BUILD_DIR", build.c_str(), 1);
+    setenv("OB2_INPUT_SCRIPT", script.c_str(), 1);
+    setenv("OB2_TRACE", "1", 1);
+    unsetenv("OB2_D3D9_GENERIC_FIXED_PROGRAM");
+    unsetenv("OB2_PRESENT");
+    unsetenv("OB2_DRAW_UNCHANGED_FRAMES");
+    unsetenv("OB2_DRAW_WHOLE_FRAMES");
+    std::string run = source + "/run.sh";
+    char outName[] = "/tmp/ob2idle.XXXXXX";
+    const int outFd = mkstemp(outName);
+    if (outFd < 0) {
+        state.SkipWithError("no output file");
+        return;
+    }
+    close(outFd);
+    // A state folder and shared-object names of its own: the run stays
+    // apart from walks and other clients on the machine.
+    char stateName[] = "/tmp/ob2idlestate.XXXXXX";
+    if (!mkdtemp(stateName)) {
+        state.SkipWithError("no state folder");
+        unlink(outName);
+        return;
+    }
+    for (const char* name : {"OB2_SYSTEM_DIR", "OB2_REGISTRY_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+        setenv(name, stateName, 1);
+    setenv("OB2_DOCUMENTS_DIR", (std::string(stateName) + "/docs").c_str(), 1);
+    setenv("OB2_OBJECT_NAMESPACE", ("idle-" + std::to_string(getpid())).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (auto _ : state) {
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, outName, O_WRONLY | O_TRUNC, 0);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        char* argv[] = {run.data(), nullptr};
+        pid_t root = 0;
+        const int spawned = posix_spawn(&root, run.c_str(), &files, &attr, argv, environ);
+        posix_spawn_file_actions_destroy(&files);
+        posix_spawnattr_destroy(&attr);
+        if (spawned != 0) {
+            state.SkipWithError("run.sh did not start");
+            break;
+        }
+        // The script's mark, within 5 minutes on a loaded machine.
+        bool marked = false;
+        for (int i = 0; i < 3000 && !marked; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::ifstream out(outName);
+            std::stringstream text;
+            text << out.rdbuf();
+            marked = text.str().find(mark) != std::string::npos;
+        }
+        const pid_t client = marked ? ClientBelow(root) : 0;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const long long before = client ? ProcessTicks(client) : -1;
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const long long after = client ? ProcessTicks(client) : -1;
+        kill(-root, SIGTERM);
+        int status = 0;
+        waitpid(root, &status, 0);
+        if (before < 0 || after < 0) {
+            state.SkipWithError(marked ? "the client ended before it was measured" : "the lobby's mark never came");
+            break;
+        }
+        state.counters["core_percent"] = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / 5.0;
+    }
+    unlink(outName);
+    std::system(("rm -rf '" + std::string(stateName) + "'").c_str());
+    unsetenv("OB2_INPUT_SCRIPT");
+}
+// First argument: 0 the league lobby, 1 the multi-play lobby; second: 0
+// this build, 1 the reference; each pair side by side, three rounds.
+void EachLobbyAndBuildThreeTimes(benchmark::internal::Benchmark* b)
+{
+    for (int round = 0; round < 3; ++round)
+        for (int lobby = 0; lobby < 2; ++lobby)
+            for (int reference = 0; reference < 2; ++reference)
+                b->Args({lobby, reference});
+}
+BENCHMARK(BM_IdleLobbyShareOfACore)
+    ->Apply(EachLobbyAndBuildThreeTimes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

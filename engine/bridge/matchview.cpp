@@ -158,6 +158,13 @@ public:
             scoreboardShown = shown;
             PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard %s\n", shown ? "shown" : "hidden");
         }
+        // Each goal as the score changes: a watcher knows the scoreboard's
+        // next showing is the one after it.
+        std::int32_t const goals[2] = {TEAM_getData(0).stats[TS_GOALS], TEAM_getData(1).stats[TS_GOALS]};
+        if (goals[0] != goalsSeen[0] || goals[1] != goalsSeen[1]) {
+            goalsSeen[0] = goals[0], goalsSeen[1] = goals[1];
+            PRINT_printf(PRINT_SYSTEM, "BE: match score %d - %d\n", int(goals[0]), int(goals[1]));
+        }
         // The mentality a user's button shows over his player (indicator
         // types 13 and 14, one per side) as it appears: the user's input
         // reached the match.
@@ -198,12 +205,15 @@ public:
     // A highlight movie takes every frame, lost device or not.
     bool MovieRecording() override { return MOVIE_getRecorder().Recording(); }
     std::int32_t width = 800, height = 600;
+    // A new match starts at no goals.
+    void NewMatch() { goalsSeen[0] = goalsSeen[1] = 0; }
 
 private:
     // The open entry line's characters in the frame drawn last and in the
     // frame on the screen (-1 closed).
     std::int32_t chatEntryDrawn = -1, chatEntryShown = -1;
     bool scoreboardShown = false;
+    std::int32_t goalsSeen[2] = {0, 0};
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
     bool pauseMenuShown = false;
@@ -312,8 +322,10 @@ void MatchViewSceneFinish()
     Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
     matchscene_postLoad();
     v.running = MatchScene().running;
-    if (v.running)
+    if (v.running) {
+        v.render.NewMatch();
         MAIN_setRenderHost(&v.render);
+    }
     PRINT_printf(PRINT_SYSTEM, "BE: match scene %s\n", v.running ? "ready" : "not loaded");
 }
 

@@ -983,7 +983,7 @@ bool Device::PresentThroughGl(HWND target, HWND presentedBefore)
         SDL_GL_SwapWindow(window);
     }
     SDL_GL_MakeCurrent(g_glWindow, g_glContext);
-    NoteWindowPictureChanged(target);
+    NoteWindowPictureShown(target, static_cast<int>(a.width), static_cast<int>(a.height));
     m_presentedTo = target;
     m_presentedSerial = GetWindowPictureSerial(target);
     m_presentedWidth = dw;

@@ -30,13 +30,13 @@ WPARAM MouseFlags()
     return f;
 }
 
-LPARAM ClientPoint(Uint32 windowId, int x, int y)
+LPARAM ClientPoint(Uint32 windowId, int x, int y, int clientW, int clientH)
 {
     int w = 0, h = 0;
     if (SDL_Window* win = SDL_GetWindowFromID(windowId))
         SDL_GetWindowSize(win, &w, &h);
     int cx, cy;
-    ScaleToClientSpace(x, y, w, h, cx, cy);
+    ScaleToClientSpace(x, y, w, h, cx, cy, clientW, clientH);
     return MAKELPARAM(cx, cy);
 }
 
@@ -96,17 +96,19 @@ int VirtualKeyFromSdl(int k)
     }
 }
 
-void ScaleToClientSpace(int x, int y, int w, int h, int& outX, int& outY)
+void ScaleToClientSpace(int x, int y, int w, int h, int& outX, int& outY, int clientW, int clientH)
 {
+    if (clientW <= 0 || clientH <= 0)
+        clientW = kClientWidth, clientH = kClientHeight;
     // The picture keeps its aspect in the window (PictureRect): a point
     // on a bar lies outside the client space.
-    const RECT r = PictureRect(w, h, kClientWidth, kClientHeight);
+    const RECT r = PictureRect(w, h, clientW, clientH);
     const int pw = r.right - r.left, ph = r.bottom - r.top;
-    outX = w > 0 && pw > 0 ? static_cast<int>(static_cast<long long>(x - r.left) * kClientWidth / pw) : x;
-    outY = h > 0 && ph > 0 ? static_cast<int>(static_cast<long long>(y - r.top) * kClientHeight / ph) : y;
+    outX = w > 0 && pw > 0 ? static_cast<int>(static_cast<long long>(x - r.left) * clientW / pw) : x;
+    outY = h > 0 && ph > 0 ? static_cast<int>(static_cast<long long>(y - r.top) * clientH / ph) : y;
 }
 
-int TranslateInputEvent(void const* event, SInputMessage* out, int max)
+int TranslateInputEvent(void const* event, SInputMessage* out, int max, int clientW, int clientH)
 {
     auto const& e = *static_cast<SDL_Event const*>(event);
     int n = 0;
@@ -116,7 +118,7 @@ int TranslateInputEvent(void const* event, SInputMessage* out, int max)
     };
     switch (e.type) {
     case SDL_MOUSEMOTION:
-        put(WM_MOUSEMOVE, MouseFlags(), ClientPoint(e.motion.windowID, e.motion.x, e.motion.y));
+        put(WM_MOUSEMOVE, MouseFlags(), ClientPoint(e.motion.windowID, e.motion.x, e.motion.y, clientW, clientH));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -129,7 +131,7 @@ int TranslateInputEvent(void const* event, SInputMessage* out, int max)
         else if (e.button.button == SDL_BUTTON_MIDDLE)
             m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         if (m)
-            put(m, MouseFlags(), ClientPoint(e.button.windowID, e.button.x, e.button.y));
+            put(m, MouseFlags(), ClientPoint(e.button.windowID, e.button.x, e.button.y, clientW, clientH));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -137,7 +139,7 @@ int TranslateInputEvent(void const* event, SInputMessage* out, int max)
         SDL_GetMouseState(&mx, &my);
         int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         WPARAM delta = static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * 120)));
-        put(WM_MOUSEWHEEL, MouseFlags() | (delta << 16), ClientPoint(e.wheel.windowID, mx, my));
+        put(WM_MOUSEWHEEL, MouseFlags() | (delta << 16), ClientPoint(e.wheel.windowID, mx, my, clientW, clientH));
         break;
     }
     case SDL_KEYDOWN:

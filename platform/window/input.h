@@ -16,13 +16,18 @@ struct SInputMessage {
 };
 
 // One SDL event (an SDL_Event) into at most `max` messages; returns how many.
-// Events that are not keyboard, mouse or text input give none.
-int TranslateInputEvent(void const* sdlEvent, SInputMessage* out, int max);
+// Events that are not keyboard, mouse or text input give none. A mouse
+// event's point is put in the client space of clientWidth x clientHeight,
+// the size of the picture the window shows (0: the lobby's 1024 x 768).
+int TranslateInputEvent(void const* sdlEvent, SInputMessage* out, int max, int clientWidth = 0, int clientHeight = 0);
 // 0 for keys without a virtual-key code.
 int VirtualKeyFromSdl(int sdlKeycode);
-// Window pixels to the 1024 x 768 client space, which shows in the
-// window's PictureRect (unscaled when the window size is unknown).
-void ScaleToClientSpace(int x, int y, int windowWidth, int windowHeight, int& outX, int& outY);
+// Window pixels to the client space of clientWidth x clientHeight (0: the
+// lobby's 1024 x 768), which shows in the window's PictureRect (unscaled
+// when the window size is unknown). The match draws a picture of the
+// display's own size: its client space is that size, not the lobby's.
+void ScaleToClientSpace(int x, int y, int windowWidth, int windowHeight, int& outX, int& outY, int clientWidth = 0,
+                        int clientHeight = 0);
 
 // The keys and mouse buttons held at one moment: SDL's modifier flags, its
 // mouse-button mask and the keys down by scancode.

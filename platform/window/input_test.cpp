@@ -61,16 +61,22 @@ TEST(Input, WheelAndPointsInClientUnits)
 
     struct Case {
         int x, y, w, h, cx, cy;
+        int pictureW = 0, pictureH = 0;
     } cases[] = {{512, 384, 1024, 768, 512, 384}, {1000, 500, 2048, 1536, 500, 250}, {10, 20, 0, 0, 10, 20},
                  {639, 479, 640, 480, 1022, 766},
                  // A 5:4 screen: the 4:3 picture 1280 x 960 between bars 32
                  // high.
-                 {640, 512, 1280, 1024, 512, 384}, {0, 32, 1280, 1024, 0, 0}, {1279, 991, 1280, 1024, 1023, 767}};
+                 {640, 512, 1280, 1024, 512, 384}, {0, 32, 1280, 1024, 0, 0}, {1279, 991, 1280, 1024, 1023, 767},
+                 // The match's picture of the 5:4 display's own size fills
+                 // it: its points are the window's own.
+                 {447, 721, 1280, 1024, 447, 721, 1280, 1024}, {1279, 1023, 1280, 1024, 1279, 1023, 1280, 1024},
+                 // A 1280 x 1024 picture in a window of half its size.
+                 {320, 256, 640, 512, 640, 512, 1280, 1024}};
     for (auto const& c : cases) {
         int x, y;
-        ScaleToClientSpace(c.x, c.y, c.w, c.h, x, y);
-        EXPECT_EQ(x, c.cx);
-        EXPECT_EQ(y, c.cy);
+        ScaleToClientSpace(c.x, c.y, c.w, c.h, x, y, c.pictureW, c.pictureH);
+        EXPECT_EQ(x, c.cx) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
+        EXPECT_EQ(y, c.cy) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
     }
     SDL_Event click {};
     click.type = SDL_MOUSEBUTTONDOWN;

@@ -34,6 +34,9 @@ struct HWND__ {
     bool destroyed = false;
     bool madeForGl = false;  // created for an OpenGL presenter
     std::uint32_t pictureSerial = 0;
+    // The size of the picture shown last (0 before the first): the client
+    // space the window's mouse points are given in.
+    int pictureW = 0, pictureH = 0;
 };
 
 namespace {
@@ -229,7 +232,7 @@ void DeliverSdlEventLocked(SDL_Event const& e)
         [[fallthrough]];
     default: {
         SInputMessage out[16];
-        int n = TranslateInputEvent(&e, out, 16);
+        int n = TranslateInputEvent(&e, out, 16, w->pictureW, w->pictureH);
         for (int k = 0; k < n; ++k)
             PostLocked(t, w, out[k].message, out[k].wParam, out[k].lParam, &g_inputKeys);
         break;
@@ -517,6 +520,10 @@ BOOL PaintWindowPixels(HWND w, std::uint32_t const* pixels, int width, int heigh
     if (!Find(w) || !pixels || width <= 0 || height <= 0)
         return FALSE;
     ++w->pictureSerial;
+    // One pixel stretched over the window (a blank) has no space of its own:
+    // the points stay in the last picture's.
+    if (width > 1 || height > 1)
+        w->pictureW = width, w->pictureH = height;
     if (!w->sdl)
         return TRUE;
     SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
@@ -563,6 +570,16 @@ void NoteWindowPictureChanged(HWND w)
     std::lock_guard<WindowLock> g(g_lock);
     if (Find(w))
         ++w->pictureSerial;
+}
+
+void NoteWindowPictureShown(HWND w, int width, int height)
+{
+    std::lock_guard<WindowLock> g(g_lock);
+    if (!Find(w))
+        return;
+    ++w->pictureSerial;
+    if (width > 0 && height > 0)
+        w->pictureW = width, w->pictureH = height;
 }
 
 SDL_Window* WindowForGl(HWND w)

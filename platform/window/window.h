@@ -90,6 +90,9 @@ std::uint32_t GetWindowPictureSerial(HWND window);
 // Moves the window's picture serial on: for a presenter that put a frame in
 // the window itself, and for size and place changes made here.
 void NoteWindowPictureChanged(HWND window);
+// The same for a picture of width x height a presenter put in the window
+// itself: its mouse points are given in that picture's space from then on.
+void NoteWindowPictureShown(HWND window, int width, int height);
 BOOL ValidateRect(HWND window, void const* rect);
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -183,3 +183,62 @@ TEST(Window, PictureRectKeepsThePicturesAspect)
         EXPECT_EQ(r.bottom, c.r.bottom) << c.w << "x" << c.h;
     }
 }
+
+// A click's point is in the space of the picture the window shows: the
+// lobby's 1024 x 768 frame scaled into the window (bars aside), and a frame
+// of the window's own size (the match's on the display it fills) one to one.
+// A one-pixel blank keeps the space of the picture before it.
+TEST(Window, ClickPointsFollowThePictureShown)
+{
+    HWND w = CreateWindowExW(0, u"picture", WS_POPUP, 0, 0, 640, 512, nullptr, DefWindowProcW, nullptr);
+    ASSERT_TRUE(IsWindow(w));
+    SDL_Window* sdl = PlatformWindowSdl(w);
+    if (!sdl)
+        GTEST_SKIP() << "no SDL video";
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(sdl, &ww, &wh);
+    if (ww != 640 || wh != 512)
+        GTEST_SKIP() << "the window is " << ww << "x" << wh;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    auto clickAt = [&](int x, int y) {
+        SDL_Event e {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(sdl);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        POINT p {-1, -1};
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message == WM_LBUTTONDOWN)
+                p = {static_cast<int>(static_cast<std::int16_t>(m.lParam & 0xFFFF)),
+                     static_cast<int>(static_cast<std::int16_t>(m.lParam >> 16))};
+        return p;
+    };
+    std::vector<std::uint32_t> lobby(1024 * 768, 0xFF204020u), own(640 * 512, 0xFF204020u);
+    ASSERT_TRUE(PaintWindowPixels(w, lobby.data(), 1024, 768));
+    // 640 x 480 of picture between bars 16 high: 1.6 client pixels a pixel.
+    POINT p = clickAt(320, 16 + 240);
+    EXPECT_EQ(p.x, 512);
+    EXPECT_EQ(p.y, 384);
+    ASSERT_TRUE(PaintWindowPixels(w, own.data(), 640, 512));
+    p = clickAt(320, 256);
+    EXPECT_EQ(p.x, 320);
+    EXPECT_EQ(p.y, 256);
+    std::uint32_t const black = 0xFF000000u;
+    ASSERT_TRUE(PaintWindowPixels(w, &black, 1, 1));
+    p = clickAt(639, 511);
+    EXPECT_EQ(p.x, 639);
+    EXPECT_EQ(p.y, 511);
+    // A presenter's own frame of the lobby's size brings the lobby's space back.
+    NoteWindowPictureShown(w, 1024, 768);
+    p = clickAt(0, 16);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_TRUE(DestroyWindow(w));
+}

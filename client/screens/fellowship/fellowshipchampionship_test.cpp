@@ -307,7 +307,8 @@ TEST_F(FellowshipChampionshipSuite, TheWaitingRoomPanelShowsRegionDatesAndBothSi
     CFellowshipClient::GetInstance()->SetSelectedRegion(0, FellowshipReplyUi());
     panel->SetTeam(5, own);
     EXPECT_EQ(ChildText(panel.get(), 10), u"은빛 늑대");
-    EXPECT_EQ(ChildText(panel.get(), 11), u"지역순위: 1위, 1000점");
+    // The first place holds the ranking's highest points.
+    EXPECT_EQ(ChildText(panel.get(), 11), u"지역순위: 1위, 40000점");
     Fellowship::TeamData none;
     panel->SetTeam(1, &none);
     EXPECT_EQ(ChildText(panel.get(), 10), u"");

@@ -1,6 +1,7 @@
 // The training camp screen, its panels and popups.
 #include "client/screens/team/trainingcamp.h"
 
+#include "platform/base/utf.h"
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -1011,11 +1012,21 @@ int PTrainingPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 // ----------------------------------------------------------- the camp
 
-CTrainingPane::CTrainingPane() : CPartedPane(kTrainingPaneLayout, 9, 1, 0)
+// Flags 9 and the bar's match-start action; its move button shown (style
+// 1), the screen's one way back.
+CTrainingPane::CTrainingPane() : CPartedPane(kTrainingPaneLayout, 9, 1, 1)
 {
     RegisterChildCreator(&NewPane<PTrainingRegion>, SStaticID {kCampRegion});
     RegisterChildCreator(&NewPane<PTrainingSubject>, SStaticID {kCampSubject});
     RegisterChildCreator(&NewPane<PTrainingPlayer>, SStaticID {kCampPlayer});
+}
+
+int CTrainingPane::OnAppEvent2049(std::uint32_t)
+{
+    auto* back = dynamic_cast<CPartedPane*>(ChangeMainScreen(this, SlideInMainScreen));
+    LogInfo("[CTrainingPane] left for the screen before: %s",
+            back ? platform::Utf16ToUtf8(back->LayoutPath()).c_str() : "none");
+    return 1;
 }
 
 int CTrainingPane::OnInitialUpdate()

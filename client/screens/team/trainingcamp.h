@@ -331,6 +331,8 @@ public:
 class CTrainingPane : public CPartedPane {
 public:
     CTrainingPane();
+    // The main bar's move button: back to the screen before.
+    int OnAppEvent2049(std::uint32_t) override;
     int OnInitialUpdate() override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;

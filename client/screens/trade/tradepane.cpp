@@ -25,6 +25,7 @@
 #include "client/ui/notice/sharebox.h"
 #include "client/ui/text/stylefont.h"
 #include "client/core/framework/zutil.h"
+#include "platform/base/utf.h"
 
 #include <cstring>
 
@@ -371,13 +372,23 @@ void PTradeMarket::Rebuild(std::vector<STradeListItem> const& offers)
 
 // ------------------------------------------------------------ screen
 
-CTradePane::CTradePane() : CPartedPane(kTradeLayout, SCREEN_SHOWS_MAIN_BAR)
+// The main bar with its move button (style 1), which leaves the screen:
+// without it the screen has no way back.
+CTradePane::CTradePane() : CPartedPane(kTradeLayout, SCREEN_SHOWS_MAIN_BAR, 0, 1)
 {
     RegisterChildCreator([]() -> CPane* { return new PPlayerLeague(); }, SStaticID {kTradeOwnPlayers});
     RegisterChildCreator([]() -> CPane* { return new PTradeMarket(); }, SStaticID {kTradeMarket});
     RegisterChildCreator([]() -> CPane* { return new PPlayerInfoPane(); }, SStaticID {kTradeInfo});
     RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraphPane(); }, SStaticID {kTradeGraph});
     RegisterChildCreator([]() -> CPane* { return new PFormation(); }, SStaticID {kTradeFormation});
+}
+
+int CTradePane::OnAppEvent2049(std::uint32_t)
+{
+    auto* back = dynamic_cast<CPartedPane*>(ChangeMainScreen(this, SlideInMainScreen));
+    LogInfo("[CTradePane] left for the screen before: %s",
+            back ? platform::Utf16ToUtf8(back->LayoutPath()).c_str() : "none");
+    return 1;
 }
 
 int CTradePane::OnInitialUpdate()

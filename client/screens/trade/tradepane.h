@@ -201,6 +201,8 @@ std::vector<STradeListItem> TradeOffersFromRecord();
 class CTradePane : public CPartedPane {
 public:
     CTradePane();
+    // The main bar's move button: back to the screen before.
+    int OnAppEvent2049(std::uint32_t) override;
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;

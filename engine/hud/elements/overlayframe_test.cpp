@@ -431,8 +431,8 @@ TEST_F(OverlayFrameTest, TheMentalityMenuNamesItsStateFromTheLanguageDatabase)
     EXPECT_GT(ink(with), 20) << "no name drawn beside the tile";
 }
 
-// Every text the match's HUD and pause notices read has a sample text in
-// both sample languages: a missing one leaves its box or label blank.
+// Every text the match's HUD, its beginner help and pause notices read has
+// a sample text in both sample languages: a missing one leaves its box or label blank.
 TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
 {
     using namespace Tabrin::Database;
@@ -441,7 +441,11 @@ TEST_F(OverlayFrameTest, TheSampleLanguagesHoldTheMatchHudsTexts)
                                         10038,   10039,   10040,   10041,   10042,   10043,   10044,   10045,
                                         5426,    10029,
                                         // The in-match chat's notices.
-                                        5000004, 5000005, 5000006, 5000007, 5000008, 5000055, 5000056};
+                                        5000004, 5000005, 5000006, 5000007, 5000008, 5000055, 5000056,
+                                        // The beginner help's titles and key actions.
+                                        762, 870, 882, 883, 886, 892, 5000012, 5000013, 5000014, 5000016,
+                                        5000017, 5000018, 5000019, 5000020, 5000021, 5000022, 5000023, 5000024,
+                                        5000025, 5000026, 5000027, 5000029};
     LangDB::SetFolder("data2/lang/");
     for (const char* code : {"kor", "eng"}) {
         const auto bytes =

@@ -195,7 +195,11 @@ const char* POPUP_movieFor(std::int32_t type, std::int32_t clockSeconds, bool sh
 void POPUP_display(std::int32_t type) {
   const PopupFacts& f = POPUP_facts();
   const char* movie = POPUP_movieFor(type, f.clockSeconds, f.shootoutGoals[0] > 0 || f.shootoutGoals[1] > 0);
-  if (movie) LoadMovieNamed(movie);
+  // The pause menu stands in the same level: play goes on under it, and a
+  // goal's popup loaded there would take the menu's place while the pause
+  // stayed open (the HUD and the pause key left waiting for a resume no
+  // button can send). The record is filled all the same.
+  if (movie && !IsPauseMenuShown()) LoadMovieNamed(movie);
 }
 
 void POPUP_show(std::int32_t type, std::int32_t duration) {

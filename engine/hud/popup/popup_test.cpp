@@ -19,6 +19,7 @@
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/enginehelpers.h"
 #include "engine/vectorui/flow/guicall.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/host/drawhost.h"
 
 namespace {
@@ -184,6 +185,23 @@ TEST_F(PopupTest, BreakTimeMovieIsLeftOutAtTheEndOfExtraTimeWithoutShootoutGoals
     }
     EXPECT_EQ(POPUP_record().Get(3), "HOM");  // the record is filled either way
   }
+}
+
+// A popup while the pause menu is open fills its record but loads no movie
+// over the menu; after the resume the next one loads.
+TEST_F(PopupTest, NoMovieReplacesTheOpenPauseMenu) {
+  g_testFacts.clockSeconds = 2700;
+  const std::int32_t pause[5] = {0, 0, 0, -1, 0};
+  GuiPauseEvent(177, pause);
+  ASSERT_TRUE(IsPauseMenuShown());
+  POPUP_show(14, 600);
+  EXPECT_TRUE(g_movies.empty());
+  EXPECT_EQ(POPUP_record().Get(3), "HOM");
+  GuiPauseEvent(178, pause);
+  POPUP_show(14, 600);
+  ASSERT_EQ(g_movies.size(), 1u);
+  EXPECT_EQ(g_movies[0], "gui_new/popups/breaktime@_level0");
+  GuiResetPauseState();
 }
 
 TEST_F(PopupTest, InterruptLeavesOnlyStopUntilTheNextShow) {

@@ -80,25 +80,32 @@ void PutFsScores(Writer& w, std::uint32_t serial, std::uint32_t points)
         w.U32(0);
 }
 
+// The honour points of the fellowship at a place: a ranking is by points,
+// the first place's the highest (one place past the last ranked scores 0).
+std::uint32_t FsPointsAt(std::uint32_t rank, std::uint32_t unit)
+{
+    return rank > kFsRegionZeroRanked ? 0 : unit * (kFsRegionZeroRanked + 1 - rank);
+}
+
 void PutFsTeamData(Writer& w, const SampleFellowship& f, std::uint32_t rank)
 {
     w.U32(f.id).U32(0).U32(0).U8(static_cast<std::uint8_t>(f.members.size())).U8(0);
-    w.U32(1000 * rank).U32(rank);
+    w.U32(FsPointsAt(rank, 1000)).U32(rank);
     for (const std::u16string* t : {&f.leader, &f.markFront, &f.markBack, &f.name, &f.motd})
         w.Str(*t);
     w.Str(u"");
     PutFsTime(w, {2026, 1, 4, 1, 0, 0, 0, 0});
     PutFsTime(w, kNoFsTime);
-    PutFsScores(w, kFellowshipSeason, 1000 * rank);
+    PutFsScores(w, kFellowshipSeason, FsPointsAt(rank, 1000));
     w.U32(rank).U32(f.buffItem);
 }
 
 void PutFsRankEntry(Writer& w, std::uint32_t id, const std::u16string& name, const std::u16string& leader,
                   std::uint32_t rank, std::uint32_t buff)
 {
-    w.U32(rank).U32(8).U32(id).Str(name).U32(10 * rank).U32(0).Str(leader).U8(0);
+    w.U32(rank).U32(8).U32(id).Str(name).U32(FsPointsAt(rank, 10)).U32(0).Str(leader).U8(0);
     // The trailing four: one unused, the honour points, the place, the buff.
-    w.U32(0).U32(100 * rank).U32(rank).U32(buff);
+    w.U32(0).U32(FsPointsAt(rank, 100)).U32(rank).U32(buff);
 }
 
 void PutFsAdvertEntry(Writer& w, const SampleFellowship& f, std::uint32_t number)

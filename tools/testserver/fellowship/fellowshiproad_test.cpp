@@ -70,6 +70,36 @@ TEST(fellowshiproad_Road, QueriesAreAnsweredBySubCode)
     EXPECT_EQ(count, 12u);
 }
 
+// A ranking page lists its fellowships by honour points, the highest
+// first, and on across the page after it.
+TEST(fellowshiproad_Road, RankingPagesDescendByHonourPoints)
+{
+    const Responder road = WithFellowshipRoad(nullptr, 68210, 68310);
+    std::uint32_t last = ~0u, place = 0;
+    for (std::uint8_t pageNo : {0, 1}) {
+        Writer ask;
+        ask.U8(4).U32(0).U8(pageNo).U8(14);
+        const Bytes page = AskFellowship(road, 157, ask.bytes())[0].message.payload;
+        const Bytes body(page.begin() + 4, page.end());
+        Reader r(body);
+        std::uint32_t region = 0, count = 0;
+        std::uint8_t no = 0, rows = 0, lastPage = 0;
+        ASSERT_TRUE(r.U32(region) && r.U8(no) && r.U8(rows) && r.U8(lastPage) && r.U32(count));
+        ASSERT_EQ(count, 14u);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t rank = 0, kind = 0, id = 0, season = 0, zero = 0, unused = 0, points = 0, at = 0, buff = 0;
+            std::u16string name, leader;
+            std::uint8_t flag = 0;
+            ASSERT_TRUE(r.U32(rank) && r.U32(kind) && r.U32(id) && r.Str(name) && r.U32(season) && r.U32(zero) &&
+                        r.Str(leader) && r.U8(flag) && r.U32(unused) && r.U32(points) && r.U32(at) && r.U32(buff));
+            EXPECT_EQ(at, ++place);
+            EXPECT_LT(points, last) << "place " << at;
+            EXPECT_GT(points, 0u) << "place " << at;
+            last = points;
+        }
+    }
+}
+
 TEST(fellowshiproad_Road, MalformedQueriesAndChatLines)
 {
     std::vector<std::string> logs;

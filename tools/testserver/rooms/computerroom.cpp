@@ -134,6 +134,8 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
         const std::size_t team = offsetof(CParMatch, teams) + side * sizeof(Tarn::STeam);
         s.teams[side] = i32At(team + offsetof(Tarn::STeam, dbId));
         s.goals[side] = i32At(team + offsetof(Tarn::STeam, teamStats) + offsetof(Tarn::STeamStats, numGoals));
+        static_assert(sizeof(Tarn::STeamStats) == sizeof s.teamStats[0], "25 team statistics");
+        std::memcpy(s.teamStats[side], record.data() + team + offsetof(Tarn::STeam, teamStats), sizeof s.teamStats[side]);
         s.shootOut[side] =
             i32At(team + offsetof(Tarn::STeam, teamStats) + offsetof(Tarn::STeamStats, numPenaltyGoals));
         const std::int32_t players = i32At(team + offsetof(Tarn::STeam, numPlayers));

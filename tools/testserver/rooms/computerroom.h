@@ -59,6 +59,10 @@ OutMessage MakePlayOffRoomListPage(std::uint16_t page);
 // of this engine's size.
 struct MatchRecordSummary {
     std::int32_t teams[2] = {}, goals[2] = {};
+    // Each side's 25 team statistics as the engine counted them (corners,
+    // offsides, shots, shots on goal, goals, ... possession and the five
+    // territory times).
+    std::int32_t teamStats[2][25] = {};
     // The shoot-out's goals (the engine counts them apart from the score).
     std::int32_t shootOut[2] = {};
     // A player's goals for `side`, the side credited: own goals count for

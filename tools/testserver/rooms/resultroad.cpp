@@ -96,6 +96,9 @@ EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
     EvaluationRecord r;
     for (int side = 0; side < 2; ++side) {
         r.teamIds[side] = static_cast<std::uint32_t>(s.teams[side]);
+        // The team record shows the engine's statistics: shots, passes,
+        // possession and the territory bars beside the score.
+        std::copy(std::begin(s.teamStats[side]), std::end(s.teamStats[side]), r.stats[side]);
         r.stats[side][4] = s.goals[side];
         r.stats[side][kShootOutStat] = s.shootOut[side];
     }
@@ -177,10 +180,6 @@ OutMessage MakePlayerBonus(std::uint32_t points)
     return OutMessage::Make(152, b);
 }
 
-namespace {
-
-// The first team's result: 0 won, 1 lost, 2 drawn; a level score is
-// decided by the shoot-out, as the engine's record decides it.
 std::uint8_t FirstTeamResult(const EvaluationRecord& r)
 {
     std::int32_t a = r.stats[0][4], c = r.stats[1][4];
@@ -190,8 +189,6 @@ std::uint8_t FirstTeamResult(const EvaluationRecord& r)
     }
     return a > c ? 0 : a < c ? 1 : 2;
 }
-
-}  // namespace
 
 OutMessage MakeMatchScore(const EvaluationRecord& r, bool userTeamFirst)
 {

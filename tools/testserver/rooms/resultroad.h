@@ -50,6 +50,9 @@ OutMessage MakeCoopResultInfo(std::uint8_t state, std::uint8_t rows, std::uint8_
 // 152: u8 flag 0, u32 points.
 OutMessage MakePlayerBonus(std::uint32_t points);
 
+// The first team's result: 0 won, 1 lost, 2 drawn; a level score is
+// decided by the shoot-out, as the engine's record decides it.
+std::uint8_t FirstTeamResult(const EvaluationRecord& r);
 // 84, the server's score of the match as the result screen reads it: u32
 // team A, team B, goals A, goals B, shoot-out A, shoot-out B and u8 the
 // user's result (0 won, 1 lost, 2 drawn; a level score decided by the

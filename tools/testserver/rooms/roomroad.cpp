@@ -139,16 +139,21 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
         PutRoomUserTeam(w, profile, u.squad, {}, u.formation);
     }
     w.U8(1);
+    auto put = [](Bytes& block, int word, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            block[word * 4 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
     // The world tour record: wins (word 0), losses (word 2).
     Bytes record(168, 0);
-    auto put = [&](int word, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            record[word * 4 + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    put(0, u.wins);
-    put(2, u.losses);
+    put(record, 0, u.wins);
+    put(record, 2, u.losses);
     w.Raw(record);
-    w.U8(u.extraSelector).Raw(Bytes(u.extraSelector ? 36 : 28, 0));
+    // The multi-play record, or the competition record (all zero here).
+    Bytes extra(u.extraSelector ? 36 : 28, 0);
+    if (!u.extraSelector)
+        for (int word = 0; word < 4; ++word)
+            put(extra, word, u.multiRecord[word]);
+    w.U8(u.extraSelector).Raw(extra);
     w.U32(u.blessing);
     w.U32(0).U32(0).U32(0).U32(0).U32(0);  // user values 5 to 9
     w.U32(0).U8(u.expeditionRegion);
@@ -357,6 +362,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         // The connection's matches reported today (the daily match-count
         // bonus counts them in free-data record 10008).
         std::int32_t matchesToday = 0;
+        // The user's multi-play record, the matches reported counted in:
+        // the room's user entry carries it when he is seated again.
+        std::uint32_t multiRecord[4] = {};
         std::u16string title;
         std::uint8_t playTime = 0;
         // The game type of the room made (the club league tour's 5).
@@ -446,6 +454,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // A club league tour room (kind 6) plays a tour match.
                 state->gameType = c->b == kTourRoomKind ? kTourGameType : 0;
                 RoomUser me = local;
+                std::copy(std::begin(state->multiRecord), std::end(state->multiRecord), me.multiRecord);
                 out.push_back({MakeJoinRoomEntered(ComputerRoomEntry(kComputerRoomNumber))});
                 out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d, state->gameType)});
                 if (state->gameType != 0)
@@ -604,7 +613,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({OutMessage::Make(54, back.bytes())});
                 out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, state->title, local.usn, state->playTime,
                                                     state->gameType)});
-                out.push_back({MakeRoomUserAdd(local)});
+                RoomUser again = local;
+                std::copy(std::begin(state->multiRecord), std::end(state->multiRecord), again.multiRecord);
+                out.push_back({MakeRoomUserAdd(again)});
                 out.push_back({MakeRoomUserAdd(computer)});
                 out.push_back({MakeUserState(computer, false, kComputerRoomDifficulty)});
                 log("[room] message 54 from the result screen: 44, back to room " + std::to_string(kComputerRoomNumber) +
@@ -626,8 +637,16 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 auto summary = report ? ReadMatchRecordSummary(report->record) : std::nullopt;
                 log(summary ? "[room] after-match report (82): " + MatchRecordLine(*summary)
                             : std::string("[room] after-match report (82): not a match record"));
-                if (summary)
+                if (summary) {
                     log("[room] after-match report's performance record: " + PerformanceLine(*summary));
+                    // The match in the user's multi-play record (the
+                    // user's side first): a win, a draw or a loss.
+                    const std::uint8_t result = FirstTeamResult(EvaluationFromMatch(*summary));
+                    ++state->multiRecord[result == 0 ? 0 : result == 2 ? 1 : 2];
+                    log("[room] multi-play record: " + std::to_string(state->multiRecord[0]) + " won, " +
+                        std::to_string(state->multiRecord[1]) + " drawn, " + std::to_string(state->multiRecord[2]) +
+                        " lost");
+                }
                 state->played = summary;
             }
             break;

@@ -45,6 +45,9 @@ struct RoomUser {
     std::uint32_t usn = 0, csn = 0, league = 0, teamId = 0;
     std::u16string name;
     std::uint32_t wins = 0, losses = 0;
+    // The multi-play record (the 28-byte block, words 0 to 3): wins,
+    // draws, losses, matches left.
+    std::uint32_t multiRecord[4] = {};
     std::uint8_t extraSelector = 0;
     std::uint8_t expeditionRegion = 8;
     // The active decks, each with its state byte (1: the condition is met).

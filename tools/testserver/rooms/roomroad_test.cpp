@@ -12,6 +12,7 @@
 #include "tools/testserver/rooms/resultroad.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <memory>
@@ -157,6 +158,70 @@ TEST(RoomRoad, ATourRoomMadePlaysTheToursGameType)
     }
 }
 
+// The matches the after-match report (82) of a room tells count in the
+// user's multi-play record, which his entry (48) in the next room he makes
+// carries: a 2:0 a win (word 0), then a 1:1 a draw (word 1), a 0:1 a loss
+// (word 2).
+TEST(RoomRoad, ReportedMatchesCountInTheUsersMultiPlayRecord)
+{
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+    Writer make;
+    make.Str(u"멀티방").Str(u"").U8(1).U8(0).U8(0).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+    // The user's own entry in the room made: the first 48 of it.
+    auto ownEntry = [&]() {
+        for (const Answer& a : road(In(52, make.bytes()), log))
+            if (IdOf(a.message) == 48)
+                return a.message.payload;
+        return Bytes {};
+    };
+    const Bytes before = ownEntry();
+    ASSERT_FALSE(before.empty());
+    // The world tour record (12 wins, 4 losses) and, after its selector, the
+    // multi-play record's words.
+    const Bytes tour = {12, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0};
+    const auto at = std::search(before.begin(), before.end(), tour.begin(), tour.end());
+    ASSERT_NE(at, before.end());
+    const std::size_t multi = std::size_t(at - before.begin()) + 168 + 1;
+    ASSERT_LT(multi + 16, before.size());
+    EXPECT_EQ(before[multi - 1], 0) << "the multi-play record's selector";
+    struct Played {
+        std::int32_t goals[2];
+        std::uint8_t words[4];
+    } const played[] = {{{2, 0}, {1, 0, 0, 0}}, {{1, 1}, {1, 1, 0, 0}}, {{0, 1}, {1, 1, 1, 0}}};
+    for (const Played& p : played) {
+        auto record = std::make_unique<Tarn::CParMatch>();
+        std::memset(record.get(), 0, sizeof *record);
+        for (int side = 0; side < 2; ++side) {
+            record->teams[side].dbId = 20 + side;
+            record->teams[side].teamStats.numGoals = p.goals[side];
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
+        const Bytes raw(bytes, bytes + sizeof *record);
+        Bytes z(compressBound(uLong(raw.size())));
+        uLongf n = uLongf(z.size());
+        ASSERT_EQ(compress2(z.data(), &n, raw.data(), uLong(raw.size()), 9), Z_OK);
+        z.resize(n);
+        Writer report;
+        report.U8(1).U32(4).U32(9).U32(std::uint32_t(z.size()));
+        Bytes fields = report.bytes();
+        fields.insert(fields.end(), z.begin(), z.end());
+        fields.insert(fields.end(), 8, 0);
+        road(In(82, fields), log);
+        road(In(54), log);
+        const Bytes after = ownEntry();
+        ASSERT_EQ(after.size(), before.size());
+        for (int word = 0; word < 4; ++word)
+            EXPECT_EQ(after[multi + 4 * word], p.words[word]) << p.goals[0] << ":" << p.goals[1] << " word " << word;
+        // Nothing else of the entry moved.
+        Bytes rest = after;
+        std::copy(before.begin() + long(multi), before.begin() + long(multi) + 16, rest.begin() + long(multi));
+        EXPECT_EQ(rest, before);
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[room] multi-play record: 1 won, 1 drawn, 1 lost"), lines.end());
+}
+
 }  // namespace
 }  // namespace ob2test
 
@@ -195,7 +260,7 @@ TEST(ComputerRoom, MatchRecordSummary)
 }
 
 // The evaluation the result screen's report is answered with: the
-// reported score, and every player of the starting elevens (and anyone
+// reported score and team statistics, and every player of the starting elevens (and anyone
 // else with minutes) rated 6.0, a point a goal, half an assist and a
 // quarter a shot on goal, at most 10; the user's side first; each at the
 // record's formation position.
@@ -213,6 +278,10 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     }
     record->teams[0].teamStats.numGoals = 5;
     record->teams[1].teamStats.numGoals = 1;
+    record->teams[0].teamStats.numShotAttempts = 14;
+    record->teams[1].teamStats.numShotsOnGoal = 3;
+    record->teams[0].teamStats.possessionPercentage = 58;
+    record->teams[1].teamStats.rightposstime = 410;
     auto& scorer = record->teams[0].players[2].playerStats;
     scorer.numGoals = 1;
     scorer.numAssists = 1;
@@ -228,6 +297,12 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     EXPECT_EQ(e.teamIds[0], 20u);
     EXPECT_EQ(e.teamIds[1], 21u);
     EXPECT_EQ(e.goals, 6);
+    // The team record's statistics are the engine's, in its order.
+    EXPECT_EQ(e.stats[0][2], 14);
+    EXPECT_EQ(e.stats[1][3], 3);
+    EXPECT_EQ(e.stats[0][4], 5);
+    EXPECT_EQ(e.stats[0][17], 58);
+    EXPECT_EQ(e.stats[1][22], 410);
     ASSERT_EQ(e.mine.size(), 11u);
     ASSERT_EQ(e.theirs.size(), 12u);
     EXPECT_EQ(e.theirs[11].playerId, 1111u);

@@ -791,6 +791,24 @@ if [ "$walk" = afc ]; then
   )
 fi
 # ---- (end of the champions-league lobby's walk)
+# ---- The pause walk (data/sample/input/pause.txt): the shortest road to a
+# match on a 1280 x 1024 display, whose match fills the display; no screens
+# on the way (the match's pictures are taken at its end, below).
+if [ "$walk" = pause ]; then
+  screens=()
+fi
+# ---- (end of the pause walk)
+# The display's size: the lobby's window is 1024 x 768 on any of them; a
+# match fills the display.
+display_size=1024x768
+# The pause walk's match: a fixed seed, whose play (a pause holds it) has
+# its goals at the same ticks each run; the script may wait for the match's
+# end longer than a step.
+walk_env=()
+if [ "$walk" = pause ]; then
+  display_size=1280x1024
+  walk_env=(OB2_MATCH_SEED=12 OB2_INPUT_STEP_SECONDS=1500)
+fi
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.
@@ -798,9 +816,12 @@ settle=1.5
 
 # The walk with a mark and a pause before each screen's line; the screens
 # it reaches, in order, in $state/reached.
+# (A walk with no screens has an empty list and reaches none.)
 printf '%s\n' "${screens[@]}" >"$state/screens"
+[ ${#screens[@]} -gt 0 ] || : >"$state/screens"
+: >"$state/reached"
 awk -v held="$state/held" -v reached="$state/reached" '
-  FNR == NR { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
+  FILENAME == ARGV[1] { split($0, f, "|"); name[++n] = f[1]; anchor[n] = f[2]; after[n] = f[3]; next }
   {
     # An optional screen whose line does not come before the next
     # screen'"'"'s is passed over.
@@ -822,7 +843,7 @@ awk -v held="$state/held" -v reached="$state/reached" '
 ' "$state/screens" "$top/data/sample/input/$walk.txt" >"$state/walk.txt" || fail "the walk's script lacks a screen's line"
 
 exec 3> >(cat >"$state/displayfd")
-walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1
+walk_guarded Xvfb -displayfd 3 -nolisten tcp -screen 0 "${display_size}x24" >/dev/null 2>&1
 xpid=$!
 exec 3>&-
 for _ in $(seq 200); do
@@ -838,7 +859,7 @@ env -u WAYLAND_DISPLAY DISPLAY="$display" OB2_INPUT_SCRIPT="$state/walk.txt" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     OB2_SKIP_BUILD=1 OB2_BUILD_DIR="$prog" OB2_TRACE=1 SDL_AUDIODRIVER=dummy \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
-    OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" \
+    OB2_DOCUMENTS_DIR="$state/docs" OB2_OBJECT_NAMESPACE="screens-$$" "${walk_env[@]}" \
     setsid "$top/tools/testserver/walks/walksession.sh" - "$$" "$top/run.sh" >"$state/out" 2>&1 </dev/null &
 jobpid=$!
 session_start "$jobpid"
@@ -874,8 +895,112 @@ done 4<"$state/reached"
 # its picture must show the scene, not a black or a flat view: several
 # distinct colours, and no one colour over nine tenths of the pitch area; the scoreboard's score and
 # clock; the two sides in two kits.
+# ---- The pause walk's match, filling the 1280 x 1024 display: the pause
+# menu takes the pointer where it is drawn, its Resume hides it, the
+# scoreboard and the name bars are drawn again after the next goal, and
+# Space opens the menu once more, whose Quit ends the match.
+if [ "$walk" = pause ]; then
+# The 4:3 stage over the 5:4 display: screen x = (stage x - 160) x 0.8,
+# screen y = stage y x 1024 / 1200.
+pixels_in() {
+  convert "$1" -crop "$2" +repage -fuzz "$3%" -fill black +opaque "$4" -fill white -opaque "$4" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+count_of() { grep -cxE "$1" "$state/out"; }
+press_space_until() {
+  local what=$1 want=$2
+  for _ in $(seq 40); do
+    [ "$(count_of 'BE: match pause menu shown')" -ge "$want" ] && return 0
+    kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause key opened the menu ($what)"
+    DISPLAY="$display" xdotool keydown space sleep 0.2 keyup space
+    sleep 0.5
+  done
+  fail "Space never opened the pause menu ($what)"
+}
+click_at() {
+  DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove "$1" "$2" sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+}
+walk_until "the match drawn" "$jobpid" grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"
+walk_until "the match's scoreboard" "$jobpid" grep -qx 'BE: match scoreboard shown' "$state/out"
+# The kick-off taken and play running: a match paused before it stands
+# still after the resume.
+sleep 10
+press_space_until "first" 1
+walk_until "the pause menu's emblems" "$jobpid" grep -qx 'BE: match pause menu emblems drawn' "$state/out"
+sleep "$settle"
+pause_shot=$shots/01-pause1280.png
+DISPLAY="$display" import -window root "$pause_shot" || fail "no screenshot of the pause menu"
+# The menu's title (stage 500,262) in white, the home emblem's red (stage
+# 635,440, 140 square) and the Resume button's green (stage 520,790).
+title=$(pixels_in "$pause_shot" 300x50+290+232 10 '#FFFFFF')
+home=$(pixels_in "$pause_shot" 110x110+380+378 12 '#C82424')
+resume=$(pixels_in "$pause_shot" 300x80+300+680 10 '#30A040')
+[ "${title:-0}" -ge 200 ] || fail "the pause menu's title is not where it is drawn at 1280 x 1024 ($title white pixels, $pause_shot)"
+[ "${home:-0}" -ge 1000 ] || fail "no home emblem in the pause menu ($home red pixels, $pause_shot)"
+[ "${resume:-0}" -ge 10000 ] || fail "no Resume button in the pause menu ($resume green pixels, $pause_shot)"
+# Resume (stage 720,845, its middle) is clicked where it is drawn.
+click_at 448 721
+walk_until "the pause menu's Resume clicked at 1280 x 1024" "$jobpid" grep -qx 'BE: match pause menu hidden' "$state/out"
+# The next goal, and the scoreboard's showing after it: drawn, with the
+# name bars in the bottom corners.
+goals=$(count_of 'BE: match score [0-9]+ - [0-9]+')
+next_goal() { [ "$(count_of 'BE: match score [0-9]+ - [0-9]+')" -gt "$goals" ]; }
+# (The scoreboard's lines come only as it changes: one shown after the
+# goal's line is its return after the goal's celebration.)
+shown_after_goal() {
+  awk '/^BE: match score / { g = NR } /^BE: match scoreboard shown$/ { if (g && NR > g) f = 1 } END { exit !f }' "$state/out"
+}
+# (Goals are minutes of play apart: the goal has the bound of the match's
+# half.)
+walk_step_seconds=900 walk_until "the next goal" "$jobpid" next_goal
+walk_until "the scoreboard shown after the goal" "$jobpid" shown_after_goal
+sleep "$settle"
+goal_shot=$shots/02-aftergoal1280.png
+DISPLAY="$display" import -window root "$goal_shot" || fail "no screenshot after the goal"
+score=$(pixels_in "$goal_shot" 200x30+540+16 15 '#FFDA59')
+clock=$(pixels_in "$goal_shot" 200x26+540+44 10 '#FFFFFF')
+# (A goal late in the half: the scoreboard may come back with the time
+# up, the clock on its red plate.)
+timeup=$(pixels_in "$goal_shot" 200x26+540+44 8 '#831E24')
+[ "${score:-0}" -ge 30 ] || fail "no score drawn after the goal ($score gold pixels, $goal_shot)"
+[ "${clock:-0}" -ge 30 ] || [ "${timeup:-0}" -ge 200 ] ||
+  fail "no clock drawn after the goal ($clock white pixels, $timeup on the time-up plate, $goal_shot)"
+for corner in 330x80+0+930 330x80+950+930; do
+  plate=$(pixels_in "$goal_shot" "$corner" 6 '#132727')
+  [ "${plate:-0}" -ge 4000 ] || fail "no name bar's plate in the corner $corner after the goal ($plate pixels, $goal_shot)"
+done
+# Space opens the menu once more; its Quit (stage 1200,845) ends the match
+# as a quit, and the script ends on the result screen.
+press_space_until "after the goal" 2
+emblems_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 2 ]; }
+walk_until "the pause menu's emblems again" "$jobpid" emblems_again
+sleep "$settle"
+click_at 832 721
+walk_until "the match's end on the pause menu's Quit" "$jobpid" grep -qE '^BE: match ended: ' "$state/out"
+grep -qx 'BE: match ended: state 1, aborted 0' "$state/out" ||
+  fail "the pause menu's Quit did not end the match as a quit ($(grep '^BE: match ended: ' "$state/out"))"
+walk_until "the result screen after the quit" "$jobpid" grep -qF '[CResultEvaluationField] shown' "$state/out"
+# The result screen drawn on the 1280 x 1024 display, the lobby's window
+# at its top left: its title read from its box (a few pictures, the
+# screen's slide ending under load), the pointer off the window.
+DISPLAY="$display" xdotool mousemove 1200 1000
+result_shot=$shots/03-quitresult1280.png
+for try in 1 2 3 4 5; do
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$result_shot" || fail "no screenshot of the result after the quit"
+  walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112 "$shots/03-quitresult1280.txt" ||
+    fail "cannot read $result_shot"
+  tr -d ' ' <"$shots/03-quitresult1280.txt" | grep -q '경기평가' && break
+  [ "$try" = 5 ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
+done
+walk_until "the end of the pause walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
+wait "$jobpid"
+code=$?
+jobpid=
+cp "$state/out" "$shots/walk.log"
+[ "$code" = 0 ] || fail "run.sh ended with code $code"
 # ---- A walk of its own ends with its script's quit: no match to look at.
-if [ "$walk" != login ]; then
+elif [ "$walk" != login ]; then
 walk_until "the end of the $walk walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
 wait "$jobpid"
 code=$?

@@ -55,6 +55,10 @@ expect '[CShopItemDlg] item 401200, mode 1, 1 options'
 expect '[CShopItemDlg] not enough LP for product 304 (0 of 3000)'
 expect '[CShopItemDlg] cancelled'
 grep -q '\[trade\] message 86' "$out" && fail "a purchase was sent without the LP for it"
+# The main bar's move button: the way back to the screen the trade screen
+# was opened from.
+grep -qE '\[CTradePane\] left for the screen before: xml\\_.+\.xml$' "$out" ||
+  fail "the move button did not leave the trade screen for a screen"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"

@@ -51,6 +51,9 @@ expect '[testserver] [training] reset (288): region 3, players 1016; 342 back'
 expect '[MessageBox] : 훈련 횟수가 초기화되었습니다. -> OK'
 /usr/bin/python3 "$top/tools/testserver/walks/check_trainingbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the camp's request bodies"; }
+# The main bar's move button: the camp's way back to the screen before.
+grep -qE '\[CTrainingPane\] left for the screen before: xml\\_.+\.xml$' "$out" ||
+  fail "the move button did not leave the training camp for a screen"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
