@@ -200,16 +200,12 @@ in_match_line() { # <log> <text>
 match_wait_line() { # <step> <log> <text> <pid>
   walk_until "$1" "$4" in_match_line "$2" "$3"
 }
-# The in-match chat: the host's script types once his engine has made the
-# chat (chat.go in his program folder), the guest's answers once his
-# engine has shown the host's line.
+# The in-match chat: both scripts type from their match's first tick (a
+# headless match is unpaced, over before any file of ours could reach it);
+# each line must have been made, sent and shown before the match ended.
 match_wait_line "the host's chat" "$work/host.out" "CHAT: made with 1 recipients, enabled" "$host"
-: >"${progs[host]}/chat.go"
 match_wait_line "the host's line at the guest" "$work/guest.out" ": Hello from the host" "$guest"
-: >"${progs[guest]}/chat.go"
-# His quick-chat keys stay down until his engine has sent the phrase.
 match_wait_line "the guest's quick chat" "$work/guest.out" "CHAT: own line sent to 1 of 1 recipients: 나이스 플레이!" "$guest"
-: >"${progs[guest]}/quick.go"
 if [ "$mode" = display ]; then
   # The host's frame once his engine shows the phrase (a frame or two
   # later it is drawn).
