@@ -256,16 +256,10 @@ if [ "$mode" = display ]; then
   read_part chat-peer1 110x20+760+640
   read_part chat-peer2 110x20+760+655
   reading=$(cat "$shots"/chat-*.txt | tr -d ' \n')
-  # A text is read when the reading holds it, or holds it with one of its
-  # letters (a Hangul syllable over the pitch's white line) left out.
-  read_text() {
-    local want=${1// /} i
-    case "$reading" in *"$want"*) return 0 ;; esac
-    for ((i = 0; i < ${#want}; i++)); do
-      case "$reading" in *"${want:0:i}${want:i+1}"*) return 0 ;; esac
-    done
-    return 1
-  }
+  # A text is read as every walk reads one (walklib): as it is, or with one
+  # of its letters (a Hangul syllable over the pitch's white line) left out
+  # or misread.
+  read_text() { walk_read_in "${1// /}" "$reading"; }
   # The host's line under his name, the guest's line and phrase, and the
   # open entry line.
   for text in "박감독: Hello from the host" "좋은 경기 합시다" "나이스 플레이!" "All" "Good game"; do
