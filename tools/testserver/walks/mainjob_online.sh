@@ -230,15 +230,22 @@ if [ "$mode" = display ]; then
       fail "Tesseract failed on the $1 cut-out"
   }
   read_part chat-own 460x110+8+580
-  # And line by line: the host's side's lines stand on rows 15 pixels
-  # apart above the open entry line, the bottom one at 656, and the entry
-  # line's notice (three lines of Korean) may lie under his own line, which
-  # a reading of the block runs together with it.
-  for row in 0 1 2 3 4 5; do
-    convert "$shots/chat.png" -crop "300x15+8+$((656 - 15 * row))" +repage -colorspace Gray -resize 400% -negate \
-      -level 20%,80% "$shots/chat-row$row.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$shots/chat-row$row.png" "$shots/chat-row$row" -l kor+eng --psm 7 >/dev/null 2>&1 ||
-      fail "Tesseract failed on the host's chat row $row"
+  # And line by line: the host's side's lines stand above the open entry
+  # line, and the entry line's notice (three lines of Korean) may lie under
+  # his own line, which a reading of the block runs together with it. The
+  # lines' places move with the notice, so a strip is read every 3 pixels
+  # from the entry line up, the name in Korean and the text after it in
+  # English apart (light type over the grass; one language a strip reads
+  # far better), the two put together as the strip's line.
+  for y in $(seq 572 3 659); do
+    convert "$shots/chat.png" -crop "50x18+10+$y" +repage -colorspace Gray -resize 400% -negate -normalize \
+      "$shots/chat-name$y.png" &&
+      convert "$shots/chat.png" -crop "140x18+56+$y" +repage -colorspace Gray -resize 400% -negate -normalize \
+        "$shots/chat-text$y.png" &&
+      name=$(OMP_THREAD_LIMIT=1 tesseract "$shots/chat-name$y.png" - -l kor --psm 7 2>/dev/null) &&
+      text=$(OMP_THREAD_LIMIT=1 tesseract "$shots/chat-text$y.png" - -l eng --psm 7 2>/dev/null) ||
+      fail "Tesseract failed on the host's chat line at $y"
+    echo "${name%%|*}${text}" >"$shots/chat-line$y.txt"
   done
   # The open entry line: its audience label ("All") and its typed text, dim
   # inside its box (before the cursor and the input method's indicator), in
