@@ -60,17 +60,10 @@ fi
 # below has done it all already. The guard ignores the terminations meant
 # for the run (run.sh then ends after its client, and the guard after it).
 birth() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; set -- $s; echo "${20}"; }
-run_birth=$(birth $$)
 exec {guard}> >(
   exec 9>&- >/dev/null 2>&1
   trap '' TERM INT HUP
   cat >/dev/null
-  # The pipe is no proof by itself: under load it was seen to close while
-  # the run went on. The run's files go only once the run has ended or
-  # removed them itself.
-  while [ -d "$run_state" ] && [ "$(birth $$)" = "$run_birth" ]; do
-    sleep 0.2
-  done
   if read -r pid pid_birth <"$run_state/client" 2>/dev/null && [ "$(birth "$pid")" = "$pid_birth" ]; then
     kill -TERM "$pid" 2>/dev/null
     for _ in $(seq 100); do
