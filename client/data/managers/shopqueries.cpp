@@ -328,22 +328,24 @@ struct SEntry
     const SItemView* view = nullptr; // the product that made the entry
 };
 
-// Entries merged by item code slot: a second entry of a code adds its
-// weight to the first.
+// Entries merged by item code slot within one category: a second entry of
+// a code in that category adds its weight to the first. A product filed
+// under two categories keeps an entry in each, so that each category's
+// page and best sellers show it (merged by code alone it showed only in
+// the category met first).
 struct SMerged
 {
     std::vector<SEntry> list;
-    std::vector<std::int32_t> at; // by code slot, -1: none yet
-    explicit SMerged(std::size_t codes) : at(codes, -1) {}
+    std::unordered_map<std::uint64_t, std::size_t> at; // code slot, category
     void Merge(const SEntry& e)
     {
-        std::int32_t& i = at[e.view->code];
-        if (i < 0) {
-            i = static_cast<std::int32_t>(list.size());
+        const std::uint64_t key =
+            (std::uint64_t(e.view->code) << 32) | static_cast<std::uint32_t>(e.product.categoryId);
+        const auto [i, added] = at.emplace(key, list.size());
+        if (added)
             list.push_back(e);
-        } else {
-            list[static_cast<std::size_t>(i)].product.weight += e.product.weight;
-        }
+        else
+            list[i->second].product.weight += e.product.weight;
     }
 };
 
@@ -456,7 +458,7 @@ void CShop::BuildProductLists(const SYSTEMTIME& localNow, const SYSTEMTIME& serv
             recovery.push_back(v.itemCode);
     }
 
-    SMerged all(codes), cash(codes), lp(codes);
+    SMerged all, cash, lp;
     std::uint64_t latestKey = DateKey(latest);
     for (const SEntryView& e : entries) {
         const auto found = viewOfKey.find(e.productId);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -300,6 +301,45 @@ TEST(ShopQueries, TopSellersAndCategoryLeadersGetFeaturedBonuses)
         if (const SProduct* e = s.shop.FindNextFeaturedProduct(it, 2, ZXStringW(), 0))
             category2.push_back(e->itemCode);
     EXPECT_EQ(category2, (std::vector<std::int32_t> {303}));
+}
+
+TEST(ShopQueries, AProductFiledUnderTwoCategoriesShowsInEach)
+{
+    Shop s;
+    // Item 401 is sold by two products (weights 6 and 4, both filed under
+    // category 1); product 1 is also filed under category 2. Item 402
+    // (weight 8) is filed under category 1 alone.
+    s.Add({1, 401});
+    s.Add({2, 401});
+    s.Add({3, 402});
+    s.File(1, 1, 0, 6);
+    s.File(1, 2, 0, 4);
+    s.File(2, 1, 0, 6);
+    s.File(1, 3, 0, 8);
+    s.Build();
+    const auto walk = [&](std::int32_t category) {
+        std::vector<std::int32_t> codes;
+        SProduct* it = s.shop.GetFeaturedHead();
+        while (it)
+            if (const SProduct* e = s.shop.FindNextFeaturedProduct(it, category, ZXStringW(), 0))
+                codes.push_back(e->itemCode);
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    EXPECT_EQ(walk(1), (std::vector<std::int32_t> {401, 402}));
+    EXPECT_EQ(walk(2), (std::vector<std::int32_t> {401}));
+    // Within a category the products of one item add their weights: 401
+    // (6 + 4) ranks above 402 (8) in category 1, and ranks in category 2
+    // on its own entry there.
+    std::vector<std::pair<std::int32_t, std::int32_t>> best;
+    for (const SProduct& p : s.shop.m_cashBestSellers)
+        best.emplace_back(p.categoryId, p.itemCode);
+    EXPECT_EQ(best, (std::vector<std::pair<std::int32_t, std::int32_t>> {{1, 401}, {1, 402}, {2, 401}}));
+    SProduct* it = s.shop.GetBestSellersHead(0);
+    const SProduct* second = s.shop.FindNextBestSeller(it, 0, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->itemCode, 401);
+    EXPECT_EQ(second->weight, 6);
 }
 
 TEST(ShopQueries, OrderedCodesUsageListsAndGroupedCategories)
