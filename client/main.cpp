@@ -105,6 +105,8 @@ public:
     // The installation's nation: the engine reads its locale file (and so
     // its regional font) by it, and the match set-up its regional rules.
     int ServiceNation() override { return GetNationCode(); }
+    // The session's count of the server's input-record requests.
+    int InputReplayRequests() override { return CMyInfo::GetInstance()->m_inputReplayRequests; }
     // The room match's sides from the game context's side assembly.
     IMatchServices& MatchServices() override
     {

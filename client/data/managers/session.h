@@ -256,6 +256,11 @@ public:
     std::uint32_t m_selectAnswerValues[2] = {};
     std::uint32_t m_teamRecordValues[2] = {};
     std::uint32_t m_simulationValue = 0;
+    // How many input records the server asked of this session: the match
+    // bridge sends the record of a match (message 140) only while it is
+    // above 0. No message the client reads is known to raise it, so it
+    // stays 0 and no record goes up until the server's request is named.
+    int m_inputReplayRequests = 0;
     // The last match's result of each squad player: the experience he
     // gained, whether he rose a level, and the part of the experience the
     // premium service or the PC room added.
