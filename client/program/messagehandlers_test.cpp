@@ -161,7 +161,7 @@ TEST_F(InlineCases, TheBoosterRunsForItsSeconds)
     p.WriteU32(120);
     Dispatch(socket, p);
     EXPECT_EQ(app.Booster().duration, 120);
-    EXPECT_TRUE(app.Booster().IsActive());
+    EXPECT_TRUE(app.Booster().IsBoosting());
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include "client/core/app/nation.h"
 #include "platform/base/clocks.h"
 
-int GetPCRoomKind(int nation)
+int GetPCRoomMode(int nation)
 {
     switch (nation) {
     case 0:
@@ -99,7 +99,7 @@ void BuildPCRoomBenefitText(const CIGRBonusTable& table, std::u16string& out, in
 
 int GetPCRoomGrade(const BYTE* record, int nation)
 {
-    switch (GetPCRoomKind(nation)) {
+    switch (GetPCRoomMode(nation)) {
     case 1:
         return 1;
     case 2:
@@ -114,11 +114,11 @@ int GetManagerExpBonusOfRoom(const BYTE* record, int nation)
     return GetManagerExpBonusPercent(*CIGRBonusTable::GetInstance(), GetPCRoomGrade(record, nation));
 }
 
-DWORD CPCBangBoosterClient::ElapsedSeconds() const { return (timeGetTime() - receiveTime) / 1000; }
+DWORD CPCBangBoosterClient::GetElapsedSeconds() const { return (timeGetTime() - receiveTime) / 1000; }
 
-bool CPCBangBoosterClient::IsActive() const
+bool CPCBangBoosterClient::IsBoosting() const
 {
-    return static_cast<std::int64_t>(duration) - static_cast<std::int64_t>(ElapsedSeconds()) > 0;
+    return static_cast<std::int64_t>(duration) - static_cast<std::int64_t>(GetElapsedSeconds()) > 0;
 }
 
 void CPCBangBoosterClient::Start(std::int32_t seconds)
@@ -129,7 +129,7 @@ void CPCBangBoosterClient::Start(std::int32_t seconds)
 
 bool CClientApp::HasPCRoomGrade(int nation) const
 {
-    switch (GetPCRoomKind(nation)) {
+    switch (GetPCRoomMode(nation)) {
     case 1:
         return m_pcRoomGrade >= 0;
     case 2:
@@ -141,7 +141,7 @@ bool CClientApp::HasPCRoomGrade(int nation) const
 
 bool CClientApp::IsPCRoom(int nation) const
 {
-    switch (GetPCRoomKind(nation)) {
+    switch (GetPCRoomMode(nation)) {
     case 1:
         return HasPCRoomGrade(nation) && m_pcRoomGrade > 0;
     case 2:
@@ -161,7 +161,7 @@ int CClientApp::GetPCRoomBonus(int kind, int nation, const CIGRBonusTable* table
 
 bool CClientApp::IsPCRoomBoosterActive(bool boosterFeatureOn, int nation) const
 {
-    return boosterFeatureOn && IsPCRoom(nation) && m_booster.IsActive();
+    return boosterFeatureOn && IsPCRoom(nation) && m_booster.IsBoosting();
 }
 
 bool CClientApp::HasPCRoomGrade() const { return HasPCRoomGrade(GetNationCode()); }

@@ -58,14 +58,14 @@ int GetManagerExpBonusOfRoom(const BYTE* record, int nation);
 
 // 1 for nations 0 and 3 (graded by the server's grade), 2 for nations 1, 4,
 // 5, 6 and 7 (graded by the room record), 0 elsewhere.
-int GetPCRoomKind(int nation);
+int GetPCRoomMode(int nation);
 
 class CPCBangBooster
 {
 public:
     virtual ~CPCBangBooster() = default;
-    virtual bool IsActive() const = 0;
-    virtual DWORD ElapsedSeconds() const = 0;
+    virtual bool IsBoosting() const = 0;
+    virtual DWORD GetElapsedSeconds() const = 0;
 };
 
 // Runs for `duration` seconds from the moment its message arrived, by the
@@ -73,8 +73,8 @@ public:
 class CPCBangBoosterClient : public CPCBangBooster
 {
 public:
-    bool IsActive() const override;
-    DWORD ElapsedSeconds() const override;
+    bool IsBoosting() const override;
+    DWORD GetElapsedSeconds() const override;
     // The booster message arrived now and runs for `seconds`.
     void Start(std::int32_t seconds);
 

@@ -11,7 +11,7 @@ TEST(PCRoom, RegionKinds)
 {
     const int kinds[] = {1, 2, 0, 1, 2, 2, 2, 2, 0, 0};
     for (int nation = -1; nation <= 8; ++nation)
-        EXPECT_EQ(GetPCRoomKind(nation), nation < 0 ? 0 : kinds[nation]) << nation;
+        EXPECT_EQ(GetPCRoomMode(nation), nation < 0 ? 0 : kinds[nation]) << nation;
 }
 
 TEST(PCRoom, AnswersByRegionAndGrade)
@@ -61,7 +61,7 @@ TEST(PCRoom, BoosterRunsBySecondsOnTheClock)
     for (const Case& c : cases) {
         platform::SetTickCountOffsetForTesting(c.laterMs);
         EXPECT_EQ(app.IsPCRoomBoosterActive(c.feature, 0), c.active) << c.laterMs;
-        EXPECT_EQ(app.Booster().ElapsedSeconds(), (c.laterMs + 500) / 1000) << c.laterMs;
+        EXPECT_EQ(app.Booster().GetElapsedSeconds(), (c.laterMs + 500) / 1000) << c.laterMs;
     }
     platform::SetTickCountOffsetForTesting(0);
     app.SetPcRoomGrade(0); // not a PC room: no booster

@@ -318,7 +318,7 @@ TEST_F(LoginReply, SwitchedSectionsReadInTheirPlace)
                        {"PC-room kind 2", 4, 0x5151, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sw.pcRoomKind2 = GetPCRoomKind(c.nation) == 2;
+        sw.pcRoomKind2 = GetPCRoomMode(c.nation) == 2;
         m_account.regionCrc = c.regionCrc;
         CFakeReaders readers(m_services, c.nation);
         SLoginSession s;

@@ -116,7 +116,7 @@ void ReadLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSession& s)
     // 3.
     ReadCitySection(in, r, s);
     // 4.
-    if (GetPCRoomKind(r.Nation()) == 2)
+    if (GetPCRoomMode(r.Nation()) == 2)
         ReadPCRoomSection(in, s);
     // 5.
     r.ReadOptions(in);
@@ -179,7 +179,7 @@ void ReadRegionalLoginReplyBody(CInPacket& in, ILoginReplyReaders& r, SLoginSess
     // 4.
     ReadCitySection(in, r, s);
     // 5.
-    if (GetPCRoomKind(r.Nation()) == 2) {
+    if (GetPCRoomMode(r.Nation()) == 2) {
         ReadPCRoomSection(in, s);
         CIGRBonusTable::GetInstance()->AddBonus(in);
     }

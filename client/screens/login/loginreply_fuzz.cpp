@@ -103,7 +103,7 @@ struct Harness {
         sw.leaderBoard = bits & 2;
         sw.webNotice = bits & 4;
         sw.text24 = bits & 8;
-        sw.pcRoomKind2 = GetPCRoomKind(host.readers.Nation()) == 2;
+        sw.pcRoomKind2 = GetPCRoomMode(host.readers.Nation()) == 2;
         ob2test::OutMessage m = ob2test::BuildLoginReply(*account, sw);
         for (std::size_t i = 0; i + 3 <= size; i += 3) {
             const std::size_t at = data[i] | data[i + 1] << 8;

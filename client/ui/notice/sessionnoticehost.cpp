@@ -37,7 +37,7 @@ std::int32_t CSessionNoticeHost::BoosterSecondsLeft()
     if (!app)
         return 0;
     const CPCBangBoosterClient& b = app->Booster();
-    const std::int64_t left = std::int64_t(b.duration) - std::int64_t(b.ElapsedSeconds());
+    const std::int64_t left = std::int64_t(b.duration) - std::int64_t(b.GetElapsedSeconds());
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, INT32_MAX));
 }
 
@@ -45,7 +45,7 @@ bool CSessionNoticeHost::InPromotionWindow() { return IsSpecialPeriod(); }
 
 bool CSessionNoticeHost::IsKorea() { return GetNationCode() == 0; }
 
-int CSessionNoticeHost::PCRoomKind() { return IsKorea() ? 1 : GetPCRoomKind(GetNationCode()); }
+int CSessionNoticeHost::PCRoomKind() { return IsKorea() ? 1 : GetPCRoomMode(GetNationCode()); }
 
 ZXStringW CSessionNoticeHost::PCRoomBenefitText()
 {
