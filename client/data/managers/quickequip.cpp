@@ -96,7 +96,7 @@ bool CQuickEquip::CompareAccessoryItems(const OBUserPlayerInventory& a, const OB
     const SAccessoryCatalogueEntry* rb = Accessory(b.ItemCode());
     if (!ra || !rb)
         return ra && !rb; // a missing record sorts after
-    if (ra->kind == kCodeOrderKind) {
+    if (ra->firstValue == kCodeOrderValue) {
         if (a.ItemCode() != b.ItemCode())
             return a.ItemCode() < b.ItemCode();
     } else {

@@ -46,7 +46,7 @@ public:
     static constexpr double kMinSecondsLeft = 180;
     static constexpr std::uint32_t kNeverWorn = 610800;
     static constexpr int kKeeperSlot = 6;
-    static constexpr std::int32_t kCodeOrderKind = 13;
+    static constexpr std::int32_t kCodeOrderValue = 13; // the accessory record's first u16
 
     struct SAssignment
     {

@@ -280,3 +280,29 @@ TEST(quickequip_Player, EachLinePutsOnItsKindsOnly)
         EXPECT_EQ(kinds, c.kinds) << "line " << c.line;
     }
 }
+
+// Items whose accessory record opens with the value 13 rank by item code
+// (the highest code is the best); the others by their bonus sum.
+TEST(quickequip_Player, FirstValueThirteenRanksByCodeNotBonus)
+{
+    const struct
+    {
+        std::int32_t firstValue;
+        std::uint32_t chosen;
+    } cases[] = {{13, 902}, {12, 901}};
+    for (const auto& c : cases) {
+        Host h;
+        h.Product(901, 1, 50);
+        h.Product(902, 1, 5);
+        h.catalogue.accessories[901].firstValue = c.firstValue;
+        h.catalogue.accessories[902].firstValue = c.firstValue;
+        h.Item(901);
+        h.Item(902);
+        CQuickEquip q(&h);
+        CSendPacket out;
+        ASSERT_EQ(q.EquipPlayer(100, out), 1) << c.firstValue;
+        const Sent s = Parse(out);
+        ASSERT_EQ(s.on.size(), 1u) << c.firstValue;
+        EXPECT_EQ(s.on[0].code, c.chosen) << c.firstValue;
+    }
+}

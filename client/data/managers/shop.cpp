@@ -160,6 +160,7 @@ void OBAccessoryItemInfo::DeriveEntry()
 {
     // The kind is a signed 16-bit value.
     kind = static_cast<std::int16_t>(values3[kKindValue]);
+    firstValue = values3[0];
     std::copy(values, values + kStats, bonus);
     active = raise;
 }

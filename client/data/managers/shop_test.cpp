@@ -262,6 +262,7 @@ TEST_F(ShopCatalogue, EveryBlockAsTheServerWroteIt)
     const OBAccessoryItemInfo* a = shop.m_accessories.Lookup(600002);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->values3[0], 2);
+    EXPECT_EQ(a->firstValue, 2) << "quick equip's order value: the first u16";
     EXPECT_FALSE(a->raise);
     EXPECT_TRUE(a->limit);
     EXPECT_EQ(a->values[0], -20);

@@ -48,6 +48,9 @@ struct SAccessoryCatalogueEntry
     // The kind whose wearing the static player record marks (shoes).
     static constexpr std::int32_t kMarkedKind = 14;
     std::int32_t kind = 0;
+    // The record's first u16 (the model number); quick equip orders the
+    // items whose value is 13 by item code instead of by bonus.
+    std::int32_t firstValue = 0;
     std::int32_t bonus[kStats] = {};
     bool raise = false; // the bonuses are floors
     bool operator==(const SAccessoryCatalogueEntry&) const = default;
