@@ -99,7 +99,10 @@ ZRef<CGMManipulatedData> ReadEntry(std::uint8_t kind, CInPacket& in)
         return keep;
     }
     default:
-        return nullptr;
+        // A kind this client does not know carries nothing more: the next
+        // entry follows at once. It is kept as a plain entry (kind 6) under
+        // its SN, which no lookup answers with.
+        return ZRef<CGMManipulatedData>(new CGMManipulatedData);
     }
 }
 
@@ -243,8 +246,6 @@ void GMDataForClient::Read(CInPacket& in)
         const std::uint8_t kind = in.ReadU8();
         const std::int32_t sn = static_cast<std::int32_t>(in.ReadU32());
         ZRef<CGMManipulatedData> entry = ReadEntry(kind, in);
-        if (!entry)
-            return;
         entry->m_sn = sn;
         m_data.SetAt(sn, entry);
     }

@@ -88,15 +88,17 @@ TEST(gmdata_Read, EmptyMessageEmptiesAndSameSnReplaces)
     EXPECT_FALSE(d.GetAbilityBonus(t));
 }
 
-TEST(gmdata_Read, UnknownKindEndsTheReadingKeepingEarlierEntries)
+TEST(gmdata_Read, UnknownKindReadsNothingMoreAndTheNextEntryFollows)
 {
     GMDataForClient d;
-    GMEntry unknown {9, 5, {1, 2, 3}};
-    EXPECT_EQ(Receive(d, MakeGMData({GMSnow(1, 1), unknown, GMWebBanner(6, 1, 1, u"after")})), 3u + 1 + 4 + 2 + 2 + 10)
-        << "the rest of the message is left unread";
-    EXPECT_EQ(d.m_data.GetCount(), 1u);
-    EXPECT_NE(d.m_data.Lookup(1), nullptr);
-    EXPECT_EQ(Url(d, 1), u"<none>");
+    GMEntry unknown {9, 5, {}};
+    EXPECT_EQ(Receive(d, MakeGMData({GMSnow(1, 1), unknown, GMWebBanner(6, 1, 1, u"after")})), 0u)
+        << "the whole message is read";
+    EXPECT_EQ(d.m_data.GetCount(), 3u);
+    const ZRef<CGMManipulatedData>* kept = d.m_data.Lookup(5);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ((*kept)->m_kind, kGMBase);
+    EXPECT_EQ(Url(d, 1), u"after");
 }
 
 TEST(gmdata_Read, ShortMessageThrows)
