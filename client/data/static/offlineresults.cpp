@@ -3,6 +3,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/timeutil.h"
+#include "client/core/app/translatedformat.h"
 #include "client/core/framework/crypto/crc32.h"
 #include "client/core/framework/zexception.h"
 #include "client/data/static/dbtable.h"
@@ -365,8 +366,7 @@ ZXStringW COfflineGameResultMgr::GetRolloverText(std::int32_t playerId, int vari
     const COBPermanentData* data = Data();
     CCriticalSectionScope lock(m_lock);
     const bool first = variant == 1;
-    const std::u16string stats =
-        Localized(first ? u"\n   (모든 스탯 +%d, 남은 기간 %d일" : u" (모든 스탯 +%d, 남은 기간 %d일");
+    const char16_t* stats = first ? u"\n   (모든 스탯 +%d, 남은 기간 %d일" : u" (모든 스탯 +%d, 남은 기간 %d일";
     const std::u16string lessThan = Localized(u" 미만");
     ZXStringW text;
     int line = 0;
@@ -384,8 +384,11 @@ ZXStringW COfflineGameResultMgr::GetRolloverText(std::int32_t playerId, int vari
             text += u"\n";
         text += piece.Format(u"<font color='%s'>", colour);
         text += name;
-        text += piece.Format(stats.c_str(), static_cast<std::int32_t>(r.info->bonus),
-                             static_cast<std::int32_t>(under ? 1 : left));
+        // A translation that asks for other arguments is shown as it stands.
+        std::u16string values;
+        FormatTranslated(values, stats, "ii", static_cast<std::int32_t>(r.info->bonus),
+                         static_cast<std::int32_t>(under ? 1 : left));
+        text += ZXStringW(values.c_str(), static_cast<int>(values.size()));
         if (under)
             text += ZXStringW(lessThan.c_str());
         text += first ? u") </font>" : u")</font>";
