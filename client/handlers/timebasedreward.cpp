@@ -33,10 +33,19 @@ void ShowBox(char16_t const* text)
 
 // ---------------------------------------------------------------------------
 
-void CTimeBasedReward::Read(CInPacket& packet)
+void CTimeBasedReward::Init()
+{
+    received = chosenSlot = further = 0;
+    SYSTEMTIME now {};
+    GetLocalTime(&now);
+    for (SYSTEMTIME& t : times)
+        t = now;
+}
+
+int CTimeBasedReward::Read(CInPacket& packet)
 {
     if (GetClientServices().GetFeature(kFeatureTimeBasedReward) == 0)
-        return;
+        return 0;
     CTimeBasedReward r;
     r.received = packet.ReadU8();
     r.chosenSlot = packet.ReadU8();
@@ -48,6 +57,7 @@ void CTimeBasedReward::Read(CInPacket& packet)
     further = r.further;
     for (int i = 0; i < 4; ++i)
         times[i] = r.times[i];
+    return 1;
 }
 
 void ITimeBasedRewardUi::ShowMessage(const std::u16string& text)

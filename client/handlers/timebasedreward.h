@@ -18,7 +18,7 @@ class CSendPacket;
 // The day's reward state.
 class CTimeBasedReward {
 public:
-    CTimeBasedReward() = default;
+    CTimeBasedReward() { Init(); }
     virtual ~CTimeBasedReward() = default;
     CTimeBasedReward(const CTimeBasedReward&) = default;
     CTimeBasedReward& operator=(const CTimeBasedReward&) = default;
@@ -26,8 +26,11 @@ public:
     // The state record: with feature switch 39 on, u8 received, u8 chosen
     // slot, u8 further value and four 16-byte time records; with the switch
     // off nothing is read. A short record throws ZException 38 and leaves
-    // this record as it was.
-    void Read(CInPacket& packet);
+    // this record as it was. 1 when the record was read, 0 with the switch
+    // off.
+    int Read(CInPacket& packet);
+    // The created state: the three values 0, the four times the local time.
+    void Init();
 
     std::uint8_t received = 0;    // rewards received today (0 to 4)
     std::uint8_t chosenSlot = 0;  // the reward time the user chose; 0 none

@@ -511,3 +511,28 @@ TEST_F(Reward, MainDispatcherHandsMessageToTheSingletonThenToThePanes)
 }
 
 } // namespace
+
+// The login reply's state record: read (1) with feature switch 39 on, not
+// read (0) with it off; a record made fresh holds the local time four times.
+TEST_F(Reward, StateRecordReadTellsWhetherItWasRead)
+{
+    Ready();
+    CTimeBasedReward fresh;
+    EXPECT_EQ(fresh.received, 0);
+    EXPECT_NE(fresh.times[0].wYear, 0);
+    for (const SYSTEMTIME& t : fresh.times)
+        EXPECT_EQ(std::memcmp(&t, &fresh.times[0], sizeof t), 0);
+    Writer w;
+    PutState(w, 3, 2, 1);
+    const Bytes record = w.bytes();
+    for (int feature : {1, 0}) {
+        services.feature39 = feature;
+        CTimeBasedReward r;
+        CInPacket in = Incoming(record, record.size());
+        EXPECT_EQ(r.Read(in), feature);
+        EXPECT_EQ(in.GetRemaining(), feature ? 0u : record.size());
+        EXPECT_EQ(r.received, feature ? 3 : 0);
+        if (feature)
+            EXPECT_EQ(r.times[1].wHour, 11);
+    }
+}
