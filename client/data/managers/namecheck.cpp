@@ -2,6 +2,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/translatedformat.h"
 #include "client/data/managers/clientutil.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/codepage.h"
@@ -58,11 +59,12 @@ int ByteLength(const ZXStringW& text, UINT codePage)
     return n > 0 ? n : 0;
 }
 
+// A translation that asks for other than the one text is shown as it stands.
 ZXStringW Formatted(int which, const ZXStringW& arg)
 {
-    ZXStringW out;
-    out.Format(g_nameTexts[which].Get().c_str(), arg.c_str());
-    return out;
+    std::u16string out;
+    FormatTranslated(out, g_nameTexts[which].source, "s", arg.c_str() ? arg.c_str() : u"");
+    return ZXStringW(out.c_str(), static_cast<int>(out.size()));
 }
 
 bool IsTooLong(const ZXStringW& name, int nation)
