@@ -4,6 +4,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/translatedformat.h"
 #include "client/core/framework/crypto/sha1.h"
 #include "client/core/framework/zmap.h"
 #include "client/data/static/features.h"
@@ -267,9 +268,11 @@ ZXStringW GetPlacementText(int place)
 {
     if (place >= 0 && place <= 3)
         return g_texts[kPlace0 + place].Get();
-    ZXStringW text;
-    text.Format(g_texts[kPlaceN].Get().c_str(), place + 1);
-    return text;
+    // A translation that asks for other than the one number is shown as
+    // it stands.
+    std::u16string text;
+    FormatTranslated(text, g_texts[kPlaceN].source, "i", place + 1);
+    return ZXStringW(text.c_str(), static_cast<int>(text.size()));
 }
 
 bool IsSpecialTeamEnabled(std::int32_t teamId)

@@ -3,6 +3,10 @@
 // and the small tables.
 #include "client/data/managers/clientutil.h"
 
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/stringtable.h"
+
 #include "platform/base/codepage.h"
 #include "platform/base/threads.h"
 #include "platform/d3d9/d3d9test.h"
@@ -271,4 +275,27 @@ TEST(ClientUtil, SystemTextsAgreeWithTheSystem)
     D3D9TestSetAdapter(adapter);
     EXPECT_TRUE(GetVideoInfoText().IsEmpty());
     D3D9TestSetAdapter(D3D9TestAdapter {});
+}
+
+// The edition's "%d위" formats only when it asks for the one number.
+TEST(ClientUtil, TranslatedPlacementFormatIsCheckedFirst)
+{
+    const struct
+    {
+        const char16_t* translation;
+        const char16_t* shown;
+    } cases[] = {{u"No. %d", u"No. 6"}, {u"No. %s", u"No. %s"}};
+    for (const auto& c : cases) {
+        SetNationCodeForTesting(4);
+        delete CStringTable::Published();
+        ZList<OBLocalString> pairs;
+        pairs.AddTail(OBLocalString {ZXString<char16_t>(u"%d위"), ZXString<char16_t>(c.translation)});
+        const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
+        ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
+        ReleaseLocalizedTextArrays();
+        EXPECT_EQ(GetPlacementText(5), ZXStringW(c.shown));
+        delete CStringTable::Published();
+        ReleaseLocalizedTextArrays();
+        SetNationCodeForTesting(-1);
+    }
 }

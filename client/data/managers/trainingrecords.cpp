@@ -3,6 +3,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/timeutil.h"
+#include "client/core/app/translatedformat.h"
 
 #include <cmath>
 
@@ -12,6 +13,15 @@ SLocalizedText g_trainingTexts[] = {u"%d경기", u"<font color='red'> 0분</font
 CLocalizedTextRelease g_trainingTextsRelease(g_trainingTexts);
 enum { kTrainingMatches, kTrainingZero, kTrainingHours, kTrainingMinutes };
 
+// One number into a translated format, checked first: a translation that
+// asks for other values is shown as it stands.
+ZXStringW WithNumber(int which, int value)
+{
+    std::u16string out;
+    FormatTranslated(out, g_trainingTexts[which].source, "i", value);
+    return ZXStringW(out.c_str(), static_cast<int>(out.size()));
+}
+
 } // namespace
 
 ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& serverNow, bool* finished)
@@ -19,7 +29,7 @@ ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& ser
     if (finished)
         *finished = false;
     if (!row.timed)
-        return ZXStringW::Formatted(g_trainingTexts[kTrainingMatches].GetText(), row.matchCount);
+        return WithNumber(kTrainingMatches, row.matchCount);
     const double s = std::floor(SystemTimeDiffSeconds(row.endTime, serverNow));
     if (s <= 0) {
         if (finished)
@@ -27,9 +37,9 @@ ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& ser
         return g_trainingTexts[kTrainingZero].Get();
     }
     if (s >= 3600)
-        return ZXStringW::Formatted(g_trainingTexts[kTrainingHours].GetText(), static_cast<int>(s / 3600 + 0.5));
+        return WithNumber(kTrainingHours, static_cast<int>(s / 3600 + 0.5));
     if (s >= 60)
-        return ZXStringW::Formatted(g_trainingTexts[kTrainingMinutes].GetText(), static_cast<int>(s / 60));
+        return WithNumber(kTrainingMinutes, static_cast<int>(s / 60));
     return g_trainingTexts[kTrainingZero].Get();
 }
 

@@ -2,6 +2,9 @@
 // report's copy, the wrapping list steps and the time left of a row.
 #include "client/data/managers/trainingrecords.h"
 
+#include "client/core/app/localizedtext.h"
+#include "client/core/app/nation.h"
+#include "client/core/app/stringtable.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/static/dbtable.h"
@@ -152,4 +155,29 @@ TEST(training_Rows, TimeLeftByTheServerClock)
     bool finished = true;
     EXPECT_EQ(std::u16string(TrainingTimeLeftText(matches, now, &finished).c_str()), u"7경기");
     EXPECT_FALSE(finished);
+}
+
+// The edition's "%d경기" is the format only when it asks for one number.
+TEST(training_Rows, TranslatedCountFormatIsCheckedFirst)
+{
+    const struct
+    {
+        const char16_t* translation;
+        const char16_t* shown;
+    } cases[] = {{u"%d games", u"7 games"}, {u"%s games", u"%s games"}};
+    for (const auto& c : cases) {
+        SetNationCodeForTesting(4);
+        delete CStringTable::Published();
+        ZList<OBLocalString> pairs;
+        pairs.AddTail(OBLocalString {ZXString<char16_t>(u"%d경기"), ZXString<char16_t>(c.translation)});
+        const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
+        ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
+        ReleaseLocalizedTextArrays();
+        STrainingPlayer matches;
+        matches.matchCount = 7;
+        EXPECT_EQ(S(TrainingTimeLeftText(matches, MakeSystemTime(2030, 1, 1, 0, 0, 0, 0), nullptr)), c.shown);
+        delete CStringTable::Published();
+        ReleaseLocalizedTextArrays();
+        SetNationCodeForTesting(-1);
+    }
 }
