@@ -149,6 +149,8 @@ void MakeLocalUserInfoResult(SUserInfoResult& r)
     SLocalUserTeamSources local;
     local.league = league.get();
     local.cards = CMyCardPool::GetInstance();
+    // The user's decks as message 345 left them.
+    local.decks = CDeckSystemBase::GetInstance();
     local.name = me->GetNickname();
     FillUserTeamInfoFromLocal(r, local);
     if (me->m_user)

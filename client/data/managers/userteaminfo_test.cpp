@@ -7,6 +7,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/rules/card.h"
+#include "client/data/rules/decksystem.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "tools/testserver/core/handlermessages.h"
@@ -343,9 +344,14 @@ TEST(userteam_Local, TheSessionsRecordCarriesTheUsersCards)
     ZList<SCard> cards;
     cards.AddTailNew()->cardId = 7;
     CMyCardPool::GetInstance()->AssignCards(cards);
+    SDeck deck;
+    deck.deckId = 42;
+    CDeckSystemBase::GetInstance()->AddDeck(deck);
 
     SUserInfoResult r;
     MakeLocalUserInfoResult(r);
+    EXPECT_NE(r.decks.Lookup(42), nullptr) << "the user's own decks";
+    CDeckSystemBase::GetInstance()->RemoveDeck(42);
     EXPECT_EQ(r.header[0], 1001u);
     EXPECT_EQ(r.name, ZXStringW(u"박감독"));
     ASSERT_EQ(r.cards.GetCount(), 1);
