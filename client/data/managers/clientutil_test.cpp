@@ -3,9 +3,7 @@
 // and the small tables.
 #include "client/data/managers/clientutil.h"
 
-#include "client/core/app/localizedtext.h"
-#include "client/core/app/nation.h"
-#include "client/core/app/stringtable.h"
+#include "client/core/app/translation_test.h"
 
 #include "platform/base/codepage.h"
 #include "platform/base/threads.h"
@@ -286,16 +284,7 @@ TEST(ClientUtil, TranslatedPlacementFormatIsCheckedFirst)
         const char16_t* shown;
     } cases[] = {{u"No. %d", u"No. 6"}, {u"No. %s", u"No. %s"}};
     for (const auto& c : cases) {
-        SetNationCodeForTesting(4);
-        delete CStringTable::Published();
-        ZList<OBLocalString> pairs;
-        pairs.AddTail(OBLocalString {ZXString<char16_t>(u"%d위"), ZXString<char16_t>(c.translation)});
-        const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
-        ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
-        ReleaseLocalizedTextArrays();
+        STestTranslations edition {{u"%d위", c.translation}};
         EXPECT_EQ(GetPlacementText(5), ZXStringW(c.shown));
-        delete CStringTable::Published();
-        ReleaseLocalizedTextArrays();
-        SetNationCodeForTesting(-1);
     }
 }

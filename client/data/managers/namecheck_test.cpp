@@ -1,8 +1,6 @@
 #include "client/data/managers/namecheck.h"
 
-#include "client/core/app/localizedtext.h"
-#include "client/core/app/nation.h"
-#include "client/core/app/stringtable.h"
+#include "client/core/app/translation_test.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/codepage.h"
 #include "platform/testing/capture.h"
@@ -84,17 +82,8 @@ TEST(NameCheck, TranslatedMessagesAreCheckedBeforeTheyFormat)
         std::u16string shown;
     } cases[] = {{u"Enter the %s.", u"Enter the Name."}, {u"Enter %d %s.", u"Enter %d %s."}};
     for (const auto& c : cases) {
-        SetNationCodeForTesting(4);
-        delete CStringTable::Published();
-        ZList<OBLocalString> pairs;
-        pairs.AddTail(OBLocalString {ZXString<char16_t>(u"%s을 입력하여 주십시오."), ZXString<char16_t>(c.translation)});
-        const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
-        ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
-        ReleaseLocalizedTextArrays();
+        STestTranslations edition {{u"%s을 입력하여 주십시오.", c.translation}};
         EXPECT_EQ(ToU16String(ValidateNameText(ZXStringW(), ZXStringW(u"Name"), 4)), c.shown);
-        delete CStringTable::Published();
-        ReleaseLocalizedTextArrays();
-        SetNationCodeForTesting(-1);
     }
 }
 

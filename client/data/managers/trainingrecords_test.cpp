@@ -2,9 +2,7 @@
 // report's copy, the wrapping list steps and the time left of a row.
 #include "client/data/managers/trainingrecords.h"
 
-#include "client/core/app/localizedtext.h"
-#include "client/core/app/nation.h"
-#include "client/core/app/stringtable.h"
+#include "client/core/app/translation_test.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/static/dbtable.h"
@@ -166,18 +164,9 @@ TEST(training_Rows, TranslatedCountFormatIsCheckedFirst)
         const char16_t* shown;
     } cases[] = {{u"%d games", u"7 games"}, {u"%s games", u"%s games"}};
     for (const auto& c : cases) {
-        SetNationCodeForTesting(4);
-        delete CStringTable::Published();
-        ZList<OBLocalString> pairs;
-        pairs.AddTail(OBLocalString {ZXString<char16_t>(u"%d경기"), ZXString<char16_t>(c.translation)});
-        const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
-        ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
-        ReleaseLocalizedTextArrays();
+        STestTranslations edition {{u"%d경기", c.translation}};
         STrainingPlayer matches;
         matches.matchCount = 7;
         EXPECT_EQ(S(TrainingTimeLeftText(matches, MakeSystemTime(2030, 1, 1, 0, 0, 0, 0), nullptr)), c.shown);
-        delete CStringTable::Published();
-        ReleaseLocalizedTextArrays();
-        SetNationCodeForTesting(-1);
     }
 }

@@ -2,9 +2,7 @@
 // of a player, the rollover texts and the cached file ogrd.dat, checked
 // against an independent reader and writer (Python's zlib and crcmod).
 #include "client/data/static/offlineresults.h"
-#include "client/core/app/localizedtext.h"
-#include "client/core/app/nation.h"
-#include "client/core/app/stringtable.h"
+#include "client/core/app/translation_test.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/paths/paths.h"
 #include "platform/testing/capture.h"
@@ -221,20 +219,10 @@ TEST(OfflineResults, RolloverFormatFromTheStringTableIsChecked)
         {u" (all %s for %d", u"<font color='white'>Player bonus (all %s for %d미만)</font>"},
     };
     for (const auto& c : cases) {
-        SetNationCodeForTesting(4);
-        delete CStringTable::Published();
-        ZList<OBLocalString> pairs;
-        pairs.AddTail(OBLocalString {ZXString<char16_t>(u" (모든 스탯 +%d, 남은 기간 %d일"), ZXString<char16_t>(c.translation)});
-        pairs.AddTail(OBLocalString {ZXString<char16_t>(u" 미만"), ZXString<char16_t>(u"미만")});
-        const std::vector<unsigned char> file = CStringTable::EncodePairs(pairs.GetCount(), pairs);
-        ASSERT_TRUE(CStringTable::GetInstance()->LoadBytes(file.data(), file.size()));
-        {
-            SWorld s;
-            ASSERT_TRUE(s.mgr->InitDynamicInfo(u"1|20240303|0|101~"));
-            EXPECT_EQ(W(s.mgr->GetRolloverText(101, 2)), c.line);
-        }
-        delete CStringTable::Published();
-        SetNationCodeForTesting(-1);
+        STestTranslations edition {{u" (모든 스탯 +%d, 남은 기간 %d일", c.translation}, {u" 미만", u"미만"}};
+        SWorld s;
+        ASSERT_TRUE(s.mgr->InitDynamicInfo(u"1|20240303|0|101~"));
+        EXPECT_EQ(W(s.mgr->GetRolloverText(101, 2)), c.line);
     }
 }
 
