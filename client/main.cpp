@@ -17,7 +17,10 @@
 #include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
 #include "client/data/managers/careerstartup.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/quickequip.h"
+#include "client/screens/shop/cashmgr.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
 #include "client/data/managers/shop.h"
@@ -383,6 +386,14 @@ public:
         DestroyPermanentDataStore();
     }
     int GetFeature(int feature) override { return IsFeatureOn(feature) ? 1 : 0; }
+    // The managers the start-up makes ahead of their first use, so that
+    // the first screen that reaches them finds them ready.
+    void CreateMemoList() override { CMemoList::Get(); }
+    void DestroyMemoList() override { CMemoList::Get().Clear(); }
+    void CreateCashManager() override { COBCashMgr::GetInstance(); }
+    void DeleteCashManager() override { delete COBCashMgr::Published(); }
+    void CreateQuickEquipManager() override { CQuickEquip::GetInstance(); }
+    void CreateClubManager() override { CClubManager_Client::GetInstance(); }
     bool InitMatchBridge(HINSTANCE) override
     {
         m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);
@@ -444,11 +455,16 @@ public:
         graph->SetPlayerViewHost(m_bridge.get());
         LogInfo("[InitGraph] on the engine's device, tiles up to %ux%u", graph->TileWidthCap(), graph->TileHeightCap());
     }
-    void DeleteGraph() override
+    // The image cache frees an image when its last pane lets go; what is
+    // left unreferenced at the end are the glyph fonts, which hold canvases
+    // of the graph and so go before it.
+    void PurgeResourceCache() override
     {
-        // Unused glyph fonts hold canvases of the graph: they go first.
         if (CFontWrapMan* fonts = CFontWrapMan::Published())
             fonts->Sweep(1);
+    }
+    void DeleteGraph() override
+    {
         if (COBGraph* graph = COBGraph::Instance()) {
             LogInfo("[DeleteGraph] %u frames drawn, %u found unchanged", graph->DrawnFrames(), graph->UnchangedFrames());
             graph->SetFrameHost(nullptr);
