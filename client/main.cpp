@@ -605,8 +605,11 @@ public:
     bool ShowOnMainScreen(std::u16string const& text) override
     {
         CPaneMan* panes = CPaneMan::Published();
-        if (!panes || !GetMainScreen(panes->GetRoot()))
+        CPane* screen = panes ? GetMainScreen(panes->GetRoot()) : nullptr;
+        if (!screen)
             return false;
+        // The screen may have been waiting for the reply that never came.
+        screen->Enable(1);
         ShowMessageBox(text, 1);
         return true;
     }
