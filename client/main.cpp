@@ -75,6 +75,7 @@
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
+#include "client/core/framework/zutil.h"
 #include "client/core/framework/zxml.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -288,8 +289,11 @@ public:
     // The game context does not exist yet: no room, nobody to remove.
     int GetGameContextMode() override { return 0; }
     void RemoveGameContextUser(std::uint32_t) override {}
-    // The client's random generator, seeded by the start-up.
-    int RandomInRange(int range, int base) override { return range > 0 ? base + std::rand() % range : base; }
+    // The client's random generator (seeded with the globals).
+    int RandomInRange(int range, int base) override
+    {
+        return range > 0 ? ::RandomInRange(static_cast<std::uint32_t>(range), base) : base;
+    }
     void Log(int level, const std::string& line) override
     {
         if (level >= 2)
