@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -262,6 +263,20 @@ TEST_F(AppTest, OperatingSystemBelowVersionFiveEndsNormallyWithItsMessage)
     }
 }
 
+namespace {
+// The flags of the sticky, toggle and filter keys records as they are now.
+std::array<DWORD, 3> AccessibilityFlags()
+{
+    STICKYKEYS s {sizeof(STICKYKEYS), 0};
+    TOGGLEKEYS t {sizeof(TOGGLEKEYS), 0};
+    FILTERKEYS f {sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
+    SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof s, &s, 0);
+    SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof t, &t, 0);
+    SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof f, &f, 0);
+    return {s.dwFlags, t.dwFlags, f.dwFlags};
+}
+} // namespace
+
 TEST_F(AppTest, ShortcutKeysOfFeaturesThatAreOffAreOffWhileTheLoopRuns)
 {
     platform::ResetAccessibilityKeysForTesting();
@@ -272,32 +287,21 @@ TEST_F(AppTest, ShortcutKeysOfFeaturesThatAreOffAreOffWhileTheLoopRuns)
     ASSERT_TRUE(SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof sticky, &sticky, 0));
     ASSERT_TRUE(SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof toggle, &toggle, 0));
     ASSERT_TRUE(SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof filter, &filter, 0));
-    DWORD inLoop[3] = {};
+    std::array<DWORD, 3> inLoop {};
     services.onAccountPane = [&inLoop] {
         GetMainThreadCallQueue().Post([&inLoop] {
-            STICKYKEYS s {sizeof(STICKYKEYS), 0};
-            TOGGLEKEYS t {sizeof(TOGGLEKEYS), 0};
-            FILTERKEYS f {sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
-            SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof s, &s, 0);
-            SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof t, &t, 0);
-            SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof f, &f, 0);
-            inLoop[0] = s.dwFlags, inLoop[1] = t.dwFlags, inLoop[2] = f.dwFlags;
+            inLoop = AccessibilityFlags();
             RequestAppQuit();
         });
     };
     EXPECT_FALSE(RunEntry({u"OB2Client", u"portal"}).has_value());
-    EXPECT_EQ(inLoop[0], sticky.dwFlags);                 // on: left alone
-    EXPECT_EQ(inLoop[1], DWORD {SKF_HOTKEYSOUND});        // the two shortcut bits cleared
+    EXPECT_EQ(inLoop[0], sticky.dwFlags);          // on: left alone
+    EXPECT_EQ(inLoop[1], DWORD {SKF_HOTKEYSOUND}); // the two shortcut bits cleared
     EXPECT_EQ(inLoop[2], DWORD {SKF_AVAILABLE});
-    STICKYKEYS s {sizeof(STICKYKEYS), 0};
-    TOGGLEKEYS t {sizeof(TOGGLEKEYS), 0};
+    // After the loop the settings are back as they were found.
+    EXPECT_EQ(AccessibilityFlags(), (std::array<DWORD, 3> {sticky.dwFlags, toggle.dwFlags, filter.dwFlags}));
     FILTERKEYS f {sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
-    SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof s, &s, 0);
-    SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof t, &t, 0);
     SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof f, &f, 0);
-    EXPECT_EQ(s.dwFlags, sticky.dwFlags);
-    EXPECT_EQ(t.dwFlags, toggle.dwFlags);
-    EXPECT_EQ(f.dwFlags, filter.dwFlags);
     EXPECT_EQ(f.iWaitMSec, 1000u);
     platform::ResetAccessibilityKeysForTesting();
 }
