@@ -17,7 +17,10 @@
 #include "client/data/managers/session.h"
 #include "client/core/app/versionini.h"
 #include "client/data/managers/careerstartup.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/quickequip.h"
+#include "client/screens/shop/cashmgr.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/pcroombonus.h"
 #include "client/data/managers/shop.h"
@@ -72,6 +75,7 @@
 #include "client/ui/common/usermenu.h"
 #include "client/ui/graphics/glyphfont.h"
 #include "client/ui/text/autofont.h"
+#include "client/core/framework/zutil.h"
 #include "client/core/framework/zxml.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -287,8 +291,11 @@ public:
     // The game context does not exist yet: no room, nobody to remove.
     int GetGameContextMode() override { return 0; }
     void RemoveGameContextUser(std::uint32_t) override {}
-    // The client's random generator, seeded by the start-up.
-    int RandomInRange(int range, int base) override { return range > 0 ? base + std::rand() % range : base; }
+    // The client's random generator (seeded with the globals).
+    int RandomInRange(int range, int base) override
+    {
+        return range > 0 ? ::RandomInRange(static_cast<std::uint32_t>(range), base) : base;
+    }
     void Log(int level, const std::string& line) override
     {
         if (level >= 2)
@@ -385,6 +392,14 @@ public:
         DestroyPermanentDataStore();
     }
     int GetFeature(int feature) override { return IsFeatureOn(feature) ? 1 : 0; }
+    // The managers the start-up makes ahead of their first use, so that
+    // the first screen that reaches them finds them ready.
+    void CreateMemoList() override { CMemoList::Get(); }
+    void DestroyMemoList() override { CMemoList::Get().Clear(); }
+    void CreateCashManager() override { COBCashMgr::GetInstance(); }
+    void DeleteCashManager() override { delete COBCashMgr::Published(); }
+    void CreateQuickEquipManager() override { CQuickEquip::GetInstance(); }
+    void CreateClubManager() override { CClubManager_Client::GetInstance(); }
     bool InitMatchBridge(HINSTANCE) override
     {
         m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);
@@ -446,11 +461,16 @@ public:
         graph->SetPlayerViewHost(m_bridge.get());
         LogInfo("[InitGraph] on the engine's device, tiles up to %ux%u", graph->TileWidthCap(), graph->TileHeightCap());
     }
-    void DeleteGraph() override
+    // The image cache frees an image when its last pane lets go; what is
+    // left unreferenced at the end are the glyph fonts, which hold canvases
+    // of the graph and so go before it.
+    void PurgeResourceCache() override
     {
-        // Unused glyph fonts hold canvases of the graph: they go first.
         if (CFontWrapMan* fonts = CFontWrapMan::Published())
             fonts->Sweep(1);
+    }
+    void DeleteGraph() override
+    {
         if (COBGraph* graph = COBGraph::Instance()) {
             LogInfo("[DeleteGraph] %u frames drawn, %u found unchanged", graph->DrawnFrames(), graph->UnchangedFrames());
             graph->SetFrameHost(nullptr);
@@ -591,8 +611,11 @@ public:
     bool ShowOnMainScreen(std::u16string const& text) override
     {
         CPaneMan* panes = CPaneMan::Published();
-        if (!panes || !GetMainScreen(panes->GetRoot()))
+        CPane* screen = panes ? GetMainScreen(panes->GetRoot()) : nullptr;
+        if (!screen)
             return false;
+        // The screen may have been waiting for the reply that never came.
+        screen->Enable(1);
         ShowMessageBox(text, 1);
         return true;
     }

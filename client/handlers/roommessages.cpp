@@ -140,14 +140,14 @@ int OnUserPresence(CInPacket& in)
     const std::uint8_t add = in.ReadU8();
     const std::uint32_t a = in.ReadU32();
     const std::uint32_t b = in.ReadU32();
-    SUserSummary summary;
-    summary.Read(in);
+    SResultTally tally;
+    tally.Read(in);
     if (!add) {
         UserCache::GetInstance()->Remove(a, b);
         FriendStore().RemoveFriend(a, b);
         return 0;
     }
-    UserCache::GetInstance()->Add(a, b, summary);
+    UserCache::GetInstance()->Add(a, b, tally);
     // The accepted friend joins the friend store (a present one is kept);
     // the two queries below are the ones every new friend gets.
     OBMyFriend entry;
@@ -172,7 +172,7 @@ int OnUserStatusBlock(CInPacket& in)
 {
     const std::uint32_t a = in.ReadU32();
     const std::uint32_t b = in.ReadU32();
-    SUserResult result;
+    SResultEntry result;
     result.Read(in);
     UserCache::GetInstance()->MergeResult(a, b, result);
     return 0;

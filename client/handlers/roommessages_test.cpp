@@ -101,8 +101,8 @@ TEST_F(RoomMessages, PresenceAddsOnceAndAsksForTheUser)
 
     Receive(ob2test::MakeUserPresence(true, true, 7, 8, Summary(0xAB)), OnUserPresence);
     ASSERT_TRUE(cache->Find(7, 8));
-    EXPECT_EQ(cache->Find(7, 8)->summary.values[3], 4u);
-    EXPECT_EQ(cache->Find(7, 8)->summary.block[179], 0xAB);
+    EXPECT_EQ(cache->Find(7, 8)->tally.secondSum, 4u);
+    EXPECT_EQ(cache->Find(7, 8)->tally.history[4].values[8], static_cast<std::int32_t>(0xABABABABu));
     ASSERT_EQ(sent.size(), 2u);
     CInPacket info(sent[0]);
     EXPECT_EQ(info.ReadU16(), kUserInfoRequest);
@@ -125,33 +125,33 @@ TEST_F(RoomMessages, PresenceAddsOnceAndAsksForTheUser)
 
     // A second arrival keeps the first summary and the store's record.
     Receive(ob2test::MakeUserPresence(true, true, 7, 8, Summary(0x11)), OnUserPresence);
-    EXPECT_EQ(cache->Find(7, 8)->summary.block[0], 0xAB);
+    EXPECT_EQ(cache->Find(7, 8)->tally.history[0].values[0], static_cast<std::int32_t>(0xABABABABu));
     EXPECT_EQ(FriendStore().Find(7, 8)->nickname, ZXStringW(u"친구"));
     Receive(ob2test::MakeUserPresence(true, false, 7, 8, Summary(0)), OnUserPresence);
     EXPECT_FALSE(cache->Find(7, 8));
     EXPECT_EQ(FriendStore().Find(7, 8), nullptr);
 }
 
-TEST_F(RoomMessages, ResultsCountForCachedUsersAndTheSixthDropsTheOldest)
+TEST_F(RoomMessages, ResultsFoldIntoTheTallyTheServerSentAndTheSixthDropsTheOldest)
 {
     UserCache* cache = UserCache::GetInstance();
     Receive(ob2test::MakeUserResult(1, 2, {5, 6, 0, 0, 0, 0, 0, 0, 0}), OnUserStatusBlock);
     EXPECT_EQ(cache->Size(), 0u);
+    // The tally as sent: counts 1 and 2, sums 3 and 4, a history of zeros.
     Receive(ob2test::MakeUserPresence(true, true, 1, 2, Summary(0)), OnUserPresence);
     // Six results whose fifth words are 0, 2, 1, 0, 2, 0; the first and last
     // words of each are its index.
     const std::uint32_t kinds[] = {0, 2, 1, 0, 2, 0};
     for (std::uint32_t i = 0; i < 6; ++i)
         Receive(ob2test::MakeUserResult(1, 2, {i, 10, 0, 0, kinds[i], 0, 0, 0, i}), OnUserStatusBlock);
-    const SUserCacheEntry e = *cache->Find(1, 2);
-    EXPECT_EQ(e.counters[0], 3u);
-    EXPECT_EQ(e.counters[1], 2u);
-    EXPECT_EQ(e.counters[2], 0u + 1 + 2 + 3 + 4 + 5);
-    EXPECT_EQ(e.counters[3], 60u);
+    const SResultTally t = cache->Find(1, 2)->tally;
+    EXPECT_EQ(t.kind0Count, 1u + 3);
+    EXPECT_EQ(t.kind2Count, 2u + 2);
+    EXPECT_EQ(t.firstSum, 3u + 0 + 1 + 2 + 3 + 4 + 5);
+    EXPECT_EQ(t.secondSum, 4u + 60);
     // The five newest, newest first: the first result dropped out.
-    ASSERT_EQ(std::size(e.recent), 5u);
-    for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(e.recent[k].words[8], static_cast<std::uint32_t>(5 - k)) << k;
+    for (int k = 0; k < SResultTally::kHistory; ++k)
+        EXPECT_EQ(t.history[k].values[8], 5 - k) << k;
 }
 
 TEST_F(RoomMessages, RoomErrorTexts)

@@ -95,7 +95,7 @@ TEST_F(InlineCases, UserFlagsOfTheCache)
 {
     UserCache* cache = UserCache::GetInstance();
     cache->Clear();
-    cache->Add(5, 6, SUserSummary());
+    cache->Add(5, 6, SResultTally());
     auto flag = [&](std::uint8_t byte, std::uint32_t a) {
         CSendPacket p(kUserFlagMessage);
         p.WriteU8(byte);

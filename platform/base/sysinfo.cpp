@@ -126,10 +126,22 @@ BOOL IsProcessorFeaturePresent(DWORD feature)
     }
 }
 
+namespace {
+std::atomic<int> g_versionOverride {-1};
+}  // namespace
+
+void platform::SetVersionForTesting(int major) { g_versionOverride.store(major); }
+
 BOOL GetVersionExW(OSVERSIONINFOW* info)
 {
     if (!info)
         return FALSE;
+    if (int const major = g_versionOverride.load(); major >= 0) {
+        if (major == 0)
+            return FALSE;
+        *info = OSVERSIONINFOW {info->dwOSVersionInfoSize, static_cast<DWORD>(major), 0, 0, 2, {}};
+        return TRUE;
+    }
     struct utsname u {};
     unsigned major = 0, minor = 0, build = 0;
     if (uname(&u) != 0 || std::sscanf(u.release, "%u.%u.%u", &major, &minor, &build) < 2)

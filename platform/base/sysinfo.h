@@ -85,6 +85,9 @@ void SetProcessorCountForTesting(DWORD count);
 void SetProcessorRatedMhzForTesting(int mhz);
 using CpuIdFunction = void (*)(DWORD leaf, DWORD subLeaf, DWORD out[4]);
 void SetCpuIdForTesting(CpuIdFunction function);
+// A major version for GetVersionExW to report instead of the system's: -1
+// the system's, 0 a failing call.
+void SetVersionForTesting(int major);
 
 // The processor's model name as the kernel reports it ("model name" of
 // /proc/cpuinfo) and the system's name (PRETTY_NAME of /etc/os-release);

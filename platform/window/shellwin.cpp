@@ -16,6 +16,28 @@ namespace {
 std::mutex g_shellLock;
 BOOL g_switches[3] = {TRUE, TRUE, TRUE}; // screen saver, low power, power off
 
+constexpr DWORD kDefaultKeyFlags = SKF_AVAILABLE | SKF_HOTKEYACTIVE | SKF_CONFIRMHOTKEY | SKF_HOTKEYSOUND;
+constexpr STICKYKEYS kStickyKeysDefault {sizeof(STICKYKEYS), kDefaultKeyFlags | SKF_INDICATOR};
+constexpr TOGGLEKEYS kToggleKeysDefault {sizeof(TOGGLEKEYS), kDefaultKeyFlags};
+constexpr FILTERKEYS kFilterKeysDefault {sizeof(FILTERKEYS), kDefaultKeyFlags, 1000, 500, 500, 0};
+STICKYKEYS g_stickyKeys = kStickyKeysDefault;
+TOGGLEKEYS g_toggleKeys = kToggleKeysDefault;
+FILTERKEYS g_filterKeys = kFilterKeysDefault;
+
+template <class Record>
+BOOL AccessRecord(Record& kept, void* value, bool set)
+{
+    auto* given = static_cast<Record*>(value);
+    if (!given || given->cbSize != sizeof(Record))
+        return FALSE;
+    std::lock_guard<std::mutex> g(g_shellLock);
+    if (set)
+        kept = *given;
+    else
+        *given = kept;
+    return TRUE;
+}
+
 bool VideoUp()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -131,6 +153,27 @@ int GetDesktopDepth()
         return 32;
     // Four-byte formats with 24 colour bits are the 32-bit desktop.
     return static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8;
+}
+
+BOOL SystemParametersInfoW(UINT action, UINT param, void* value, UINT winIni)
+{
+    switch (action) {
+    case SPI_GETSTICKYKEYS: return AccessRecord(g_stickyKeys, value, false);
+    case SPI_SETSTICKYKEYS: return AccessRecord(g_stickyKeys, value, true);
+    case SPI_GETTOGGLEKEYS: return AccessRecord(g_toggleKeys, value, false);
+    case SPI_SETTOGGLEKEYS: return AccessRecord(g_toggleKeys, value, true);
+    case SPI_GETFILTERKEYS: return AccessRecord(g_filterKeys, value, false);
+    case SPI_SETFILTERKEYS: return AccessRecord(g_filterKeys, value, true);
+    default: return SystemParametersInfoA(action, param, value, winIni);
+    }
+}
+
+void platform::ResetAccessibilityKeysForTesting()
+{
+    std::lock_guard<std::mutex> g(g_shellLock);
+    g_stickyKeys = kStickyKeysDefault;
+    g_toggleKeys = kToggleKeysDefault;
+    g_filterKeys = kFilterKeysDefault;
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT)

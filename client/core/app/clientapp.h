@@ -122,8 +122,10 @@ std::u16string Localized(std::u16string_view source);
 // The program's entry: returns 0 on every normal end (through the services'
 // ProcessExitCode, as every normal exit of the client does).
 int WinMain(HINSTANCE instance, HINSTANCE previous, char16_t const* commandLine, int show);
-// No accessibility shortcut keys to guard on this platform; kept for the
-// shape of the entry.
+// Keeps the keyboard's sticky, toggle and filter keys settings as found.
+void SaveAccessibilityShortcutKeys();
+// false: the shortcut keys of the features that are off are switched off
+// for the game; true: the settings kept at entry are written back.
 void SetAccessibilityShortcutKeys(bool restore);
 void CheckPortalArguments();
 void CheckOperatingSystem();

@@ -8,10 +8,13 @@
 #include "client/core/framework/zexception.h"
 #include "platform/base/handles.h"
 #include "platform/base/sync.h"
+#include "platform/base/sysinfo.h"
+#include "platform/window/shellwin.h"
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -232,6 +235,75 @@ TEST_F(AppTest, MissingPortalArgumentAsksAndEndsNormally)
     EXPECT_FALSE(exit->quick);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(u"에서 실행해야 합니다."), std::u16string::npos);
+}
+
+TEST_F(AppTest, OperatingSystemBelowVersionFiveEndsNormallyWithItsMessage)
+{
+    struct Case {
+        int major; // 0: the version cannot be read
+        bool ends;
+    } cases[] = {{0, true}, {4, true}, {5, false}, {6, false}};
+    for (auto const& c : cases) {
+        TearDown();
+        SetUp();
+        platform::SetVersionForTesting(c.major);
+        services.onAccountPane = [] { RequestAppQuit(); };
+        auto exit = RunEntry({u"OB2Client", u"portal"});
+        platform::SetVersionForTesting(-1);
+        EXPECT_EQ(exit.has_value(), c.ends) << c.major;
+        bool const asked = std::count(lines.begin(), lines.end(), "Operating system checked") == 0;
+        EXPECT_EQ(asked, c.ends) << c.major;
+        if (!c.ends)
+            continue;
+        EXPECT_FALSE(exit->quick);
+        EXPECT_EQ(exit->code, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], ProductTitle() + u" 은 Windows 2000 이상에서만 실행 가능합니다.");
+        EXPECT_EQ(lines.back(), "Arguments checked");
+    }
+}
+
+namespace {
+// The flags of the sticky, toggle and filter keys records as they are now.
+std::array<DWORD, 3> AccessibilityFlags()
+{
+    STICKYKEYS s {sizeof(STICKYKEYS), 0};
+    TOGGLEKEYS t {sizeof(TOGGLEKEYS), 0};
+    FILTERKEYS f {sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
+    SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof s, &s, 0);
+    SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof t, &t, 0);
+    SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof f, &f, 0);
+    return {s.dwFlags, t.dwFlags, f.dwFlags};
+}
+} // namespace
+
+TEST_F(AppTest, ShortcutKeysOfFeaturesThatAreOffAreOffWhileTheLoopRuns)
+{
+    platform::ResetAccessibilityKeysForTesting();
+    // Sticky keys switched on by the player; toggle and filter keys off.
+    STICKYKEYS sticky {sizeof(STICKYKEYS), SKF_STICKYKEYSON | SKF_HOTKEYACTIVE | SKF_CONFIRMHOTKEY | SKF_HOTKEYSOUND};
+    TOGGLEKEYS toggle {sizeof(TOGGLEKEYS), TKF_HOTKEYACTIVE | TKF_CONFIRMHOTKEY | SKF_HOTKEYSOUND};
+    FILTERKEYS filter {sizeof(FILTERKEYS), FKF_HOTKEYACTIVE | SKF_AVAILABLE, 1000, 500, 500, 0};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof sticky, &sticky, 0));
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof toggle, &toggle, 0));
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof filter, &filter, 0));
+    std::array<DWORD, 3> inLoop {};
+    services.onAccountPane = [&inLoop] {
+        GetMainThreadCallQueue().Post([&inLoop] {
+            inLoop = AccessibilityFlags();
+            RequestAppQuit();
+        });
+    };
+    EXPECT_FALSE(RunEntry({u"OB2Client", u"portal"}).has_value());
+    EXPECT_EQ(inLoop[0], sticky.dwFlags);          // on: left alone
+    EXPECT_EQ(inLoop[1], DWORD {SKF_HOTKEYSOUND}); // the two shortcut bits cleared
+    EXPECT_EQ(inLoop[2], DWORD {SKF_AVAILABLE});
+    // After the loop the settings are back as they were found.
+    EXPECT_EQ(AccessibilityFlags(), (std::array<DWORD, 3> {sticky.dwFlags, toggle.dwFlags, filter.dwFlags}));
+    FILTERKEYS f {sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
+    SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof f, &f, 0);
+    EXPECT_EQ(f.iWaitMSec, 1000u);
+    platform::ResetAccessibilityKeysForTesting();
 }
 
 TEST_F(AppTest, CommandLineRulesByNation)

@@ -6,11 +6,13 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/splash.h"
 #include "client/core/framework/zexception.h"
+#include "platform/base/sysinfo.h"
 #include "platform/base/utf.h"
 #include "platform/cmdline/cmdline.h"
 #include "platform/msgbox/msgbox.h"
 #include "platform/paths/paths.h"
 #include "platform/process/process.h"
+#include "platform/window/shellwin.h"
 #include "platform/window/window.h"
 
 #include <cstdio>
@@ -40,10 +42,47 @@ void StartInstalledProgram(std::u16string const& commandLine)
     std::u16string cwd = platform::Utf8ToUtf16(fs::current_path(ec).string());
     StartProgram(GetModuleFolder() + u"/" + args[0], args, cwd);
 }
+
+// The keyboard's accessibility settings as the entry found them.
+STICKYKEYS g_savedStickyKeys {sizeof(STICKYKEYS), 0};
+TOGGLEKEYS g_savedToggleKeys {sizeof(TOGGLEKEYS), 0};
+FILTERKEYS g_savedFilterKeys {sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
+
+// A feature that is off loses its shortcut key for the game, so that a
+// held or repeated key during play cannot bring up its question; a feature
+// the player switched on is left as it is.
+template <class Record>
+void WriteWithoutShortcut(UINT setAction, Record const& saved, DWORD onFlag, DWORD shortcutFlags)
+{
+    if (saved.dwFlags & onFlag)
+        return;
+    Record copy = saved;
+    copy.dwFlags &= ~shortcutFlags;
+    SystemParametersInfoW(setAction, sizeof copy, &copy, 0);
+}
 } // namespace
 
-void SetAccessibilityShortcutKeys(bool)
+void SaveAccessibilityShortcutKeys()
 {
+    SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof g_savedStickyKeys, &g_savedStickyKeys, 0);
+    SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof g_savedToggleKeys, &g_savedToggleKeys, 0);
+    SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof g_savedFilterKeys, &g_savedFilterKeys, 0);
+}
+
+void SetAccessibilityShortcutKeys(bool restore)
+{
+    if (restore) {
+        STICKYKEYS sticky = g_savedStickyKeys;
+        TOGGLEKEYS toggle = g_savedToggleKeys;
+        FILTERKEYS filter = g_savedFilterKeys;
+        SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof sticky, &sticky, 0);
+        SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof toggle, &toggle, 0);
+        SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof filter, &filter, 0);
+        return;
+    }
+    WriteWithoutShortcut(SPI_SETSTICKYKEYS, g_savedStickyKeys, SKF_STICKYKEYSON, SKF_HOTKEYACTIVE | SKF_CONFIRMHOTKEY);
+    WriteWithoutShortcut(SPI_SETTOGGLEKEYS, g_savedToggleKeys, TKF_TOGGLEKEYSON, TKF_HOTKEYACTIVE | TKF_CONFIRMHOTKEY);
+    WriteWithoutShortcut(SPI_SETFILTERKEYS, g_savedFilterKeys, FKF_FILTERKEYSON, FKF_HOTKEYACTIVE | FKF_CONFIRMHOTKEY);
 }
 
 std::u16string const& GetCrashLogPath()
@@ -75,14 +114,23 @@ void CheckPortalArguments()
 
 void CheckOperatingSystem()
 {
-    // Every system this program builds for is recent enough.
+    OSVERSIONINFOW version {};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionExW(&version) && version.dwMajorVersion >= 5)
+        return;
+    std::u16string const text = ProductTitle() + Localized(u" 은 Windows 2000 이상에서만 실행 가능합니다.");
+    MessageBoxW(nullptr, text.c_str(), ProductTitle().c_str(), MB_OK);
+    EndProcessNormally(0);
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, char16_t const*, int)
 {
-    // 1.-3. The heap mode, the accessibility keys' saved settings and the
-    // message filter have no counterpart here.
+    // 1. and 3. The heap mode and the window message filter have no
+    // counterpart here: the allocator is the C library's, and any process
+    // of the session may send the game window its messages.
     InitWindowing();
+    // 2.
+    SaveAccessibilityShortcutKeys();
     // A termination request closes the game window, which ends the main
     // loop and runs the shutdown as the window's close button does.
     RouteTerminationToWindows();

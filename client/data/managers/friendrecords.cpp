@@ -23,6 +23,12 @@ void StoreI32(std::uint8_t* p, std::int32_t v)
 
 } // namespace
 
+void SResultEntry::Read(CInPacket& in)
+{
+    for (std::int32_t& v : values)
+        v = static_cast<std::int32_t>(in.ReadU32());
+}
+
 void SResultTally::Read(CInPacket& in)
 {
     kind0Count = in.ReadU32();

@@ -25,6 +25,7 @@ struct SResultEntry
     static constexpr int kKindIndex = 4;
     std::int32_t values[9] = {};
     std::int32_t Kind() const { return values[kKindIndex]; }
+    void Read(CInPacket& in);
 };
 
 // Counts of the kind-0 and kind-2 results, the sums of their two amounts

@@ -602,8 +602,8 @@ TEST_F(FullScreens, FriendResultReachesThePresenceHandlerAndThePane)
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"친구가 등록되었습니다."}));
     std::optional<SUserCacheEntry> entry = cache->Find(7, 8);
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->summary.values[3], 4u);
-    EXPECT_EQ(entry->summary.block[179], 0x5A);
+    EXPECT_EQ(entry->tally.secondSum, 4u);
+    EXPECT_EQ(entry->tally.history[4].values[8], 0x5A5A5A5A);
     std::vector<std::pair<std::uint16_t, ob2test::Bytes>> asked;
     ASSERT_TRUE(server.WaitForMessage(kUserStateRequest, 10s));
     for (auto& m : Received())
