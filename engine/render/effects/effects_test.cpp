@@ -334,7 +334,11 @@ TEST_F(EffectsFixture, PinLightsDrawThroughTheirBatch)
     pins.Load();
     ASSERT_TRUE(pins.batch.Created());
     pins.enabled = true;
-    Camera().width = 640, Camera().height = 480;
+    EffectCamera& c = Camera();
+    c = EffectCamera{};
+    c.width = 640, c.height = 480;
+    const float p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, -1, 0};
+    std::memcpy(c.projection, p, sizeof p);
     const int before = pins.batch.Geometry()->Draws();
     pins.Render();
     ASSERT_EQ(pins.batch.Geometry()->Draws(), before + 1);
