@@ -356,7 +356,6 @@ void DrawOnScreenMessage() {
 }
 
 void Draw(bool paused) {
-  DrawPingMeter();
   DrawAnnouncements(paused);
   DrawExitHint(paused);
   DrawOnScreenMessage();

@@ -38,10 +38,13 @@ PeerServices& Peer();
 
 void Load();
 void Release();
-// The per-frame draws of the HUD: the ping meter and the exit hint need a
-// session; the notices stop after the top notice while paused. The chat
-// lines are the chat overlay's (DrawChat).
+// The per-frame draws of the HUD after its element groups: notices, exit
+// hint, on-screen message and wait box; the exit hint needs a session; the
+// notices stop after the top notice while paused. The chat lines are the
+// chat overlay's (DrawChat).
 void Draw(bool paused);
+// Drawn by the HUD manager with the name bars, outside replays, pauses and
+// the presentation's sequences; needs a session.
 void DrawPingMeter();
 void DrawChat();
 void DrawAnnouncements(bool paused);

@@ -427,6 +427,9 @@ std::int32_t RenderHUD()
         if (v.penaltyBoard) v.scoreboard = 0;
         if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
         if (v.radar) Radar::Draw();
+        // The ping meter rides with the name bars, and not over the
+        // presentation's sequences.
+        if (!HudAsk(h.sources.choreoActive) && v.nameBars) DazuriHud::DrawPingMeter();
         if (v.penaltyBoard) Penalties::Draw();
         if (v.scoreboard) Scoreboard::Draw(), ItemNotices::HudFrame();
         if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
