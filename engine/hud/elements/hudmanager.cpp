@@ -477,8 +477,9 @@ std::int32_t RenderChatOverlay()
     const std::int32_t mode = SGR_getProjectionMode();
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
-    DazuriHud::DrawChat();
+    // The help overlay first: the chat lines stay readable over it.
     if (!Hud().menuOpen) TutorialHud::HelpDraw();
+    DazuriHud::DrawChat();
     HUD_popTransform();
     HudText_drawQueued();
     if (mode != kSGRPixelProjection) {

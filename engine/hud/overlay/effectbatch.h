@@ -84,6 +84,11 @@ class EffectBatch {
   void Flush();
   // Flush, then the caller's render state again.
   void End();
+  // The geometry lets go of its texture (the effect releases it): Begin
+  // without a texture keeps the geometry's, which must not be a freed one.
+  void ForgetTexture() {
+    if (geometry_) geometry_->SetTexture(nullptr);
+  }
 
   void SetColour(std::uint32_t argb) { colour_ = argb; }
   void SetTexCoord(float u, float v) { u_ = u, v_ = v; }

@@ -346,7 +346,10 @@ TEST_F(EffectsFixture, PinLightsDrawThroughTheirBatch)
     EXPECT_EQ(d.primitives, 2);
     EXPECT_FALSE(d.strips);
     EXPECT_EQ(pins.batch.Colours()[0], 0xffffffffu) << "PinLightA's colour";
+    pins.batch.Begin(reinterpret_cast<GWLAB::TextureBase*>(0x40));
+    pins.batch.End();
     pins.Unload();
+    EXPECT_EQ(pins.batch.Geometry()->Texture(), nullptr) << "no released texture kept";
     pins.points[0] = {};
 }
 

@@ -121,6 +121,7 @@ void Sun::Load()
 
 void Sun::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(disc);
     Neighbours().ReleaseTexture(glow);
     disc = glow = nullptr;
@@ -196,6 +197,7 @@ void PinLights::Load()
 
 void PinLights::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -243,6 +245,7 @@ void AtmosGlow::Load()
 
 void AtmosGlow::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -306,6 +309,7 @@ void CameraFlash::Load()
 
 void CameraFlash::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -354,6 +358,7 @@ void Splash::Load()
 
 void Splash::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
