@@ -355,11 +355,7 @@ void DrawOnScreenMessage() {
   RMHUD::HUD_drawAt(t, "onScreenMessage", float(std::int32_t(m.X() - t.GetWidth() * 0.5f)), m.Y());
 }
 
-void Draw(bool paused) {
-  DrawPingMeter();
-  DrawAnnouncements(paused);
-  DrawExitHint(paused);
-  DrawOnScreenMessage();
+void DrawWaitBoxWhileWaiting() {
   const PeerServices& p = Peer();
   if (p.waitingForPeer && p.waitingForPeer()) DrawWaitBox();
 }

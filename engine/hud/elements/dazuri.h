@@ -38,10 +38,13 @@ PeerServices& Peer();
 
 void Load();
 void Release();
-// The per-frame draws of the HUD: the ping meter and the exit hint need a
-// session; the notices stop after the top notice while paused. The chat
-// lines are the chat overlay's (DrawChat).
-void Draw(bool paused);
+// The HUD manager draws these in its frame's order: the notices (they
+// stop after the top notice while paused), the exit hint (with a session),
+// the wait box while the session waits for a peer. The chat lines are the
+// chat overlay's (DrawChat).
+void DrawWaitBoxWhileWaiting();
+// Drawn by the HUD manager with the name bars, outside replays, pauses and
+// the presentation's sequences; needs a session.
 void DrawPingMeter();
 void DrawChat();
 void DrawAnnouncements(bool paused);

@@ -422,33 +422,44 @@ std::int32_t RenderHUD()
         cleared.kickTakerChooser = chooser;
         v = cleared;
         if (indicators) HudScanIndicators(v, nis, playState);
-        if (v.infoText) TelemetryOverlay::Draw();
         if (v.dazuriText) v.penaltyBoard = 0;
         if (v.penaltyBoard) v.scoreboard = 0;
         if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
         if (v.radar) Radar::Draw();
+        // The ping meter rides with the name bars, and not over the
+        // presentation's sequences.
+        if (!HudAsk(h.sources.choreoActive) && v.nameBars) DazuriHud::DrawPingMeter();
         if (v.penaltyBoard) Penalties::Draw();
         if (v.scoreboard) Scoreboard::Draw(), ItemNotices::HudFrame();
         if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
+        if (v.infoText) TelemetryOverlay::Draw();
         if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
             if (!nis) Scoreboard::UpdateAddedTime(v.addedTime != 0);
             HudDispatchIndicators(v);
-            INDICATOR_rewind();
-            while (const Indicator* e = INDICATOR_next())
-                if (e->type == 0 || e->type == 1) {
-                    SmallBoxes::Abilities().SetIndicator(*e);
-                    SmallBoxes::Abilities().Draw();
-                }
         }
     }
-    DazuriHud::Draw(paused);
+    // The session's notices and the tutorial's texts over the element
+    // groups, then the name bars' ability rows, the wait box and the
+    // beginner help.
+    DazuriHud::DrawAnnouncements(paused);
+    DazuriHud::DrawOnScreenMessage();
     TutorialHud::FeedFromTutorial();
     TutorialHud::BasicControlDraw();
     TutorialHud::TimerDraw();
-    TutorialHud::BeginnerFrame();
+    DazuriHud::DrawExitHint(paused);
     v.kickTakerChooser = KickTaker_window().visible ? 1 : 0;
     if (v.kickTakerChooser) KickTaker::Draw();
+    if (!replay && !paused && indicators) {
+        INDICATOR_rewind();
+        while (const Indicator* e = INDICATOR_next())
+            if (e->type == 0 || e->type == 1) {
+                SmallBoxes::Abilities().SetIndicator(*e);
+                SmallBoxes::Abilities().Draw();
+            }
+    }
+    DazuriHud::DrawWaitBoxWhileWaiting();
+    TutorialHud::BeginnerFrame();
     HUD_popTransform();
     HudText_drawQueued();
     RenderManager::TextShapes_endFrame();
@@ -466,8 +477,9 @@ std::int32_t RenderChatOverlay()
     const std::int32_t mode = SGR_getProjectionMode();
     if (mode != kSGRPixelProjection) SGR_setProjectionMode(kSGRPixelProjection);
     HUD_pushVirtualTransform();
-    DazuriHud::DrawChat();
+    // The help overlay first: the chat lines stay readable over it.
     if (!Hud().menuOpen) TutorialHud::HelpDraw();
+    DazuriHud::DrawChat();
     HUD_popTransform();
     HudText_drawQueued();
     if (mode != kSGRPixelProjection) {

@@ -4,6 +4,7 @@
 // and the team-name fit.
 #include "engine/hud/elements/hudmanager.h"
 
+#include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/render/world/worlddef.h"
@@ -232,6 +233,29 @@ TEST(TeamNameFit, ShrinksUntilItFitsAndEndsAtOne)
         EXPECT_EQ(offset, r.offset) << r.start;
     }
     RMHUD::SetTextMeasure(nullptr);
+}
+
+TEST_F(HudManagerTest, ThePingMeterDrawsWithTheNameBarsOutsideReplays)
+{
+    DazuriHud::PeerServices& p = DazuriHud::Peer();
+    p.exists = [] { return true; };
+    p.entryCount = [] { return std::int32_t(2); };
+    p.entry = [](std::int32_t i, DazuriHud::PeerEntry* out) {
+        *out = i == 0 ? DazuriHud::PeerEntry{"me", 0, true, 50, true} : DazuriHud::PeerEntry{"you", 1, true, 250, false};
+        return true;
+    };
+    p.setupMode = [] { return std::int32_t(1); };
+    DazuriHud::Load();
+    Frame();
+    EXPECT_EQ(DrawnCount("pingName"), 0) << "no name bar live";
+    INDICATOR_write(0, 3, 0, 60, 0, 0, 0, 0);
+    Frame();
+    EXPECT_EQ(DrawnCount("pingName"), 2);
+    g_replay = true;
+    Frame();
+    EXPECT_EQ(DrawnCount("pingName"), 0) << "not over a replay";
+    DazuriHud::Release();
+    DazuriHud::Peer() = DazuriHud::PeerServices();
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ TEST_F(OverlayFrameTest, OnlineOverlaysOfASession)
     NoticeBoard::Get().SetTwoLine("Referee", "The match resumes shortly");
     Choreo::Message().waiting = true;
     Choreo::Message().line1 = "Waiting for the other player";
+    INDICATOR_write(0, 3, 0, 60, 0, 0, 0, 0);  // a name bar: the ping meter rides with it
     const std::vector<std::uint32_t> px = Frame("hud-online", true);
     // Ping balls along the bottom: 260 ms yellow, 450 ms red; the local
     // user's own ping is not shown.

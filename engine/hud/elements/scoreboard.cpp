@@ -6,6 +6,9 @@
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/timer.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
@@ -329,7 +332,6 @@ std::int32_t RegulationMinutes()
     return period < 0 ? 0 : sum;
 }
 
-void SetShortLayout(bool on) { Board().shortLayout = on; }
 std::int32_t NameSize(std::int32_t side) { return Board().nameSizes[side == 1 ? 1 : 0]; }
 SubstitutionMark& Mark(std::int32_t side) { return Board().marks[side == 1 ? 1 : 0]; }
 AddedTimeBox& AddedTime() { return Board().addedTime; }
@@ -352,6 +354,8 @@ void OnSubstitutionCount(std::int32_t, const void* payload)
 void Load()
 {
     ScoreboardState& b = Board();
+    // The Korean build's short layout, chosen once a load.
+    b.shortLayout = RMHUD::HUD_isoIs("kor");
     b.background.ReleaseTexture();
     b.background.SetImage(b.shortLayout ? "data2/gui/hud/scoreboard/score_clock.fsh"
                                         : "data2/gui/hud/scoreboard/score_clock_long.fsh",
@@ -421,9 +425,18 @@ Frame GatherFrame()
     const HudScreenBox& box = HUD_screenBox();
     f.centreX = box.centreX;
     f.midTop = box.midTop;
-    std::int32_t time = 0, excess = 0;
-    CLOCK_getMatchTime(&time, &excess);
-    f.clockSeconds = time;
+    // The clock scene node's second: the match clock, or the recorded one
+    // while a saved highlight plays.
+    const bool recorded = WV_playingSavedHighlight();
+    if (recorded) {
+        f.clockSeconds = WV_world().clockSeconds;
+    } else {
+        std::int32_t time = 0, excess = 0;
+        CLOCK_getMatchTime(&time, &excess);
+        f.clockSeconds = time;
+    }
+    f.replay = recorded;
+    f.timerCount = TIMER_getcount();
     f.regulationMinutes = RegulationMinutes();
     const GWLAB::StadiumClock& clock = GWLAB::TheStadiumClock();
     f.minutes = clock.minutes;

@@ -22,8 +22,8 @@ struct Frame {
     std::string homeScore, awayScore;
     std::string homeName, awayName;
     std::int32_t momentum[2] = {1, 1};
-    bool replay = false;  // a recorded replay shows: momentum icons at level 2
-    std::uint32_t timerCount = 0;
+    bool replay = false;  // a saved highlight plays: momentum icons at level 2
+    std::uint32_t timerCount = 0;  // the tick timer, for the marks' animations
 };
 
 struct SubstitutionMark {
@@ -70,8 +70,6 @@ void UpdateAddedTime(bool show);
 void OnSubstitutionCount(std::int32_t id, const void* payload);
 Frame GatherFrame();
 void SetTeamNames(const char* home, const char* away);
-// The short layout (one region's narrower box).
-void SetShortLayout(bool on);
 
 SubstitutionMark& Mark(std::int32_t side);
 // A team name's point size (30 from a load; Chinese names are fitted).

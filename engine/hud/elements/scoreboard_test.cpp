@@ -6,6 +6,7 @@
 #include "engine/hud/elements/hudmanager.h"
 
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/timer.h"
 #include "engine/sim/game/game.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,6 @@ struct ScoreboardTest : ::testing::Test {
     TestSettingsStore store;
     void SetUp() override
     {
-        Scoreboard::SetShortLayout(false);
         Scoreboard::Load();
         Scoreboard::SetDrawObserver(&RecordDraw);
         g_drawn.clear();
@@ -236,6 +236,45 @@ TEST_F(ScoreboardTest, NamesAreFittedAfterALoadAndWhenTheyChange)
     Scoreboard::DrawFrame(f);
     EXPECT_EQ(Scoreboard::NameSize(0), 30) << "a load starts again at 30";
     RMHUD::SetTextMeasure(nullptr);
+}
+
+TEST_F(ScoreboardTest, TheKoreanBuildLoadsTheShortLayout)
+{
+    Settings::Instance().SetString("ISO_TYPE", "kor");
+    Scoreboard::Load();
+    Scoreboard::DrawFrame(MatchFrame(90 * 60));
+    const float x0 = 800.0f - 161.5f;
+    EXPECT_EQ(Find("background")->x, x0);
+    EXPECT_EQ(Find("addedOverlay")->x, x0 + 11.0f);
+    EXPECT_EQ(Find("#:")->x, x0 + 125.0f + 35.0f - 6.0f);
+    EXPECT_EQ(Find("awayMark"), nullptr);
+    Settings::Instance().SetString("ISO_TYPE", "eng");
+    Scoreboard::Load();
+    g_drawn.clear();
+    Scoreboard::DrawFrame(MatchFrame(90 * 60));
+    EXPECT_EQ(Find("background")->x, 800.0f - 222.0f) << "sampled again at each load";
+}
+
+TEST_F(ScoreboardTest, TheMarksFoldOnTheTickTimerOfTheDrawnFrame)
+{
+    // A mark whose last substitution was carried out five seconds ago: the
+    // next draw starts its fold, which ends 30 timer counts later.
+    Scoreboard::SubstitutionMark& home = Scoreboard::Mark(0);
+    home.current = &home.unfold;
+    home.unfold.Finish();
+    home.remaining = 0;
+    Scoreboard::Draw();
+    EXPECT_EQ(home.current, &home.fold);
+    int drawnFrames = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        g_drawn.clear();
+        TIMER_tickForTesting(5);
+        Scoreboard::Draw();
+        drawnFrames += Find("homeMark") != nullptr;
+    }
+    EXPECT_GE(drawnFrames, 5);
+    EXPECT_LE(drawnFrames, 6) << "folded away after 30 counts";
+    EXPECT_EQ(Find("homeMark"), nullptr);
 }
 
 }  // namespace

@@ -1,51 +1,73 @@
 // The effects' primitive batch and the scene's small routines.
 #include "engine/hud/overlay/effectbatch.h"
 
+#include <climits>
 #include <cstring>
 
-#include "engine/render/frame/immediate.h"
+#include "engine/platform/util/rand.h"
 
 namespace RenderManager::Effects {
-namespace {
 
-void EffectImmediateSink(const float* p, const float* t, const std::uint32_t* c, int vertices, int, bool strip) {
+void ColourGeometry::Draw(int primitives) {
+  if (primitives <= 0) return;
+  const int vertices = strips_ ? primitives + 2 : 3 * primitives;
+  last_ = {primitives, vertices, strips_, texture_};
+  ++draws_;
   if (!SGR_hasImmediateState()) return;
-  SGR_setBlendMode(0);
-  SGR_beginPrimitive(strip ? 3 : 2);
+  SGR_setAlphaBlend(alphaBlend_);
+  if (texture_)
+    SGR_setTexture(texture_);
+  else
+    SGR_clearTexture();
+  SGR_beginPrimitive(strips_ ? 3 : 2);
   for (int i = 0; i < vertices; ++i) {
-    SGR_setColour(c[i]);
-    SGR_setTexCoord(t[4 * i], t[4 * i + 1]);
-    SGR_vertex(p[4 * i], p[4 * i + 1], p[4 * i + 2], 1.0f);
+    SGR_setColour(colours_[i]);
+    SGR_setTexCoord(texCoords_[4 * i], texCoords_[4 * i + 1]);
+    SGR_vertex(positions_[4 * i], positions_[4 * i + 1], positions_[4 * i + 2], 1.0f);
   }
   SGR_endPrimitive();
 }
 
-}  // namespace
-
-void EffectBatch::Create(Sink sink) {
-  if (!positions_ && !texCoords_ && !colours_) {
-    positions_ = std::make_unique<float[]>(4 * kVertices);
-    texCoords_ = std::make_unique<float[]>(4 * kVertices);
-    colours_ = std::make_unique<std::uint32_t[]>(kVertices);
-    for (int i = 0; i < 4 * kVertices; ++i) positions_[i] = texCoords_[i] = 1.0f;
-    std::memset(colours_.get(), 0xff, sizeof(std::uint32_t) * kVertices);
-  }
-  sink_ = sink ? std::move(sink) : Sink(&EffectImmediateSink);
+void EffectBatch::Create(EffectRenderState state) {
+  state_ = state;
+  if (positions_ || texCoords_ || colours_) return;
+  positions_ = std::make_unique<float[]>(4 * kVertices);
+  texCoords_ = std::make_unique<float[]>(4 * kVertices);
+  colours_ = std::make_unique<std::uint32_t[]>(kVertices);
+  static_assert(sizeof(float) * 4 * kVertices == 24000 && sizeof(std::uint32_t) * kVertices == 6000);
+  for (int i = 0; i < 4 * kVertices; ++i) positions_[i] = texCoords_[i] = 1.0f;
+  std::memset(colours_.get(), 0xff, sizeof(std::uint32_t) * kVertices);
+  geometry_ = std::make_unique<ColourGeometry>(positions_.get(), texCoords_.get(), colours_.get(), true);
   open_ = false;
   primitives_ = written_ = vertexCount_ = 0;
   joinPending_ = false;
 }
 
-void EffectBatch::Begin() { Flush(); }
+void EffectBatch::Begin(GWLAB::TextureBase* texture) {
+  if (SGR_hasImmediateState()) {
+    SGR_saveImmediateStates(&saved_);
+    SGR_setBlendMode(state_.blendMode);
+    SGR_setAlphaTest(false);
+    SGR_setDepthTest(state_.depthTest);
+    SGR_setDepthWrite(false);
+    SGR_resetWorldMatrix();
+  }
+  Flush();
+  if (geometry_ && texture && texture != geometry_->Texture()) geometry_->SetTexture(texture);
+}
 
+// The geometry draws one kind of primitive at a time, so what is queued
+// of the other kind is drawn first.
 void EffectBatch::BeginQuads() {
   if (mode_ != 1) Flush();
+  if (geometry_) geometry_->SetStrips(false);
   mode_ = 1;
   vertexCount_ = 0;
 }
 
 void EffectBatch::BeginStrip() {
   if (mode_ != 0) Flush();
+  if (geometry_) geometry_->SetStrips(true);
   mode_ = 0;
   vertexCount_ = 0;
   if (primitives_ > 0 && written_ > 0) {
@@ -69,8 +91,12 @@ void EffectBatch::Write(float x, float y, float z, float u, float v, std::uint32
 }
 
 void EffectBatch::AddVertex(float x, float y, float z) {
-  if (!positions_) return;
-  open_ = true;
+  if (!geometry_) return;
+  if (!open_) {
+    geometry_->SetOpen(true);
+    geometry_->SetDrawing(true);
+    open_ = true;
+  }
   if (mode_ == 1) {
     if (vertexCount_ == 0) {
       cornerA_[0] = x, cornerA_[1] = y, cornerA_[2] = z, cornerA_[3] = u_, cornerA_[4] = v_;
@@ -94,22 +120,27 @@ void EffectBatch::AddVertex(float x, float y, float z) {
     }
     Write(x, y, z, u_, v_, colour_);
     ++vertexCount_;
-    // The batch draws everything written as one strip: every vertex from
-    // the third on is a triangle, the joins' degenerate ones included.
+    // The geometry draws everything written as one strip: every vertex
+    // from the third on is a triangle, the joins' degenerate ones included
+    // (counting only each strip's own would leave the last strips undrawn).
     primitives_ = written_ >= 3 ? written_ - 2 : 0;
     if (written_ >= kVertices) {
       Flush();
+      geometry_->SetOpen(true);
       open_ = true;
       vertexCount_ = 0;
     }
   }
 }
 
+// The cursors return to the start even with nothing to draw, so that a
+// strip too short for a triangle does not leave its vertices in the way
+// of the next.
 void EffectBatch::Flush() {
-  if (primitives_ > 0 && sink_) {
+  if (primitives_ > 0 && geometry_) {
+    geometry_->SetOpen(false);
     open_ = false;
-    sink_(positions_.get(), texCoords_.get(), colours_.get(), written_, primitives_, mode_ == 0);
-    ++flushes_;
+    geometry_->Draw(primitives_);
   }
   primitives_ = 0;
   written_ = 0;
@@ -118,6 +149,8 @@ void EffectBatch::Flush() {
 void EffectBatch::End() {
   Flush();
   open_ = false;
+  if (SGR_hasImmediateState()) SGR_restoreImmediateStates(saved_);
+  saved_ = {};
 }
 
 namespace {
@@ -134,6 +167,12 @@ bool SegmentMayShowNdc(Point2 p, Point2 q) {
 
 bool SegmentMayShowScreen(Point2 p, Point2 q, float width, float height) {
   return SegmentAxisMayShow(p.x, q.x, 0, width) && SegmentAxisMayShow(p.y, q.y, 0, height);
+}
+
+// The most negative word has no positive of its own: it gives the largest.
+std::int32_t EffectRandomMagnitude() {
+  const std::int32_t v = std::int32_t(PRES_next(PRES_FRAME));
+  return v == INT_MIN ? INT_MAX : v < 0 ? -v : v;
 }
 
 }  // namespace RenderManager::Effects

@@ -1,8 +1,11 @@
-// The effects' primitive batch: quads of two corners, the flush on the
-// 249th pair, strips joined through degenerate triangles, the flush of a
-// full vertex array; the segment test, the colour pair blend and the line
-// reader.
+// The effects' primitive batch: the arrays and the geometry it makes,
+// quads of two corners, the flush on the 249th pair, strips joined through
+// degenerate triangles, the flush of a full vertex array, the texture
+// switch; the segment test, the random magnitude, the colour pair blend
+// and the line reader.
 #include "engine/hud/overlay/effectbatch.h"
+
+#include "engine/platform/util/rand.h"
 
 #include <gtest/gtest.h>
 
@@ -13,60 +16,85 @@ namespace {
 
 using namespace RenderManager::Effects;
 
-struct Flushed {
-  int vertices, triangles;
-  bool strip;
+// What the batch's geometry drew last: the x of each vertex it took.
+std::vector<float> DrawnXs(const EffectBatch& b) {
   std::vector<float> xs;
-};
-std::vector<Flushed> g_flushed;
+  for (int i = 0; i < b.Geometry()->LastDraw().vertices; ++i) xs.push_back(b.Positions()[4 * i]);
+  return xs;
+}
 
-EffectBatch::Sink BatchRecorder() {
-  return [](const float* p, const float*, const std::uint32_t*, int vertices, int triangles, bool strip) {
-    Flushed f{vertices, triangles, strip, {}};
-    for (int i = 0; i < vertices; ++i) f.xs.push_back(p[4 * i]);
-    g_flushed.push_back(f);
-  };
+TEST(EffectBatchTest, CreateFillsTheArraysAndMakesAnAlphaBlendedGeometry) {
+  EffectBatch b;
+  EXPECT_FALSE(b.Created());
+  b.AddVertex(1, 2, 3);  // nothing to write into yet
+  EXPECT_EQ(b.VerticesWritten(), 0);
+  b.Create();
+  ASSERT_TRUE(b.Created());
+  EXPECT_TRUE(b.Geometry()->AlphaBlend());
+  for (int i : {0, 7, 4 * EffectBatch::kVertices - 1}) {
+    EXPECT_FLOAT_EQ(b.Positions()[i], 1.0f) << i;
+    EXPECT_FLOAT_EQ(b.TexCoords()[i], 1.0f) << i;
+  }
+  EXPECT_EQ(b.Colours()[EffectBatch::kVertices - 1], 0xffffffffu);
+  // A second Create keeps the arrays.
+  const float* positions = b.Positions();
+  b.Create();
+  EXPECT_EQ(b.Positions(), positions);
 }
 
 TEST(EffectBatchTest, QuadCornersMakeTwoTrianglesAndThe249thPairFlushes) {
-  g_flushed.clear();
   EffectBatch b;
-  b.Create(BatchRecorder());
-  EXPECT_FLOAT_EQ(b.Positions()[7], 1.0f);
-  EXPECT_EQ(b.Colours()[3], 0xffffffffu);
+  b.Create();
+  GWLAB::TextureBase* const texture = reinterpret_cast<GWLAB::TextureBase*>(0x40);
+  b.Begin(texture);
+  EXPECT_EQ(b.Geometry()->Texture(), texture);
+  b.Begin(nullptr);
+  EXPECT_EQ(b.Geometry()->Texture(), texture) << "no texture given keeps the geometry's";
   b.BeginQuads();
+  EXPECT_FALSE(b.Geometry()->Strips());
   b.SetColour(0x80ff0000u);
   b.SetTexCoord(0, 0);
   b.AddVertex(1, 2, 3);
+  EXPECT_TRUE(b.RunOpen());
+  EXPECT_TRUE(b.Geometry()->Open());
+  EXPECT_TRUE(b.Geometry()->Drawing());
   b.SetTexCoord(1, 1);
   b.AddVertex(4, 5, 6);
   EXPECT_EQ(b.PrimitiveCount(), 2);
   ASSERT_EQ(b.VerticesWritten(), 6);
   const float* p = b.Positions();
-  const float want[6][3] = {{1, 2, 3}, {4, 2, 3}, {4, 5, 6}, {4, 5, 6}, {1, 5, 6}, {1, 2, 3}};
-  for (int v = 0; v < 6; ++v)
+  const float* t = b.TexCoords();
+  const float want[6][5] = {{1, 2, 3, 0, 0}, {4, 2, 3, 1, 0}, {4, 5, 6, 1, 1},
+                            {4, 5, 6, 1, 1}, {1, 5, 6, 0, 1}, {1, 2, 3, 0, 0}};
+  for (int v = 0; v < 6; ++v) {
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p[4 * v + k], want[v][k]) << v << " " << k;
+    EXPECT_FLOAT_EQ(t[4 * v], want[v][3]) << v;
+    EXPECT_FLOAT_EQ(t[4 * v + 1], want[v][4]) << v;
+  }
   EXPECT_EQ(b.Colours()[5], 0x80ff0000u);
   for (int pair = 1; pair < 248; ++pair) b.AddVertex(0, 0, 0), b.AddVertex(1, 1, 1);
-  EXPECT_TRUE(g_flushed.empty());
+  EXPECT_EQ(b.Geometry()->Draws(), 0);
   EXPECT_EQ(b.PrimitiveCount(), 496);
   b.AddVertex(0, 0, 0);
   b.AddVertex(1, 1, 1);  // the 249th pair: 498 triangles
-  ASSERT_EQ(g_flushed.size(), 1u);
-  EXPECT_EQ(g_flushed[0].triangles, 498);
-  EXPECT_EQ(g_flushed[0].vertices, 1494);
-  EXPECT_FALSE(g_flushed[0].strip);
+  ASSERT_EQ(b.Geometry()->Draws(), 1);
+  EXPECT_EQ(b.Geometry()->LastDraw().primitives, 498);
+  EXPECT_EQ(b.Geometry()->LastDraw().vertices, 1494);
+  EXPECT_FALSE(b.Geometry()->LastDraw().strips);
+  EXPECT_EQ(b.Geometry()->LastDraw().texture, texture);
+  EXPECT_FALSE(b.Geometry()->Open()) << "a flush closes the geometry";
   EXPECT_EQ(b.PrimitiveCount(), 0);
   EXPECT_EQ(b.VerticesWritten(), 0);
   b.End();
-  EXPECT_EQ(g_flushed.size(), 1u);  // nothing queued
+  EXPECT_EQ(b.Geometry()->Draws(), 1);  // nothing queued
 }
 
 TEST(EffectBatchTest, SecondStripRepeatsTheLastVertexAndItsOwnFirst) {
-  g_flushed.clear();
   EffectBatch b;
-  b.Create(BatchRecorder());
+  b.Create();
+  b.Begin(nullptr);
   b.BeginStrip();
+  EXPECT_TRUE(b.Geometry()->Strips());
   for (int i = 0; i < 4; ++i) b.AddVertex(float(i), 0, 0);
   EXPECT_EQ(b.PrimitiveCount(), 2);
   b.BeginStrip();
@@ -74,17 +102,23 @@ TEST(EffectBatchTest, SecondStripRepeatsTheLastVertexAndItsOwnFirst) {
   b.AddVertex(11, 0, 0);
   b.AddVertex(12, 0, 0);
   b.End();
-  ASSERT_EQ(g_flushed.size(), 1u);
+  ASSERT_EQ(b.Geometry()->Draws(), 1);
   const std::vector<float> want = {0, 1, 2, 3, 3, 10, 10, 11, 12};
-  EXPECT_EQ(g_flushed[0].xs, want);
-  EXPECT_TRUE(g_flushed[0].strip);
-  EXPECT_EQ(g_flushed[0].triangles, 7);  // the whole strip, joins included
+  EXPECT_EQ(DrawnXs(b), want);
+  EXPECT_TRUE(b.Geometry()->LastDraw().strips);
+  EXPECT_EQ(b.Geometry()->LastDraw().primitives, 7);  // the whole strip, joins included
   // A full array flushes and the run goes on.
-  g_flushed.clear();
   b.BeginStrip();
   for (int i = 0; i < EffectBatch::kVertices + 10; ++i) b.AddVertex(float(i), 0, 0);
-  ASSERT_EQ(g_flushed.size(), 1u);
-  EXPECT_EQ(g_flushed[0].vertices, EffectBatch::kVertices);
+  ASSERT_EQ(b.Geometry()->Draws(), 2);
+  EXPECT_EQ(b.Geometry()->LastDraw().vertices, EffectBatch::kVertices);
+  EXPECT_TRUE(b.RunOpen());
+  EXPECT_EQ(b.VerticesWritten(), 10);
+  // Quads after strips: the strips queued are drawn first, as strips.
+  b.BeginQuads();
+  EXPECT_EQ(b.Geometry()->Draws(), 3);
+  EXPECT_TRUE(b.Geometry()->LastDraw().strips);
+  EXPECT_FALSE(b.Geometry()->Strips());
 }
 
 TEST(EffectBatchTest, SegmentsShowWhenTheyCrossFromLowToHigh) {
@@ -97,6 +131,20 @@ TEST(EffectBatchTest, SegmentsShowWhenTheyCrossFromLowToHigh) {
     EXPECT_EQ(SegmentMayShowNdc(c.p, c.q), c.show) << c.p.x << "," << c.p.y << " " << c.q.x << "," << c.q.y;
   EXPECT_TRUE(SegmentMayShowScreen({-5, 10}, {700, 10}, 640, 480));
   EXPECT_FALSE(SegmentMayShowScreen({10, 480}, {20, 500}, 640, 480));
+}
+
+TEST(EffectBatchTest, RandomMagnitudeIsTheFrameDrawMadeNonNegative) {
+  PRES_seed(77);
+  std::vector<std::int32_t> want;
+  int negatives = 0;
+  for (int i = 0; i < 64; ++i) {
+    const std::int32_t v = std::int32_t(PRES_next(PRES_FRAME));
+    negatives += v < 0;
+    want.push_back(v < 0 ? -v : v);
+  }
+  EXPECT_GT(negatives, 0) << "the sample holds negative draws";
+  PRES_seed(77);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(EffectRandomMagnitude(), want[i]) << i;
 }
 
 TEST(SceneSupportTest, ColourPairBlendsPerByte) {

@@ -37,8 +37,8 @@ struct Host {
     virtual std::uint32_t TimerCount() const = 0;
     virtual std::int32_t TimerRate() const = 0;
     virtual std::uint32_t ClockMHz() const = 0;
-    // Releases the temporary screen textures and asks for a 256 x 256
-    // capture of the next frame.
+    // Asks for a 256 x 256 capture of the next frame (the renderer keeps
+    // no temporary screen textures that would have to be released first).
     virtual void RequestCapture() {}
     // Clears depth (and stencil) before a transition draws.
     virtual void ClearDepth() {}

@@ -416,71 +416,44 @@ void LoadEffectParameters()
 
 namespace {
 int g_quads = 0;
-bool g_batchOpen = false;
 bool g_stripHasPair = false;
-QuadCorner g_stripLast[2];
-std::uint32_t g_stripColour = 0;
-
-void Corner(const QuadCorner& c, std::uint32_t argb)
-{
-    SGR_setColour(argb);
-    SGR_setTexCoord(c.u, c.v);
-    SGR_vertex(c.x, c.y, c.z, 1.0f);
-}
 }  // namespace
 
-void QuadBatchBegin(GWLAB::TextureBase* texture, bool depthTest)
+void QuadBatchBegin(EffectBatch& batch, GWLAB::TextureBase* texture)
 {
-    if (!SGR_hasImmediateState()) return;
-    if (texture)
-        SGR_setTexture(texture);
-    else
-        SGR_clearTexture();
-    SGR_setBlendMode(1);
-    SGR_setAlphaTest(false);
-    SGR_setDepthTest(depthTest);
-    SGR_setDepthWrite(false);
-    SGR_resetWorldMatrix();
-    SGR_beginPrimitive(2);
-    g_batchOpen = true;
+    batch.Begin(texture);
+    batch.BeginQuads();
 }
 
-void QuadBatchQuad(const QuadCorner& a, const QuadCorner& b, std::uint32_t argb)
+void QuadBatchQuad(EffectBatch& batch, const QuadCorner& a, const QuadCorner& b, std::uint32_t argb)
 {
     ++g_quads;
-    if (!g_batchOpen) return;
-    const QuadCorner tr{b.x, a.y, a.z, b.u, a.v}, bl{a.x, b.y, a.z, a.u, b.v};
-    const QuadCorner br{b.x, b.y, a.z, b.u, b.v};
-    Corner(a, argb), Corner(tr, argb), Corner(br, argb);
-    Corner(a, argb), Corner(br, argb), Corner(bl, argb);
+    batch.SetColour(argb);
+    batch.SetTexCoord(a.u, a.v);
+    batch.AddVertex(a.x, a.y, a.z);
+    batch.SetTexCoord(b.u, b.v);
+    batch.AddVertex(b.x, b.y, b.z);
 }
 
-void QuadBatchStripBegin() { g_stripHasPair = false; }
-
-void QuadBatchStripPair(const QuadCorner& a, const QuadCorner& b, std::uint32_t argb)
+void QuadBatchStripBegin(EffectBatch& batch)
 {
-    if (g_stripHasPair) {
+    batch.BeginStrip();
+    g_stripHasPair = false;
+}
+
+void QuadBatchStripPair(EffectBatch& batch, const QuadCorner& a, const QuadCorner& b, std::uint32_t argb)
+{
+    if (g_stripHasPair)
         ++g_quads;
-        if (g_batchOpen) {
-            Corner(g_stripLast[0], g_stripColour), Corner(g_stripLast[1], g_stripColour), Corner(b, argb);
-            Corner(g_stripLast[0], g_stripColour), Corner(b, argb), Corner(a, argb);
-        }
-    }
-    g_stripLast[0] = a, g_stripLast[1] = b, g_stripColour = argb;
     g_stripHasPair = true;
+    batch.SetColour(argb);
+    batch.SetTexCoord(a.u, a.v);
+    batch.AddVertex(a.x, a.y, a.z);
+    batch.SetTexCoord(b.u, b.v);
+    batch.AddVertex(b.x, b.y, b.z);
 }
 
-void QuadBatchStripEnd() { g_stripHasPair = false; }
-
-void QuadBatchEnd()
-{
-    if (!g_batchOpen) return;
-    SGR_endPrimitive();
-    SGR_setDepthWrite(true);
-    SGR_setDepthTest(true);
-    SGR_setBlendMode(0);
-    g_batchOpen = false;
-}
+void QuadBatchEnd(EffectBatch& batch) { batch.End(); }
 
 int QuadBatchQuads() { return g_quads; }
 void QuadBatchResetCount() { g_quads = 0; }

@@ -6,6 +6,8 @@
 // effect parameter file. The five effects themselves are in
 // stadiumeffects.h. What the effects read of the match, the presentation
 // and the weather comes through EffectNeighbours. Render thread only.
+#include "engine/hud/overlay/effectbatch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,15 +26,20 @@ constexpr std::uint32_t EffectCode(const char c[4])
            std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
 }
 
+// The effect interface. The defaults: both Enable forms only pass their
+// switch on; SetEnabled keeps an effect that is forced on enabled; an
+// effect is enabled when it is active, and active when enabled (the sun
+// and the camera flashes also ask the camera to be out of the tunnel).
 class IEffect {
 public:
     virtual ~IEffect() = default;
     virtual std::uint32_t GetId() const = 0;
     virtual void Enable(int, int, bool on) { SetEnabled(on); }
     virtual void Enable(int, bool on) { SetEnabled(on); }
-    virtual void SetEnabled(bool on) { enabled = forced ? true : on; }
-    virtual bool IsEnabled() const { return IsEnabled(0); }
-    virtual bool IsEnabled(int) const { return enabled; }
+    virtual void SetEnabled(bool on) { enabled = forcedOn ? true : on; }
+    bool IsEnabled() const { return IsEnabled(0); }
+    virtual bool IsEnabled(int) const { return IsActive(0); }
+    virtual bool IsActive(int) const { return enabled; }
     virtual void Load() = 0;
     virtual void Unload() = 0;
     virtual void Update(float dt) = 0;
@@ -40,7 +47,9 @@ public:
     virtual void ParseParameterLine(const char*) {}
 
     bool enabled = false;
-    bool forced = false;
+    bool forcedOn = false;
+    // The batch the effect draws its sprites through.
+    EffectBatch batch;
 };
 
 constexpr int kEffectListCapacity = 16;
@@ -176,20 +185,20 @@ public:
 void SetEffectNeighbours(EffectNeighbours* neighbours);
 EffectNeighbours& Neighbours();
 
-// The screen-space quad batch the effects draw through (the frame core's
-// immediate drawing in its pixel projection): additive blending, no depth
-// writes.
+// The screen-space quads and ribbons the effects draw, put into the
+// effect's batch (drawn in the frame core's pixel projection).
 struct QuadCorner {
     float x, y, z;
     float u, v;
 };
-void QuadBatchBegin(GWLAB::TextureBase* texture, bool depthTest);
-void QuadBatchQuad(const QuadCorner& a, const QuadCorner& b, std::uint32_t argb);
-// Strip mode: the ribbon's next two edge points.
-void QuadBatchStripBegin();
-void QuadBatchStripPair(const QuadCorner& a, const QuadCorner& b, std::uint32_t argb);
-void QuadBatchStripEnd();
-void QuadBatchEnd();
+// Opens the batch's drawing with the texture, as quads.
+void QuadBatchBegin(EffectBatch& batch, GWLAB::TextureBase* texture);
+// The quad from corner a to the opposite corner b, in one colour.
+void QuadBatchQuad(EffectBatch& batch, const QuadCorner& a, const QuadCorner& b, std::uint32_t argb);
+// Strip mode: a ribbon of the edge points' pairs, joined to the one before.
+void QuadBatchStripBegin(EffectBatch& batch);
+void QuadBatchStripPair(EffectBatch& batch, const QuadCorner& a, const QuadCorner& b, std::uint32_t argb);
+void QuadBatchEnd(EffectBatch& batch);
 // Quads drawn since the last reset (tests and the golden).
 int QuadBatchQuads();
 void QuadBatchResetCount();

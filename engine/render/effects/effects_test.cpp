@@ -24,6 +24,8 @@ struct Scripted : EffectNeighbours {
     bool hasState = true;
     float clock = 0.0f;
     float rain = 0.0f;
+    bool tunnel = false;
+    bool TunnelEnabled() override { return tunnel; }
     bool PresentationState(std::int32_t* k, std::int32_t* s) override
     {
         *k = kind, *s = second;
@@ -279,7 +281,8 @@ TEST_F(EffectsFixture, CameraFlashesWaitWhileTheClockStands)
 TEST_F(EffectsFixture, TheSplashRingOverwritesItsOldestRecord)
 {
     Splash& s = TheStadiumEffects().splash;
-    s = Splash{};
+    for (Splash::Record& r : s.ring) r = Splash::Record{};
+    s.next = 0;
     for (int i = 0; i < 11; ++i) {
         const float v[3] = {float(i), 2.0f, 0.0f}, p[3] = {float(i), 0.0f, 0.0f};
         s.OnContact(v, p);
@@ -294,6 +297,60 @@ TEST_F(EffectsFixture, TheSplashRingOverwritesItsOldestRecord)
     s.Render();
     EXPECT_EQ(s.ribbonsDrawn, 0);
     EXPECT_TRUE(s.ring[5].active);
+}
+
+TEST_F(EffectsFixture, TheEffectDefaults)
+{
+    StadiumEffects& e = TheStadiumEffects();
+    const struct {
+        IEffect* effect;
+        std::uint32_t id;
+    } ids[] = {{&e.atmosGlow, 1634167927u}, {&e.cameraFlash, 1667329382u}, {&e.pinLights, 1885957740u},
+               {&e.splash, 1936747624u}, {&e.sun0, 1937075820u}};
+    for (const auto& c : ids) {
+        EXPECT_EQ(c.effect->GetId(), c.id);
+        // Forced on, an effect stays enabled; the splash takes the switch.
+        c.effect->forcedOn = true;
+        c.effect->Enable(7, 8, false);
+        EXPECT_EQ(c.effect->enabled, c.effect != &e.splash) << c.id;
+        c.effect->forcedOn = false;
+        c.effect->Enable(7, true);
+        EXPECT_TRUE(c.effect->IsEnabled()) << c.id;
+        // In the tunnel the sun and the camera flashes are not active.
+        match.tunnel = true;
+        const bool wantActive = c.effect != &e.sun0 && c.effect != &e.cameraFlash;
+        EXPECT_EQ(c.effect->IsActive(0), wantActive) << c.id;
+        EXPECT_EQ(c.effect->IsEnabled(), wantActive) << c.id;
+        match.tunnel = false;
+        c.effect->SetEnabled(false);
+    }
+}
+
+TEST_F(EffectsFixture, PinLightsDrawThroughTheirBatch)
+{
+    const std::string locations = "1\nPinLightA 1 Position\n0 0 -2500\n";
+    ASSERT_TRUE(ParseLocations(locations.c_str(), locations.size()));
+    PinLights& pins = TheStadiumEffects().pinLights;
+    pins.Load();
+    ASSERT_TRUE(pins.batch.Created());
+    pins.enabled = true;
+    EffectCamera& c = Camera();
+    c = EffectCamera{};
+    c.width = 640, c.height = 480;
+    const float p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, -1, 0};
+    std::memcpy(c.projection, p, sizeof p);
+    const int before = pins.batch.Geometry()->Draws();
+    pins.Render();
+    ASSERT_EQ(pins.batch.Geometry()->Draws(), before + 1);
+    const ColourGeometry::DrawRecord& d = pins.batch.Geometry()->LastDraw();
+    EXPECT_EQ(d.primitives, 2);
+    EXPECT_FALSE(d.strips);
+    EXPECT_EQ(pins.batch.Colours()[0], 0xffffffffu) << "PinLightA's colour";
+    pins.batch.Begin(reinterpret_cast<GWLAB::TextureBase*>(0x40));
+    pins.batch.End();
+    pins.Unload();
+    EXPECT_EQ(pins.batch.Geometry()->Texture(), nullptr) << "no released texture kept";
+    pins.points[0] = {};
 }
 
 }  // namespace

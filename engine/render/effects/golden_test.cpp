@@ -13,6 +13,9 @@
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/render/methods/renderstates.h"
+#include "engine/render/device/rendercontext.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/sim/match/eventbus.h"
 
@@ -112,6 +115,8 @@ TEST_F(EffectsGolden, SunPinLightsAndANetHit)
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -80, 0, 1};  // eye at y 80
     SGR_setClearColour(0, 0, 0);
     std::vector<std::uint32_t> pixels;
+    const int sunDraws = TheStadiumEffects().sun0.batch.Geometry()->Draws();
+    const int pinDraws = TheStadiumEffects().pinLights.batch.Geometry()->Draws();
     for (int frame = 0; frame < 3; ++frame) {
         net_.clock += 3.0f;
         SGR_beginFrame(true);
@@ -120,13 +125,27 @@ TEST_F(EffectsGolden, SunPinLightsAndANetHit)
         SGR_setProjectionMode(kSGRPerspectiveProjection);
         SGR_updateProjection();
         UpdateNet();
+        // The effects select their own states and give the caller's back.
+        SGR_setBlendMode(3);
+        SGR_setDepthTest(false);
+        SGR_setDepthWrite(true);
+        GWLAB::RenderStates before = SGR_immediateStates();
         RenderEffects0Node();
         RenderEffects1Node();
+        const GWLAB::RenderStates& after = SGR_immediateStates();
+        EXPECT_EQ(after.blendPreset, before.blendPreset);
+        EXPECT_EQ(after.srcBlend, before.srcBlend);
+        EXPECT_EQ(after.destBlend, before.destBlend);
+        EXPECT_EQ(after.zFunc, before.zFunc);
+        EXPECT_EQ(after.alphaBlendEnable, before.alphaBlendEnable);
+        EXPECT_TRUE(SGR_getScreenContext()->GetDepthWrite());
         pixels = ReadBackBuffer();
         SGR_endFrame();
     }
     ASSERT_EQ(pixels.size(), 160u * 120u);
     EXPECT_GT(Net().draws, 0);
+    EXPECT_EQ(TheStadiumEffects().sun0.batch.Geometry()->Draws() - sunDraws, 3) << "one disc a frame";
+    EXPECT_EQ(TheStadiumEffects().pinLights.batch.Geometry()->Draws() - pinDraws, 6) << "two pin lights a frame";
     EXPECT_NE(Net().sim.current, Net().mesh.positions) << "the hit moved the net";
 
     const std::string dir = TemporaryFolderUntilExit("ob2_effects_golden_");

@@ -57,25 +57,25 @@ bool OnScreenPixels(const QuadCorner& a, const QuadCorner& b)
 }
 
 // A glow quarter, halved while wider or taller than the viewport.
-void GlowPiece(const QuadCorner& a, const QuadCorner& b, std::uint32_t colour, int depth)
+void GlowPiece(EffectBatch& batch, const QuadCorner& a, const QuadCorner& b, std::uint32_t colour, int depth)
 {
     const EffectCamera& c = Camera();
     const float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
     if (depth < 8 && w > c.width) {
         const QuadCorner m1{(a.x + b.x) / 2, b.y, b.z, (a.u + b.u) / 2, b.v};
         const QuadCorner m2{(a.x + b.x) / 2, a.y, a.z, (a.u + b.u) / 2, a.v};
-        GlowPiece(a, m1, colour, depth + 1);
-        GlowPiece(m2, b, colour, depth + 1);
+        GlowPiece(batch, a, m1, colour, depth + 1);
+        GlowPiece(batch, m2, b, colour, depth + 1);
         return;
     }
     if (depth < 8 && h > c.height) {
         const QuadCorner m1{b.x, (a.y + b.y) / 2, b.z, b.u, (a.v + b.v) / 2};
         const QuadCorner m2{a.x, (a.y + b.y) / 2, a.z, a.u, (a.v + b.v) / 2};
-        GlowPiece(a, m1, colour, depth + 1);
-        GlowPiece(m2, b, colour, depth + 1);
+        GlowPiece(batch, a, m1, colour, depth + 1);
+        GlowPiece(batch, m2, b, colour, depth + 1);
         return;
     }
-    if (OnScreenPixels(a, b)) QuadBatchQuad(a, b, colour);
+    if (OnScreenPixels(a, b)) QuadBatchQuad(batch, a, b, colour);
 }
 
 void OnEffectsContact(std::int32_t, const void* payload)
@@ -108,10 +108,11 @@ void ResetEffectTables()
 
 // --- Sun ---------------------------------------------------------------------
 
-bool Sun::IsEnabled(int) const { return enabled && !Neighbours().TunnelEnabled(); }
+bool Sun::IsActive(int) const { return enabled && !Neighbours().TunnelEnabled(); }
 
 void Sun::Load()
 {
+    batch.Create({1, false});
     SetEnabled(!EffectsOff());
     points = FindLocation("Sun");
     if (!disc) disc = Neighbours().Texture("data2/misc/textures/sunl.dds");
@@ -120,6 +121,7 @@ void Sun::Load()
 
 void Sun::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(disc);
     Neighbours().ReleaseTexture(glow);
     disc = glow = nullptr;
@@ -155,8 +157,8 @@ void Sun::Render()
         if (list == 0) {
             QuadCorner a, b;
             if (!PointQuad(pt, half, half, &a, &b)) continue;
-            if (!open) QuadBatchBegin(disc, false), open = true;
-            QuadBatchQuad(a, b, s.discColour);
+            if (!open) QuadBatchBegin(batch, disc), open = true;
+            QuadBatchQuad(batch, a, b, s.discColour);
             continue;
         }
         const float g = s.glowScale * f * f * 0.5f * s.size;  // the glow's half-size
@@ -175,18 +177,19 @@ void Sun::Render()
         }
         (void)dummy;
         centre = {(a.x + b.x) / 2, (a.y + b.y) / 2, a.z, 0.995f, 0.995f};
-        if (!open) QuadBatchBegin(glow, false), open = true;
+        if (!open) QuadBatchBegin(batch, glow), open = true;
         const QuadCorner outer[4] = {{a.x, a.y, a.z, 0, 0}, {b.x, a.y, a.z, 0, 0}, {b.x, b.y, a.z, 0, 0},
                                      {a.x, b.y, a.z, 0, 0}};
-        for (const QuadCorner& o : outer) GlowPiece(o, centre, s.glowColour, 0);
+        for (const QuadCorner& o : outer) GlowPiece(batch, o, centre, s.glowColour, 0);
     }
-    if (open) QuadBatchEnd();
+    if (open) QuadBatchEnd(batch);
 }
 
 // --- Pin lights ----------------------------------------------------------------
 
 void PinLights::Load()
 {
+    batch.Create({1, true});
     SetEnabled(!EffectsOff());
     for (int i = 0; i < 4; ++i) points[i] = FindLocation(g_pins[i].name);
     if (!texture) texture = Neighbours().Texture("data2/misc/textures/pin_light.dds");
@@ -194,6 +197,7 @@ void PinLights::Load()
 
 void PinLights::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -222,10 +226,10 @@ void PinLights::Render()
         for (int i = 0; i < f.count; ++i) {
             QuadCorner a, b;
             if (!PointQuad(PointAt(f, i), half, half, &a, &b)) continue;
-            if (!open) QuadBatchBegin(texture, true), open = true;
-            QuadBatchQuad(a, b, Argb(g_pins[e].rgba));
+            if (!open) QuadBatchBegin(batch, texture), open = true;
+            QuadBatchQuad(batch, a, b, Argb(g_pins[e].rgba));
         }
-        if (open) QuadBatchEnd();
+        if (open) QuadBatchEnd(batch);
     }
 }
 
@@ -233,6 +237,7 @@ void PinLights::Render()
 
 void AtmosGlow::Load()
 {
+    batch.Create({1, true});
     SetEnabled(!EffectsOff());
     for (int i = 0; i < 4; ++i) points[i] = FindLocation(g_glows[i].name);
     if (!texture) texture = Neighbours().Texture("data2/misc/textures/atmos_glow.dds");
@@ -240,6 +245,7 @@ void AtmosGlow::Load()
 
 void AtmosGlow::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -279,19 +285,20 @@ void AtmosGlow::Render()
             const float half = g_glows[e].size / 2.0f * t;
             QuadCorner a, b;
             if (!PointQuad(pt, half, half, &a, &b, offset)) continue;
-            if (!open) QuadBatchBegin(texture, true), open = true;
-            QuadBatchQuad(a, b, Argb(g_glows[e].rgba));
+            if (!open) QuadBatchBegin(batch, texture), open = true;
+            QuadBatchQuad(batch, a, b, Argb(g_glows[e].rgba));
         }
-        if (open) QuadBatchEnd();
+        if (open) QuadBatchEnd(batch);
     }
 }
 
 // --- Camera flashes ------------------------------------------------------------------
 
-bool CameraFlash::IsEnabled(int) const { return enabled && !Neighbours().TunnelEnabled(); }
+bool CameraFlash::IsActive(int) const { return enabled && !Neighbours().TunnelEnabled(); }
 
 void CameraFlash::Load()
 {
+    batch.Create({1, false});
     if (!Neighbours().MatchMode()) return;
     SetEnabled(!EffectsOff());
     points = FindLocation("CamFlash");
@@ -302,6 +309,7 @@ void CameraFlash::Load()
 
 void CameraFlash::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -313,13 +321,12 @@ void CameraFlash::Update(float dt)
     if (flashFrames > 0) return;
     countdown -= dt;
     if (countdown > 0.0f) return;
-    auto absRandom = [] { return std::int32_t(PRES_next(PRES_FRAME) & 0x7fffffffu); };
     flashFrames = kFlashLength;
-    countdown = float(kMinInterval + absRandom() % (kMaxInterval - kMinInterval));
-    const int r = 4 - absRandom() % 4;
-    int point = absRandom() % points.count;
+    countdown = float(kMinInterval + EffectRandomMagnitude() % (kMaxInterval - kMinInterval));
+    const int r = 4 - EffectRandomMagnitude() % 4;
+    int point = EffectRandomMagnitude() % points.count;
     for (int i = 0; i < 4; ++i) {
-        if (i > 0 && i % r == 0) point = absRandom() % points.count;
+        if (i > 0 && i % r == 0) point = EffectRandomMagnitude() % points.count;
         positions[i] = point;
     }
 }
@@ -331,10 +338,10 @@ void CameraFlash::Render()
     for (int p : positions) {
         QuadCorner a, b;
         if (!PointQuad(PointAt(points, p), 64.0f, 64.0f, &a, &b)) continue;
-        if (!open) QuadBatchBegin(texture, false), open = true;
-        QuadBatchQuad(a, b, 0xffffffffu);
+        if (!open) QuadBatchBegin(batch, texture), open = true;
+        QuadBatchQuad(batch, a, b, 0xffffffffu);
     }
-    if (open) QuadBatchEnd();
+    if (open) QuadBatchEnd(batch);
     if (!Neighbours().MatchPaused()) --flashFrames;
 }
 
@@ -342,6 +349,7 @@ void CameraFlash::Render()
 
 void Splash::Load()
 {
+    batch.Create({1, true});
     if (!texture) texture = Neighbours().Texture("data2/misc/textures/splash.dds");
     SetEnabled(Neighbours().Rain() && !Neighbours().RetractableRoof());
     EVENTBUS_register(67, 24, &OnEffectsContact);
@@ -350,6 +358,7 @@ void Splash::Load()
 
 void Splash::Unload()
 {
+    batch.ForgetTexture();
     Neighbours().ReleaseTexture(texture);
     texture = nullptr;
 }
@@ -419,7 +428,7 @@ void Splash::Render()
                 out[1] = py * scale + r.position[1] + r.heightOffset;
                 out[2] = rz * scale + r.position[2];
             };
-            QuadBatchStripBegin();
+            QuadBatchStripBegin(batch);
             int onScreen = 0;
             for (int k = 0; k <= 4; ++k) {
                 const float x = float(k) * 0.25f - 0.5f, x2 = x + 0.01f;
@@ -439,15 +448,15 @@ void Splash::Render()
                 const float u = float(k) * 0.125f - phase;
                 if (!PointQuad(e0, 0, 0, &a, &unused) || !PointQuad(e1, 0, 0, &b, &unused)) continue;
                 a.u = b.u = u, a.v = 0.0f, b.v = 1.0f;
-                if (!open) QuadBatchBegin(texture, true), open = true;
-                QuadBatchStripPair(a, b, 0xffffffffu);
+                // The batch is already in strips: opening it keeps them.
+                if (!open) batch.Begin(texture), open = true;
+                QuadBatchStripPair(batch, a, b, 0xffffffffu);
                 ++onScreen;
             }
-            QuadBatchStripEnd();
             if (onScreen >= 2) ++ribbonsDrawn;
         }
     }
-    if (open) QuadBatchEnd();
+    if (open) QuadBatchEnd(batch);
 }
 
 // --- Registration and the nodes ------------------------------------------------------------

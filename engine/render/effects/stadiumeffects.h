@@ -37,8 +37,8 @@ class Sun final : public IEffect {
 public:
     explicit Sun(int list) : list(list) {}
     std::uint32_t GetId() const override { return EffectCode("sunl"); }
-    using IEffect::IsEnabled;
-    bool IsEnabled(int) const override;
+    // Enabled and the camera not in the tunnel.
+    bool IsActive(int) const override;
     void Load() override;
     void Unload() override;
     void Update(float) override;
@@ -77,8 +77,8 @@ public:
 class CameraFlash final : public IEffect {
 public:
     std::uint32_t GetId() const override { return EffectCode("camf"); }
-    using IEffect::IsEnabled;
-    bool IsEnabled(int) const override;
+    // Enabled and the camera not in the tunnel.
+    bool IsActive(int) const override;
     void Load() override;
     void Unload() override;
     void Update(float dt) override;
@@ -102,7 +102,9 @@ public:
         float age = 0.0f;
     };
     std::uint32_t GetId() const override { return EffectCode("splh"); }
+    // Forced or not, the splash takes the switch as it is, and answers it.
     void SetEnabled(bool on) override { enabled = on; }
+    bool IsEnabled(int) const override { return enabled; }
     void Load() override;
     void Unload() override;
     void Update(float) override;

@@ -279,6 +279,34 @@ GWLAB::RenderStates const& SGR_immediateStates()
     return State().block;
 }
 
+void SGR_saveImmediateStates(SGR_SavedStates* out)
+{
+    static_assert(sizeof out->block == sizeof(GWLAB::RenderStates));
+    ImmediateState const& s = State();
+    std::memcpy(out->block, &s.block, sizeof out->block);
+    out->binding = s.current;
+    GWGL::RenderContext* screen = SGR_getScreenContext();
+    out->depthWrite = screen ? (screen->GetDepthWrite() ? 1 : 0) : -1;
+    out->saved = true;
+}
+
+void SGR_restoreImmediateStates(SGR_SavedStates const& saved)
+{
+    if (!saved.saved)
+        return;
+    ImmediateState& s = State();
+    std::memcpy(&s.block, saved.block, sizeof saved.block);
+    s.current = saved.binding;
+    GWGL::RenderContext* screen = SGR_getScreenContext();
+    if (screen && saved.depthWrite >= 0)
+        screen->SetDepthWrite(saved.depthWrite != 0);
+}
+
+void SGR_setAlphaBlend(bool on)
+{
+    State().block.alphaBlendEnable = on ? 1 : 0;
+}
+
 void SGR_resetWorldMatrix()
 {
     Identity(State().world);

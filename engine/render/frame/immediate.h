@@ -50,6 +50,19 @@ void SGR_setAlphaFunc(int comparison);
 // 0 alpha blending, 1 additive, 3 opaque; other kinds change nothing.
 void SGR_setBlendMode(int kind);
 GWLAB::RenderStates const& SGR_immediateStates();
+// What a batch that selects render states of its own keeps of the caller's
+// and puts back when it is done: the state block word by word, the texture
+// binding and the screen context's depth writes (-1 without a context).
+struct SGR_SavedStates {
+    std::int32_t block[16] = {};
+    GWGL::TextureHandle* binding = nullptr;
+    int depthWrite = -1;
+    bool saved = false;
+};
+void SGR_saveImmediateStates(SGR_SavedStates* out);
+void SGR_restoreImmediateStates(SGR_SavedStates const& saved);
+// Blending on or off, whatever the blend preset.
+void SGR_setAlphaBlend(bool on);
 
 void SGR_resetWorldMatrix();
 void SGR_setWorldMatrix(float const* matrix);

@@ -283,6 +283,12 @@ void ComputeShadowColours(float out[kShadowLights][4], float const position[3], 
     }
 }
 
+void PlanarProjectionMatrix(float m[16], float const point[3], float a, float b)
+{
+    float const rows[16] = {1, 0, 0, 0, a, 0, b, 0, 0, 0, 1, 0, a * point[1] + point[0], 0, b * point[1] + point[2], 1};
+    std::memcpy(m, rows, sizeof rows);
+}
+
 void ShadowProjection(int orderPosition, float const p[3], float out[16])
 {
     float const* l = g_shadows.lights[g_shadows.order[orderPosition & 3]];
@@ -296,9 +302,7 @@ void ShadowProjection(int orderPosition, float const p[3], float out[16])
         c = l[2];
         k = 1.0f / l[1];
     }
-    float const sx = -a * k, sz = -c * k;
-    float const m[16] = {1, 0, 0, 0, sx, 0, sz, 0, 0, 0, 1, 0, sx * p[1] + p[0], 0, sz * p[1] + p[2], 1};
-    std::memcpy(out, m, sizeof m);
+    PlanarProjectionMatrix(out, p, -a * k, -c * k);
 }
 
 void UpdateBallShadows(float const ball[3], float radius)

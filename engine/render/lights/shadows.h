@@ -61,6 +61,9 @@ void InitSoftShadows();
 
 // Strength of each light's shadow at a position into out and the record.
 void ComputeShadowColours(float out[kShadowLights][4], float const position[3], int record, int flag);
+// The matrix (row vectors) that flattens points onto the plane y = 0 along
+// the direction (a, 1, b) through the point.
+void PlanarProjectionMatrix(float m[16], float const point[3], float a, float b);
 // The hard-shadow matrix (row vectors) for the light at an order position.
 void ShadowProjection(int orderPosition, float const anchor[3], float out[16]);
 // The ball's alphas, matrices and draw flags into the world record.

@@ -401,6 +401,7 @@ void matchscene_shutdown()
         return;
     SGR_endFrame();
     RenderManager::Effects::FreeLocations();
+    RenderManager::RMTransitions::UnloadAll();
     g_neighbours->SetTransitionFade(0.0f);
     SGR_clearTextures();
     GWLAB::DestroyAllNodes();
