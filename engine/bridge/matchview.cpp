@@ -13,6 +13,7 @@
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
 #include "engine/platform/sys/print.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/movierecorder.h"
 #include "engine/render/frame/sgr.h"
@@ -26,6 +27,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/tactics/tacticbuttons.h"
 #include "engine/vectorui/flow/guihost.h"
@@ -76,6 +78,22 @@ public:
         std::int32_t time = 0, excess = 0;
         CLOCK_getMatchTime(&time, &excess);
         return time;
+    }
+    // An online match's saved highlight played back while the match goes
+    // on: the highlight's slot holds the clock and the score of its moment.
+    bool OnlineReplayClock(std::int32_t* seconds, std::int32_t* home, std::int32_t* away) override
+    {
+        Tarn::CParMatch const* record = MAIN_matchRecord();
+        HighlightBuffer const* buffer = HIGHLIGHTS_buffer();
+        if (!record || record->mGameSetup.mode != 1 || !buffer || !buffer->Playing() || !buffer->HighlightActive())
+            return false;
+        HighlightSlot const* slot = buffer->Slot(buffer->CurrentIndex());
+        if (!slot)
+            return false;
+        *seconds = slot->clockSeconds;
+        *home = slot->scoreFirst;
+        *away = slot->scoreSecond;
+        return true;
     }
     void FramePositions(float (*people)[3], float* ball, float* quaternion) override
     {
@@ -281,6 +299,12 @@ void MatchViewWorldSetUp()
     WV_setServices(&v.world);
     Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
     wv_loadColourTable();
+    // The world's draws (the officials' kits, a retractable roof's
+    // weather) come before the match seeds its generators: the world's own
+    // stream is seeded from the record first, so every match of a seed
+    // shows the same kits whatever the process played before.
+    Tarn::CParMatch const* record = MAIN_matchRecord();
+    PRES_seedStream(PRES_WORLD, record ? record->simEngineRandomSeed : 0u);
     WV_initForBEFromDB();
     v.worldSet = true;
     // The kits the sides wear: a watcher of the log sees which team rows
