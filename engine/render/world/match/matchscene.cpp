@@ -114,6 +114,13 @@ void PrepareNodes()
 
 }  // namespace
 
+// The scene's own screen texts go through the text printer, in the colour
+// of the default slot's font.
+void MatchSceneNeighbours::PrintScreenText(float x, float y, char16_t const* text)
+{
+    GWLAB::text_printWide(text, int(x), int(y), GWLAB::text_getSlotColour(GWLAB::kDefaultTextSlot));
+}
+
 void MatchSceneTransitionNeighbours::DrawScreenTransitions() { RenderManager::RMTransitions::Update(); }
 void MatchSceneTransitionNeighbours::SetTransitionFade(float level) { SGR_setFade(level); }
 
@@ -276,6 +283,7 @@ void matchscene_init()
     // The 2D transform and colour stacks start each match from identity
     // and opaque white.
     GWLAB::draw2d_reset();
+    GWLAB::text_usePlatformFonts();
     matchscene_updateSafeArea();
     if (!GWLAB::GetModelLoader()) {
         g_ownLoader = new GWLAB::ModelLoader;

@@ -24,7 +24,7 @@ public:
     // The debug overlay's texts, over the scene passes, and a text printed
     // at a screen position with the default font slot's colour.
     virtual void DebugOverlay() {}
-    virtual void PrintScreenText(float /*x*/, float /*y*/, char16_t const* /*text*/) {}
+    virtual void PrintScreenText(float x, float y, char16_t const* text);
     // The screen transitions' draw, and their shared fade value.
     virtual void DrawScreenTransitions() {}
     virtual void SetTransitionFade(float) {}

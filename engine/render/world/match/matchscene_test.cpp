@@ -6,6 +6,7 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene_testing.h"
+#include "engine/render/frame/glyphbatch.h"
 #include "engine/render/lights/lighting.h"
 #include "engine/render/pitch/draw2d.h"
 
@@ -265,6 +266,24 @@ TEST_F(MatchSceneTest, TheCameraInTheTunnelSwitchesItsLightsAndNodes)
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 0);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    matchscene_shutdown();
+}
+
+// "OPTIONS/SHOW_VERSION_IN_HUD" 1 prints the version text through the text
+// printer, in the platform's default font: the glyph batch draws it.
+TEST_F(MatchSceneTest, TheVersionTextIsDrawnInTheDefaultFont)
+{
+    Start();
+    auto glyphDrawsOfAFrame = [&] {
+        int const before = GWLAB::GlyphDraws();
+        Frame();
+        SGR_endFrame();
+        return GWLAB::GlyphDraws() - before;
+    };
+    EXPECT_EQ(glyphDrawsOfAFrame(), 0);
+    Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", 1);
+    EXPECT_GE(glyphDrawsOfAFrame(), 1);
+    Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", 0);
     matchscene_shutdown();
 }
 
