@@ -247,6 +247,13 @@ private:
 class MatchViewNeighbours final : public MatchSceneTransitionNeighbours {
 public:
     void PeerPlayFrame() override { MAIN_peerPlayFrame(); }
+    // The record's game type: game type 9 holds the players' rigs and keeps
+    // the front-end overlay off outside its replays.
+    std::int32_t GameType() override
+    {
+        Tarn::CParMatch const* record = MAIN_matchRecord();
+        return record ? record->mGameType : 0;
+    }
 };
 
 MatchViewNeighbours g_neighbours;

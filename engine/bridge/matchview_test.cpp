@@ -17,6 +17,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/clock.h"
@@ -117,10 +118,12 @@ TEST(MatchView, TheClockFollowsTheRecordsGameTypeAndTheMatchPhase)
         {0, GS_IN_PLAY, 1}, {0, 10, 1}, {0, 11, 0}, {0, GS_PERIOD_OVER, 0}, {9, GS_KICKOFF, 1},
         {1, GS_IN_PLAY, 0}, {4, GS_IN_PLAY, 0}, {6, GS_IN_PLAY, 0},       {8, GS_IN_PLAY, 0},
     };
+    MATCHVIEW_install();
     for (Case const& c : cases) {
         record->mGameType = c.gameType;
         flow.gameState = c.phase;
         EXPECT_EQ(live.GameType(), c.gameType);
+        EXPECT_EQ(matchscene_neighbours().GameType(), c.gameType) << "the match scene reads it too";
         EXPECT_EQ(live.MatchPhase(), c.phase);
         wv_updateHighlightFlags();
         EXPECT_EQ(WV_world().bShowClock, c.shown) << "game type " << c.gameType << ", phase " << c.phase;

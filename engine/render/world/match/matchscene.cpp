@@ -134,6 +134,8 @@ void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
     g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
 
+MatchSceneNeighbours& matchscene_neighbours() { return *g_neighbours; }
+
 // The highlight buffer playing back is the match's replay; the neighbours
 // may show one of their own.
 bool matchscene_replayPlaying() { return HIGHLIGHTS_isPlaying() || g_neighbours->ReplayPlaying(); }

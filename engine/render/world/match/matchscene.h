@@ -47,6 +47,8 @@ public:
     void SetTransitionFade(float level) override;
 };
 void matchscene_setNeighbours(MatchSceneNeighbours* neighbours);
+// The neighbours the frame calls (the stand-in set when none were given).
+MatchSceneNeighbours& matchscene_neighbours();
 // Whether a replay shows now: the highlight buffer plays back, or the
 // neighbours show one.
 bool matchscene_replayPlaying();
