@@ -17,6 +17,7 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/lights/lighting.h"
+#include "engine/render/lights/scenelook.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/pitch/draw2d.h"
 #include "engine/render/pitch/fingrass.h"
@@ -286,6 +287,7 @@ void matchscene_init()
     // and opaque white.
     GWLAB::draw2d_reset();
     GWLAB::text_usePlatformFonts();
+    SGR_setSceneConstantsRefresh(&GWLAB::RefreshSceneConstants);
     matchscene_updateSafeArea();
     if (!GWLAB::GetModelLoader()) {
         g_ownLoader = new GWLAB::ModelLoader;
@@ -443,5 +445,6 @@ void matchscene_shutdown()
         g_ownLoader = nullptr;
     }
     SGR_deleteObjects();
+    SGR_setSceneConstantsRefresh(nullptr);
     g_state.running = false;
 }

@@ -8,6 +8,7 @@
 #include "engine/render/world/match/matchscene_testing.h"
 #include "engine/render/frame/glyphbatch.h"
 #include "engine/render/lights/lighting.h"
+#include "engine/render/lights/scenelook.h"
 #include "engine/render/pitch/draw2d.h"
 
 namespace {
@@ -284,6 +285,25 @@ TEST_F(MatchSceneTest, TheVersionTextIsDrawnInTheDefaultFont)
     Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", 1);
     EXPECT_GE(glyphDrawsOfAFrame(), 1);
     Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", 0);
+    matchscene_shutdown();
+}
+
+// Each frame's begin turns the fog's current colour into its shader colour
+// (and the scene light's current block into its final values), so a blend
+// between two frames reaches the next frame.
+TEST_F(MatchSceneTest, TheFrameRefreshesTheFogAndLightConstants)
+{
+    Start();
+    GWLAB::FogRecord& fog = GWLAB::SGR_fogRecord();
+    fog.on = true;
+    for (int i = 0; i < 4; ++i)
+        fog.fromColour[i] = 0, fog.toColour[i] = 255;
+    GWLAB::BlendFog(fog, 0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(fog.shaderColour[0], 127.0f / 255.0f);
+    fog.on = false;
+    Frame();
+    EXPECT_FLOAT_EQ(fog.shaderColour[0], 0.0f) << "fog off";
     matchscene_shutdown();
 }
 
