@@ -12,10 +12,12 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/movierecorder.h"
+#include "engine/render/frame/capture.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/match/matchscene.h"
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -143,6 +146,10 @@ public:
         g_emblemsDrawn = 0;
         const std::int32_t framesBefore = MatchScene().frames;
         matchscene_renderFrame();
+        // While the highlights are buffered, a frame now and then goes into
+        // the highlight capture (its interval and count are the record's).
+        if (HIGHLIGHTS_isRecording())
+            SGR_captureHighlightFrame();
         // The online match's chat lines and entry line over the frame, when
         // the frame was drawn. The frame's start presented the frame before:
         // a watcher of the log (a picture of the window) knows from here
@@ -377,6 +384,23 @@ void MatchViewBackBuffer()
         }
         back->Release();
     }
+    // The highlight capture and the highlight movie of the match.
+    if (Tarn::CParMatch const* record = MAIN_matchRecord()) {
+        // The record's texts need not end inside their fields.
+        auto text = [](char const* field, std::size_t size) { return std::string(field, strnlen(field, size)); };
+        std::string const message = text(record->screenshotSavedText, sizeof record->screenshotSavedText);
+        std::string const base = text(record->screenshotPath, sizeof record->screenshotPath);
+        std::string const movie =
+            text(record->mGameSettings.movieFilePath, sizeof record->mGameSettings.movieFilePath);
+        SGR_CaptureRequest request;
+        request.maxFrames = record->highlightFrameStep;
+        request.intervalMs = record->highlightFrameCount;
+        request.message = message.c_str();
+        request.baseName = base.c_str();
+        request.replayLoaded = record->mGameSettings.bLoadHighlightsReplay != 0;
+        request.movieName = movie.c_str();
+        SGR_setupMovieCapture(request);
+    }
     if (!v.sharedVertices)
         device->CreateVertexBuffer(kMatchViewSharedVertices * kMatchViewSharedVertexBytes,
                                    D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &v.sharedVertices,
@@ -388,6 +412,7 @@ void MatchViewRelease()
     MatchViewState& v = MatchViewStore();
     if (v.running) {
         MAIN_setRenderHost(nullptr);
+        SGR_stopMovieCapture();
         matchscene_shutdown();
     }
     if (v.sharedVertices) {
@@ -405,6 +430,8 @@ void MatchViewRelease()
 void MATCHVIEW_install()
 {
     matchscene_setNeighbours(&g_neighbours);
+    // A captured highlight frame shows the record's message for a second.
+    SGR_setCaptureMessageSink([](char const* text, int ms) { NoticeBoard::Get().SetNotice(text, ms); });
     MAIN_setSeam("visual world set-up", MatchViewWorldSetUp);
     MAIN_setSeam("visual world match state", MatchViewWorldMatchState);
     MAIN_setSeam("scene configuration", MatchViewSceneStart);

@@ -13,6 +13,7 @@
 #include "engine/main/defaults.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/startup.h"
+#include "engine/render/frame/capture.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -249,6 +250,32 @@ TEST(MatchView, TheOfficialsKitFollowsTheRecordsSeedNotWhatCameBefore)
     EXPECT_GT(kits.size(), 1u) << "the seed chooses the kit";
     unsetenv("OB2_DRAW_HEADLESS_MATCH");
     MAIN_setMatchRecord(nullptr);
+    f.Shutdown();
+}
+
+// While the highlights are buffered, the match's frame puts a frame into the
+// highlight capture now and then: up to the capture's count, one per
+// interval.
+TEST(MatchView, TheFrameCapturesHighlightFramesWhileTheyAreBuffered)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    TestSettingsStore store;
+    SGR_CaptureRequest request;
+    request.maxFrames = 2;
+    request.intervalMs = 0;
+    request.baseName = "match";
+    SGR_setupMovieCapture(request);
+    MAIN_RenderHost& host = MATCHVIEW_renderHost();
+    int const before = SGR_highlightFramesCaptured();
+    host.DrawScene();
+    EXPECT_EQ(SGR_highlightFramesCaptured(), before) << "no highlights buffered: no capture";
+    HIGHLIGHTS_create();
+    for (int i = 0; i < 4; ++i)
+        host.DrawScene();
+    EXPECT_EQ(SGR_highlightFramesCaptured(), before + 2) << "the capture's count bounds it";
+    HIGHLIGHTS_destroy();
+    SGR_stopMovieCapture();
     f.Shutdown();
 }
 
