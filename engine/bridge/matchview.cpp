@@ -11,6 +11,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
+#include "engine/main/backend.h"
 #include "engine/main/startup.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/sys/print.h"
@@ -18,6 +19,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/movierecorder.h"
 #include "engine/render/frame/capture.h"
+#include "engine/render/periphery/highlightfile.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/match/matchscene.h"
@@ -33,6 +35,7 @@
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/tactics/tacticbuttons.h"
 #include "engine/vectorui/flow/guihost.h"
+#include "platform/base/paths.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 
@@ -305,6 +308,21 @@ Tabrin::Database::Database* MatchViewDatabase()
     return v.worldFile->DiskOpen() ? v.worldFile->Db() : nullptr;
 }
 
+// A saved highlight played back: its file in the save folder (the
+// record's replay file name) gives the world its stadium, light, kits and
+// faces, and the highlight data beside them.
+void MatchViewSavedHighlightLoad()
+{
+    Tarn::CParMatch const* record = MAIN_matchRecord();
+    std::string path, error;
+    if (!record || !MAIN_highlightSavePath(*record, &path)) {
+        PRINT_printf(PRINT_FILE, "BE: saved highlights: the record names no file in the save folder\n");
+        return;
+    }
+    if (!HIGHLIGHT_loadFile(platform::NativePathUtf8(path).c_str(), &error))
+        PRINT_printf(PRINT_FILE, "BE: saved highlights not loaded from %s: %s\n", path.c_str(), error.c_str());
+}
+
 void MatchViewWorldSetUp()
 {
     if (!MatchViewHasDevice())
@@ -432,6 +450,7 @@ void MATCHVIEW_install()
     matchscene_setNeighbours(&g_neighbours);
     // A captured highlight frame shows the record's message for a second.
     SGR_setCaptureMessageSink([](char const* text, int ms) { NoticeBoard::Get().SetNotice(text, ms); });
+    MAIN_setSeam("saved highlight load", MatchViewSavedHighlightLoad);
     MAIN_setSeam("visual world set-up", MatchViewWorldSetUp);
     MAIN_setSeam("visual world match state", MatchViewWorldMatchState);
     MAIN_setSeam("scene configuration", MatchViewSceneStart);

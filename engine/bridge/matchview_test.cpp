@@ -13,6 +13,12 @@
 #include "engine/main/defaults.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/startup.h"
+#include "engine/platform/data/shellpaths.h"
+#include "engine/render/periphery/savedhighlight.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "platform/base/paths.h"
+#include "platform/testing/scopedenv.h"
+#include "platform/testing/tempname.h"
 #include "engine/render/frame/capture.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/util/rand.h"
@@ -27,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -277,6 +285,44 @@ TEST(MatchView, TheFrameCapturesHighlightFramesWhileTheyAreBuffered)
     HIGHLIGHTS_destroy();
     SGR_stopMovieCapture();
     f.Shutdown();
+}
+
+// A record that loads saved highlights: the back end's start reads the file
+// its replay name gives in the save folder, restores the world from the
+// file's header and keeps the rest as the highlight data; a name that
+// leaves the save folder loads nothing.
+TEST(MatchView, ASavedHighlightsFileRestoresTheWorld)
+{
+    TestSettingsStore store;
+    namespace fs = std::filesystem;
+    fs::path const docs = UniqueTempPath("ob2-docs");
+    ScopedEnv env("OB2_DOCUMENTS_DIR", docs.string());
+    SHELL_forgetSaveFolder();
+    fs::path const folder = platform::NativePathUtf8(SHELL_getSaveFolder());
+    fs::create_directories(folder);
+    WV_WORLD_DEF& w = WV_world();
+    w.nGameNumber = 77;
+    std::string header(kSavedHighlightHeaderBytes, '\0');
+    WV_writeSavedHighlight(reinterpret_cast<std::uint8_t*>(header.data()), header.size());
+    ASSERT_TRUE(SaveHighlights((folder / "hl.rep").string().c_str(), header, "data"));
+    w.nGameNumber = 0;
+    auto record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    MATCHVIEW_install();
+    std::snprintf(record->mGameSettings.replayFilePath, sizeof record->mGameSettings.replayFilePath, "%s",
+                  "..\\hl.rep");
+    MAIN_callSeam("saved highlight load");
+    EXPECT_EQ(Settings::Instance().GetIntOr("PLAYING_SAVED_HIGHLIGHTS", 0), 0) << "outside the save folder";
+    std::snprintf(record->mGameSettings.replayFilePath, sizeof record->mGameSettings.replayFilePath, "%s",
+                  "hl.rep");
+    MAIN_callSeam("saved highlight load");
+    EXPECT_EQ(Settings::Instance().GetIntOr("PLAYING_SAVED_HIGHLIGHTS", 0), 1);
+    EXPECT_EQ(w.nGameNumber, 77) << "the world from the header";
+    EXPECT_EQ(GuiSavedHighlightsBuffer(), "data");
+    GuiSavedHighlightsBuffer().clear();
+    MAIN_setMatchRecord(nullptr);
+    SHELL_forgetSaveFolder();
+    fs::remove_all(docs);
 }
 
 }  // namespace
