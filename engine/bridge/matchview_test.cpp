@@ -293,6 +293,9 @@ TEST(MatchView, TheFrameCapturesHighlightFramesWhileTheyAreBuffered)
 // leaves the save folder loads nothing.
 TEST(MatchView, ASavedHighlightsFileRestoresTheWorld)
 {
+    // The started engine's file layer reads the file.
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
     TestSettingsStore store;
     namespace fs = std::filesystem;
     fs::path const docs = UniqueTempPath("ob2-docs");
@@ -323,6 +326,7 @@ TEST(MatchView, ASavedHighlightsFileRestoresTheWorld)
     MAIN_setMatchRecord(nullptr);
     SHELL_forgetSaveFolder();
     fs::remove_all(docs);
+    f.Shutdown();
 }
 
 }  // namespace
