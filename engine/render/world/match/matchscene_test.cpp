@@ -307,6 +307,20 @@ TEST_F(MatchSceneTest, TheFrameRefreshesTheFogAndLightConstants)
     matchscene_shutdown();
 }
 
+// The grass sees the online replay the world's services report: an online
+// match's saved highlight played back on the live timeline.
+TEST_F(MatchSceneTest, TheGrassSeesTheOnlineReplay)
+{
+    Start();
+    EXPECT_FALSE(GWLAB::fingrass_presentation().onlineReplay);
+    match_.onlineReplay = true;
+    GWLAB::FinGrassPresentation const p = GWLAB::fingrass_presentation();
+    EXPECT_TRUE(p.onlineReplay);
+    EXPECT_TRUE(p.liveTimeline);
+    match_.onlineReplay = false;
+    matchscene_shutdown();
+}
+
 // Hidden officials and a hidden ball draw nothing; both come back.
 TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
 {
