@@ -258,6 +258,8 @@ void SGR_init()
     SGR_updateProjection();
     // 12: the frame timer.
     SGR_resetFrameTimer();
+    // Into the overlay's message history, and the log.
+    SGR_printf("SGR: Initialized\n");
     PRINT_printf(PRINT_GRAPHICS, "SGR: Initialized\n");
     g_initialised = true;
 }
@@ -319,6 +321,7 @@ void SGR_deleteObjects()
     std::memset(g_items, 0, sizeof g_items);
     GWLAB::DestroyAllDirectAccess();
     SGR_clearTextures();
+    SGR_printf("SGR: Deleted %d objects\n", g_itemsInUse);
     PRINT_printf(PRINT_GRAPHICS, "SGR: Deleted %d objects\n", g_itemsInUse);
     g_itemsInUse = 0;
 }
