@@ -11,10 +11,15 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/services.h"
+#include "engine/main/backend.h"
 #include "engine/main/startup.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/sys/print.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/movierecorder.h"
+#include "engine/render/frame/capture.h"
+#include "engine/render/periphery/highlightfile.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/match/matchscene.h"
@@ -26,15 +31,18 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/tactics/tacticbuttons.h"
 #include "engine/vectorui/flow/guihost.h"
+#include "platform/base/paths.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/msgbox/msgbox.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -76,6 +84,22 @@ public:
         std::int32_t time = 0, excess = 0;
         CLOCK_getMatchTime(&time, &excess);
         return time;
+    }
+    // An online match's saved highlight played back while the match goes
+    // on: the highlight's slot holds the clock and the score of its moment.
+    bool OnlineReplayClock(std::int32_t* seconds, std::int32_t* home, std::int32_t* away) override
+    {
+        Tarn::CParMatch const* record = MAIN_matchRecord();
+        HighlightBuffer const* buffer = HIGHLIGHTS_buffer();
+        if (!record || record->mGameSetup.mode != 1 || !buffer || !buffer->Playing() || !buffer->HighlightActive())
+            return false;
+        HighlightSlot const* slot = buffer->Slot(buffer->CurrentIndex());
+        if (!slot)
+            return false;
+        *seconds = slot->clockSeconds;
+        *home = slot->scoreFirst;
+        *away = slot->scoreSecond;
+        return true;
     }
     void FramePositions(float (*people)[3], float* ball, float* quaternion) override
     {
@@ -125,6 +149,10 @@ public:
         g_emblemsDrawn = 0;
         const std::int32_t framesBefore = MatchScene().frames;
         matchscene_renderFrame();
+        // While the highlights are buffered, a frame now and then goes into
+        // the highlight capture (its interval and count are the record's).
+        if (HIGHLIGHTS_isRecording())
+            SGR_captureHighlightFrame();
         // The online match's chat lines and entry line over the frame, when
         // the frame was drawn. The frame's start presented the frame before:
         // a watcher of the log (a picture of the window) knows from here
@@ -229,6 +257,13 @@ private:
 class MatchViewNeighbours final : public MatchSceneTransitionNeighbours {
 public:
     void PeerPlayFrame() override { MAIN_peerPlayFrame(); }
+    // The record's game type: game type 9 holds the players' rigs and keeps
+    // the front-end overlay off outside its replays.
+    std::int32_t GameType() override
+    {
+        Tarn::CParMatch const* record = MAIN_matchRecord();
+        return record ? record->mGameType : 0;
+    }
 };
 
 MatchViewNeighbours g_neighbours;
@@ -273,6 +308,21 @@ Tabrin::Database::Database* MatchViewDatabase()
     return v.worldFile->DiskOpen() ? v.worldFile->Db() : nullptr;
 }
 
+// A saved highlight played back: its file in the save folder (the
+// record's replay file name) gives the world its stadium, light, kits and
+// faces, and the highlight data beside them.
+void MatchViewSavedHighlightLoad()
+{
+    Tarn::CParMatch const* record = MAIN_matchRecord();
+    std::string path, error;
+    if (!record || !MAIN_highlightSavePath(*record, &path)) {
+        PRINT_printf(PRINT_FILE, "BE: saved highlights: the record names no file in the save folder\n");
+        return;
+    }
+    if (!HIGHLIGHT_loadFile(platform::NativePathUtf8(path).c_str(), &error))
+        PRINT_printf(PRINT_FILE, "BE: saved highlights not loaded from %s: %s\n", path.c_str(), error.c_str());
+}
+
 void MatchViewWorldSetUp()
 {
     if (!MatchViewHasDevice())
@@ -281,6 +331,12 @@ void MatchViewWorldSetUp()
     WV_setServices(&v.world);
     Tabrin::Database::CurrentDatabaseScope scope(MatchViewDatabase());
     wv_loadColourTable();
+    // The world's draws (the officials' kits, a retractable roof's
+    // weather) come before the match seeds its generators: the world's own
+    // stream is seeded from the record first, so every match of a seed
+    // shows the same kits whatever the process played before.
+    Tarn::CParMatch const* record = MAIN_matchRecord();
+    PRES_seedStream(PRES_WORLD, record ? record->simEngineRandomSeed : 0u);
     WV_initForBEFromDB();
     v.worldSet = true;
     // The kits the sides wear: a watcher of the log sees which team rows
@@ -346,6 +402,23 @@ void MatchViewBackBuffer()
         }
         back->Release();
     }
+    // The highlight capture and the highlight movie of the match.
+    if (Tarn::CParMatch const* record = MAIN_matchRecord()) {
+        // The record's texts need not end inside their fields.
+        auto text = [](char const* field, std::size_t size) { return std::string(field, strnlen(field, size)); };
+        std::string const message = text(record->screenshotSavedText, sizeof record->screenshotSavedText);
+        std::string const base = text(record->screenshotPath, sizeof record->screenshotPath);
+        std::string const movie =
+            text(record->mGameSettings.movieFilePath, sizeof record->mGameSettings.movieFilePath);
+        SGR_CaptureRequest request;
+        request.maxFrames = record->highlightFrameStep;
+        request.intervalMs = record->highlightFrameCount;
+        request.message = message.c_str();
+        request.baseName = base.c_str();
+        request.replayLoaded = record->mGameSettings.bLoadHighlightsReplay != 0;
+        request.movieName = movie.c_str();
+        SGR_setupMovieCapture(request);
+    }
     if (!v.sharedVertices)
         device->CreateVertexBuffer(kMatchViewSharedVertices * kMatchViewSharedVertexBytes,
                                    D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &v.sharedVertices,
@@ -357,6 +430,7 @@ void MatchViewRelease()
     MatchViewState& v = MatchViewStore();
     if (v.running) {
         MAIN_setRenderHost(nullptr);
+        SGR_stopMovieCapture();
         matchscene_shutdown();
     }
     if (v.sharedVertices) {
@@ -374,6 +448,9 @@ void MatchViewRelease()
 void MATCHVIEW_install()
 {
     matchscene_setNeighbours(&g_neighbours);
+    // A captured highlight frame shows the record's message for a second.
+    SGR_setCaptureMessageSink([](char const* text, int ms) { NoticeBoard::Get().SetNotice(text, ms); });
+    MAIN_setSeam("saved highlight load", MatchViewSavedHighlightLoad);
     MAIN_setSeam("visual world set-up", MatchViewWorldSetUp);
     MAIN_setSeam("visual world match state", MatchViewWorldMatchState);
     MAIN_setSeam("scene configuration", MatchViewSceneStart);

@@ -13,8 +13,18 @@
 #include "engine/main/defaults.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/startup.h"
+#include "engine/platform/data/shellpaths.h"
+#include "engine/render/periphery/savedhighlight.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "platform/base/paths.h"
+#include "platform/testing/scopedenv.h"
+#include "platform/testing/tempname.h"
+#include "engine/render/frame/capture.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/util/rand.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/clock.h"
@@ -23,7 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -113,16 +127,206 @@ TEST(MatchView, TheClockFollowsTheRecordsGameTypeAndTheMatchPhase)
         {0, GS_IN_PLAY, 1}, {0, 10, 1}, {0, 11, 0}, {0, GS_PERIOD_OVER, 0}, {9, GS_KICKOFF, 1},
         {1, GS_IN_PLAY, 0}, {4, GS_IN_PLAY, 0}, {6, GS_IN_PLAY, 0},       {8, GS_IN_PLAY, 0},
     };
+    MATCHVIEW_install();
     for (Case const& c : cases) {
         record->mGameType = c.gameType;
         flow.gameState = c.phase;
         EXPECT_EQ(live.GameType(), c.gameType);
+        EXPECT_EQ(matchscene_neighbours().GameType(), c.gameType) << "the match scene reads it too";
         EXPECT_EQ(live.MatchPhase(), c.phase);
         wv_updateHighlightFlags();
         EXPECT_EQ(WV_world().bShowClock, c.shown) << "game type " << c.gameType << ", phase " << c.phase;
     }
     flow.gameState = savedState;
     MAIN_setMatchRecord(nullptr);
+}
+
+// An online match's saved highlight played back: the stadium clock shows
+// the highlight's own moment, its seconds and both scores, and the world
+// record keeps them; outside an online match, or with no highlight
+// playing, the live clock and score stand.
+TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    struct Scripted : HighlightSource {
+        std::uint32_t tick = 0;
+        std::uint32_t Tick() const override { return tick; }
+        int OnPitch(int) const override { return 11; }
+        bool ActorPosition(int, float out[3]) const override
+        {
+            out[0] = out[1] = out[2] = 0;
+            return true;
+        }
+        void Ball(float p[3], float q[4]) const override
+        {
+            p[0] = p[1] = p[2] = 0;
+            q[0] = q[1] = q[2] = 0, q[3] = 1;
+        }
+        BasicCamera Camera() const override
+        {
+            BasicCamera c;
+            c.SetDefault();
+            return c;
+        }
+    } match;
+    TestSettingsStore store;
+    MAIN_setGameDefaults();
+    LiveTeams teams;
+    TEAM_getData(0).stats[TS_GOALS] = 4, TEAM_getData(1).stats[TS_GOALS] = 4;
+    auto record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    WV_Services& live = MATCHVIEW_liveWorld();
+    WV_setServices(&live);
+    HIGHLIGHTS_create();
+    HighlightBuffer& hb = *HIGHLIGHTS_buffer();
+    hb.SetSource(&match);
+    for (match.tick = 1; match.tick <= 300; ++match.tick) {
+        hb.Record();
+        hb.EndTick();
+    }
+    HighlightFacts facts;
+    facts.clockSeconds = 754, facts.scoreFirst = 2, facts.scoreSecond = 1;
+    ASSERT_TRUE(hb.SaveHighlight(100, 7, facts));
+    hb.ResetCurrent();
+    ASSERT_TRUE(hb.LoadHighlight());
+
+    struct Case {
+        std::int32_t mode;
+        bool playing;
+        bool replayClock;
+        char const* home;
+    } const cases[] = {{1, true, true, "2"}, {0, true, false, "4"}, {1, false, false, "4"}};
+    for (Case const& c : cases) {
+        record->mGameSetup.mode = c.mode;
+        if (!c.playing)
+            hb.EndPlayback();
+        wv_updateHighlightFlags();
+        std::int32_t const liveSeconds = WV_world().clockSeconds;
+        GWLAB::stadiumclock_init();
+        GWLAB::stadiumclock_update();
+        EXPECT_STREQ(GWLAB::TheStadiumClock().home, c.home) << c.mode << c.playing;
+        if (c.replayClock) {
+            // The language database of the started engine has no text
+            // 23026: the separator stays ':' (the shell's "not installed"
+            // line is no separator).
+            EXPECT_STREQ(GWLAB::TheStadiumClock().time, "12:34");
+            EXPECT_STREQ(GWLAB::TheStadiumClock().away, "1");
+            EXPECT_EQ(WV_world().clockSeconds, 754) << "written back into the world";
+            EXPECT_EQ(WV_world().side[0].score, 2);
+        } else {
+            EXPECT_EQ(WV_world().clockSeconds, liveSeconds);
+            EXPECT_EQ(WV_world().side[1].score, 4);
+        }
+    }
+    HIGHLIGHTS_destroy();
+    MAIN_setMatchRecord(nullptr);
+    f.Shutdown();
+}
+
+// The world's set-up runs before the match seeds its generators: its draws
+// (the officials' kit among them) come from the record's seed, so every
+// match of a seed wears the same kits whatever the process drew before.
+TEST(MatchView, TheOfficialsKitFollowsTheRecordsSeedNotWhatCameBefore)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    setenv("OB2_DRAW_HEADLESS_MATCH", "1", 1);
+    TestSettingsStore store;
+    MAIN_setGameDefaults();
+    LiveTeams teams;
+    auto record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    MATCHVIEW_install();
+    auto kitAfter = [&](std::uint32_t seed, int drawsBefore) {
+        record->simEngineRandomSeed = seed;
+        for (int i = 0; i < drawsBefore; ++i)
+            PRES_next(PRES_WORLD);
+        MAIN_callSeam("visual world set-up");
+        std::int32_t const kit = WV_world().kit[WV_KIT_LINESMEN].kitID;
+        MAIN_callSeam("match render objects release");
+        return kit;
+    };
+    std::int32_t const first = kitAfter(12, 0);
+    EXPECT_GE(first, 6004);
+    EXPECT_LE(first, 6012);
+    for (int draws : {1, 2, 5, 8})
+        EXPECT_EQ(kitAfter(12, draws), first) << draws << " draws before";
+    std::set<std::int32_t> kits;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed)
+        kits.insert(kitAfter(seed, 3));
+    EXPECT_GT(kits.size(), 1u) << "the seed chooses the kit";
+    unsetenv("OB2_DRAW_HEADLESS_MATCH");
+    MAIN_setMatchRecord(nullptr);
+    f.Shutdown();
+}
+
+// While the highlights are buffered, the match's frame puts a frame into the
+// highlight capture now and then: up to the capture's count, one per
+// interval.
+TEST(MatchView, TheFrameCapturesHighlightFramesWhileTheyAreBuffered)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    TestSettingsStore store;
+    SGR_CaptureRequest request;
+    request.maxFrames = 2;
+    request.intervalMs = 0;
+    request.baseName = "match";
+    SGR_setupMovieCapture(request);
+    MAIN_RenderHost& host = MATCHVIEW_renderHost();
+    int const before = SGR_highlightFramesCaptured();
+    host.DrawScene();
+    EXPECT_EQ(SGR_highlightFramesCaptured(), before) << "no highlights buffered: no capture";
+    HIGHLIGHTS_create();
+    for (int i = 0; i < 4; ++i)
+        host.DrawScene();
+    EXPECT_EQ(SGR_highlightFramesCaptured(), before + 2) << "the capture's count bounds it";
+    HIGHLIGHTS_destroy();
+    SGR_stopMovieCapture();
+    f.Shutdown();
+}
+
+// A record that loads saved highlights: the back end's start reads the file
+// its replay name gives in the save folder, restores the world from the
+// file's header and keeps the rest as the highlight data; a name that
+// leaves the save folder loads nothing.
+TEST(MatchView, ASavedHighlightsFileRestoresTheWorld)
+{
+    // The started engine's file layer reads the file.
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    TestSettingsStore store;
+    namespace fs = std::filesystem;
+    fs::path const docs = UniqueTempPath("ob2-docs");
+    ScopedEnv env("OB2_DOCUMENTS_DIR", docs.string());
+    SHELL_forgetSaveFolder();
+    fs::path const folder = platform::NativePathUtf8(SHELL_getSaveFolder());
+    fs::create_directories(folder);
+    WV_WORLD_DEF& w = WV_world();
+    w.nGameNumber = 77;
+    std::string header(kSavedHighlightHeaderBytes, '\0');
+    WV_writeSavedHighlight(reinterpret_cast<std::uint8_t*>(header.data()), header.size());
+    ASSERT_TRUE(SaveHighlights((folder / "hl.rep").string().c_str(), header, "data"));
+    w.nGameNumber = 0;
+    auto record = std::make_unique<Tarn::CParMatch>();
+    MAIN_setMatchRecord(record.get());
+    MATCHVIEW_install();
+    std::snprintf(record->mGameSettings.replayFilePath, sizeof record->mGameSettings.replayFilePath, "%s",
+                  "..\\hl.rep");
+    MAIN_callSeam("saved highlight load");
+    EXPECT_EQ(Settings::Instance().GetIntOr("PLAYING_SAVED_HIGHLIGHTS", 0), 0) << "outside the save folder";
+    std::snprintf(record->mGameSettings.replayFilePath, sizeof record->mGameSettings.replayFilePath, "%s",
+                  "hl.rep");
+    MAIN_callSeam("saved highlight load");
+    EXPECT_EQ(Settings::Instance().GetIntOr("PLAYING_SAVED_HIGHLIGHTS", 0), 1);
+    EXPECT_EQ(w.nGameNumber, 77) << "the world from the header";
+    EXPECT_EQ(GuiSavedHighlightsBuffer(), "data");
+    GuiSavedHighlightsBuffer().clear();
+    MAIN_setMatchRecord(nullptr);
+    SHELL_forgetSaveFolder();
+    fs::remove_all(docs);
+    f.Shutdown();
 }
 
 }  // namespace

@@ -58,13 +58,19 @@ void RAND_setState(const std::uint32_t in[6]) {
   for (int i = 0; i < 6; ++i) g_rand.w[i] = in[i];
 }
 
+namespace {
+// Each stream its own offset of the seed, so no two run the same sequence.
+constexpr std::uint32_t kPresentationOffsets[PRES_STREAM_COUNT] = {0x57a1d000u, 0x5e9c0000u, 0xf4a3e000u};
+}  // namespace
+
 void PRES_seed(std::uint32_t matchSeed) {
-  // Each stream its own offset of the seed, so no two run the same sequence.
-  static constexpr std::uint32_t kOffsets[PRES_STREAM_COUNT] = {0x57a1d000u, 0x5e9c0000u, 0xf4a3e000u};
-  for (int i = 0; i < PRES_STREAM_COUNT; ++i) {
-    g_presentation[i].Seed(matchSeed ^ kOffsets[i]);
-    g_presentationDraws[i] = 0;
-  }
+  for (int i = 0; i < PRES_STREAM_COUNT; ++i) PRES_seedStream(PresentationStream(i), matchSeed);
+}
+
+void PRES_seedStream(PresentationStream stream, std::uint32_t matchSeed) {
+  const int i = StreamIndex(stream);
+  g_presentation[i].Seed(matchSeed ^ kPresentationOffsets[i]);
+  g_presentationDraws[i] = 0;
 }
 
 std::uint32_t PRES_next(PresentationStream stream) {

@@ -37,6 +37,9 @@ enum PresentationStream {
   PRES_STREAM_COUNT
 };
 void PRES_seed(std::uint32_t matchSeed);
+// One stream seeded as PRES_seed seeds it: the world's set-up, which runs
+// before the match seeds its generators, seeds its own stream first.
+void PRES_seedStream(PresentationStream stream, std::uint32_t matchSeed);
 std::uint32_t PRES_next(PresentationStream stream);
 // The stream's generator, to save and put back its state; setting it leaves
 // the draw count alone.

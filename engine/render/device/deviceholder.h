@@ -4,6 +4,7 @@
 // pass through unchanged; no operation checks for a missing device.
 // Main thread only.
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3dx9.h"
 
 namespace GWGL {
 
@@ -23,6 +24,23 @@ public:
 
     IDirect3D9* Direct3D() const { return m_d3d; }
     IDirect3DDevice9* Device() const { return m_device; }
+    // The file-in-memory texture loaders, with the holder's device first.
+    HRESULT CreateTextureFromFileInMemory(void const* data, UINT size, UINT width, UINT height, UINT mipLevels,
+                                          DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                          DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* info,
+                                          PALETTEENTRY* palette, IDirect3DTexture9** texture)
+    {
+        return D3DXCreateTextureFromFileInMemoryEx(m_device, data, size, width, height, mipLevels, usage, format,
+                                                   pool, filter, mipFilter, colourKey, info, palette, texture);
+    }
+    HRESULT CreateCubeTextureFromFileInMemory(void const* data, UINT size, UINT edge, UINT mipLevels, DWORD usage,
+                                              D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                              D3DCOLOR colourKey, D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
+                                              IDirect3DCubeTexture9** texture)
+    {
+        return D3DXCreateCubeTextureFromFileInMemoryEx(m_device, data, size, edge, mipLevels, usage, format, pool,
+                                                       filter, mipFilter, colourKey, info, palette, texture);
+    }
 
     // Adapters and formats.
     HMONITOR GetAdapterMonitor(UINT adapter) { return m_d3d->GetAdapterMonitor(adapter); }
@@ -75,6 +93,11 @@ public:
         return m_device->SetSamplerState(sampler, type, value);
     }
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) { return m_device->SetTexture(stage, texture); }
+    HRESULT SetPaletteEntries(UINT number, PALETTEENTRY const* entries)
+    {
+        return m_device->SetPaletteEntries(number, entries);
+    }
+    HRESULT SetCurrentTexturePalette(UINT number) { return m_device->SetCurrentTexturePalette(number); }
     HRESULT SetMaterial(D3DMATERIAL9 const* material) { return m_device->SetMaterial(material); }
     HRESULT LightEnable(DWORD index, BOOL enable) { return m_device->LightEnable(index, enable); }
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX const* matrix)

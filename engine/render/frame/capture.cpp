@@ -37,6 +37,7 @@ SGR_MovieRecorderHooks MovieFileRecorderHooks()
     return h;
 }
 SGR_MovieRecorderHooks g_recorder = MovieFileRecorderHooks();
+int g_highlightFramesCaptured = 0;
 void (*g_showMessage)(char const*, int) = nullptr;
 char g_message[128] = {};
 bool g_replayLoaded = false;
@@ -242,6 +243,8 @@ void SGR_stopMovieCapture()
     ReleaseSystemSurface();
 }
 
+int SGR_highlightFramesCaptured() { return g_highlightFramesCaptured; }
+
 void SGR_captureHighlightFrame()
 {
     if (!g_systemSurface || !CaptureDue(g_capture, GetTickCount()))
@@ -262,6 +265,8 @@ void SGR_captureHighlightFrame()
     }
     D3DSURFACE_DESC desc {};
     g_systemSurface->GetDesc(&desc);
-    CaptureAdd(g_capture, locked.pBits, locked.Pitch, static_cast<int>(desc.Width), static_cast<int>(desc.Height));
+    if (CaptureAdd(g_capture, locked.pBits, locked.Pitch, static_cast<int>(desc.Width),
+                   static_cast<int>(desc.Height)))
+        ++g_highlightFramesCaptured;
     g_systemSurface->UnlockRect();
 }

@@ -66,6 +66,8 @@ void SGR_setCaptureMessageSink(void (*show)(char const* text, int milliseconds))
 void SGR_setupMovieCapture(SGR_CaptureRequest const& request);
 void SGR_captureMovieFrame();
 void SGR_stopMovieCapture();
+// The highlight frames captured since the process started.
+int SGR_highlightFramesCaptured();
 void SGR_captureHighlightFrame();
 // Capture paused (the movie steps skip frames).
 void SGR_suspendCapture(bool on);

@@ -3,6 +3,7 @@
 // items, views and their projections, level-of-detail choice, a lost device
 // across frames and the frame-capture record.
 #include "engine/render/frame/capture.h"
+#include "engine/render/frame/overlay.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/glyph_testing.h"
 #include "engine/render/frame/glyphbatch.h"
@@ -305,6 +306,8 @@ TEST_F(FrameCore, RenderItemTableHolds120BetweenDeletions)
     EXPECT_TRUE(Logged("SGR: Deleted 120 objects\n"));
     SGR_deleteObjects();
     EXPECT_TRUE(Logged("SGR: Deleted 0 objects\n"));
+    EXPECT_STREQ(SGR_historyLine(0), "SGR: Deleted 0 objects") << "the message history has it on top";
+    EXPECT_STREQ(SGR_historyLine(1), "SGR: Deleted 120 objects");
     SceneRenderItem* again = SGR_allocObject("ab");
     EXPECT_EQ(again, first) << "the table starts over";
     EXPECT_STREQ(again->shortName, "ab");

@@ -105,6 +105,7 @@ SceneRenderItem g_items[kRenderItems];
 int g_itemsInUse = 0;
 float g_fade = 0;
 void (*g_fadeDrawer)(float level, int width, int height) = nullptr;
+void (*g_sceneConstants)() = nullptr;
 SGR_DepthOfFieldHooks g_dof;
 
 bool DepthOfFieldActive()
@@ -257,6 +258,8 @@ void SGR_init()
     SGR_updateProjection();
     // 12: the frame timer.
     SGR_resetFrameTimer();
+    // Into the overlay's message history, and the log.
+    SGR_printf("SGR: Initialized\n");
     PRINT_printf(PRINT_GRAPHICS, "SGR: Initialized\n");
     g_initialised = true;
 }
@@ -310,10 +313,15 @@ bool SGR_isInitialised()
 
 void SGR_deleteObjects()
 {
-    std::memset(g_items, 0, sizeof g_items);
-    GWLAB::DestroyAllDirectAccess();
+    // The textures, then the pages the scene built, the render items, the
+    // direct-access objects and the immediate-drawing texture ring.
     if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
         m->DestroyAll();
+    GWGL::ReleaseAllPages();
+    std::memset(g_items, 0, sizeof g_items);
+    GWLAB::DestroyAllDirectAccess();
+    SGR_clearTextures();
+    SGR_printf("SGR: Deleted %d objects\n", g_itemsInUse);
     PRINT_printf(PRINT_GRAPHICS, "SGR: Deleted %d objects\n", g_itemsInUse);
     g_itemsInUse = 0;
 }
@@ -354,6 +362,8 @@ void SGR_beginFrame(bool clear)
         if (clear)
             view->Clear(SGR_clearFlags());
     }
+    if (g_sceneConstants)
+        g_sceneConstants();
     g_inFrame = true;
 }
 
@@ -460,6 +470,11 @@ void SGR_setFade(float amount)
 float SGR_getFade()
 {
     return g_fade;
+}
+
+void SGR_setSceneConstantsRefresh(void (*refresh)())
+{
+    g_sceneConstants = refresh;
 }
 
 void SGR_setFadeDrawer(void (*draw)(float level, int width, int height))

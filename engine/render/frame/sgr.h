@@ -109,6 +109,10 @@ int SGR_getResolutionSetting();
 void SGR_setFade(float amount);
 float SGR_getFade();
 void SGR_setFadeDrawer(void (*draw)(float level, int width, int height));
+// The per-frame scene constants (the fog record's shader colour and the
+// scene light's final direction and colour) refreshed at each frame begin
+// once the view is cleared; the scene's records install it (null: none).
+void SGR_setSceneConstantsRefresh(void (*refresh)());
 
 // The default light rig of the shaders: three directional lights and an
 // ambient colour. The directions are kept by axis (the x of lights 0, 1,

@@ -78,6 +78,12 @@ void ComputeLight(SceneLightRecord& light, LightBlock const& block)
         light.finalColour[i] = light.lightOn ? block.colour[i] : 0.0f;
 }
 
+void RefreshSceneConstants()
+{
+    SetFogShaderColour(g_fog, g_fog.currentColour);
+    ComputeLight(g_light, g_light.currentLight);
+}
+
 bool BuildColourMatrix(ColourCorrection const& s, float out[16])
 {
     Identity(out);

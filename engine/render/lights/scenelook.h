@@ -42,6 +42,9 @@ void BlendFog(FogRecord& fog, float x);
 void BlendLight(SceneLightRecord& light, float x);
 // Final direction and colour from a block.
 void ComputeLight(SceneLightRecord& light, LightBlock const& block);
+// The frame's refresh of both records: the fog's shader colour from its
+// current colour, the light's final values from its current block.
+void RefreshSceneConstants();
 
 // The colour-correction settings: brightness, saturation and contrast as
 // integers with 128 for 1.0, three colour offsets and three luminance

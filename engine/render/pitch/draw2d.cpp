@@ -2,8 +2,10 @@
 // animation and the ground quads.
 #include "engine/render/pitch/draw2d.h"
 
+#include "engine/platform/shape/glyph.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/device/view.h"
+#include "engine/render/frame/glyphbatch.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/frame/sgrview.h"
@@ -135,6 +137,49 @@ void text_freeSlot(int slot)
 {
     if (slot >= 0 && slot < kTextSlots)
         g_slots[slot] = nullptr;
+}
+
+namespace {
+
+// The platform's bitmap-font text, drawn by the glyph batch in the font's
+// colour of the call.
+void PlatformPrintWide(TextFont& font, char16_t const* text, int x, int y)
+{
+    if (GlyphFontContext* c = GlyphContext(font.font))
+        c->colour = font.colour;
+    GLYPH_drawTextW(font.font, float(x), float(y), text);
+}
+
+void PlatformPrintNarrow(TextFont& font, char const* text, int x, int y)
+{
+    if (GlyphFontContext* c = GlyphContext(font.font))
+        c->colour = font.colour;
+    GLYPH_drawText(font.font, float(x), float(y), text);
+}
+
+int PlatformMeasureHeight(TextFont const& font, char16_t const* text)
+{
+    float left = 0, top = 0, width = 0, height = 0;
+    GLYPH_measureTextW(font.font, text, &left, &top, &width, &height);
+    return int(height);
+}
+
+TextFont g_platformDefault{nullptr, 0xffffffffu};
+
+}  // namespace
+
+void text_usePlatformFonts()
+{
+    TextRoutines r;
+    r.printWide = PlatformPrintWide;
+    r.printNarrow = PlatformPrintNarrow;
+    r.measureHeight = PlatformMeasureHeight;
+    text_setRoutines(r);
+    if (!g_slots[kDefaultTextSlot]) {
+        g_platformDefault.font = const_cast<void*>(SHAPE_defaultfont());
+        if (g_platformDefault.font)
+            g_slots[kDefaultTextSlot] = &g_platformDefault;
+    }
 }
 
 void text_freeAllSlots()

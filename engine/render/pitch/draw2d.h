@@ -30,6 +30,9 @@ struct TextRoutines {
     void (*metrics)(TextFont const& font, int out[2]) = nullptr;
 };
 void text_setRoutines(TextRoutines const& routines);
+// The platform's text routines (the glyph batch), and the platform's
+// default font in the default slot when that slot has none.
+void text_usePlatformFonts();
 void text_reset();
 void text_setSlotFont(int slot, TextFont* font);
 void text_selectSlot(int slot);

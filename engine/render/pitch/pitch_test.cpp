@@ -8,6 +8,7 @@
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/sim/match/eventbus.h"
 
 #include <glm/glm.hpp>
@@ -349,6 +350,9 @@ TEST(Stadium, CornerFlags)
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(WV_world().cornerFlags[i].matrix[12], want[i][0]);
         EXPECT_FLOAT_EQ(WV_world().cornerFlags[i].matrix[14], want[i][1]);
+        float const position[4] = {want[i][0], 0, want[i][1], 1};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(WV_world().cornerFlags[i].position[k], position[k]) << i << " " << k;
         EXPECT_EQ(std::uint32_t(WV_world().cornerFlags[i].nAnimationFrame), 0x666C6761u);  // "flga"
     }
     cornerflags_step();
@@ -384,7 +388,49 @@ TEST(Stadium, ClockTexts)
         EXPECT_STREQ(TheStadiumClock().seconds, c.secs) << c.seconds;
         EXPECT_STREQ(TheStadiumClock().home, c.homeText) << c.seconds;
         EXPECT_STREQ(TheStadiumClock().away, c.awayText) << c.seconds;
+        // The one-character copies: a one-digit score's tens is the blank.
+        StadiumClock const& k = TheStadiumClock();
+        std::string const home = c.homeText, away = c.awayText;
+        EXPECT_EQ(k.homeTens, home.size() == 2 ? home[0] : ' ') << c.seconds;
+        EXPECT_EQ(k.homeUnits, home.back()) << c.seconds;
+        EXPECT_EQ(k.awayTens, away.size() == 2 ? away[0] : ' ') << c.seconds;
+        EXPECT_EQ(k.awayUnits, away.back()) << c.seconds;
+        EXPECT_EQ(std::string(k.between, 3), " - ");
+        EXPECT_EQ(k.fill, ' ');
     }
+}
+
+// In an online replay the clock shows the replay's own moment and writes it
+// back into the world record; outside one the world's live values stand.
+TEST(Stadium, ClockInAnOnlineReplayTakesTheReplaysRecord)
+{
+    struct Replay : WV_Services {
+        bool on = false;
+        bool OnlineReplayClock(std::int32_t* s, std::int32_t* h, std::int32_t* a) override
+        {
+            if (!on)
+                return false;
+            *s = 754, *h = 3, *a = 12;
+            return true;
+        }
+    } replay;
+    WV_setServices(&replay);
+    WV_WORLD_DEF& w = WV_world();
+    w.bShowClock = 1;
+    w.clockSeconds = 59, w.side[0].score = 1, w.side[1].score = 0;
+    stadiumclock_init();
+    stadiumclock_update();
+    EXPECT_STREQ(TheStadiumClock().time, "0:59");
+    EXPECT_STREQ(TheStadiumClock().home, "1");
+    replay.on = true;
+    stadiumclock_update();
+    EXPECT_STREQ(TheStadiumClock().time, "12:34");
+    EXPECT_STREQ(TheStadiumClock().home, "3");
+    EXPECT_STREQ(TheStadiumClock().away, "12");
+    EXPECT_EQ(w.clockSeconds, 754);
+    EXPECT_EQ(w.side[0].score, 3);
+    EXPECT_EQ(w.side[1].score, 12);
+    WV_setServices(nullptr);
 }
 
 namespace {

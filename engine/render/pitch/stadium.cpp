@@ -1,12 +1,13 @@
 // Corner flags, the stadium clock and the active render configuration.
 #include "engine/render/pitch/stadium.h"
 
-#include "engine/platform/data/shellpaths.h"
+#include "engine/data/db/langdb.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 
 #include <cstring>
 
@@ -46,8 +47,12 @@ void cornerflags_place()
         WV_CORNER_FLAG& f = w.cornerFlags[i];
         std::memset(f.matrix, 0, sizeof f.matrix);
         f.matrix[0] = f.matrix[5] = f.matrix[10] = f.matrix[15] = 1;
-        f.matrix[12] = kSigns[i][0] * hw;
-        f.matrix[14] = kSigns[i][1] * hl;
+        f.position[0] = kSigns[i][0] * hw;
+        f.position[1] = 0;
+        f.position[2] = kSigns[i][1] * hl;
+        f.position[3] = 1;
+        f.matrix[12] = f.position[0];
+        f.matrix[14] = f.position[2];
         f.nAnimationFrame = std::int32_t(CornerFlagFrame(0));
     }
     g_flagFrame = 0;
@@ -76,11 +81,14 @@ void stadiumclock_init()
     g_clock = StadiumClock{};
     std::strcpy(g_clock.time, "-");
     g_clock.separator = ':';
-    // Without the language database the shell answers every text with one
-    // fallback line, which is no separator.
-    if (SHELL_isLanguageDatabaseOpen())
-        if (char16_t const* text = SHELL_getSystemText(23026); text && text[0] && text[0] < 0x80)
-            g_clock.separator = char(text[0]);
+    g_clock.fill = ' ';
+    g_clock.between[0] = ' ', g_clock.between[1] = '-', g_clock.between[2] = ' ';
+    // The language's separator, when its text has one; the shell's system
+    // texts are no source here: they answer a missing text with their
+    // "not installed" line.
+    InlineString const text = Tabrin::Database::LangDB::Instance().GetString(23026);
+    if (text.size() > 0 && static_cast<unsigned char>(text.c_str()[0]) < 0x80)
+        g_clock.separator = text.c_str()[0];
     g_clock.lastSeconds = g_clock.lastHome = g_clock.lastAway = -1;
 }
 
@@ -109,29 +117,38 @@ void stadiumclock_set(std::int32_t s, std::int32_t home, std::int32_t away)
     if (home != g_clock.lastHome || away != g_clock.lastAway) {
         g_clock.lastHome = home;
         g_clock.lastAway = away;
-        // Only the last two digits show: 105 is "05".
-        auto put = [](char* out, std::int32_t score) {
+        // Only the last two digits show: 105 is "05". A one-digit score
+        // leaves its tens copy at the fill blank.
+        auto put = [](char* out, char* tens, char* units, std::int32_t score) {
             int const whole = score < 0 ? -score : score;
             int const v = whole % 100;
+            *units = char('0' + v % 10);
             if (whole / 10 > 0) {
-                out[0] = char('0' + v / 10);
-                out[1] = char('0' + v % 10);
-                out[2] = 0;
+                *tens = char('0' + v / 10);
+                out[0] = *tens, out[1] = *units, out[2] = 0;
             } else {
-                out[0] = char('0' + v % 10);
-                out[1] = 0;
+                *tens = g_clock.fill;
+                out[0] = *units, out[1] = 0;
             }
         };
-        put(g_clock.home, home);
-        put(g_clock.away, away);
+        put(g_clock.home, &g_clock.homeTens, &g_clock.homeUnits, home);
+        put(g_clock.away, &g_clock.awayTens, &g_clock.awayUnits, away);
     }
 }
 
 void stadiumclock_update()
 {
-    WV_WORLD_DEF const& w = WV_world();
+    WV_WORLD_DEF& w = WV_world();
     if (!w.bShowClock)
         return;
+    // A replay shows the clock and the scores of its own moment, and the
+    // world keeps them for whoever reads it after the clock.
+    std::int32_t seconds = 0, home = 0, away = 0;
+    if (WV_services().OnlineReplayClock(&seconds, &home, &away)) {
+        w.clockSeconds = seconds;
+        w.side[0].score = home;
+        w.side[1].score = away;
+    }
     stadiumclock_set(w.clockSeconds, w.side[0].score, w.side[1].score);
 }
 

@@ -23,6 +23,12 @@ struct StadiumClock {
     char minutes[4];
     char seconds[4];
     char home[3], away[3];
+    // Single-character copies the scoreboard lays out one by one: the fill
+    // blank, each score's tens and units, and the blank, '-', blank
+    // between the scores.
+    char fill;
+    char homeTens, homeUnits, awayTens, awayUnits;
+    char between[3];
     char separator;
     std::int32_t lastSeconds, lastHome, lastAway;
 };

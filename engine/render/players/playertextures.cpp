@@ -63,8 +63,8 @@ bool DecodeImageFile(const char* path, std::uint32_t w, std::uint32_t h, std::ui
     void* data = FILE_loadfileQuiet(path, &size, 0);
     if (!data) return false;
     IDirect3DTexture9* t = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
-        device, data, UINT(size), w ? w : D3DX_DEFAULT, h ? h : D3DX_DEFAULT, 1, 0, D3DFORMAT(format), D3DPOOL_SCRATCH,
+    const HRESULT hr = GWGL::GetDeviceHolder().CreateTextureFromFileInMemory(
+        data, UINT(size), w ? w : D3DX_DEFAULT, h ? h : D3DX_DEFAULT, 1, 0, D3DFORMAT(format), D3DPOOL_SCRATCH,
         D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &t);
     FILE_free(data);
     if (hr != D3D_OK || !t) return false;

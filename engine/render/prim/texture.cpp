@@ -99,8 +99,7 @@ void Texture::Bind(int stage) {
 }
 
 long Texture::Create(const void* data, std::size_t size) {
-  IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
-  if (!device || !data || size > 0xFFFFFFFFu) return D3DERR_INVALIDCALL;
+  if (!GWGL::GetDeviceHolder().Device() || !data || size > 0xFFFFFFFFu) return D3DERR_INVALIDCALL;
   ReleaseDevice();
   const UINT n = static_cast<UINT>(size);
   HRESULT hr;
@@ -112,12 +111,12 @@ long Texture::Create(const void* data, std::size_t size) {
     if (info.ImageFileFormat == D3DXIFF_JPG) asked = D3DFMT_DXT1;
     if ((info.ImageFileFormat == D3DXIFF_JPG || info.ImageFileFormat == D3DXIFF_TGA) && mipLevels <= 0) mipLevels = 5;
     if (info.ImageFileFormat == D3DXIFF_DDS && mipLevels <= 0) mipLevels = static_cast<std::int32_t>(info.MipLevels);
-    hr = D3DXCreateTextureFromFileInMemoryEx(device, data, n, D3DX_DEFAULT, D3DX_DEFAULT,
+    hr = GWGL::GetDeviceHolder().CreateTextureFromFileInMemory(data, n, D3DX_DEFAULT, D3DX_DEFAULT,
                                              static_cast<UINT>(mipLevels > 0 ? mipLevels : 0), 0, asked,
                                              D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
                                              &texture2D);
   } else if (kind == kTextureCube) {
-    hr = D3DXCreateCubeTextureFromFileInMemoryEx(device, data, n, D3DX_DEFAULT,
+    hr = GWGL::GetDeviceHolder().CreateCubeTextureFromFileInMemory(data, n, D3DX_DEFAULT,
                                                  static_cast<UINT>(mipLevels > 0 ? mipLevels : 0), 0, D3DFMT_UNKNOWN,
                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
                                                  &textureCube);

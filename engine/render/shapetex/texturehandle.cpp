@@ -165,8 +165,8 @@ void Fill(TextureResource& r, SHAPE const* image)
         int count = std::min(SHAPE_width(b), 256);
         for (int i = 0; i < count; ++i)
             device[i] = {entries[4 * i + 2], entries[4 * i + 1], entries[4 * i], entries[4 * i + 3]};
-        if (IDirect3DDevice9* d = GetDeviceHolder().Device())
-            d->SetPaletteEntries(static_cast<UINT>(r.paletteNumber), device);
+        if (GetDeviceHolder().Device())
+            GetDeviceHolder().SetPaletteEntries(static_cast<UINT>(r.paletteNumber), device);
         break;
     }
     r.pixels = SHAPE_pixels(image);
@@ -342,7 +342,7 @@ void TextureHandle::Bind()
     DWORD const s = static_cast<DWORD>(stage);
     d.SetTexture(s, resource ? resource->texture : nullptr);
     if (resource && resource->paletteNumber != -1 && d.Device())
-        d.Device()->SetCurrentTexturePalette(static_cast<UINT>(resource->paletteNumber));
+        d.SetCurrentTexturePalette(static_cast<UINT>(resource->paletteNumber));
     d.SetSamplerState(s, D3DSAMP_ADDRESSU, static_cast<DWORD>(addressU));
     d.SetSamplerState(s, D3DSAMP_ADDRESSV, static_cast<DWORD>(addressV));
     d.SetSamplerState(s, D3DSAMP_ADDRESSW, static_cast<DWORD>(addressW));

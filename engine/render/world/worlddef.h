@@ -154,7 +154,9 @@ struct WV_NET {
 
 struct WV_CORNER_FLAG {
     float matrix[16];
+    float position[4];  // (x, 0, z, 1): the corner the placement chose
     std::int32_t nAnimationFrame;
+    std::int32_t further[3];
 };
 
 struct WV_WORLD_DEF {

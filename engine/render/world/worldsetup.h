@@ -65,6 +65,12 @@ public:
     virtual std::int32_t PresentationState() { return 0; }
     virtual std::int32_t Score(int /*side*/) { return 0; }
     virtual std::int32_t MatchSeconds() { return 0; }
+    // In an online replay with a live timeline: the seconds and both scores
+    // of the replay's current record; false outside one.
+    virtual bool OnlineReplayClock(std::int32_t* /*seconds*/, std::int32_t* /*home*/, std::int32_t* /*away*/)
+    {
+        return false;
+    }
     // A non-interactive sequence plays (cut scenes, presentations).
     virtual bool NonInteractiveSequence() { return false; }
     // Tells the person's actor of a player event in online play (the ball

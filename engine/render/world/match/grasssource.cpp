@@ -5,6 +5,7 @@
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/game.h"
 
 namespace GWLAB {
@@ -17,6 +18,10 @@ FinGrassPresentation MatchPresentation()
     p.replay = matchscene_replayPlaying();
     p.cameraKind = CAMERA_scheme();
     p.cameraMode = CAMERA_mode();
+    // An online match's saved highlight played back while the match goes on
+    // is the online replay, on the match's live timeline.
+    std::int32_t seconds = 0, home = 0, away = 0;
+    p.onlineReplay = p.liveTimeline = WV_services().OnlineReplayClock(&seconds, &home, &away);
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/world/match/grasssource.h"
 #include "engine/render/world/match/looksource.h"
 
+#include "engine/data/db/langdb.h"
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/cpu.h"
@@ -16,7 +17,9 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/lights/lighting.h"
+#include "engine/render/lights/scenelook.h"
 #include "engine/render/lights/shadows.h"
+#include "engine/render/pitch/draw2d.h"
 #include "engine/render/pitch/fingrass.h"
 #include "engine/render/pitch/stadium.h"
 #include "engine/hud/elements/hudmanager.h"
@@ -112,6 +115,13 @@ void PrepareNodes()
 
 }  // namespace
 
+// The scene's own screen texts go through the text printer, in the colour
+// of the default slot's font.
+void MatchSceneNeighbours::PrintScreenText(float x, float y, char16_t const* text)
+{
+    GWLAB::text_printWide(text, int(x), int(y), GWLAB::text_getSlotColour(GWLAB::kDefaultTextSlot));
+}
+
 void MatchSceneTransitionNeighbours::DrawScreenTransitions() { RenderManager::RMTransitions::Update(); }
 void MatchSceneTransitionNeighbours::SetTransitionFade(float level) { SGR_setFade(level); }
 
@@ -124,6 +134,8 @@ void matchscene_setNeighbours(MatchSceneNeighbours* neighbours)
 {
     g_neighbours = neighbours ? neighbours : &g_noNeighbours;
 }
+
+MatchSceneNeighbours& matchscene_neighbours() { return *g_neighbours; }
 
 // The highlight buffer playing back is the match's replay; the neighbours
 // may show one of their own.
@@ -271,6 +283,11 @@ void matchscene_init()
     S().BindInt("PITCH_SHADOW_CAPTURE", &w.pitchShadowCapture);
     S().BindInt("BLUESCREEN_MODE", &w.blueScreenMode);
     matchscene_bindSwitches();
+    // The 2D transform and colour stacks start each match from identity
+    // and opaque white.
+    GWLAB::draw2d_reset();
+    GWLAB::text_usePlatformFonts();
+    SGR_setSceneConstantsRefresh(&GWLAB::RefreshSceneConstants);
     matchscene_updateSafeArea();
     if (!GWLAB::GetModelLoader()) {
         g_ownLoader = new GWLAB::ModelLoader;
@@ -312,8 +329,10 @@ void matchscene_init()
 void matchscene_postLoad()
 {
     GWLAB::BuildPasses(&GWLAB::TheSceneGraph());
-    char const* language = S().GetStringOr("LANGUAGE", "eng");
-    g_state.languageFlag = !(language && (!std::strcmp(language, "jpn") || !std::strcmp(language, "kor")));
+    // The language database's text language.
+    InlineString const code = Tabrin::Database::LangDB::GetCode();
+    char const* language = code.c_str();
+    g_state.languageFlag = !(!std::strcmp(language, "jpn") || !std::strcmp(language, "kor"));
     WV_requestSceneRefresh();
     SGR_resetViewports();
     WV_WORLD_DEF& w = WV_world();
@@ -354,6 +373,10 @@ void matchscene_renderFrame()
     std::memcpy(GWLAB::TheMethodConstants().cameraPosition, c.position, 3 * sizeof(float));
     if (WV_world().blueScreenMode != 1)
         SGR_setClearColour(0.42f, 0.56f, 0.72f);
+    // The stadium's or the tunnel's lights and nodes by where the camera
+    // stands: the frame's camera is the presentation's while it shows a
+    // shot, and the tunnel lies beyond x 7144.
+    GWLAB::SwitchTunnelEnvironment(c.position[0]);
     if (g_wvSceneRefresh && !g_state.sceneHidden) {
         GWLAB::RefreshAll(&GWLAB::TheSceneGraph());
         GWLAB::ApplyEnablesAll(&GWLAB::TheSceneGraph());
@@ -423,5 +446,6 @@ void matchscene_shutdown()
         g_ownLoader = nullptr;
     }
     SGR_deleteObjects();
+    SGR_setSceneConstantsRefresh(nullptr);
     g_state.running = false;
 }

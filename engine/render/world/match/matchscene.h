@@ -24,7 +24,7 @@ public:
     // The debug overlay's texts, over the scene passes, and a text printed
     // at a screen position with the default font slot's colour.
     virtual void DebugOverlay() {}
-    virtual void PrintScreenText(float /*x*/, float /*y*/, char16_t const* /*text*/) {}
+    virtual void PrintScreenText(float x, float y, char16_t const* text);
     // The screen transitions' draw, and their shared fade value.
     virtual void DrawScreenTransitions() {}
     virtual void SetTransitionFade(float) {}
@@ -47,6 +47,8 @@ public:
     void SetTransitionFade(float level) override;
 };
 void matchscene_setNeighbours(MatchSceneNeighbours* neighbours);
+// The neighbours the frame calls (the stand-in set when none were given).
+MatchSceneNeighbours& matchscene_neighbours();
 // Whether a replay shows now: the highlight buffer plays back, or the
 // neighbours show one.
 bool matchscene_replayPlaying();

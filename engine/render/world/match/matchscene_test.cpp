@@ -6,6 +6,10 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene_testing.h"
+#include "engine/render/frame/glyphbatch.h"
+#include "engine/render/lights/lighting.h"
+#include "engine/render/lights/scenelook.h"
+#include "engine/render/pitch/draw2d.h"
 
 namespace {
 
@@ -212,7 +216,9 @@ TEST_F(MatchSceneTest, SwitchesSafeAreaAndTheSceneFile)
 // language flag.
 TEST_F(MatchSceneTest, EventsSuppressTheSceneOnSlowMachines)
 {
-    Settings::Instance().SetString("LANGUAGE", "kor");
+    // The language database's code, not the client's setting.
+    Settings::Instance().SetString("LANGUAGE", "eng");
+    Settings::Instance().SetString("OPTIONS/DEFAULT_TEXT_LANGUAGE", "kor");
     Start();
     EXPECT_FALSE(MatchScene().languageFlag);
     struct Case {
@@ -234,6 +240,85 @@ TEST_F(MatchSceneTest, EventsSuppressTheSceneOnSlowMachines)
     EVENTBUS_send(183);
     EXPECT_TRUE(MatchScene().particlesDrawn);
     CPU_redetect(0);
+}
+
+// The frame switches to the tunnel's lights and nodes when its camera
+// stands beyond x 7144 and back when it leaves; the match's start resets the
+// 2D drawing stacks a match before left pushed.
+TEST_F(MatchSceneTest, TheCameraInTheTunnelSwitchesItsLightsAndNodes)
+{
+    GWLAB::draw2d_setTransform(2, 0, 5, 0, 2, 5);
+    GWLAB::draw2d_pushColour();
+    GWLAB::draw2d_modulateColour(0x80808080u);
+    Start();
+    EXPECT_FLOAT_EQ(GWLAB::draw2d_transform().a, 1.0f);
+    EXPECT_FLOAT_EQ(GWLAB::draw2d_transform().tx, 0.0f);
+    EXPECT_EQ(GWLAB::draw2d_colour(), 0xffffffffu);
+    Frame();
+    EXPECT_EQ(WV_world().bTunnelEnabled, 0);
+    EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    WV_CAMERA const pitch = match_.camera;
+    match_.camera.position[0] = 7200.0f;
+    match_.camera.target[0] = 7000.0f;
+    Frame();
+    EXPECT_EQ(WV_world().bTunnelEnabled, 1);
+    EXPECT_EQ(GWLAB::CurrentLightSet(), 1);
+    match_.camera = pitch;
+    Frame();
+    EXPECT_EQ(WV_world().bTunnelEnabled, 0);
+    EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    matchscene_shutdown();
+}
+
+// "OPTIONS/SHOW_VERSION_IN_HUD" 1 prints the version text through the text
+// printer, in the platform's default font: the glyph batch draws it.
+TEST_F(MatchSceneTest, TheVersionTextIsDrawnInTheDefaultFont)
+{
+    Start();
+    auto glyphDrawsOfAFrame = [&] {
+        int const before = GWLAB::GlyphDraws();
+        Frame();
+        SGR_endFrame();
+        return GWLAB::GlyphDraws() - before;
+    };
+    EXPECT_EQ(glyphDrawsOfAFrame(), 0);
+    Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", 1);
+    EXPECT_GE(glyphDrawsOfAFrame(), 1);
+    Settings::Instance().SetInt("OPTIONS/SHOW_VERSION_IN_HUD", 0);
+    matchscene_shutdown();
+}
+
+// Each frame's begin turns the fog's current colour into its shader colour
+// (and the scene light's current block into its final values), so a blend
+// between two frames reaches the next frame.
+TEST_F(MatchSceneTest, TheFrameRefreshesTheFogAndLightConstants)
+{
+    Start();
+    GWLAB::FogRecord& fog = GWLAB::SGR_fogRecord();
+    fog.on = true;
+    for (int i = 0; i < 4; ++i)
+        fog.fromColour[i] = 0, fog.toColour[i] = 255;
+    GWLAB::BlendFog(fog, 0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(fog.shaderColour[0], 127.0f / 255.0f);
+    fog.on = false;
+    Frame();
+    EXPECT_FLOAT_EQ(fog.shaderColour[0], 0.0f) << "fog off";
+    matchscene_shutdown();
+}
+
+// The grass sees the online replay the world's services report: an online
+// match's saved highlight played back on the live timeline.
+TEST_F(MatchSceneTest, TheGrassSeesTheOnlineReplay)
+{
+    Start();
+    EXPECT_FALSE(GWLAB::fingrass_presentation().onlineReplay);
+    match_.onlineReplay = true;
+    GWLAB::FinGrassPresentation const p = GWLAB::fingrass_presentation();
+    EXPECT_TRUE(p.onlineReplay);
+    EXPECT_TRUE(p.liveTimeline);
+    match_.onlineReplay = false;
+    matchscene_shutdown();
 }
 
 // Hidden officials and a hidden ball draw nothing; both come back.

@@ -61,6 +61,13 @@ class SampleMatch final : public WV_Services {
 public:
     std::int32_t TeamId(int side) override { return side == 0 ? 101 : 102; }
     std::int32_t TeamRecordFirstWord(int) override { return 13; }
+    // An online replay shows (tests switch it on).
+    bool onlineReplay = false;
+    bool OnlineReplayClock(std::int32_t* seconds, std::int32_t* home, std::int32_t* away) override
+    {
+        *seconds = 754, *home = 3, *away = 1;
+        return onlineReplay;
+    }
     void Camera(WV_CAMERA* c) override
     {
         *c = camera;
