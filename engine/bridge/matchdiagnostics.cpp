@@ -9,6 +9,7 @@
 #include "engine/data/debug/telemetry.h"
 #include "engine/data/debug/teleupload.h"
 #include "engine/hud/elements/watermark.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/inputstep.h"
@@ -30,10 +31,29 @@
 namespace GWC {
 namespace {
 
+Telemetry::TelemetryRecorder& TheTelemetry();
+
+// The input exchange's lead and lateness go to the match's timing
+// telemetry: the lead of every send is the key buffer count, and the
+// lateness (how long the local input ran ahead of what the peers had
+// answered) is the key-buffer burst the telemetry and the performance
+// record report, read from the exchange at the match's end.
+class ExchangeToTelemetry final : public OrbaInput::ExchangeTelemetry {
+public:
+    bool Collecting() override { return TheTelemetry().Recording(); }
+    void RecordLead(std::int32_t lead) override
+    {
+        TheTelemetry().Add(Telemetry::kKeyBufferCount, std::uint32_t(lead));
+    }
+    std::uint32_t ClockMs() override { return TheTelemetry().ElapsedMs(); }
+};
+ExchangeToTelemetry g_exchangeTelemetry;
+
 // The fetcher's packages go into the record; during playback the record's
 // packages stand in for live input.
 class RecordFetcherServices final : public OrbaInput::FetcherServices {
 public:
+    OrbaInput::ExchangeTelemetry* Telemetry() override { return &g_exchangeTelemetry; }
     void WriteUserPackage(std::int32_t user, const OrbaInput::InputPackage& p) override
     {
         MPPS::TheInputRecorder().CapturePackage(p.Tick(), user, &p);
@@ -58,7 +78,6 @@ RecordFetcherServices g_fetcherServices;
 RecordStepServices g_stepServices;
 bool g_installed = false;
 
-Telemetry::TelemetryRecorder& TheTelemetry();
 void NetworkStep();
 
 // The loop's samples and markers go to the match's timing telemetry, which
@@ -180,6 +199,29 @@ std::int32_t SessionLatency()
     return 0;
 }
 
+// The time-stamp counter's rate takes a second to measure: it is measured
+// when someone reads it (an online match's performance record, or a match
+// whose record lets the telemetry report), once at the start and once at
+// the end, which the performance record and the telemetry share.
+bool g_tscEndMeasured = false;
+std::uint64_t g_tscEnd = 0;
+bool RatesReported(Tarn::CParMatch const& m)
+{
+    return m.mGameSetup.mode == 1 || m.serviceFlag != 0;
+}
+std::uint64_t MeasureTscFrequency()
+{
+    return MPPS::ProcessorHasTsc() ? MAIN_measureCpuTicksPerSecond() : 0;
+}
+std::uint64_t MeasuredTscFrequencyAtEnd()
+{
+    if (!g_tscEndMeasured) {
+        g_tscEnd = MeasureTscFrequency();
+        g_tscEndMeasured = true;
+    }
+    return g_tscEnd;
+}
+
 MPPS::MatchPerfHooks EnginePerfHooks()
 {
     MPPS::MatchPerfHooks h;
@@ -197,6 +239,20 @@ MPPS::MatchPerfHooks EnginePerfHooks()
                                  .count());
     };
     h.tsc = [] { return std::uint64_t(platform::ReadTimeStampCounter()); };
+    h.tscFrequencyNow = [] { return MeasuredTscFrequencyAtEnd(); };
+    // The machine's facts, with the counter's rate the telemetry measured
+    // as this match began.
+    h.machine = [] {
+        MPPS::MachineTiming t = MPPS::MachineTiming::OfThisMachine();
+        t.tscFrequency = t.hasTsc ? TheTelemetry().Machine().tscFrequencyStart : 0;
+        return t;
+    };
+    // The exchange's key-buffer bursts: the longest, the least slack left
+    // while the local input ran at the lead limit (0 when it never did) and
+    // the total with a burst in progress.
+    h.longestBurstMs = [] { return OrbaInput::TheFetcher().Exchange().GetMaxLateness(); };
+    h.otherIntervalMs = [] { return std::int32_t(OrbaInput::TheFetcher().Exchange().GetLeastSlack()); };
+    h.totalBurstMs = [] { return OrbaInput::TheFetcher().Exchange().GetTotalLateness(); };
     return h;
 }
 
@@ -240,6 +296,9 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
     Telemetry::TelemetryRecorder& t = TheTelemetry();
     const bool online = m.mGameSetup.mode == 1;
     t.Reset(online);
+    // The fetcher's own counters restart with the telemetry.
+    OrbaInput::TheFetcher().Exchange().ResetStatistics();
+    g_tscEndMeasured = false;
     t.SetTelemetryByte(m.serviceFlag);
     Telemetry::MatchInfo info;
     const std::int32_t usn = SETTINGS_getInt("LOCAL_USN"), csn = SETTINGS_getInt("LOCAL_CSN");
@@ -262,7 +321,10 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
     info.renderQuality = m.mGameSettings.quality;
     int now[6];
     LocalNow(now);
-    t.Begin(info, Telemetry::MachineInfo::OfThisMachine(), now);
+    Telemetry::MachineInfo machine = Telemetry::MachineInfo::OfThisMachine();
+    if (RatesReported(m))
+        machine.tscFrequencyStart = MeasureTscFrequency();
+    t.Begin(info, machine, now);
     t.Mark(Telemetry::kStartMatch);
     static const bool sourced = [] {
         TelemetryOverlay::SetSource(OverlayView);
@@ -293,6 +355,11 @@ void Telemetry_MatchEnds(Tarn::CParMatch const& m)
     e.awayScore = m.teams[1].teamStats.numGoals;
     e.exitState = m.eState;
     e.tickKind = m.mGameSettings.typeOfSystemTick;
+    OrbaInput::DazuriExchange& exchange = OrbaInput::TheFetcher().Exchange();
+    e.longestKeyBurstMs = exchange.GetMaxLateness();
+    e.totalKeyBurstMs = exchange.GetTotalLateness();
+    if (RatesReported(m))
+        e.tscFrequencyEnd = MeasuredTscFrequencyAtEnd();
     int now[6];
     LocalNow(now);
     t.End(e, now);

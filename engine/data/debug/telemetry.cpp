@@ -238,7 +238,6 @@ MachineInfo MachineInfo::OfThisMachine()
         m.registryMhz = mhz;
     m.counterWorks = true;
     m.counterFrequency = 1000000000ull;
-    m.tscFrequencyStart = m.tscFrequencyEnd = std::uint64_t(m.registryMhz) * 1000000ull;
     return m;
 }
 
@@ -361,6 +360,7 @@ void TelemetryRecorder::End(EndInfo const& info, int const now[6])
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_end = info;
+    m_machine.tscFrequencyEnd = info.tscFrequencyEnd;
     m_endText = Stamp(now);
     // End processing: deltas and durations.
     float last4 = 0, last5 = 0, start6 = 0, start8 = 0;

@@ -116,8 +116,11 @@ struct MachineInfo {
     float diskFreeGb = 0, diskTotalGb = 0;
     bool counterWorks = false, turbo = false, invariantTsc = false;
     std::uint32_t registryMhz = 0;
+    // The time-stamp counter's rates are measured (a second each) by the
+    // caller, at the match's start and end (End takes the end's).
     std::uint64_t counterFrequency = 0, tscFrequencyStart = 0, tscFrequencyEnd = 0;
-    // Gathered from the system (the graphics strings are the caller's).
+    // Gathered from the system (the graphics strings and the measured rates
+    // are the caller's).
     static MachineInfo OfThisMachine();
 };
 
@@ -127,6 +130,8 @@ struct EndInfo {
     std::int32_t exitState = 0;
     std::int32_t tickKind = 0;
     std::uint32_t longestKeyBurstMs = 0, totalKeyBurstMs = 0;
+    // The time-stamp counter's rate measured at the end.
+    std::uint64_t tscFrequencyEnd = 0;
 };
 
 struct Statistics {

@@ -227,6 +227,7 @@ TEST_F(TelemetryTest, TheLogMatchesItsGoldenFile)
     e.tickKind = 3;
     e.longestKeyBurstMs = 40;
     e.totalKeyBurstMs = 90;
+    e.tscFrequencyEnd = 2995000123ull;  // measured at the end
     int const end[6] = {2026, 12, 31, 21, 17, 30};
     t.End(e, end);
     EXPECT_EQ(t.MatchUidText(), "6123121070000004242");
