@@ -3,6 +3,8 @@
 #include "engine/bridge/matchdiagnostics.h"
 
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/inputassigner.h"
+#include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
@@ -334,13 +336,37 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
 }
 
 namespace {
+// The network core's figures for the telemetry's second: the ping is the
+// links' average latency of their current slot; the receive window is the
+// links' loss history (an entry 0 a packet found missing), taken once: it
+// is cleared after reading, so that each second counts its own entries.
+void NetworkWindowFigures(SoccerNet::Interface& core, Telemetry::TelemetryRecorder::NetworkFigures& f)
+{
+    SoccerNet::Statistics const& st = core.GetStatistics();
+    if (st.w[SoccerNet::kStatRefresh] == 0)
+        return;
+    f.pingMs = std::int32_t(st.w[SoccerNet::kStatSlotAverage]);
+    f.window = std::uint32_t(st.loss.size());
+    for (bool delivered : st.loss)
+        if (!delivered)
+            ++f.missing;
+    core.ClearLossHistory();
+}
+
 // The per-frame network step of an online match (its figures once a
 // second), at the end of every loop frame.
 void NetworkStep()
 {
     Telemetry::TelemetryRecorder& t = TheTelemetry();
-    if (t.Online())
-        t.NetworkStep(0, SessionLatency(), SessionLatency(), 0, 0, 0);
+    if (!t.Online())
+        return;
+    t.NetworkStep(DakInputAssigner::Instance().BufferedInput(), [] {
+        Telemetry::TelemetryRecorder::NetworkFigures f;
+        f.latencyMs = SessionLatency();
+        if (SoccerNet::Interface* core = ORBA::Dazuri::GetCore())
+            NetworkWindowFigures(*core, f);
+        return f;
+    });
 }
 } // namespace
 

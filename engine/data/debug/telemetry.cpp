@@ -340,8 +340,7 @@ std::uint32_t TelemetryRecorder::ElapsedMs() const
     return m_clock.ElapsedMs();
 }
 
-void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::int32_t latencyMs, std::int32_t pingMs,
-                                    std::uint32_t missing, std::uint32_t lost, std::uint32_t window)
+void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::function<NetworkFigures()> const& figures)
 {
     if (!m_online || !m_recording)
         return;
@@ -350,10 +349,11 @@ void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::int32_t latenc
     if (second == m_processedSecond)
         return;
     m_processedSecond = second;
-    Add(kLatency, std::uint32_t(latencyMs));
-    Add(kPing, std::uint32_t(pingMs));
-    m_lost += missing + lost;
-    m_expected += window;
+    const NetworkFigures f = figures ? figures() : NetworkFigures {};
+    Add(kLatency, std::uint32_t(f.latencyMs));
+    Add(kPing, std::uint32_t(f.pingMs));
+    m_lost += f.missing + f.lost;
+    m_expected += f.window;
 }
 
 void TelemetryRecorder::End(EndInfo const& info, int const now[6])

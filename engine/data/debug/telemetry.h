@@ -9,6 +9,7 @@
 // Samples come from the game thread and the socket layer's receive thread
 // under one lock; everything else runs on the game thread.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -166,9 +167,14 @@ public:
     void Mark(std::uint32_t code);
     void Add(std::uint32_t type, std::uint32_t value = 0);
     // Each frame of an online match while recording: the input count, and
-    // once per whole second latency, ping and the receive window's counts.
-    void NetworkStep(std::int32_t inputCount, std::int32_t latencyMs, std::int32_t pingMs, std::uint32_t missing,
-                     std::uint32_t lost, std::uint32_t window);
+    // once per whole second latency, ping and the receive window's counts,
+    // which `figures` is asked for only then (reading them takes them: the
+    // window's entries are counted once).
+    struct NetworkFigures {
+        std::int32_t latencyMs = 0, pingMs = 0;
+        std::uint32_t missing = 0, lost = 0, window = 0;
+    };
+    void NetworkStep(std::int32_t inputCount, std::function<NetworkFigures()> const& figures);
     void End(EndInfo const& info, int const nowLocal[6]);
 
     // The log file's text: report, graphs, sample list; `nowLocal` the
