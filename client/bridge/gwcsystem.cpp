@@ -4,6 +4,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/matchsetup.h"
 #include "client/bridge/roommatch.h"
+#include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/clocks.h"
 #include "platform/paths/paths.h"
@@ -77,11 +78,13 @@ SMatchSetupEnv IBridgeHost::SetupEnv()
     env.localize = [this](std::u16string_view text) {
         return platform::Utf16ToUtf8(Localize(std::u16string(text)));
     };
-    // Until the difficulty table is loaded: a neutral entry whose value is
-    // the level itself.
-    env.difficulty = [](int level, Tarn::SDifficultySettings& entry, int& value) {
-        std::memset(&entry, 0, sizeof entry);
-        value = level;
+    // The static data's difficulty table: the entry's settings and its
+    // row id as the difficulty value (a level past the table reads its last
+    // entry; an empty table the default settings with value 0).
+    COBPermanentData const* data = env.data;
+    env.difficulty = [data](int level, Tarn::SDifficultySettings& entry, int& value) {
+        entry = GetDifficultySettings(level, data);
+        value = static_cast<int>(GetDifficultyRowId(level, data));
         return true;
     };
     env.services = &MatchServices();

@@ -5,6 +5,7 @@
 
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/screens/lobby/curse_test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,4 +32,34 @@ TEST(ProgramBridgeHost, TheMatchSessionTakesTheSessionsUserSerial)
     me->m_user->userId = 4711;
     EXPECT_EQ(host.LocalUsn(), 4711);
     me->m_user.reset();
+}
+
+// The match set-up's difficulty: the static data's entry for the level and
+// its row id as the difficulty value; a level past the table reads the last.
+TEST(ProgramBridgeHost, TheMatchSetUpTakesTheStaticDatasDifficultyEntry)
+{
+    TestWorld w;
+    std::unique_ptr<COBPermanentData> s = w.Make();
+    s->m_difficulty.SetSize(3);
+    for (int i = 0; i < 3; ++i) {
+        s->m_difficulty[i].id = 10 + i;
+        Tarn::InitDifficultySettings(s->m_difficulty[i].settings);
+        s->m_difficulty[i].settings.values[0][0] = 100 + i;
+    }
+    // The installation's nation file is the program's; the test names one.
+    struct Host : CAppBridgeHost {
+        int ServiceNation() override { return 4; }
+    } host;
+    SMatchSetupEnv env = host.SetupEnv();
+    ASSERT_TRUE(env.difficulty);
+    struct Case {
+        int level, value, first;
+    } const cases[] = {{1, 11, 101}, {0, 10, 100}, {8, 12, 102}};
+    for (Case const& c : cases) {
+        Tarn::SDifficultySettings entry {};
+        int value = -1;
+        ASSERT_TRUE(env.difficulty(c.level, entry, value));
+        EXPECT_EQ(value, c.value) << c.level;
+        EXPECT_EQ(entry.values[0][0], c.first) << c.level;
+    }
 }
