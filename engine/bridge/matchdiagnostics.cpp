@@ -230,11 +230,9 @@ MPPS::MatchPerfHooks EnginePerfHooks()
     h.nowMs = [] { return std::uint32_t(GetTickCount()); };
     h.latencyMs = [] { return std::uint32_t(SessionLatency()); };
     h.peerPaused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
-    h.packets = [](std::uint32_t& lost, std::uint32_t& expected) {
-        Telemetry::Statistics const& s = TheTelemetry().Stats();
-        lost = s.lost;
-        expected = s.expected;
-    };
+    // The counts so far (the telemetry's statistics hold them only after
+    // the match).
+    h.packets = [](std::uint32_t& lost, std::uint32_t& expected) { TheTelemetry().PacketCounts(lost, expected); };
     h.counter = [] {
         return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())

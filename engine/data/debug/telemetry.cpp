@@ -356,6 +356,13 @@ void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::function<Netwo
     m_expected += f.window;
 }
 
+void TelemetryRecorder::PacketCounts(std::uint32_t& lost, std::uint32_t& expected) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    lost = m_lost;
+    expected = m_expected;
+}
+
 void TelemetryRecorder::End(EndInfo const& info, int const now[6])
 {
     std::lock_guard<std::mutex> g(m_lock);

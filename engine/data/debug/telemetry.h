@@ -206,6 +206,9 @@ public:
     std::vector<Sample> SamplesCopy() const;
     std::size_t SampleCapacity() const;
     Statistics const& Stats() const { return m_stats; }
+    // The lost and expected packet counts so far (the network step's; the
+    // statistics take them at the end).
+    void PacketCounts(std::uint32_t& lost, std::uint32_t& expected) const;
     MatchInfo const& Match() const { return m_match; }
     MachineInfo const& Machine() const { return m_machine; }
     EndInfo const& EndState() const { return m_end; }

@@ -171,6 +171,12 @@ TEST_F(TelemetryTest, TheNetworkStepSamplesOncePerSecond)
             return TelemetryRecorder::NetworkFigures {40 + ms / 1000, 30, 1, 0, 10};
         });
     }
+    // The counts so far, during play (the performance record's once a
+    // second).
+    std::uint32_t lost = 0, expected = 0;
+    t.PacketCounts(lost, expected);
+    EXPECT_EQ(lost, 2u);
+    EXPECT_EQ(expected, 20u);
     t.End({}, kNow);
     EXPECT_EQ(t.Count(kInputCount), 30u);
     EXPECT_EQ(t.Count(kLatency), 2u);
