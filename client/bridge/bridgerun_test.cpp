@@ -10,6 +10,10 @@
 #include "client/data/static/staticdata_test.h"
 
 #include <gtest/gtest.h>
+#include <sys/sysinfo.h>
+#include <zlib.h>
+
+#include <cstring>
 
 #include <map>
 #include <string>
@@ -295,6 +299,58 @@ TEST_F(Run, HighlightsReplayServesTheConnectionEveryTick)
     EXPECT_EQ(queued, 3);
     engine.onRun = nullptr;
     host.connection = nullptr;
+}
+
+// Message 82: the kind, the state, the error code, the record compressed
+// whole, and the machine's physical memory in MiB, total and available.
+TEST_F(Run, TheAfterMatchReportCarriesTheWholeRecordAndTheMachinesMemory)
+{
+    struct Capture : IClientConnection {
+        std::vector<std::pair<WORD, std::vector<std::uint8_t>>> sent;
+        ws::SOCKET GetSocket() const override { return ws::SOCKET(); }
+        ws::WSAEVENT GetNetworkEvent() const override { return ws::WSAEVENT(); }
+        void OnReceive(int) override {}
+        void FlushSendQueue() override {}
+        void Disconnect() override {}
+        void ProcessReceived(int) override {}
+        int Close() override { return 0; }
+        void SendMessage(WORD id, void const* data, size_t n) override
+        {
+            auto const* b = static_cast<std::uint8_t const*>(data);
+            sent.emplace_back(id, std::vector<std::uint8_t>(b, b + n));
+        }
+    } connection;
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    int resultKind = 0, status = 0;
+    engine.runStatus = 0;
+    bridge->OBStartMatch(&resultKind, &status, nullptr);
+    host.connection = &connection;
+    bridge->SendAfterGameReport(true, 3, 9);
+    host.connection = nullptr;
+    ASSERT_EQ(connection.sent.size(), 1u);
+    ASSERT_EQ(connection.sent[0].first, 82);
+    std::vector<std::uint8_t> const& b = connection.sent[0].second;
+    auto u32At = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    ASSERT_GE(b.size(), 13u);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u32At(1), 3u);
+    EXPECT_EQ(u32At(5), 9u);
+    const std::uint32_t packed = u32At(9);
+    ASSERT_EQ(b.size(), 13u + packed + 8u);
+    std::vector<std::uint8_t> record(sizeof(Tarn::CParMatch) + 1);
+    uLongf out = uLongf(record.size());
+    ASSERT_EQ(uncompress(record.data(), &out, b.data() + 13, packed), Z_OK);
+    EXPECT_EQ(out, sizeof(Tarn::CParMatch));
+    struct sysinfo info {};
+    ASSERT_EQ(sysinfo(&info), 0);
+    const std::uint32_t total = u32At(13 + packed), available = u32At(17 + packed);
+    EXPECT_EQ(total, std::uint32_t((std::uint64_t(info.totalram) * info.mem_unit) >> 20));
+    EXPECT_GT(available, 0u);
+    EXPECT_LE(available, total);
 }
 
 TEST_F(Run, ToggleEndsAndResumesTheClientsDrawing)

@@ -7,6 +7,7 @@
 #include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/clocks.h"
+#include "platform/base/memstatus.h"
 #include "platform/paths/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/window/monitors.h"
@@ -643,10 +644,13 @@ void CGWCSystem::SendAfterGameReport(bool useLastRecord, std::int32_t state, std
     PutU32(body, std::uint32_t(errorCode));
     PutU32(body, std::uint32_t(packedSize));
     body.insert(body.end(), packed.begin(), packed.begin() + packedSize);
-    // Physical memory is not queried on this platform: both 0, as when the
-    // query fails.
-    PutU32(body, 0);
-    PutU32(body, 0);
+    // The machine's physical memory, total and available, in MiB (both 0
+    // when the query gives nothing).
+    MEMORYSTATUS memory {};
+    memory.dwLength = sizeof memory;
+    GlobalMemoryStatus(&memory);
+    PutU32(body, std::uint32_t(std::uint64_t(memory.dwTotalPhys) >> 20));
+    PutU32(body, std::uint32_t(std::uint64_t(memory.dwAvailPhys) >> 20));
     if (IClientConnection* c = m_host.Connection())
         c->SendMessage(82, body.data(), body.size());
 }
