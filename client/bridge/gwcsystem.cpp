@@ -7,6 +7,7 @@
 #include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/clocks.h"
+#include "platform/base/debug.h"
 #include "platform/base/memstatus.h"
 #include "platform/paths/paths.h"
 #include "platform/registry/registry.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -902,11 +904,13 @@ void* CGWCSystem::OnRequestAllocateIRData(std::uint32_t size)
     FreeInputReplay();
     m_irSize = 0;
     if (size > kMaxInputReplaySize) {
+        OutputDebugStringA("DOVozuzeRuz - size is over MAX_INPUTREPLAY_SIZE");
         LogError("OnRequestAllocateIRData : size is over MAX_INPUTREPLAY_SIZE(%u)!", size);
         return nullptr;
     }
     m_irBuffer = new (std::nothrow) std::uint8_t[size ? size : 1];
     if (!m_irBuffer) {
+        OutputDebugStringA("DOVozuzeRuz - FAIL to Allocate IRData!");
         LogError("OnRequestAllocateIRData - fail to allocate! [ size: %u ]", size);
         return nullptr;
     }
@@ -917,7 +921,14 @@ void* CGWCSystem::OnRequestAllocateIRData(std::uint32_t size)
 void CGWCSystem::OnReleaseIRData()
 {
     if (m_host.InputReplayRequests() > 0 && m_irBuffer && m_irSize > 0) {
-        std::vector<std::uint8_t> packed(std::size_t((m_irSize + 12) * 1.001) + 1);
+        // A destination that cannot be had sends nothing.
+        std::vector<std::uint8_t> packed;
+        try {
+            packed.resize(std::size_t((m_irSize + 12) * 1.001) + 1);
+        } catch (std::bad_alloc const&) {
+            FreeInputReplay();
+            return;
+        }
         uLongf packedSize = uLongf(packed.size());
         if (compress2(packed.data(), &packedSize, m_irBuffer, m_irSize, 9) == Z_OK) {
             LogInfo("(%u)->after compress->(%lu)", m_irSize, static_cast<unsigned long>(packedSize));
