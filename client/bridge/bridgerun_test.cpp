@@ -4,6 +4,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/fakeengine_test_support.h"
 #include "client/core/app/mainqueue.h"
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/services.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/bridge/setuptables_test.h"
@@ -305,21 +306,7 @@ TEST_F(Run, HighlightsReplayServesTheConnectionEveryTick)
 // whole, and the machine's physical memory in MiB, total and available.
 TEST_F(Run, TheAfterMatchReportCarriesTheWholeRecordAndTheMachinesMemory)
 {
-    struct Capture : IClientConnection {
-        std::vector<std::pair<WORD, std::vector<std::uint8_t>>> sent;
-        ws::SOCKET GetSocket() const override { return ws::SOCKET(); }
-        ws::WSAEVENT GetNetworkEvent() const override { return ws::WSAEVENT(); }
-        void OnReceive(int) override {}
-        void FlushSendQueue() override {}
-        void Disconnect() override {}
-        void ProcessReceived(int) override {}
-        int Close() override { return 0; }
-        void SendMessage(WORD id, void const* data, size_t n) override
-        {
-            auto const* b = static_cast<std::uint8_t const*>(data);
-            sent.emplace_back(id, std::vector<std::uint8_t>(b, b + n));
-        }
-    } connection;
+    CSentRecorder connection;
     ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
     int resultKind = 0, status = 0;
     engine.runStatus = 0;
@@ -328,8 +315,8 @@ TEST_F(Run, TheAfterMatchReportCarriesTheWholeRecordAndTheMachinesMemory)
     bridge->SendAfterGameReport(true, 3, 9);
     host.connection = nullptr;
     ASSERT_EQ(connection.sent.size(), 1u);
-    ASSERT_EQ(connection.sent[0].first, 82);
-    std::vector<std::uint8_t> const& b = connection.sent[0].second;
+    ASSERT_EQ(connection.sent[0].id, 82);
+    std::vector<std::uint8_t> const& b = connection.sent[0].fields;
     auto u32At = [&](std::size_t at) {
         std::uint32_t v = 0;
         std::memcpy(&v, b.data() + at, 4);
