@@ -109,6 +109,15 @@ void DazuriExchange::RemovePeer(std::int32_t sessionPeerId, bool all) {
     peers_.clear();
     return;
   }
+  // The packages the departing peer sent before it went are its user's
+  // input for ticks its engine has played: they are taken now, all of
+  // them, or they would be left unread behind the one-a-step pace and the
+  // engines that remain would play those ticks without them. A peer whose
+  // match ended first leaves while the others still play its last ticks.
+  for (auto& peer : peers_)
+    if (peer->sessionPeerId == sessionPeerId)
+      for (int i = 0; i < kDrainLimit && ReceivePackage(*peer); ++i) {
+      }
   peers_.erase(std::remove_if(peers_.begin(), peers_.end(),
                               [&](const std::unique_ptr<ExchangePeer>& p) { return p->sessionPeerId == sessionPeerId; }),
                peers_.end());
@@ -191,26 +200,28 @@ void DazuriExchange::SendLocalPackage() {
   if (Core().Send(kKindPackage, message, n, SoccerNet::kAllPeers)) std::memcpy(lastSent_, reference, sizeof lastSent_);
 }
 
-void DazuriExchange::ReceivePackages() {
+bool DazuriExchange::ReceivePackage(ExchangePeer& peer) {
   std::uint8_t message[kPackageBytes];
-  for (auto& peer : peers_) {
-    const std::size_t n = Core().Receive(kKindPackage, message, sizeof message, peer->sessionPeerId);
-    if (n == 0) continue;
-    ++peer->packagesReceived;
-    InputPackage package{};
-    std::int32_t user = -1;
-    if (n > sizeof message ||
-        !DecodeInputMessage(n, message, package.records, &peer->previous, screen_, &user)) {
-      ++rejected_;
-      continue;
-    }
-    // A peer gives only its own user's packages.
-    if (user >= kUsers || user != peer->userIndex) {
-      ++rejected_;
-      continue;
-    }
-    stores_->stores[user].PushNumbered(package);
+  const std::size_t n = Core().Receive(kKindPackage, message, sizeof message, peer.sessionPeerId);
+  if (n == 0) return false;
+  ++peer.packagesReceived;
+  InputPackage package{};
+  std::int32_t user = -1;
+  if (n > sizeof message || !DecodeInputMessage(n, message, package.records, &peer.previous, screen_, &user)) {
+    ++rejected_;
+    return true;
   }
+  // A peer gives only its own user's packages.
+  if (user >= kUsers || user != peer.userIndex) {
+    ++rejected_;
+    return true;
+  }
+  if (stores_) stores_->stores[user].PushNumbered(package);
+  return true;
+}
+
+void DazuriExchange::ReceivePackages() {
+  for (auto& peer : peers_) ReceivePackage(*peer);
 }
 
 void DazuriExchange::Step() {
@@ -259,6 +270,7 @@ void DazuriExchange::StartResync() {
     if (peer->userIndex < kUsers) stores_->stores[peer->userIndex].departing = 0;
   }
   if (peers_.empty()) {
+    DecideTargets();
     FinishResync();
     return;
   }
@@ -266,6 +278,17 @@ void DazuriExchange::StartResync() {
 }
 
 void DazuriExchange::DecideSources() {
+  phase_ = DecideTargets() ? ResyncPhase::SendPackages : ResyncPhase::WaitPackages;
+}
+
+// A departed user's store ends, on every engine that remains, after the
+// most of its packages that any of them holds (no engine can have played a
+// tick past its own count), and the engine that holds the most sends the
+// others what they lack. Ending it at the furthest engine's tick instead
+// would drop input that the departed engine sent for ticks it played: at a
+// match's end, where the first engine to finish leaves while the others
+// still play their last ticks, they would end another match than its own.
+bool DazuriExchange::DecideTargets() {
   const std::int32_t local = LocalUser();
   bool localSends = false;
   for (int j = 0; j < kUsers; ++j) {
@@ -278,8 +301,8 @@ void DazuriExchange::DecideSources() {
       if (!r.participant) continue;
       const StoreView& v = r.views[j];
       if (v.fetcherTick >= v.endTick) continue;
-      if (v.fetcherTick > target) {
-        target = v.fetcherTick;
+      if (v.storedCount > target) {
+        target = v.storedCount;
         source = i;
       }
       first = any ? std::min(first, v.storedCount) : v.storedCount;
@@ -290,7 +313,7 @@ void DazuriExchange::DecideSources() {
     reports_[source].sources[j].nextTick = first;
     if (source == local) localSends = true;
   }
-  phase_ = localSends ? ResyncPhase::SendPackages : ResyncPhase::WaitPackages;
+  return localSends;
 }
 
 bool DazuriExchange::SendResends() {

@@ -104,9 +104,11 @@ class DazuriExchange {
   std::int32_t LocalUser();
   void UpdateLateness();
   void SendLocalPackage();
+  bool ReceivePackage(ExchangePeer& peer);
   void ReceivePackages();
   void ResyncStep();
   void DecideSources();
+  bool DecideTargets();
   bool SendResends();
   void ReceiveResends();
   void FinishResync();

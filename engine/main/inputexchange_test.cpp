@@ -211,8 +211,9 @@ TEST(exchange, LatenessIsTheTimeSpentAhead) {
 }
 
 // Two engines remain after user 2 left: A at tick 100 holding 103 of its
-// packages, B at tick 104 holding 108. B is the source, the target is 104,
-// tick 103 is resent, and the store ends at 104 on both.
+// packages, B at tick 104 holding 108. B is the source, the target is 108
+// (every package user 2 sent that one of them holds), ticks 103 to 107 are
+// resent, and the store ends at 108 on both.
 TEST(exchange, ResyncAfterAPeerLeft) {
   MemoryNet net;
   Side a(net, 10, 0);
@@ -237,23 +238,52 @@ TEST(exchange, ResyncAfterAPeerLeft) {
   }
   EXPECT_EQ(a.exchange.Phase(), ResyncPhase::Idle);
   EXPECT_EQ(b.exchange.Phase(), ResyncPhase::Idle);
-  EXPECT_EQ(a.exchange.Report(0).views[2].fetcherTick, 104u);
+  EXPECT_EQ(a.exchange.Report(0).views[2].fetcherTick, 108u);
   EXPECT_TRUE(b.exchange.Report(1).sources[2].sends);
-  EXPECT_EQ(b.core.sent[kKindResend], 1);
+  EXPECT_EQ(b.core.sent[kKindResend], 5);
   EXPECT_EQ(a.core.sent[kKindResend], 0);
-  EXPECT_EQ(a.stores.stores[2].storedCount, 104u);
+  EXPECT_EQ(a.stores.stores[2].storedCount, 108u);
   EXPECT_EQ(a.stores.stores[2].FindByTick(103)->records[4].state.body[0], 103);
-  EXPECT_EQ(a.stores.stores[2].endTick, 104u);
-  EXPECT_EQ(b.stores.stores[2].endTick, 104u);
+  EXPECT_EQ(a.stores.stores[2].FindByTick(107)->records[4].state.body[0], 107);
+  EXPECT_EQ(a.stores.stores[2].endTick, 108u);
+  EXPECT_EQ(b.stores.stores[2].endTick, 108u);
   EXPECT_EQ(a.stores.stores[3].endTick, 0u);
   EXPECT_EQ(net.Pending(10, kKindResend) + net.Pending(11, kKindResend), 0u);
-  // Past the end tick the departed user's store makes its packages up.
+  // The held packages are played; past the end tick the departed user's
+  // store makes its packages up.
   StoreAnswer answer;
-  b.stores.stores[2].nextTick = 104;
-  const InputPackage* p = b.stores.stores[2].GetPackageForTick(104, answer);
+  b.stores.stores[2].nextTick = 107;
+  const InputPackage* p = b.stores.stores[2].GetPackageForTick(107, answer);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->tickWord & kMadeUpFlag, 0u);
+  b.stores.stores[2].nextTick = 108;
+  p = b.stores.stores[2].GetPackageForTick(108, answer);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->tickWord & kMadeUpFlag, kMadeUpFlag);
   EXPECT_TRUE(a.exchange.CanTakeLocalInput());
+}
+
+// The last peer leaves first, as at a match's end the engine that finished
+// first does: the packages it sent are all read, the queued ones too, and
+// its store ends after the last of them, not at this engine's tick.
+TEST(exchange, APeerThatLeavesFirstHasEveryPackageItSentPlayed) {
+  MemoryNet net;
+  Side a(net, 10, 0);
+  MemoryCore b(net, 11, 1);
+  net.Join(&b);
+  a.stores.stores[1].endTick = kNoEnd;
+  a.exchange.AddPeer(1, 11);
+  for (std::uint8_t t = 0; t < 6; ++t) SendAs(b, 1, t);
+  a.exchange.Step();  // one a step: five still queued
+  ASSERT_EQ(a.stores.stores[1].storedCount, 1u);
+  a.stores.tick = 1;
+  a.exchange.RemovePeer(11, false);
+  EXPECT_EQ(a.stores.stores[1].storedCount, 6u) << "the queued packages are read before the peer goes";
+  EXPECT_EQ(net.Pending(10, kKindPackage), 0u);
+  a.exchange.StartResync();
+  EXPECT_EQ(a.exchange.Phase(), ResyncPhase::Idle);
+  EXPECT_EQ(a.stores.stores[1].departing, 1);
+  EXPECT_EQ(a.stores.stores[1].endTick, 6u) << "not this engine's tick 1";
 }
 
 TEST(exchange, ResyncTakesResendsOnlyFromParticipantsForDepartedStores) {

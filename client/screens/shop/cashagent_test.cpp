@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <fcntl.h>
@@ -423,6 +424,15 @@ TEST_F(CashAgent, AnAgentOfAnotherUserIsRefused)
 {
     if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
         GTEST_SKIP() << "needs root and setpriv to run the stand-in agent as another user";
+    // The stand-in agent and its libraries are run from the build folder as
+    // that user: a build under a folder closed to others (root's home on a
+    // fresh machine) cannot be run so.
+    const char* bin = std::getenv("OB2_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string reach = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/test -x '" +
+                              std::string(bin) + "/tools/cashagent/ob2cashagent'";
+    if (std::system(reach.c_str()) != 0)
+        GTEST_SKIP() << "user 65534 cannot reach the build folder " << bin;
     StartAgent("", "7777", "65534");
     EXPECT_EQ(a.GetCash(), 0);
     EXPECT_FALSE(a.IsConnected());

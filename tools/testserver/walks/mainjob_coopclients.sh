@@ -66,6 +66,10 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
+  # Indented under the FAIL line, which the suite's failure summary keeps:
+  # the server's last co-op lines and the engines' hash streams.
+  { grep -F '[coop]' "$work/server.out" 2>/dev/null | tail -n 8
+    grep -H '^BE: match hash stream' "$work/host.out" "$work/guest.out" 2>/dev/null; } | sed 's/^/  /'
   for f in server host guest; do echo "--- $f"; cat "$work/$f.out" 2>/dev/null; done
   exit 1
 }
