@@ -322,10 +322,6 @@ void CGameContext::Reset()
     tournamentOptionValue = 0;
     for (auto& b : roomBlock) b = 0;
     hostUsn = 0;
-    // New empty side instances: whoever still holds the last match's keeps
-    // it as it was.
-    for (ZRef<INSTANTTEAM>& side : m_sides)
-        side = new INSTANTTEAM();
 }
 
 bool CGameContext::IsUserAgainstUser() const

@@ -169,23 +169,6 @@ TEST_F(Ctx, ResetKeepsUsersAndBracket)
     EXPECT_EQ(c->matchTime, 4);
 }
 
-TEST_F(Ctx, ResetReplacesBothSideInstancesWithNewEmptyOnes)
-{
-    for (int side = 0; side < 2; ++side) {
-        c->SideTeam(side).TeamId = 77u + std::uint32_t(side);
-        c->SideTeam(side).TeamName = u"side";
-    }
-    INSTANTTEAM* before = &c->SideTeam(0);
-    ZRef<INSTANTTEAM> held(before);
-    c->Reset();
-    for (int side = 0; side < 2; ++side) {
-        EXPECT_EQ(c->SideTeam(side).TeamId, 0u) << side;
-        EXPECT_TRUE(c->SideTeam(side).TeamName.IsEmpty()) << side;
-    }
-    EXPECT_NE(&c->SideTeam(0), before);
-    EXPECT_EQ(held->TeamId, 77u) << "a holder keeps the last match's instance";
-}
-
 TEST_F(Ctx, SetupMessageStoresTheUsersAddressesAndTheRelay)
 {
     c->SetLocalUsn(1);
