@@ -48,6 +48,7 @@
 #include "client/screens/login/teamselectpane.h"
 #include "client/ui/graphics/graph.h"
 #include "client/ui/graphics/cursor.h"
+#include "client/program/bridgehost.h"
 #include "client/program/messagehandlers.h"
 #include "client/program/screenservices.h"
 #include "client/ui/common/infobox.h"
@@ -101,67 +102,6 @@
 #include <memory>
 
 namespace {
-
-// What the match bridge reaches of the rest of the client.
-class CAppBridgeHost : public IBridgeHost {
-public:
-    IClientConnection* Connection() override { return GetClientConnection(); }
-    // The installation's nation: the engine reads its locale file (and so
-    // its regional font) by it, and the match set-up its regional rules.
-    int ServiceNation() override { return GetNationCode(); }
-    // The session's count of the server's input-record requests.
-    int InputReplayRequests() override { return CMyInfo::GetInstance()->m_inputReplayRequests; }
-    // The room match's sides from the game context's side assembly.
-    IMatchServices& MatchServices() override
-    {
-        static CSideMatchServices services(*CGameContext::GetInstance());
-        return services;
-    }
-    // Windowed or full-screen start, from the user's options file.
-    int ScreenOption() override
-    {
-        return ReadScreenOption(platform::Utf16ToUtf8(GetUserConfigFolder()), GetRegionFolderCode());
-    }
-    // The saved options as the engine's input assigner takes them.
-    SControlOptions ControlOptions() override
-    {
-        SControlOptions c;
-        CSttOptions* o = CSttOptions::Instance();
-        if (!o)
-            return c;
-        COBDxInput* input = COBDxInput::Instance();
-        c.controllerKind = input ? input->GetDeviceNumber(o->controllerHash, true) : 2;
-        if (input)
-            c.padDeviceName = ToSystemCodePage(input->GetDeviceName(o->controllerHash, false));
-        c.padKeyConfig = static_cast<int>(o->pad.keyConfig);
-        c.keyboardLayoutOption = static_cast<int>(o->controlScheme);
-        c.keyboardLayouts[0] = static_cast<int>(o->keyboard.keyConfig);
-        c.keyboardLayouts[1] = static_cast<int>(o->mouse.keyConfig);
-        const int keySet = o->keyboard.keyConfig == 1 ? 1 : 0;
-        const int mouseSet = o->mouse.keyConfig == 1 ? 1 : 0;
-        const int padSet = o->pad.keyConfig == 1 ? 1 : 0;
-        for (int k = 0; k < kKeySlots; ++k)
-            c.keys[k] = static_cast<std::uint8_t>(VirtualKeyToScanCode(o->keyboard.sets[keySet][k]));
-        // The mouse scheme's keyboard actions 5 to 12 sit one slot further.
-        for (int k = 0; k < 8; ++k)
-            c.secondKeys[k] = static_cast<std::uint8_t>(VirtualKeyToScanCode(o->mouse.sets[mouseSet][6 + k]));
-        for (int k = 0; k < kPadSlots; ++k)
-            c.padButtons[k] = o->pad.sets[padSet][k];
-        return c;
-    }
-    // After a match: the camera and the volumes the engine wrote back.
-    void StoreMatchOptions(int camera, int, int, int expounder, int effect) override
-    {
-        if (!CSttOptions::Instance())
-            return;
-        CClientOptions::RevertDynamic();
-        CDynOptions* live = CDynOptions::Instance();
-        live->camera = static_cast<std::uint32_t>(camera);
-        live->expounder = static_cast<std::uint8_t>(expounder);
-        live->effect = static_cast<std::uint8_t>(effect);
-        CClientOptions::CommitDynamic();
-    }
-};
 
 // What the options reach of the bridge, the room and the panes.
 class CAppOptionsHost : public IOptionsHost {

@@ -4,12 +4,17 @@
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/fakeengine_test_support.h"
 #include "client/core/app/mainqueue.h"
+#include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/services.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/bridge/setuptables_test.h"
 #include "client/data/static/staticdata_test.h"
 
 #include <gtest/gtest.h>
+#include <sys/sysinfo.h>
+#include <zlib.h>
+
+#include <cstring>
 
 #include <map>
 #include <string>
@@ -295,6 +300,44 @@ TEST_F(Run, HighlightsReplayServesTheConnectionEveryTick)
     EXPECT_EQ(queued, 3);
     engine.onRun = nullptr;
     host.connection = nullptr;
+}
+
+// Message 82: the kind, the state, the error code, the record compressed
+// whole, and the machine's physical memory in MiB, total and available.
+TEST_F(Run, TheAfterMatchReportCarriesTheWholeRecordAndTheMachinesMemory)
+{
+    CSentRecorder connection;
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    int resultKind = 0, status = 0;
+    engine.runStatus = 0;
+    bridge->OBStartMatch(&resultKind, &status, nullptr);
+    host.connection = &connection;
+    bridge->SendAfterGameReport(true, 3, 9);
+    host.connection = nullptr;
+    ASSERT_EQ(connection.sent.size(), 1u);
+    ASSERT_EQ(connection.sent[0].id, 82);
+    std::vector<std::uint8_t> const& b = connection.sent[0].fields;
+    auto u32At = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    ASSERT_GE(b.size(), 13u);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u32At(1), 3u);
+    EXPECT_EQ(u32At(5), 9u);
+    const std::uint32_t packed = u32At(9);
+    ASSERT_EQ(b.size(), 13u + packed + 8u);
+    std::vector<std::uint8_t> record(sizeof(Tarn::CParMatch) + 1);
+    uLongf out = uLongf(record.size());
+    ASSERT_EQ(uncompress(record.data(), &out, b.data() + 13, packed), Z_OK);
+    EXPECT_EQ(out, sizeof(Tarn::CParMatch));
+    struct sysinfo info {};
+    ASSERT_EQ(sysinfo(&info), 0);
+    const std::uint32_t total = u32At(13 + packed), available = u32At(17 + packed);
+    EXPECT_EQ(total, std::uint32_t((std::uint64_t(info.totalram) * info.mem_unit) >> 20));
+    EXPECT_GT(available, 0u);
+    EXPECT_LE(available, total);
 }
 
 TEST_F(Run, ToggleEndsAndResumesTheClientsDrawing)

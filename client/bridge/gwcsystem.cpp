@@ -4,8 +4,11 @@
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/matchsetup.h"
 #include "client/bridge/roommatch.h"
+#include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/clocks.h"
+#include "platform/base/debug.h"
+#include "platform/base/memstatus.h"
 #include "platform/paths/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/window/monitors.h"
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -77,11 +81,13 @@ SMatchSetupEnv IBridgeHost::SetupEnv()
     env.localize = [this](std::u16string_view text) {
         return platform::Utf16ToUtf8(Localize(std::u16string(text)));
     };
-    // Until the difficulty table is loaded: a neutral entry whose value is
-    // the level itself.
-    env.difficulty = [](int level, Tarn::SDifficultySettings& entry, int& value) {
-        std::memset(&entry, 0, sizeof entry);
-        value = level;
+    // The static data's difficulty table: the entry's settings and its
+    // row id as the difficulty value (a level past the table reads its last
+    // entry; an empty table the default settings with value 0).
+    COBPermanentData const* data = env.data;
+    env.difficulty = [data](int level, Tarn::SDifficultySettings& entry, int& value) {
+        entry = GetDifficultySettings(level, data);
+        value = static_cast<int>(GetDifficultyRowId(level, data));
         return true;
     };
     env.services = &MatchServices();
@@ -640,10 +646,13 @@ void CGWCSystem::SendAfterGameReport(bool useLastRecord, std::int32_t state, std
     PutU32(body, std::uint32_t(errorCode));
     PutU32(body, std::uint32_t(packedSize));
     body.insert(body.end(), packed.begin(), packed.begin() + packedSize);
-    // Physical memory is not queried on this platform: both 0, as when the
-    // query fails.
-    PutU32(body, 0);
-    PutU32(body, 0);
+    // The machine's physical memory, total and available, in MiB (both 0
+    // when the query gives nothing).
+    MEMORYSTATUS memory {};
+    memory.dwLength = sizeof memory;
+    GlobalMemoryStatus(&memory);
+    PutU32(body, std::uint32_t(std::uint64_t(memory.dwTotalPhys) >> 20));
+    PutU32(body, std::uint32_t(std::uint64_t(memory.dwAvailPhys) >> 20));
     if (IClientConnection* c = m_host.Connection())
         c->SendMessage(82, body.data(), body.size());
 }
@@ -895,11 +904,13 @@ void* CGWCSystem::OnRequestAllocateIRData(std::uint32_t size)
     FreeInputReplay();
     m_irSize = 0;
     if (size > kMaxInputReplaySize) {
+        OutputDebugStringA("DOVozuzeRuz - size is over MAX_INPUTREPLAY_SIZE");
         LogError("OnRequestAllocateIRData : size is over MAX_INPUTREPLAY_SIZE(%u)!", size);
         return nullptr;
     }
     m_irBuffer = new (std::nothrow) std::uint8_t[size ? size : 1];
     if (!m_irBuffer) {
+        OutputDebugStringA("DOVozuzeRuz - FAIL to Allocate IRData!");
         LogError("OnRequestAllocateIRData - fail to allocate! [ size: %u ]", size);
         return nullptr;
     }
@@ -910,7 +921,14 @@ void* CGWCSystem::OnRequestAllocateIRData(std::uint32_t size)
 void CGWCSystem::OnReleaseIRData()
 {
     if (m_host.InputReplayRequests() > 0 && m_irBuffer && m_irSize > 0) {
-        std::vector<std::uint8_t> packed(std::size_t((m_irSize + 12) * 1.001) + 1);
+        // A destination that cannot be had sends nothing.
+        std::vector<std::uint8_t> packed;
+        try {
+            packed.resize(std::size_t((m_irSize + 12) * 1.001) + 1);
+        } catch (std::bad_alloc const&) {
+            FreeInputReplay();
+            return;
+        }
         uLongf packedSize = uLongf(packed.size());
         if (compress2(packed.data(), &packedSize, m_irBuffer, m_irSize, 9) == Z_OK) {
             LogInfo("(%u)->after compress->(%lu)", m_irSize, static_cast<unsigned long>(packedSize));

@@ -27,6 +27,9 @@ public:
     // control (the configuration's action), its key code the physical
     // control, its third value the value kind.
     bool IsActive() override { return m_bufferedInput > 0; }
+    // The buffered input count of the last frame update (the timing
+    // telemetry's input count).
+    std::int32_t BufferedInput() const { return m_bufferedInput; }
     bool SelectDevice(char const* name) override;
     std::int32_t GetMappingCount() override;
     DakMappingOut* GetMapping(DakMappingOut* out, std::int32_t index) override;

@@ -3,12 +3,15 @@
 #include "engine/bridge/matchdiagnostics.h"
 
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/inputassigner.h"
+#include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/matchperf.h"
 #include "engine/bridge/net/peersession.h"
 #include "engine/data/debug/telemetry.h"
 #include "engine/data/debug/teleupload.h"
 #include "engine/hud/elements/watermark.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/inputstep.h"
@@ -30,10 +33,29 @@
 namespace GWC {
 namespace {
 
+Telemetry::TelemetryRecorder& TheTelemetry();
+
+// The input exchange's lead and lateness go to the match's timing
+// telemetry: the lead of every send is the key buffer count, and the
+// lateness (how long the local input ran ahead of what the peers had
+// answered) is the key-buffer burst the telemetry and the performance
+// record report, read from the exchange at the match's end.
+class ExchangeToTelemetry final : public OrbaInput::ExchangeTelemetry {
+public:
+    bool Collecting() override { return TheTelemetry().Recording(); }
+    void RecordLead(std::int32_t lead) override
+    {
+        TheTelemetry().Add(Telemetry::kKeyBufferCount, std::uint32_t(lead));
+    }
+    std::uint32_t ClockMs() override { return TheTelemetry().ElapsedMs(); }
+};
+ExchangeToTelemetry g_exchangeTelemetry;
+
 // The fetcher's packages go into the record; during playback the record's
 // packages stand in for live input.
 class RecordFetcherServices final : public OrbaInput::FetcherServices {
 public:
+    OrbaInput::ExchangeTelemetry* Telemetry() override { return &g_exchangeTelemetry; }
     void WriteUserPackage(std::int32_t user, const OrbaInput::InputPackage& p) override
     {
         MPPS::TheInputRecorder().CapturePackage(p.Tick(), user, &p);
@@ -58,7 +80,6 @@ RecordFetcherServices g_fetcherServices;
 RecordStepServices g_stepServices;
 bool g_installed = false;
 
-Telemetry::TelemetryRecorder& TheTelemetry();
 void NetworkStep();
 
 // The loop's samples and markers go to the match's timing telemetry, which
@@ -180,23 +201,58 @@ std::int32_t SessionLatency()
     return 0;
 }
 
+// The time-stamp counter's rate takes a second to measure: it is measured
+// when someone reads it (an online match's performance record, or a match
+// whose record lets the telemetry report), once at the start and once at
+// the end, which the performance record and the telemetry share.
+bool g_tscEndMeasured = false;
+std::uint64_t g_tscEnd = 0;
+bool RatesReported(Tarn::CParMatch const& m)
+{
+    return m.mGameSetup.mode == 1 || m.serviceFlag != 0;
+}
+std::uint64_t MeasureTscFrequency()
+{
+    return MPPS::ProcessorHasTsc() ? MAIN_measureCpuTicksPerSecond() : 0;
+}
+std::uint64_t MeasuredTscFrequencyAtEnd()
+{
+    if (!g_tscEndMeasured) {
+        g_tscEnd = MeasureTscFrequency();
+        g_tscEndMeasured = true;
+    }
+    return g_tscEnd;
+}
+
 MPPS::MatchPerfHooks EnginePerfHooks()
 {
     MPPS::MatchPerfHooks h;
     h.nowMs = [] { return std::uint32_t(GetTickCount()); };
     h.latencyMs = [] { return std::uint32_t(SessionLatency()); };
     h.peerPaused = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
-    h.packets = [](std::uint32_t& lost, std::uint32_t& expected) {
-        Telemetry::Statistics const& s = TheTelemetry().Stats();
-        lost = s.lost;
-        expected = s.expected;
-    };
+    // The counts so far (the telemetry's statistics hold them only after
+    // the match).
+    h.packets = [](std::uint32_t& lost, std::uint32_t& expected) { TheTelemetry().PacketCounts(lost, expected); };
     h.counter = [] {
         return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count());
     };
     h.tsc = [] { return std::uint64_t(platform::ReadTimeStampCounter()); };
+    h.tscFrequencyNow = [] { return MeasuredTscFrequencyAtEnd(); };
+    // The machine's facts, with the counter's rate the telemetry measured
+    // as this match began.
+    h.machine = [] {
+        MPPS::MachineTiming t = MPPS::MachineTiming::OfThisMachine();
+        t.tscFrequency = t.hasTsc ? TheTelemetry().Machine().tscFrequencyStart : 0;
+        return t;
+    };
+    // The exchange's key-buffer bursts: the longest, the least slack left
+    // while the local input ran at the lead limit (0 when it never did) and
+    // the total with a burst in progress.
+    h.longestBurstMs = [] { return OrbaInput::TheFetcher().Exchange().GetMaxLateness(); };
+    h.otherIntervalMs = [] { return std::int32_t(OrbaInput::TheFetcher().Exchange().GetLeastSlack()); };
+    h.totalBurstMs = [] { return OrbaInput::TheFetcher().Exchange().GetTotalLateness(); };
     return h;
 }
 
@@ -240,6 +296,9 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
     Telemetry::TelemetryRecorder& t = TheTelemetry();
     const bool online = m.mGameSetup.mode == 1;
     t.Reset(online);
+    // The fetcher's own counters restart with the telemetry.
+    OrbaInput::TheFetcher().Exchange().ResetStatistics();
+    g_tscEndMeasured = false;
     t.SetTelemetryByte(m.serviceFlag);
     Telemetry::MatchInfo info;
     const std::int32_t usn = SETTINGS_getInt("LOCAL_USN"), csn = SETTINGS_getInt("LOCAL_CSN");
@@ -262,7 +321,10 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
     info.renderQuality = m.mGameSettings.quality;
     int now[6];
     LocalNow(now);
-    t.Begin(info, Telemetry::MachineInfo::OfThisMachine(), now);
+    Telemetry::MachineInfo machine = Telemetry::MachineInfo::OfThisMachine();
+    if (RatesReported(m))
+        machine.tscFrequencyStart = MeasureTscFrequency();
+    t.Begin(info, machine, now);
     t.Mark(Telemetry::kStartMatch);
     static const bool sourced = [] {
         TelemetryOverlay::SetSource(OverlayView);
@@ -272,13 +334,37 @@ void Telemetry_MatchBegins(Tarn::CParMatch const& m)
 }
 
 namespace {
+// The network core's figures for the telemetry's second: the ping is the
+// links' average latency of their current slot; the receive window is the
+// links' loss history (an entry 0 a packet found missing), taken once: it
+// is cleared after reading, so that each second counts its own entries.
+void NetworkWindowFigures(SoccerNet::Interface& core, Telemetry::TelemetryRecorder::NetworkFigures& f)
+{
+    SoccerNet::Statistics const& st = core.GetStatistics();
+    if (st.w[SoccerNet::kStatRefresh] == 0)
+        return;
+    f.pingMs = std::int32_t(st.w[SoccerNet::kStatSlotAverage]);
+    f.window = std::uint32_t(st.loss.size());
+    for (bool delivered : st.loss)
+        if (!delivered)
+            ++f.missing;
+    core.ClearLossHistory();
+}
+
 // The per-frame network step of an online match (its figures once a
 // second), at the end of every loop frame.
 void NetworkStep()
 {
     Telemetry::TelemetryRecorder& t = TheTelemetry();
-    if (t.Online())
-        t.NetworkStep(0, SessionLatency(), SessionLatency(), 0, 0, 0);
+    if (!t.Online())
+        return;
+    t.NetworkStep(DakInputAssigner::Instance().BufferedInput(), [] {
+        Telemetry::TelemetryRecorder::NetworkFigures f;
+        f.latencyMs = SessionLatency();
+        if (SoccerNet::Interface* core = ORBA::Dazuri::GetCore())
+            NetworkWindowFigures(*core, f);
+        return f;
+    });
 }
 } // namespace
 
@@ -293,6 +379,11 @@ void Telemetry_MatchEnds(Tarn::CParMatch const& m)
     e.awayScore = m.teams[1].teamStats.numGoals;
     e.exitState = m.eState;
     e.tickKind = m.mGameSettings.typeOfSystemTick;
+    OrbaInput::DazuriExchange& exchange = OrbaInput::TheFetcher().Exchange();
+    e.longestKeyBurstMs = exchange.GetMaxLateness();
+    e.totalKeyBurstMs = exchange.GetTotalLateness();
+    if (RatesReported(m))
+        e.tscFrequencyEnd = MeasuredTscFrequencyAtEnd();
     int now[6];
     LocalNow(now);
     t.End(e, now);

@@ -5,10 +5,22 @@
 #include <cstring>
 
 #include "engine/data/debug/telemetry.h"
+#include "engine/sim/match/eventbus.h"
 #include "platform/base/sysinfo.h"
 
 namespace MPPS {
 namespace {
+
+// Match event 23's listener, and the record it tells (the one prepared
+// last).
+constexpr std::int32_t kPauseReferenceEvent = 23;
+constexpr std::int32_t kPauseReferencePayload = 76;
+MatchPerformanceRecord* g_listening = nullptr;
+void OnPauseReferenceEvent(std::int32_t, const void*)
+{
+    if (g_listening)
+        g_listening->PauseReferenceEvent();
+}
 
 template <class T>
 void Put(Tarn::CParMatch& m, std::size_t offset, T value)
@@ -55,27 +67,36 @@ std::uint32_t PacketLossPerMille(std::uint32_t lost, std::uint32_t expected)
     return expected ? std::uint32_t(std::uint64_t(lost) * 1000 / expected) : 0;
 }
 
+bool ProcessorHasTsc()
+{
+    DWORD r[4] = {};
+    platform::CpuId(0, 0, r);
+    if (r[0] < 1)
+        return false;
+    platform::CpuId(1, 0, r);
+    return (r[3] >> 4) & 1;
+}
+
 MachineTiming MachineTiming::OfThisMachine()
 {
     // The telemetry's machine facts, and whether there is a time-stamp
     // counter at all.
     const Telemetry::MachineInfo m = Telemetry::MachineInfo::OfThisMachine();
     MachineTiming t;
-    DWORD r[4] = {};
-    platform::CpuId(0, 0, r);
-    if (r[0] >= 1) {
-        platform::CpuId(1, 0, r);
-        t.hasTsc = (r[3] >> 4) & 1;
-    }
+    t.hasTsc = ProcessorHasTsc();
     t.turbo = m.turbo;
     t.invariantTsc = m.invariantTsc;
     t.hpet = platform::HasHpetClockSource();
     t.counterWorks = m.counterWorks;
     t.counterFrequency = m.counterFrequency;
     t.ratedMhz = m.registryMhz;
-    // An invariant counter runs at the rated clock.
-    t.tscFrequency = t.hasTsc ? m.tscFrequencyStart : 0;
     return t;
+}
+
+MatchPerformanceRecord::~MatchPerformanceRecord()
+{
+    if (g_listening == this)
+        g_listening = nullptr;
 }
 
 void MatchPerformanceRecord::GameStartBegins()
@@ -92,13 +113,19 @@ void MatchPerformanceRecord::Prepare(Tarn::CParMatch const& record, std::int32_t
     m_machine = m_hooks.machine ? m_hooks.machine() : MachineTiming::OfThisMachine();
     m_counterStart = m_hooks.counter ? m_hooks.counter() : 0;
     m_tscStart = m_machine.hasTsc && m_hooks.tsc ? m_hooks.tsc() : 0;
+    g_listening = this;
+    EVENTBUS_register(kPauseReferenceEvent, kPauseReferencePayload, &OnPauseReferenceEvent);
     m_lastSampleMs = Now();
     m_pauseEventMs = Now();
-    m_wasPaused = false;
     m_pauseMs = 0;
     m_samples.clear();
     m_lost = m_expected = 0;
     m_setupMs = Now() - m_startMs;
+}
+
+void MatchPerformanceRecord::PauseReferenceEvent()
+{
+    m_pauseEventMs = Now();
 }
 
 void MatchPerformanceRecord::Sample()
@@ -106,11 +133,7 @@ void MatchPerformanceRecord::Sample()
     if (!m_enabled)
         return;
     const std::uint32_t now = Now();
-    const bool paused = m_hooks.peerPaused && m_hooks.peerPaused();
-    if (paused && !m_wasPaused)
-        m_pauseEventMs = now;
-    m_wasPaused = paused;
-    if (paused)
+    if (m_hooks.peerPaused && m_hooks.peerPaused())
         m_pauseMs = now - m_pauseEventMs;
     if (now - m_lastSampleMs <= 1000)
         return;
@@ -141,7 +164,8 @@ void MatchPerformanceRecord::Write(Tarn::CParMatch& m)
     Put<std::uint32_t>(m, kPerfRatedMhz, m_machine.ratedMhz);
     Put<std::uint64_t>(m, kPerfCounterFrequency, m_machine.counterFrequency);
     Put<std::uint64_t>(m, kPerfTscFrequencyStart, m_machine.tscFrequency);
-    Put<std::uint64_t>(m, kPerfTscFrequencyNow, m_machine.hasTsc ? m_machine.tscFrequency : 0);
+    Put<std::uint64_t>(m, kPerfTscFrequencyNow,
+                       m_machine.hasTsc && m_hooks.tscFrequencyNow ? m_hooks.tscFrequencyNow() : 0);
     const std::uint64_t counter = m_hooks.counter ? m_hooks.counter() : 0;
     Put<std::uint64_t>(m, kPerfCounterElapsed, counter - m_counterStart);
     const std::uint64_t tsc = m_machine.hasTsc && m_hooks.tsc ? m_hooks.tsc() : 0;
@@ -154,6 +178,8 @@ void MatchPerformanceRecord::Write(Tarn::CParMatch& m)
 
 void MatchPerformanceRecord::Free()
 {
+    if (g_listening == this)
+        g_listening = nullptr;
     m_samples.clear();
     m_samples.shrink_to_fit();
     m_enabled = true;

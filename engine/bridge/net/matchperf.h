@@ -32,11 +32,16 @@ LatencyStatistics ComputeLatencyStatistics(std::vector<std::uint32_t> const& sam
 // lost / expected x 1000, truncated; 0 when nothing was expected.
 std::uint32_t PacketLossPerMille(std::uint32_t lost, std::uint32_t expected);
 
+// The processor has a time-stamp counter (its identification says so).
+bool ProcessorHasTsc();
+
 // The machine's timing facts.
 struct MachineTiming {
     bool hasTsc = false, counterWorks = false, hpet = false, turbo = false, invariantTsc = false;
     std::uint32_t ratedMhz = 0;
     std::uint64_t counterFrequency = 0;
+    // The time-stamp counter's rate at game start: the caller's measurement
+    // (0 here).
     std::uint64_t tscFrequency = 0;
     // From the processor's identification and the system's clock sources.
     static MachineTiming OfThisMachine();
@@ -60,17 +65,28 @@ struct MatchPerfHooks {
     // The high-resolution counter and the time-stamp counter now.
     std::function<std::uint64_t()> counter;
     std::function<std::uint64_t()> tsc;
+    // The time-stamp counter's rate measured now (asked only of a machine
+    // that has the counter).
+    std::function<std::uint64_t()> tscFrequencyNow;
     std::function<MachineTiming()> machine;
 };
 
 class MatchPerformanceRecord {
 public:
+    MatchPerformanceRecord() = default;
+    MatchPerformanceRecord(MatchPerformanceRecord const&) = delete;
+    MatchPerformanceRecord& operator=(MatchPerformanceRecord const&) = delete;
+    ~MatchPerformanceRecord();
     void SetHooks(MatchPerfHooks hooks) { m_hooks = std::move(hooks); }
     // The game start routine begins (the set-up time counts from here).
     void GameStartBegins();
     // At game start, before the match loop; `directKind` the connection
-    // kind of the first user slot that is not the local user's.
+    // kind of the first user slot that is not the local user's. An online
+    // match's preparation also listens to match event 23 (a period's start
+    // play), from which a peer's pause is timed.
     void Prepare(Tarn::CParMatch const& record, std::int32_t directKind);
+    // Match event 23 happened: its time is kept.
+    void PauseReferenceEvent();
     // Every frame.
     void Sample();
     // After the match loop.
@@ -94,9 +110,10 @@ private:
     std::vector<std::uint32_t> m_samples;
     std::uint32_t m_lost = 0, m_expected = 0;
     std::uint32_t m_lastSampleMs = 0;
-    // The start of a peer's pause (the last pause event).
+    // The time of the last match event 23; the preparation's time until
+    // the first (a pause then counts from the preparation, not from the
+    // system's start).
     std::uint32_t m_pauseEventMs = 0;
-    bool m_wasPaused = false;
 };
 
 // The engine's record.

@@ -1,6 +1,7 @@
 // The match performance record: its latency statistics, the packet loss,
 // and which matches write which fields of the match record.
 #include "engine/bridge/net/matchperf.h"
+#include "engine/sim/match/eventbus.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ class MatchPerfRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        EVENTBUS_clear();
         record = std::make_unique<Tarn::CParMatch>();
         Tarn::InitParMatch(*record);
         before = std::make_unique<Tarn::CParMatch>(*record);
@@ -70,6 +72,7 @@ protected:
         h.totalBurstMs = [] { return 300u; };
         h.counter = [this] { return std::uint64_t(now) * 1000000ull; };
         h.tsc = [this] { return std::uint64_t(now) * 3000000ull; };
+        h.tscFrequencyNow = [] { return 2990000000ull; };
         h.machine = [] {
             MachineTiming t;
             t.hasTsc = t.counterWorks = t.invariantTsc = true;
@@ -149,7 +152,7 @@ TEST_F(MatchPerfRecord, AnOnlineMatchWritesItsFieldsAtTheirPlaces)
     EXPECT_EQ(At<std::uint32_t>(*record, 0x2AE48), 3000u);
     EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE50), 1000000000ull);
     EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE58), 3000000000ull);
-    EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE60), 3000000000ull);
+    EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE60), 2990000000ull) << "measured at the write";
     const std::uint64_t played = std::uint64_t(now - 5250);
     EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE68), played * 1000000ull);
     EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE70), played * 3000000ull);
@@ -160,21 +163,60 @@ TEST_F(MatchPerfRecord, AnOnlineMatchWritesItsFieldsAtTheirPlaces)
     EXPECT_EQ(std::memcmp(record->mExtra + 12, before->mExtra + 12, 72), 0);
 }
 
-TEST_F(MatchPerfRecord, APeersPauseCountsFromItsStartAndAnotherKindIsNotDirect)
+TEST_F(MatchPerfRecord, APeersPauseCountsFromTheLastEvent23AndAnotherKindIsNotDirect)
 {
     record->mGameSetup.mode = 1;
     now = 1000;
     perf.GameStartBegins();
     perf.Prepare(*record, 2);
+    ASSERT_EQ(EVENTBUS_listenerCount(23), 1) << "the preparation listens to event 23";
     for (int i = 0; i < 200; ++i) {
         now += 16;
+        if (i == 20)
+            EVENTBUS_send(23);  // a period's start play, at 1336 ms
         paused = i >= 100 && i < 150;
         perf.Sample();
     }
-    EXPECT_EQ(perf.PauseMs(), 49u * 16u);
+    // The last paused frame is i = 149, at 1000 + 150 x 16 ms.
+    EXPECT_EQ(perf.PauseMs(), 150u * 16u - 21u * 16u);
     perf.Write(*record);
     EXPECT_EQ(At<std::uint8_t>(*record, 0x2ADC8), 0);
-    EXPECT_EQ(At<std::uint32_t>(*record, 0x2ADD0), 49u * 16u);
+    EXPECT_EQ(At<std::uint32_t>(*record, 0x2ADD0), 129u * 16u);
+}
+
+TEST_F(MatchPerfRecord, WithoutEvent23APauseCountsFromThePreparation)
+{
+    record->mGameSetup.mode = 1;
+    now = 1000;
+    perf.Prepare(*record, 1);
+    now = 4000;
+    paused = true;
+    perf.Sample();
+    EXPECT_EQ(perf.PauseMs(), 3000u);
+}
+
+TEST_F(MatchPerfRecord, AnOfflineMatchDoesNotListenToEvent23)
+{
+    record->mGameSetup.mode = 0;
+    perf.Prepare(*record, 1);
+    EXPECT_EQ(EVENTBUS_listenerCount(23), 0);
+}
+
+TEST_F(MatchPerfRecord, AMachineWithoutATimeStampCounterWritesNoRateNow)
+{
+    MatchPerfHooks h;
+    h.nowMs = [this] { return now; };
+    h.tscFrequencyNow = [] { return 2990000000ull; };
+    h.machine = [] { return MachineTiming {}; };
+    perf.SetHooks(h);
+    record->mGameSetup.mode = 1;
+    now = 0;
+    perf.Prepare(*record, 1);
+    now = 1001;
+    perf.Sample();
+    perf.Write(*record);
+    EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE60), 0u);
+    EXPECT_EQ(At<std::uint64_t>(*record, 0x2AE70), 0u);
 }
 
 } // namespace

@@ -238,7 +238,6 @@ MachineInfo MachineInfo::OfThisMachine()
         m.registryMhz = mhz;
     m.counterWorks = true;
     m.counterFrequency = 1000000000ull;
-    m.tscFrequencyStart = m.tscFrequencyEnd = std::uint64_t(m.registryMhz) * 1000000ull;
     return m;
 }
 
@@ -341,8 +340,7 @@ std::uint32_t TelemetryRecorder::ElapsedMs() const
     return m_clock.ElapsedMs();
 }
 
-void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::int32_t latencyMs, std::int32_t pingMs,
-                                    std::uint32_t missing, std::uint32_t lost, std::uint32_t window)
+void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::function<NetworkFigures()> const& figures)
 {
     if (!m_online || !m_recording)
         return;
@@ -351,16 +349,25 @@ void TelemetryRecorder::NetworkStep(std::int32_t inputCount, std::int32_t latenc
     if (second == m_processedSecond)
         return;
     m_processedSecond = second;
-    Add(kLatency, std::uint32_t(latencyMs));
-    Add(kPing, std::uint32_t(pingMs));
-    m_lost += missing + lost;
-    m_expected += window;
+    const NetworkFigures f = figures ? figures() : NetworkFigures {};
+    Add(kLatency, std::uint32_t(f.latencyMs));
+    Add(kPing, std::uint32_t(f.pingMs));
+    m_lost += f.missing + f.lost;
+    m_expected += f.window;
+}
+
+void TelemetryRecorder::PacketCounts(std::uint32_t& lost, std::uint32_t& expected) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    lost = m_lost;
+    expected = m_expected;
 }
 
 void TelemetryRecorder::End(EndInfo const& info, int const now[6])
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_end = info;
+    m_machine.tscFrequencyEnd = info.tscFrequencyEnd;
     m_endText = Stamp(now);
     // End processing: deltas and durations.
     float last4 = 0, last5 = 0, start6 = 0, start8 = 0;

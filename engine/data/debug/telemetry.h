@@ -9,6 +9,7 @@
 // Samples come from the game thread and the socket layer's receive thread
 // under one lock; everything else runs on the game thread.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -116,8 +117,11 @@ struct MachineInfo {
     float diskFreeGb = 0, diskTotalGb = 0;
     bool counterWorks = false, turbo = false, invariantTsc = false;
     std::uint32_t registryMhz = 0;
+    // The time-stamp counter's rates are measured (a second each) by the
+    // caller, at the match's start and end (End takes the end's).
     std::uint64_t counterFrequency = 0, tscFrequencyStart = 0, tscFrequencyEnd = 0;
-    // Gathered from the system (the graphics strings are the caller's).
+    // Gathered from the system (the graphics strings and the measured rates
+    // are the caller's).
     static MachineInfo OfThisMachine();
 };
 
@@ -127,6 +131,8 @@ struct EndInfo {
     std::int32_t exitState = 0;
     std::int32_t tickKind = 0;
     std::uint32_t longestKeyBurstMs = 0, totalKeyBurstMs = 0;
+    // The time-stamp counter's rate measured at the end.
+    std::uint64_t tscFrequencyEnd = 0;
 };
 
 struct Statistics {
@@ -161,9 +167,14 @@ public:
     void Mark(std::uint32_t code);
     void Add(std::uint32_t type, std::uint32_t value = 0);
     // Each frame of an online match while recording: the input count, and
-    // once per whole second latency, ping and the receive window's counts.
-    void NetworkStep(std::int32_t inputCount, std::int32_t latencyMs, std::int32_t pingMs, std::uint32_t missing,
-                     std::uint32_t lost, std::uint32_t window);
+    // once per whole second latency, ping and the receive window's counts,
+    // which `figures` is asked for only then (reading them takes them: the
+    // window's entries are counted once).
+    struct NetworkFigures {
+        std::int32_t latencyMs = 0, pingMs = 0;
+        std::uint32_t missing = 0, lost = 0, window = 0;
+    };
+    void NetworkStep(std::int32_t inputCount, std::function<NetworkFigures()> const& figures);
     void End(EndInfo const& info, int const nowLocal[6]);
 
     // The log file's text: report, graphs, sample list; `nowLocal` the
@@ -195,6 +206,9 @@ public:
     std::vector<Sample> SamplesCopy() const;
     std::size_t SampleCapacity() const;
     Statistics const& Stats() const { return m_stats; }
+    // The lost and expected packet counts so far (the network step's; the
+    // statistics take them at the end).
+    void PacketCounts(std::uint32_t& lost, std::uint32_t& expected) const;
     MatchInfo const& Match() const { return m_match; }
     MachineInfo const& Machine() const { return m_machine; }
     EndInfo const& EndState() const { return m_end; }

@@ -163,13 +163,24 @@ TEST_F(TelemetryTest, TheNetworkStepSamplesOncePerSecond)
 {
     TelemetryRecorder t(FakeCounter);
     Start(t, true);
+    int asked = 0;
     for (int ms = 0; ms < 3000; ms += 100) {
         At(std::uint64_t(ms));
-        t.NetworkStep(3, 40 + ms / 1000, 30, 1, 0, 10);
+        t.NetworkStep(3, [&] {
+            ++asked;
+            return TelemetryRecorder::NetworkFigures {40 + ms / 1000, 30, 1, 0, 10};
+        });
     }
+    // The counts so far, during play (the performance record's once a
+    // second).
+    std::uint32_t lost = 0, expected = 0;
+    t.PacketCounts(lost, expected);
+    EXPECT_EQ(lost, 2u);
+    EXPECT_EQ(expected, 20u);
     t.End({}, kNow);
     EXPECT_EQ(t.Count(kInputCount), 30u);
     EXPECT_EQ(t.Count(kLatency), 2u);
+    EXPECT_EQ(asked, 2) << "the figures are read once a second only";
     EXPECT_EQ(t.Stats().latencyAvg, 41);
     EXPECT_NEAR(t.Stats().packetLossRate, 0.1, 1e-9);
 }
@@ -217,7 +228,7 @@ TEST_F(TelemetryTest, TheLogMatchesItsGoldenFile)
         t.Add(kRenderEnd);
         t.Add(kFrame);
         t.Add(kKeyBufferCount, std::uint32_t(i % 4));
-        t.NetworkStep(2, 30 + i, 20 + i, 0, 1, 20);
+        t.NetworkStep(2, [&] { return TelemetryRecorder::NetworkFigures {30 + i, 20 + i, 0, 1, 20}; });
     }
     t.Mark(kEndFirstHalf);
     t.Mark(kEndMatch);
@@ -227,6 +238,7 @@ TEST_F(TelemetryTest, TheLogMatchesItsGoldenFile)
     e.tickKind = 3;
     e.longestKeyBurstMs = 40;
     e.totalKeyBurstMs = 90;
+    e.tscFrequencyEnd = 2995000123ull;  // measured at the end
     int const end[6] = {2026, 12, 31, 21, 17, 30};
     t.End(e, end);
     EXPECT_EQ(t.MatchUidText(), "6123121070000004242");

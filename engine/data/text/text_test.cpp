@@ -54,8 +54,10 @@ TEST(EngineStrings, InsertAndAppendIncludingSpansOfItself) {
   Insert(s, 0, s.c_str() + 1, s.c_str() + 3);  // "el" read before the text changes
   EXPECT_EQ(S(s), "elhello");
   InlineString a = Filled(50, 'a');
+  ASSERT_EQ(a.capacity(), 50);
   Append(a, Filled(30, 'b'));
   EXPECT_EQ(S(a), std::string(50, 'a') + std::string(30, 'b'));
+  EXPECT_EQ(a.capacity(), 86) << "the larger of 80 and 1.7 x 50 + 1";
   EXPECT_EQ(S(Concat(InlineString("ab"), InlineString("cd"))), "abcd");
   InlineString self("xy");
   Append(self, self);

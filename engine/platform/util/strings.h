@@ -138,7 +138,9 @@ class BasicInlineString {
 
 using InlineString = BasicInlineString<char, 64, 63>;
 using InlineWString = BasicInlineString<char16_t, 64, 63>;
-using ShortString = BasicInlineString<char, 16, 0>;
+// A default ShortString holds capacity 15 (its inline room); one made from a
+// null or empty text capacity 0.
+using ShortString = BasicInlineString<char, 16, 15>;
 
 // Bounded printf-style formatting into fixed destinations.
 int STR_format256(char* dest, const char* format, ...) __attribute__((format(printf, 2, 3)));

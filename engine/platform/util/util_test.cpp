@@ -102,7 +102,14 @@ TEST(InlineStrings, InlineUpToTheBufferThenHeap) {
   ShortString none(nullptr);
   EXPECT_EQ(none.size(), 0);
   EXPECT_EQ(none.capacity(), 0);
-  EXPECT_EQ(ShortString().capacity(), 0);
+  ShortString defaulted;
+  EXPECT_EQ(defaulted.capacity(), 15) << "the default holds its inline room";
+  EXPECT_TRUE(defaulted.IsInline());
+  // Up to its capacity a default string takes text without growing.
+  const char* fifteen = "abcdefghijklmno";
+  defaulted.Append(fifteen, fifteen + 15);
+  EXPECT_EQ(defaulted.capacity(), 15);
+  EXPECT_TRUE(defaulted.IsInline());
 }
 
 TEST(InlineStrings, EraseMovesTailAndZeroesTheRest) {

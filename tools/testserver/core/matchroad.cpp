@@ -34,6 +34,8 @@ std::optional<AfterGameReport> ReadAfterGameReport(const Bytes& fields)
         return std::nullopt;
     a.record.resize(out);
     a.recordBytes = out;
+    a.totalMemoryMb = memory[0];
+    a.availableMemoryMb = memory[1];
     return a;
 }
 

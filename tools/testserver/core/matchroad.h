@@ -34,6 +34,8 @@ struct AfterGameReport {
     std::uint32_t status = 0, errorCode = 0;
     std::size_t recordBytes = 0; // inflated
     Bytes record;
+    // The reporting machine's physical memory, MiB.
+    std::uint32_t totalMemoryMb = 0, availableMemoryMb = 0;
 };
 std::optional<AfterGameReport> ReadAfterGameReport(const Bytes& fields);
 
