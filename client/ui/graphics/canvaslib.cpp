@@ -1,5 +1,6 @@
 #include "client/ui/graphics/canvaslib.h"
 
+#include "client/core/app/options.h"
 #include "client/core/app/pack.h"
 #include "client/core/framework/crypto/scrambler.h"
 #include "client/core/framework/zfilter.h"
@@ -95,7 +96,8 @@ CCanvasLib::CanvasEntry* CCanvasLib::GetEntry(char16_t const* pathArg, CPane* pa
 {
     std::uint32_t now = Now();
     std::u16string path = pathArg ? pathArg : u"";
-    if (!path.empty() && m_skin && m_skin() >= 5) {
+    CDynOptions const* live = CDynOptions::Instance();
+    if (!path.empty() && live && live->skin >= 5) {
         size_t dot = path.find(u'.');
         std::u16string opaque = dot == std::u16string::npos ? path + u"_opq"
                                                             : path.substr(0, dot) + u"_opq" + path.substr(dot);

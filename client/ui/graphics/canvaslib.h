@@ -9,7 +9,6 @@
 #include "client/ui/graphics/canvas.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +30,9 @@ public:
     CCanvasLib();
     ~CCanvasLib();
 
-    // Null for an empty path or an image that cannot be loaded.
+    // Null for an empty path or an image that cannot be loaded. From the live
+    // option "Skin" 5 on, a picture with an opaque variant ("name_opq.ext")
+    // in the packs loads that variant.
     CanvasEntry* GetEntry(char16_t const* path, CPane* pane);
     COBGraphCanvas* GetCanvas(char16_t const* path, CPane* pane);
     // Loads without a pane; an entry nobody uses is dropped again at once.
@@ -40,9 +41,6 @@ public:
     // pane empties the cache.
     void Release(CPane* pane);
 
-    // The client option "Skin": from 5 on, pictures with an opaque variant
-    // ("name_opq.ext") use it. Read through this query (the options set it).
-    void SetSkinQuery(std::function<int()> query) { m_skin = std::move(query); }
     size_t GetCount() const { return m_index.size(); }
 
     // The canvas in one image entry's bytes (raw size, then zlib data of a
@@ -56,7 +54,6 @@ private:
     ZList<CanvasEntry> m_entries;
     std::unordered_map<std::u16string, CanvasEntry*> m_index;
     std::uint32_t m_created;
-    std::function<int()> m_skin;
     // Shared by every load.
     std::vector<std::uint8_t> m_inflated;
 };

@@ -1,3 +1,4 @@
+#include "client/core/app/options.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "platform/base/threads.h"
@@ -66,6 +67,8 @@ protected:
     void TearDown() override
     {
         delete CCanvasLib::Published();
+        if (CDynOptions* live = CDynOptions::Instance())
+            live->skin = 0;
         folder.reset();
     }
     static CPane* Pane(int i) { return reinterpret_cast<CPane*>(static_cast<std::uintptr_t>(0x1000 + i * 16)); }
@@ -94,8 +97,9 @@ TEST_F(ImageCache, LoadsOnceAndSharesBetweenPanes)
 
 TEST_F(ImageCache, OpaqueVariantFromSkinFive)
 {
-    int skin = 4;
-    lib->SetSkinQuery([&] { return skin; });
+    // The live options the options screen commits to.
+    std::uint32_t& skin = CDynOptions::GetInstance()->skin;
+    skin = 4;
     EXPECT_EQ(lib->GetCanvas(u"common\\_cursor.tga", Pane(1))->GetWidth(), 32);
     lib->Release(nullptr);
     skin = 5;
