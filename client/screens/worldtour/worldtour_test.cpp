@@ -16,6 +16,8 @@
 #include "client/data/managers/shop.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/rooms/findmatch.h"
+#include "client/screens/team/parts/formationrecord.h"
+#include "client/screens/team/parts/worldtourformation.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/tempname.h"
@@ -466,6 +468,33 @@ TEST_F(worldtour_Lobby, MainPanelTabsAndTheHistory)
     Status().Set(SWorldTourStatus::kState, 9);
     main->ShowTab(0);
     EXPECT_TRUE(main->GetChildByIndex(PWorldTourMain::kPenalty)->IsVisible()) << "an unknown state changes nothing";
+}
+
+TEST_F(worldtour_Lobby, TheFormationTabRefillsTheRecordsAsTheyAreNow)
+{
+    CWorldTourLobby* lobby = Open();
+    auto* main = lobby->GetChild<PWorldTourMain>(CWorldTourLobby::kMain);
+    ASSERT_NE(main, nullptr);
+    auto* panel = main->GetChild<PWorldTourMainFormation>(PWorldTourMain::kFormation);
+    ASSERT_NE(panel, nullptr);
+    // A record that reaches the user's state after the screen opened.
+    FormationRecordMaps& maps = CWorldTourFormationRecords::GetInstance()->m_maps;
+    maps.RemoveAll();
+    SFormationWorldTourRecord& r = GetFormationRecord(GetFormationRecordMap(maps, 5), 7);
+    r.formationId = 5;
+    r.againstId = 7;
+    r.stats[0] = 2;
+    r.stats[1] = 1;
+    ZRef<CPaneID> tabs = CPaneID::Make({PWorldTourMain::kTabs});
+    main->OnChildSelChanged(tabs.get(), 1);
+    EXPECT_TRUE(panel->IsVisible());
+    PFormationWorldTourRecord* pane = panel->RecordPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GE(pane->Items().size(), 2u);
+    EXPECT_EQ(pane->Items()[0].id, -1) << "no team record: formation -1 first";
+    EXPECT_EQ(pane->Items()[1].id, 5);
+    EXPECT_EQ(pane->Items()[1].matches, 3);
+    maps.RemoveAll();
 }
 
 // ---- the season panels' rules

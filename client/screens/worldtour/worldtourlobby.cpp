@@ -744,9 +744,10 @@ void PWorldTourMain::ShowTab(int tab)
             wtpane::Show(this, c, false);
         wtpane::Show(this, kFormation, tab == 1);
         wtpane::Show(this, kHistory, tab == 2);
+        // The formation records as they are now in the user's state.
         if (tab == 1)
-            if (CPane* f = GetChildByIndex(kFormation))
-                f->UpdateAll();
+            if (auto* f = GetChild<PWorldTourMainFormation>(kFormation))
+                f->Refresh();
         if (tab == 2)
             if (auto* h = GetChild<PWorldTourMainHistory>(kHistory))
                 h->Refresh();
