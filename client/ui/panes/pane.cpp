@@ -329,6 +329,36 @@ int CPane::OnPacket(int type, CInPacket&)
 void CPane::StopAwaiting(int replyId)
 {
     m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), replyId), m_awaited.end());
+    ForgetDeadlines(replyId);
+}
+
+void CPane::ForgetDeadlines(int replyId)
+{
+    auto const gone = std::remove_if(m_replyDeadlines.begin(), m_replyDeadlines.end(),
+                                     [replyId](std::pair<int, std::int32_t> const& d) { return d.first == replyId; });
+    if (gone == m_replyDeadlines.end())
+        return;
+    m_replyDeadlines.erase(gone, m_replyDeadlines.end());
+    ArmReplyTimer();
+}
+
+// One timer serves every timed request: it is set again for the earliest
+// deadline whenever the set changes, so each request gets its own time-out
+// counted from when it was sent, and a reply that came in time leaves no
+// timer behind to cut a later request short.
+void CPane::ArmReplyTimer()
+{
+    KillTimer(kTimerReply);
+    if (m_replyDeadlines.empty())
+        return;
+    auto const first = std::min_element(
+        m_replyDeadlines.begin(), m_replyDeadlines.end(),
+        [](std::pair<int, std::int32_t> const& a, std::pair<int, std::int32_t> const& b) {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.second) - static_cast<std::uint32_t>(b.second)) < 0;
+        });
+    std::int32_t const left =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(first->second) - static_cast<std::uint32_t>(CTimerMan::Now()));
+    SetTimer(kTimerReply, std::max<std::int32_t>(left, 1), static_cast<std::uint32_t>(first->first));
 }
 
 // --------------------------------------------------------- notifications
@@ -397,6 +427,10 @@ void CPane::RegisterChildCreator(Creator creator, SStaticID const& id)
 int CPane::OnInitialUpdate()
 {
     m_awaited.clear();
+    if (!m_replyDeadlines.empty()) {
+        m_replyDeadlines.clear();
+        KillTimer(kTimerReply);
+    }
     return 0;
 }
 
@@ -440,10 +474,30 @@ void CPane::OnTimer(std::int32_t id, std::uint32_t value)
     } else if (id == kTimerReply) {
         KillTimer(kTimerReply);
         int const replyId = static_cast<int>(value);
-        if (IsAwaiting(replyId)) {
-            m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), replyId), m_awaited.end());
-            OnReplyTimeout(replyId);
+        // A later request for the same reply keeps it awaited until its own
+        // deadline.
+        std::uint32_t const now = static_cast<std::uint32_t>(CTimerMan::Now());
+        auto const passed = [now](std::pair<int, std::int32_t> const& d) {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(d.second) - now) <= 0;
+        };
+        bool later = false;
+        for (auto const& d : m_replyDeadlines)
+            later = later || (d.first == replyId && !passed(d));
+        if (later) {
+            m_replyDeadlines.erase(std::remove_if(m_replyDeadlines.begin(), m_replyDeadlines.end(),
+                                                  [&](std::pair<int, std::int32_t> const& d) {
+                                                      return d.first == replyId && passed(d);
+                                                  }),
+                                   m_replyDeadlines.end());
+            ArmReplyTimer();
+            return;
         }
+        bool const awaited = IsAwaiting(replyId);
+        m_awaited.erase(std::remove(m_awaited.begin(), m_awaited.end(), replyId), m_awaited.end());
+        ForgetDeadlines(replyId);
+        ArmReplyTimer();
+        if (awaited)
+            OnReplyTimeout(replyId);
     }
 }
 
@@ -691,8 +745,11 @@ void CPane::SendPacket(CSendPacket const& packet, int replyId, int timeoutMs)
     }
     if (replyId > 0) {
         m_awaited.push_back(replyId);
-        if (timeoutMs)
-            SetTimer(kTimerReply, timeoutMs, static_cast<std::uint32_t>(replyId));
+        if (timeoutMs) {
+            m_replyDeadlines.emplace_back(replyId, static_cast<std::int32_t>(static_cast<std::uint32_t>(CTimerMan::Now()) +
+                                                                            static_cast<std::uint32_t>(timeoutMs)));
+            ArmReplyTimer();
+        }
     }
 }
 

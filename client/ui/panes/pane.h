@@ -279,6 +279,12 @@ public:
     virtual void OnReplyTimeout(int replyId) { (void)replyId; }
     size_t AwaitedCount() const { return m_awaited.size(); }
 
+private:
+    void ForgetDeadlines(int replyId);
+    void ArmReplyTimer();
+
+public:
+
     // ---- presentation
     void SetBkImage(std::u16string const& path, int x, int y);
     void SetBkImageFade(std::u16string const& path, int x, int y);
@@ -407,6 +413,9 @@ protected:
     ZRef<CPaneID> m_id;
     int m_enabled = 1;
     std::vector<int> m_awaited;
+    // Each timed request's reply and the timer-manager time it runs out at;
+    // the one "rmvu" timer is armed for the earliest of them.
+    std::vector<std::pair<int, std::int32_t>> m_replyDeadlines;
     short m_lastSent = -1;
     PANERECT m_rect;
     int m_zooming = 0;

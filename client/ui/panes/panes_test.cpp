@@ -505,6 +505,58 @@ TEST_F(PaneTest, AwaitedRepliesBlockInputUntilReplyOrTimeOut)
     EXPECT_EQ(TakeOf("a"), (std::vector<std::string> {"a:down"}));
 }
 
+// Each timed request runs out on its own deadline, counted from when it was
+// sent: neither an answered request nor an earlier pending one shortens or
+// removes a later one's.
+TEST_F(PaneTest, EveryTimedRequestHasItsOwnDeadline)
+{
+    Probe* a = Add(pm->GetRoot(), "a", {0, 0, 100, 100});
+    auto at = [&](int t) {
+        g_now = t;
+        CTimerMan::GetInstance()->Tick();
+    };
+    auto reply = [&](std::uint16_t id) {
+        CSendPacket r(id);
+        CInPacket in(r);
+        pm->DispatchPacket(id, in, nullptr);
+    };
+    // Asked, answered, asked again: the second waits its full 5 s.
+    a->SendPacket(CSendPacket(200), 201, 5000);
+    at(2000);
+    reply(201);
+    at(4000);
+    a->SendPacket(CSendPacket(200), 201, 5000);
+    at(6000);
+    EXPECT_TRUE(a->IsAwaiting(201)) << "cut short by the first request's timer";
+    at(8999);
+    EXPECT_TRUE(a->IsAwaiting(201));
+    at(9000);
+    EXPECT_FALSE(a->IsAwaiting(201));
+    // Two different replies pending: each runs out at its own time.
+    a->SendPacket(CSendPacket(300), 301, 5000);
+    at(10000);
+    a->SendPacket(CSendPacket(302), 303, 3000);
+    at(13000);
+    EXPECT_FALSE(a->IsAwaiting(303));
+    EXPECT_TRUE(a->IsAwaiting(301));
+    at(14000);
+    EXPECT_FALSE(a->IsAwaiting(301));
+    // The same reply asked twice before either came: awaited until the later
+    // deadline; one reply answers both.
+    a->SendPacket(CSendPacket(400), 401, 5000);
+    at(15000);
+    a->SendPacket(CSendPacket(400), 401, 5000);
+    at(19000);
+    EXPECT_TRUE(a->IsAwaiting(401));
+    at(20000);
+    EXPECT_FALSE(a->IsAwaiting(401));
+    a->SendPacket(CSendPacket(400), 401, 5000);
+    a->SendPacket(CSendPacket(400), 401, 5000);
+    reply(401);
+    EXPECT_TRUE(a->IsInputActive());
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(a, kTimerReply)) << "no timer left behind";
+}
+
 TEST_F(PaneTest, PaneTimersBlinkZoomAndDieWithThePane)
 {
     Probe* a = Add(pm->GetRoot(), "a", {0, 0, 100, 100});
