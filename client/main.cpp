@@ -474,6 +474,9 @@ public:
         // Panes open with the screen switcher's opening; popups centre on
         // the screen and put the modal dimmer behind them.
         SetPaneOpener(&OpenScreenPane);
+        // The screenshot key tells where the picture went (or that it failed)
+        // in a message box.
+        CPaneMan::GetInstance()->SetMessageBoxHook([](std::u16string const& text) { ShowMessageBox(text, 1); });
         RegisterWebCtrl();
         // Web pages open in the desktop's browser: no browser engine runs
         // inside the game window.
