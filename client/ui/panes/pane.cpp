@@ -332,6 +332,16 @@ void CPane::StopAwaiting(int replyId)
     ForgetDeadlines(replyId);
 }
 
+namespace {
+
+// Deadlines are timer-manager times, compared across the clock's wrap.
+bool DeadlineBefore(std::pair<int, std::int32_t> const& a, std::pair<int, std::int32_t> const& b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.second) - static_cast<std::uint32_t>(b.second)) < 0;
+}
+
+} // namespace
+
 void CPane::ForgetDeadlines(int replyId)
 {
     auto const gone = std::remove_if(m_replyDeadlines.begin(), m_replyDeadlines.end(),
@@ -351,11 +361,7 @@ void CPane::ArmReplyTimer()
     KillTimer(kTimerReply);
     if (m_replyDeadlines.empty())
         return;
-    auto const first = std::min_element(
-        m_replyDeadlines.begin(), m_replyDeadlines.end(),
-        [](std::pair<int, std::int32_t> const& a, std::pair<int, std::int32_t> const& b) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(a.second) - static_cast<std::uint32_t>(b.second)) < 0;
-        });
+    auto const first = std::min_element(m_replyDeadlines.begin(), m_replyDeadlines.end(), DeadlineBefore);
     std::int32_t const left =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(first->second) - static_cast<std::uint32_t>(CTimerMan::Now()));
     SetTimer(kTimerReply, std::max<std::int32_t>(left, 1), static_cast<std::uint32_t>(first->first));
@@ -474,21 +480,18 @@ void CPane::OnTimer(std::int32_t id, std::uint32_t value)
     } else if (id == kTimerReply) {
         KillTimer(kTimerReply);
         int const replyId = static_cast<int>(value);
-        // A later request for the same reply keeps it awaited until its own
-        // deadline.
-        std::uint32_t const now = static_cast<std::uint32_t>(CTimerMan::Now());
-        auto const passed = [now](std::pair<int, std::int32_t> const& d) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(d.second) - now) <= 0;
-        };
-        bool later = false;
-        for (auto const& d : m_replyDeadlines)
-            later = later || (d.first == replyId && !passed(d));
-        if (later) {
-            m_replyDeadlines.erase(std::remove_if(m_replyDeadlines.begin(), m_replyDeadlines.end(),
-                                                  [&](std::pair<int, std::int32_t> const& d) {
-                                                      return d.first == replyId && passed(d);
-                                                  }),
-                                   m_replyDeadlines.end());
+        // The timer stands for the earliest deadline of this reply; a later
+        // request for the same reply keeps it awaited until its own.
+        auto first = m_replyDeadlines.end();
+        int count = 0;
+        for (auto it = m_replyDeadlines.begin(); it != m_replyDeadlines.end(); ++it)
+            if (it->first == replyId) {
+                ++count;
+                if (first == m_replyDeadlines.end() || DeadlineBefore(*it, *first))
+                    first = it;
+            }
+        if (count > 1) {
+            m_replyDeadlines.erase(first);
             ArmReplyTimer();
             return;
         }
