@@ -191,6 +191,12 @@ int SHELL_applyDisplayMode(int r) {
   return 1;
 }
 
+void SHELL_enterFrontEndMode() {
+  SHELL_applyDisplayMode(0);
+  // The front end is played with the pointer, whatever the match hid.
+  SHELL_showCursor(1);
+}
+
 void SHELL_applyQuality(int q) {
   const int windowed = S().GetInt("WINDOWED");
   SHELL_renderServices().RENDER_activateConfig(q == 0 ? 1 : q == 1 ? 2 : 3);
