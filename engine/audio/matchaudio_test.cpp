@@ -586,6 +586,16 @@ TEST_F(MatchAudioTest, TurnoversRestartWatchEndWhistlesAndShame) {
     EXPECT_GE(at[i] - at[i - 1], 500);
     EXPECT_LT(at[i] - at[i - 1], 750);
   }
+  // Not in a practice mode.
+  v.practiceMode = 20;
+  int shamed = 0;
+  for (int i = 0; i < 2400; ++i) {
+    g_log.clear();
+    Tick();
+    shamed += Logged("class Crowdevt_Whistles 0 0");
+  }
+  EXPECT_EQ(shamed, 0);
+  v.practiceMode = 0;
 }
 
 TEST_F(MatchAudioTest, SavesShootOutsAndNearMisses) {
