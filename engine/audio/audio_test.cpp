@@ -31,6 +31,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/platform/sys/timer.h"
 #include "engine/platform/xml/config.h"
 #include "platform/audio_out/ringout.h"
 #include "tools/abkbuild/abkwriter.h"
@@ -566,6 +567,11 @@ TEST_F(AudioFrontTest, TheSampleCommentaryLoadsAndAGoalCallReachesTheSpeechStrea
   EXPECT_TRUE(g_speech->haveSilence);
   ASSERT_NE(g_speech->banterLive, nullptr);
   EXPECT_EQ(g_speech->banterLines, 4);
+  // The host services the speech start gave the rule engine.
+  const SpchHostServices* host = SPCH_getHostServices();
+  ASSERT_NE(host->format, nullptr);
+  EXPECT_EQ(host->format("line %d of %s", 12, "eng"), 14);
+  EXPECT_EQ(host->clock, &TIMER_getcount);
   // The away side's goal: without the scorer's name bank the call plays
   // alone, at once.
   std::int32_t words[16] = {0x2, 2};

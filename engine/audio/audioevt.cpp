@@ -394,8 +394,12 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         const SfxPosition p = SFX_soundPosition(float(v.placementX), float(v.placementZ));
         SFX_queueDelayed(0.25f, 27, p.azimuth, p.distance);
       }
-      Trace("AiAUDIO_restartCue");
-      AiAUDIO_restartCue();
+      // The restart line follows only a restart whistle (event 59), once.
+      if (g_aiSit.restartCuePending) {
+        Trace("AiAUDIO_restartCue");
+        AiAUDIO_restartCue();
+        g_aiSit.restartCuePending = false;
+      }
       break;
     case 119:
       Trace("CROWDREACT_onFoul");
@@ -458,6 +462,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("EXCITE_onRestartWhistle");
       EXCITE_onRestartWhistle(Side(r->words[4]));
       g_aiContextWord = AiAUDIO_outOfPlaySide(r->words[5], Side(r->words[4]));
+      g_aiSit.restartCuePending = true;
       break;
     case 60:
       Trace("CROWDREACT_onEvent60");

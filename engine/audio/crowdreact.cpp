@@ -280,8 +280,9 @@ void CROWDREACT_update() {
     }
   }
   // A home side well behind, holding the ball outside its attacking third:
-  // the shame whistles.
-  if (v.playState == 9 && v.matchPhase != 4 && c.present && c.side == 0 && AUDIO_thirdOf(c.side, c.z) != 1 &&
+  // the shame whistles (in a match, as the cheers above).
+  if (v.playState == 9 && v.matchPhase != 4 && v.practiceMode <= 10 && c.present && c.side == 0 &&
+      AUDIO_thirdOf(c.side, c.z) != 1 &&
       v.moodLevel[0] <= 1 && v.score[1] - v.score[0] >= 3 && v.minute > 30) {
     if (s->shameCountdown < 2) {
       const std::int32_t t = g_audioTuning.SFX_CROWD_REACT_HOME_SHAME_WHISTLE_TIMER;

@@ -586,6 +586,16 @@ TEST_F(MatchAudioTest, TurnoversRestartWatchEndWhistlesAndShame) {
     EXPECT_GE(at[i] - at[i - 1], 500);
     EXPECT_LT(at[i] - at[i - 1], 750);
   }
+  // Not in a practice mode.
+  v.practiceMode = 20;
+  int shamed = 0;
+  for (int i = 0; i < 2400; ++i) {
+    g_log.clear();
+    Tick();
+    shamed += Logged("class Crowdevt_Whistles 0 0");
+  }
+  EXPECT_EQ(shamed, 0);
+  v.practiceMode = 0;
 }
 
 TEST_F(MatchAudioTest, SavesShootOutsAndNearMisses) {
@@ -1210,6 +1220,19 @@ TEST_F(CrowdRulesTest, PitchSoundsOfTheListeners) {
   EXPECT_FALSE(Logged(at("sfx_whistle", 500.0f, -600.0f)));
   Tick(13);
   EXPECT_TRUE(Logged(at("sfx_whistle", 500.0f, -600.0f)));
+  // Its restart line (event 14, kind 1) only after a restart whistle, once.
+  auto restartLines = [] {
+    int n = 0;
+    for (const std::string& call : AUDIO_recordedCalls()) n += call.rfind("SPEECH_request 14 1 ", 0) == 0;
+    return n;
+  };
+  AUDIO_recordedCalls().clear();
+  Send(101, Words{}.I(0, 3).I(1, 0));
+  EXPECT_EQ(restartLines(), 0) << "no restart whistle before it";
+  Send(59, Words{}.I(4, 0));
+  Send(101, Words{}.I(0, 3).I(1, 0));
+  Send(101, Words{}.I(0, 3).I(1, 0));
+  EXPECT_EQ(restartLines(), 1);
   // 129: a slide at the player; a home player's holds 180 ticks.
   Put(0, 4, 5, 50.0f, 60.0f);
   g_log.clear();

@@ -413,7 +413,9 @@ void STRMPLAYER_service() {
       SND_unlock();
       const std::int32_t item = Snd::STRM_queueFile(stream, once ? 0 : 1000, file, at);
       SND_lock();
-      p.firstItem = item;
+      // Only an intro is told apart from what follows it: a play-once
+      // item's outputs count down its own remaining time.
+      if (!once) p.firstItem = item;
     } else if (p.mode == 2 && Snd::STRM_freeItems(stream) > 0) {
       const std::uint32_t at = p.loop + p.arg;
       SND_unlock();

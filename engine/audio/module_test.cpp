@@ -4,17 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/bank.h"
 #include "engine/audio/chain_testing.h"
 #include "engine/audio/modplayer.h"
 #include "engine/audio/module_testing.h"
+#include "engine/audio/stream.h"
 #include "engine/audio/voice.h"
+#include "engine/platform/sys/filesys.h"
+#include "platform/paths/paths.h"
 #include "tools/abkbuild/abkwriter.h"
 #include "tools/abkbuild/description.h"
+#include "tools/astbuild/astwriter.h"
 
 namespace {
 
@@ -696,6 +705,67 @@ end
   MOD_stopAllInstances();
   EXPECT_EQ(STRMPLAYER_busyCount(), 0);
   STRMPLAYER_shutdown();
+}
+
+TEST_F(PlayerTest, APlayOnceStreamCountsDownItsRemainingTimeAndAnIntroDoesNot) {
+  FILESYS_init(0, 0, 0);
+  const std::string dir = CreateTemporaryFolder("ob2-modplayer-");
+  ASSERT_FALSE(dir.empty());
+  // 8820 frames at 44100 Hz: 200 ms.
+  ast::Item item;
+  item.wav.rate = 44100;
+  item.wav.channels = 1;
+  for (int f = 0; f < 8820; ++f) item.wav.samples.push_back(std::int16_t(4000 * std::sin(f * 0.03)));
+  item.format = SND_FMT_PCM16;
+  const std::vector<std::uint8_t> file = ast::Write({item});
+  const std::string path = dir + "/calls.ast";
+  {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+  }
+  static std::vector<std::uint8_t> area(4 << 20);
+  struct Case {
+    const char* sound;
+    std::int32_t remaining;
+  } cases[] = {{"once:@0:5", 200}, {"loop:@0:@0:5", 0x7FFFFFFF}};
+  for (const Case& c : cases) {
+    ASSERT_GT(STRMPLAYER_init(area.data(), area.size(), 1), 0);
+    const std::string text = std::string("section sfx_Taunts max 1\n  player p outputs control 1 sounds ") + c.sound +
+                             "\n  block setvar 0 0 0 2147483647 -1 0\n"
+                             "  handle setvar.0 variable gThunder_TimeMult\n"
+                             "  call 27 p -> none\n  copy p.remaining -> setvar.5\n  call 39 setvar -> none\nend\n";
+    const std::vector<std::uint8_t> image = Build(text);
+    std::vector<std::uint8_t> memory;
+    ASSERT_GT(MOD_register(image.data(), image.size(), path.c_str(), 0, &PlaceHeap, &memory), 0);
+    QormHandle out;
+    ASSERT_EQ(QORM_resolveVariable(&out, {"gThunder_TimeMult", ABK_CATALOGUE_MODULE, 16651}), 0);
+    AudioRequest* r = AUDIOMSG_post(ACL_sfx_Taunts, AUDIOMSG_alloc(), nullptr, 0);
+    MOD_runInstances();
+    std::int32_t v = 0;
+    QORM_getVariable(&out, &v);
+    EXPECT_EQ(v, 0x7FFFFFFF) << c.sound << ": before the service queues the file";
+    STRMPLAYER_service();
+    // The file's chunks come from the file device's thread; the bound only
+    // keeps a fault from hanging the test.
+    // The only player's first handle: its index 0 plus one generation.
+    const int stream = STRMPLAYER_stream(128);
+    ASSERT_GE(stream, 0);
+    for (int i = 0; i < 2000 && Snd::STRM_rate(stream) == 0; ++i) {
+      Snd::STRM_service();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    MOD_runInstances();
+    QORM_getVariable(&out, &v);
+    EXPECT_EQ(v, c.remaining) << c.sound;
+    AUDIOMSG_release(r);
+    MOD_unregisterAll();
+    STRMPLAYER_shutdown();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  FILESYS_shutdown();
 }
 
 }  // namespace

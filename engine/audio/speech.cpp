@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,9 +48,16 @@ void SpeechMemFree(void* block) {
   }
   if (g_speechAllocator) g_speechAllocator->Free(block);
 }
+// The rule engine's text formatter: into one 512-character buffer, as its
+// callers expect; the length written (the buffer's text is cut to fit).
+char g_speechFormatted[512];
 int SpeechFormat(const char* format, ...) {
-  (void)format;
-  return 0;
+  if (!format) return 0;
+  va_list values;
+  va_start(values, format);
+  const int n = std::vsnprintf(g_speechFormatted, sizeof g_speechFormatted, format, values);
+  va_end(values);
+  return n < 0 ? 0 : std::min(n, int(sizeof g_speechFormatted) - 1);
 }
 
 bool SpeechSameNoCase(const char* a, const char* b) {
@@ -562,8 +570,10 @@ SpeechDecision SPEECH_decide(SpeechSystem* s, std::int32_t e, std::int32_t w0, s
   } else if ((e == 101 || e == 115) && s->lastEvent == 15 && s->lastWord0 == 8) {
     d.interrupt = false;
   }
+  // A dropped event stops nothing, but a flush the restart rule asked for
+  // has already happened.
   if (!d.pass) {
-    d.interrupt = d.flush = false;
+    d.interrupt = false;
     return d;
   }
   if (s->lastEvent == 6 || s->lastEvent == 76 || s->lastEvent == 80) d.interrupt = false;
@@ -592,8 +602,8 @@ void SPEECH_request(std::int32_t event, int count, const std::int32_t* words) {
   stream.endsWithin800ms = SpeechLineNear(s, 800);
   stream.matchPhase = AUDIO_matchView().matchPhase;
   const SpeechDecision d = SPEECH_decide(s, event, shared[0], shared[1], stream);
-  if (!d.pass) return;
   if (d.flush) SPCH_flush();
+  if (!d.pass) return;
   if (d.interrupt) {
     ASTRM_stop(&g_speechStream);
     SPCH_flush();

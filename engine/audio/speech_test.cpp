@@ -48,6 +48,8 @@ TEST(SpeechDecide, RequestRules) {
       {"event 2 while 2 plays does not interrupt", 2, 0, 5, 0, true, 2, 1, 0x4000000, kLong, true, false, false, 0},
       {"event 2 W0 0x20 W1 0x8000 while speaking is dropped", -1, 0, 5, 0, true, 2, 0x20, 0x8000, kLong, false, false,
        false, 0},
+      {"event 2 W0 0x20 W1 0x8000 over an ending line flushes and is dropped", -1, 0, 5, 0, true, 2, 0x20, 0x8000,
+       kEnding, false, false, true, 0},
       {"event 16 with W0 4 interrupts", -1, 0, 5, 0, true, 16, 4, 0, kEnding, true, true, true, 0},
       {"event 34 with 0x100 is dropped unless after 2", -1, 0, 5, 0, true, 34, 0, 0x100, kLong, false, false, false, 0},
       {"event 34 with 0x80 after 2 passes", -1, 0, 2, 0, true, 34, 0, 0x80, kLong, true, false, false, 0},

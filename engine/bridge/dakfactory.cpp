@@ -171,6 +171,10 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     SHELL_setRenderServices(GWLAB::RenderShellServices());
     // The match cursor follows the local user of the client's match record.
     InstallMatchCursorQuery();
+    // The match's loading brings a minimised display back before its mode.
+    SHELL_Hooks hooks = SHELL_hooks();
+    hooks.restoreDisplay = [] { Instance().Restore(); };
+    SHELL_setHooks(hooks);
     // The HUD reads the record's users and the live match.
     InstallHudMatchSources();
     GWGL::SetLostDeviceNotifiers(BeforeDeviceRecovery, AfterDeviceRecovery);

@@ -4,6 +4,7 @@
 #include "engine/bridge/dakfactory.h"
 #include "engine/bridge/factory_testing.h"
 #include "engine/main/loading.h"
+#include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/render/device/rendercontext.h"
 
@@ -72,6 +73,20 @@ TEST(FactoryRestore, FrontEndThenLoadingScreenThenSelectedMode)
         ASSERT_TRUE(f.SelectDisplayMode(current));
     }
     GWGL::SetVolatileOwners({});
+    f.Shutdown();
+}
+
+// A match that starts while the client keeps the engine minimised: its
+// loading brings the display back before it applies the match's mode.
+TEST(FactoryRestore, TheMatchsModeSelectionRestoresAMinimisedDisplay)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    f.Minimize();
+    ASSERT_TRUE(f.IsMinimized());
+    g_mainFrontEnd = 0;
+    SHELL_selectResolution();
+    EXPECT_FALSE(f.IsMinimized());
     f.Shutdown();
 }
 

@@ -29,6 +29,7 @@
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/cursor.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
@@ -315,6 +316,20 @@ TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
   EXPECT_EQ(g_mainBusy, 0);
   EXPECT_EQ(g_mainFrontEnd, 1);
   EXPECT_EQ(handOvers, 1) << "the window goes back to the client in every case";
+}
+
+// A match played without the mouse hides the pointer; the front end the
+// client takes back gets its own mode and the pointer again.
+TEST_F(BackEndTest, TheFrontEndGetsItsModeAndThePointerBack) {
+  g_mainBusy = 1;
+  g_shellModeRecords[0] = {800, 600, 32, 2, 1};
+  g_shellModeRecords[1] = {1280, 720, 32, 2, 1};
+  SHELL_showCursor(0);
+  MAIN_enterGame();
+  EXPECT_EQ(SHELL_cursorWanted(), 1);
+  EXPECT_EQ(g_shellActiveMode.width, 800);
+  EXPECT_EQ(g_shellActiveMode.height, 600);
+  SHELL_setDefaultModes();
 }
 
 TEST_F(BackEndTest, FailedPeerStartPlaysNothing) {

@@ -529,7 +529,7 @@ void MAIN_resetFrontEnd() {
   MAIN_loadFonts();
   MAIN_callSeam("controller mapping table");
   MAIN_callSeam("input assigner reset");
-  SHELL_applyDisplayMode(0);
+  SHELL_enterFrontEndMode();
   g_mainDataFilesLoaded = 0;
   MAIN_callSeam("language, formation and colour reset");
   g_mainFrontEnd = 0;

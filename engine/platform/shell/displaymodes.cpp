@@ -2,6 +2,7 @@
 #include "engine/platform/shell/displaymodes.h"
 
 #include "engine/platform/shell/cursor.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/devinput.h"
 #include "engine/platform/sys/print.h"
@@ -138,6 +139,8 @@ void SHELL_pickTextureBudget(int totalMemoryMB) {
 }
 
 int SHELL_selectResolution() {
+  // A display the client minimised comes back before the match's mode.
+  if (auto restore = SHELL_hooks().restoreDisplay) restore();
   int n = S().GetInt("OPTIONS/RESOLUTION");
   n = std::clamp(n, 0, SHELL_MODE_COUNT - 1);
   while (n > 0 && !g_shellModes[n].available) --n;
@@ -189,6 +192,12 @@ int SHELL_applyDisplayMode(int r) {
   MOUSE_setrange(0, 0, -0x3C000, g_shellInputResolution.width, g_shellInputResolution.height, 0x3C000);
   KEYBOARD_init();
   return 1;
+}
+
+void SHELL_enterFrontEndMode() {
+  SHELL_applyDisplayMode(0);
+  // The front end is played with the pointer, whatever the match hid.
+  SHELL_showCursor(1);
 }
 
 void SHELL_applyQuality(int q) {

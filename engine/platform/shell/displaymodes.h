@@ -69,6 +69,8 @@ void SHELL_chooseQuality();
 void SHELL_pickTextureBudget(int totalMemoryMB);
 int SHELL_selectResolution();
 int SHELL_applyDisplayMode(int record);
+// Back to the front end: its mode record, with the pointer shown.
+void SHELL_enterFrontEndMode();
 void SHELL_applyQuality(int quality);
 int SHELL_reapplyQuality();
 

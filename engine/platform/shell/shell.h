@@ -23,6 +23,7 @@ struct SHELL_Hooks {
   bool (*audioRunning)();
   void (*audioPauseForMinimize)();
   void (*audioResumeAfterRestore)();
+  void (*restoreDisplay)();   // the engine factory's restore, before a match's mode
 };
 void SHELL_setHooks(SHELL_Hooks const& hooks);
 SHELL_Hooks SHELL_hooks();

@@ -127,7 +127,7 @@ void INPUT_init() {
     SYS_error("INPUT_init - Error initializing\n");
   }
   HWND window = WINDOW_input();
-  g_input.di->EnumDevices(0, [&](DIDEVICEINSTANCE const& d) {
+  const HRESULT listed = g_input.di->EnumDevices(0, [&](DIDEVICEINSTANCE const& d) {
     const DWORD type = d.dwDevType & 0xFF;
     DIDATAFORMAT format;
     DWORD level;
@@ -149,6 +149,10 @@ void INPUT_init() {
     ++g_input.count;
     return g_input.count < INPUT_MAX_DEVICES ? DIENUM_CONTINUE : DIENUM_STOP;
   });
+  if (listed != DI_OK) {
+    INPUT_shutdown();
+    SYS_error("INPUT_init - Error initializing\n");
+  }
   g_input.done = true;
   SYS_addShutdownCallback(INPUT_shutdown);
   PRINT_printf(PRINT_INPUT, "INPUT_init: %d devices\n", g_input.count);

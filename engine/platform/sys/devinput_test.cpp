@@ -164,6 +164,40 @@ TEST_F(EngineWindow, FullScreenSwallowsSystemCommandsButTheWindowOnes) {
   }
 }
 
+TEST_F(EngineWindow, DefaultHandlersAnswerAsTheWindowProcedureExpects) {
+  constexpr LRESULT kUntouched = -5;
+  struct Case {
+    char const* name;
+    bool fullScreen;
+    UINT message;
+    bool handled;
+    LRESULT result;  // kUntouched: the handler leaves the answer alone
+  } cases[] = {
+      {"create", false, WM_CREATE, false, kUntouched},
+      {"activate application", false, WM_ACTIVATEAPP, false, kUntouched},
+      {"size", false, WM_SIZE, false, kUntouched},
+      {"move", false, WM_MOVE, false, kUntouched},
+      {"destroy", false, WM_DESTROY, false, kUntouched},
+      {"paint", false, WM_PAINT, true, 1},
+      {"erase background, windowed", false, 0x0014, false, 1},
+      {"erase background, full screen", true, 0x0014, true, 1},
+      {"setting change", false, 0x001A, false, 0},
+      {"character", false, WM_CHAR, true, 0},
+      {"key up", false, WM_KEYUP, false, kUntouched},
+      {"system key up", false, WM_SYSKEYUP, false, kUntouched},
+      {"power broadcast: suspension refused", false, 0x0218, true, 0x424D5144},
+  };
+  for (auto const& c : cases) {
+    WINDOW_setmain(w, w, c.fullScreen);
+    LRESULT r = kUntouched;
+    EXPECT_EQ(Dispatch(c.message, 0, 0, &r), c.handled) << c.name;
+    EXPECT_EQ(r, c.result) << c.name;
+  }
+  // The application's deactivation above switched the key rules off.
+  Dispatch(WM_ACTIVATEAPP, 1, 0);
+  WINDOW_setmain(w, w, false);
+}
+
 TEST_F(EngineWindow, KeyDownHandledForTheKeyTableOnly) {
   struct Case {
     int vk;

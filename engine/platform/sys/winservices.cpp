@@ -13,7 +13,9 @@
 namespace {
 
 constexpr UINT WM_ERASEBKGND = 0x0014, WM_SETTINGCHANGE = 0x001A, WM_LBUTTONDBLCLK_ = 0x0203,
-               WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDBLCLK = 0x0209;
+               WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDBLCLK = 0x0209, WM_POWERBROADCAST = 0x0218;
+// The answer that refuses a suspension request.
+constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 constexpr WPARAM SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;
 
 struct Entry {
@@ -160,6 +162,12 @@ int OnKeyDown(WINDOW_Record*, HWND, UINT, WPARAM wParam, LPARAM, LRESULT* result
   return WINDOW_keycode(static_cast<int>(wParam)) != 0 ? 1 : 0;
 }
 
+// A match must not be suspended under the players: every request is refused.
+int OnPowerBroadcast(WINDOW_Record*, HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
+  *result = BROADCAST_QUERY_DENY;
+  return 1;
+}
+
 int ButtonMask(WPARAM wParam) {
   return static_cast<int>((wParam & MK_LBUTTON) | (wParam & MK_RBUTTON) | ((wParam & MK_MBUTTON) ? 4 : 0));
 }
@@ -211,8 +219,8 @@ void InstallDefaults(Services& s) {
       {WM_RBUTTONUP, OnButtonUpOrMove},
       {WM_MBUTTONUP, OnButtonUpOrMove},
       {WM_MOUSEMOVE, OnButtonUpOrMove},
+      {WM_POWERBROADCAST, OnPowerBroadcast},
   };
-  // A power broadcast has nothing to refuse here: no handler for it.
   for (auto const& d : defaults)
     WINDOW_sethandler(d.message, d.handler);
 }
