@@ -532,11 +532,8 @@ int CPane::Close()
     if (OnClose())
         return 0;
     ZRef<CPane> keep(this);
-    KillTimer(-1);
-    // Closed before and not added to a parent again: nothing left to undo.
-    if (!m_id)
-        return 1;
     Show(0, 0);
+    KillTimer(-1);
     if (CPaneMan* pm = Manager()) {
         if (m_modal)
             pm->AddModal(-1);
@@ -556,15 +553,8 @@ int CPane::Close()
     m_layer = nullptr;
     m_fadeLayer = nullptr;
     m_rollover = nullptr;
-    m_flags = 0;
     m_tooltipText.clear();
     m_id = nullptr;
-    // The cursor may be showing this pane's (or a child's) rollover pane,
-    // which the pane no longer keeps alive.
-    if (CCursor* cursor = CCursor::Instance()) {
-        cursor->SetTooltipPane(nullptr);
-        cursor->HideTooltip();
-    }
     return 1;
 }
 

@@ -695,14 +695,6 @@ TEST_F(PaneTest, CursorFollowsTheMouseAndCarriesTheRolloverPane)
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"hello"}));
     Send(WM_MOUSEMOVE, 500, 500);
     EXPECT_FALSE(tip->IsVisible());
-    // Closing the pane takes its rollover pane off the cursor.
-    Send(WM_MOUSEMOVE, 60, 40);
-    EXPECT_TRUE(tip->IsVisible());
-    a->SetFlags(PANE_OPAQUE);
-    EXPECT_EQ(a->Close(), 1);
-    EXPECT_FALSE(tip->IsVisible());
-    EXPECT_EQ(a->GetFlags(), 0u);
-    EXPECT_EQ(a->Close(), 1) << "a second close has nothing to undo";
     delete cursor;
     delete CCanvasLib::Published();
 }
