@@ -922,9 +922,8 @@ click_at() {
 }
 walk_until "the match drawn" "$jobpid" grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"
 walk_until "the match's scoreboard" "$jobpid" grep -qx 'BE: match scoreboard shown' "$state/out"
-# The kick-off taken and play running: a match paused before it stands
-# still after the resume.
-sleep 10
+# Paused before the kick-off: the kick-off is taken after the resume, and
+# play runs to the next goal.
 press_space_until "first" 1
 walk_until "the pause menu's emblems" "$jobpid" grep -qx 'BE: match pause menu emblems drawn' "$state/out"
 sleep "$settle"

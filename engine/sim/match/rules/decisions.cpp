@@ -146,7 +146,11 @@ bool RULES_offsidesOnByDefault() {
 void RULES_register() {
   for (std::int32_t id : {57, 49, 50, 48, 51, 53, 52, 55, 56})
     EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onRefereeEvent);
-  for (std::int32_t id : {43, 44, 46, 47, 15, 99}) EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onClockEvent);
+  // Not event 15: it is the pause and cut-scene skip press (one flag
+  // byte), the presentation's alone. Heard here as a restart cue it left
+  // a match paused before its kick-off waiting for a restart that never
+  // came.
+  for (std::int32_t id : {43, 44, 46, 47, 99}) EVENTBUS_register(id, std::int32_t(kEventPayloadBytes[id]), RULES_onClockEvent);
   // Without a presentation the rules answer its cues themselves: a
   // finished stoppage (149), the free-kick award (2), the substitutions'
   // stop (5) and play resumed after them (7).

@@ -194,4 +194,29 @@ TEST_F(MilestoneTest, TwoHalvesExtraTimeAndAShootoutToTheRightResult) {
   EXPECT_EQ(provider.record["teamResultHome"], 2);
 }
 
+// The pause press (event 15, as the back end sends it: no flag) before the
+// kick-off is the presentation's: the rules' restart goes on and play
+// starts.
+TEST_F(MilestoneTest, APausePressBeforeTheKickOffLeavesTheKickOffToGoOn) {
+  Settings& s = Settings::Instance();
+  s.SetInt("OPTIONS/HALF_LENGTH", 20);
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  PLAYER_setTaskRoutines(PT_POSITION, &WalkToSpot, nullptr);
+  PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
+  PLAYER_setTaskRoutines(PT_KICKOFF_TAKER, &PLAYERTASK_restartStandIn, nullptr);
+  StartMatch(3);
+  run.Step();
+  ASSERT_NE(GAME_flow().gameState, GS_IN_PLAY) << "still before the kick-off";
+  const std::int32_t pending = RULES_pendingAction();
+  EVENTBUS_send(15);
+  EXPECT_EQ(RULES_pendingAction(), pending);
+  int ticks = 0;
+  while (GAME_flow().gameState != GS_IN_PLAY && ticks < 3000 && !run.Over()) {
+    run.Step();
+    ++ticks;
+  }
+  EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << "the kick-off was taken (after " << ticks << " ticks)";
+  run.Finish();
+}
+
 }  // namespace

@@ -410,15 +410,6 @@ void RULES_onClockEvent(std::int32_t id, const void* payload) {
       EVENTBUS_send(0);
       STOPPAGE_setStep(11);
       break;
-    case 15: {
-      const std::uint8_t* b = static_cast<const std::uint8_t*>(payload);
-      std::int32_t team = 0;
-      if (b) std::memcpy(&team, b, 1);
-      g.restartTeam = team & 1;
-      RULES_pendingAction() = 12;
-      STOPPAGE_setStep(9);
-      break;
-    }
     case 99:
       r.restartTick = g.tick;
       break;
