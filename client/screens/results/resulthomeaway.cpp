@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/results/resultcoop.h"
 #include "client/screens/results/resultpane.h"
+#include "client/data/static/teamcrest.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -93,7 +94,8 @@ void CResultHomenawayscore::Fill(int legIndex, STwoLeg const& leg)
         Side const& s = columns[c];
         const std::int32_t team = LegUserTeam(s.user);
         SetPaneText(GetChildByIndex(at), HomeAwayText(GetTeamNameOrCustom(team, u"")));
-        SetTeamCrest(dynamic_cast<CImgCtrl*>(GetChildByIndex(at + 1)), team, 1);
+        if (CPane* crest = GetChildByIndex(at + 1))
+            crest->SetBkImage(ToU16String(GetTeamCrestImagePath(team, 1)), 0, 0);
         if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(at + 2)))
             t->SetTextInt(s.goals);
         if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(at + 3))) {

@@ -8,6 +8,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/results/resultpane.h"
+#include "client/data/static/teamcrest.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -118,8 +119,10 @@ void CResultEvaluationScore::ShowScore(SResultScore const& s)
             if (crest)
                 crest->SetBkImage(host.TeamFlagPath(team, kScoreFlagSize), 0, 0);
     } else {
-        SetTeamCrest(crest1, s.team1, 1);
-        SetTeamCrest(crest2, s.team2, 1);
+        // The crests as the controls' pictures, where the layout put them.
+        for (auto [crest, team] : {std::pair {crest1, s.team1}, std::pair {crest2, s.team2}})
+            if (crest)
+                crest->SetBkImage(ToU16String(GetTeamCrestImagePath(team, 1)), 0, 0);
     }
     if (auto* t = GetChild<CTxtCtrl>(kScoreResult)) {
         if (s.result == 0)

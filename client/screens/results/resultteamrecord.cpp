@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/resultscore.h"
+#include "client/data/static/teamcrest.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -94,7 +95,7 @@ void CResultTeamRecordField::ShowCrests(std::int32_t first, std::int32_t second)
         if (h.WorldCupStyle())
             crest->SetBkImage(h.TeamFlagPath(team, 2), 0, 0);
         else
-            SetTeamCrest(crest, team, 1);
+            crest->SetBkImage(ToU16String(GetTeamCrestImagePath(team, 1)), 0, 0);
     }
 }
 

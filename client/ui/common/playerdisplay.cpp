@@ -420,11 +420,17 @@ void SetTeamCrest(CImgCtrl* control, std::int32_t teamId, int sizeIndex, const C
             flag = true;
         }
     }
+    // A control placed as a point (its layout's rectangle empty in width or
+    // height) centres the crest on it. Read before the image is drawn: an
+    // image control takes its picture's size when it draws one, and the
+    // point is put back afterwards, so that the next crest is centred too.
+    const PANERECT r = control->PlacedRect();
+    const bool point = r.right - r.left == 0 || r.bottom - r.top == 0;
     control->SetBkImage(ToU16String(path), 0, 0);
-    const PANERECT r = control->GetRect();
     IOBPaneLayer* layer = control->GetLayer();
-    if (!layer || (r.right - r.left != 0 && r.bottom - r.top != 0))
+    if (!layer || !point)
         return;
+    control->SetRect(0, r.left, r.top, r.right, r.bottom);
     int w, h;
     if (flag) {
         const double scale = sizeIndex == 0 ? 0.68 : 0.86;

@@ -448,4 +448,38 @@ TEST_F(PlayerDisplayDrawn, BriefShowsCrestFaceAndTexts)
     s_device->ShotIfAsked("OB2_BRIEF_SHOT", px);
 }
 
+// A crest on a control placed as a point is drawn centred on it, and stays
+// so when the crest is set again (a result screen sets it on each showing).
+TEST_F(PlayerDisplayDrawn, ACrestOnAPointIsCentredOnItEveryTime)
+{
+    auto d = SmallStore();
+    d->m_teams.SetAt(7, OBTeam {});
+    panel = new CPane();
+    ASSERT_EQ(LoadLayoutText(panel, u"<pane x=0 y=0 width=400 height=300 visible=1>"
+                                    u"<img x=200 y=100 width=0 height=0 visible=1/></pane>",
+                             u"t", pm->GetRoot(), 0, -1, 0),
+              1);
+    panel->SetColorFill(1, kBack);
+    auto* crest = panel->GetChild<CImgCtrl>(0);
+    ASSERT_NE(crest, nullptr);
+    for (int time = 0; time < 2; ++time) {
+        SetTeamCrest(crest, 7, 1, d.get());
+        s_device->graph->Render();
+        std::vector<std::uint32_t> px = s_device->ReadBack();
+        int x0 = 1024, y0 = 768, x1 = -1, y1 = -1;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if ((px[size_t(y) * 1024 + size_t(x)] & 0xffffffu) == (kCrest & 0xffffffu)) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        EXPECT_EQ(x0, 200 - 29) << "showing " << time;
+        EXPECT_EQ(y0, 100 - 29) << "showing " << time;
+        EXPECT_EQ(x1 - x0 + 1, 58) << "showing " << time;
+        EXPECT_EQ(y1 - y0 + 1, 58) << "showing " << time;
+    }
+}
+
 } // namespace

@@ -130,6 +130,9 @@ public:
     // ---- geometry and state
     virtual void GetPosition(int& x, int& y);
     virtual PANERECT GetRect();
+    // The rectangle the pane was placed at (its layout's, or the last
+    // SetRect's); GetRect reads the layer, which an image may have sized.
+    PANERECT const& PlacedRect() const { return m_rect; }
     virtual void SetPosition(int x, int y, int notify);
     // Moves the pane to (x, y) in a straight line over `ms` (its picture
     // and the rectangle GetRect reads travel together).
