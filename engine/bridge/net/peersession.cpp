@@ -386,6 +386,10 @@ void DakMppsImpl::OnPingEvent(SoccerNet::LinkHolder* holder, int reason)
         LetGoOfConnection(i);
         m_slotIndex[i] = -1;
         Factory().RemovePeer(UserName(m_peers[i].user).c_str(), false);
+        // The monitor of a lost link stays armed and would report the
+        // same link silent 12 s later: that user is out already.
+        m_ping->Deactivate(k);
+        m_linkPeer[k] = -1;
         return;
     }
 }

@@ -779,6 +779,12 @@ TEST_F(Playing, ALostLinkOfThePingMonitorTakesItsUserOut)
     EXPECT_FALSE(A().Peer(1).present);
     EXPECT_EQ(A().GetPeerStatus("B"), 6) << "gone from the connection factory";
     EXPECT_EQ(stops, 0);
+    // Reported once: the lost link's monitor is disarmed, and a later
+    // silence report of that holder finds no user.
+    EXPECT_EQ(A().LinkHolderOf(1), nullptr);
+    testing::internal::CaptureStdout();
+    A().OnPingEvent(holder, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("MPPS: the link of peer"), std::string::npos);
 }
 
 TEST_F(Playing, APingEventAfterTheEndChangesNothing)
