@@ -30,6 +30,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/render/frame/overlay.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
@@ -188,6 +189,8 @@ public:
         return waiting;
     }
     std::uint32_t PeerWaitStamp() override { return m_waitStamp; }
+    // The network overlay key: the session's network statistics.
+    void ToggleNetworkOverlay() override { (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).ToggleNetStats(); }
     bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
     void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
@@ -250,6 +253,8 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
     // flags, which pad vibration rests on.
     h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };
     h.stopLoop = [] { g_mainLoopState = 3; };
+    h.drawLine = [](float x, float y, char const* text) { SGR_printAt(x, y, "%s", text); };
+    h.frameNumber = [] { return std::int32_t(MAIN_matchSim().FrameNumber()); };
     h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
         if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
             callbacks->OnUserRecordReport(kind, user, value);
