@@ -30,7 +30,9 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/presentation/script/scriptengine.h"
 #include "engine/render/frame/overlay.h"
+#include "engine/render/world/match/matchscene.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
@@ -248,7 +250,12 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
     MPPS::DakMppsImpl::MatchHooks h;
     h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
     h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
-    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
+    // The online quit timer stands while the match is paused (a peer's
+    // pause), a replay plays or a scripted sequence runs.
+    h.clockStopped = [] {
+        return MAIN_pauseFlags().Paused() || matchscene_replayPlaying() || NIS_isPlaying() ||
+               MAIN_matchSim().ScriptedSequenceActive();
+    };
     // A peer's pause: the engine's paused flag and bit 0x10 of its pause
     // flags, which pad vibration rests on.
     h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };

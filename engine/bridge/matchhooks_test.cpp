@@ -131,4 +131,18 @@ TEST(EngineMatchHooks, TheNetworkOverlayKeyShowsEachPeersLatencyOverTheFrame)
     GWC::MatchPeerSession(nullptr);
 }
 
+// The online quit timer stands while a peer's pause holds the match.
+TEST(EngineMatchHooks, TheQuitTimerStandsWhileTheMatchIsPaused)
+{
+    MPPS::DakMppsImpl::MatchHooks h = GWC::EngineMatchHooks();
+    EnginePauseFlags& flags = MAIN_pauseFlags();
+    flags = EnginePauseFlags {};
+    EXPECT_FALSE(h.clockStopped());
+    flags.SetPeerPause(true);
+    EXPECT_TRUE(h.clockStopped());
+    flags.SetPeerPause(false);
+    EXPECT_FALSE(h.clockStopped());
+    flags = EnginePauseFlags {};
+}
+
 } // namespace
