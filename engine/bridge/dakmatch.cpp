@@ -30,6 +30,9 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/presentation/script/scriptengine.h"
+#include "engine/render/frame/overlay.h"
+#include "engine/render/world/match/matchscene.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
@@ -188,6 +191,8 @@ public:
         return waiting;
     }
     std::uint32_t PeerWaitStamp() override { return m_waitStamp; }
+    // The network overlay key: the session's network statistics.
+    void ToggleNetworkOverlay() override { (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).ToggleNetStats(); }
     bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
     void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
@@ -245,11 +250,18 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
     MPPS::DakMppsImpl::MatchHooks h;
     h.matchOver = [] { return (MAIN_matchSim().Flags() & MAIN_MatchSim::kFlagOver) != 0; };
     h.totalGoals = [] { return MAIN_matchSim().Score(0) + MAIN_matchSim().Score(1); };
-    h.clockStopped = [] { return MAIN_matchSim().ScriptedSequenceActive(); };
+    // The online quit timer stands while the match is paused (a peer's
+    // pause), a replay plays or a scripted sequence runs.
+    h.clockStopped = [] {
+        return MAIN_pauseFlags().Paused() || matchscene_replayPlaying() || NIS_isPlaying() ||
+               MAIN_matchSim().ScriptedSequenceActive();
+    };
     // A peer's pause: the engine's paused flag and bit 0x10 of its pause
     // flags, which pad vibration rests on.
     h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };
     h.stopLoop = [] { g_mainLoopState = 3; };
+    h.drawLine = [](float x, float y, char const* text) { SGR_printAt(x, y, "%s", text); };
+    h.frameNumber = [] { return std::int32_t(MAIN_matchSim().FrameNumber()); };
     h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
         if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
             callbacks->OnUserRecordReport(kind, user, value);

@@ -11,10 +11,12 @@
 
 #include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/net/session_testing.h"
+#include "engine/main/matchstep.h"
 #include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/input/vibration.h"
+#include "engine/render/frame/overlay.h"
 #include "platform/base/clocks.h"
 
 namespace {
@@ -96,6 +98,50 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
 
     VIBRATION_setPadFunctions(VIBRATION_PadFunctions::BuiltIn());
     GWC::InputRecord_MatchEnded();
+    flags = EnginePauseFlags {};
+}
+
+// The match's network overlay key switches the session's network
+// statistics, which go to the frame's debug overlay as positioned lines.
+TEST(EngineMatchHooks, TheNetworkOverlayKeyShowsEachPeersLatencyOverTheFrame)
+{
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    a.SetMatchHooks(GWC::EngineMatchHooks());
+    MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
+    MAIN_setPeerSession(&loop);
+    a.OnLatencyReport(a.Peer(1).connectionId, 75);
+    std::uint8_t pressed[256] = {}, held[256] = {};
+    pressed[60] = 1;
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_TRUE(a.ShowingNetStats());
+    const int before = SGR_queuedTextCount();
+    ASSERT_LT(before, kSGRQueuedTexts);
+    a.Update(GetTickCount());
+    ASSERT_EQ(SGR_queuedTextCount(), before + 1);
+    EXPECT_STREQ(SGR_queuedText(before).text, "Latency [peer 1, connection 0] : 75 ms");
+    EXPECT_EQ(SGR_queuedText(before).x, 200.0f);
+    EXPECT_EQ(SGR_queuedText(before).y, 100.0f);
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_FALSE(a.ShowingNetStats());
+    MAIN_setPeerSession(nullptr);
+    GWC::MatchPeerSession(nullptr);
+}
+
+// The online quit timer stands while a peer's pause holds the match.
+TEST(EngineMatchHooks, TheQuitTimerStandsWhileTheMatchIsPaused)
+{
+    MPPS::DakMppsImpl::MatchHooks h = GWC::EngineMatchHooks();
+    EnginePauseFlags& flags = MAIN_pauseFlags();
+    flags = EnginePauseFlags {};
+    EXPECT_FALSE(h.clockStopped());
+    flags.SetPeerPause(true);
+    EXPECT_TRUE(h.clockStopped());
+    flags.SetPeerPause(false);
+    EXPECT_FALSE(h.clockStopped());
     flags = EnginePauseFlags {};
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netgameutil.h"
+#include "engine/bridge/netlib/netsock.h"
+#include "engine/bridge/netvoice/voipmanager.h"
 
 namespace SoccerNet {
 
@@ -482,6 +484,18 @@ void ConnectionManager::UpdateAll() { ForEachConnected(&Connection::Update); }
 void ConnectionManager::ClearLossHistoryAll() { ForEachConnected(&Connection::ClearLossHistory); }
 void ConnectionManager::SuspendTimeoutsAll() { ForEachConnected(&Connection::SuspendTimeouts); }
 void ConnectionManager::ResumeTimeoutsAll() { ForEachConnected(&Connection::ResumeTimeouts); }
+
+bool ConnectionManager::ConnectVoice(std::uint32_t address, int port, int localPort) {
+  if (address == 0 || port <= 0 || port > 65535) return false;
+  VoipManager* voip = VoipManagerGet();
+  if (!voip) voip = VoipManagerOpen(1);
+  if (!voip) return false;
+  // The peer's address names the connection: a second ask for the same
+  // peer is refused by the manager rather than doubled.
+  char name[20];
+  NetPrintf(name, int(sizeof name), "%08x:%d", unsigned(address), port);
+  return VoipManagerConnect(voip, -1, name, address, port, localPort, 0, 0) >= 0;
+}
 
 const Statistics& ConnectionManager::GetStatistics() {
   average_ = Statistics{};

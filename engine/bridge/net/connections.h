@@ -202,7 +202,12 @@ class ConnectionManager : public ConnectionEvents {
   void SuspendTimeoutsAll();
   void ResumeTimeoutsAll();
   const Statistics& GetStatistics();
-  bool ConnectVoice(std::uint32_t, int) { return false; }
+  // A voice connection to address:port (host order) through the
+  // process's VoIP manager, opened here with one connection when no owner
+  // has opened it, its socket on localPort. True when the manager took the
+  // connection (it connects in the background); false when it has no slot,
+  // its socket is bound to another port, or it could not open.
+  bool ConnectVoice(std::uint32_t address, int port, int localPort);
   bool SetEventHandler(int kind, EventHandler handler);
 
   void OnConnectionDropped(Connection* c) override { Deliver(kEventDropped, c); }

@@ -429,6 +429,18 @@ void ConnectionFactory::Update() {
       FactoryEntry* e = FindPeer(name);
       if (!e) continue;
       e->record = c.record;
+      if (!e->local && e->attempts == 0 && e->state == 2 && e->link && c.link != e->link) {
+        // ConnApi has closed the link it lent (it went silent or dead): the
+        // core's connection lets go of it before it reads the freed link,
+        // and says the peer dropped; the user has failed.
+        if (e->connection >= 0) connections_->Disconnect(e->connection, true);
+        e->link = nullptr;
+        e->utility = nullptr;
+        e->connection = -1;
+        e->state = 3;
+        e->attempts = 2;
+        continue;
+      }
       if (e->local || e->attempts != 0 || e->state == 2) continue;
       if (c.game.state == kConnConnected) {
         e->utility = c.utility;

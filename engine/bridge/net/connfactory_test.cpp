@@ -331,6 +331,35 @@ TEST(ConnectionFactory, TwoThreeAndSixUsersConnectDirectlyAndPassACheckpoint) {
   }
 }
 
+// After establishment the factory no longer polls ConnApi unless forced;
+// a forced update in which ConnApi closes a dead link first makes the core's
+// connection let go of it (the dropped handler runs) and fails that user.
+TEST(ConnectionFactory, AForcedUpdateThatFindsALinkClosedLetsTheCoreGoOfIt) {
+  Users users(2, false);
+  ASSERT_GE(users.Connect(), 0);
+  ConnectionFactory& a = *users.factories[0];
+  Core& core = *users.cores[0];
+  const int peer = a.Entry(0).local ? 1 : 0;
+  const int index = a.GetConnectionId(peer);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(core.Connections().IsConnected(index));
+  static int dropped;
+  dropped = -1;
+  core.Connections().SetEventHandler(SoccerNet::kEventDropped, [](int i, std::uint32_t) { dropped = i; });
+  users.factories[1]->Shutdown();  // the other user goes silent
+  a.UpdateIfNeeded(false);
+  EXPECT_EQ(a.State(), SoccerNet::kFactoryEstablished) << "not polled unless forced";
+  // Far past ConnApi's idle limit: it closes the link in the next poll.
+  nettest::FakeClock clock;
+  a.UpdateIfNeeded(true);
+  EXPECT_FALSE(core.Connections().IsConnected(index)) << "the core no longer holds the closed link";
+  EXPECT_EQ(dropped, index);
+  EXPECT_EQ(a.Entry(peer).state, 3);
+  EXPECT_EQ(a.GetLinkByName(peer == 1 ? "A" : "B"), nullptr);
+  EXPECT_EQ(a.State(), SoccerNet::kFactoryFailed);
+  core.Update();  // reads nothing freed
+}
+
 TEST(ConnectionFactory, UsersConnectThroughTheRelayStandin) {
   for (int n : {2, 6}) {
     RelayStandin standin;

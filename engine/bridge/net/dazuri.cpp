@@ -55,6 +55,8 @@ CoreSession g_session;
 // is known to this build: an empty host makes the lookup fail at once
 // instead of reaching somebody else's machine.
 constexpr const char* kBuiltInCrossgateHost = "";
+// The direct-IP address the connector was last started for.
+char g_directStarted[64] = {};
 }  // namespace
 
 State& Module() { return g_state; }
@@ -125,7 +127,32 @@ void Update() {
         s.SetString("DAZURI/DEBUG_THEIR_IP", g_core->AddressToText(g_core->GetMachineAddress(id)));
     s.SetString("DAZURI/DEBUG_MY_IP", g_core->AddressToText(g_core->GetLocalAddress()));
   }
+  StartDirectConnect();
+  TheP2PConnect().Update();
   g_core->Update();
+}
+
+bool StartDirectConnect() {
+  Settings& s = Settings::Instance();
+  const char* text = GuiDazuri().pcDirectIp ? s.GetString("DAZURI/DIRECT_IP_ADDR") : nullptr;
+  if (!text || !*text) {
+    g_directStarted[0] = 0;
+    return false;
+  }
+  P2PConnect& p = TheP2PConnect();
+  if (std::strncmp(text, g_directStarted, sizeof g_directStarted) == 0 || p.Running()) return false;
+  NetStrCopy(g_directStarted, text, int(sizeof g_directStarted));
+  const std::uint32_t address = NetInetParse(text);
+  if (address == 0) {
+    PRINT_printf(PRINT_SYSTEM, "BE: direct-IP play: \"%s\" is no address\n", text);
+    return false;
+  }
+  const int port = int(s.GetInt("DAZURI/DIRECT_IP_PORT"));
+  const char* session = s.GetString("DAZURI/DIRECT_IP_SESSION");
+  p.host = s.GetInt("DAZURI/DIRECT_IP_HOST") != 0;
+  p.Start(address, port > 0 && port <= 65535 ? port : kUdpPort, p.host, s.GetInt("DAZURI/DIRECT_IP_CONFIRM") != 0,
+          session ? session : "");
+  return true;
 }
 
 void SyncBarrier(std::uint32_t value) {

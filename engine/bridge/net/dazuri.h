@@ -50,6 +50,17 @@ SoccerNet::Interface* GetCore();
 void Reset();
 void ResetAll();
 void Update();
+// Direct-IP play's two-machine connection: while the front end's direct-IP
+// flag is set and "DAZURI/DIRECT_IP_ADDR" holds the other machine's dotted
+// address, the module's connector is started once for that address
+// ("DAZURI/DIRECT_IP_HOST" non-zero: this machine listens; port
+// "DAZURI/DIRECT_IP_PORT", 0 for the game port; traversal session
+// "DAZURI/DIRECT_IP_SESSION", empty for the game feature id;
+// "DAZURI/DIRECT_IP_CONFIRM" non-zero: the confirmation exchange). A new
+// address starts it again once the previous attempt has come to rest.
+// Update runs this, then the connector's step, every frame; answers
+// whether a start was made.
+bool StartDirectConnect();
 void SyncBarrier(std::uint32_t value);
 // The barrier on a given core: a checkpoint, the input distribution
 // stopped (stopInput), the frame value cleared, a short pause, a second

@@ -337,4 +337,54 @@ TEST(DazuriP2P, TheMatchConnectorConnectsDirectlyAndSynchronises) {
   EXPECT_EQ(seeds[1], 111u) << "the client took the seed of the side that listened";
 }
 
+// Direct-IP play: the frame step starts the module's connector once for the
+// address the settings name, and again only for another address once the
+// attempt has come to rest.
+TEST(DazuriP2P, DirectIpPlayStartsTheModulesConnectorFromTheFrameStep) {
+  nettest::FakeClock clock;
+  TestSettingsStore store;
+  Dazuri::Init();
+  Settings& s = Settings::Instance();
+  Dazuri::P2PConnect& p = Dazuri::TheP2PConnect();
+  p.state = 0;
+  const int port = nettest::FreeUdpPort();
+  auto* core = static_cast<SoccerNet::Core*>(Dazuri::GetCore());
+  // Another test's core, gone now, took the handover from the process's.
+  SoccerNet::PeerConnectorSetConnections(&core->Connections());
+  core->Connections().SetLocalPort(nettest::FreeUdpPort());
+  s.SetInt("TEST_DIRECT_CONNECT", 1);
+  s.SetString("DAZURI/DIRECT_IP_ADDR", "127.0.0.1");
+  s.SetInt("DAZURI/DIRECT_IP_PORT", port);
+  s.SetInt("DAZURI/DIRECT_IP_HOST", 1);
+  GuiDazuri().pcDirectIp = false;
+  Dazuri::Update();
+  EXPECT_EQ(p.state, 0) << "only in direct-IP play";
+  GuiDazuri().pcDirectIp = true;
+  Dazuri::Update();
+  EXPECT_EQ(p.state, 1);
+  EXPECT_EQ(p.peerAddress, 0x7F000001u);
+  EXPECT_EQ(p.peerPort, port);
+  EXPECT_TRUE(p.hostFlag);
+  EXPECT_TRUE(p.host);
+  EXPECT_GE(p.connection, 0) << "listening";
+  EXPECT_STREQ(p.session, Dazuri::GetGameFeatureId());
+  clock.Advance(10001);
+  Dazuri::Update();
+  EXPECT_EQ(p.state, 14) << "timed out, and no traversal service with TEST_DIRECT_CONNECT";
+  Dazuri::Update();
+  EXPECT_EQ(p.state, 14) << "not started again for the same address";
+  s.SetString("DAZURI/DIRECT_IP_ADDR", "127.0.0.2");
+  s.SetInt("DAZURI/DIRECT_IP_PORT", 0);
+  Dazuri::Update();
+  EXPECT_EQ(p.state, 1);
+  EXPECT_EQ(p.peerPort, Dazuri::kUdpPort);
+  s.SetString("DAZURI/DIRECT_IP_ADDR", "no address");
+  p.state = 14;
+  Dazuri::Update();
+  EXPECT_EQ(p.state, 14) << "a text that is no address starts nothing";
+  GuiDazuri().pcDirectIp = false;
+  core->Connections().DisconnectAll();
+  p.state = 0;
+}
+
 }  // namespace

@@ -89,6 +89,24 @@ ConnectionManager* PeerConnector::Connections() {
 
 Crossgate& PeerConnector::Traversal() { return crossgateOverride ? *crossgateOverride : Crossgate::Process(); }
 
+bool PeerConnector::Start(std::uint32_t address, int port, bool host, bool confirm, const char* sessionText,
+                          int voicePortOwn) {
+  if (Running()) return false;
+  peerAddress = address;
+  peerPort = port;
+  hostFlag = host;
+  waitForConfirmation = confirm;
+  ownVoicePort = voicePortOwn;
+  voiceAddress = address;
+  voicePort = voicePortOwn;
+  NetStrCopy(session, sessionText && *sessionText ? sessionText : ORBA::Dazuri::GetGameFeatureId(),
+             int(sizeof session));
+  crossgateSucceeded = confirmSent = confirmStarted = false;
+  connection = -1;
+  state = 1;
+  return AttemptConnection();
+}
+
 bool PeerConnector::AttemptConnection() {
   ConnectionManager* m = Connections();
   if (!m) {
@@ -183,7 +201,7 @@ int PeerConnector::TraversalResult(bool voice) {
 
 int PeerConnector::VoiceConnection() {
   ConnectionManager* m = Connections();
-  return m && m->ConnectVoice(voiceAddress, voicePort) ? 1 : 2;
+  return m && m->ConnectVoice(voiceAddress, voicePort, ownVoicePort) ? 1 : 2;
 }
 
 void PeerConnector::Update() {
@@ -228,7 +246,11 @@ void PeerConnector::Update() {
       go(VoiceConnection(), 12, UsesCrossgate() ? 9 : 12);
       return;
     case 9:
-      state = 12;
+      // The direct voice attempt failed: the service finds the peer's
+      // outside voice port as it found the game port.
+      Traversal().Open(crossgateAddress, session, ownVoicePort, GetCrossgateTimeout());
+      Trace("PeerConnector: Crossgate is open!\n");
+      state = 10;
       return;
     case 10:
       go(TraversalResult(true), 11, 12);

@@ -6,10 +6,11 @@
 // fails, then the set-up synchronisations and the voice connection. One
 // update call per frame advances the state machine.
 //
-// Nothing in the engine starts a connector yet: the caller fills the peer
-// address, port and host flag, attempts the first connection and enters
-// state 1. State 9 moves straight to 12; the voice path through the
-// traversal service (states 10 and 11) is not reached.
+// Start stores the peer, makes the first attempt and enters state 1; the
+// online module starts its connector in direct-IP play (see dazuri.h) and
+// steps it every frame. Voice goes straight to the peer's voice port
+// first (state 8); when that fails and the traversal service is in use,
+// the service is asked for the peer's voice address (states 9 to 11).
 #include <cstdint>
 
 #include "engine/bridge/net/packets.h"
@@ -26,6 +27,9 @@ constexpr char kConfirmText[kConfirmBytes] = "PWCONF";
 constexpr std::uint32_t kConfirmMs = 5000;
 constexpr int kConfirmPool = 8;
 constexpr int kTraversalGamePort = 3658;
+// The voice port of both machines on the direct path; the traversal
+// service maps it to the peer's outside port.
+constexpr int kConnectorVoicePort = 6000;
 constexpr const char* kTraversalGameName = "ORBA2005";
 
 // The core hands its connection manager over at creation.
@@ -61,6 +65,16 @@ class PeerConnector {
 
   void Update();
   bool AttemptConnection();
+  // Fills the peer (host order), the host and confirmation flags and the
+  // traversal session text (empty: the game feature id), clears what a
+  // previous attempt left, attempts the first connection and enters state
+  // 1. Voice goes to the peer's address on the voice port. Answers whether
+  // the attempt was made; a refused one still runs to the traversal
+  // service or to failure. Refused (false, state unchanged) while a
+  // previous start has not come to rest in 13 or 14.
+  bool Start(std::uint32_t address, int port, bool host, bool confirm, const char* sessionText,
+             int ownVoicePort = kConnectorVoicePort);
+  bool Running() const { return state != 0 && state != 13 && state != 14; }
 
   char crossgateAddress[128] = {};
   char session[32] = {};
@@ -77,6 +91,9 @@ class PeerConnector {
   std::uint32_t confirmDeadline = 0;
   bool confirmStarted = false;
   bool waitForConfirmation = false;
+  // This machine's voice port: asked of the traversal service in state 9,
+  // and the local port of the voice connection.
+  int ownVoicePort = kConnectorVoicePort;
 
   // Tests: another connection manager or traversal wrapper than the
   // process's (null: the process's).

@@ -10,11 +10,13 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/bridge/net/connections.h"
 #include "engine/bridge/net/dazuri.h"
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/netlib/netlib_testing.h"
+#include "engine/bridge/netvoice/voipmanager.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "platform/testing/netservers.h"
@@ -204,6 +206,72 @@ TEST(PeerConnector, AnIndexOutsideTheConnectionManagerFails) {
   c.Update();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid connection index!"), std::string::npos);
   EXPECT_EQ(c.state, 14);
+}
+
+// The voice connection goes through the process's VoIP manager, opened on
+// the asked local port when nobody has opened it; one peer is taken once.
+TEST(PeerConnector, AVoiceConnectionOpensTheProcesssVoipManagerOnTheOwnVoicePort) {
+  netlibtest::StartLayer();
+  ASSERT_EQ(VoipManagerGet(), nullptr);
+  ConnectionManager manager(5, 0);
+  const int own = nettest::FreeUdpPort(), peer = nettest::FreeUdpPort();
+  EXPECT_FALSE(manager.ConnectVoice(0, peer, own)) << "no address";
+  EXPECT_FALSE(manager.ConnectVoice(nettest::kLoopback, 0, own)) << "no port";
+  EXPECT_EQ(VoipManagerGet(), nullptr);
+  ASSERT_TRUE(manager.ConnectVoice(nettest::kLoopback, peer, own));
+  VoipManager* voip = VoipManagerGet();
+  ASSERT_NE(voip, nullptr);
+  EXPECT_EQ(VoipManagerInfo(voip, NetFourCC("lprt"), 0), own);
+  VoipConnectionView view{};
+  ASSERT_TRUE(VoipManagerInspect(voip, 0, &view));
+  EXPECT_EQ(view.peerPort, peer);
+  EXPECT_FALSE(manager.ConnectVoice(nettest::kLoopback, peer, own)) << "the same peer twice";
+  EXPECT_FALSE(manager.ConnectVoice(nettest::kLoopback, peer + 1, own + 1)) << "another local port";
+  VoipManagerClose(voip);
+}
+
+// Started as the online module starts it: the first side's voice
+// connection is taken (state 8 to 12); the other side's ask for the same
+// peer is refused by the one VoIP manager of this process, so it asks the
+// traversal service for the peer's voice port (9 to 10), which fails, and
+// it still ends connected (12 to 13).
+TEST(PeerConnector, VoiceFailureGoesThroughTheTraversalServiceAndNeverFailsTheConnection) {
+  netlibtest::StartLayer();
+  ConnectionManager hostManager{5, 0}, clientManager{5, 0};
+  const int ph = nettest::FreeUdpPort(), pc = nettest::FreeUdpPort(), voice = nettest::FreeUdpPort();
+  hostManager.SetLocalPort(ph);
+  clientManager.SetLocalPort(pc);
+  Crossgate traversal;  // no service configured: every request fails
+  Stub host, client;
+  for (Stub* c : {&host, &client}) c->crossgate = c->voice = true, c->crossgateOverride = &traversal;
+  host.connectionsOverride = &hostManager;
+  client.connectionsOverride = &clientManager;
+  ASSERT_TRUE(host.Start(nettest::kLoopback, pc, true, false, "", voice));
+  ASSERT_TRUE(client.Start(nettest::kLoopback, ph, false, false, "pair", voice));
+  EXPECT_EQ(host.state, 1);
+  EXPECT_FALSE(host.Start(nettest::kLoopback, pc, true, false, "", voice)) << "refused while running";
+  EXPECT_STREQ(client.session, "pair");
+  EXPECT_STREQ(host.session, ORBA::Dazuri::GetGameFeatureId()) << "an empty session text";
+  std::vector<int> walked[2] = {{1}, {1}};
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    int k = 0;
+    for (Stub* c : {&host, &client}) {
+      c->Update();
+      if (walked[k].back() != c->state) walked[k].push_back(c->state);
+      ++k;
+    }
+    return host.state == 13 && client.state == 13;
+  })) << host.state << " " << client.state;
+  const std::vector<int> taken{1, 3, 8, 12, 13}, refused{1, 3, 8, 9, 10, 12, 13};
+  EXPECT_TRUE((walked[0] == taken && walked[1] == refused) || (walked[0] == refused && walked[1] == taken))
+      << testing::PrintToString(walked[0]) << " " << testing::PrintToString(walked[1]);
+  EXPECT_NE(traversal.client, nullptr) << "state 9 opened the service";
+  VoipManager* voip = VoipManagerGet();
+  ASSERT_NE(voip, nullptr);
+  VoipConnectionView view{};
+  ASSERT_TRUE(VoipManagerInspect(voip, 0, &view));
+  EXPECT_EQ(view.peerPort, voice);
+  VoipManagerClose(voip);
 }
 
 }  // namespace

@@ -386,6 +386,10 @@ void DakMppsImpl::OnPingEvent(SoccerNet::LinkHolder* holder, int reason)
         LetGoOfConnection(i);
         m_slotIndex[i] = -1;
         Factory().RemovePeer(UserName(m_peers[i].user).c_str(), false);
+        // The monitor of a lost link stays armed and would report the
+        // same link silent 12 s later: that user is out already.
+        m_ping->Deactivate(k);
+        m_linkPeer[k] = -1;
         return;
     }
 }
@@ -806,10 +810,43 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
     }
     if (EndRequested())
         EndSession(m_endReason);
+    if (m_showNetStats)
+        DrawNetStats();
     if (m_pausedByPeer && nowMs - m_pauseStartMs > kPeerPauseLimitMs) {
         PRINT_printf(PRINT_SYSTEM, "MPPS: a peer's pause lasted more than %u ms\n", unsigned(kPeerPauseLimitMs));
         m_pausedByPeer = false;
         EndBeforeTheWhistle(kEndPauseTooLong);
+    }
+}
+
+void DakMppsImpl::DrawNetStats()
+{
+    float y = kNetStatsY;
+    char line[96];
+    for (int i = 0; i < m_peerCount; ++i) {
+        PeerSlot const& p = m_peers[i];
+        if (p.isLocal || !p.present)
+            continue;
+        std::snprintf(line, sizeof line, "Latency [peer %d, connection %d] : %d ms", i, int(p.connectionId),
+                      int(p.latencyMs));
+        if (m_hooks.drawLine)
+            m_hooks.drawLine(kNetStatsX, y, line);
+        y += kNetStatsLine;
+    }
+    if (m_statsReportFrame != 0) {
+        std::snprintf(line, sizeof line, "Statistics reported to the hosting application at frame %d!",
+                      int(m_statsReportFrame));
+        if (m_hooks.drawLine)
+            m_hooks.drawLine(kNetStatsX, y, line);
+    }
+    // Reports within the first 300 frames counted are forgotten; the first
+    // one after them stamps its frame and the count starts again.
+    if (m_statsFrameCount < kNetStatsFrames) {
+        ++m_statsFrameCount;
+        m_statsReported = false;
+    } else if (m_statsReported) {
+        m_statsFrameCount = 0;
+        m_statsReportFrame = m_hooks.frameNumber ? m_hooks.frameNumber() : 0;
     }
 }
 

@@ -60,6 +60,10 @@ constexpr std::int32_t kSideSpectator = 2;
 
 // How long a peer's pause may last before the match ends with 12.
 constexpr std::uint32_t kPeerPauseLimitMs = 60000;
+// The network statistics: first line, line step, and the frames counted
+// before a latency report is stamped.
+constexpr float kNetStatsX = 200.0f, kNetStatsY = 100.0f, kNetStatsLine = 10.0f;
+constexpr std::int32_t kNetStatsFrames = 300;
 // The end reasons while the match runs (the record's eState).
 constexpr std::int32_t kEndGameOver = 0;
 constexpr std::int32_t kEndLocalLinkLost = 2;
@@ -135,6 +139,10 @@ public:
         // A latency report: the local index, each user's presence and
         // latency, when a peer is above the limit.
         std::function<void(LatencyReport const&)> latencyReport;
+        // The network statistics: one text line at (x, y) over the frame,
+        // and the match's frame number.
+        std::function<void(float, float, char const*)> drawLine;
+        std::function<std::int32_t()> frameNumber;
     };
 
     static DakMppsImpl& Instance();
@@ -194,8 +202,8 @@ public:
     char const* GetMismatchReport(std::int32_t index) const;
 
     void SetMatchHooks(MatchHooks hooks) { m_hooks = std::move(hooks); }
-    // Each frame: the quit timer, the end request acted on, and the watch
-    // on a peer's pause.
+    // Each frame: the quit timer, the end request acted on, the watch on a
+    // peer's pause and, while switched on, the network statistics.
     void Update(std::uint32_t nowMs);
     void EndSession(std::int32_t reason);
     // The input distribution lost a user's link.
@@ -218,6 +226,10 @@ public:
     // The client's answer to a peer's pause, for the user of that index.
     void ResolvePause(std::int32_t userIndex, std::int32_t resolution);
     bool PausedByPeer() const { return m_pausedByPeer; }
+    // The network statistics each frame draws (the match's network overlay
+    // key): the toggle answers the new switch.
+    bool ToggleNetStats() { return m_showNetStats = !m_showNetStats; }
+    bool ShowingNetStats() const { return m_showNetStats; }
     bool TwoPlayerPeerLeft() const { return m_twoPlayerPeerLeft; }
     // The input record: a peer's link was lost in this match, so the
     // random draws are no longer the same on every engine.
@@ -295,6 +307,7 @@ private:
     void FailBeforeKickOff(std::int32_t reason);
 
     void EndBeforeTheWhistle(std::int32_t reason);
+    void DrawNetStats();
     void BuildLinks();
     void DestroyLinks();
     bool MatchOver() const { return m_hooks.matchOver && m_hooks.matchOver(); }
@@ -315,6 +328,8 @@ private:
     std::uint32_t m_quitElapsedMs = 0, m_quitLastMs = 0, m_quitLimitMs = 0;
     std::int32_t m_latencyLimitMs = 0;
     bool m_statsReported = false;
+    bool m_showNetStats = false;
+    std::int32_t m_statsFrameCount = 0, m_statsReportFrame = 0;
     Tarn::CParMatch* m_record = nullptr;
     std::int32_t m_kind = 0;
     std::int32_t m_state = kPeerIdle;

@@ -779,6 +779,12 @@ TEST_F(Playing, ALostLinkOfThePingMonitorTakesItsUserOut)
     EXPECT_FALSE(A().Peer(1).present);
     EXPECT_EQ(A().GetPeerStatus("B"), 6) << "gone from the connection factory";
     EXPECT_EQ(stops, 0);
+    // Reported once: the lost link's monitor is disarmed, and a later
+    // silence report of that holder finds no user.
+    EXPECT_EQ(A().LinkHolderOf(1), nullptr);
+    testing::internal::CaptureStdout();
+    A().OnPingEvent(holder, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("MPPS: the link of peer"), std::string::npos);
 }
 
 TEST_F(Playing, APingEventAfterTheEndChangesNothing)
@@ -870,6 +876,51 @@ TEST_F(Playing, ALatencyAboveTheLimitIsReported)
     EXPECT_EQ(latency[0].users[1].present, 1);
     EXPECT_EQ(latency[0].users[1].latencyMs, 250);
     EXPECT_EQ(A().Peer(1).latencyMs, 250);
+}
+
+// The network statistics, while switched on: one line a present remote
+// peer from (200, 100); a latency report after the first 300 counted frames
+// is stamped with its frame and shown from then on.
+TEST_F(Playing, TheNetworkStatisticsShowEachPeersLatencyAndTheFrameOfTheLastReport)
+{
+    struct Line {
+        float x, y;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    int frame = 0;
+    DakMppsImpl::MatchHooks h;
+    h.drawLine = [&lines](float x, float y, char const* text) { lines.push_back({x, y, text}); };
+    h.frameNumber = [&frame] { return frame; };
+    A().SetMatchHooks(h);
+    A().SetLatencyLimit(200);
+    A().OnLatencyReport(connection, 90);
+    A().Update(1000);
+    EXPECT_TRUE(lines.empty()) << "off until switched on";
+    EXPECT_TRUE(A().ToggleNetStats());
+    A().Update(1010);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "Latency [peer 1, connection 0] : 90 ms");
+    EXPECT_EQ(lines[0].x, 200.0f);
+    EXPECT_EQ(lines[0].y, 100.0f);
+    // Reported within the first 300 frames: forgotten.
+    A().OnLatencyReport(connection, 250);
+    for (int i = 1; i < 300; ++i)
+        A().Update(1010 + 10u * unsigned(i));
+    lines.clear();
+    frame = 777;
+    A().OnLatencyReport(connection, 260);
+    A().Update(5000);
+    ASSERT_EQ(lines.size(), 1u) << "no report stamped yet";
+    A().Update(5010);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text, "Latency [peer 1, connection 0] : 260 ms");
+    EXPECT_EQ(lines[2].text, "Statistics reported to the hosting application at frame 777!");
+    EXPECT_EQ(lines[2].y, 110.0f);
+    EXPECT_FALSE(A().ToggleNetStats());
+    lines.clear();
+    A().Update(5020);
+    EXPECT_TRUE(lines.empty());
 }
 
 } // namespace

@@ -327,31 +327,16 @@ int Take(CommTransport* ct, void* buffer, int size, std::uint32_t* time, bool re
   return result;
 }
 
-int Peek(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
-  return Take(ct, buffer, size, time, false);
-}
-int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
-  return Take(ct, buffer, size, time, true);
-}
-
 const CommOperations kOperations = {&CommSRPConstruct, &Destroy, &Lookup, &CancelLookup, &Listen, &Stop, &Connect, &Stop,
-                                     &SetEventCallback, &GetState, &GetTime, &Send, &Peek, &Receive};
+                                     &SetEventCallback, &GetState, &GetTime, &Send, &CommPeekWith<Take>,
+                                     &CommReceiveWith<Take>};
 
 }  // namespace csrp
 
 CommTransport* CommSRPConstruct(int width, int inputPackets, int outputPackets) {
   using namespace csrp;
-  void* memory = NetMemAlloc(sizeof(Srp), kTag, NetMemGroupCurrent());
-  if (!memory) return nullptr;
-  Srp* t = new (memory) Srp;
-  static_cast<CommOperations&>(*t) = kOperations;
-  CommInitCommon(t, width);
-  NetLockInit(&t->lock, "commsrp");
-  t->reserve = inputPackets / 8;
-  const int slot = (width + 14) & ~3;
-  if (!t->in.Alloc(slot, inputPackets, t->group, kTag) || !t->out.Alloc(slot, outputPackets, t->group, kTag)) {
-    Destroy(t);
-    return nullptr;
-  }
+  Srp* t = CommConstructRinged<Srp>(kOperations, kTag, "commsrp", width, (width + 14) & ~3, inputPackets, outputPackets,
+                                     &Destroy);
+  if (t) t->reserve = inputPackets / 8;
   return t;
 }

@@ -284,30 +284,15 @@ int Take(CommTransport* ct, void* buffer, int size, std::uint32_t* time, bool re
   return result;
 }
 
-int Peek(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
-  return Take(ct, buffer, size, time, false);
-}
-int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
-  return Take(ct, buffer, size, time, true);
-}
-
 const CommOperations kOperations = {&CommTCPConstruct, &Destroy, &Lookup, &CancelLookup, &Listen, &Stop, &Connect, &Stop,
-                                     &SetEventCallback, &GetState, &GetTime, &Send, &Peek, &Receive};
+                                     &SetEventCallback, &GetState, &GetTime, &Send, &CommPeekWith<Take>,
+                                     &CommReceiveWith<Take>};
 
 }  // namespace ctcp
 
 CommTransport* CommTCPConstruct(int width, int inputPackets, int outputPackets) {
   using namespace ctcp;
-  void* memory = NetMemAlloc(sizeof(Tcp), kTag, NetMemGroupCurrent());
-  if (!memory) return nullptr;
-  Tcp* t = new (memory) Tcp;
-  static_cast<CommOperations&>(*t) = kOperations;
-  CommInitCommon(t, width);
-  NetLockInit(&t->lock, "commtcp");
-  const int slot = (width + 11) & ~3;
-  if (!t->in.Alloc(slot, inputPackets, t->group, kTag) || !t->out.Alloc(slot, outputPackets, t->group, kTag)) {
-    Destroy(t);
-    return nullptr;
-  }
+  Tcp* t = CommConstructRinged<Tcp>(kOperations, kTag, "commtcp", width, (width + 11) & ~3, inputPackets, outputPackets,
+                                     &Destroy);
   return t;
 }

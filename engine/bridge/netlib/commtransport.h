@@ -6,6 +6,7 @@
 // stands in for another.
 #include <atomic>
 #include <cstdint>
+#include <new>
 
 #include "engine/bridge/netlib/netsock.h"
 
@@ -148,6 +149,38 @@ struct CommEndpoints {
 int CommParseEndpoints(const char* text, bool connect, CommEndpoints* out);
 // Records the local and peer endpoints of an open link in the statistics.
 void CommRecordEndpoints(CommTransport* t, const SOCKADDR* peer);
+
+// The two reading operations of a transport whose reader looks at
+// (Peek) or takes (Receive) the oldest packet.
+using CommTakeRoutine = int (*)(CommTransport* t, void* buffer, int size, std::uint32_t* time, bool remove);
+template <CommTakeRoutine Take>
+int CommPeekWith(CommTransport* t, void* buffer, int size, std::uint32_t* time) {
+  return Take(t, buffer, size, time, false);
+}
+template <CommTakeRoutine Take>
+int CommReceiveWith(CommTransport* t, void* buffer, int size, std::uint32_t* time) {
+  return Take(t, buffer, size, time, true);
+}
+
+// Makes a transport T (a CommTransport with a lock and the rings `in` and
+// `out`) in the current memory group under `tag`: its operations, the
+// common record, the named lock and both rings of `slot`-byte slots. When
+// a ring cannot be had the half-made transport goes through `destroy`.
+template <class T>
+T* CommConstructRinged(const CommOperations& operations, std::uint32_t tag, const char* lockName, int width, int slot,
+                       int inputPackets, int outputPackets, void (*destroy)(CommTransport*)) {
+  void* memory = NetMemAlloc(sizeof(T), tag, NetMemGroupCurrent());
+  if (!memory) return nullptr;
+  T* t = new (memory) T;
+  static_cast<CommOperations&>(*t) = operations;
+  CommInitCommon(t, width);
+  NetLockInit(&t->lock, lockName);
+  if (!t->in.Alloc(slot, inputPackets, t->group, tag) || !t->out.Alloc(slot, outputPackets, t->group, tag)) {
+    destroy(t);
+    return nullptr;
+  }
+  return t;
+}
 
 // The transports' constructors (their tables' Create).
 CommTransport* CommUDPConstruct(int width, int inputPackets, int outputPackets);

@@ -611,15 +611,9 @@ int Take(CommTransport* ct, void* buffer, int size, std::uint32_t* time, bool re
   return result;
 }
 
-int Peek(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
-  return Take(ct, buffer, size, time, false);
-}
-int Receive(CommTransport* ct, void* buffer, int size, std::uint32_t* time) {
-  return Take(ct, buffer, size, time, true);
-}
-
 const CommOperations kOperations = {&CommUDPConstruct, &Destroy, &Lookup, &CancelLookup, &Listen, &StopListen, &Connect, &Disconnect,
-                                     &SetEventCallback, &GetState, &GetTime, &Send, &Peek, &Receive};
+                                     &SetEventCallback, &GetState, &GetTime, &Send, &CommPeekWith<Take>,
+                                     &CommReceiveWith<Take>};
 
 }  // namespace cudp
 

@@ -94,9 +94,10 @@ int NetGameUtilStart(NetGameUtil* u, unsigned flags, const char* address) {
     return 0;
   }
   NetMemGroupPush(u->group);
-  const bool racing = (flags & (kUtilUdp | kUtilSrp)) != 0;
   if (flags & kUtilUdp) u->slots[kUtilSlotUdp].transport = CommUDPConstruct(u->width, u->inputPackets, u->outputPackets);
   if (flags & kUtilSrp) u->slots[kUtilSlotSrp].transport = CommSRPConstruct(u->width, u->inputPackets, u->outputPackets);
+  // The handicap counts against a datagram transport that was made.
+  const bool racing = u->slots[kUtilSlotUdp].transport || u->slots[kUtilSlotSrp].transport;
   if (flags & kUtilTcp) {
     u->slots[kUtilSlotTcp].transport = CommTCPConstruct(u->width, u->inputPackets, u->outputPackets);
     u->slots[kUtilSlotTcp].delay = racing ? kUtilTcpHandicapMs : 0;

@@ -14,6 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock_internal.h"
 
@@ -529,3 +534,53 @@ TEST(NetSock, IdleRoutinesAndPeriodicCallsFollowTheTick) {
 }
 
 }  // namespace
+
+// A raw send takes the time-to-live from the caller's IPv4 header and
+// leaves the rest of that header to the system: a plain raw ICMP socket of
+// the system sees the echo request arrive on loopback with that TTL and
+// the caller's ICMP bytes after the system's header.
+TEST(NetSockRaw, TheCallersTimeToLiveReachesTheWire) {
+  if (::geteuid() != 0) GTEST_SKIP() << "raw sockets need root";
+  netlibtest::StartLayer();
+  const int watch = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+  ASSERT_GE(watch, 0);
+  NetSocket* s = NetSockOpen(2, 3, 1);
+  ASSERT_NE(s, nullptr);
+  const std::uint16_t id = std::uint16_t(::getpid() ^ 0x5A5A);
+  for (int ttl : {7, 33}) {
+    std::uint8_t packet[20 + 16] = {};
+    packet[0] = 0x45;  // version 4, five words of header
+    packet[8] = std::uint8_t(ttl);
+    packet[9] = 1;
+    std::uint8_t* icmp = packet + 20;
+    icmp[0] = 8;  // echo request
+    icmp[4] = std::uint8_t(id >> 8), icmp[5] = std::uint8_t(id);
+    icmp[7] = std::uint8_t(ttl);
+    std::memcpy(icmp + 8, "ttl-test", 8);
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 16; i += 2) sum += std::uint32_t(icmp[i] << 8 | icmp[i + 1]);
+    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    icmp[2] = std::uint8_t(~sum >> 8), icmp[3] = std::uint8_t(~sum);
+    SOCKADDR to;
+    NetAddrInit(&to, 0x7F000001, 0);
+    ASSERT_EQ(NetSockSendTo(s, packet, int(sizeof packet), 0, &to, int(sizeof to)), 16) << "the header is stripped";
+    bool seen = false;
+    for (int tries = 0; tries < 50 && !seen; ++tries) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      std::uint8_t in[256];
+      const ssize_t n = ::recv(watch, in, sizeof in, 0);
+      if (n < 20 + 16) continue;
+      const int header = (in[0] & 0x0F) * 4;
+      const std::uint8_t* got = in + header;
+      if (got[0] != 8 || (got[4] << 8 | got[5]) != id || got[7] != ttl) continue;
+      seen = true;
+      EXPECT_EQ(in[8], ttl);
+      EXPECT_EQ(std::memcmp(got + 8, "ttl-test", 8), 0);
+    }
+    EXPECT_TRUE(seen) << ttl;
+  }
+  EXPECT_EQ(NetSockSendTo(s, "short", 5, 0, nullptr, 0), -11) << "shorter than an IPv4 header";
+  NetSockClose(s);
+  ::close(watch);
+}
