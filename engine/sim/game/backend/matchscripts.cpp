@@ -30,6 +30,7 @@
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
@@ -335,16 +336,35 @@ public:
     FlipInputs FlipInputsFor(std::int32_t situation) const override {
         FlipInputs in;
         in.situation = situation;
-        const COORD3& spot = RULES_state().restartSpot;
+        const RulesState& r = RULES_state();
+        // A drill's restart is at its own ball spot, not the rules' spot.
+        COORD3 spot = r.restartSpot;
+        if (GAME_flow().practiceMode > 10) {
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            if (PRACTICE_kickOffPoint(&x, &y, &z)) spot = COORD3{x, y, z};
+        }
         in.restartSpotX = spot.x;
         in.restartSpotZ = spot.z;
-        const RulesState& r = RULES_state();
         const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
         if (scorer && scorer->actor) {
             in.hasScorer = true;
             in.scorerX = scorer->actor->RootPosition().x;
             in.scorerZ = scorer->actor->RootPosition().z;
         }
+        // The penalty's defending keeper and the set piece's taker, as the
+        // script choice found them; a team's direction value is 1 when it
+        // defends the goal at +z.
+        const ScriptSituationFacts f = MatchSituationFacts();
+        if (f.defendingKeeper >= 0) {
+            in.hasDefendingKeeper = true;
+            in.keeperTeamDirection = TEAM_getRecord(f.defendingKeeperTeam).end == 1 ? 1 : 0;
+        }
+        if (f.setPieceTaker >= 0) {
+            in.hasSetPieceTaker = true;
+            in.takerTeamDirection = TEAM_getRecord(f.setPieceTakerTeam).end == 1 ? 1 : 0;
+        }
+        in.setPieceSpotX = r.restartSpot.x;
+        in.setPieceSpotZ = r.restartSpot.z;
         const PitchConstants& k = PITCH_constants();
         in.pitchHalfX = k.halfWidth;
         in.pitchHalfZ = k.halfLength;
