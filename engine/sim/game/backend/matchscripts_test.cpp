@@ -164,6 +164,11 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   EXPECT_GE(take.entries[2].player, 1);
   EXPECT_NE(take.entries[2].player, 9);
   EXPECT_EQ(take.entries[3].player, kCastReferee);
+  // The shot's bank is marked as the engine's own; the match's bank is not.
+  ASSERT_NE(take.entries[0].sequence->Bank(), nullptr);
+  EXPECT_TRUE(take.entries[0].sequence->Bank()->OwnedByEngine());
+  ASSERT_NE(PLAYERS_bank(), nullptr);
+  EXPECT_FALSE(PLAYERS_bank()->OwnedByEngine());
   ASSERT_NE(REFEREE_actor(), nullptr);
   EXPECT_EQ(REFEREE_actor()->GetCurrentSequence(), take.entries[3].sequence);
   EXPECT_LT(Distance(REFEREE_actor()->RootPosition(), -500, 1500), 30.0f);
