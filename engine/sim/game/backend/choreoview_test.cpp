@@ -17,6 +17,7 @@
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/backend/choreoinput.h"
+#include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
@@ -29,6 +30,8 @@
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
@@ -471,6 +474,38 @@ TEST_F(ChoreographyRun, AfterAThrowInTheCameraGoesBackToOpenPlay) {
   EXPECT_LE(openPlayTick - thrownTick, 20);
   run.Finish();
   CameraSystem::Destroy();
+}
+
+// The camera reads the restart taker from the match: his preferred foot
+// (which of the free-kick solver's two cameras), his star distance and,
+// outside his aiming task, aim values of 0.
+TEST_F(ChoreographyRun, TheCameraReadsTheRestartTakersFootAndStarDistance) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(run.Step());
+  Player* taker = PLAYERS_get(0, 9);
+  ASSERT_NE(taker, nullptr);
+  ASSERT_NE(taker->Data(), nullptr);
+  GAME_flow().gameState = GS_FREEKICK;
+  RULES_state().restartTaker = taker;
+  const CameraMatchView& view = GAME_liveCameraView();
+  for (std::uint8_t foot : {std::uint8_t(1), std::uint8_t(0)}) {
+    taker->Data()->footFlag = foot;
+    float at[3];
+    int side = -1;
+    bool preferred = !foot;
+    ASSERT_TRUE(view.RestartTaker(at, &side, &preferred));
+    EXPECT_EQ(preferred, foot != 0);
+  }
+  Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 1040);
+  CameraTakerAim aim;
+  ASSERT_TRUE(view.TakerAim(&aim));
+  EXPECT_EQ(aim.cameraDistance, 480);
+  EXPECT_EQ(aim.aim, 0.0f) << "not aiming yet";
+  Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
+  RULES_state().restartTaker = nullptr;
+  EXPECT_FALSE(view.TakerAim(&aim));
+  run.Finish();
 }
 
 }  // namespace
