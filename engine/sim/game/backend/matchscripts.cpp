@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "engine/hud/overlay/transitions.h"
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/services.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -426,6 +429,24 @@ const Player* MatchPlayer(std::int32_t player) {
 class MatchChoiceView final : public ScriptMatchView {
 public:
     std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
+    // The stadium the world was set up in, as the camera reads it.
+    std::int32_t Stadium() const override { return Settings::Instance().GetIntOr("STADIUM", 0); }
+    std::int32_t MatchImportance() const override {
+        const Tarn::CParMatch* record = MAIN_matchRecord();
+        return record ? record->mMatchImportance : 0;
+    }
+    std::int32_t FeaturedPlayer() const override {
+        ScriptEngine* e = ScriptEngine::Get();
+        return e ? e->GetFeaturedPlayer() : -1;
+    }
+    bool Injured(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        return p && p->hampered != 0;
+    }
+    float Fitness(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        return p ? p->stamina : 1.0f;
+    }
     std::int32_t ScriptSide() const override {
         const ScriptEngine* e = ScriptEngine::Get();
         return e ? e->ScriptSide() : 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/hud/overlay/transitions.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -749,6 +750,22 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
     EXPECT_EQ(v.Intensity(side), Choreo::Crowd::Level(side)) << side;
   }
   Choreo::Crowd::SetIntensityTable(savedTable);
+
+  // The stadium selector reads the world's stadium; the featured-player
+  // selector his injury and fitness.
+  Settings::Instance().SetInt("STADIUM", 7);
+  EXPECT_EQ(v.Stadium(), 7);
+  Settings::Instance().SetInt("STADIUM", 0);
+  e->SetFeaturedPlayers(13, -1);
+  EXPECT_EQ(v.FeaturedPlayer(), 13);
+  Player* featured = PLAYERS_get(1, 2);
+  featured->stamina = 0.4f;
+  featured->hampered = 1;
+  EXPECT_FLOAT_EQ(v.Fitness(13), 0.4f);
+  EXPECT_TRUE(v.Injured(13));
+  featured->hampered = 0;
+  EXPECT_FALSE(v.Injured(13));
+  e->SetFeaturedPlayers(-1, -1);
 
   Score(0, 0);
   Player* scorer = PLAYERS_get(0, 9);
