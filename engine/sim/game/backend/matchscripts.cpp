@@ -468,6 +468,14 @@ public:
     }
     bool OwnGoal() const override { return RULES_state().ownGoalPlayer != nullptr; }
     std::int32_t TeamOf(std::int32_t player) const override { return player >= 11 && player < 22 ? 1 : 0; }
+    // The goal before the newest was his too (an own goal is nobody's).
+    bool ScoredPreviousGoal(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        const StatsLists& l = STATS_lists();
+        if (!p || l.goalCount < 2) return false;
+        const GoalEntry& g = l.goals[l.goalCount - 2];
+        return (g.flags & 0x02) == 0 && std::int32_t(g.flags & 0x01) == player / 11 && g.scorerKey == p->id;
+    }
     std::int32_t GoalsOf(std::int32_t player) const override {
         const Player* p = MatchPlayer(player);
         if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return 0;

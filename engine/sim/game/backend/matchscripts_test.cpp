@@ -766,6 +766,21 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
   featured->hampered = 0;
   EXPECT_FALSE(v.Injured(13));
   e->SetFeaturedPlayers(-1, -1);
+  // Two goals in a row by the home side's player 9, then one by another.
+  StatsLists& goals = STATS_lists();
+  const std::int32_t goalCount = goals.goalCount;
+  goals.goalCount = 0;
+  const std::int32_t nine = PLAYERS_get(0, 9)->id;
+  STATS_recordGoal(0, nine, false, false, 60, false);
+  EXPECT_FALSE(v.ScoredPreviousGoal(9)) << "one goal only";
+  STATS_recordGoal(0, nine, false, false, 120, false);
+  EXPECT_TRUE(v.ScoredPreviousGoal(9));
+  EXPECT_FALSE(v.ScoredPreviousGoal(8));
+  STATS_recordGoal(1, PLAYERS_get(1, 9)->id, false, false, 180, false);
+  EXPECT_TRUE(v.ScoredPreviousGoal(9)) << "the goal before the newest";
+  STATS_recordGoal(0, nine, false, false, 240, false);
+  EXPECT_FALSE(v.ScoredPreviousGoal(9));
+  goals.goalCount = goalCount;
 
   Score(0, 0);
   Player* scorer = PLAYERS_get(0, 9);
