@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/hud/overlay/transitions.h"
+#include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/asyncfile.h"
@@ -753,6 +754,10 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
 
   // The stadium selector reads the world's stadium; the featured-player
   // selector his injury and fitness.
+  EXPECT_FALSE(v.OnlineMatch());
+  g_mainPeerMatch = 1;
+  EXPECT_TRUE(v.OnlineMatch()) << "a match of the peer session";
+  g_mainPeerMatch = 0;
   Settings::Instance().SetInt("STADIUM", 7);
   EXPECT_EQ(v.Stadium(), 7);
   Settings::Instance().SetInt("STADIUM", 0);
