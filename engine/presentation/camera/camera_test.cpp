@@ -1037,6 +1037,85 @@ TEST_F(CameraSystemTest, RenderSwitchesFollowSetPieceFraming) {
   s.SetInt("STADIUM", 0);
 }
 
+// Set-piece framing follows the taker's aim: selecting the framing lens
+// measures his aim from the reference 2 x start aim - target aim, each
+// update moves the offsets 6 % of the way to his aim, the walk-up mode (22)
+// steers the heading by his stick instead, and the free-kick camera stands
+// his star distance further back.
+namespace {
+struct TakerAimMatch : ScriptedMatch {
+  CameraTakerAim takerAim;
+  float spot[3] = {0, 0, 2000};
+  bool TakerAim(CameraTakerAim* out) const override {
+    *out = takerAim;
+    return hasTaker;
+  }
+  void RestartSpot(float out[3]) const override { std::memcpy(out, spot, sizeof spot); }
+};
+}  // namespace
+
+TEST_F(CameraSystemTest, SetPieceFramingFollowsTheTakersAim) {
+  TakerAimMatch m;
+  m.hasTaker = true;
+  m.restartType = 5;
+  m.takerAim.startAim = 0.10f;
+  m.takerAim.targetAim = 0.12f;
+  m.takerAim.aim = 0.11f;
+  m.takerAim.elevation = 0.05f;
+  CAMERA_setMatchView(&m);
+  CameraController& ctl = *system_->Current();
+  ctl.SetLens(4, 0, 0, 0);
+  EXPECT_NEAR(ctl.framingHeadingRef, 0.08f, 1e-6f);
+  EXPECT_NEAR(ctl.framingHeading, 0.03f, 1e-6f);
+  EXPECT_NEAR(ctl.framingElevationRef, 0.05f - 1.0f / 24.0f, 1e-6f);
+  EXPECT_NEAR(ctl.framingElevation, 0.0f, 1e-6f);
+  // A corner's framing starts 0.014 lower.
+  m.restartType = 2;
+  ctl.SetLens(4, 0, 0, 0);
+  EXPECT_NEAR(ctl.framingElevation, -0.014f, 1e-6f);
+  // Without a taker the framing starts centred.
+  m.hasTaker = false;
+  ctl.SetLens(4, 0, 0, 0);
+  EXPECT_EQ(ctl.framingHeading, 0.0f);
+  EXPECT_EQ(ctl.framingHeadingRef, 0.0f);
+  // The free kick's camera (mode 18): he turns his aim, and each update
+  // takes the heading offset 6 % of the way to it.
+  m.hasTaker = true;
+  m.restartType = 5;
+  ASSERT_TRUE(system_->SetMode(18, 0));
+  ASSERT_EQ(ctl.lensKind, 4);
+  EXPECT_NEAR(ctl.framingHeading, 0.03f, 1e-6f);
+  m.takerAim.aim = 0.18f;
+  Run(1);
+  EXPECT_NEAR(ctl.framingHeading, 0.03f + (0.10f - 0.03f) * 0.06f, 1e-5f);
+  // In the walk-up's mode (22) the stick steers: fully up asks for -0.0785.
+  ctl.mode = 22;
+  m.takerAim.hasStick = true;
+  m.takerAim.stickY = 128.0f;
+  const float before = ctl.framingHeading;
+  Run(1);
+  EXPECT_NEAR(ctl.framingHeading, before + (-0.07853982f - before) * 0.06f, 1e-5f);
+  CAMERA_setMatchView(&match_);
+}
+
+TEST_F(CameraSystemTest, TheFreeKickCameraStandsAStarsDistanceBack) {
+  TakerAimMatch m;
+  m.hasTaker = true;
+  m.restartType = 5;
+  CAMERA_setMatchView(&m);
+  float distance[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    m.takerAim.cameraDistance = i == 0 ? 0 : 240;
+    CameraController& ctl = *system_->Current();
+    ctl.Reset();
+    ASSERT_TRUE(system_->SetMode(18, 0));
+    Run(1);
+    distance[i] = std::hypot(ctl.lens.position[0] - ctl.boundedFocus[0], ctl.lens.position[2] - ctl.boundedFocus[2]);
+  }
+  EXPECT_NEAR(distance[1] - distance[0], 240.0f, 0.5f);
+  CAMERA_setMatchView(&match_);
+}
+
 // The camera's reset turns the renderer's depth of field off, and the focus
 // call hands the ranges at the depth-of-field point back with no fixed blur.
 namespace {

@@ -12,6 +12,16 @@ struct CameraBallFlight {
   float verticalVelocity = 0.0f;
 };
 
+// The restart taker's aim while he lines up a set piece (turns; each 0 unless
+// he is in his aiming task), his star distance for the free-kick camera (0,
+// 240 or 480) and the vertical axis of his pad's first stick (-128..128).
+struct CameraTakerAim {
+  float startAim = 0.0f, aim = 0.0f, targetAim = 0.0f, elevation = 0.0f;
+  int cameraDistance = 0;
+  bool hasStick = false;
+  float stickY = 0.0f;
+};
+
 struct CameraMatchView {
   virtual ~CameraMatchView() = default;
   virtual void BallPosition(float out[3]) const = 0;
@@ -40,6 +50,11 @@ struct CameraMatchView {
   // The restart taker's aim heading (turns) while he aims; false otherwise.
   virtual bool TakerAimHeading(float* heading) const {
     (void)heading;
+    return false;
+  }
+  // The restart taker's aim values: false when there is no taker.
+  virtual bool TakerAim(CameraTakerAim* out) const {
+    (void)out;
     return false;
   }
   virtual int PreviousRestartType() const { return 0; }

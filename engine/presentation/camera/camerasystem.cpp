@@ -449,9 +449,17 @@ void CameraController::SetSolver(int change, int type, const char* name1, const 
 void CameraController::SetLens(int type, int change, int a, int b) {
   lensChanged = true;
   if (type == 4) {
-    // The taker's aim angles are read while the kicker aims; without them
-    // the framing starts centred and stays so.
+    // The framing starts from the taker's aim, measured from a reference
+    // that puts his target heading at the mirror of his start aim.
     framingHeading = framingHeadingRef = framingElevation = framingElevationRef = 0.0f;
+    CameraTakerAim aim;
+    if (g_matchView && g_matchView->TakerAim(&aim)) {
+      framingHeadingRef = 2.0f * aim.startAim - aim.targetAim;
+      framingElevationRef = aim.elevation - 1.0f / 24.0f;
+      framingElevation = aim.elevation - 1.0f / 24.0f - framingElevationRef;
+      framingHeading = aim.aim - framingHeadingRef;
+      if (g_matchView->RestartType() == 2) framingElevation -= 0.014f;
+    }
   }
   if (type == 2 || type == 4) springRate = 10.0f;
   fadeRemaining = fadeDuration = 0.0f;
@@ -1437,8 +1445,20 @@ void CameraController::ApplyFraming() {
       }
     }
   }
-  // Without the taker's aim both goals are 0 and the offsets decay.
-  float const g = 0.0f, e = 0.0f;
+  // The goals follow the taker's aim; without a taker both are 0 and the
+  // offsets decay.
+  float g = 0.0f, e = 0.0f;
+  CameraTakerAim aim;
+  if (g_matchView && g_matchView->TakerAim(&aim)) {
+    int const levelMode = g_system ? g_system->Current()->mode : mode;
+    if (levelMode == 22) {
+      if (aim.hasStick) g = aim.stickY * (-1.0f / 128.0f) * 0.07853982f;
+    } else {
+      float const c = restart == 2 ? 0.014f : 0.0f;
+      g = MATH_wrapTurns(aim.aim - framingHeadingRef);
+      e = MATH_wrapTurns(aim.elevation - 1.0f / 24.0f - c - framingElevationRef);
+    }
+  }
   framingHeading += MATH_wrapTurns(g - framingHeading) * 0.06f;
   framingElevation += MATH_wrapTurns(e - framingElevation) * 0.06f;
   ApplySpring();
@@ -1463,7 +1483,7 @@ void CameraController::ApplyFraming() {
     float const dzGoal = spot[2] - goalZ;
     float const rz = (dzGoal < 0 ? -dzGoal : dzGoal) / halfL;
     float I = rx > rz ? rx : rz;
-    float const K = 0.0f;  // the taker's free-kick camera distance is not yet reported
+    float const K = float(aim.cameraDistance);
     bool const plain = !wide;
     auto plainRule = [&] {
       if (plain) s += 25, t += 25, o -= 5;

@@ -3,12 +3,12 @@
 // importance of a highlight.
 #include "engine/presentation/choreo/choreo.h"
 
-#include <cstdlib>
 
 #include "engine/data/db/langdb.h"
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/util/rand.h"
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/replaycontrol.h"
@@ -352,8 +352,10 @@ std::int32_t StepLoadScript(StepState& s, std::int32_t a, std::int32_t b, std::i
     const bool laggy = Settings::Instance().GetIntOr("LAGGY_ASYNC_LOAD", 0) != 0;
     if (s.subState == 0) {
         // A test setting that makes every load look slow, by a different
-        // amount each time.
-        if (laggy) g_flags.scriptDelay = std::int32_t(std::uint32_t(std::rand()) % 60u) + 60;
+        // amount each time. Its draws come from a generator of their own:
+        // a setting of one machine moves no stream that peers share, and a
+        // run repeats.
+        if (laggy) g_flags.scriptDelay = std::int32_t(LaggyLoadRandom().Next() % 60u) + 60;
         if (e->IsBusy()) return 0;
         ScriptDescriptor* d = nullptr;
         if (!_CHOREO_chooseUnusedScript(a, b, &d)) {
@@ -856,6 +858,15 @@ bool HideIndicators() {
         return t == 6 || t == 7;
     }
     return true;
+}
+
+AddCarryRandom& LaggyLoadRandom() {
+    static AddCarryRandom r = [] {
+        AddCarryRandom g;
+        g.Seed(60);
+        return g;
+    }();
+    return r;
 }
 
 }  // namespace Choreo

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/platform/util/rand.h"
+
 struct HighlightFacts;
 struct Player;
 
@@ -376,5 +378,8 @@ void OnPresentationEvent(std::int32_t id, const void* payload);
 void OnRestartEvent(std::int32_t id, const void* payload);
 void OnStoppageEvent(std::int32_t id, const void* payload);
 bool HideIndicators();
+// The generator of the LAGGY_ASYNC_LOAD test setting's load waits, its own
+// so that a local test setting moves no shared stream.
+AddCarryRandom& LaggyLoadRandom();
 
 }  // namespace Choreo

@@ -939,10 +939,10 @@ TEST_F(Choreography, ALaggyLoadWaitsARandomSixtyToOneHundredNineteenTicks) {
     ScriptEngine::Destroy();
     ScriptEngine::Create();
     Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 1);
-    // The delay is the platform generator's next value mod 60, plus 60.
-    std::srand(7);
-    const std::int32_t drawn = std::int32_t(unsigned(std::rand()) % 60u) + 60;
-    std::srand(7);
+    // The delay is the setting's own generator's next value mod 60, plus
+    // 60.
+    AddCarryRandom next = LaggyLoadRandom();
+    const std::int32_t drawn = std::int32_t(next.Next() % 60u) + 60;
     Push(5);
     Ticks(1);
     const std::int32_t delay = State().scriptDelay;

@@ -367,6 +367,12 @@ void OnMatchEvent(std::int32_t id, const void* payload) {
                 else if (cameraMode != 0) Push(m.TakerAiming() ? 27 : 25);
             } else if ((type == 3 || type == 4) && cameraMode != 0) {
                 Push(type == 3 ? 27 : 24);
+            } else if (type == 9 && (cameraMode == 2 || cameraMode == 3)) {
+                // The ball is thrown in: nothing else hands the throw-in's
+                // camera back, whose taker solver freezes once the taker is
+                // gone. As a restart notice does in play, sequence 25 sets
+                // the open-play camera.
+                Push(25);
             }
             break;
         case 2: Push(m.SubstitutionPending() ? 45 : 44); break;

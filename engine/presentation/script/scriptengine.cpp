@@ -475,8 +475,9 @@ void ScriptEngine::MakeBank(const ScriptPackSlot& slot, int index) {
     std::unique_ptr<MOVERT::AnimBank> made;
     SCRIPT_forEachPackMember(slot, ".bnk", [&](const char*, const std::uint8_t* data, std::uint64_t size) {
         if (made) return;
-        // The bank keeps no pointer into the pack, which may be read over.
-        auto bank = std::make_unique<MOVERT::AnimBank>(data, std::size_t(size), MOVERT::AnimBank::CurrentAnimContext());
+        // The bank keeps no pointer into the pack, which may be read over;
+        // the owner tag marks it as the engine's.
+        auto bank = std::make_unique<MOVERT::AnimBank>(data, std::size_t(size), MOVERT::AnimBank::OwnerTag());
         if (bank->SequenceCount() > 0) made = std::move(bank);
         else PRINT_printf(PRINT_GENERAL, "/// StartShot: the bank of %s was refused\n", slot.shotName.c_str());
     });

@@ -1,12 +1,20 @@
 // The camera's view of the running match, read live from the simulation.
 #include "engine/sim/game/backend/cameraview.h"
 
+#include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/players/aimath.h"
+#include "engine/sim/players/onpitch/player.h"
 
 namespace {
 
@@ -87,11 +95,45 @@ bool LiveCameraView::RestartTaker(float position[3], int* side, bool* preferredF
   if (!taker) return false;
   CamViewCopy(PLAYER_actorPosition(taker), position);
   *side = CamViewDirection(CamViewSide(taker) < 0 ? 0 : CamViewSide(taker));
-  *preferredFootFlag = false;
+  const PLAYER_DATA_T* data = taker->Data();
+  *preferredFootFlag = data && data->footFlag != 0;
   return true;
 }
 
 void LiveCameraView::RestartSpot(float out[3]) const { CamViewCopy(RULES_state().restartSpot, out); }
+
+// The aim values live in the taker's free-kick task; outside it (he walks
+// up, another task) they are 0.
+bool LiveCameraView::TakerAimHeading(float* heading) const {
+  Player* taker = CamViewInRestart() ? const_cast<Player*>(RULES_state().restartTaker) : nullptr;
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  if (!t) return false;
+  *heading = t->info.aimHeading;
+  return true;
+}
+
+bool LiveCameraView::TakerAim(CameraTakerAim* out) const {
+  *out = CameraTakerAim{};
+  Player* taker = CamViewInRestart() ? const_cast<Player*>(RULES_state().restartTaker) : nullptr;
+  if (!taker) return false;
+  if (const DirectFKTask* t = DIRECTFK_record(taker)) {
+    out->startAim = t->initialAim;
+    out->aim = t->info.aimHeading;
+    const COORD3 ball = BALL_state().restartSpot;
+    out->targetAim = MATH_wrapTurns(AIMATH_headingBetween(&ball, &t->info.target));
+    out->elevation = t->info.elevation;
+  }
+  out->cameraDistance = FREEKICK_getStarTakerValue(taker);
+  // The first stick's vertical axis, -128 (down) .. 128 (up), as the pad
+  // reports it relative to the screen.
+  if (taker->controller) {
+    out->hasStick = true;
+    float angle = 0.0f;
+    if (PAD_getRawStickAngle(taker->controller, &angle))
+      out->stickY = 128.0f * PAD_getStickDeflection(taker->controller) * MATH_cosTurns(angle);
+  }
+  return true;
+}
 
 int LiveCameraView::PreviousRestartType() const {
   const std::int32_t state = GAME_flow().previousGameState;

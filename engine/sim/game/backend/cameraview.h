@@ -15,6 +15,8 @@ class LiveCameraView final : public CameraMatchView {
   int RestartState() const override;
   bool RestartTaker(float position[3], int* side, bool* preferredFootFlag) const override;
   void RestartSpot(float out[3]) const override;
+  bool TakerAimHeading(float* heading) const override;
+  bool TakerAim(CameraTakerAim* out) const override;
   int PreviousRestartType() const override;
   int MatchTick() const override;
   float PitchHalfWidth() const override;

@@ -13,19 +13,25 @@
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/backend/choreoinput.h"
+#include "engine/sim/game/backend/cameraview.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
@@ -431,6 +437,74 @@ TEST_F(ChoreographyRun, APlayersPausePressOpensThePauseMenuForHisSide) {
   OrbaInput::g_controllerSlots = saved;
   MAIN_setInputFrame(nullptr);
   Choreo::SetInputView(nullptr);
+  run.Finish();
+}
+
+}  // namespace
+
+namespace {
+
+// The throw-in's camera (modes 2 and 3) follows the thrower; once the ball is
+// thrown in, the match goes back to the open-play camera (it stayed on the
+// throw-in's, frozen, until the next restart).
+TEST_F(ChoreographyRun, AfterAThrowInTheCameraGoesBackToOpenPlay) {
+  Settings::Instance().SetInt("HALF_SECONDS", 300);
+  CameraSystem* cams = CameraSystem::Create();
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  int throwInCameraTick = -1, thrownTick = -1, openPlayTick = -1;
+  for (int steps = 0; run.Step() && steps < 6000 && openPlayTick < 0; ++steps) {
+    cams->Update(1.0f);
+    const GameFlow& g = GAME_flow();
+    // Over the touchline, until the throw-in is given.
+    if (throwInCameraTick < 0 && g.gameState == GS_IN_PLAY && g.tick % 500 == 0) {
+      BALL_state().position = COORD3{PITCH_constants().halfWidth + 40.0f, 0.0f, 300.0f};
+      BALL_state().velocity = COORD3{5.0f, 0.0f, 0.0f};
+    }
+    const int mode = CAMERA_mode();
+    if (throwInCameraTick < 0 && g.gameState == GS_THROWIN && (mode == 2 || mode == 3)) throwInCameraTick = g.tick;
+    if (throwInCameraTick >= 0 && thrownTick < 0 && g.gameState == GS_IN_PLAY) thrownTick = g.tick;
+    if (thrownTick >= 0 && mode == 0) openPlayTick = g.tick;
+  }
+  ASSERT_GE(throwInCameraTick, 0) << "a throw-in with its camera";
+  ASSERT_GE(thrownTick, 0) << "the ball thrown in";
+  ASSERT_GE(openPlayTick, 0) << "the open-play camera again";
+  // Sequence 25: a wait of 12 ticks, then the restart's camera for play on.
+  EXPECT_LE(openPlayTick - thrownTick, 20);
+  run.Finish();
+  CameraSystem::Destroy();
+}
+
+// The camera reads the restart taker from the match: his preferred foot
+// (which of the free-kick solver's two cameras), his star distance and,
+// outside his aiming task, aim values of 0.
+TEST_F(ChoreographyRun, TheCameraReadsTheRestartTakersFootAndStarDistance) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(run.Step());
+  Player* taker = PLAYERS_get(0, 9);
+  ASSERT_NE(taker, nullptr);
+  ASSERT_NE(taker->Data(), nullptr);
+  GAME_flow().gameState = GS_FREEKICK;
+  RULES_state().restartTaker = taker;
+  const CameraMatchView& view = GAME_liveCameraView();
+  for (std::uint8_t foot : {std::uint8_t(1), std::uint8_t(0)}) {
+    taker->Data()->footFlag = foot;
+    float at[3];
+    int side = -1;
+    bool preferred = !foot;
+    ASSERT_TRUE(view.RestartTaker(at, &side, &preferred));
+    EXPECT_EQ(preferred, foot != 0);
+  }
+  Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 1040);
+  CameraTakerAim aim;
+  ASSERT_TRUE(view.TakerAim(&aim));
+  EXPECT_EQ(aim.cameraDistance, 480);
+  EXPECT_EQ(aim.aim, 0.0f) << "not aiming yet";
+  Settings::Instance().SetInt("FORCE_TO_PLAY_LIKE_STAR_DBID", 0);
+  RULES_state().restartTaker = nullptr;
+  EXPECT_FALSE(view.TakerAim(&aim));
   run.Finish();
 }
 

@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "engine/hud/overlay/transitions.h"
+#include "engine/interface/parmatch.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/services.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -30,6 +33,7 @@
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
@@ -335,16 +339,35 @@ public:
     FlipInputs FlipInputsFor(std::int32_t situation) const override {
         FlipInputs in;
         in.situation = situation;
-        const COORD3& spot = RULES_state().restartSpot;
+        const RulesState& r = RULES_state();
+        // A drill's restart is at its own ball spot, not the rules' spot.
+        COORD3 spot = r.restartSpot;
+        if (GAME_flow().practiceMode > 10) {
+            float x = 0.0f, y = 0.0f, z = 0.0f;
+            if (PRACTICE_kickOffPoint(&x, &y, &z)) spot = COORD3{x, y, z};
+        }
         in.restartSpotX = spot.x;
         in.restartSpotZ = spot.z;
-        const RulesState& r = RULES_state();
         const Player* scorer = r.ownGoalPlayer ? r.ownGoalPlayer : r.scorer;
         if (scorer && scorer->actor) {
             in.hasScorer = true;
             in.scorerX = scorer->actor->RootPosition().x;
             in.scorerZ = scorer->actor->RootPosition().z;
         }
+        // The penalty's defending keeper and the set piece's taker, as the
+        // script choice found them; a team's direction value is 1 when it
+        // defends the goal at +z.
+        const ScriptSituationFacts f = MatchSituationFacts();
+        if (f.defendingKeeper >= 0) {
+            in.hasDefendingKeeper = true;
+            in.keeperTeamDirection = TEAM_getRecord(f.defendingKeeperTeam).end == 1 ? 1 : 0;
+        }
+        if (f.setPieceTaker >= 0) {
+            in.hasSetPieceTaker = true;
+            in.takerTeamDirection = TEAM_getRecord(f.setPieceTakerTeam).end == 1 ? 1 : 0;
+        }
+        in.setPieceSpotX = r.restartSpot.x;
+        in.setPieceSpotZ = r.restartSpot.z;
         const PitchConstants& k = PITCH_constants();
         in.pitchHalfX = k.halfWidth;
         in.pitchHalfZ = k.halfLength;
@@ -406,6 +429,27 @@ const Player* MatchPlayer(std::int32_t player) {
 class MatchChoiceView final : public ScriptMatchView {
 public:
     std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
+    // A match of the peer session: every peer walks the trees alike, without
+    // the recent lists a machine keeps of its own.
+    bool OnlineMatch() const override { return MAIN_peerSession().PeerMatchRunning(); }
+    // The stadium the world was set up in, as the camera reads it.
+    std::int32_t Stadium() const override { return Settings::Instance().GetIntOr("STADIUM", 0); }
+    std::int32_t MatchImportance() const override {
+        const Tarn::CParMatch* record = MAIN_matchRecord();
+        return record ? record->mMatchImportance : 0;
+    }
+    std::int32_t FeaturedPlayer() const override {
+        ScriptEngine* e = ScriptEngine::Get();
+        return e ? e->GetFeaturedPlayer() : -1;
+    }
+    bool Injured(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        return p && p->hampered != 0;
+    }
+    float Fitness(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        return p ? p->stamina : 1.0f;
+    }
     std::int32_t ScriptSide() const override {
         const ScriptEngine* e = ScriptEngine::Get();
         return e ? e->ScriptSide() : 0;
@@ -427,6 +471,14 @@ public:
     }
     bool OwnGoal() const override { return RULES_state().ownGoalPlayer != nullptr; }
     std::int32_t TeamOf(std::int32_t player) const override { return player >= 11 && player < 22 ? 1 : 0; }
+    // The goal before the newest was his too (an own goal is nobody's).
+    bool ScoredPreviousGoal(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        const StatsLists& l = STATS_lists();
+        if (!p || l.goalCount < 2) return false;
+        const GoalEntry& g = l.goals[l.goalCount - 2];
+        return (g.flags & 0x02) == 0 && std::int32_t(g.flags & 0x01) == player / 11 && g.scorerKey == p->id;
+    }
     std::int32_t GoalsOf(std::int32_t player) const override {
         const Player* p = MatchPlayer(player);
         if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return 0;

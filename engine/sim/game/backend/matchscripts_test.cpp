@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/hud/overlay/transitions.h"
+#include "engine/main/services.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -23,6 +25,7 @@
 #include "engine/presentation/replay/replaylibrary.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/presentation/script/scriptfile.h"
+#include "engine/presentation/script/staging.h"
 #include "engine/presentation/script/scriptfixture_testing.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teamdata.h"
@@ -36,6 +39,7 @@
 #include "engine/sim/game/clock.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/rules/referee.h"
@@ -47,6 +51,7 @@
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/practice/practice.h"
 
 namespace {
 
@@ -161,6 +166,11 @@ TEST_F(MatchScripts, AGoalScriptPlaysItsTakeCameraAndBallInTheMatch) {
   EXPECT_GE(take.entries[2].player, 1);
   EXPECT_NE(take.entries[2].player, 9);
   EXPECT_EQ(take.entries[3].player, kCastReferee);
+  // The shot's bank is marked as the engine's own; the match's bank is not.
+  ASSERT_NE(take.entries[0].sequence->Bank(), nullptr);
+  EXPECT_TRUE(take.entries[0].sequence->Bank()->OwnedByEngine());
+  ASSERT_NE(PLAYERS_bank(), nullptr);
+  EXPECT_FALSE(PLAYERS_bank()->OwnedByEngine());
   ASSERT_NE(REFEREE_actor(), nullptr);
   EXPECT_EQ(REFEREE_actor()->GetCurrentSequence(), take.entries[3].sequence);
   EXPECT_LT(Distance(REFEREE_actor()->RootPosition(), -500, 1500), 30.0f);
@@ -240,6 +250,48 @@ TEST_F(MatchScripts, TheTakeTurnsToTheEndTheGoalWentInAt) {
   const BasicCamera* cam = CAMERA_outputCamera();
   EXPECT_NEAR(cam->position[0], -(700.0f - 4.0f * 10), 1.0f);
   EXPECT_NEAR(cam->position[2], -1000.0f, 0.5f);
+  run.Finish();
+}
+
+// The flip of penalty and set-piece takes reads the match: a penalty take
+// turns half a turn when the defending keeper's team defends the goal at +z,
+// a situation-9 take moves to the set-piece spot (kept 320 inside the lines)
+// and turns by its taker's team.
+TEST_F(MatchScripts, PenaltyAndSetPieceTakesFlipByTheMatchTheyStopped) {
+  GameMatchRun run;
+  StartMatch(run);
+  for (int i = 0; i < 5; ++i) Step(run);
+  ScriptEngineHost* host = ScriptEngine::Get()->Host();
+  const PitchConstants& k = PITCH_constants();
+  GAME_flow().gameState = GS_PENALTY;
+  RULES_state().restartTaker = PLAYERS_get(0, 9);
+  RULES_state().restartSpot = COORD3{0, 0, k.halfLength - 100.0f};
+  for (std::int32_t end : {1, 0}) {
+    TEAM_getRecord(1).end = end;
+    TEAM_getRecord(0).end = 1 - end;
+    const FlipInputs in = host->FlipInputsFor(6);
+    EXPECT_TRUE(in.hasDefendingKeeper);
+    const ScriptFlip penalty = SCRIPT_computeFlip(in);
+    EXPECT_FLOAT_EQ(penalty.halfTurn, end == 1 ? 0.5f : 0.0f) << "keeper's end " << end;
+    EXPECT_EQ(penalty.mirror, end == 1) << "keeper's end " << end;
+    // The taker's team is the other: it turns the situation-9 take the
+    // other way round, and the take stands at the set-piece spot.
+    const ScriptFlip setPiece = SCRIPT_computeFlip(host->FlipInputsFor(9));
+    EXPECT_FLOAT_EQ(setPiece.halfTurn, end == 0 ? 0.5f : 0.0f) << "keeper's end " << end;
+    EXPECT_FLOAT_EQ(setPiece.x, 0.0f);
+    EXPECT_FLOAT_EQ(setPiece.z, k.halfLength - kScriptClampMargin);
+  }
+  // A drill restarts at its own ball spot: a corner take turns by it.
+  const std::int32_t mode = GAME_flow().practiceMode;
+  const COORD3 ballStart = PRACTICE_state().ballStart;
+  PRACTICE_state().ballStart = COORD3{0, 0, -500.0f};
+  for (std::int32_t m : {0, 27}) {
+    GAME_flow().practiceMode = m;
+    const ScriptFlip corner = SCRIPT_computeFlip(host->FlipInputsFor(3));
+    EXPECT_FLOAT_EQ(corner.halfTurn, m == 27 ? 0.5f : 0.0f) << "practice mode " << m;
+  }
+  GAME_flow().practiceMode = mode;
+  PRACTICE_state().ballStart = ballStart;
   run.Finish();
 }
 
@@ -699,6 +751,41 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
     EXPECT_EQ(v.Intensity(side), Choreo::Crowd::Level(side)) << side;
   }
   Choreo::Crowd::SetIntensityTable(savedTable);
+
+  // The stadium selector reads the world's stadium; the featured-player
+  // selector his injury and fitness.
+  EXPECT_FALSE(v.OnlineMatch());
+  g_mainPeerMatch = 1;
+  EXPECT_TRUE(v.OnlineMatch()) << "a match of the peer session";
+  g_mainPeerMatch = 0;
+  Settings::Instance().SetInt("STADIUM", 7);
+  EXPECT_EQ(v.Stadium(), 7);
+  Settings::Instance().SetInt("STADIUM", 0);
+  e->SetFeaturedPlayers(13, -1);
+  EXPECT_EQ(v.FeaturedPlayer(), 13);
+  Player* featured = PLAYERS_get(1, 2);
+  featured->stamina = 0.4f;
+  featured->hampered = 1;
+  EXPECT_FLOAT_EQ(v.Fitness(13), 0.4f);
+  EXPECT_TRUE(v.Injured(13));
+  featured->hampered = 0;
+  EXPECT_FALSE(v.Injured(13));
+  e->SetFeaturedPlayers(-1, -1);
+  // Two goals in a row by the home side's player 9, then one by another.
+  StatsLists& goals = STATS_lists();
+  const std::int32_t goalCount = goals.goalCount;
+  goals.goalCount = 0;
+  const std::int32_t nine = PLAYERS_get(0, 9)->id;
+  STATS_recordGoal(0, nine, false, false, 60, false);
+  EXPECT_FALSE(v.ScoredPreviousGoal(9)) << "one goal only";
+  STATS_recordGoal(0, nine, false, false, 120, false);
+  EXPECT_TRUE(v.ScoredPreviousGoal(9));
+  EXPECT_FALSE(v.ScoredPreviousGoal(8));
+  STATS_recordGoal(1, PLAYERS_get(1, 9)->id, false, false, 180, false);
+  EXPECT_TRUE(v.ScoredPreviousGoal(9)) << "the goal before the newest";
+  STATS_recordGoal(0, nine, false, false, 240, false);
+  EXPECT_FALSE(v.ScoredPreviousGoal(9));
+  goals.goalCount = goalCount;
 
   Score(0, 0);
   Player* scorer = PLAYERS_get(0, 9);

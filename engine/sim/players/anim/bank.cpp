@@ -34,6 +34,10 @@ const signed char kTagLayout[59] = {
 };
 
 void* g_currentAnimContext = nullptr;
+struct OwnerTagObject {
+  std::uint32_t unused = 0;
+};
+OwnerTagObject* g_ownerTag = nullptr;
 
 struct Registry {
   struct Entry {
@@ -290,6 +294,15 @@ bool AnimBank::StorageSizeOf(const void* image, std::size_t size, std::size_t* b
 
 void* AnimBank::CurrentAnimContext() { return g_currentAnimContext; }
 
+void AnimBank::CreateOwnerTag() {
+  if (!g_ownerTag) g_ownerTag = new OwnerTagObject;
+}
+void AnimBank::DestroyOwnerTag() {
+  delete g_ownerTag;
+  g_ownerTag = nullptr;
+}
+void* AnimBank::OwnerTag() { return g_ownerTag; }
+
 bool AnimBank::Load(const void* image, std::size_t size, void* animContext, bool reload) {
   if (!registered_) {
     if (!BankRegistry::Register(this)) {
@@ -306,6 +319,7 @@ bool AnimBank::Load(const void* image, std::size_t size, void* animContext, bool
     Clear();
   }
   g_currentAnimContext = animContext;
+  owner_ = animContext;
   return ok;
 }
 

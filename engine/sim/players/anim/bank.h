@@ -251,6 +251,16 @@ class AnimBank {
   static bool StorageSizeOf(const void* image, std::size_t size, std::size_t* bytes);
   // The animation context of the latest load.
   static void* CurrentAnimContext();
+  // The bank-owner tag: a small object whose address, given as a load's
+  // animation context, marks a bank as the engine's own (the presentation
+  // scripts' shot banks). The runtime's start makes it and its stop frees
+  // it; null while the runtime is stopped.
+  static void CreateOwnerTag();
+  static void DestroyOwnerTag();
+  static void* OwnerTag();
+  // The context this bank was loaded with, and whether it is the owner tag.
+  const void* Owner() const { return owner_; }
+  bool OwnedByEngine() const { return owner_ && owner_ == OwnerTag(); }
 
  private:
   friend class BankRegistry;
@@ -259,6 +269,7 @@ class AnimBank {
 
   std::uint8_t id_ = 0;
   bool registered_ = false;
+  const void* owner_ = nullptr;
   std::int32_t sequenceCount_ = 0, categoryCount_ = 0, recordCount_ = 0;
   BankStorage storage_;
   std::uint8_t* raw_ = nullptr;

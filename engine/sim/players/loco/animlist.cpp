@@ -143,6 +143,7 @@ float SEQ_getTotalTurn(const MOVERT::CannedSequence* s) {
 }
 
 void ANIM_startRuntime() {
+  MOVERT::AnimBank::CreateOwnerTag();
   ANIM_registerTypes();
   if (!AnimGraph::Instance()) AnimGraph::Create(AnimGraphConfig{});
 }
@@ -162,6 +163,7 @@ void ANIM_stopRuntime() {
   ANIM_unloadEvaluatorData();
   ANIM_unregisterSkeletonImages();
   MOVERT::SequenceInstancePool::Destroy();
+  MOVERT::AnimBank::DestroyOwnerTag();
 }
 
 bool ANIM_isBankLoaded() { return g_bank && g_bankSound; }
