@@ -217,7 +217,7 @@ screens=(
   # under a display, closed by Enter) and the list without the registered
   # card; the recycling's question and the new card's dialog; the ten
   # cards opened at once.
-  "cardsell@120x22+326+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
+  "cardsell@120x22+326+209,100x22+502+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
   "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
   "sellregistered|sleep 500||경매 시작가|Turner"
