@@ -384,7 +384,7 @@ bool OpenNamed(char const* name, std::vector<std::int64_t> const& values)
         return g_use.open(name, values);
     if (OpenRegisteredDialog({name, values, {}}))
         return true;
-    LogInfo("[PInvenListItem] %s asked for; not built yet", name);
+    LogError("[PInvenListItem] %s asked for: no opener registered", name);
     return false;
 }
 
