@@ -6,6 +6,7 @@
 #include "client/data/managers/userrecords.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
+#include "client/net/serverevents.h"
 #include "client/ui/common/obdialog.h"
 
 #include <algorithm>
@@ -134,6 +135,12 @@ int OnGuideList(CInPacket& in)
 {
     CGuideEventList::Get().Read(in);
     const std::vector<SGuideListEntry> list = CGuideEventList::Get().Copy();
+    // The same records are the connection's server events, which the
+    // contract renewal's discount (kind 11) is looked up in.
+    std::vector<SServerEvent>& events = CServerEventList::Get().Records();
+    events.clear();
+    for (const SGuideListEntry& e : list)
+        events.push_back({e.kind, e.flag, ToU16String(e.title), ToU16String(e.text), e.values[0], e.values[1]});
     const bool flagged = std::any_of(list.begin(), list.end(), [](const SGuideListEntry& e) { return e.flag != 0; });
     if (flagged && !g_eventUi->CloseGuideWindow())
         g_eventUi->OpenGuideWindow(list);

@@ -1,6 +1,8 @@
 // Messages 148 and 151 as the test server writes them.
 #include "client/handlers/eventmessages.h"
 
+#include "client/data/managers/renewalrules.h"
+#include "client/net/serverevents.h"
 #include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/lobby/lobbymessages.h"
 
@@ -188,4 +190,16 @@ TEST_F(EventMessages, QuestDebugInfoShowsTheRecordsFields)
     Receive(ob2test::MakeQuestDebugInfo(q), 131, OnQuestDebugInfo);
     EXPECT_EQ(ui.shown,
               std::vector<std::u16string> {u"ID:6001, Complete:1, Check:2, Arg1:-1, Arg2:40, strArg: 1, CompleteData:완료"});
+}
+
+// The running events are the connection's server events: the contract
+// renewal reads its discount (kind 11) from the newest of them.
+TEST_F(EventMessages, TheRunningEventsCarryTheRenewalDiscount)
+{
+    Guide({{11, 0, u"재계약 할인", u"", 30, 0}, {9, 1, u"티켓", u"", 0, 0}, {11, 0, u"재계약 할인", u"", 25, 0}});
+    EXPECT_EQ(FindServerEvent(11).value, 25u) << "the newest of the kind";
+    EXPECT_EQ(RenewalDiscountPercent(), 25);
+    Guide({});
+    EXPECT_EQ(FindServerEvent(11).kind, SServerEvent::kNone);
+    EXPECT_EQ(RenewalDiscountPercent(), 0);
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The server's event records the connection keeps (kind, active flag, two
 // texts, two values), newest last, and the look-up of the newest of a
-// kind. Kind 11 carries the contract renewal discount in percent. Which
-// server message fills the list is not fixed in this client: whatever
-// reads it appends here, and tests fill it directly.
+// kind. Kind 11 carries the contract renewal discount in percent. The
+// running-event message (151) replaces the list.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -447,6 +447,8 @@ public:
         if (slot >= 1 && slot <= kEventSlots)
             m_eventSlots[slot - 1] = {true, value};
     }
+    // The premium membership, from message 99: its days left (above 0 while
+    // one runs) and its grade (0 gold, 1 silver, other bronze).
     std::uint16_t m_premiumGrade = 0;
     std::uint16_t m_premiumTier = 0;
     // The account's kind (0: daily free league simulations) and whether

@@ -560,3 +560,9 @@ CPane* OpenCardScreen()
 {
     return SwitchMainScreen(&IsPaneOfClass<CCardPane>, &NewCardPane, SlideInMainScreen, true);
 }
+
+int SearchCardMarketForPlayer(std::uint32_t player)
+{
+    auto* screen = dynamic_cast<CCardPane*>(OpenCardScreen());
+    return screen ? screen->SearchAuctionForPlayer(player) : 0;
+}

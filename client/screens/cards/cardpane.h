@@ -116,3 +116,6 @@ private:
 void RegisterCardScreen();
 // Switches the main screen to the card screen (a cached one or a new one).
 CPane* OpenCardScreen();
+// Switches to the card screen and searches its auction market for the
+// player; 0 when the screen did not open.
+int SearchCardMarketForPlayer(std::uint32_t player);

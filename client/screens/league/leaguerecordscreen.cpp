@@ -699,6 +699,9 @@ void RegisterLeagueRecordScreens()
     RegisterDialogOpener("CLeagueRecordPane", [](SDialogRequest const& r) {
         OpenLeagueRecordScreen(r.values.empty() ? 0 : static_cast<int>(r.values[0]));
     });
+    // The formation records' evaluation (the record screen and the
+    // dialog of message 43).
+    SetLeagueEvaluationCreator(&NewPane<CLeagueTeamRecordEvaluation>);
     lrs::Finder<CLeagueRecordPane>("leaguerecord");
     lrs::Finder<PLeagueCharCntPane>("leagueusercount");
 }

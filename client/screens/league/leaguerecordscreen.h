@@ -6,6 +6,7 @@
 // whose button opens the relative-rank tab. Every figure comes from the
 // league context; only the panel asks the server (153, answered by 183).
 #include "client/data/static/ctrldata.h"
+#include "client/screens/squad/leaguerecord.h"
 #include "client/data/static/sortkey.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
@@ -28,11 +29,17 @@ constexpr int kUserCountTimeoutMs = 600000;
 
 // ---- team record tab
 
-class CLeagueTeamRecordEvaluation : public CInrCtrl {
+// Also the formation records' evaluation: there the best rating is the
+// reference.
+class CLeagueTeamRecordEvaluation : public CInrCtrl, public ILeagueRecordEvaluation {
 public:
     enum : int { kRatings = 1, kLastSeason = 2, kBar = 4, kAverageMark = 5, kReferenceMark = 6 };
     static constexpr int kMarkX = 136, kAverageMarkY = 4, kReferenceMarkY = 27;
     void SetRatings(float average, float reference, float lastAverage, float lastReference);
+    void SetEvaluation(float best, float average, float pastBest, float pastAverage) override
+    {
+        SetRatings(average, best, pastAverage, pastBest);
+    }
     void OnUpdate() override;
     float Average() const { return m_average; }
 

@@ -390,3 +390,25 @@ TEST_F(leaguerecord_Screen, ASecondOpeningWhileTheSlideRunsIsRefused)
     EXPECT_EQ(RecordScreens(), 1);
     EXPECT_EQ(OpenLeagueRecordScreen(1), s) << "once the slide is over, an opening goes ahead";
 }
+
+// The formation tab's evaluation is the team record's evaluation pane:
+// this season's average against its best, and the past seasons'.
+TEST_F(leaguerecord_Screen, TheFormationTabsEvaluationIsTheTeamEvaluation)
+{
+    OBFormationLeagueRecord& now = Context().m_formationRecords.GetOrAdd(2);
+    now.wins = 3;
+    now.games = 4;
+    now.best = 8.0f;
+    now.average = 6.5f;
+    OBFormationPastLeagueRecord& past = Context().m_pastFormations.GetOrAdd(2);
+    past.best = 9.5f;
+    past.average = 6.25f;
+    CLeagueRecordPane* s = OpenLeagueRecordScreen(3);
+    ASSERT_NE(s, nullptr);
+    auto* record = s->FindById<CLeagueFormationRecord>(SStaticID {CLeagueRecordPane::kFormation, 1});
+    ASSERT_NE(record, nullptr);
+    auto* eval = record->GetChild<CLeagueTeamRecordEvaluation>(CLeagueFormationRecord::kEvaluation);
+    ASSERT_NE(eval, nullptr) << "the league screens' own evaluation pane";
+    EXPECT_EQ(ChildText(eval, CLeagueTeamRecordEvaluation::kRatings), u"6.5/8.0");
+    EXPECT_EQ(ChildText(eval, CLeagueTeamRecordEvaluation::kLastSeason), u"(지난시즌 6.2/9.5)");
+}

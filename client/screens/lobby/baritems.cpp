@@ -2,6 +2,7 @@
 #include "client/screens/lobby/baritems.h"
 
 #include "client/data/managers/itemcodes.h"
+#include "client/data/managers/session.h"
 
 #include "client/data/static/itemlimits.h"
 #include "client/net/packet.h"
@@ -253,6 +254,11 @@ bool ReadItemUseCounters(CInPacket& in, SBarCounters& c, bool member, std::u16st
         c.premiumItemCount = premiumCount;
         c.ticketDailyLimit = ticket;
         c.premiumGrade = grade;
+        // The session's membership days and grade, which the renewal
+        // discount, the repurchase and the result screens read.
+        CMyInfo& me = *CMyInfo::GetInstance();
+        me.m_premiumGrade = premiumCount;
+        me.m_premiumTier = grade;
         return true;
     }
     if (kind != 0)

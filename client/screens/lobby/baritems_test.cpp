@@ -2,6 +2,8 @@
 // the tooltips and the counters of messages 99 and 155.
 #include "client/screens/lobby/baritems.h"
 
+#include "client/data/managers/renewalrules.h"
+
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,10 @@ TEST(baritems_Counters, KindOneReplacesTheTableAndShortOrUnknownMessagesChangeNo
     EXPECT_EQ(c.premiumItemCount, 1);
     EXPECT_EQ(c.ticketDailyLimit, 3);
     EXPECT_EQ(c.premiumGrade, 2);
+    // The session's membership days and grade, which the renewal discount
+    // reads.
+    EXPECT_EQ(UserPremium().serviceValue, 1);
+    EXPECT_EQ(UserPremium().grade, 2);
     // A count the message cannot hold.
     CSendPacket big(99);
     big.WriteU8(1);

@@ -311,11 +311,11 @@ SSlotFacts SlotFactsOf(SBarItemRow const& e)
     f.membershipUses = RecoveryUsesToday(c, digits);
     CClientApp const* app = GetClientApp();
     f.pcBenefits = (app && app->IsPCRoom() && app->GetPCRoomBonus(8) != 0) || IsFeatureOn(kTestServerFeature);
-    CMyInfo const& me = *CMyInfo::GetInstance();
-    // The session keeps whether a membership runs, not its days: a running
-    // one counts as a day left.
-    f.premiumDays = me.m_premiumGrade != 0 ? 1 : 0;
-    f.hasPremium = counters.premiumItemCount >= 1;
+    // The membership's days left (message 99) and whether its item is held
+    // and active.
+    const SItemAllowanceFacts allowance = ItemAllowanceFactsOf(c);
+    f.premiumDays = allowance.premiumDays;
+    f.hasPremium = allowance.membership;
     f.nation = LobbyHost().Nation();
     f.screenLetter = static_cast<char16_t>(GetLocationCode(GetMainScreen()));
     if (e.recordKind == 3)
@@ -325,8 +325,11 @@ SSlotFacts SlotFactsOf(SBarItemRow const& e)
             if (e.recordKind == 3)
                 f.ownedCount = held->Count();
             f.periodText = Text(held->GetAmountText());
-            f.expiryShown = !IsPermanentItem(c) && !f.periodText.empty();
         }
+    // The expiry display is for the term items of the static data's
+    // uniform-card table, the twelve unlimited ones aside.
+    if (COBPermanentData const* data = COBPermanentData::GetInstance())
+        f.expiryShown = data->FindUniformCardTerm(code) != nullptr && !IsPermanentItem(c);
     return f;
 }
 
@@ -381,7 +384,7 @@ bool OpenNamed(char const* name, std::vector<std::int64_t> const& values)
         return g_use.open(name, values);
     if (OpenRegisteredDialog({name, values, {}}))
         return true;
-    LogInfo("[PInvenListItem] %s asked for; not built yet", name);
+    LogError("[PInvenListItem] %s asked for: no opener registered", name);
     return false;
 }
 
@@ -437,7 +440,9 @@ bool ContractsAllow(std::uint32_t code, CPane* screen, bool& ask)
     return true;
 }
 
-void AskAndUse(std::uint32_t code, SSlotFacts const& f, CPane* screen, std::int32_t count)
+// The use's question: an owned single-use item always offers Cancel; a
+// free allowance only for the simulation and recovery items.
+void AskAndUse(std::uint32_t code, SSlotFacts const& f, CPane* screen, std::int32_t count, bool owned)
 {
     bool ask = true;
     if (!ContractsAllow(code, screen, ask))
@@ -445,7 +450,7 @@ void AskAndUse(std::uint32_t code, SSlotFacts const& f, CPane* screen, std::int3
     if (ask) {
         const std::u16string text = F(kUseAsk, f.name.c_str());
         LogBox(text);
-        if (!H().ShowMessage(text, In(kAskedSingle, code) ? 3 : 1))
+        if (!H().ShowMessage(text, owned || In(kAskedSingle, code) ? 3 : 1))
             return;
     }
     Use(screen, code, count);
@@ -563,7 +568,7 @@ void UseOwnedHere(SBarItemRow const& e, SSlotFacts const& f, CPane* screen)
         else if (r == 3)
             Use(screen, c, 1);
     } else {
-        AskAndUse(c, f, screen, 1);
+        AskAndUse(c, f, screen, 1, true);
     }
 }
 
@@ -600,7 +605,7 @@ void UseSlotEntry(SBarItemRow const& e, SSlotFacts const& f)
                 OpenNamed("CMessageRandomItemOpen", {c});
             return;
         }
-        AskAndUse(c, f, screen, 1);
+        AskAndUse(c, f, screen, 1, false);
         return;
     }
     if (anywhere) {

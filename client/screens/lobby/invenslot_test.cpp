@@ -5,6 +5,9 @@
 
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/shop.h"
+#include "client/data/static/permanentdata.h"
 
 namespace {
 
@@ -211,6 +214,33 @@ protected:
 
 } // namespace
 
+// The facts of the program's own source: the membership's days from the
+// allowance source, the expiry display from the static data's term table.
+TEST_F(invenslot_Use, FactsOfTheMembershipDaysAndTheTermItemsExpiry)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    SetItemAllowanceSource([](std::uint32_t) {
+        SItemAllowanceFacts f;
+        f.premiumDays = 5;
+        return f;
+    });
+    SSlotFacts f = SlotFactsOf(Entry(20010000, 0, 3));
+    EXPECT_EQ(f.premiumDays, 5);
+    EXPECT_FALSE(f.hasPremium);
+    f.product = true;
+    EXPECT_NE(SlotLook(Entry(20010000, 0, 3), f).tooltip.find(u"<font color=blue>남은 기간 : 4일</font>"),
+              std::u16string::npos);
+    SetItemAllowanceSource(nullptr);
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    for (std::int32_t code : {411500, 411200})
+        data.m_uniformCardTerms.SetAt(code, SUniformCardTerm {code, 0, {}});
+    EXPECT_TRUE(SlotFactsOf(Entry(411500, 3)).expiryShown) << "a term item";
+    EXPECT_FALSE(SlotFactsOf(Entry(411200, 3)).expiryShown) << "one of the twelve unlimited ones";
+    EXPECT_FALSE(SlotFactsOf(Entry(123400, 3)).expiryShown) << "not in the term table";
+}
+
 TEST_F(invenslot_Use, EachItemsOwnAction)
 {
     struct Case {
@@ -234,12 +264,14 @@ TEST_F(invenslot_Use, EachItemsOwnAction)
         used.clear();
         host.boxes.clear();
         CMyInfo::GetInstance()->m_itemInUse = 0;
+        host.kinds.clear();
         UseSlotEntry(Entry(c.code, 3), Here());
         EXPECT_EQ(opened, c.opened) << c.name;
         EXPECT_EQ(used, c.used) << c.name;
         if (c.lastBox) {
             ASSERT_FALSE(host.boxes.empty()) << c.name;
             EXPECT_EQ(host.boxes.back(), c.lastBox) << c.name;
+            EXPECT_EQ(host.kinds.back(), 3) << c.name << ": an owned item's use can be cancelled";
         }
     }
     EXPECT_EQ(CMyInfo::GetInstance()->m_itemInUse, 0u);

@@ -932,7 +932,7 @@ int CMainBar::OnPacket(int type, CInPacket& packet)
     case 89: HandleUserData(packet); return 0;
     case 99: {
         std::u16string box;
-        if (ReadItemUseCounters(packet, BarCounters(), false, box)) {
+        if (ReadItemUseCounters(packet, BarCounters(), ItemAllowanceFactsOf(0).membership, box)) {
             if (!box.empty())
                 h.ShowMessage(box, 1);
             RefillItemList();

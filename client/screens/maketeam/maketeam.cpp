@@ -9,12 +9,14 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
+#include "client/screens/lobby/invenslot.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -69,7 +71,7 @@ public:
         RegisterChildCreator(&Make<CTxtCtrl>, SStaticID {kNoticeCount});
         RegisterChildCreator(&Make<CBtnCtrl>, SStaticID {kNoticeBuyItem});
         RegisterChildCreator(&Make<CImgCtrl>, SStaticID {kNoticeItemImage});
-        RegisterChildCreator(&Make<CInrCtrl>, SStaticID {kNoticeItemRow});
+        RegisterChildCreator(&Make<PInvenListItem>, SStaticID {kNoticeItemRow});
     }
     int OnInitialUpdate() override
     {
@@ -106,10 +108,19 @@ public:
                 const int left = rowRect.right + kNoticeCountGap;
                 count->SetRect(0, left, r.top, left + (r.right - r.left), r.bottom);
             }
-            if (row) {
-                SetPaneText(row->GetChildByIndex(kNoticeRowName), name);
-                if (CPane* button = row->GetChildByIndex(kNoticeRowButton))
+            if (auto* slot = dynamic_cast<PInvenListItem*>(row)) {
+                // The item slot shows the owned entry; it cannot be used
+                // from here and shows no tooltip.
+                SBarItemRow* entry = GetItemData<SBarItemRow>(slot);
+                *entry = SBarItemRow();
+                entry->code = kTeamChangeItem;
+                entry->recordKind = 3;
+                entry->ownedCount = static_cast<std::int32_t>(owned);
+                slot->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(entry)));
+                if (CPane* button = row->GetChildByIndex(kNoticeRowButton)) {
                     button->Enable(0);
+                    button->SetTooltipText(u"");
+                }
                 row->SetTooltipText(u"");
                 if (owned == 0) {
                     Show(row->GetChildByIndex(kNoticeRowEmptyImage), true);

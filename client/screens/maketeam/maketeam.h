@@ -60,15 +60,14 @@ enum : int {
     kTeamInstruction = 17,
     // In the notice: the explanation, the team points or the items left,
     // the button that buys the team-change item, the item's picture and
-    // its row (button 0, name 1, the picture and text shown when none is
-    // left 2 and 3).
+    // its item slot (the slot's icon button 0, and its first count badge
+    // 2 and 3, shown when none is left).
     kNoticeText = 2,
     kNoticeCount = 3,
     kNoticeBuyItem = 4,
     kNoticeItemImage = 5,
     kNoticeItemRow = 6,
     kNoticeRowButton = 0,
-    kNoticeRowName = 1,
     kNoticeRowEmptyImage = 2,
     kNoticeRowEmptyText = 3,
     // The count's left edge lies this far right of the row.

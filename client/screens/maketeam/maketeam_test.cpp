@@ -2,6 +2,7 @@
 // board, the captain first, stepping through the players, the team-point
 // check and the three roads out (103, 70, the player exchange).
 #include "client/screens/maketeam/maketeam.h"
+#include "client/screens/lobby/invenslot.h"
 
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
@@ -333,7 +334,10 @@ TEST_F(maketeam_Pane, TheNoticeExplainsTheChoiceAndCounts)
                     << "child " << child;
         if (c.row) {
             CPane* row = notice->GetChildByIndex(kNoticeItemRow);
+            ASSERT_NE(dynamic_cast<PInvenListItem*>(row), nullptr) << "the item list's slot";
+            EXPECT_EQ(dynamic_cast<PInvenListItem*>(row)->Entry()->code, kTeamChangeItem);
             EXPECT_FALSE(row->GetChildByIndex(kNoticeRowButton)->IsEnabled());
+            EXPECT_TRUE(row->GetChildByIndex(kNoticeRowEmptyText)->IsVisible()) << "the count of two on its badge";
             EXPECT_EQ(notice->GetChildByIndex(kNoticeCount)->GetRect().left,
                       row->GetRect().right + kNoticeCountGap);
         }

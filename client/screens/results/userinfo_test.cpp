@@ -3,6 +3,7 @@
 // a friend, the profile page's texts and difficulty markers, one popup on
 // top at a time.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/cards/cardopendialog.h"
 #include "client/screens/results/userinfoformation.h"
 #include "client/screens/squad/squad_test_support.h"
 #include "client/data/static/permanentdata.h"
@@ -705,6 +706,9 @@ TEST_F(UserInfoPopup, TheFormationViewPlacesTheFirstSetsStarters)
     keeper->OnChildBtnClicked(marker.get(), 0);
     SetUserInfoCardDetailOpener({});
     EXPECT_EQ(asked, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{1100u, 5002u}}));
+    // The program's own opener: the player's detail dialog by its kind.
+    keeper->OnChildBtnClicked(marker.get(), 0);
+    EXPECT_NE(pm->GetRoot()->GetNthDescendant<CPlayerDetailGraphDialog>(0, false), nullptr);
 
     // Every player kept or in training: an empty pitch under the name.
     auto kept = SampleUser();

@@ -17,6 +17,7 @@
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/screens/cards/cardopendialog.h"
 #include "platform/base/utf.h"
 
 #include <utility>
@@ -101,10 +102,11 @@ void PUserInfoFormationListItem::SetPlayer(INSTANTPLAYER const* player, int tota
 int PUserInfoFormationListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kMarker) && m_player.PlayerId > 0) {
+        LogInfo("[PUserInfoFormation] card detail of player %u (user %u)", m_player.PlayerId, m_userSerial);
         if (UserInfoCardDetailOpener const& open = CardDetailOpener())
             open(m_player, m_userSerial);
         else
-            LogInfo("[PUserInfoFormation] card detail of player %u asked (user %u)", m_player.PlayerId, m_userSerial);
+            ShowPlayerDetailGraph(m_player.PlayerId, m_player.CardBonusResult >= 0 ? m_player.Card.grade : 0, 0);
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);

@@ -13,7 +13,7 @@
 struct SUserInfoResult;
 
 // What a marker's click opens: the card detail dialog of the player's card
-// kind for the shown user (none set: it is logged).
+// kind for the shown user (none set: the detail dialog by the kind).
 using UserInfoCardDetailOpener = std::function<void(INSTANTPLAYER const& player, std::uint32_t userSerial)>;
 void SetUserInfoCardDetailOpener(UserInfoCardDetailOpener opener);
 

@@ -25,7 +25,8 @@ CPane* NewEvaluation()
 {
     if (LeagueEvaluationCreator c = EvaluationCreator())
         return c();
-    return new CLeagueRecordEvaluationText();
+    LogError("[CLeagueFormationRecord] no evaluation pane registered");
+    return new CInrCtrl();
 }
 
 void SetChildText(CPane* parent, int child, std::u16string const& text)
@@ -87,12 +88,6 @@ SRecordRatings RecordRatings(OBFormationLeagueRecord const& r)
 
 void SetLeagueEvaluationCreator(LeagueEvaluationCreator creator) { EvaluationCreator() = creator; }
 
-void CLeagueRecordEvaluationText::SetEvaluation(float best, float average, float pastBest, float pastAverage)
-{
-    m_values = {best, average, pastBest, pastAverage};
-    for (int i = 0; i < 4; ++i)
-        SetChildText(this, i, RecordValueText(m_values[static_cast<std::size_t>(i)]));
-}
 
 // ------------------------------------------------------------ selector
 

@@ -47,8 +47,9 @@ struct SRecordRatings {
 SRecordRatings RecordRatings(OBFormationLeagueRecord const& r);
 
 // What the evaluation pane shows: the season's best and average ratings
-// and the past seasons'. The league record screen gives its own pane; the
-// record pane makes the stand-in below until one is registered.
+// and the past seasons'. The pane is the league record screen's own
+// evaluation, whose folder stands above this one: its registration at
+// start-up installs the creator (without one the child stays a bare pane).
 class ILeagueRecordEvaluation {
 public:
     virtual ~ILeagueRecordEvaluation() = default;
@@ -56,16 +57,6 @@ public:
 };
 using LeagueEvaluationCreator = CPane* (*)();
 void SetLeagueEvaluationCreator(LeagueEvaluationCreator creator);
-
-// The stand-in: the four values in its text children 0 to 3.
-class CLeagueRecordEvaluationText : public CInrCtrl, public ILeagueRecordEvaluation {
-public:
-    void SetEvaluation(float best, float average, float pastBest, float pastAverage) override;
-    std::array<float, 4> const& Values() const { return m_values; }
-
-private:
-    std::array<float, 4> m_values {};
-};
 
 // A selector row: 0 the face, 1 the formation's name, 2 the play count,
 // 3 the mini pitch.

@@ -115,10 +115,21 @@ TEST(leaguerecord_Texts, OneDecimalAsPythonFormatsIt)
     }
 }
 
+// The evaluation as the record pane hands it the four values.
+class CValuesEvaluation : public CInrCtrl, public ILeagueRecordEvaluation {
+public:
+    void SetEvaluation(float best, float average, float pastBest, float pastAverage) override
+    {
+        values = {best, average, pastBest, pastAverage};
+    }
+    std::array<float, 4> values {};
+};
+
 class leaguerecord_Dialog : public GraphSuite {
 protected:
     void SetUp() override
     {
+        SetLeagueEvaluationCreator(&NewPane<CValuesEvaluation>);
         folder = SampleLayoutFolder("leaguerecord", {"_leagueformationrecorddlg.xml", "_leagueformationrecord.xml",
                                                      "_leagueformationselector.xml", "_leagueformationbtn.xml",
                                                      "_recordgraph.xml", "_recordgraphgauge.xml",
@@ -138,6 +149,7 @@ protected:
     }
     void TearDown() override
     {
+        SetLeagueEvaluationCreator(nullptr);
         dialog = nullptr;
         DeletePaneSingletons();
         data.reset();
@@ -221,9 +233,9 @@ TEST_F(leaguerecord_Dialog, TheMostPlayedShowsItsLinesGraphAndEvaluation)
     EXPECT_TRUE(Shown(last, CRecordGraphGauge::kValue));
     EXPECT_EQ(TextOf(graph->Gauge(0), CRecordGraphGauge::kValue), u"0.0");
     EXPECT_TRUE(Shown(graph->Gauge(0), CRecordGraphGauge::kValue));
-    auto* evaluation = dynamic_cast<CLeagueRecordEvaluationText*>(record->GetChildByIndex(CLeagueFormationRecord::kEvaluation));
+    auto* evaluation = dynamic_cast<CValuesEvaluation*>(record->GetChildByIndex(CLeagueFormationRecord::kEvaluation));
     ASSERT_NE(evaluation, nullptr);
-    EXPECT_EQ(evaluation->Values(), (std::array<float, 4> {8.0f, 6.5f, 9.5f, 6.25f}));
+    EXPECT_EQ(evaluation->values, (std::array<float, 4> {8.0f, 6.5f, 9.5f, 6.25f}));
     // The buttons: names from the table, the count, and none for 40.
     CLeagueFormationRecordSelector* selector = record->Selector();
     EXPECT_EQ(TextOf(selector->GetChildByIndex(0), CLeagueFormationRecordBtn::kName), u"4-3-3");
@@ -235,8 +247,8 @@ TEST_F(leaguerecord_Dialog, TheMostPlayedShowsItsLinesGraphAndEvaluation)
     // Another formation without a past record: zeros for the past.
     selector->SelectItem(1, 1, 0);
     EXPECT_EQ(record->Shown(), 1);
-    EXPECT_EQ(evaluation->Values()[2], 0.0f);
-    EXPECT_EQ(evaluation->Values()[3], 0.0f);
+    EXPECT_EQ(evaluation->values[2], 0.0f);
+    EXPECT_EQ(evaluation->values[3], 0.0f);
     EXPECT_EQ(TextOf(record, CLeagueFormationRecord::kAverage), u"5.5");
 }
 

@@ -499,7 +499,9 @@ SPlayerMenuServices DefaultPlayerMenuServices()
     };
     s.useItem = [](std::uint32_t item) { UseItem(GetMainScreen(), item, 1); };
     s.buyItem = [](std::uint32_t item) { BuyShopItem(item, 1, 0); };
-    s.searchMarket = [](std::uint32_t player) { LogInfo("[SPopupMenuData] card market search for %u", player); };
+    // The card screen stands above this folder: the lobby installs the
+    // market search at start-up.
+    s.searchMarket = [](std::uint32_t player) { LogInfo("[SPopupMenuData] card market search for %u: not installed", player); };
     s.recommendPlayer = [](int code) { return RunRecommendPlayer(code); };
     return s;
 }

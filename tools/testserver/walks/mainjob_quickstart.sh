@@ -51,4 +51,14 @@ expect '[testserver] [squadcare] message 148/13: renewal of 1032 (flag 1); 167 b
   { cat "$state/bodies.txt"; fail "the squad care request bodies"; }
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are): the popup's pages and
+# the contract question.
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-quickstart
+if ! OB2_SERVER_ACCOUNT="$top/data/sample/server/quickstart.xml" \
+    "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" quickstart >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"

@@ -301,6 +301,23 @@ if [ "$walk" = exchange ]; then
   )
 fi
 # ---- (end of player exchange and player transfer)
+# ---- The quick-start walk (mainjob_quickstart.sh): the helper invitation
+# refused (Esc), the quick-start popup on its sent-off page, the same popup once the reserve has taken his
+# place (its blue line read from the green channel), the popup that the
+# contract check opens on its contract page (its yellow button label from
+# the red channel), and the contract question
+# after it (its red first line from the red channel, its third button on
+# its own).
+if [ "$walk" = quickstart ]; then
+  screens=(
+    "qshelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "qssentoff@520x360+252+204|click top 8 0||레드카드|예비 선수로 교체"
+    "qsready@520x360+252+204,260x30+316+234:green|click top 5||다음 경기를 진행할 수 있습니다|팀관리"
+    "qscontract@520x360+252+204,200x30+520+412:red|click top 5||계약만료|모든 선수 재계약"
+    "qsrenewask@240x18+392+322:red,124x28+554+435|click useitembox 7||선수들의 계약을 연장하세요|계약 후 진행"
+  )
+fi
+# ---- (end of the quick-start walk)
 # ---- The battle walk (mainjob_battle.sh): the battle game screen before
 # the start, both boards in play, the battle simulation screen.
 if [ "$walk" = battle ]; then

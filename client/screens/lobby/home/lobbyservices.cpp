@@ -14,6 +14,7 @@
 #include "client/screens/cards/blackcard.h"
 #include "client/screens/cards/worldeleven.h"
 #include "client/screens/cards/cardopennational.h"
+#include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardopenwgroup.h"
 #include "client/screens/cards/cardstrengthen.h"
 #include "client/screens/cards/cardtransferdialog.h"
@@ -22,6 +23,7 @@
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/screens/shop/giftbox.h"
 #include "client/screens/squad/packagepopup.h"
+#include "client/screens/squad/playermenu.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/repurchasehost.h"
 #include "client/data/managers/leaguecontext.h"
@@ -445,6 +447,12 @@ void RegisterLobbyMain()
     // that posted them.
     SetDeferredTextShower([](std::u16string const& text, int kind) { ShowMessageBox(text, kind); });
     SetTeamFormationSwitch([] { OpenTeamFormationScreen(); });
+    // The player commands' market search: the card screen's auction page.
+    {
+        SPlayerMenuServices menu = PlayerMenuServices();
+        menu.searchMarket = [](std::uint32_t player) { SearchCardMarketForPlayer(player); };
+        SetPlayerMenuServices(std::move(menu));
+    }
     SetQuickStartTeamSource([]() -> INSTANTTEAM* {
         CGameContext* ctx = CGameContext::GetInstance();
         if (!ctx->ownTeam)

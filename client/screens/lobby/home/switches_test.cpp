@@ -3,6 +3,8 @@
 // cached screens, the lobby-clearing operations, the credits' cross-fade
 // and the AFC team management's move button (message 68 first).
 #include "client/screens/lobby/switches.h"
+#include "client/screens/cards/cardpane.h"
+#include "client/screens/squad/playermenu.h"
 #include "client/screens/lobby/home/lobbyscreens.h"
 
 #include "client/screens/formation/formationpane.h"
@@ -326,4 +328,18 @@ TEST_F(switches_Main, AnOpponentLeavingTheSpecialEventRoomTellsTheEvent)
     SetSpecialEventUi(nullptr);
     SetRoomUi(nullptr);
     RegisterMainScreenSwitch(EMainScreen::SpecialEventRoom, nullptr, nullptr);
+}
+
+// The player commands' market search opens the card screen on its auction
+// page, the page's search started for the player.
+TEST_F(switches_Main, ThePlayerMenusMarketSearchOpensTheCardScreensAuction)
+{
+    RegisterLobbyScreens();
+    ASSERT_TRUE(PlayerMenuServices().searchMarket);
+    PlayerMenuServices().searchMarket(1234);
+    auto* cards = dynamic_cast<CCardPane*>(GetMainScreen(pm->GetRoot()));
+    ASSERT_NE(cards, nullptr) << "the card screen is the main screen";
+    ASSERT_NE(cards->Main(), nullptr);
+    ASSERT_NE(cards->Main()->Tabs(), nullptr);
+    EXPECT_EQ(cards->Main()->Tabs()->GetCurSel(), 2) << "the auction page";
 }
