@@ -14,7 +14,10 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/statemachine.h"
 
+#include "platform/base/wintypes.h"
+
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -285,6 +288,20 @@ struct STmOwnRows {
     std::vector<INSTANTPLAYER> locker; // code 36
 };
 STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
+// The same over players in a given order, each passing the filter (none:
+// every player).
+using TmPlayerFilter = std::function<bool(OBMMPlayer const&)>;
+STmOwnRows TmOwnRows(std::vector<OBMMPlayer const*> const& order, SUserTeamRecord const& side, CCardPool* pool,
+                     bool bonus, int deck, TmPlayerFilter const& filter);
+// The side's players in the order a squad arranged for set 0 takes: the
+// formation's places in order, the substitutes, the others, the kept
+// players. Without the formation, by code. The record's codes stay.
+class COBPermanentData;
+std::vector<OBMMPlayer const*> TmArrangeSide(SUserTeamRecord const& side, COBPermanentData const* data);
+// Every worn accessory code that the pool no longer holds as a usable item
+// of that player is taken off.
+class CItemPool;
+void TmDropUnusableAccessories(SUserTeamRecord& side, CItemPool const& items, SYSTEMTIME const* now = nullptr);
 // A shown player with his effective attributes: the record's worn
 // accessories (or `accessories` in their place, a try-on), the bonus
 // block, the pool's best card, +1 with the side's bonus, the training

@@ -260,6 +260,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     m_countdown.Stop();
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
+    m_playerFilter = nullptr;
     if (!m_sides[0]) {
         // The local user's record of the room, else the own league team.
         USERINFO* me = ctx.FindMyUser();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CConnectingDialog;
@@ -215,6 +216,9 @@ public:
     // The bridge's peer match for the room, at most once per 3000 ms.
     void StartBridge();
     bool IsReady() const { return m_ready; }
+    // The own lists show only the players the filter takes.
+    void SetPlayerFilter(TmPlayerFilter filter) { m_playerFilter = std::move(filter); }
+    bool HasPlayerFilter() const { return static_cast<bool>(m_playerFilter); }
     // A co-op match whose group leader plays his own squad: the entry
     // panes replace the own and opponent lists.
     bool MatchEntryMode() const { return m_matchEntryMode; }
@@ -360,6 +364,9 @@ private:
     // The own lists and the opponent's, from the side records with their
     // effective attributes (roomteammgmt_lists.cpp).
     void FillOwnLists();
+    // Both own lists empty: the filter cleared, the focus header and the
+    // card emptied, the own pitch hidden and the formation's marks cleared.
+    void ResetOwnViews();
     void FillOpponentList(bool bonus);
     void FillEntry();
     // The opponents' formation on the match entry's mini pitch, mirrored,
@@ -406,6 +413,9 @@ private:
     bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
     bool m_matchEntryMode = false;
     ZRef<INSTANTTEAM> m_entryTeam;
+    // The players the own lists take (none: all); cleared on opening and
+    // when it leaves both lists empty.
+    TmPlayerFilter m_playerFilter;
 };
 
 // The room screen X's main screen.

@@ -35,6 +35,9 @@
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/rooms/matchentry_test_support.h"
+#include "client/data/managers/itemtest_catalogue.h"
+#include "client/data/managers/itempools.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/team/parts/tmitems.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/itemuse.h"
@@ -910,6 +913,128 @@ TEST_F(teammgmt_RoomPane, ARightClickOnAKeptPlayerOpensHisDetailsFromTeamRecordZ
     EXPECT_EQ(text(empty->Detail(), kDetailLevel), u"0");
     empty->Close();
     ctx.ownTeam = saved;
+}
+
+TEST_F(teammgmt_RoomPane, OwnListsFollowTheArrangedOrderAndTheFilter)
+{
+    // Formation 1 (4-3-3) places 0, 3, 4, 6, 7, 15, ...: the starter on 14
+    // holds no place and comes after those placed; without the formation
+    // the order is by code.
+    SUserTeamRecord side = TmListSide();
+    side.tacticSets[0].formationId = 1;
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044)
+            for (int i = 0; i < 4; ++i)
+                p.positions[i] = 15;
+    screen->SetSideTeam(0, side);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    _PMyPlayerList* bench = screen->OwnBenchList();
+    ASSERT_TRUE(starting && bench);
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1046, 1044}));
+    {
+        std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+        screen->RefreshOwnSide();
+        EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1044, 1046}));
+        // The record's codes stay as they were.
+        EXPECT_EQ(TmSidePlayer(*screen, 1046)->positions[0], 14);
+    }
+    // The filter keeps the players it takes in both lists.
+    screen->SetPlayerFilter([](OBMMPlayer const& p) { return p.playerId != 1044; });
+    screen->RefreshOwnSide();
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1046}));
+    EXPECT_EQ(TmListIds(*bench), (std::vector<std::uint32_t> {1045}));
+    EXPECT_TRUE(screen->HasPlayerFilter());
+}
+
+TEST_F(teammgmt_RoomPane, BothOwnListsEmptyDropTheFilterAndResetTheViews)
+{
+    screen->SetSideTeam(0, TmListSide());
+    CPane* focus = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting)->GetChildByIndex(kTmOwnFocusName);
+    auto* page = screen->GetChild<PManageTeamMgmt>(kTmFormationPage);
+    auto* tactics = screen->GetChild<PManageFormation>(kTmTacticPage);
+    ASSERT_TRUE(page && page->Formation() && page->Formation()->Pitch() && tactics && tactics->Slots() &&
+                tactics->Slots()->Pitch());
+    PPositionList* formationPitch = page->Formation()->Pitch();
+    PPositionList* tacticPitch = tactics->Slots()->Pitch();
+    // The user's own team hides the tactic-set page's pitch; a team that is
+    // not his (attribute 1) the formation page's. The formation page's
+    // markers go either way.
+    for (int attribute : {0, 1}) {
+        CGameContext::GetInstance()->FindMyUser()->teamAttribute = attribute;
+        screen->OnInitialUpdate();
+        screen->SetSideTeam(0, TmListSide());
+        screen->SelectPlayer(1044);
+        ASSERT_EQ(TmCardShows(*screen).first, 1044u);
+        SetPaneText(focus, u"이름");
+        for (PPositionList* pitch : {formationPitch, tacticPitch})
+            pitch->ShowFormationTemplate(1, ePOS_NONE, false);
+        // The filter that takes only a kept player leaves both lists empty.
+        screen->SetPlayerFilter([](OBMMPlayer const& p) { return p.positions[0] == ePOS_LOCK; });
+        screen->RefreshOwnSide();
+        EXPECT_FALSE(screen->HasPlayerFilter());
+        EXPECT_EQ(screen->FocusPlayer(), 0u);
+        EXPECT_EQ(TmCardShows(*screen).first, 0u);
+        EXPECT_EQ(static_cast<CTxtCtrl*>(focus)->GetText(), u"");
+        EXPECT_EQ(screen->TacticPageShown(), attribute == 0);
+        ASSERT_TRUE(screen->GetChildByIndex(attribute == 0 ? kTmTacticPage : kTmFormationPage)->IsVisible());
+        EXPECT_FALSE((attribute == 0 ? tacticPitch : formationPitch)->IsVisible()) << attribute;
+        for (int i = 0; i <= kPositionHighlight; ++i)
+            EXPECT_FALSE(formationPitch->GetChildByIndex(i)->IsVisible()) << i;
+        // Without the filter the lists fill again.
+        screen->RefreshOwnSide();
+        EXPECT_EQ(TmListIds(*screen->OwnStartingList()), (std::vector<std::uint32_t> {1043, 1044, 1046}));
+    }
+}
+
+TEST(teammgmt_Lists, WornAccessoriesTheItemPoolNoLongerHoldsAreTakenOff)
+{
+    TestCatalogue items;
+    for (std::uint32_t code : {500001u, 500002u, 500003u})
+        items.Add(code, false);
+    auto entry = [](std::uint32_t player, std::uint32_t serial, std::uint32_t code, int year) {
+        OBUserPlayerInventory e;
+        e.Set<std::uint32_t>(0, player);
+        e.Set<std::uint32_t>(4, serial);
+        e.Set<std::uint32_t>(8, code);
+        SYSTEMTIME expiry {};
+        expiry.wYear = static_cast<WORD>(year);
+        expiry.wMonth = 1;
+        expiry.wDay = 1;
+        e.Set<SYSTEMTIME>(28, expiry);
+        e.Set<std::int32_t>(60, 1);
+        return e;
+    };
+    CItemPool pool;
+    pool.SetPlayerInventory(entry(1044, 1, 500001, 2030)); // usable
+    pool.SetPlayerInventory(entry(1044, 2, 500002, 2001)); // run out
+    pool.SetPlayerInventory(entry(1043, 3, 500003, 2030)); // another player's
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044) {
+            p.accessories[0] = 500001;
+            p.accessories[1] = 500002;
+            p.accessories[2] = 500003;
+            p.accessories[3] = 500009; // not held at all
+        }
+    const SYSTEMTIME now = TestNow();
+    TmDropUnusableAccessories(side, pool, &now);
+    for (OBMMPlayer const& p : side.players)
+        if (p.playerId == 1044) {
+            EXPECT_EQ(p.accessories[0], 500001u);
+            EXPECT_EQ(p.accessories[1], 0u);
+            EXPECT_EQ(p.accessories[2], 0u);
+            EXPECT_EQ(p.accessories[3], 0u);
+        }
+}
+
+TEST_F(teammgmt_RoomPane, TheOwnListsTakeOffAccessoriesTheUserNoLongerHolds)
+{
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044)
+            p.accessories[0] = 500009;
+    screen->SetSideTeam(0, side);
+    EXPECT_EQ(TmSidePlayer(*screen, 1044)->accessories[0], 0u);
 }
 
 TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)
