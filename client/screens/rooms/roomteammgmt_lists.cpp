@@ -370,18 +370,44 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
             }
 }
 
-void CRoomTeamMgmtPane::ShowEntrySideView()
+void CRoomTeamMgmtPane::ShowSideView(int side, std::uint32_t player)
 {
-    PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr;
-    PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
-    if (!page || !m_sides[1])
+    if (side == 0) {
+        ShowOwnSideView(player);
         return;
+    }
+    if (side != 1 || !m_sides[1])
+        return;
+    if (m_matchEntryMode) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
+        if (page)
+            ShowOpponentFormation(page->GetChild<PPositionList>(kMoPitch), page->GetChildByIndex(kMoFormation));
+        return;
+    }
+    CPane* info = GetChildByIndex(kTmPlayerInfo);
+    if (!info)
+        return;
+    if (CPane* picture = info->GetChildByIndex(kTmInfoPitchPicture))
+        picture->Show(1, 0);
+    auto* pitch = info->GetChild<PPositionList>(kTmInfoPitch);
+    if (pitch)
+        pitch->SetSmall(true);
+    CPane* name = info->GetChildByIndex(kTmInfoFormationName);
+    if (name)
+        name->Show(1, 0);
+    ShowOpponentFormation(pitch, name);
+}
+
+void CRoomTeamMgmtPane::ShowOpponentFormation(PPositionList* pitch, CPane* name)
+{
     const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
-    if (auto* pitch = page->GetChild<PPositionList>(kMoPitch))
+    if (pitch)
         pitch->ShowFormationTemplate(formation, ePOS_NONE, true);
     COBPermanentData const* data = COBPermanentData::Published();
     OBFormation const* f = data ? data->FindFormation(formation) : nullptr;
-    SetPaneText(page->GetChildByIndex(kMoFormation), f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength()))) : std::u16string());
+    SetPaneText(name, f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength())))
+                        : std::u16string());
 }
 
 void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
@@ -753,7 +779,7 @@ bool CRoomTeamMgmtPane::TacticPageShown() const
     return me && me->teamAttribute == 0 && !ctx.IsWorldCupGame() && !ctx.IsPresetTeamSet();
 }
 
-void CRoomTeamMgmtPane::ShowOwnSideView()
+void CRoomTeamMgmtPane::ShowOwnSideView(std::uint32_t player)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     INSTANTTEAM const* team = ctx.ownTeam.get();
@@ -776,7 +802,7 @@ void CRoomTeamMgmtPane::ShowOwnSideView()
         }
         return;
     }
-    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), m_focusPlayer, m_ready);
+    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), player ? player : m_focusPlayer, m_ready);
 }
 
 PManageDeckActiveListTeamMgmt* CRoomTeamMgmtPane::DeckList(int side)

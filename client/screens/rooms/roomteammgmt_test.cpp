@@ -49,6 +49,9 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/rooms/roomroad.h"
 #include "tools/testserver/core/matchroad.h"
+#include "tools/testserver/core/careerbodies.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/data/managers/leaguesource.h"
 #include "tools/testserver/team/teammgmtroad.h"
 
 #include <gtest/gtest.h>
@@ -984,6 +987,98 @@ TEST_F(teammgmt_RoomPane, BothOwnListsEmptyDropTheFilterAndResetTheViews)
         screen->RefreshOwnSide();
         EXPECT_EQ(TmListIds(*screen->OwnStartingList()), (std::vector<std::uint32_t> {1043, 1044, 1046}));
     }
+}
+
+TEST_F(teammgmt_RoomPane, TheOpponentsFormationShowsMirroredOnThePlayerInformation)
+{
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    CPane* info = screen->GetChildByIndex(kTmPlayerInfo);
+    ASSERT_NE(info, nullptr);
+    auto* pitch = info->GetChild<PPositionList>(kTmInfoPitch);
+    auto* name = dynamic_cast<CTxtCtrl*>(info->GetChildByIndex(kTmInfoFormationName));
+    ASSERT_TRUE(pitch && name);
+    EXPECT_FALSE(pitch->IsVisible());
+    SUserTeamRecord opp = TmListSide();
+    opp.tacticSets[0].formationId = 1;
+    screen->SetSideTeam(1, opp);
+    EXPECT_TRUE(pitch->IsVisible());
+    EXPECT_TRUE(pitch->IsSmall());
+    EXPECT_TRUE(info->GetChildByIndex(kTmInfoPitchPicture)->IsVisible());
+    EXPECT_EQ(name->GetText(), u"4-3-3");
+    // Mirrored: the opponent's goalkeeper (code 0, the first place) stands
+    // in the far half of the small pitch.
+    CPane* keeper = pitch->GetChildByIndex(0);
+    ASSERT_TRUE(keeper && keeper->IsVisible());
+    const PANERECT at = keeper->GetRectOnRoot(pitch);
+    EXPECT_GT(at.left, 41) << at.left;
+    // Another formation's answer (64/3) redraws it.
+    opp.tacticSets[0].formationId = 3;
+    screen->SetSideTeam(1, opp);
+    EXPECT_EQ(name->GetText(), u"4-4-2");
+}
+
+TEST(teammgmt_Lists, ASquadPlayersCardNotSetApartCountsForTheBadge)
+{
+    ZList<OBMMPlayer> squad;
+    OBMMPlayer p;
+    p.playerId = 1044;
+    squad.AddTail(p);
+    struct Case {
+        std::uint32_t player, flags;
+        bool counts;
+    } cases[] = {{1044, 0, true}, {1044, 1, false}, {1045, 0, false}};
+    for (Case const& c : cases) {
+        CCardPool pool;
+        SCard card;
+        card.cardId = 7;
+        card.cardSerial = 1;
+        card.playerId = c.player;
+        card.furtherFlags = c.flags;
+        pool.AddCardIfAbsent(card);
+        EXPECT_EQ(TmSquadHasPlainCard(squad, pool), c.counts) << c.player << " " << c.flags;
+    }
+    CCardPool empty;
+    EXPECT_FALSE(TmSquadHasPlainCard(squad, empty));
+}
+
+TEST_F(teammgmt_RoomPane, TheBadgeControlsShowToALeaderOfHisOwnTeamWithAPlainCard)
+{
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source(store.get(), [] { return false; });
+    ob2test::LeagueContextData d;
+    ob2test::DeckPlayer player;
+    player.id = 1044;
+    player.stat = 60;
+    d.squad.push_back(player);
+    const ob2test::Bytes context = ob2test::WriteLeagueContext(d);
+    CInPacket in = CInPacket::FromPayload(context.data(), context.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    SCard card;
+    card.cardId = 9;
+    card.cardSerial = 3;
+    card.playerId = 1044;
+    CMyCardPool::GetInstance()->AddCardIfAbsent(card);
+    CPane* header = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting);
+    USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+    struct Case {
+        int slot, attribute;
+        bool shown;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
+    for (Case const& c : cases) {
+        me->slot = static_cast<std::uint8_t>(c.slot);
+        me->teamAttribute = c.attribute;
+        screen->OnInitialUpdate();
+        for (int child : {kTmOwnBadgeButton, kTmOwnBadgeImage})
+            EXPECT_EQ(header->GetChildByIndex(child)->IsVisible(), c.shown) << c.slot << " " << c.attribute;
+    }
+    CMyCardPool::GetInstance()->RemoveAll();
+    me->slot = 0;
+    me->teamAttribute = 0;
+    screen->OnInitialUpdate();
+    EXPECT_FALSE(header->GetChildByIndex(kTmOwnBadgeButton)->IsVisible()) << "no card in the pool";
+    CMyInfo::GetInstance()->m_league = previous;
 }
 
 TEST(teammgmt_Lists, WornAccessoriesTheItemPoolNoLongerHoldsAreTakenOff)
