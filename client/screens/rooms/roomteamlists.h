@@ -277,19 +277,16 @@ public:
     _PMyPlayer();
 };
 
-// The own side's starting players (codes below 32) and bench (32-35) as
-// the lists show them: team order with the starters by code first, the
-// effective attributes under the side's bonus, the marking targets the
-// side keeps.
+// The own side's starting players (codes below 32), bench (32-35) and
+// locker (36) as the lists show them: in the order given, each the filter
+// takes (none: every player), with the effective attributes under the
+// side's bonus and the marking targets the side keeps.
 struct SUserTeamRecord;
 class CCardPool;
 struct STmOwnRows {
     std::vector<InstantPlayerAug> starting, bench;
     std::vector<INSTANTPLAYER> locker; // code 36
 };
-STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
-// The same over players in a given order, each passing the filter (none:
-// every player).
 using TmPlayerFilter = std::function<bool(OBMMPlayer const&)>;
 STmOwnRows TmOwnRows(std::vector<OBMMPlayer const*> const& order, SUserTeamRecord const& side, CCardPool* pool,
                      bool bonus, int deck, TmPlayerFilter const& filter);
@@ -305,7 +302,7 @@ void TmDropUnusableAccessories(SUserTeamRecord& side, CItemPool const& items, SY
 // A shown player with his effective attributes: the record's worn
 // accessories (or `accessories` in their place, a try-on), the bonus
 // block, the pool's best card, +1 with the side's bonus, the training
-// bonus; the marking target the side keeps.
+// bonus; the stat total; the marking target the side keeps.
 INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, SUserTeamRecord const& side,
                              std::uint32_t const (*accessories)[14] = nullptr);
 // The side's player (null: not in the side).

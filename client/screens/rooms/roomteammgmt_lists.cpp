@@ -12,6 +12,7 @@
 #include "client/data/rules/decksystem.h"
 #include "client/screens/rooms/roomdecks.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/rooms/matchentrypanes.h"
 #include "client/screens/team/formationcard.h"
@@ -93,6 +94,8 @@ INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonu
     if (accessories)
         std::copy(std::begin(*accessories), std::end(*accessories), std::begin(shown.Accessories));
     shown.AddBonusSteps(pool, false, sideBonus, nullptr);
+    // The shown player carries his stat total, not the overall rating.
+    shown.PositionRating = SumPlayerStats(shown.EffectiveStats, false);
     // The marking target the room's takers reply gave him.
     auto target = side.markTargets.find(p.playerId);
     shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
@@ -152,11 +155,6 @@ STmOwnRows TmOwnRows(std::vector<OBMMPlayer const*> const& order, SUserTeamRecor
             rows.locker.push_back(TmShownInstant(*p, pool, bonus, side));
     }
     return rows;
-}
-
-STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck)
-{
-    return TmOwnRows(RtlTeamOrder(side), side, pool, bonus, deck, {});
 }
 
 _PMyPlayerList* CRoomTeamMgmtPane::OwnStartingList()

@@ -37,6 +37,7 @@
 #include "client/screens/rooms/matchentry_test_support.h"
 #include "client/data/managers/itemtest_catalogue.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/static/statblock.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/team/parts/tmitems.h"
 #include "client/data/managers/shop.h"
@@ -1015,6 +1016,21 @@ TEST_F(teammgmt_RoomPane, TheOpponentsFormationShowsMirroredOnThePlayerInformati
     opp.tacticSets[0].formationId = 3;
     screen->SetSideTeam(1, opp);
     EXPECT_EQ(name->GetText(), u"4-4-2");
+}
+
+TEST(teammgmt_Lists, AShownPlayerCarriesHisStatTotalWithTheSidesBonus)
+{
+    SUserTeamRecord side = TmOwnSide();
+    OBMMPlayer const* p = TmSidePlayer(side, 1044);
+    ASSERT_NE(p, nullptr);
+    OBMMPlayer player = *p;
+    for (int i = 0; i < 23; ++i)
+        player.baseStats.attr[i] = static_cast<std::int16_t>(40 + i);
+    const INSTANTPLAYER plain = TmShownInstant(player, nullptr, false, side);
+    const INSTANTPLAYER bonus = TmShownInstant(player, nullptr, true, side);
+    EXPECT_EQ(plain.PositionRating, SumPlayerStats(plain.EffectiveStats, false));
+    // The side's bonus adds one on each of the 23 attributes.
+    EXPECT_EQ(bonus.PositionRating, plain.PositionRating + 23u);
 }
 
 TEST(teammgmt_Lists, ASquadPlayersCardNotSetApartCountsForTheBadge)
