@@ -1102,19 +1102,7 @@ TEST(teammgmt_Lists, WornAccessoriesTheItemPoolNoLongerHoldsAreTakenOff)
     TestCatalogue items;
     for (std::uint32_t code : {500001u, 500002u, 500003u})
         items.Add(code, false);
-    auto entry = [](std::uint32_t player, std::uint32_t serial, std::uint32_t code, int year) {
-        OBUserPlayerInventory e;
-        e.Set<std::uint32_t>(0, player);
-        e.Set<std::uint32_t>(4, serial);
-        e.Set<std::uint32_t>(8, code);
-        SYSTEMTIME expiry {};
-        expiry.wYear = static_cast<WORD>(year);
-        expiry.wMonth = 1;
-        expiry.wDay = 1;
-        e.Set<SYSTEMTIME>(28, expiry);
-        e.Set<std::int32_t>(60, 1);
-        return e;
-    };
+    auto entry = TestPlayerItem;
     CItemPool pool;
     pool.SetPlayerInventory(entry(1044, 1, 500001, 2030)); // usable
     pool.SetPlayerInventory(entry(1044, 2, 500002, 2001)); // run out
