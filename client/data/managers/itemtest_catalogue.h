@@ -43,3 +43,21 @@ inline SYSTEMTIME TestNow()
     t.wHour = 12;
     return t;
 }
+
+// A player's item of the pool: the player, its serial and code, usable
+// until the first of January of the year.
+inline OBUserPlayerInventory TestPlayerItem(std::uint32_t player, std::uint32_t serial, std::uint32_t code,
+                                            int year = 2030)
+{
+    OBUserPlayerInventory e;
+    e.Set<std::uint32_t>(0, player);
+    e.Set<std::uint32_t>(4, serial);
+    e.Set<std::uint32_t>(8, code);
+    SYSTEMTIME expiry {};
+    expiry.wYear = static_cast<WORD>(year);
+    expiry.wMonth = 1;
+    expiry.wDay = 1;
+    e.Set<SYSTEMTIME>(28, expiry);
+    e.Set<std::int32_t>(60, 1);
+    return e;
+}

@@ -14,7 +14,10 @@
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/statemachine.h"
 
+#include "platform/base/wintypes.h"
+
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -274,21 +277,32 @@ public:
     _PMyPlayer();
 };
 
-// The own side's starting players (codes below 32) and bench (32-35) as
-// the lists show them: team order with the starters by code first, the
-// effective attributes under the side's bonus, the marking targets the
-// side keeps.
+// The own side's starting players (codes below 32), bench (32-35) and
+// locker (36) as the lists show them: in the order given, each the filter
+// takes (none: every player), with the effective attributes under the
+// side's bonus and the marking targets the side keeps.
 struct SUserTeamRecord;
 class CCardPool;
 struct STmOwnRows {
     std::vector<InstantPlayerAug> starting, bench;
     std::vector<INSTANTPLAYER> locker; // code 36
 };
-STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck);
+using TmPlayerFilter = std::function<bool(OBMMPlayer const&)>;
+STmOwnRows TmOwnRows(std::vector<OBMMPlayer const*> const& order, SUserTeamRecord const& side, CCardPool* pool,
+                     bool bonus, int deck, TmPlayerFilter const& filter);
+// The side's players in the order a squad arranged for set 0 takes: the
+// formation's places in order, the substitutes, the others, the kept
+// players. Without the formation, by code. The record's codes stay.
+class COBPermanentData;
+std::vector<OBMMPlayer const*> TmArrangeSide(SUserTeamRecord const& side, COBPermanentData const* data);
+// Every worn accessory code that the pool no longer holds as a usable item
+// of that player is taken off.
+class CItemPool;
+void TmDropUnusableAccessories(SUserTeamRecord& side, CItemPool const& items, SYSTEMTIME const* now = nullptr);
 // A shown player with his effective attributes: the record's worn
 // accessories (or `accessories` in their place, a try-on), the bonus
 // block, the pool's best card, +1 with the side's bonus, the training
-// bonus; the marking target the side keeps.
+// bonus; the stat total; the marking target the side keeps.
 INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, SUserTeamRecord const& side,
                              std::uint32_t const (*accessories)[14] = nullptr);
 // The side's player (null: not in the side).

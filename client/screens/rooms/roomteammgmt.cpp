@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/rooms/roomteammgmt.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/chat/roomchat.h"
 #include "client/screens/rooms/roomdecks.h"
 #include "client/screens/team/tacticslot.h"
@@ -231,6 +232,7 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterMatchEntryPanes(*this);
     RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kTmChat});
+    RegisterChildCreator(&NewPane<PPositionList>, SStaticID {kTmPlayerInfo, kTmInfoPitch});
     for (int list : {kTmOwnDecks, kTmOpponentDecks})
         RegisterChildCreator(&NewPane<PManageDeckActiveListTeamMgmt>,
                              SStaticID {kTmTacticPage, PManageFormation::kDecks, list});
@@ -260,6 +262,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     m_countdown.Stop();
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
+    m_playerFilter = nullptr;
     if (!m_sides[0]) {
         // The local user's record of the room, else the own league team.
         USERINFO* me = ctx.FindMyUser();
@@ -318,6 +321,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         if (PMatchEntrySubTab* tabs = sub->Tabs())
             tabs->OnInitialUpdate();
     ShowSquadButtons();
+    ShowBadgeControls();
     ShowOwnStandings();
     ShowLeaderMarks();
     USERINFO* me = ctx.FindMyUser();
@@ -363,6 +367,29 @@ void CRoomTeamMgmtPane::ShowOwnStandings()
 {
     const int gameType = CGameContext::GetInstance()->gameType;
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(LeadsGroup(), m_multiPlay, gameType));
+}
+
+bool TmSquadHasPlainCard(ZList<OBMMPlayer> const& squad, CCardPool& pool)
+{
+    ZList<SCard> cards;
+    pool.CopyCards(cards);
+    for (OBMMPlayer const& p : squad)
+        for (SCard const& c : cards)
+            if (c.playerId == p.playerId && c.furtherFlags == 0)
+                return true;
+    return false;
+}
+
+void CRoomTeamMgmtPane::ShowBadgeControls()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* me = ctx.FindMyUser();
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    const bool shown = me && LeadsGroup() && me->teamAttribute == 0 && league &&
+                       TmSquadHasPlainCard(league->m_squad, *CMyCardPool::GetInstance());
+    for (int child : {kTmOwnBadgeButton, kTmOwnBadgeImage})
+        if (CPane* p = PaneAt({kTmOwn, kTmOwnStarting, child}))
+            p->Show(shown ? 1 : 0, 0);
 }
 
 void CRoomTeamMgmtPane::ShowLeaderMarks()
@@ -469,7 +496,7 @@ void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
         if (OBMMTeamStats const* s = league ? league->FindTeamStats(team) : nullptr)
             header(kTmOpponentInfo, kMoInfo, OpponentRecordText(league->GetTeamRank(team), s->wins, s->draws, s->losses));
     }
-    ShowEntrySideView();
+    ShowSideView(1);
 }
 
 void CRoomTeamMgmtPane::AddSystemLine(std::u16string const& markup)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CConnectingDialog;
@@ -59,10 +60,14 @@ constexpr int kStartWaitSliceMs = 20;
 
 // Layout children of the room screen.
 constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13, kTmOpponentMark = 14;
+// The player information's small pitch (over its picture) and the
+// formation's name, where rooms show the opponent's formation.
+constexpr int kTmInfoPitchPicture = 2, kTmInfoPitch = 3, kTmInfoFormationName = 4;
 // The own header: the team's name (10), the standings line (11) and the
 // focused player's name (16).
 constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnStandings = 11;
 constexpr int kTmOwnFocusName = 16;
+constexpr int kTmOwnBadgeButton = 14, kTmOwnBadgeImage = 15;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 
@@ -70,6 +75,7 @@ constexpr int kTmChat = 38;
 constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
 
 class PMatchEntryMain;
+class PPositionList;
 class PMatchEntrySub;
 class PManageDeckActiveListTeamMgmt;
 // The tactic-set page's deck lists under its deck page.
@@ -170,6 +176,11 @@ inline bool RewardLevelsShown(int gameType, bool coop, bool worldCup) { return g
 // without a league or an entry of the team.
 std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType);
 
+// Whether a player of the squad has a card in the pool whose further flags
+// (the pool's mark of a card set apart) are clear.
+class CCardPool;
+bool TmSquadHasPlainCard(ZList<OBMMPlayer> const& squad, CCardPool& pool);
+
 // Fatigue 0 for the player, or for every player of the side when it is 0
 // (the recovery's answer, 141).
 void TmClearFatigue(SUserTeamRecord& side, std::uint32_t player);
@@ -215,6 +226,9 @@ public:
     // The bridge's peer match for the room, at most once per 3000 ms.
     void StartBridge();
     bool IsReady() const { return m_ready; }
+    // The own lists show only the players the filter takes.
+    void SetPlayerFilter(TmPlayerFilter filter) { m_playerFilter = std::move(filter); }
+    bool HasPlayerFilter() const { return static_cast<bool>(m_playerFilter); }
     // A co-op match whose group leader plays his own squad: the entry
     // panes replace the own and opponent lists.
     bool MatchEntryMode() const { return m_matchEntryMode; }
@@ -301,8 +315,13 @@ public:
     // preset-team rooms) rather than on the formation page [33].
     bool TacticPageShown() const;
     // The own side view: the tactic slots refilled with their pitch, or the
-    // formation page with the focused player marked.
-    void ShowOwnSideView();
+    // formation page with the player (0: the focused one) marked.
+    void ShowOwnSideView(std::uint32_t player = 0);
+    // A side's formation: side 0 the own side view; side 1 the opponent's
+    // set-0 formation mirrored with its name, on the match entry's
+    // opponent page or else on the player information's small pitch; any
+    // other side nothing.
+    void ShowSideView(int side, std::uint32_t player = 0);
     // The deck lists of the tactic-set page ([34/1/1] own, [34/1/2]
     // opponent; null when the layout lacks them).
     PManageDeckActiveListTeamMgmt* DeckList(int side);
@@ -317,6 +336,10 @@ public:
     // A guest sees no best-position button; the tactic-set button shows
     // only over the user's own league team.
     void ShowSquadButtons();
+    // The badge button [6/0/14] and image [6/0/15]: shown to a group
+    // leader playing his own team when a player of his league squad has a
+    // card in the card pool that is not set apart; hidden otherwise.
+    void ShowBadgeControls();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
     // The item-use offer (UseItem): a team management item's checks, then
@@ -360,11 +383,14 @@ private:
     // The own lists and the opponent's, from the side records with their
     // effective attributes (roomteammgmt_lists.cpp).
     void FillOwnLists();
+    // Both own lists empty: the filter cleared, the focus header and the
+    // card emptied, the own pitch hidden and the formation's marks cleared.
+    void ResetOwnViews();
     void FillOpponentList(bool bonus);
     void FillEntry();
-    // The opponents' formation on the match entry's mini pitch, mirrored,
-    // with its name (the side view of side 1 in match entry).
-    void ShowEntrySideView();
+    // The opponents' formation mirrored, with its name, on the pitch and
+    // the text given.
+    void ShowOpponentFormation(PPositionList* pitch, CPane* name);
     void SetFocus(std::uint32_t player, int side);
     // The player an own or opponent list item at `id` (below the screen)
     // shows; 0 when none. `side` gets 0 or 1.
@@ -406,6 +432,9 @@ private:
     bool m_ownBonus = false, m_opponentBonus = false, m_multiPlay = false;
     bool m_matchEntryMode = false;
     ZRef<INSTANTTEAM> m_entryTeam;
+    // The players the own lists take (none: all); cleared on opening and
+    // when it leaves both lists empty.
+    TmPlayerFilter m_playerFilter;
 };
 
 // The room screen X's main screen.

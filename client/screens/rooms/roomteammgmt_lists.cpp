@@ -6,11 +6,13 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/decksystem.h"
 #include "client/screens/rooms/roomdecks.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/rooms/matchentrypanes.h"
 #include "client/screens/team/formationcard.h"
@@ -48,6 +50,42 @@ std::vector<OBMMPlayer const*> RtlTeamOrder(SUserTeamRecord const& team)
 
 } // namespace
 
+std::vector<OBMMPlayer const*> TmArrangeSide(SUserTeamRecord const& side, COBPermanentData const* data)
+{
+    INSTANTTEAM team;
+    team.TacticSets[0] = side.tacticSets[0];
+    for (OBMMPlayer const& p : side.players) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> r = new ZRefCountedDummy<INSTANTPLAYER>();
+        r->value.PlayerId = p.playerId;
+        for (int k = 0; k < INSTANTTEAM::kSets; ++k)
+            r->value.PositionCodes[k] = static_cast<std::int16_t>(p.positions[k]);
+        team.Players.SetAt(static_cast<std::int32_t>(p.playerId), r);
+    }
+    // Without the formation (no static data) the order is by code.
+    if (!team.ArrangeSquad(true, 0, data))
+        return RtlTeamOrder(side);
+    // Only the order is taken: the codes stay the record's, which the
+    // screen relays and sends back as they are.
+    std::vector<OBMMPlayer const*> rows;
+    for (int i = 0; i < team.Order.GetCount(); ++i)
+        for (OBMMPlayer const& p : side.players)
+            if (static_cast<std::int32_t>(p.playerId) == team.Order[i]) {
+                rows.push_back(&p);
+                break;
+            }
+    return rows;
+}
+
+void TmDropUnusableAccessories(SUserTeamRecord& side, CItemPool const& items, SYSTEMTIME const* now)
+{
+    for (OBMMPlayer& p : side.players)
+        for (std::uint32_t& code : p.accessories) {
+            OBUserPlayerInventory const* held = code ? items.FindPlayerInventory(p.playerId, code) : nullptr;
+            if (code && (!held || !IsPlayerItemValid(*held, now)))
+                code = 0;
+        }
+}
+
 INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonus, SUserTeamRecord const& side,
                              std::uint32_t const (*accessories)[14])
 {
@@ -56,6 +94,8 @@ INSTANTPLAYER TmShownInstant(OBMMPlayer const& p, CCardPool* pool, bool sideBonu
     if (accessories)
         std::copy(std::begin(*accessories), std::end(*accessories), std::begin(shown.Accessories));
     shown.AddBonusSteps(pool, false, sideBonus, nullptr);
+    // The shown player carries his stat total, not the overall rating.
+    shown.PositionRating = SumPlayerStats(shown.EffectiveStats, false);
     // The marking target the room's takers reply gave him.
     auto target = side.markTargets.find(p.playerId);
     shown.SlotValue = target != side.markTargets.end() ? target->second : 0;
@@ -99,10 +139,13 @@ ZRef<INSTANTTEAM> TmEntryTeam(SUserTeamRecord const& side, INSTANTTEAM const* re
     return team;
 }
 
-STmOwnRows TmOwnRows(SUserTeamRecord const& side, CCardPool* pool, bool bonus, int deck)
+STmOwnRows TmOwnRows(std::vector<OBMMPlayer const*> const& order, SUserTeamRecord const& side, CCardPool* pool,
+                     bool bonus, int deck, TmPlayerFilter const& filter)
 {
     STmOwnRows rows;
-    for (OBMMPlayer const* p : RtlTeamOrder(side)) {
+    for (OBMMPlayer const* p : order) {
+        if (filter && !filter(*p))
+            continue;
         const ETmOwnList where = OwnListOfCode(p->positions[0]);
         if (where == ETmOwnList::Starting)
             rows.starting.push_back(RtlShownPlayer<InstantPlayerAug>(*p, pool, bonus, deck, side));
@@ -243,8 +286,12 @@ void CRoomTeamMgmtPane::FillOwnLists()
         SelectPlayer(pick);
         return;
     }
+    // The side arranged for set 0; what the user's items no longer carry
+    // is taken off.
+    const std::vector<OBMMPlayer const*> order = TmArrangeSide(*m_sides[0], COBPermanentData::Published());
     const int deck = SideDeckIndex(0);
-    STmOwnRows rows = TmOwnRows(*m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck);
+    TmDropUnusableAccessories(*m_sides[0], CUserItemPool::GetInstance()->own);
+    STmOwnRows rows = TmOwnRows(order, *m_sides[0], CMyCardPool::GetInstance(), m_ownBonus, deck, m_playerFilter);
     std::vector<InstantPlayerAug>& starting = rows.starting;
     std::vector<InstantPlayerAug>& bench = rows.bench;
     TakeDeckResults(0, starting);
@@ -260,10 +307,9 @@ void CRoomTeamMgmtPane::FillOwnLists()
     ShowLocker(rows.locker);
     LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
             starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));
-    // Both lists empty: the focus views are reset.
     if (starting.empty() && bench.empty()) {
-        m_focusPlayer = 0;
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), u"");
+        ResetOwnViews();
+        return;
     }
     // The pick stays selected in the list that holds him now; the card
     // shows him (or the focused player) as the lists now hold him.
@@ -272,15 +318,42 @@ void CRoomTeamMgmtPane::FillOwnLists()
     SelectPlayer(pick);
 }
 
+void CRoomTeamMgmtPane::ResetOwnViews()
+{
+    // Nothing to show: the filter goes, and with it the focus, the card and
+    // the own formation.
+    m_playerFilter = nullptr;
+    m_focusPlayer = 0;
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), u"");
+    ClearPlayerCard();
+    PPositionList* hidden = nullptr;
+    if (TacticPageShown()) {
+        auto* page = GetChild<PManageFormation>(kTmTacticPage);
+        hidden = page && page->Slots() ? page->Slots()->Pitch() : nullptr;
+    }
+    auto* formationPage = GetChild<PManageTeamMgmt>(kTmFormationPage);
+    PPositionList* formationPitch =
+        formationPage && formationPage->Formation() ? formationPage->Formation()->Pitch() : nullptr;
+    if (!TacticPageShown())
+        hidden = formationPitch;
+    if (hidden)
+        hidden->Show(0, 0);
+    if (formationPitch)
+        formationPitch->HideMarkers();
+    UpdateAll();
+    LogInfo("[CTeamMgmtPane] own lists empty: views reset");
+}
+
 void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
 {
     m_opponentBonus = bonus;
     _PYrPlayerList* list = OpponentList();
     if (!list || !m_sides[1])
         return;
+    const std::vector<OBMMPlayer const*> order = TmArrangeSide(*m_sides[1], COBPermanentData::Published());
     const int deck = SideDeckIndex(1);
     std::vector<InstantYrPlayerAug> rows;
-    for (OBMMPlayer const* p : RtlTeamOrder(*m_sides[1]))
+    for (OBMMPlayer const* p : order)
         if (OwnListOfCode(p->positions[0]) == ETmOwnList::Starting)
             rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
     TakeDeckResults(1, rows);
@@ -295,18 +368,44 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
             }
 }
 
-void CRoomTeamMgmtPane::ShowEntrySideView()
+void CRoomTeamMgmtPane::ShowSideView(int side, std::uint32_t player)
 {
-    PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr;
-    PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
-    if (!page || !m_sides[1])
+    if (side == 0) {
+        ShowOwnSideView(player);
         return;
+    }
+    if (side != 1 || !m_sides[1])
+        return;
+    if (m_matchEntryMode) {
+        PMatchEntrySub* sub = EntrySub();
+        PMatchEntrySubOpponent* page = sub ? sub->Opponent() : nullptr;
+        if (page)
+            ShowOpponentFormation(page->GetChild<PPositionList>(kMoPitch), page->GetChildByIndex(kMoFormation));
+        return;
+    }
+    CPane* info = GetChildByIndex(kTmPlayerInfo);
+    if (!info)
+        return;
+    if (CPane* picture = info->GetChildByIndex(kTmInfoPitchPicture))
+        picture->Show(1, 0);
+    auto* pitch = info->GetChild<PPositionList>(kTmInfoPitch);
+    if (pitch)
+        pitch->SetSmall(true);
+    CPane* name = info->GetChildByIndex(kTmInfoFormationName);
+    if (name)
+        name->Show(1, 0);
+    ShowOpponentFormation(pitch, name);
+}
+
+void CRoomTeamMgmtPane::ShowOpponentFormation(PPositionList* pitch, CPane* name)
+{
     const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
-    if (auto* pitch = page->GetChild<PPositionList>(kMoPitch))
+    if (pitch)
         pitch->ShowFormationTemplate(formation, ePOS_NONE, true);
     COBPermanentData const* data = COBPermanentData::Published();
     OBFormation const* f = data ? data->FindFormation(formation) : nullptr;
-    SetPaneText(page->GetChildByIndex(kMoFormation), f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength()))) : std::u16string());
+    SetPaneText(name, f ? EscapeMarkupText(std::u16string(f->name.c_str(), static_cast<std::size_t>(f->name.GetLength())))
+                        : std::u16string());
 }
 
 void CRoomTeamMgmtPane::SelectPlayer(std::uint32_t player)
@@ -678,7 +777,7 @@ bool CRoomTeamMgmtPane::TacticPageShown() const
     return me && me->teamAttribute == 0 && !ctx.IsWorldCupGame() && !ctx.IsPresetTeamSet();
 }
 
-void CRoomTeamMgmtPane::ShowOwnSideView()
+void CRoomTeamMgmtPane::ShowOwnSideView(std::uint32_t player)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     INSTANTTEAM const* team = ctx.ownTeam.get();
@@ -701,7 +800,7 @@ void CRoomTeamMgmtPane::ShowOwnSideView()
         }
         return;
     }
-    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), m_focusPlayer, m_ready);
+    ShowFormationPage(team, static_cast<std::int32_t>(sets[0].formationId), player ? player : m_focusPlayer, m_ready);
 }
 
 PManageDeckActiveListTeamMgmt* CRoomTeamMgmtPane::DeckList(int side)

@@ -35,6 +35,10 @@
 #include "client/screens/team/tm_test_support.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/rooms/matchentry_test_support.h"
+#include "client/data/managers/itemtest_catalogue.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/static/statblock.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/screens/team/parts/tmitems.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/itemuse.h"
@@ -46,6 +50,9 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/rooms/roomroad.h"
 #include "tools/testserver/core/matchroad.h"
+#include "tools/testserver/core/careerbodies.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/data/managers/leaguesource.h"
 #include "tools/testserver/team/teammgmtroad.h"
 
 #include <gtest/gtest.h>
@@ -910,6 +917,223 @@ TEST_F(teammgmt_RoomPane, ARightClickOnAKeptPlayerOpensHisDetailsFromTeamRecordZ
     EXPECT_EQ(text(empty->Detail(), kDetailLevel), u"0");
     empty->Close();
     ctx.ownTeam = saved;
+}
+
+TEST_F(teammgmt_RoomPane, OwnListsFollowTheArrangedOrderAndTheFilter)
+{
+    // Formation 1 (4-3-3) places 0, 3, 4, 6, 7, 15, ...: the starter on 14
+    // holds no place and comes after those placed; without the formation
+    // the order is by code.
+    SUserTeamRecord side = TmListSide();
+    side.tacticSets[0].formationId = 1;
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044)
+            for (int i = 0; i < 4; ++i)
+                p.positions[i] = 15;
+    screen->SetSideTeam(0, side);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    _PMyPlayerList* bench = screen->OwnBenchList();
+    ASSERT_TRUE(starting && bench);
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1046, 1044}));
+    {
+        std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+        screen->RefreshOwnSide();
+        EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1044, 1046}));
+        // The record's codes stay as they were.
+        EXPECT_EQ(TmSidePlayer(*screen, 1046)->positions[0], 14);
+    }
+    // The filter keeps the players it takes in both lists.
+    screen->SetPlayerFilter([](OBMMPlayer const& p) { return p.playerId != 1044; });
+    screen->RefreshOwnSide();
+    EXPECT_EQ(TmListIds(*starting), (std::vector<std::uint32_t> {1043, 1046}));
+    EXPECT_EQ(TmListIds(*bench), (std::vector<std::uint32_t> {1045}));
+    EXPECT_TRUE(screen->HasPlayerFilter());
+}
+
+TEST_F(teammgmt_RoomPane, BothOwnListsEmptyDropTheFilterAndResetTheViews)
+{
+    screen->SetSideTeam(0, TmListSide());
+    CPane* focus = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting)->GetChildByIndex(kTmOwnFocusName);
+    auto* page = screen->GetChild<PManageTeamMgmt>(kTmFormationPage);
+    auto* tactics = screen->GetChild<PManageFormation>(kTmTacticPage);
+    ASSERT_TRUE(page && page->Formation() && page->Formation()->Pitch() && tactics && tactics->Slots() &&
+                tactics->Slots()->Pitch());
+    PPositionList* formationPitch = page->Formation()->Pitch();
+    PPositionList* tacticPitch = tactics->Slots()->Pitch();
+    // The user's own team hides the tactic-set page's pitch; a team that is
+    // not his (attribute 1) the formation page's. The formation page's
+    // markers go either way.
+    for (int attribute : {0, 1}) {
+        CGameContext::GetInstance()->FindMyUser()->teamAttribute = attribute;
+        screen->OnInitialUpdate();
+        screen->SetSideTeam(0, TmListSide());
+        screen->SelectPlayer(1044);
+        ASSERT_EQ(TmCardShows(*screen).first, 1044u);
+        SetPaneText(focus, u"이름");
+        for (PPositionList* pitch : {formationPitch, tacticPitch})
+            pitch->ShowFormationTemplate(1, ePOS_NONE, false);
+        // The filter that takes only a kept player leaves both lists empty.
+        screen->SetPlayerFilter([](OBMMPlayer const& p) { return p.positions[0] == ePOS_LOCK; });
+        screen->RefreshOwnSide();
+        EXPECT_FALSE(screen->HasPlayerFilter());
+        EXPECT_EQ(screen->FocusPlayer(), 0u);
+        EXPECT_EQ(TmCardShows(*screen).first, 0u);
+        EXPECT_EQ(static_cast<CTxtCtrl*>(focus)->GetText(), u"");
+        EXPECT_EQ(screen->TacticPageShown(), attribute == 0);
+        ASSERT_TRUE(screen->GetChildByIndex(attribute == 0 ? kTmTacticPage : kTmFormationPage)->IsVisible());
+        EXPECT_FALSE((attribute == 0 ? tacticPitch : formationPitch)->IsVisible()) << attribute;
+        for (int i = 0; i <= kPositionHighlight; ++i)
+            EXPECT_FALSE(formationPitch->GetChildByIndex(i)->IsVisible()) << i;
+        // Without the filter the lists fill again.
+        screen->RefreshOwnSide();
+        EXPECT_EQ(TmListIds(*screen->OwnStartingList()), (std::vector<std::uint32_t> {1043, 1044, 1046}));
+    }
+}
+
+TEST_F(teammgmt_RoomPane, TheOpponentsFormationShowsMirroredOnThePlayerInformation)
+{
+    std::unique_ptr<COBPermanentData> data = SampleCoopFormationData();
+    CPane* info = screen->GetChildByIndex(kTmPlayerInfo);
+    ASSERT_NE(info, nullptr);
+    auto* pitch = info->GetChild<PPositionList>(kTmInfoPitch);
+    auto* name = dynamic_cast<CTxtCtrl*>(info->GetChildByIndex(kTmInfoFormationName));
+    ASSERT_TRUE(pitch && name);
+    EXPECT_FALSE(pitch->IsVisible());
+    SUserTeamRecord opp = TmListSide();
+    opp.tacticSets[0].formationId = 1;
+    screen->SetSideTeam(1, opp);
+    EXPECT_TRUE(pitch->IsVisible());
+    EXPECT_TRUE(pitch->IsSmall());
+    EXPECT_TRUE(info->GetChildByIndex(kTmInfoPitchPicture)->IsVisible());
+    EXPECT_EQ(name->GetText(), u"4-3-3");
+    // Mirrored: the opponent's goalkeeper (code 0, the first place) stands
+    // in the far half of the small pitch.
+    CPane* keeper = pitch->GetChildByIndex(0);
+    ASSERT_TRUE(keeper && keeper->IsVisible());
+    const PANERECT at = keeper->GetRectOnRoot(pitch);
+    EXPECT_GT(at.left, 41) << at.left;
+    // Another formation's answer (64/3) redraws it.
+    opp.tacticSets[0].formationId = 3;
+    screen->SetSideTeam(1, opp);
+    EXPECT_EQ(name->GetText(), u"4-4-2");
+}
+
+TEST(teammgmt_Lists, AShownPlayerCarriesHisStatTotalWithTheSidesBonus)
+{
+    SUserTeamRecord side = TmOwnSide();
+    OBMMPlayer const* p = TmSidePlayer(side, 1044);
+    ASSERT_NE(p, nullptr);
+    OBMMPlayer player = *p;
+    for (int i = 0; i < 23; ++i)
+        player.baseStats.attr[i] = static_cast<std::int16_t>(40 + i);
+    const INSTANTPLAYER plain = TmShownInstant(player, nullptr, false, side);
+    const INSTANTPLAYER bonus = TmShownInstant(player, nullptr, true, side);
+    EXPECT_EQ(plain.PositionRating, SumPlayerStats(plain.EffectiveStats, false));
+    // The side's bonus adds one on each of the 23 attributes.
+    EXPECT_EQ(bonus.PositionRating, plain.PositionRating + 23u);
+}
+
+TEST(teammgmt_Lists, ASquadPlayersCardNotSetApartCountsForTheBadge)
+{
+    ZList<OBMMPlayer> squad;
+    OBMMPlayer p;
+    p.playerId = 1044;
+    squad.AddTail(p);
+    struct Case {
+        std::uint32_t player, flags;
+        bool counts;
+    } cases[] = {{1044, 0, true}, {1044, 1, false}, {1045, 0, false}};
+    for (Case const& c : cases) {
+        CCardPool pool;
+        SCard card;
+        card.cardId = 7;
+        card.cardSerial = 1;
+        card.playerId = c.player;
+        card.furtherFlags = c.flags;
+        pool.AddCardIfAbsent(card);
+        EXPECT_EQ(TmSquadHasPlainCard(squad, pool), c.counts) << c.player << " " << c.flags;
+    }
+    CCardPool empty;
+    EXPECT_FALSE(TmSquadHasPlainCard(squad, empty));
+}
+
+TEST_F(teammgmt_RoomPane, TheBadgeControlsShowToALeaderOfHisOwnTeamWithAPlainCard)
+{
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source(store.get(), [] { return false; });
+    ob2test::LeagueContextData d;
+    ob2test::DeckPlayer player;
+    player.id = 1044;
+    player.stat = 60;
+    d.squad.push_back(player);
+    const ob2test::Bytes context = ob2test::WriteLeagueContext(d);
+    CInPacket in = CInPacket::FromPayload(context.data(), context.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    SCard card;
+    card.cardId = 9;
+    card.cardSerial = 3;
+    card.playerId = 1044;
+    CMyCardPool::GetInstance()->AddCardIfAbsent(card);
+    CPane* header = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting);
+    USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+    struct Case {
+        int slot, attribute;
+        bool shown;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
+    for (Case const& c : cases) {
+        me->slot = static_cast<std::uint8_t>(c.slot);
+        me->teamAttribute = c.attribute;
+        screen->OnInitialUpdate();
+        for (int child : {kTmOwnBadgeButton, kTmOwnBadgeImage})
+            EXPECT_EQ(header->GetChildByIndex(child)->IsVisible(), c.shown) << c.slot << " " << c.attribute;
+    }
+    CMyCardPool::GetInstance()->RemoveAll();
+    me->slot = 0;
+    me->teamAttribute = 0;
+    screen->OnInitialUpdate();
+    EXPECT_FALSE(header->GetChildByIndex(kTmOwnBadgeButton)->IsVisible()) << "no card in the pool";
+    CMyInfo::GetInstance()->m_league = previous;
+}
+
+TEST(teammgmt_Lists, WornAccessoriesTheItemPoolNoLongerHoldsAreTakenOff)
+{
+    TestCatalogue items;
+    for (std::uint32_t code : {500001u, 500002u, 500003u})
+        items.Add(code, false);
+    auto entry = TestPlayerItem;
+    CItemPool pool;
+    pool.SetPlayerInventory(entry(1044, 1, 500001, 2030)); // usable
+    pool.SetPlayerInventory(entry(1044, 2, 500002, 2001)); // run out
+    pool.SetPlayerInventory(entry(1043, 3, 500003, 2030)); // another player's
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044) {
+            p.accessories[0] = 500001;
+            p.accessories[1] = 500002;
+            p.accessories[2] = 500003;
+            p.accessories[3] = 500009; // not held at all
+        }
+    const SYSTEMTIME now = TestNow();
+    TmDropUnusableAccessories(side, pool, &now);
+    for (OBMMPlayer const& p : side.players)
+        if (p.playerId == 1044) {
+            EXPECT_EQ(p.accessories[0], 500001u);
+            EXPECT_EQ(p.accessories[1], 0u);
+            EXPECT_EQ(p.accessories[2], 0u);
+            EXPECT_EQ(p.accessories[3], 0u);
+        }
+}
+
+TEST_F(teammgmt_RoomPane, TheOwnListsTakeOffAccessoriesTheUserNoLongerHolds)
+{
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044)
+            p.accessories[0] = 500009;
+    screen->SetSideTeam(0, side);
+    EXPECT_EQ(TmSidePlayer(*screen, 1044)->accessories[0], 0u);
 }
 
 TEST_F(teammgmt_RoomPane, ListsHoldTheSidesAndAPickSwapsByTheMarkerOfAnotherItem)

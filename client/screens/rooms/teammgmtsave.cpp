@@ -220,8 +220,12 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
 
 void CTeamMgmtPaneSave::RefreshOwnSide()
 {
-    const int deck = ActiveDeckIndex(false, false, false, -1);
-    STmOwnRows rows = TmOwnRows(OwnTeam(), CMyCardPool::GetInstance(), false, deck);
+    // A stand-alone screen's deck flag is 2; the team in its arranged
+    // order, without the accessories the user's items no longer carry.
+    const int deck = ActiveDeckIndex(true, false, false, -1);
+    const std::vector<OBMMPlayer const*> order = TmArrangeSide(OwnTeam(), COBPermanentData::Published());
+    TmDropUnusableAccessories(OwnTeam(), CUserItemPool::GetInstance()->own);
+    STmOwnRows rows = TmOwnRows(order, OwnTeam(), CMyCardPool::GetInstance(), false, deck, {});
     for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
         if (list)
             list->SetHost(this);

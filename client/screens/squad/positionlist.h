@@ -34,9 +34,10 @@ public:
     void ShowFormationTemplate(std::int32_t formationId, int chosenCode, bool mirrored);
     void SetSmall(bool small) { m_small = small ? 1 : 0; }
     bool IsSmall() const { return m_small != 0; }
+    // Every player marker hidden (the pitch stays).
+    void HideMarkers();
 
 private:
-    void HideMarkers();
     std::int32_t m_small = 0;
     bool m_filled = false;
 };

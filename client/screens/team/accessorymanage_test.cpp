@@ -87,17 +87,7 @@ SAccessoryItem Worn(std::uint32_t code, std::uint32_t serial, std::uint32_t play
 
 OBUserPlayerInventory Entry(std::uint32_t player, std::uint32_t serial, std::uint32_t code, int year = 2030)
 {
-    OBUserPlayerInventory e;
-    e.Set<std::uint32_t>(0, player);
-    e.Set<std::uint32_t>(4, serial);
-    e.Set<std::uint32_t>(8, code);
-    SYSTEMTIME expiry {};
-    expiry.wYear = static_cast<WORD>(year);
-    expiry.wMonth = 1;
-    expiry.wDay = 1;
-    e.Set<SYSTEMTIME>(28, expiry);
-    e.Set<std::int32_t>(60, 1);
-    return e;
+    return TestPlayerItem(player, serial, code, year);
 }
 
 void EmptyPool()

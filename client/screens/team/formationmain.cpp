@@ -282,6 +282,8 @@ int CTeamFormationMain::ReleaseResources()
 {
     CloseSwapPopup();
     m_guideVisible = false;
+    if (CPane* strip = GetChildByIndex(kFmGuide))
+        strip->Show(0, 0);
     return CInrCtrl::ReleaseResources();
 }
 
@@ -1393,6 +1395,10 @@ int CTeamFormationMain::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
         SendKickTakers();
         return 1;
     }
+    if (param == kFormationNextHintCommand) {
+        StartGuide(false);
+        return 1;
+    }
     return CInrCtrl::OnChildMenuCommand(id, param);
 }
 
@@ -1487,6 +1493,8 @@ void CTeamFormationMain::StartGuide(bool firstStart)
     }
     if (firstStart) {
         m_guideVisible = false;
+        if (CPane* strip = GetChildByIndex(kFmGuide))
+            strip->Show(0, 0);
         SetTimer(kGuideDelayTimer, kGuideDelayMs, 0);
     } else {
         ShowNextHint();

@@ -250,7 +250,8 @@ public:
 
     void BestPosition();
     // The takers and man-markers of set 0 (68/4); a child's menu command
-    // kFormationSendTakersCommand asks for it.
+    // kFormationSendTakersCommand asks for it (kFormationNextHintCommand
+    // starts the guide again, its next hint shown at once).
     void SendKickTakers();
     int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
     void ResetSlots(bool offsets);
@@ -377,7 +378,7 @@ private:
     int m_reserveTop = 0;
 };
 
-constexpr std::intptr_t kFormationSendTakersCommand = 2;
+constexpr std::intptr_t kFormationSendTakersCommand = 2, kFormationNextHintCommand = 3;
 
 // A team instance for the screen from the user's league record when the
 // game context holds none: the squad in its order with its current codes,

@@ -680,6 +680,13 @@ TEST(formation_Hints, StripSendsTheNextIndexOrStaysHidden)
     main.OnTimer(kGuideFadeTimer, 0);
     main.OnTimer(kGuideFadeTimer, 0);
     EXPECT_FALSE(main.GuideVisible());
+    // A child's menu command 3 shows the next hint at once (the kept
+    // record's index 0 again: the tactic-set hint).
+    ZRef<CPaneID> child = CPaneID::Make({kFmPentagon});
+    EXPECT_EQ(main.OnChildMenuCommand(child.get(), kFormationNextHintCommand), 1);
+    EXPECT_TRUE(main.GuideVisible());
+    EXPECT_EQ(main.ShownHint(), 2);
+    EXPECT_EQ(rec.Count(284), 2);
 
     record.text = ZXStringW(u"63");
     rec.sent.clear();

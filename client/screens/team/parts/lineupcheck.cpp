@@ -2,7 +2,9 @@
 #include "client/screens/team/parts/lineupcheck.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/session.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 
@@ -94,9 +96,9 @@ int ValidateTeamLineup(std::vector<SLineupCheckPlayer> const& players, int const
 }
 
 bool AreStartersReady(std::vector<SLineupCheckPlayer> const& players, int const (&formationIds)[4], int set,
-                      bool worldTour)
+                      bool worldTour, std::optional<std::int32_t> freeData197)
 {
-    if (set < 0 || set > 3 || ValidateTeamLineup(players, formationIds) != kLineupValid)
+    if (set < 0 || set > 3 || ValidateTeamLineup(players, formationIds, freeData197) != kLineupValid)
         return false;
     for (SLineupCheckPlayer const& p : players)
         if (p.codes[set] < kSubstituteCode &&
@@ -173,12 +175,23 @@ struct SFormationIds {
 
 } // namespace
 
+std::optional<std::int32_t> LineupFreeData()
+{
+    CMyInfo* info = CMyInfo::GetInstance();
+    FreeData const* v = info ? info->FindFreeData(kLineupFreeDataKey) : nullptr;
+    if (!v)
+        return std::nullopt;
+    return v->m_nArg1;
+}
+
 int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197)
 {
     return ValidateTeamLineup(LineupCheckPlayersOf(team), SFormationIds(team).ids, freeData197);
 }
 
+int ValidateTeamInstance(INSTANTTEAM const& team) { return ValidateTeamInstance(team, LineupFreeData()); }
+
 bool AreTeamStartersReady(INSTANTTEAM const& team, int set, bool worldTour)
 {
-    return AreStartersReady(LineupCheckPlayersOf(team), SFormationIds(team).ids, set, worldTour);
+    return AreStartersReady(LineupCheckPlayersOf(team), SFormationIds(team).ids, set, worldTour, LineupFreeData());
 }

@@ -53,7 +53,11 @@ int ValidateTeamLineup(std::vector<SLineupCheckPlayer> const& players, int const
 // unavailable or near the end of his contract (kTmContractWarningMatches
 // or fewer matches left).
 bool AreStartersReady(std::vector<SLineupCheckPlayer> const& players, int const (&formationIds)[4], int set,
-                      bool worldTour);
+                      bool worldTour, std::optional<std::int32_t> freeData197 = std::nullopt);
+// The league context's free data whose first value the check reads.
+constexpr std::int32_t kLineupFreeDataKey = 197;
+// That first value from the user's league context (none without it).
+std::optional<std::int32_t> LineupFreeData();
 
 class INSTANTTEAM;
 class INSTANTPLAYER;
@@ -66,7 +70,9 @@ std::vector<SLineupCheckPlayer> LineupCheckPlayersOf(INSTANTTEAM const& team);
 // counts, injury, fatigue and contract matches left.
 SLineupCheckPlayer LineupCheckPlayerOf(INSTANTPLAYER const& p);
 SLineupCheckPlayer LineupCheckPlayerOf(OBMMPlayer const& p);
-int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197 = std::nullopt);
+// The team instance's check with the user's league context's free data.
+int ValidateTeamInstance(INSTANTTEAM const& team);
+int ValidateTeamInstance(INSTANTTEAM const& team, std::optional<std::int32_t> freeData197);
 bool AreTeamStartersReady(INSTANTTEAM const& team, int set, bool worldTour);
 
 // The text the team management screen's ready button shows for a code;

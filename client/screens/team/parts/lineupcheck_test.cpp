@@ -2,7 +2,13 @@
 // spare tactics' agreement and the server's mode under free-data key 197.
 #include "client/screens/team/parts/lineupcheck.h"
 
+#include "client/data/managers/freedata.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/net/packet.h"
+#include "tools/testserver/core/careerbodies.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +229,52 @@ TEST(lineup_Validate, ATeamInstanceByItsPlayers)
     // A spare set placing a starter on the bench disagrees with the main one.
     team.Players.Lookup(2)->get()->value.PositionCodes[2] = 32;
     EXPECT_EQ(ValidateTeamInstance(team), kLineupSpareTacticsDisagree);
+}
+
+// A 251 of the team instance's check (15 on the sheet of 17 available)
+// lets the team play when the user's league context holds free data 197
+// with 1 or 2; on the formation screen's check too.
+TEST(lineup_Validate, TheLeagueContextsFreeDataLetsAShortSheetPlay)
+{
+    INSTANTTEAM team;
+    team.TacticSets[0].formationId = 7;
+    const auto add = [&](std::int32_t id, std::uint16_t preferred, std::int16_t code) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = static_cast<std::uint32_t>(id);
+        p->value.BaseStats.preferredPosition = preferred;
+        p->value.BaseStats.termWord = 20;
+        for (std::int16_t& c : p->value.PositionCodes)
+            c = code;
+        team.Players.SetAt(id, p);
+    };
+    add(1, 0, 0);
+    for (int i = 1; i <= 10; ++i)
+        add(1 + i, static_cast<std::uint16_t>(i), static_cast<std::int16_t>(i));
+    for (int i = 0; i < 4; ++i)
+        add(20 + i, 5, 32);
+    add(30, 5, 33);
+    add(31, 5, 34);
+    ASSERT_EQ(ValidateTeamInstance(team), kLineupStartersUnavailable) << "no league context";
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source(store.get(), [] { return false; });
+    const ob2test::Bytes context = ob2test::WriteLeagueContext(ob2test::LeagueContextData {});
+    CInPacket in = CInPacket::FromPayload(context.data(), context.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    struct Case {
+        std::int32_t value;
+        int result;
+    } cases[] = {{1, kLineupValid}, {2, kLineupValid}, {3, kLineupStartersUnavailable}, {0, kLineupStartersUnavailable}};
+    for (Case const& c : cases) {
+        FreeData v;
+        v.id = kLineupFreeDataKey;
+        v.m_nArg1 = c.value;
+        CMyInfo::GetInstance()->SetFreeData(v);
+        EXPECT_EQ(ValidateTeamInstance(team), c.result) << c.value;
+        EXPECT_EQ(AreTeamStartersReady(team, 0, false), c.result == kLineupValid) << c.value;
+    }
+    CMyInfo::GetInstance()->m_league = previous;
 }
 
 } // namespace

@@ -15,24 +15,6 @@ ETmOwnList OwnListOfCode(int code)
     return ETmOwnList::None;
 }
 
-STmOwnLists SplitOwnLists(INSTANTTEAM const& team, std::function<bool(INSTANTPLAYER const&)> const& filter)
-{
-    STmOwnLists out;
-    for (std::int32_t id : team.Order) {
-        INSTANTPLAYER const* p = team.GetPlayer(static_cast<std::uint32_t>(id));
-        if (!p || (filter && !filter(*p)))
-            continue;
-        switch (OwnListOfCode(p->PositionCodes[0])) {
-        case ETmOwnList::Starting: out.starting.push_back(p->PlayerId); break;
-        case ETmOwnList::Bench: out.bench.push_back(p->PlayerId); break;
-        case ETmOwnList::Locker: out.locker.push_back(p->PlayerId); break;
-        case ETmOwnList::None: break;
-        }
-    }
-    out.dropFilter = out.starting.empty() && out.bench.empty();
-    return out;
-}
-
 int ActiveDeckIndex(bool standalone, bool sideHasDeck, bool deckPagesPresent, int selectedDeck)
 {
     if (standalone || !sideHasDeck || !deckPagesPresent)

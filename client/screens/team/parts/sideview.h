@@ -1,7 +1,6 @@
 #pragma once
 // What the team management screen's side views show: which of the own
-// lists a player goes to (starting, bench, locker) under the player filter,
-// when the filter is dropped, the deck flag of a fill, the effective
+// lists a player goes to (starting, bench, locker), the deck flag of a fill, the effective
 // attributes of a shown player and the opponent header's record text.
 #include "client/data/managers/instantplayer.h"
 #include "client/data/static/statblock.h"
@@ -17,16 +16,6 @@ class INSTANTPLAYER;
 enum class ETmOwnList { Starting, Bench, Locker, None };
 // Below 32 the starting list, 32 to 35 the bench, 36 the locker.
 ETmOwnList OwnListOfCode(int code);
-
-struct STmOwnLists {
-    std::vector<std::uint32_t> starting, bench, locker;
-    // Both the starting list and the bench came out empty: the screen
-    // drops its filter and resets the focus views.
-    bool dropFilter = false;
-};
-// The own lists from the team's order and set-0 codes; a null filter
-// takes every player.
-STmOwnLists SplitOwnLists(INSTANTTEAM const& team, std::function<bool(INSTANTPLAYER const&)> const& filter = {});
 
 // The deck flag of a fill: 2 on stand-alone screens, without a deck, or
 // without the tactic-set page or a deck list; otherwise the index of the

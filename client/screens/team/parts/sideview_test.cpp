@@ -1,4 +1,4 @@
-// The side views: the own lists by code, the dropped filter, the deck flag
+// The side views: the own lists by code, the deck flag
 // of a fill, the side bonus and the opponent header's record.
 #include "client/screens/team/parts/sideview.h"
 
@@ -19,25 +19,6 @@ TEST(sideview_Lists, EachCodeGoesToItsOwnList)
                  {38, ETmOwnList::None},     {-1, ETmOwnList::None}};
     for (Case const& c : cases)
         EXPECT_EQ(OwnListOfCode(c.code), c.list) << c.code;
-    ZRef<INSTANTTEAM> t = TmTestTeam({{1, 36}, {2, 0, 0}, {3, 32}, {4, 35}, {5, 37}, {6, 12}});
-    const STmOwnLists l = SplitOwnLists(*t);
-    EXPECT_EQ(l.starting, (std::vector<std::uint32_t> {2, 6}));
-    EXPECT_EQ(l.bench, (std::vector<std::uint32_t> {3, 4}));
-    EXPECT_EQ(l.locker, (std::vector<std::uint32_t> {1}));
-    EXPECT_FALSE(l.dropFilter);
-}
-
-TEST(sideview_Lists, EmptyListsDropTheFilter)
-{
-    ZRef<INSTANTTEAM> t = TmTestTeam({{1, 36}, {2, 0, 0}, {3, 32}});
-    const STmOwnLists none = SplitOwnLists(*t, [](INSTANTPLAYER const& p) { return p.PlayerId == 1; });
-    EXPECT_TRUE(none.starting.empty());
-    EXPECT_TRUE(none.bench.empty());
-    EXPECT_EQ(none.locker, (std::vector<std::uint32_t> {1}));
-    EXPECT_TRUE(none.dropFilter);
-    const STmOwnLists some = SplitOwnLists(*t, [](INSTANTPLAYER const& p) { return p.PlayerId == 3; });
-    EXPECT_FALSE(some.dropFilter);
-    EXPECT_EQ(some.bench, (std::vector<std::uint32_t> {3}));
 }
 
 TEST(sideview_Deck, FlagOfAFill)
