@@ -16,8 +16,11 @@
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/stage.h"
 
 namespace {
@@ -219,6 +222,78 @@ TEST_F(GuiHost, TheShippedPauseMenusButtonsResumeOrQuitTheMatch) {
   }
   EVENTBUS_clear();
   GuiDazuri() = GuiDazuriFlags();
+}
+
+struct CameraCall {
+  std::int32_t mode, height, zoom;
+  bool operator==(const CameraCall& o) const { return mode == o.mode && height == o.height && zoom == o.zoom; }
+};
+std::vector<CameraCall> g_cameraCalls;
+std::int32_t g_cameraMode = 0;
+
+// The shipped pause menu's camera screen: Camera opens it with the cameras
+// the engine lists; one chosen there is selected with the user's height
+// and zoom, kept as the camera option, and the menu comes back (its Resume
+// answers again); Back changes nothing.
+TEST_F(GuiHost, TheShippedPauseMenusCameraScreenSelectsACamera) {
+  std::ifstream in(OB2_ENGINE_SAMPLE_DATA "/data2/gui/gui_new/mainBE.big", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(shipped.size(), 16u);
+  KelGuiShutdown();
+  folder_.PutBytes("gui_new/mainBE.big", shipped);
+  KelGuiInitialize(0);
+  GuiFlowServices& v = GuiGetFlowServices();
+  v.localMachineIndex = [] { return std::int32_t(0); };
+  v.pauseOwnerMachine = [] { return std::int32_t(0); };
+  v.cameraExists = [] { return true; };
+  v.cameraMode = [] { return g_cameraMode; };
+  v.setCamera = [](std::int32_t mode, std::int32_t height, std::int32_t zoom) {
+    g_cameraCalls.push_back({mode, height, zoom});
+    g_cameraMode = mode;
+  };
+  g_cameraCalls.clear();
+  g_cameraMode = 0;
+  Settings& s = Settings::Instance();
+  s.SetInt("OPTIONS/CAMERA_HEIGHT", 40);
+  s.SetInt("OPTIONS/CAMERA_ZOOM", 69);
+  s.SetInt("OPTIONS/CAMERA", 0);
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  const auto frame = [] {
+    KelGuiFrame(-1);
+    KelGuiDraw(0);
+  };
+  const auto click = [&frame](int x, int y) {
+    frame();
+    KelPostMouse(x, y);
+    frame();
+    KelPostKey(0, 0, 1);
+    frame();
+    KelPostKey(0, 1, 1);
+    for (int i = 0; i < 3; ++i) frame();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(IsPauseMenuShown());
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "the menu reports pause/80_pause";
+  // The camera button lies at stage (810, 470) to (1110, 560).
+  click(960, 515);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 1) << "the camera screen reports pause/82_cam";
+  GWStringC text;
+  ToString(KelGetMember(KelLevel(0), GWStringC("name7")), text);
+  EXPECT_STREQ(text.c_str(), "$10021");
+  // The second entry (camera id 5) lies at (820, 380) to (1120, 470).
+  click(970, 425);
+  EXPECT_EQ(g_cameraCalls, (std::vector<CameraCall>{{5, 4, 7}})) << "(40 + 1) / 10 and (69 + 1) / 10";
+  EXPECT_EQ(s.GetInt("OPTIONS/CAMERA"), 5);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "back on the menu";
+  // Back, at (760, 790) to (1160, 900), leaves the camera as it is.
+  click(960, 515);
+  click(960, 845);
+  EXPECT_EQ(g_cameraCalls.size(), 1u);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2);
+  EXPECT_TRUE(IsPauseMenuShown());
+  click(720, 845);
+  EXPECT_FALSE(IsPauseMenuShown()) << "the menu's Resume answers after the camera screen";
 }
 
 TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {
