@@ -17,6 +17,7 @@
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/movies.h"
@@ -224,6 +225,21 @@ TEST_F(GuiHost, TheShippedPauseMenusButtonsResumeOrQuitTheMatch) {
   GuiDazuri() = GuiDazuriFlags();
 }
 
+// The draw keeps the stage's screen offset for the input poll: 160 units
+// off a 4:3 stage, none off a widescreen one.
+TEST_F(GuiHost, TheDrawKeepsTheScreenOffsetForThePointer) {
+  const std::pair<int, float> cases[] = {{0, -160.0f}, {1, 0.0f}, {2, -160.0f}};
+  for (const auto& c : cases) {
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", c.first);
+    KelGuiDraw(0);
+    float x = 1, y = 1;
+    KelGuiScreenOffset(&x, &y);
+    EXPECT_EQ(x, c.second) << "widescreen " << c.first;
+    EXPECT_EQ(y, 0.0f);
+  }
+  Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 0);
+}
+
 struct CameraCall {
   std::int32_t mode, height, zoom;
   bool operator==(const CameraCall& o) const { return mode == o.mode && height == o.height && zoom == o.zoom; }
@@ -281,6 +297,12 @@ TEST_F(GuiHost, TheShippedPauseMenusCameraScreenSelectsACamera) {
   GWStringC text;
   ToString(KelGetMember(KelLevel(0), GWStringC("name7")), text);
   EXPECT_STREQ(text.c_str(), "$10021");
+  // Without the debug free camera the ninth place stays hidden.
+  for (const char* path : {"camera8._visible", "cameraName8._visible", "camera7._visible"}) {
+    KelValue* v = KelActionInterpreter::Get()->getVariable(KelLevel(0), nullptr, GWStringC(path), false, false);
+    ToString(v, text);
+    EXPECT_STREQ(text.c_str(), path[6] == '7' ? "true" : "false") << path;
+  }
   // The second entry (camera id 5) lies at (820, 380) to (1120, 470).
   click(970, 425);
   EXPECT_EQ(g_cameraCalls, (std::vector<CameraCall>{{5, 4, 7}})) << "(40 + 1) / 10 and (69 + 1) / 10";
