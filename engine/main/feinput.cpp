@@ -236,6 +236,7 @@ std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Session::Curr
 bool MAIN_FeInputSource::OnlineMatch() { return MAIN_peerSession().PeerMatchRunning(); }
 bool MAIN_FeInputSource::FrontEndFlag() { return g_mainFrontEnd != 0; }
 bool MAIN_FeInputSource::MenuOpen() { return MAIN_vectorUi().OverlayOpen(); }
+void MAIN_FeInputSource::MovieOrigin(std::int32_t* x, std::int32_t* y) { MAIN_vectorUi().ScreenOffset(x, y); }
 std::int32_t MAIN_FeInputSource::UserSide(std::int32_t user) { return OrbaInput::GetUserSide(user); }
 std::int32_t MAIN_FeInputSource::PointerKind(std::int32_t user) {
   return FeUserOk(user) ? OrbaInput::GetLatestState(user, OrbaInput::kSlotMouse).type : -1;

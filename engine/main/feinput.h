@@ -121,6 +121,7 @@ class MAIN_FeInputSource : public FeInputSource {
   void ClientSize(std::int32_t* w, std::int32_t* h) override;
   void DisplaySize(std::int32_t* w, std::int32_t* h) override;
   void ClientOrigin(std::int32_t* x, std::int32_t* y) override;
+  void MovieOrigin(std::int32_t* x, std::int32_t* y) override;
   std::int32_t FirstNewKey(std::int32_t user) override;
   std::int32_t SlotDeviceKind(std::int32_t slot) override;
   std::int32_t AnalogValue(std::int32_t slot, std::int32_t k) override;

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/main/services.h"
 #include "engine/platform/settings/settings_testing.h"
 
 namespace {
@@ -96,6 +97,27 @@ TEST_F(fe_input_Route, APointerIsMappedIntoMovieSpace) {
   Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 1);
   Frame();
   EXPECT_EQ(out.events, std::vector<std::string>{"P960,600"});
+}
+
+// The engine's own source takes the movie origin from the GUI draw's
+// screen offset, so that a 4:3 stage drawn 160 units to the left is hit
+// where it is drawn.
+TEST(fe_input_Source, TheMovieOriginIsTheGuiDrawsScreenOffset) {
+  struct Ui : MAIN_VectorUi {
+    void ScreenOffset(std::int32_t* x, std::int32_t* y) override {
+      *x = -160;
+      *y = 0;
+    }
+  } ui;
+  MAIN_setVectorUi(&ui);
+  MAIN_FeInputSource source;
+  std::int32_t x = 1, y = 1;
+  source.MovieOrigin(&x, &y);
+  MAIN_setVectorUi(nullptr);
+  EXPECT_EQ(x, -160);
+  EXPECT_EQ(y, 0);
+  MAIN_FeInputSource().MovieOrigin(&x, &y);
+  EXPECT_EQ(x, 0) << "no GUI, no offset";
 }
 
 TEST_F(fe_input_Route, AHiddenPointerGoes5000ToTheRight) {

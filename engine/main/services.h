@@ -120,6 +120,9 @@ class MAIN_VectorUi {
   // post-match screens do once they are through.
   virtual void UpdateFlow();
   virtual bool OverlayOpen() { return false; }
+  // The GUI draw's screen offset in stage units, which the pointer loses on
+  // its way to the stage; none without a GUI.
+  virtual void ScreenOffset(std::int32_t* x, std::int32_t* y) { *x = *y = 0; }
   // The front end's layers while a replay screen shows.
   virtual bool ReplayScreenShown() { return false; }
   virtual void FrontEndTick(std::int32_t /*ticksAvailable*/) {}

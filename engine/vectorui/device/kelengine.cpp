@@ -251,6 +251,12 @@ class KelEngineUi : public MAIN_VectorUi {
     MAIN_VectorUi::UpdateFlow();
   }
   bool OverlayOpen() override { return g_kelEngineRunning && KelGuiLayerShown(); }
+  void ScreenOffset(std::int32_t* x, std::int32_t* y) override {
+    float fx = 0, fy = 0;
+    KelGuiScreenOffset(&fx, &fy);
+    *x = std::int32_t(fx);
+    *y = std::int32_t(fy);
+  }
   bool ReplayScreenShown() override { return g_kelEngineRunning && KelGuiSavedHighlights(); }
   void FrontEndTick(std::int32_t) override {
     if (!g_kelEngineRunning) return;

@@ -378,8 +378,8 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
-  EXPECT_EQ(c.meshDraws, 4) << "panel, bar, the two buttons";
-  EXPECT_EQ(c.spriteDraws, 16)
+  EXPECT_EQ(c.meshDraws, 6) << "panel, bar, the four buttons";
+  EXPECT_EQ(c.spriteDraws, 18)
       << "title, clock, the teams, the score, three facts' labels and six values, the buttons' labels";
   ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
   // The panel's colour at 7/8 opacity over black, away from its texts.
@@ -424,7 +424,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   MAIN_vectorUi().UpdateFlow();
   ASSERT_TRUE(OpenThePauseMenu());
   (void)Draw(1, 0);
-  EXPECT_EQ(KelRenderCount().spriteDraws, 16) << "the title, the clock, the teams, the score, the facts, the labels";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 18) << "the title, the clock, the teams, the score, the facts, the labels";
   CloseThePauseMenu();
   EVENTBUS_clear();
   GuiResetPauseState();

@@ -41,6 +41,7 @@ struct GuiHostState {
   int fontCount = 0;
   bool fontsChanged = false, fontsRegistered = false;
   std::map<std::string, std::uint32_t> crcs;
+  float offsetX = 0, offsetY = 0;
 };
 GuiHostState g_gui;
 KelGuiServices g_guiServices;
@@ -281,10 +282,17 @@ void KelGuiFrame(int elapsedMs) {
   KelUpdate(elapsedMs == -1 ? 32 : elapsedMs);
 }
 
+void KelGuiScreenOffset(float* x, float* y) {
+  *x = g_gui.offsetX;
+  *y = g_gui.offsetY;
+}
+
 void KelGuiDraw(int frontEndPass) {
   const std::int32_t wide = Settings::Instance().GetInt("OPTIONS/WIDESCREEN");
   const KelGuiStageTransform t = KelGuiTransformFor(wide);
   KelDrawHostSetScreenOffset(t.offsetX, t.offsetY);
+  g_gui.offsetX = t.offsetX;
+  g_gui.offsetY = t.offsetY;
   if (g_guiServices.setWorldTransform && g_guiServices.backBufferWidth && g_guiServices.backBufferHeight)
     g_guiServices.setWorldTransform(t.offsetX, t.offsetY, -5, g_guiServices.backBufferWidth() / t.stageWidth,
                                     g_guiServices.backBufferHeight() / 1200.0f);

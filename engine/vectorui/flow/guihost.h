@@ -57,6 +57,10 @@ struct KelGuiStageTransform {
   float stageWidth, offsetX, offsetY;
 };
 KelGuiStageTransform KelGuiTransformFor(std::int32_t widescreen);
+// The screen offset the last GUI draw used (stage units; 0, 0 before the
+// first): the input poll takes it off the pointer, so that a point is hit
+// where it is drawn.
+void KelGuiScreenOffset(float* x, float* y);
 
 // Flags the pause screens and the draw read.
 bool& KelGuiLayerShown();

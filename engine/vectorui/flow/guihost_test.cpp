@@ -16,8 +16,12 @@
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/moviehost.h"
+#include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
+#include "engine/vectorui/runtime/kelstring.h"
 #include "engine/vectorui/runtime/movies.h"
+#include "engine/vectorui/runtime/object.h"
 #include "engine/vectorui/runtime/stage.h"
 
 namespace {
@@ -68,6 +72,35 @@ class GuiHost : public ::testing::Test {
     EVENTBUS_clear();
     GuiGetFlowServices() = GuiFlowServices();
     folder_.Close();
+  }
+  // Restarts the GUI on the pause menu this build ships, its menu owned by
+  // this machine.
+  bool ShippedMenuOwnedHere() {
+    std::ifstream in(OB2_ENGINE_SAMPLE_DATA "/data2/gui/gui_new/mainBE.big", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (shipped.size() <= 16u) return false;
+    KelGuiShutdown();
+    folder_.PutBytes("gui_new/mainBE.big", shipped);
+    KelGuiInitialize(0);
+    GuiFlowServices& v = GuiGetFlowServices();
+    v.localMachineIndex = [] { return std::int32_t(0); };
+    v.pauseOwnerMachine = [] { return std::int32_t(0); };
+    return true;
+  }
+  // One GUI frame with its draw, which lists the buttons the pointer may hit.
+  static void Frame() {
+    KelGuiFrame(-1);
+    KelGuiDraw(0);
+  }
+  // A left click at a stage point, the pointer there first.
+  static void Click(int x, int y) {
+    Frame();
+    KelPostMouse(x, y);
+    Frame();
+    KelPostKey(0, 0, 1);
+    Frame();
+    KelPostKey(0, 1, 1);
+    for (int i = 0; i < 3; ++i) Frame();
   }
   TestSettingsStore store_;
   GuiTestFolder folder_;
@@ -219,6 +252,122 @@ TEST_F(GuiHost, TheShippedPauseMenusButtonsResumeOrQuitTheMatch) {
   }
   EVENTBUS_clear();
   GuiDazuri() = GuiDazuriFlags();
+}
+
+// The draw keeps the stage's screen offset for the input poll: 160 units
+// off a 4:3 stage, none off a widescreen one.
+TEST_F(GuiHost, TheDrawKeepsTheScreenOffsetForThePointer) {
+  const std::pair<int, float> cases[] = {{0, -160.0f}, {1, 0.0f}, {2, -160.0f}};
+  for (const auto& c : cases) {
+    Settings::Instance().SetInt("OPTIONS/WIDESCREEN", c.first);
+    KelGuiDraw(0);
+    float x = 1, y = 1;
+    KelGuiScreenOffset(&x, &y);
+    EXPECT_EQ(x, c.second) << "widescreen " << c.first;
+    EXPECT_EQ(y, 0.0f);
+  }
+  Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 0);
+}
+
+struct CameraCall {
+  std::int32_t mode, height, zoom;
+  bool operator==(const CameraCall& o) const { return mode == o.mode && height == o.height && zoom == o.zoom; }
+};
+std::vector<CameraCall> g_cameraCalls;
+std::int32_t g_cameraMode = 0;
+
+// The shipped pause menu's camera screen: Camera opens it with the cameras
+// the engine lists; one chosen there is selected with the user's height
+// and zoom, kept as the camera option, and the menu comes back (its Resume
+// answers again); Back changes nothing.
+TEST_F(GuiHost, TheShippedPauseMenusCameraScreenSelectsACamera) {
+  ASSERT_TRUE(ShippedMenuOwnedHere());
+  GuiFlowServices& v = GuiGetFlowServices();
+  v.cameraExists = [] { return true; };
+  v.cameraMode = [] { return g_cameraMode; };
+  v.setCamera = [](std::int32_t mode, std::int32_t height, std::int32_t zoom) {
+    g_cameraCalls.push_back({mode, height, zoom});
+    g_cameraMode = mode;
+  };
+  g_cameraCalls.clear();
+  g_cameraMode = 0;
+  Settings& s = Settings::Instance();
+  s.SetInt("OPTIONS/CAMERA_HEIGHT", 40);
+  s.SetInt("OPTIONS/CAMERA_ZOOM", 69);
+  s.SetInt("OPTIONS/CAMERA", 0);
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_TRUE(IsPauseMenuShown());
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "the menu reports pause/80_pause";
+  // The camera button lies at stage (810, 470) to (955, 560).
+  Click(882, 515);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 1) << "the camera screen reports pause/82_cam";
+  GWStringC text;
+  ToString(KelGetMember(KelLevel(0), GWStringC("name7")), text);
+  EXPECT_STREQ(text.c_str(), "$10021");
+  // Without the debug free camera the ninth place stays hidden.
+  for (const char* path : {"camera8._visible", "cameraName8._visible", "camera7._visible"}) {
+    KelValue* v = KelActionInterpreter::Get()->getVariable(KelLevel(0), nullptr, GWStringC(path), false, false);
+    ToString(v, text);
+    EXPECT_STREQ(text.c_str(), path[6] == '7' ? "true" : "false") << path;
+  }
+  // The second entry (camera id 5) lies at (820, 380) to (1120, 470).
+  Click(970, 425);
+  EXPECT_EQ(g_cameraCalls, (std::vector<CameraCall>{{5, 4, 7}})) << "(40 + 1) / 10 and (69 + 1) / 10";
+  EXPECT_EQ(s.GetInt("OPTIONS/CAMERA"), 5);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "back on the menu";
+  // Back, at (760, 790) to (1160, 900), leaves the camera as it is.
+  Click(882, 515);
+  Click(960, 845);
+  EXPECT_EQ(g_cameraCalls.size(), 1u);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2);
+  EXPECT_TRUE(IsPauseMenuShown());
+  Click(720, 845);
+  EXPECT_FALSE(IsPauseMenuShown()) << "the menu's Resume answers after the camera screen";
+}
+
+std::vector<std::pair<int, std::int32_t>> g_volumes;
+
+// The shipped pause menu's options screen: it shows the three volumes, a
+// step lowers or raises one by 10 within 0 to 100 and makes it audible at
+// once, and Back brings the menu back.
+TEST_F(GuiHost, TheShippedPauseMenusOptionsScreenStepsTheVolumes) {
+  ASSERT_TRUE(ShippedMenuOwnedHere());
+  GuiFlowServices& v = GuiGetFlowServices();
+  v.audioState = [] { return std::int32_t(1); };
+  v.setVolumeGroup = [](int group, std::int32_t value) { g_volumes.emplace_back(group, value); };
+  g_volumes.clear();
+  Settings& s = Settings::Instance();
+  s.SetInt("OPTIONS/MUSICVOLUME", 70);
+  s.SetInt("OPTIONS/GAMESFXVOLUME", 5);
+  s.SetInt("OPTIONS/COMMENTARYVOLUME", 100);
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  const auto shown = [](const char* name) {
+    GWStringC text;
+    ToString(KelActionInterpreter::Get()->getVariable(KelLevel(0), nullptr, GWStringC(name), false, false), text);
+    return std::string(text.c_str());
+  };
+  for (int i = 0; i < 3; ++i) Frame();
+  // The options button lies at stage (965, 470) to (1110, 560).
+  Click(1037, 515);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 1) << "the options screen reports pause/5b_gsett";
+  EXPECT_EQ(shown("volume0"), "70");
+  EXPECT_EQ(shown("volume2"), "100");
+  // Rows 130 apart from stage y 400: lower at x 960 to 1050, raise at 1190 to 1280.
+  Click(1005, 445);  // music down
+  Click(1005, 575);  // game effects down, to 0 and no lower
+  Click(1235, 705);  // commentary up, kept at 100
+  EXPECT_EQ(g_volumes, (std::vector<std::pair<int, std::int32_t>>{{1, 60}, {2, 0}, {0, 100}}));
+  EXPECT_EQ(s.GetInt("OPTIONS/MUSICVOLUME"), 60);
+  EXPECT_EQ(s.GetInt("OPTIONS/GAMESFXVOLUME"), 0);
+  EXPECT_EQ(s.GetInt("OPTIONS/COMMENTARYVOLUME"), 100);
+  EXPECT_EQ(shown("volume0"), "60");
+  Click(960, 845);  // Back
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "back on the menu";
+  Click(720, 845);
+  EXPECT_FALSE(IsPauseMenuShown());
 }
 
 TEST_F(GuiHost, GremlinsWaitNinetyFramesAfterRealInput) {

@@ -63,9 +63,6 @@ void NoHandler(KelActionInterpreter& in, KelActionContext& ctx) {
   in.fault();
 }
 
-// Opcodes whose handlers arrive with the variable, target, operator and
-// movie-loading parts of the runtime.
-void Later(KelActionInterpreter& in, KelActionContext& ctx) { kelop::NotBuilt(in, ctx.pc[-1]); }
 
 void Pop(KelActionInterpreter& in, KelActionContext&) {
   int before = in.stackSize();
@@ -200,9 +197,10 @@ void PushFloat(KelActionInterpreter& in, KelActionContext& ctx) {
 struct Table {
   KelOpHandler h[256];
   Table() {
-    // Every code first answers "not built yet" or "no handler"; the core's
-    // own handlers and the no-ops follow.
-    for (int c = 0; c < 256; ++c) h[c] = (c <= 0xB8 && kNames[c]) ? Later : NoHandler;
+    // Every code first answers "no handler"; the core's own handlers, the
+    // no-ops and the other parts' handlers follow, and fill every named code
+    // (End stops the loop before any handler is asked).
+    for (int c = 0; c < 256; ++c) h[c] = NoHandler;
     for (int c : {0x08, 0x09, 0x29, 0x31, 0x32, 0x35, 0x36, 0x37, 0x65, 0x8A}) h[c] = NoOp;
     h[0x17] = Pop;
     h[0x4C] = PushDuplicate;
@@ -244,11 +242,6 @@ const Table& Handlers() {
 
 void kelop::FlushIfEmpty(KelActionInterpreter& in) {
   if (in.stackSize() == 0 && KelPendingValues() && KelPendingValues()->count > 0) KelFlushPending();
-}
-
-void kelop::NotBuilt(KelActionInterpreter& in, int code) {
-  KelTrace("KelActionInterpreter: %s (0x%02X) not built yet\n", KelOpName(code), code);
-  in.fault();
 }
 
 KelOpHandler KelGetOpHandler(int code) { return Handlers().h[code & 0xff]; }

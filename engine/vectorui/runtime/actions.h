@@ -55,8 +55,6 @@ inline KelValue** Constants(const KelActionContext& ctx, std::uint32_t count, st
 }
 // Flushes the pending-value stack when the value stack is empty.
 void FlushIfEmpty(KelActionInterpreter& in);
-// Stops the block: a trace line naming the opcode, then the fault mark.
-void NotBuilt(KelActionInterpreter& in, int code);
 }  // namespace kelop
 
 // The handler of an opcode (every code 0-255 has one; codes with none of

@@ -36,6 +36,16 @@ class Interp : public kel_test::Runtime {
   }
 };
 
+// Every code the linker accepts runs a handler of its own: none answers
+// with the unknown-opcode stop of a code without a name (End ends the loop
+// before a handler is asked).
+TEST(InterpTable, EveryNamedCodeHasItsHandler) {
+  const KelOpHandler unknown = KelGetOpHandler(0x01);
+  ASSERT_EQ(KelOpName(0x01), nullptr);
+  for (int code = 1; code <= 0xB8; ++code)
+    if (KelOpName(code)) EXPECT_NE(KelGetOpHandler(code), unknown) << KelOpName(code);
+}
+
 TEST_F(Interp, LiteralPushes) {
   struct Case {
     const char* name;

@@ -438,17 +438,17 @@ KelValue* StageSpecialName(KelValue* o, const GWStringC& name, KelValue* place) 
   const char* n = name.c_str();
   if (!std::strncmp(n, "_level", 6)) return g_kelPool ? KelLevel(std::atoi(n + 6)) : nullptr;
   if (!std::strcmp(n, "_root") || !std::strcmp(n, "_parent")) {
-    KelCIH* c = AsClip(place ? place : o);
+    KelValue* at = place ? place : o;
+    KelCIH* c = at && at->IsDefined() ? AsClip(at) : nullptr;
+    if (n[1] == 'p') return c ? c->parent : nullptr;  // a plain object has no parent
     if (!c) {
-      // Outside a clip: the running function's timeline, else level 0.
+      // Outside a clip: the running function's level root, else level 0.
       KelActionInterpreter* in = KelActionInterpreter::Get();
-      if (in && in->currentFunction) c = AsClip(in->currentFunction->GetTarget());
-      if (!c && n[1] == 'r') return g_kelPool ? KelLevel(0) : nullptr;
-      if (!c) return nullptr;
-      if (n[1] == 'p') return c;
+      KelCIH* root = in && in->currentFunction ? in->currentFunction->GetLevelRoot() : nullptr;
+      if (root && root->IsDefined()) return LevelRoot(root);
+      return g_kelPool ? KelLevel(0) : nullptr;
     }
-    if (n[1] == 'r') return LevelRoot(c);
-    return c->parent;
+    return LevelRoot(c);
   }
   return g_chainSpecialName ? g_chainSpecialName(o, name, place) : nullptr;
 }

@@ -547,6 +547,38 @@ TEST_F(Stage, ALevelWithLiveFunctionsIsKeptUntilItsLastFunctionGoes) {
   EXPECT_EQ(lib->refs, 1) << "the cached level's movie reference went with it";
 }
 
+// A plain object has no parent, whatever function runs; its _root is the
+// running function's own level.
+TEST_F(Stage, APlainObjectsParentIsNotFoundAndItsRootIsTheFunctionsLevel) {
+  host_.sources["lib"] = R"(movie duration 40
+frame
+actions
+  Push "_level0.g"
+  DefineFunction2 "" flags=0 regs=2
+    Push 0 "Object"
+    NewObject
+    StoreRegister 1
+    Pop
+    Push r:1 "_parent"
+    GetMember
+    TypeOf
+    Trace
+    Push r:1 "_root"
+    GetMember
+    Trace
+  EndFunction
+  SetVariable
+  Stop
+end
+)";
+  Play("movie duration 40\nframe\nactions\n  Stop\nend\n");
+  KelLoadMovieInto("lib", "_level1");
+  KelUpdate(40);
+  Lines();
+  CallOnLevel0("g");
+  EXPECT_EQ(Lines(), (Texts{"undefined", "_level1"}));
+}
+
 TEST_F(Stage, ACachedLevelWhoseFunctionsFormACycleGoesAtTheCollection) {
   // The function holds itself through a member: only the collector ends it.
   host_.sources["lib"] = R"(movie duration 40

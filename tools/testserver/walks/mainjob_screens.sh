@@ -954,6 +954,43 @@ resume=$(pixels_in "$pause_shot" 300x80+300+680 10 '#30A040')
 [ "${title:-0}" -ge 200 ] || fail "the pause menu's title is not where it is drawn at 1280 x 1024 ($title white pixels, $pause_shot)"
 [ "${home:-0}" -ge 1000 ] || fail "no home emblem in the pause menu ($home red pixels, $pause_shot)"
 [ "${resume:-0}" -ge 10000 ] || fail "no Resume button in the pause menu ($resume green pixels, $pause_shot)"
+# The camera button (stage 882,515) opens the camera screen: the first
+# entry's blue band (stage 510,380, above its name) and no emblem; the
+# second entry (stage 970,425) selects its camera and brings the menu back,
+# its emblems drawn again.
+click_at 578 440
+camera_shot=$shots/01-camera1280.png
+for try in 1 2 3 4 5; do
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$camera_shot" || fail "no screenshot of the camera screen"
+  entry=$(pixels_in "$camera_shot" 200x12+300+325 6 '#284878')
+  [ "${entry:-0}" -ge 1500 ] && break
+  [ "$try" = 5 ] && fail "the camera button did not open the camera screen ($entry entry pixels, $camera_shot)"
+done
+home=$(pixels_in "$camera_shot" 110x110+380+378 12 '#C82424')
+[ "${home:-0}" -lt 100 ] || fail "the camera screen still shows the menu's emblem ($home red pixels, $camera_shot)"
+click_at 648 363
+menu_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 2 ]; }
+walk_until "the pause menu back after a camera was chosen" "$jobpid" menu_again
+sleep "$settle"
+# The options button (stage 1037,515) opens the options screen: the music
+# row's lower button's blue (stage 960,400, 90 square) and no emblem; its
+# Back (stage 960,845) brings the menu back.
+click_at 702 440
+options_shot=$shots/01-options1280.png
+for try in 1 2 3 4 5; do
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$options_shot" || fail "no screenshot of the options screen"
+  lower=$(pixels_in "$options_shot" 60x20+646+344 6 '#284878')
+  [ "${lower:-0}" -ge 800 ] && break
+  [ "$try" = 5 ] && fail "the options button did not open the options screen ($lower button pixels, $options_shot)"
+done
+home=$(pixels_in "$options_shot" 110x110+380+378 12 '#C82424')
+[ "${home:-0}" -lt 100 ] || fail "the options screen still shows the menu's emblem ($home red pixels, $options_shot)"
+click_at 640 721
+menu_third() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 3 ]; }
+walk_until "the pause menu back from the options" "$jobpid" menu_third
+sleep "$settle"
 # Resume (stage 720,845, its middle) is clicked where it is drawn.
 click_at 448 721
 walk_until "the pause menu's Resume clicked at 1280 x 1024" "$jobpid" grep -qx 'BE: match pause menu hidden' "$state/out"
@@ -988,7 +1025,7 @@ done
 # Space opens the menu once more; its Quit (stage 1200,845) ends the match
 # as a quit, and the script ends on the result screen.
 press_space_until "after the goal" 2
-emblems_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 2 ]; }
+emblems_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 4 ]; }
 walk_until "the pause menu's emblems again" "$jobpid" emblems_again
 sleep "$settle"
 click_at 832 721
