@@ -260,7 +260,7 @@ screens=(
   "capsuletable|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
   "capsuleprizes|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
-  "searchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
+  "searchbox@200x30+432+348|sleep 1500|key 13|상대를 찾지 못했습니다"
   # The multi-play lobby's chat box with its first lines (the sent one
   # and the second user's) on its dark ground, and beside it the user
   # panel's channel tab with the server's page (48 -> 40): the names read
