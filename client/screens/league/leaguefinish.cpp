@@ -61,12 +61,14 @@ namespace lfin = leaguefinish;
 SSquadLeagueFigures SquadLeagueFigures(std::uint32_t player)
 {
     SSquadLeagueFigures f;
-    OBPlayerLeagueRecord r;
-    if (CMyInfo* me = CMyInfo::GetInstance(); me && me->GetPlayerLeagueRecord(player, r))
-        f.goals = r.Goals();
-    if (INSTANTTEAM* t = lfin::OwnTeam())
-        if (INSTANTPLAYER* p = t->GetPlayer(player))
-            f.appearances = static_cast<int>(p->GamesPlayed);
+    std::shared_ptr<COBLeagueContext> c = GetMyLeagueContext();
+    const OBMMPlayer* e = c ? c->FindPlayer(player) : nullptr;
+    if (!e)
+        return f;
+    f.goals = e->leagueGoals;
+    f.assists = e->leagueAssists;
+    f.booking = e->leagueBooking;
+    f.appearances = e->LeagueAppearances();
     return f;
 }
 

@@ -267,12 +267,12 @@ protected:
         OBMMPlayer p;
         p.playerId = id;
         p.positions[0] = position;
+        p.baseStats.gamesPlayed = static_cast<std::uint32_t>(games);
         Context().m_squad.AddTail(p);
         store->m_players.GetOrAdd(static_cast<std::int32_t>(id)).displayName =
             ZXStringW((u"선수" + std::u16string(1, char16_t(u'A' + (id - kFirst) % 26))).c_str());
         ZRef<ZRefCountedDummy<INSTANTPLAYER>> ip = new ZRefCountedDummy<INSTANTPLAYER>();
         ip->value.PlayerId = id;
-        ip->value.GamesPlayed = static_cast<std::uint32_t>(games);
         CGameContext::GetInstance()->ownTeam->Players.SetAt(static_cast<std::int32_t>(id), ip);
         if (!record)
             return;
