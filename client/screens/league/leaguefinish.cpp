@@ -77,6 +77,9 @@ std::uint32_t FindSeasonMvp()
     INSTANTTEAM* t = lfin::OwnTeam();
     if (!t || t->Order.IsEmpty())
         return 0;
+    // Tactic set 0 arranged first: its starters, then substitutes and
+    // reserves, is the order that breaks a tie.
+    t->ArrangeSquad(true, 0);
     std::vector<SMvpCandidate> candidates;
     for (std::int32_t id : t->Order) {
         INSTANTPLAYER* p = id > 0 ? t->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;

@@ -28,7 +28,8 @@ struct SSquadLeagueFigures {
 SSquadLeagueFigures SquadLeagueFigures(std::uint32_t player);
 
 // The season's MVP of the own team instance (highest 2 * goals + assists,
-// the earliest of equal scores); 0 without a team or a candidate.
+// the earliest of equal scores in the order of tactic set 0, which it
+// arranges first); 0 without a team or a candidate.
 std::uint32_t FindSeasonMvp();
 
 // ---- team page

@@ -178,6 +178,21 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
     d->Close();
 }
 
+TEST_F(leaguefinish_Dialog, EqualScoresGoToTheEarlierOfTheArrangedSquad)
+{
+    // Two players of 2 goals, the first a reserve and the second a
+    // substitute: arranged, the substitute comes first and is the MVP.
+    store->m_formations.GetOrAdd(1); // a formation whose places nobody holds
+    Squad({2, 2});
+    INSTANTTEAM& t = *CGameContext::GetInstance()->ownTeam;
+    for (std::int16_t& c : t.GetPlayer(kFirstPlayer)->PositionCodes)
+        c = 33;
+    for (std::int16_t& c : t.GetPlayer(kFirstPlayer + 1)->PositionCodes)
+        c = 32;
+    EXPECT_EQ(FindSeasonMvp(), kFirstPlayer + 1);
+    EXPECT_EQ(t.Order[0], static_cast<std::int32_t>(kFirstPlayer + 1));
+}
+
 TEST_F(leaguefinish_Dialog, TheCardBadgeAndBonusOfEachState)
 {
     Standings(1);
