@@ -401,6 +401,7 @@ case $case in
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
+  cup) shown=('[CCupRecordTournamentPopup] closed') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
