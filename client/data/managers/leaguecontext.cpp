@@ -482,9 +482,8 @@ void COBLeagueContext::GetTopScorer(std::int32_t* value, std::uint32_t* playerId
     std::int32_t best = 0;
     std::uint32_t who = 0;
     for (const OBMMPlayer& p : m_squad) {
-        const SLeaguePlayerRecord* r = m_playerRecords.Lookup(p.playerId);
-        if (r && r->Goals() > best) {
-            best = r->Goals();
+        if (p.leagueGoals > best) {
+            best = p.leagueGoals;
             who = p.playerId;
         }
     }

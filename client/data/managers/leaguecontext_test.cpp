@@ -38,7 +38,12 @@ LeagueContextData SampleContext()
         d.squad.push_back(p);
     }
     d.formationOfSet[2] = 1;
-    d.playerGoals = {{701, 3}, {702, 5}, {703, 5}};
+    // Player 701's record: 5.0 at offset 0, the graph's first float, which
+    // is no goal count.
+    ob2test::Bytes record(96, 0);
+    const float bar = 5.0f;
+    std::memcpy(record.data(), &bar, 4);
+    d.playerRecords = {{701, record}, {702, ob2test::Bytes(96, 0)}};
     d.questIds = {11, 12};
     d.freeData = {{8000, 1, 0, 0, u"afs", 0}, {10001, 1, 2, 3, u"", 1}};
     d.codes = {1, 1103};
@@ -286,8 +291,15 @@ TEST(LeagueContext, PlayerQueriesOverSquadAndComputerTeams)
         EXPECT_EQ(log.Count(k.line), 1) << k.line;
     }
 
-    std::int32_t goals = 0;
-    std::uint32_t scorer = 0;
+    std::int32_t goals = -1;
+    std::uint32_t scorer = 1;
+    c.GetTopScorer(&goals, &scorer);
+    EXPECT_EQ(goals, 0) << "no goals in the squad: the record's float is not read as goals";
+    EXPECT_EQ(scorer, 0u);
+    const std::int16_t scored[3] = {3, 5, 5};
+    int i = 0;
+    for (OBMMPlayer& p : c.m_squad)
+        p.leagueGoals = scored[i++];
     c.GetTopScorer(&goals, &scorer);
     EXPECT_EQ(goals, 5);
     EXPECT_EQ(scorer, 702u) << "the first of two equal scorers";

@@ -32,7 +32,7 @@ LeagueContextData Context()
         p.id = id;
         d.squad.push_back(p);
     }
-    d.playerGoals = {{701, 4}};
+    d.playerRecords = {{701, ob2test::Bytes(96, 4)}};
     d.freeData = {{200, 1479, 0, 0, u"", 0}};
     d.comTeams = {ob2test::ComTeam {CareerWorld::kComA, {}}, ob2test::ComTeam {CareerWorld::kComB, {}}};
     return d;
@@ -189,17 +189,17 @@ TEST_F(LeagueSource, RoundIndexCounterAndPlayerRecordsReadTheContext)
 
     OBPlayerLeagueRecord r;
     ASSERT_TRUE(info.GetPlayerLeagueRecord(701, r));
-    EXPECT_EQ(r.Goals(), 4);
+    EXPECT_EQ(r.bytes[0], 4);
+    EXPECT_EQ(r.bytes[95], 4) << "all 96 bytes as sent";
     EXPECT_FALSE(info.GetPlayerLeagueRecord(702, r));
     r.bytes[0] = 9;
     info.SetPlayerLeagueRecord(702, r);
     OBPlayerLeagueRecord back;
     ASSERT_TRUE(info.GetPlayerLeagueRecord(702, back));
-    EXPECT_EQ(back.Goals(), 9);
-    std::int32_t scorerGoals = 0;
-    std::uint32_t scorer = 0;
-    source.GetContext()->GetTopScorer(&scorerGoals, &scorer);
-    EXPECT_EQ(scorer, 702u) << "the stored record is the context's own";
+    EXPECT_EQ(back.bytes[0], 9);
+    const OBPlayerLeagueRecord* own = source.GetContext()->m_playerRecords.Lookup(702);
+    ASSERT_NE(own, nullptr) << "the stored record is the context's own";
+    EXPECT_EQ(own->bytes[0], 9);
 
     CMyInfo alone; // no league context installed
     EXPECT_FALSE(alone.GetPlayerLeagueRecord(701, r));

@@ -103,6 +103,15 @@ public:
     std::uint16_t positions[12];
     SPositionExtra positionExtras[4];
     std::uint32_t carried5 = 0;
+
+    // The season's league figures the league screens show. The short and
+    // long wire forms above carry none of them, so they stay 0 until a
+    // message that carries them is read; the appearances are the base
+    // block's games played.
+    std::int16_t leagueGoals = 0;
+    std::int16_t leagueAssists = 0;
+    std::uint8_t leagueBooking = 0; // 1 one caution, 2 two, 3 sent off
+    std::int32_t LeagueAppearances() const { return static_cast<std::int32_t>(baseStats.gamesPlayed); }
 };
 
 // The worn accessories of a squad player: u32 trailing word, then the 14

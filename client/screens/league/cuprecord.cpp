@@ -668,10 +668,21 @@ int TCupRecordBracketPopup<Kind>::OnChildBtnClicked(CPaneID* id, std::intptr_t p
         return CCupRecordPopupBase::OnChildBtnClicked(id, param);
     LogInfo("[CCupRecord%sPopup] closed", Kind == 1 ? "Tournament" : "AsianTournament");
     ZRef<CPane> self(this);
-    // A special match waiting is offered first; the popup closes after it.
-    ShowSpecialMatchPopupIfPending(LeagueSeasonHost());
     this->Close();
     return 1;
+}
+
+template <int Kind>
+int TCupRecordBracketPopup<Kind>::OnClose()
+{
+    // However the popup is closed (its button, the corner close button, the
+    // Escape key), a special match waiting is offered first, once; the close
+    // then goes ahead.
+    if (!m_offered) {
+        m_offered = true;
+        ShowSpecialMatchPopupIfPending(LeagueSeasonHost());
+    }
+    return CCupRecordPopupBase::OnClose();
 }
 
 template class TCupRecordBracketPopup<1>;

@@ -220,6 +220,10 @@ public:
     TCupRecordBracketPopup();
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    int OnClose() override;
+
+private:
+    bool m_offered = false;
 };
 using CCupRecordTournamentPopup = TCupRecordBracketPopup<1>;
 using CCupRecordAsianTournamentPopup = TCupRecordBracketPopup<2>;

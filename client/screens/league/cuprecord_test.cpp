@@ -189,6 +189,16 @@ TEST_F(cuprecord_Cup, ClosingABracketOffersAWaitingSpecialMatchFirst)
                 << kind << "/" << flag;
         }
     }
+    // The corner close button closes it too, and offers the match as well.
+    SetFreeData(10007, 1, 0, 0);
+    season.opened.clear();
+    ASSERT_TRUE(OpenRegisteredDialog(SDialogRequest {"CCupRecordTournamentPopup", {}, {}}));
+    auto* popup = pm->GetRoot()->GetNthDescendant<CCupRecordTournamentPopup>(0, false);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->CloseButton(), nullptr);
+    popup->OnChildBtnClicked(CPaneID::Make({kCloseButtonIndex}).get(), 0);
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<CCupRecordTournamentPopup>(0, false), nullptr);
+    EXPECT_EQ(season.opened, std::vector<std::string> {"CSpecialMatchPopup"}) << "offered once";
     SetLeagueSeasonHost(nullptr);
 }
 

@@ -61,12 +61,14 @@ namespace lfin = leaguefinish;
 SSquadLeagueFigures SquadLeagueFigures(std::uint32_t player)
 {
     SSquadLeagueFigures f;
-    OBPlayerLeagueRecord r;
-    if (CMyInfo* me = CMyInfo::GetInstance(); me && me->GetPlayerLeagueRecord(player, r))
-        f.goals = r.Goals();
-    if (INSTANTTEAM* t = lfin::OwnTeam())
-        if (INSTANTPLAYER* p = t->GetPlayer(player))
-            f.appearances = static_cast<int>(p->GamesPlayed);
+    std::shared_ptr<COBLeagueContext> c = GetMyLeagueContext();
+    const OBMMPlayer* e = c ? c->FindPlayer(player) : nullptr;
+    if (!e)
+        return f;
+    f.goals = e->leagueGoals;
+    f.assists = e->leagueAssists;
+    f.booking = e->leagueBooking;
+    f.appearances = e->LeagueAppearances();
     return f;
 }
 
@@ -75,6 +77,9 @@ std::uint32_t FindSeasonMvp()
     INSTANTTEAM* t = lfin::OwnTeam();
     if (!t || t->Order.IsEmpty())
         return 0;
+    // Tactic set 0 arranged first: its starters, then substitutes and
+    // reserves, is the order that breaks a tie.
+    t->ArrangeSquad(true, 0);
     std::vector<SMvpCandidate> candidates;
     for (std::int32_t id : t->Order) {
         INSTANTPLAYER* p = id > 0 ? t->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;

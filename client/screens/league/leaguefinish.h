@@ -20,17 +20,16 @@ class INSTANTTEAM;
 constexpr char16_t kLeagueFinishLayout[] = u"xml\\_leaguefinishex.xml";
 constexpr int kLeagueFinishTeamRows = 17, kLeagueFinishPlayerRows = 11;
 
-// A squad player's league figures of the season. The league context's
-// squad records carry no league goals, assists, bookings or appearances
-// yet: the goals come from the player's league record (its goal count),
-// the appearances from the team instance's games played, the rest 0.
+// A squad player's league figures of the season, from his entry in the
+// league context's squad (all 0 for a player not in it).
 struct SSquadLeagueFigures {
     int goals = 0, assists = 0, booking = 0, appearances = 0;
 };
 SSquadLeagueFigures SquadLeagueFigures(std::uint32_t player);
 
 // The season's MVP of the own team instance (highest 2 * goals + assists,
-// the earliest of equal scores); 0 without a team or a candidate.
+// the earliest of equal scores in the order of tactic set 0, which it
+// arranges first); 0 without a team or a candidate.
 std::uint32_t FindSeasonMvp();
 
 // ---- team page

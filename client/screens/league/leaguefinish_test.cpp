@@ -58,7 +58,9 @@ protected:
             Context().m_standings.AddTail(s);
         }
     }
-    // Players with their goals in their league records (assists 0).
+    // Players with their league goals on their squad entries (assists 0);
+    // their league records hold 7.5 in the graph's first float, which is no
+    // goal count.
     void Squad(std::initializer_list<int> goals)
     {
         INSTANTTEAM& t = *CGameContext::GetInstance()->ownTeam;
@@ -70,9 +72,13 @@ protected:
             p->value.PositionCode = 5;
             t.Players.SetAt(static_cast<std::int32_t>(id), p);
             t.Order.Add(static_cast<std::int32_t>(id));
+            OBMMPlayer e;
+            e.playerId = id;
+            e.leagueGoals = static_cast<std::int16_t>(g);
+            Context().m_squad.AddTail(e);
             OBPlayerLeagueRecord r;
-            const auto g16 = static_cast<std::int16_t>(g);
-            std::memcpy(r.bytes + OBPlayerLeagueRecord::kGoalsAt, &g16, 2);
+            const float bar = 7.5f;
+            std::memcpy(r.bytes, &bar, 4);
             CMyInfo::GetInstance()->SetPlayerLeagueRecord(id, r);
             ++id;
         }
@@ -131,10 +137,9 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
     Standings(9);
     // 14 players; two of 3 goals: the earlier one is the MVP.
     Squad({0, 3, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2});
-    OBMMPlayer mvp;
-    mvp.playerId = kFirstPlayer + 1;
-    mvp.displayName = ZXStringW(u"선수B");
-    Context().m_squad.AddTail(mvp);
+    for (OBMMPlayer& e : Context().m_squad)
+        if (e.playerId == kFirstPlayer + 1)
+            e.displayName = ZXStringW(u"선수B");
     CLeagueFinishDialog* d = Open();
     ASSERT_NE(d, nullptr);
     auto* player = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer);
@@ -171,6 +176,21 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
     EXPECT_EQ(ChildText(crest, PCrestPlayer::kNumber), u"10");
     EXPECT_TRUE(crest->GetChildByIndex(PCrestPlayer::kCaptain)->IsVisible());
     d->Close();
+}
+
+TEST_F(leaguefinish_Dialog, EqualScoresGoToTheEarlierOfTheArrangedSquad)
+{
+    // Two players of 2 goals, the first a reserve and the second a
+    // substitute: arranged, the substitute comes first and is the MVP.
+    store->m_formations.GetOrAdd(1); // a formation whose places nobody holds
+    Squad({2, 2});
+    INSTANTTEAM& t = *CGameContext::GetInstance()->ownTeam;
+    for (std::int16_t& c : t.GetPlayer(kFirstPlayer)->PositionCodes)
+        c = 33;
+    for (std::int16_t& c : t.GetPlayer(kFirstPlayer + 1)->PositionCodes)
+        c = 32;
+    EXPECT_EQ(FindSeasonMvp(), kFirstPlayer + 1);
+    EXPECT_EQ(t.Order[0], static_cast<std::int32_t>(kFirstPlayer + 1));
 }
 
 TEST_F(leaguefinish_Dialog, TheCardBadgeAndBonusOfEachState)

@@ -267,12 +267,12 @@ protected:
         OBMMPlayer p;
         p.playerId = id;
         p.positions[0] = position;
+        p.baseStats.gamesPlayed = static_cast<std::uint32_t>(games);
         Context().m_squad.AddTail(p);
         store->m_players.GetOrAdd(static_cast<std::int32_t>(id)).displayName =
             ZXStringW((u"선수" + std::u16string(1, char16_t(u'A' + (id - kFirst) % 26))).c_str());
         ZRef<ZRefCountedDummy<INSTANTPLAYER>> ip = new ZRefCountedDummy<INSTANTPLAYER>();
         ip->value.PlayerId = id;
-        ip->value.GamesPlayed = static_cast<std::uint32_t>(games);
         CGameContext::GetInstance()->ownTeam->Players.SetAt(static_cast<std::int32_t>(id), ip);
         if (!record)
             return;
@@ -284,6 +284,42 @@ protected:
         CMyInfo::GetInstance()->SetPlayerLeagueRecord(id, r);
     }
 };
+
+TEST_F(leaguerecord_Players, TheRowsTakeGoalsAssistsAndBookingsFromTheSquadEntries)
+{
+    // Booking state 3 is a sending-off, 1 and 2 cautions, anything else none.
+    const struct {
+        std::int16_t goals, assists;
+        std::uint8_t booking;
+        int cautions, sentOff;
+    } cases[] = {{4, 1, 3, 0, 1}, {2, 0, 2, 2, 0}, {0, 3, 1, 1, 0}, {1, 1, 7, 0, 0}};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        Player(kFirst + i, static_cast<std::uint16_t>(i + 1), 2, 0);
+    int i = 0;
+    for (OBMMPlayer& e : Context().m_squad) {
+        e.leagueGoals = cases[i].goals;
+        e.leagueAssists = cases[i].assists;
+        e.leagueBooking = cases[i].booking;
+        ++i;
+    }
+    CLeagueRecordPane* s = OpenLeagueRecordScreen(1);
+    ASSERT_NE(s, nullptr);
+    auto* squad = s->GetChild<CLeaguePlayerRecord>(CLeagueRecordPane::kPlayer)
+                      ->GetChild<CLeaguePlayerRecordPlayer>(CLeaguePlayerRecord::kPlayer);
+    ASSERT_NE(squad, nullptr);
+    CLeaguePlayerRecordPlayerList* list = squad->List();
+    ASSERT_EQ(list->ItemCount(), 4);
+    for (int k = 0; k < 4; ++k) {
+        auto const& r = *list->Items()[k];
+        ASSERT_EQ(r.player, kFirst + static_cast<std::uint32_t>(k)) << "position order";
+        EXPECT_EQ(r.appearances, 2) << k;
+        EXPECT_EQ(r.goals, cases[k].goals) << k;
+        EXPECT_EQ(r.assists, cases[k].assists) << k;
+        EXPECT_EQ(r.cautions, cases[k].cautions) << k;
+        EXPECT_EQ(r.sentOff, cases[k].sentOff) << k;
+        EXPECT_FLOAT_EQ(r.average, 6.5f) << k;
+    }
+}
 
 TEST_F(leaguerecord_Players, TheSquadListPagesSortsUnderOneFlagAndPicksThePagesRecord)
 {

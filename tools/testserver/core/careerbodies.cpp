@@ -82,11 +82,11 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
     }
     for (std::uint32_t f : d.formationOfSet)
         WriteTactics(w, f);
-    w.U8(static_cast<std::uint8_t>(d.playerGoals.size()));
-    for (const auto& [id, goals] : d.playerGoals) {
-        Bytes record(96, 0);
-        PutAt(record, 0, &goals, 2);
-        w.U32(id).Raw(record);
+    w.U8(static_cast<std::uint8_t>(d.playerRecords.size()));
+    for (const auto& entry : d.playerRecords) {
+        Bytes record = entry.second;
+        record.resize(96, 0);
+        w.U32(entry.first).Raw(record);
     }
     Bytes teamStats(79, 0);
     PutAt(teamStats, 74, d.evaluation.data(), d.evaluation.size());

@@ -60,7 +60,7 @@ struct LeagueContextData {
     std::uint16_t starPoints = 0;
     std::vector<DeckPlayer> squad;
     std::uint32_t formationOfSet[12] = {};
-    std::vector<std::pair<std::uint32_t, std::int16_t>> playerGoals;  // league records: id, goals
+    std::vector<std::pair<std::uint32_t, Bytes>> playerRecords;  // league records: id, 96 bytes as sent
     // The relative-evaluation grades that end the team statistics block:
     // previous grade in the tens digit, current grade in the units digit.
     std::array<std::uint8_t, 5> evaluation {};

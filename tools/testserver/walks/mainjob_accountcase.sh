@@ -15,7 +15,8 @@
 #             last 16 after its group stage): the schedule block shows the
 #             cup's bracket view with the next cup match, its tab switches
 #             to the season schedule, whose group-stage and last-16 rows
-#             open the cup's group record and bracket, and back;
+#             open the cup's group record and bracket, and back; looked
+#             at under a display;
 #   afc       the automatic match seats the user in a room of the champions
 #             league's game type (2): leaving it leads to that lobby, where
 #             a season played before (club 111674, out in the last 16) lets
@@ -401,6 +402,7 @@ case $case in
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
+  cup) shown=('[CCupRecordTournamentPopup] closed') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
