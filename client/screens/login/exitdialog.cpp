@@ -91,13 +91,15 @@ bool IExitDialogHost::IsSpecialRoom()
     return ctx->roomMode != 0 || ctx->roomKind < 8;
 }
 bool IExitDialogHost::IsBattleScreen(CPane* screen) { return IsMainScreenOf(EMainScreen::MatchSimulation, screen); }
-// The tournament and world-cup modes are not built: no tournament runs and
-// no invitation waits.
+// The World Cup's and the super tournament's screens stand above this
+// folder: their registration (RegisterWorldCupInvite) puts a host of theirs
+// in place that answers these. Until then, as a client without those
+// modes: no tournament runs and no invitation waits.
 bool IExitDialogHost::InSuperTournament() { return false; }
 bool IExitDialogHost::IsPvpInvitePending() { return false; }
 void IExitDialogHost::ClearPvpInvite() {}
 int IExitDialogHost::RunPvpInviteDialog() { return -1; }
-void IExitDialogHost::SendPvpInviteAnswer(int, int) {}
+void IExitDialogHost::SendPvpInviteAnswer() {}
 int IExitDialogHost::CheckPendingInvites(int) { return 1; }
 bool IExitDialogHost::IsPCRoom()
 {
@@ -225,7 +227,7 @@ void CExitDialog::ToTeamSelect()
     if (m_pvpInvitePending && !m_fromLobby) {
         if (host.RunPvpInviteDialog() == 6) {
             host.ClearPvpInvite();
-            host.SendPvpInviteAnswer(2, 1);
+            host.SendPvpInviteAnswer();
         }
         Close();
         return;
