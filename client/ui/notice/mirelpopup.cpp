@@ -3,6 +3,9 @@
 
 #include "client/core/app/log.h"
 #include "client/ui/common/obdialog.h"
+#include "platform/base/utf.h"
+
+#include <utility>
 
 std::u16string PortalSharePageAddress(std::u16string const& setting)
 {
@@ -15,7 +18,55 @@ std::u16string PortalSharePageAddress(std::u16string const& setting)
     return {};
 }
 
-PMirelPopup::PMirelPopup() : Base(PortalSharePageAddress(WebPageSettings().portalSharePage), kMirelPopupLayout, 2) {}
+namespace {
+
+// A query value: UTF-8, every byte but the unreserved ones as %XX.
+std::u16string PercentEncoded(std::u16string const& value)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::u16string out;
+    for (unsigned char b : platform::Utf16ToUtf8(value)) {
+        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                           b == '_' || b == '.' || b == '~';
+        if (plain) {
+            out += static_cast<char16_t>(b);
+        } else {
+            out += u'%';
+            out += static_cast<char16_t>(kHex[b >> 4]);
+            out += static_cast<char16_t>(kHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::u16string PortalLikePage(SPortalShareSettings const& portal)
+{
+    if (portal.host.empty())
+        return {};
+    // The share page's keys as the portal reads them, "desciption" too.
+    const std::pair<char16_t const*, std::u16string const*> keys[] = {
+        {u"title", &portal.title},           {u"desciption", &portal.description}, {u"imgthumb", &portal.thumbnail},
+        {u"link", &portal.link},             {u"description", &portal.description}, {u"imgthumb", &portal.thumbnail},
+        {u"link", &portal.link},
+    };
+    std::u16string share = portal.host + u"/social-plugins/share/share.php";
+    char16_t separator = u'?';
+    for (auto const& key : keys) {
+        share += separator;
+        share += key.first;
+        share += u'=';
+        share += PercentEncoded(*key.second);
+        separator = u'&';
+    }
+    return portal.host + u"/loginlike.php?gameurl=" + PercentEncoded(share);
+}
+
+PMirelPopup::PMirelPopup()
+    : Base(PortalSharePageAddress(PortalLikePage(WebPageSettings().portal)), kMirelPopupLayout, 2)
+{
+}
 
 int PMirelPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
