@@ -3,7 +3,7 @@
 
 #include "client/core/app/log.h"
 #include "client/ui/common/obdialog.h"
-#include "platform/base/utf.h"
+#include "client/ui/notice/sharefeed.h"
 
 #include <utility>
 
@@ -17,29 +17,6 @@ std::u16string PortalSharePageAddress(std::u16string const& setting)
         LogError("[PMirelPopup] the portal share page is not an https address");
     return {};
 }
-
-namespace {
-
-// A query value: UTF-8, every byte but the unreserved ones as %XX.
-std::u16string PercentEncoded(std::u16string const& value)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::u16string out;
-    for (unsigned char b : platform::Utf16ToUtf8(value)) {
-        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-                           b == '_' || b == '.' || b == '~';
-        if (plain) {
-            out += static_cast<char16_t>(b);
-        } else {
-            out += u'%';
-            out += static_cast<char16_t>(kHex[b >> 4]);
-            out += static_cast<char16_t>(kHex[b & 15]);
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::u16string PortalLikePage(SPortalShareSettings const& portal)
 {
@@ -57,10 +34,10 @@ std::u16string PortalLikePage(SPortalShareSettings const& portal)
         share += separator;
         share += key.first;
         share += u'=';
-        share += PercentEncoded(*key.second);
+        share += EscapeQueryValue(*key.second);
         separator = u'&';
     }
-    return portal.host + u"/loginlike.php?gameurl=" + PercentEncoded(share);
+    return portal.host + u"/loginlike.php?gameurl=" + EscapeQueryValue(share);
 }
 
 PMirelPopup::PMirelPopup()
