@@ -162,6 +162,7 @@ TEST_F(memo_Box, OpeningAnUnreadMemoMarksItReadOnce)
     auto* to = dynamic_cast<CEditCtrl*>(send->GetChildByIndex(CMemoSendPopup::kRecipient));
     EXPECT_EQ(to->GetText(), u"<b>kim</b>");
     EXPECT_FALSE(to->IsEnabled());
+    EXPECT_TRUE(send->GetChildByIndex(CMemoSendPopup::kText)->HasFocus()) << "the focus on the memo's text";
 }
 
 TEST_F(memo_Box, TheCounterAndTheSendChecks)

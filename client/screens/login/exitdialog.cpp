@@ -217,6 +217,8 @@ int CExitDialog::OnInitialUpdate()
         leave->Show(m_inBattle ? 1 : 0, 0);
     if (CPane* quit = GetChildByIndex(kExitQuit))
         quit->Show(m_inBattle ? 0 : 1, 0);
+    LogInfo("[CExitDialog] shown: from lobby %d, team select %d, battle %d, invitation %d", m_fromLobby ? 1 : 0,
+            m_fromTeamSelect ? 1 : 0, m_inBattle ? 1 : 0, m_pvpInvitePending ? 1 : 0);
     return TPartedInitPane::OnInitialUpdate();
 }
 
@@ -252,6 +254,7 @@ int CExitDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     IExitDialogHost& host = GetExitDialogHost();
     if (CPaneID::IsDirect(id, kExitQuit)) {
+        LogInfo("[CExitDialog] quit");
         host.Quit();
         return 1;
     }
