@@ -807,17 +807,22 @@ fi
 # ---- China's walk (regional_mainjob_test.sh china): the region selection
 # popup on the server's tree (its instruction and labels: it has no title),
 # the credits screen over the team selection, then in the lobby the memo box with both memos, the unread memo opened and
-# the answer to its sender typed, and the exit dialog
+# the answer to its sender typed, the sent box (a modal box under a
+# display: Enter answers it), and the exit dialog
 # (whose quit ends the walk). Its region folder and language packs come
 # from the caller (OB2_WALK_PACKS), as do the nation and the launcher's
 # arguments (OB2_SERVER_NATION, OB2_LOGIN_FILE).
 if [ "$walk" = regional_china ]; then
   screens=(
     "regionselect@300x40+362+402,100x24+362+306|click top 9||가까운 지역을 선택해주세요|지역"
-    "credits|click 2||기획|프로그램|아트"
+    # The credits screen's picture is kept but not read: its columns'
+    # lines are drawn over each other (the rich text's line breaks do not
+    # follow the taller fonts of its headings), and its title is hidden.
+    "credits|click 2||"
     "memobox@200x24+318+192,400x60+318+240|dclick memobox 4 0 0||쪽지함|김감독|이감독"
     "memoreceive@420x80+302+264|click memoreceive 6||받은 쪽지|김감독"
     "memosend@420x60+302+254|click memosend 7||쪽지 보내기|!받은 쪽지"
+    "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
     "exitdialog@360x60+332+299|click exitdialog 2||게임을 종료하시겠습니까"
   )
 fi
