@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/ui/notice/webpopups.h"
 #include "client/ui/notice/webview.h"
 #include "platform/base/utf.h"
 
@@ -15,7 +16,14 @@ bool OpenEventPage(std::u16string const& address)
         LogInfo("[PEventMenu] not a web address: the event page stays closed");
         return false;
     }
-    LobbyHost().OpenScreen("event page popup");
+    // The notice popup on the event's page, shown under the root: the menu
+    // closes right after, so the popup is not run modally from its click.
+    ZRef<PNoticePopup> popup = new PNoticePopup(address);
+    if (popup->Create() != 1) {
+        LogError("[PEventMenu] the event page's popup did not open");
+        return false;
+    }
+    LogInfo("[PEventMenu] event page shown");
     return true;
 }
 

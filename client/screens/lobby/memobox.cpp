@@ -8,6 +8,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -343,6 +345,7 @@ void CMemoReceivePopup::Open(SMemo const& memo)
     SetPaneText(GetChildByIndex(2), EscapeMarkupText(U(memo.sender)));
     SetPaneText(GetChildByIndex(3), EscapeMarkupText(U(memo.text)));
     SetPaneText(GetChildByIndex(4), U(memo.GetSentTimeText()));
+    LogInfo("[CMemoReceivePopup] memo %u shown, state %d", m_id, static_cast<int>(memo.state));
     CMemoList& memos = CMemoList::Get();
     if (SMemo* m = memos.FindFromOffset(IdOf(memo)); m && m->state == 1) {
         m->state = 2;
@@ -470,6 +473,7 @@ int CMemoSendPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     PutString(p, recipient);
     PutString(p, text);
     SendPacket(p, kMemoStateMessage, 600000);
+    LogInfo("[CMemoSendPopup] memo of %zu characters sent (122)", text.size());
     m_recipient = recipient;
     return 1;
 }
@@ -489,6 +493,7 @@ int CMemoSendPopup::OnPacket(int type, CInPacket& packet)
     const std::u16string name = U(packet.ReadString());
     packet.SetReadPos(at);
     ZRef<CMemoSendPopup> keep(this);
+    LogInfo("[CMemoSendPopup] answer %d (15/3)", static_cast<int>(result));
     LobbyHost().ShowMessage(MemoSendResultText(result, name), 1);
     if (result >= 0)
         Close();
@@ -528,3 +533,10 @@ int OnMemoState(CInPacket& in)
 }
 
 void RegisterMemoHandler(CClientSocket& socket) { socket.SetHandler(15, &OnMemoState); }
+
+void RegisterMemoScreens()
+{
+    RegisterPaneFinder("memobox", [](CPane* root) -> CPane* { return FindTopmost<CMemoBox>(root, true); });
+    RegisterPaneFinder("memoreceive", [](CPane* root) -> CPane* { return FindTopmost<CMemoReceivePopup>(root, true); });
+    RegisterPaneFinder("memosend", [](CPane* root) -> CPane* { return FindTopmost<CMemoSendPopup>(root, true); });
+}

@@ -131,3 +131,7 @@ class CInPacket;
 int OnMemoState(CInPacket& in);
 // Installs OnMemoState on the connection for message 15.
 void RegisterMemoHandler(CClientSocket& socket);
+// The memo box's and the two popups' panes by child path, for input
+// scripts ("memobox", "memoreceive", "memosend"): the main bar sits above
+// them and holds panes at the same short paths.
+void RegisterMemoScreens();

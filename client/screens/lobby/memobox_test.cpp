@@ -7,8 +7,10 @@
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/memobox.h"
+#include "client/screens/login/accountpane.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/webpopups.h"
 
 namespace {
 
@@ -160,6 +162,7 @@ TEST_F(memo_Box, OpeningAnUnreadMemoMarksItReadOnce)
     auto* to = dynamic_cast<CEditCtrl*>(send->GetChildByIndex(CMemoSendPopup::kRecipient));
     EXPECT_EQ(to->GetText(), u"<b>kim</b>");
     EXPECT_FALSE(to->IsEnabled());
+    EXPECT_TRUE(send->GetChildByIndex(CMemoSendPopup::kText)->HasFocus()) << "the focus on the memo's text";
 }
 
 TEST_F(memo_Box, TheCounterAndTheSendChecks)
@@ -256,14 +259,30 @@ TEST_F(eventmenu_Menu, TheEventEntryOpensOnlyAWebPageWithTheFeature)
                                  {1, u""}, {1, u"javascript:alert(1)"}, {1, u"https://example.org/event"}}) {
         host.features[24] = feature;
         host.eventPage = page;
-        host.opened.clear();
         ZRef<PEventMenu> menu = new PEventMenu();
         ASSERT_TRUE(menu->Create(1));
         EXPECT_EQ(menu->OnChildBtnClicked(Id({PEventMenu::kEventNotice}), 0), 0);
         EXPECT_EQ(menu->GetLayer(), nullptr) << "the menu closes in every case";
         const bool opens = feature == 1 && page.rfind(u"https://", 0) == 0;
-        EXPECT_EQ(host.opened.size(), opens ? 1u : 0u) << feature;
+        PNoticePopup* popup = main->GetNthDescendant<PNoticePopup>(0, false);
+        ASSERT_EQ(popup != nullptr, opens) << feature;
+        if (popup) {
+            EXPECT_EQ(popup->Address(), page);
+            popup->Close();
+        }
     }
+}
+
+// The program's host takes the event text from the login reply.
+TEST_F(eventmenu_Menu, TheEventTextIsTheLoginReplysSwitch24Text)
+{
+    ILobbyHost program;
+    const ZXStringW before = GetLoginSession().text24;
+    GetLoginSession().text24 = ZXStringW(u"신학기 이벤트");
+    EXPECT_EQ(program.EventMenuText(), u"신학기 이벤트");
+    GetLoginSession().text24 = ZXStringW();
+    EXPECT_EQ(program.EventMenuText(), u"");
+    GetLoginSession().text24 = before;
 }
 
 TEST_F(eventmenu_Menu, TheGuideEntryTogglesTheGuide)

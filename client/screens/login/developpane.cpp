@@ -2,6 +2,7 @@
 #include "client/screens/login/developpane.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/txtctrl.h"
@@ -33,6 +34,7 @@ int CDevelopPane::OnInitialUpdate()
     for (int i = 0; i < 4; ++i)
         if (auto* text = GetChild<CTxtCtrl>(kWriteOrder[i]))
             text->SetText(Localized(kCredits[i]), 1);
+    LogInfo("[CDevelopPane] shown");
     return CPartedPane::OnInitialUpdate();
 }
 
@@ -65,6 +67,7 @@ int CDevelopPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             const int y = child < kDevelopFirstText + 2 ? kCreditsStartYFirst : kCreditsStartYSecond;
             text->SetPosition(pos->GetLocalX(), y, 0);
         }
+    LogInfo("[CDevelopPane] back: the texts at the bottom again");
     return 1;
 }
 

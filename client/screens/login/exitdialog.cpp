@@ -91,13 +91,15 @@ bool IExitDialogHost::IsSpecialRoom()
     return ctx->roomMode != 0 || ctx->roomKind < 8;
 }
 bool IExitDialogHost::IsBattleScreen(CPane* screen) { return IsMainScreenOf(EMainScreen::MatchSimulation, screen); }
-// The tournament and world-cup modes are not built: no tournament runs and
-// no invitation waits.
+// The World Cup's and the super tournament's screens stand above this
+// folder: their registration (RegisterWorldCupInvite) puts a host of theirs
+// in place that answers these. Until then, as a client without those
+// modes: no tournament runs and no invitation waits.
 bool IExitDialogHost::InSuperTournament() { return false; }
 bool IExitDialogHost::IsPvpInvitePending() { return false; }
 void IExitDialogHost::ClearPvpInvite() {}
 int IExitDialogHost::RunPvpInviteDialog() { return -1; }
-void IExitDialogHost::SendPvpInviteAnswer(int, int) {}
+void IExitDialogHost::SendPvpInviteAnswer() {}
 int IExitDialogHost::CheckPendingInvites(int) { return 1; }
 bool IExitDialogHost::IsPCRoom()
 {
@@ -215,6 +217,8 @@ int CExitDialog::OnInitialUpdate()
         leave->Show(m_inBattle ? 1 : 0, 0);
     if (CPane* quit = GetChildByIndex(kExitQuit))
         quit->Show(m_inBattle ? 0 : 1, 0);
+    LogInfo("[CExitDialog] shown: from lobby %d, team select %d, battle %d, invitation %d", m_fromLobby ? 1 : 0,
+            m_fromTeamSelect ? 1 : 0, m_inBattle ? 1 : 0, m_pvpInvitePending ? 1 : 0);
     return TPartedInitPane::OnInitialUpdate();
 }
 
@@ -225,7 +229,7 @@ void CExitDialog::ToTeamSelect()
     if (m_pvpInvitePending && !m_fromLobby) {
         if (host.RunPvpInviteDialog() == 6) {
             host.ClearPvpInvite();
-            host.SendPvpInviteAnswer(2, 1);
+            host.SendPvpInviteAnswer();
         }
         Close();
         return;
@@ -250,6 +254,7 @@ int CExitDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     IExitDialogHost& host = GetExitDialogHost();
     if (CPaneID::IsDirect(id, kExitQuit)) {
+        LogInfo("[CExitDialog] quit");
         host.Quit();
         return 1;
     }

@@ -55,9 +55,10 @@ public:
     // The world-cup PvP invitation waiting for an answer.
     virtual bool IsPvpInvitePending();
     virtual void ClearPvpInvite();
-    // The invitation's dialog; 6 when accepted.
+    // The invitation's dialog; 6 when the entry is withdrawn.
     virtual int RunPvpInviteDialog();
-    virtual void SendPvpInviteAnswer(int kind, int value);
+    // Withdraws the pending entry (to the server).
+    virtual void SendPvpInviteAnswer();
     // 0 when a pending invitation or event keeps the user here.
     virtual int CheckPendingInvites(int kind);
     virtual bool IsPCRoom();

@@ -23,7 +23,7 @@ public:
     bool IsPvpInvitePending() override { return pvpPending; }
     void ClearPvpInvite() override { pvpPending = false; }
     int RunPvpInviteDialog() override { return pvpAnswer; }
-    void SendPvpInviteAnswer(int kind, int value) override { pvpAnswers.push_back({kind, value}); }
+    void SendPvpInviteAnswer() override { ++pvpAnswers; }
     int CheckPendingInvites(int kind) override
     {
         pendingChecks.push_back(kind);
@@ -53,7 +53,7 @@ public:
     bool realLogOut = false;
     int pvpAnswer = -1, pendingAllows = 1, minutes = 0;
     SYSTEMTIME now {2011, 3, 0, 1, 12, 0, 0, 0};
-    std::vector<std::pair<int, int>> pvpAnswers;
+    int pvpAnswers = 0;
     std::vector<int> pendingChecks;
     std::vector<std::pair<std::u16string, int>> boxes;
     int quits = 0, logOuts = 0;
@@ -271,7 +271,7 @@ TEST_F(exit_Dialog, APendingPvpInvitationIsAnsweredInstead)
     ASSERT_TRUE(Dialog()->PvpInvitePending());
     Click(Dialog(), kExitTeamSelect);
     EXPECT_FALSE(host.pvpPending);
-    EXPECT_EQ(host.pvpAnswers, (std::vector<std::pair<int, int>> {{2, 1}}));
+    EXPECT_EQ(host.pvpAnswers, 1);
     EXPECT_TRUE(host.returns.empty());
     EXPECT_EQ(Dialog(), nullptr);
 }

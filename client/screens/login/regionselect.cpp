@@ -100,6 +100,8 @@ int PRegionSelect::OnInitialUpdate()
         if (CComboCtrl* c = Combo(kCityCombo))
             c->SelectByText(ToU16String(city->cityName), 0);
     }
+    LogInfo("[PRegionSelect] shown: %d regions, city %d", static_cast<int>(info.GetRegions().GetCount()),
+            static_cast<int>(CMyInfo::GetInstance()->GetSelectedValue()));
     if (auto* text = GetChild<CTxtCtrl>(kInstruction))
         text->SetText(Localized(kRegionSelectInstruction), 1);
     // The layout's captions are source texts of the string table.
@@ -157,6 +159,7 @@ int PRegionSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (sel >= 0 && sel < static_cast<int>(cities->Items().size())) {
             const std::int32_t cityId = cities->Items()[static_cast<size_t>(sel)].data;
             if (IsKnownCity(cityId)) {
+                LogInfo("[PRegionSelect] city %d chosen", static_cast<int>(cityId));
                 CMyInfo::GetInstance()->SetSelectedValue(cityId, true);
                 if (CPane* parent = GetParent())
                     parent->UpdateAll();

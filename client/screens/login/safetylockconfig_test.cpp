@@ -244,7 +244,12 @@ TEST_F(ConfigPopup, LostAndChangedPasswords)
         {"change, lock off", kConfigChangePassword, 0, 0, 0, true, std::nullopt, kNotInUse, false, false},
         {"change, no item", kConfigChangePassword, 1, 0, 0, false, std::nullopt, kNeedsItem, false, false},
         {"change", kConfigChangePassword, 1, 0, 0, true, Popup {10, 0}, {}, false, false},
-        {"change, five failures and no time left", kConfigChangePassword, 1, 5, 0, true, Popup {10, 0}, {}, false,
+        {"change, five failures and no time left", kConfigChangePassword, 1, 5, 0, true, std::nullopt,
+         u"잘못된 비밀번호 입력 횟수 누적으로 인해 \n 안전계정 비밀번호를 변경할 수 없습니다. \n(남은 시간 <font color "
+         u"= 'red'>0</font>분)",
+         false, true},
+        {"change, four failures", kConfigChangePassword, 1, 4, 7300, true, Popup {10, 0}, {}, false, false},
+        {"change, five failures, time negative", kConfigChangePassword, 1, 5, -1, true, Popup {10, 0}, {}, false,
          false},
         {"change, restricted for hours", kConfigChangePassword, 1, 5, 7300, true, std::nullopt,
          u"잘못된 비밀번호 입력 횟수 누적으로 인해 \n 안전계정 비밀번호를 변경할 수 없습니다. \n(남은 시간 <font color "

@@ -12,6 +12,7 @@
 #include "client/handlers/emptystore_test_util.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/login/exitdialog.h"
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/worldcup/worldcuproad.h"
 
@@ -458,6 +459,39 @@ TEST_F(worldcup_Screens, TheGuardBlocksAPendingEntryAndWithdrawsItOnCancel)
     }
     SendPvpInviteAnswer(0, 5);
     EXPECT_TRUE(connection.sent.empty()) << "kind 0 sends nothing";
+}
+
+// The exit dialog, as the program registers this mode: a pending entry
+// opens it with the invitation flag, and its team button shows the
+// entry's notice (the guard's kind 6); its cancel button withdraws the
+// entry to the server, and closing the notice leaves it pending.
+TEST_F(worldcup_Screens, TheExitDialogsTeamButtonShowsThePendingEntryAndWithdrawsIt)
+{
+    RegisterWorldCupInvite();
+    CWorldCupRewardInfo::GetInstance()->m_status.values[4] = 54000;
+    CWorldCupRewardInfo::GetInstance()->m_status.values[5] = 54073;
+    for (int button : {6, 7}) {
+        connection.sent.clear();
+        WorldCupEntryPending() = true;
+        CGameContext::GetInstance()->pvpTournamentKind = 2;
+        ShowExitDialog(main.get());
+        CExitDialog* exit = main->GetNthDescendant<CExitDialog>(0, false);
+        ASSERT_NE(exit, nullptr) << button;
+        EXPECT_TRUE(exit->PvpInvitePending()) << button;
+        loop.Then([&] {
+            auto* d = main->GetNthDescendant<CWorldCupPVPInviteDlg>(0, false);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->Kind(), 6) << button;
+            Click(d, button);
+        });
+        Click(exit, kExitTeamSelect);
+        EXPECT_EQ(main->GetNthDescendant<CExitDialog>(0, false), nullptr) << button;
+        EXPECT_EQ(WorldCupEntryPending(), button != 6) << button;
+        EXPECT_EQ(Sent(kWorldCupFinalEntryMessage), button == 6 ? 1 : 0) << button;
+        if (button == 6)
+            EXPECT_EQ(LastBody(kWorldCupFinalEntryMessage), (std::vector<std::uint8_t> {1, 0x39, 0xD3, 0, 0}));
+    }
+    WorldCupEntryPending() = false;
 }
 
 TEST_F(worldcup_Screens, TheDispatchersInvitationIsAcceptedByEightAndRefusedByNine)

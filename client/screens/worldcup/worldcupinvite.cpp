@@ -92,10 +92,37 @@ void WiSendWithdrawal(std::uint16_t id, bool final, std::uint32_t team)
     LobbyHost().Send(p);
 }
 
-// The exit dialog's host, guarded.
+// The team of the entry that waits, in the tournament the user entered.
+std::uint32_t PendingEntryTeam(int tournamentKind)
+{
+    CWorldCupUserManager user;
+    return tournamentKind == kFinalTournament ? user.FinalTeam() : user.PreliminaryTeam();
+}
+
+// The exit dialog's host with this mode's and the super tournament's
+// answers: the team button's guard, the pending entry's notice (as the
+// guard's, kind 6) and its withdrawal, and the super tournament taken part
+// in.
 class CGuardedExitHost : public IExitDialogHost {
 public:
+    bool InSuperTournament() override { return OBSuperTournamentHistories::GetInstance()->m_values[0] != 0; }
+    bool IsPvpInvitePending() override { return WorldCupEntryPending(); }
+    void ClearPvpInvite() override { WorldCupEntryPending() = false; }
+    int RunPvpInviteDialog() override
+    {
+        CWorldCupUserManager user;
+        return RunWorldCupInviteDialog(kExitNoticeKind, user.PreliminaryHistoryCount(),
+                                       PendingEntryTeam(CGameContext::GetInstance()->pvpTournamentKind));
+    }
+    void SendPvpInviteAnswer() override
+    {
+        const int kind = CGameContext::GetInstance()->pvpTournamentKind;
+        ::SendPvpInviteAnswer(kind, PendingEntryTeam(kind));
+    }
     int CheckPendingInvites(int kind) override { return ::CheckPendingInvites(kind); }
+
+private:
+    static constexpr int kExitNoticeKind = 6;
 };
 
 } // namespace
@@ -377,7 +404,7 @@ int CheckPendingInvites(int noticeKind)
     if (WorldCupEntryPending()) {
         const int kind = CGameContext::GetInstance()->pvpTournamentKind;
         CWorldCupUserManager user;
-        const std::uint32_t team = kind == kFinalTournament ? user.FinalTeam() : user.PreliminaryTeam();
+        const std::uint32_t team = PendingEntryTeam(kind);
         if (RunWorldCupInviteDialog(noticeKind, user.PreliminaryHistoryCount(), team) == kInviteResultCancelEntry) {
             WorldCupEntryPending() = false;
             SendPvpInviteAnswer(kind, team);

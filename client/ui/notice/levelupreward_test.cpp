@@ -57,7 +57,7 @@ protected:
         SetMessageBoxResponder(nullptr);
         SetLevelUpShareHost(nullptr);
         SetWebViewFactory(nullptr);
-        WebPageSettings().portalSharePage.clear();
+        WebPageSettings().portal = {};
         DeletePaneSingletons();
         region.reset();
     }
@@ -169,14 +169,24 @@ TEST_F(portalshare_Popup, OnlyAnHttpsSettingIsOpened)
         };
         return std::make_unique<View>(navigations);
     });
-    WebPageSettings().portalSharePage = u"https://portal.example/loginlike.php";
+    WebPageSettings().portal = {u"https://portal.example", u"골!", u"a&b c", u"https://portal.example/t.png",
+                                u"https://game.example/"};
     PMirelPopup* p = OpenPortalSharePopup();
     ASSERT_TRUE(p);
-    EXPECT_EQ(navigations, std::vector<std::u16string> {u"https://portal.example/loginlike.php"});
+    // The share page's address with its values encoded, then that address
+    // encoded once more as the like page's gameurl (as Python's
+    // urllib.parse.quote(value, safe="") writes both).
+    const std::u16string page =
+        u"https://portal.example/loginlike.php?gameurl=https%3A%2F%2Fportal.example%2Fsocial-plugins%2Fshare%2F"
+        u"share.php%3Ftitle%3D%25EA%25B3%25A8%2521%26desciption%3Da%2526b%2520c%26imgthumb%3Dhttps%253A%252F%252F"
+        u"portal.example%252Ft.png%26link%3Dhttps%253A%252F%252Fgame.example%252F%26description%3Da%2526b%2520c%26"
+        u"imgthumb%3Dhttps%253A%252F%252Fportal.example%252Ft.png%26link%3Dhttps%253A%252F%252Fgame.example%252F";
+    EXPECT_EQ(navigations, std::vector<std::u16string> {page});
+    EXPECT_EQ(PortalLikePage({}), u"") << "no host, no page";
     Click(p, PMirelPopup::kCloseButton);
     EXPECT_FALSE(p->IsVisible());
     navigations.clear();
-    WebPageSettings().portalSharePage = u"http://portal.example/loginlike.php";
+    WebPageSettings().portal.host = u"http://portal.example";
     p = OpenPortalSharePopup();
     ASSERT_TRUE(p);
     EXPECT_TRUE(navigations.empty()) << "a plain-http page is never opened";

@@ -3,6 +3,9 @@
 
 #include "client/core/app/log.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/notice/sharefeed.h"
+
+#include <utility>
 
 std::u16string PortalSharePageAddress(std::u16string const& setting)
 {
@@ -15,7 +18,32 @@ std::u16string PortalSharePageAddress(std::u16string const& setting)
     return {};
 }
 
-PMirelPopup::PMirelPopup() : Base(PortalSharePageAddress(WebPageSettings().portalSharePage), kMirelPopupLayout, 2) {}
+std::u16string PortalLikePage(SPortalShareSettings const& portal)
+{
+    if (portal.host.empty())
+        return {};
+    // The share page's keys as the portal reads them, "desciption" too.
+    const std::pair<char16_t const*, std::u16string const*> keys[] = {
+        {u"title", &portal.title},           {u"desciption", &portal.description}, {u"imgthumb", &portal.thumbnail},
+        {u"link", &portal.link},             {u"description", &portal.description}, {u"imgthumb", &portal.thumbnail},
+        {u"link", &portal.link},
+    };
+    std::u16string share = portal.host + u"/social-plugins/share/share.php";
+    char16_t separator = u'?';
+    for (auto const& key : keys) {
+        share += separator;
+        share += key.first;
+        share += u'=';
+        share += EscapeQueryValue(*key.second);
+        separator = u'&';
+    }
+    return portal.host + u"/loginlike.php?gameurl=" + EscapeQueryValue(share);
+}
+
+PMirelPopup::PMirelPopup()
+    : Base(PortalSharePageAddress(PortalLikePage(WebPageSettings().portal)), kMirelPopupLayout, 2)
+{
+}
 
 int PMirelPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {

@@ -12,6 +12,11 @@ constexpr char16_t kMirelPopupLayout[] = u"xml\\_mirelpopup.xml";
 // The address the popup opens: the setting when it is an https address,
 // else none.
 std::u16string PortalSharePageAddress(std::u16string const& setting);
+// The portal's like page, "/loginlike.php", whose gameurl carries the
+// percent-encoded address of its share page ("/social-plugins/share/
+// share.php" with title, desciption, imgthumb, link, description, imgthumb
+// and link, each value percent-encoded as UTF-8); none without a host.
+std::u16string PortalLikePage(SPortalShareSettings const& portal);
 
 class PMirelPopup : public TWebPagePopup<TPartedInitPane<TShadowPane<TClosePane<CPane>>>, 1> {
     using Base = TWebPagePopup<TPartedInitPane<TShadowPane<TClosePane<CPane>>>, 1>;

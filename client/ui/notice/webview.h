@@ -75,12 +75,18 @@ struct SShareSettings {
     // The options screen's logout goes to the network's mobile pages.
     std::u16string mobileHost = u"https://m.facebook.com";
 };
+// The regional portal: its address (none by default) and what its share
+// page is given to show.
+struct SPortalShareSettings {
+    std::u16string host;  // "https://portal.example", no trailing '/'
+    std::u16string title, description, thumbnail, link;
+};
 struct SWebPageSettings {
     SShareSettings share;
     std::u16string eventPage;  // the event popup's page; none by default
-    // The regional portal's like-and-share page; none by default, and only
-    // an https address is opened.
-    std::u16string portalSharePage;
+    // The regional portal's like-and-share page, built from these; none
+    // without a host, and only an https address is opened.
+    SPortalShareSettings portal;
 };
 SWebPageSettings& WebPageSettings();
 

@@ -244,6 +244,53 @@ TEST(LoginRoad, ACurrentCatalogueIsNotSentAgain)
     EXPECT_EQ(m.payload.size(), sent.payload.size() - sent.sections[0].packed);
 }
 
+// The region request (158) is answered with the account's cities (176: the
+// count, then each city's id, region, province and name and its eight empty
+// lists); an account without cities leaves it unanswered. The chosen city
+// (159) is logged.
+TEST(LoginRoad, TheRegionRequestIsAnsweredWithTheAccountsCities)
+{
+    std::string error;
+    auto account = ob2test::LoadAccount(std::string(std::getenv("OB2_SOURCE_DIR")) + "/data/sample/server/account.xml",
+                                        error);
+    ASSERT_TRUE(account) << error;
+    ASSERT_EQ(account->regionCities.size(), 5u);
+    std::vector<std::string> lines;
+    auto log = [&lines](const std::string& l) { lines.push_back(l); };
+    ob2test::InMessage ask;
+    ask.id = 158;
+    const auto out = ob2test::AnswerLoginRoad(*account, {}, ask, log);
+    ASSERT_EQ(out.size(), 1u);
+    const ob2test::Bytes& b = out[0].message.payload;
+    auto u16 = [&b](std::size_t at) { return unsigned(b.at(at) | b.at(at + 1) << 8); };
+    auto u32 = [&b](std::size_t at) { return std::uint32_t(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | std::uint32_t(b.at(at + 3)) << 24); };
+    EXPECT_EQ(u16(0), 176u);
+    EXPECT_EQ(u32(2), 5u);
+    EXPECT_EQ(u32(6), 1001u);
+    // "서울특별시": five characters, the first U+C11C.
+    EXPECT_EQ(u16(10), 5u);
+    EXPECT_EQ(u16(12), 0xC11Cu);
+    std::size_t at = 6;
+    for (int city = 0; city < 5; ++city) {
+        at += 4;
+        for (int text = 0; text < 3; ++text)
+            at += 2 + 2 * u16(at);
+        for (int list = 0; list < 8; ++list) {
+            EXPECT_EQ(u32(at), 0u);
+            at += 4;
+        }
+    }
+    EXPECT_EQ(at, b.size());
+    ob2test::Account none = *account;
+    none.regionCities.clear();
+    EXPECT_TRUE(ob2test::AnswerLoginRoad(none, {}, ask, log).empty());
+    ob2test::InMessage city;
+    city.id = 159;
+    city.fields = {0xB9, 0x0B, 0, 0};
+    EXPECT_TRUE(ob2test::AnswerLoginRoad(*account, {}, city, log).empty());
+    EXPECT_EQ(lines.back(), "[login] message 159: city 3001 chosen");
+}
+
 // The sample account's item codes are the catalogue's: every gift and item
 // names an accessory of the catalogue (a gift may name a product), and every manager a team and league
 // of the sample world.

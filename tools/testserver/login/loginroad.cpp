@@ -447,6 +447,15 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
         } else if (e.name == "region") {
             a.cityId = static_cast<std::uint32_t>(Num(e, "city", ok));
             a.regionCrc = static_cast<std::uint32_t>(Num(e, "crc", ok));
+            for (const auto& c : e.children)
+                if (c->name == "city") {
+                    RegionCity city;
+                    city.id = static_cast<std::int32_t>(Num(*c, "id", ok));
+                    city.region = Text(*c, "region");
+                    city.province = Text(*c, "province");
+                    city.city = Text(*c, "name");
+                    a.regionCities.push_back(city);
+                }
         } else if (e.name == "options") {
             a.options.camera = static_cast<std::uint8_t>(Num(e, "camera", ok, a.options.camera));
             a.options.expounder = static_cast<std::uint8_t>(Num(e, "expounder", ok, a.options.expounder));
@@ -1048,7 +1057,17 @@ std::vector<Answer> AnswerLoginRoad(const Account& a, const LoginRoadOptions& o,
         log("[login] message 0: stats file of " + std::to_string(m.fields.size() >= 2 ? m.fields[0] | m.fields[1] << 8 : 0) +
             " bytes");
     } else if (m.id == 158) {
-        log("[login] message 158: region information asked");
+        if (a.regionCities.empty()) {
+            log("[login] message 158: region information asked, none held");
+        } else {
+            log("[login] message 158: region information asked: " + std::to_string(a.regionCities.size()) +
+                " cities sent (176)");
+            out.push_back({RegionInfo(a.regionCities), Fault::None});
+        }
+    } else if (m.id == 159 && m.fields.size() == 4) {
+        log("[login] message 159: city " +
+            std::to_string(m.fields[0] | m.fields[1] << 8 | m.fields[2] << 16 | std::uint32_t(m.fields[3]) << 24) +
+            " chosen");
     }
     return out;
 }

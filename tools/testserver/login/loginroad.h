@@ -5,6 +5,7 @@
 // (158) answered, the stats file (message 0) recorded, and the faults a test
 // asks for.
 #include "tools/testserver/core/gamebodies.h"
+#include "tools/testserver/core/localdata.h"
 #include "tools/testserver/shop/shopmessages.h"
 #include "tools/testserver/core/testserver.h"
 #include "tools/testserver/core/userrecords.h"
@@ -131,6 +132,10 @@ struct Account {
     std::vector<ManagerSlot> managers;
     struct SafetyLock { std::uint8_t enabled = 0, released = 0, failures = 0; std::uint32_t blockTime = 0, lockType = 0; std::uint8_t state = 1, serverFlag = 0, secondPassword = 0; } safetyLock;
     std::uint32_t cityId = 0, regionCrc = 0;
+    // The region tree the request for it (158) is answered with (176):
+    // <region city="" crc=""> with <city id="" region="" province=""
+    // name=""/> children; none: the request goes unanswered.
+    std::vector<RegionCity> regionCities;
     // The finished-auctions report (221) at the lobby's welcome, with one
     // more sale sold while the user was away (<auctions report="1"/>).
     std::uint8_t auctionReport = 0;

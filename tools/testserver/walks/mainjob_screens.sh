@@ -65,6 +65,12 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 if [ -n "${OB2_WALK_DAK:-}" ]; then
   rm -rf "$prog/DAK" && cp -al "$OB2_WALK_DAK" "$prog/DAK" || fail "the walk's pack $OB2_WALK_DAK"
 fi
+# A walk in another nation: the caller's region folder (DA?) and language
+# packs in place of the sample's region folder (OB2_WALK_PACKS, a folder
+# holding them).
+if [ -n "${OB2_WALK_PACKS:-}" ]; then
+  rm -rf "$prog"/DA? && cp -al "$OB2_WALK_PACKS"/. "$prog"/ || fail "the walk's packs $OB2_WALK_PACKS"
+fi
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
@@ -826,6 +832,29 @@ if [ "$walk" = pause ]; then
   screens=()
 fi
 # ---- (end of the pause walk)
+# ---- China's walk (regional_mainjob_test.sh china): the region selection
+# popup on the server's tree (its instruction and labels: it has no title),
+# the credits screen over the team selection, then in the lobby the memo box with both memos, the unread memo opened and
+# the answer to its sender typed, the sent box (a modal box under a
+# display: Enter answers it), and the exit dialog
+# (whose quit ends the walk). Its region folder and language packs come
+# from the caller (OB2_WALK_PACKS), as do the nation and the launcher's
+# arguments (OB2_SERVER_NATION, OB2_LOGIN_FILE).
+if [ "$walk" = regional_china ]; then
+  screens=(
+    "regionselect@300x40+362+402,100x24+362+306|click top 9||가까운 지역을 선택해주세요|지역"
+    # The credits screen's picture is kept but not read: its columns'
+    # lines are drawn over each other (the rich text's line breaks do not
+    # follow the taller fonts of its headings), and its title is hidden.
+    "credits|click 2||"
+    "memobox@200x24+318+192,400x60+318+240|dclick memobox 4 0 0||쪽지함|김감독|이감독"
+    "memoreceive@420x80+302+264|click memoreceive 6||받은 쪽지|김감독"
+    "memosend@420x60+302+254|click memosend 7||쪽지 보내기|!받은 쪽지"
+    "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
+    "exitdialog@360x60+332+299|click exitdialog 2||게임을 종료하시겠습니까"
+  )
+fi
+# ---- (end of China's walk)
 # The display's size: the lobby's window is 1024 x 768 on any of them; a
 # match fills the display.
 display_size=1024x768

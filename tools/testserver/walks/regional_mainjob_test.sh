@@ -9,10 +9,16 @@
 #           dialog comes back and nothing is proven;
 #   launch  Vietnam (6) started by the portal: argument 4 (enciphered with
 #           the key in the user's key file) logs in without the dialog,
-#           with the plain password as the proof, through the matrix card.
+#           with the plain password as the proof, through the matrix card;
+#   china   China (1), regional play on: the salted proof and the matrix
+#           card; the region tree asked for (158, answered by 176), a
+#           city chosen in the region selection popup (159); then in the
+#           lobby the memo box: the older memos asked for (122/6), the
+#           unread memo read (122/8) and answered (122/2, 15/3); the
+#           credits screen and its back button; the exit dialog's quit.
 # The program runs from a folder of its own beside the build: the build's
 # files, and a region folder made from the sample data for the nation.
-#   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch
+#   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch|china
 set -uo pipefail
 top=$1
 build=$2
@@ -32,6 +38,7 @@ case "$walk" in
   card) nation=4 nationality=central folder=DAE ;;
   nosalt) nation=1 nationality=china folder=DAC ;;
   launch) nation=6 nationality=central folder=DAV ;;
+  china) nation=1 nationality=china folder=DAC ;;
   *) echo "unknown walk $walk"; exit 2 ;;
 esac
 
@@ -40,8 +47,16 @@ esac
 cp -r "$build/sample-src" "$state/src"
 printf '<?xml version="1.0" encoding="utf-8"?>\n<nationality>\n  <nation name="%s"/>\n</nationality>\n' "$nationality" \
   >"$state/src/cfg/nationality.xml"
-"$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/$folder" >"$state/pack.log" 2>&1 ||
+packs="$state/packs"
+mkdir -p "$packs"
+"$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$packs/$folder" >"$state/pack.log" 2>&1 ||
   { cat "$state/pack.log"; echo "FAIL: the region folder was not built"; exit 1; }
+# The nation's language packs (the local names of the static tables).
+if [ -d "$top/data/sample/lang/$nation" ]; then
+  "$build/tools/packbuild/packbuild" --lang "$top/data/sample/lang/$nation" "$packs" >>"$state/pack.log" 2>&1 ||
+    { cat "$state/pack.log"; echo "FAIL: the language packs were not built"; exit 1; }
+fi
+cp -al "$packs"/. "$prog"/ || { echo "FAIL: the packs were not put in the program folder"; exit 1; }
 
 # The launcher's arguments, in a file only this user may read: argument 1
 # holds the login number and the fields the server gets back; the launcher's
@@ -59,6 +74,8 @@ elif [ "$walk" = launch ]; then
   argument4=$("$build/tools/testserver/ob2testserver" --account "$account" \
     --print-launch-argument "$state/ob2/regional-launch.key") || { echo "FAIL: no argument 4"; exit 1; }
   printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nvietnam\n%s\n' "$argument4" >"$login"
+elif [ "$walk" = china ]; then
+  printf '7|f2|f3|f4|r5-field\nportal-session-7\npatchingprocesscompleted\n' >"$login"
 else
   printf '7|f2|f3|f4|r5-field\nportal-session-7\npatchingprocesscompleted\n' >"$login"
   sed 's/salt="[^"]*"/salt=""/' "$account" >"$state/account.xml"
@@ -155,12 +172,59 @@ elif [ "$walk" = launch ]; then
   grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
   grep -q -- "$argument4" "$out" && fail "argument 4 was logged"
   grep -q -- "$key" "$out" && fail "the key was logged"
+elif [ "$walk" = china ]; then
+  grep -q '\[regional\] message 205: user 2002, proof ([0-9]* chars) right, login number 7' "$out" ||
+    fail "no right salted proof of user 2002"
+  grep -q '\[regional\] message 47' "$out" && fail "China sends no system report"
+  grep -q '\[regional\] reply 2: result 0, 2 managers' "$out" || fail "no reply 2"
+  # The region tree: asked for, answered, read into the popup (three
+  # regions of the server's five cities), one city chosen and sent.
+  grep -q '\[login\] message 158: region information asked: 5 cities sent (176)' "$out" ||
+    fail "the region tree was not asked for (158) and sent (176)"
+  grep -q '\[PRegionSelect\] shown: 3 regions, city 0' "$out" || fail "no region selection popup on the server's tree"
+  chosen=$(sed -n 's/.*\[PRegionSelect\] city \([0-9]*\) chosen.*/\1/p' "$out" | head -n 1)
+  [ -n "$chosen" ] || fail "no city chosen"
+  grep -q "\[login\] message 159: city $chosen chosen" "$out" || fail "the chosen city $chosen did not reach the server (159)"
+  grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
+  # The memo box: the pushed memo, the older one it asks for, the unread
+  # one read and answered to its sender.
+  grep -q '\[CMemoBox\] shown with 1 memos' "$out" || fail "no memo box"
+  grep -q '\[lobby\] message 122: sub-code 6, older than 7001' "$out" || fail "no request for older memos (122/6)"
+  grep -q '\[CMemoList\] 1 older memos, 2 in all' "$out" || fail "the older memo (15/7) was not read"
+  grep -q '\[CMemoReceivePopup\] memo 7001 shown, state 1' "$out" || fail "the unread memo was not opened"
+  grep -q '\[lobby\] message 122: sub-code 8, memo 7001 state 2' "$out" || fail "the memo was not marked read (122/8)"
+  grep -q '\[lobby\] message 122: sub-code 4$' "$out" || fail "no memo refresh (122/4)"
+  grep -q '\[lobby\] memo to 김감독: 20 characters' "$out" || fail "the answer did not go to the sender (122/2)"
+  grep -q '\[CMemoSendPopup\] answer 0 (15/3)' "$out" || fail "the send's answer (15/3) was not read"
+  grep -q '메시지가 발송되었습니다.' "$out" || fail "the sent box was not shown"
+  # The credits screen, and back.
+  grep -q '\[CDevelopPane\] shown' "$out" || fail "no credits screen"
+  grep -q '\[CDevelopPane\] back: the texts at the bottom again' "$out" || fail "the credits screen's back button"
+  # The exit dialog from the lobby, whose quit button ends the run.
+  grep -q '\[CExitDialog\] shown: from lobby 1, team select 0, battle 0, invitation 0' "$out" || fail "no exit dialog"
+  grep -q '\[CExitDialog\] quit' "$out" || fail "the exit dialog's quit"
+  grep -q '\[system\] message 10: quit notice 1' "$out" || fail "no quit notice (10 {1})"
+  # The same walk under a display, looked at (mainjob_screens.sh, kept with
+  # the test's artefacts as the main walk's are).
+  printf '7|f2|f3|f4|r5-field\nportal-session-7\npatchingprocesscompleted\n' >"$state/login-shown"
+  chmod 600 "$state/login-shown"
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-regional-china
+  if ! OB2_WALK_PACKS="$packs" OB2_SERVER_NATION=$nation OB2_LOGIN_FILE="$state/login-shown" OB2_SERVER_ACCOUNT="$account" \
+      "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" regional_china >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    fail "the walk's screens under a display"
+  fi
+  cat "$state/screens.txt"
 else
   [ "$(count 'dialog shown, remember box 0, account empty')" = 2 ] || fail "the dialog did not come back"
   grep -q '\[regional\] message 205' "$out" && fail "a proof went without a salt"
   grep -q '\[regional\] message 47' "$out" && fail "China sends no system report"
 fi
-grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
+if [ "$walk" = china ]; then
+  grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+else
+  grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"
+fi
 grep -q 'run.sh: OB2Client ended with code 0' "$out" || fail "client code"
 # Neither the typed password, its proofs, the card's answer nor argument
 # 1's authentication field is written anywhere.

@@ -52,6 +52,7 @@
 #include "client/screens/rooms/roomteammgmt.h"
 #include "client/screens/lobby/profilesetting.h"
 #include "client/screens/lobby/friendrequest.h"
+#include "client/screens/lobby/memobox.h"
 #include "client/screens/lobby/bigspeaker.h"
 #include "client/screens/items/boxitem.h"
 #include "client/screens/items/randomlp.h"
@@ -62,6 +63,8 @@
 #include "client/screens/quests/questscreens.h"
 #include "client/screens/login/developpane.h"
 #include "client/screens/login/exitdialog.h"
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/screens/login/optionpane.h"
 #include "client/ui/common/partedpane.h"
 #include "client/screens/shop/shopscreen.h"
@@ -350,6 +353,11 @@ void RegisterLobbyScreens()
     RegisterUserProfileSetting();
     // Friend requests: message 24's signal on the main bar.
     RegisterFriendRequestScreens();
+    // The memo box and its popups, for input scripts.
+    RegisterMemoScreens();
+    // The exit dialog, for input scripts: the main bar over it holds panes
+    // at the same short paths.
+    RegisterPaneFinder("exitdialog", [](CPane* root) -> CPane* { return FindTopmost<CExitDialog>(root, true); });
     // The shout item's dialogs and the lobby's shout panel (106).
     RegisterBigSpeakerScreens();
     // The random LP box (98).
