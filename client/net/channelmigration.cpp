@@ -255,8 +255,9 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
     const std::uint32_t second = packet.ReadU32();
     const std::uint16_t channelKind = packet.ReadU16();
     h.SetCurrentChannel(channel, second, channelKind);
-    packet.ReadU16();
-    packet.ReadU8();
+    const std::uint16_t eSportsGrade = packet.ReadU16();
+    const std::uint8_t roomFlag = packet.ReadU8();
+    h.SetChannelValues(eSportsGrade, roomFlag);
     h.ReadUserData(packet);
     h.ReadWorldCupData(packet);
     h.ReadSuperTournamentHistories(packet);

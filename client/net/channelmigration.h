@@ -142,6 +142,12 @@ public:
         (void)index;
         (void)kind;
     }
+    // The lobby entry's e-Sports grade and room flag, after the kind.
+    virtual void SetChannelValues(std::uint16_t eSportsGrade, std::uint8_t roomFlag)
+    {
+        (void)eSportsGrade;
+        (void)roomFlag;
+    }
     // The lobby entry sections owned elsewhere, in the message's order.
     virtual void ReadUserData(CInPacket& in) { (void)in; }
     virtual void ReadWorldCupData(CInPacket& in) { (void)in; }

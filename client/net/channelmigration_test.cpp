@@ -64,6 +64,10 @@ public:
     {
         channel = {id, index, kind};
     }
+    void SetChannelValues(std::uint16_t eSportsGrade, std::uint8_t roomFlag) override
+    {
+        channelValues = {eSportsGrade, roomFlag};
+    }
     void ReadUserData(CInPacket& in) override { Section(in, kUser); }
     void ReadWorldCupData(CInPacket& in) override { Section(in, kWorldCup); }
     void ReadSuperTournamentHistories(CInPacket& in) override { Section(in, kSuper); }
@@ -116,6 +120,7 @@ public:
     std::vector<int> arrivals;
     std::vector<std::uint32_t> club;
     std::array<std::uint32_t, 3> channel {};
+    std::array<std::uint32_t, 2> channelValues {};
     std::int64_t offset = -1;
     int quits = 0, invitationsClosed = 0, teamSelections = 0, entries = 0, clubRefreshes = 0;
 };
@@ -318,6 +323,8 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         o.entry.value1 = 4242;
         o.entry.value2 = r.value2;
         o.entry.value3 = 6;
+        o.entry.value4 = 7;
+        o.entry.value5 = 1;
         o.entry.club = {3, 9, 0, 0};
         std::array<std::uint8_t, 88> first {}, second {};
         first[0] = 7;
@@ -341,6 +348,8 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
                   1);
         // The entry's first fields name the channel entered: id, index, kind.
         EXPECT_EQ(host.channel, (std::array<std::uint32_t, 3> {4242, r.value2, 6}));
+        // Then the e-Sports grade and the room flag.
+        EXPECT_EQ(host.channelValues, (std::array<std::uint32_t, 2> {7, 1}));
         EXPECT_EQ(host.formationsRead, r.formationsRead);
         EXPECT_EQ(host.clubRefreshes, r.clubRefreshes);
         EXPECT_EQ(migration->GetCameFromTeamSelection(), 0u);

@@ -287,6 +287,12 @@ public:
         std::uint32_t id = 0;
         std::uint32_t index = 0;
         std::uint16_t kind = 0;
+        // The lobby entry's values after the kind: the e-Sports grade (1
+        // to 9 open the room list's e-Sports entry) and the room flag
+        // (non-zero lets rooms be made in a tournament channel and skips
+        // the client's room checks before a double-click join).
+        std::uint16_t eSportsGrade = 0;
+        std::uint8_t roomFlag = 0;
     };
     SCurrentChannel m_channel;
     ZXStringW m_name;

@@ -257,7 +257,7 @@ int PUserPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     switch (DirectChildIndex(id)) {
     case kUserPopupUsers:
         if (!OpenRegisteredDialog({"CUserListPopup", {0}, {}}))
-            LogInfo("[PUserPopup] CUserListPopup asked for; not built yet");
+            LogInfo("[PUserPopup] no user list registered in this client");
         EndDialog(-1);
         return 1;
     case kUserPopupFriends:

@@ -274,6 +274,8 @@ void ILobbyHost::SpecialTeamList(std::vector<std::uint32_t>& values, std::uint8_
 }
 int ILobbyHost::ServerKind() { return 0; }
 int ILobbyHost::ChannelKind() { return CMyInfo::GetInstance()->m_channel.kind; }
+int ILobbyHost::ESportsGrade() { return CMyInfo::GetInstance()->m_channel.eSportsGrade; }
+int ILobbyHost::ChannelRoomFlag() { return CMyInfo::GetInstance()->m_channel.roomFlag; }
 
 bool ILobbyHost::ShowMessage(std::u16string const& text, int kind) { return ShowMessageBox(text, kind); }
 void ILobbyHost::ShowModelessMessage(std::u16string const& text) { ShowModelessMessageBox(text); }

@@ -102,6 +102,9 @@ public:
     // channel names none, so every level is in range.
     virtual int ChannelLevelRange() { return -1; }
     virtual int ChannelKind();
+    // The channel's e-Sports grade and room flag (the lobby entry's).
+    virtual int ESportsGrade();
+    virtual int ChannelRoomFlag();
     // The World Tour request flag and the last request time.
     bool worldTourRequestFlag = true;
     DWORD worldTourLastRequest = 0;

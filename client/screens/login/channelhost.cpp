@@ -89,7 +89,13 @@ void CClientChannelHost::UpdateMainScreen()
 
 void CClientChannelHost::SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind)
 {
-    CMyInfo::GetInstance()->m_channel = {id, index, kind};
+    CMyInfo::GetInstance()->m_channel = {id, index, kind, 0, 0};
+}
+
+void CClientChannelHost::SetChannelValues(std::uint16_t eSportsGrade, std::uint8_t roomFlag)
+{
+    CMyInfo::GetInstance()->m_channel.eSportsGrade = eSportsGrade;
+    CMyInfo::GetInstance()->m_channel.roomFlag = roomFlag;
 }
 void CClientChannelHost::ReadUserData(CInPacket& in) { CMyInfo::GetInstance()->ReadLoginData(in); }
 

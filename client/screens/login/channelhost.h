@@ -41,6 +41,7 @@ public:
     void UpdateMainScreen() override;
 
     void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind) override;
+    void SetChannelValues(std::uint16_t eSportsGrade, std::uint8_t roomFlag) override;
     void ReadUserData(CInPacket& in) override;
     void ReadWorldCupData(CInPacket& in) override;
     void ReadSuperTournamentHistories(CInPacket& in) override;

@@ -27,45 +27,11 @@ int QuestPageOfTab(int index)
     }
 }
 
-void FillQuestNames(CQuestNameList* list, ZArray<ZRef<QuestItem>> const& items)
-{
-    if (!list)
-        return;
-    list->Items().RemoveAll();
-    for (ZRef<QuestItem> const& item : items)
-        list->Items().Add(item);
-    list->RefreshItems(1);
-}
-
 } // namespace
-
-void CollectRegisteredQuests(SUserInfoResult const& user, ZArray<ZRef<QuestItem>>& out)
-{
-    for (auto const& e : user.quests) {
-        QuestRecord const& record = e.value;
-        QUEST_INFO const* quest = FindQuest(record.questId);
-        if (quest && IsOpenFavourite(*quest, &record))
-            out.Add(MakeQuestItem(*quest, &record));
-    }
-}
-
-CQuestNameList::CQuestNameList(int rows)
-{
-    for (int r = 0; r < rows; ++r)
-        RegisterChildCreator(&NewPane<CQuestNameRow>, SStaticID {r});
-}
-
-int CQuestNameRow::OnChildItemData(CPaneID* id, std::intptr_t param)
-{
-    if (!id)
-        if (auto* item = dynamic_cast<QuestItem*>(reinterpret_cast<CTRLDATA*>(param)))
-            SetPaneText(GetChildByIndex(0), item->quest.id != 0 ? Text(Name(item->quest)) : std::u16string());
-    return CInrCtrl::OnChildItemData(id, param);
-}
 
 CFavoriteQuestPane::CFavoriteQuestPane()
 {
-    RegisterChildCreator([]() -> CPane* { return new CQuestNameList(6); }, SStaticID {kList});
+    RegisterChildCreator(&NewPane<PUserinfoQuestDetail>, SStaticID {kList});
 }
 
 int CFavoriteQuestPane::OnInitialUpdate()
@@ -76,16 +42,19 @@ int CFavoriteQuestPane::OnInitialUpdate()
 
 void CFavoriteQuestPane::ShowRegistered(SUserInfoResult const& user)
 {
-    ZArray<ZRef<QuestItem>> items;
-    CollectRegisteredQuests(user, items);
-    FillQuestNames(GetChild<CQuestNameList>(kList), items);
+    m_user = user;
+    if (PUserinfoQuestDetail* detail = Detail()) {
+        detail->FillFavourites(m_user);
+        if (PUserinfoquestDetailList* list = detail->List())
+            list->RefillRows();
+    }
 }
 
 void CFavoriteQuestPane::Refresh()
 {
-    SUserInfoResult own;
-    MakeLocalUserInfoResult(own);
-    ShowRegistered(own);
+    MakeLocalUserInfoResult(m_user);
+    if (PUserinfoQuestDetail* detail = Detail())
+        detail->FillFavourites(m_user);
 }
 
 CQuestPane::CQuestPane() : Base(kQuestPaneLayout, 2)

@@ -4,8 +4,10 @@
 // quests, the favourites, the basic quests) switched by a tab control. While open it refreshes the
 // favourite and all-quests pages on every quest record update (message
 // 135) without consuming the message.
+#include "client/data/managers/userinforesult.h"
 #include "client/handlers/questhandlers.h"
 #include "client/screens/quests/questdata.h"
+#include "client/screens/quests/questhistory.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -13,35 +15,30 @@
 
 #include <cstdint>
 
-struct SUserInfoResult;
 
 constexpr char16_t kQuestPaneLayout[] = u"xml\\_questpane.xml";
 constexpr char16_t kFavoriteQuestHelp[] =
     u"관심있는 퀘스트를 등록하면 즐겨찾기 탭에 등록한 퀘스트가 나타납니다.\n\n전체 탭에서 모든퀘스트를 확인할 수 "
     u"있습니다.\n\n퀘스트의 체크박스에 체크를 하면 퀘스트가 등록됩니다.";
 
-// The registered extension quests the user has not completed, in the
-// order of the record's quest map, without the unlisted ones.
-void CollectRegisteredQuests(SUserInfoResult const& user, ZArray<ZRef<QuestItem>>& out);
-
-// A list of quest names: one check button per row.
-class CQuestNameList : public TSelCtrl<QuestItem> {
-public:
-    explicit CQuestNameList(int rows = 0);
-};
-class CQuestNameRow : public CInrCtrl {
-public:
-    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
-};
-
-// The favourites: a help text (2) and the registered quests (3).
+// The favourites: a help text (2) and the registered extension quests the
+// user has not completed (3, the quest history's rows with their pager),
+// filled from the pane's own copy of the user's record.
 class CFavoriteQuestPane : public CInrCtrl {
 public:
     enum : int { kHelp = 2, kList = 3 };
     CFavoriteQuestPane();
     int OnInitialUpdate() override;
+    // Copies the record, lists its registered quests and re-applies every
+    // row of the list.
     void ShowRegistered(SUserInfoResult const& user);
+    // The own user's record built again and listed (after message 135).
     void Refresh();
+    PUserinfoQuestDetail* Detail() { return GetChild<PUserinfoQuestDetail>(kList); }
+    SUserInfoResult const& User() const { return m_user; }
+
+private:
+    SUserInfoResult m_user;
 };
 
 class CQuestPane : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {

@@ -57,11 +57,13 @@ protected:
         return t ? t->GetText() : u"(none)";
     }
     static bool Shown(CPane* p, int child) { return p->GetChildByIndex(child)->IsVisible(); }
-    static std::u16string Names(CPane* page, int list)
+    static std::u16string Names(CPane* page)
     {
         std::u16string out;
-        auto* l = page->GetChild<CQuestNameList>(list);
-        for (ZRef<QuestItem> const& item : l->Items())
+        auto* detail = page->GetChild<PUserinfoQuestDetail>(CFavoriteQuestPane::kList);
+        if (!detail || !detail->List())
+            return u"(no quest list)";
+        for (ZRef<QuestItem> const& item : detail->List()->Items())
             out += item->text + u";";
         return out;
     }
@@ -120,7 +122,18 @@ TEST_F(questwindow_Window, FavouritesListRegisteredOpenExtensionQuestsAndRefresh
 {
     CQuestPane* w = Open();
     CPane* favourites = w->GetChildByIndex(CQuestPane::kFavoritePage);
-    EXPECT_EQ(Names(favourites, CFavoriteQuestPane::kList), u"등록한 확장;");
+    EXPECT_EQ(Names(favourites), u"등록한 확장;");
+    // The favourites are the quest history's rows: title, favourite check
+    // (ticked, registered) and the pager.
+    auto* page = dynamic_cast<CFavoriteQuestPane*>(favourites);
+    ASSERT_NE(page, nullptr);
+    CPane* row = page->Detail()->List()->GetChildByIndex(0);
+    EXPECT_EQ(TextOf(row, PUserinfoQuestDetailItem::kTitle), u"등록한 확장");
+    auto* check = row->GetChild<CRawBtnCtrl>(PUserinfoQuestDetailItem::kFavourite);
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->GetCheck());
+    EXPECT_EQ(TextOf(page->Detail()->GetChildByIndex(PUserinfoQuestDetail::kPager), 2), u" 1 / 1");
+    EXPECT_NE(page->User().quests.Lookup(45010), nullptr) << "the page keeps its copy of the record";
     SetQuest(45013, 0, 1);
     CSendPacket update(kQuestUpdateMessage);
     update.WriteU32(45013);
@@ -128,7 +141,7 @@ TEST_F(questwindow_Window, FavouritesListRegisteredOpenExtensionQuestsAndRefresh
     const std::uint32_t before = in.GetReadPos();
     EXPECT_EQ(w->OnPacket(kQuestUpdateMessage, in), 0) << "other panes see 135 too";
     EXPECT_EQ(in.GetReadPos(), before);
-    const std::u16string names = Names(favourites, CFavoriteQuestPane::kList);
+    const std::u16string names = Names(favourites);
     EXPECT_NE(names.find(u"등록 안 한 확장;"), std::u16string::npos) << "refreshed from the own record";
     EXPECT_EQ(names.find(u"숨은 확장"), std::u16string::npos);
     auto* all = w->GetChild<PUserinfoQuestFrame>(CQuestPane::kAllPage);

@@ -942,9 +942,10 @@ int CUserListPopup::OnClose()
     return Base::OnClose();
 }
 
-CUserListPopup* OpenUserListPopup()
+CUserListPopup* OpenUserListPopup(int closeAnchor)
 {
     ZRef<CUserListPopup> popup = new CUserListPopup();
+    popup->SetCloseAnchor(closeAnchor);
     if (!popup->Create()) {
         LogError("[CUserListPopup] the user list did not load");
         return nullptr;
@@ -955,6 +956,10 @@ CUserListPopup* OpenUserListPopup()
 
 void RegisterUserLists()
 {
-    RegisterDialogOpener("CUserListPopup", [](SDialogRequest const&) { OpenUserListPopup(); });
+    // values: {the close button's anchor child} (the main bar's user popup
+    // lays it out against child 0).
+    RegisterDialogOpener("CUserListPopup", [](SDialogRequest const& r) {
+        OpenUserListPopup(r.values.empty() ? -1 : static_cast<int>(r.values[0]));
+    });
     SetLobbyUserPanelCreator(&NewPane<PUserTransparent>);
 }

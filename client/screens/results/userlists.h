@@ -214,6 +214,6 @@ public:
 };
 
 // Opens the popup; null when its layout did not load.
-CUserListPopup* OpenUserListPopup();
+CUserListPopup* OpenUserListPopup(int closeAnchor = -1);
 // The popup's registration ("CUserListPopup").
 void RegisterUserLists();

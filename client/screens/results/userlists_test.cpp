@@ -9,7 +9,9 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
+#include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/dragpane.h"
+#include "client/ui/common/panesearch.h"
 #include "client/screens/afc/afclobby.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/lobbyservices.h"
@@ -99,6 +101,21 @@ protected:
     ZRef<CUserListPopup> popup;
     PUserTrans* panel = nullptr;
 };
+
+TEST_F(userlists_Panel, TheUserPopupsOpeningLaysTheCloseButtonOutOnChildZero)
+{
+    RegisterUserLists();
+    EXPECT_EQ(popup->CloseAnchor(), -1) << "opened directly: the whole popup";
+    // The main bar's user popup asks for the list with the anchor 0.
+    ASSERT_TRUE(OpenRegisteredDialog({"CUserListPopup", {0}, {}}));
+    auto* opened = FindTopmost<CUserListPopup>(CPaneMan::PublishedRoot(), true);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, popup);
+    EXPECT_EQ(opened->CloseAnchor(), 0);
+    ASSERT_NE(opened->CloseButton(), nullptr);
+    RegisterDialogOpener("CUserListPopup", {});
+    SetLobbyUserPanelCreator(nullptr);
+}
 
 TEST_F(userlists_Panel, ThePageIsAskedAndPythonsBodyFillsTheChannelTab)
 {

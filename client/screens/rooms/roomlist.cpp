@@ -201,14 +201,26 @@ int PRoom::OnInitialUpdate()
 
 void PRoom::OnUpdate()
 {
-    // No e-Sports grade reaches this client: the e-Sports button stays
-    // hidden and the join-by-number button shown.
-    RoomListShow(this, kRoomListESports, 0);
+    // A graded channel offers the e-Sports entry in place of the join by
+    // number; the World Tour button is hidden either way.
+    const int grade = LobbyHost().ESportsGrade();
     RoomListShow(this, kRoomListWorldTour, 0);
-    RoomListShow(this, kRoomListJoinByNumber, 1);
-    for (int child : {kRoomListMakeRoom, kRoomListJoinByNumber, kRoomListQuickJoin})
-        if (CPane* c = GetChildByIndex(child))
-            c->SetPosition(m_layoutX[child] + 60, m_layoutY[child], 0);
+    if (grade >= 1 && grade <= 9) {
+        RoomListShow(this, kRoomListESports, 1);
+        RoomListShow(this, kRoomListJoinByNumber, 0);
+        if (CPane* c = GetChildByIndex(kRoomListMakeRoom))
+            c->SetPosition(m_layoutX[kRoomListMakeRoom], m_layoutY[kRoomListMakeRoom], 0);
+        if (CPane* c = GetChildByIndex(kRoomListQuickJoin)) {
+            c->SetPosition(m_layoutX[kRoomListQuickJoin] - 60, m_layoutY[kRoomListQuickJoin], 0);
+            c->Show(1, 0);
+        }
+    } else {
+        RoomListShow(this, kRoomListESports, 0);
+        RoomListShow(this, kRoomListJoinByNumber, 1);
+        for (int child : {kRoomListMakeRoom, kRoomListJoinByNumber, kRoomListQuickJoin})
+            if (CPane* c = GetChildByIndex(child))
+                c->SetPosition(m_layoutX[child] + 60, m_layoutY[child], 0);
+    }
     if (CPane* pager = GetChildByIndex(kRoomListPager))
         if (CPane* text = pager->GetChildByIndex(2)) {
             SetPaneText(text, LobbyFormat(u"<font color='red'>%d</font>/%d", static_cast<int>(m_page + 1),
@@ -285,8 +297,7 @@ bool PRoom::MakeRoom()
 {
     ILobbyHost& host = LobbyHost();
     const int channel = host.ChannelKind();
-    // No channel of this client lets rooms be made in a tournament channel.
-    if (channel == 5 || channel == 6) {
+    if ((channel == 5 || channel == 6) && host.ChannelRoomFlag() == 0) {
         ShowMessageBox(host.Localize(u"대회 채널에서는 방을 만들 수 없습니다."), 3);
         return false;
     }
@@ -440,13 +451,16 @@ bool PRoom::JoinRoom(SRoomListItem const& r)
     ILobbyHost& host = LobbyHost();
     if (host.CheckPendingInvites(0) == 0 || !ContractsAllow(this))
         return false;
-    if (r.number == 0) {
-        ShowMessageBox(host.Localize(u"대기중인 방이 아닙니다."), 1);
-        return false;
-    }
-    if (r.userCount >= RoomCapacity(r.gameType, r.sizeIndex)) {
-        ShowMessageBox(host.Localize(u"인원이 가득 찼습니다."), 1);
-        return false;
+    // The channel's room flag leaves these checks to the server.
+    if (host.ChannelRoomFlag() == 0) {
+        if (r.number == 0) {
+            ShowMessageBox(host.Localize(u"대기중인 방이 아닙니다."), 1);
+            return false;
+        }
+        if (r.userCount >= RoomCapacity(r.gameType, r.sizeIndex)) {
+            ShowMessageBox(host.Localize(u"인원이 가득 찼습니다."), 1);
+            return false;
+        }
     }
     if (r.friendsOnly && !RoomOwnerIsFriend(r)) {
         ShowMessageBox(host.Localize(u"친구/원정대원만 입장할 수 있습니다."), 1);
@@ -582,9 +596,8 @@ int PRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         QuickJoin();
         return 1;
     }
-    // No e-Sports grade reaches this client (grade 0).
     if (RoomListPath(id, kRoomListWorldTour) || RoomListPath(id, kRoomListESports)) {
-        OpenTourEntry(RoomListPath(id, kRoomListESports), 0);
+        OpenTourEntry(RoomListPath(id, kRoomListESports), LobbyHost().ESportsGrade());
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);

@@ -344,3 +344,74 @@ TEST_F(roomlist_Joins, TheTourButtonsCheckTheSquadThenOpenTheEntryDialog)
     host.league = false;
     EXPECT_FALSE(room->OpenTourEntry(false, 0)) << "no team";
 }
+
+// ---- the lobby entry's channel values on the room list: the e-Sports
+// grade swaps the join-by-number button for the e-Sports entry, and the
+// room flag lets rooms be made in a tournament channel and leaves the
+// double-click checks to the server.
+
+#include "client/data/managers/session.h"
+#include "client/screens/lobby/home/multiplay.h"
+
+namespace {
+
+class roomlist_Channel : public roomlist_Joins {
+protected:
+    void TearDown() override
+    {
+        CMyInfo::GetInstance()->m_channel = {};
+        roomlist_Joins::TearDown();
+    }
+};
+
+TEST_F(roomlist_Channel, AGradedChannelShowsTheESportsEntryInPlaceOfTheJoinByNumber)
+{
+    ZRef<CMultiPlayPane> pane = new CMultiPlayPane();
+    ASSERT_TRUE(pane->Create(0));
+    auto* list = pane->GetChild<PRoom>(kMultiPlayRoomList);
+    ASSERT_NE(list, nullptr);
+    list->OnInitialUpdate();
+    const PANERECT make = list->GetChildByIndex(kRoomListMakeRoom)->GetRect(),
+                   quick = list->GetChildByIndex(kRoomListQuickJoin)->GetRect();
+    struct Case {
+        int grade;
+        bool eSports;
+    } const cases[] = {{0, false}, {1, true}, {9, true}, {10, false}, {5, true}};
+    for (Case const& c : cases) {
+        CMyInfo::GetInstance()->m_channel.eSportsGrade = static_cast<std::uint16_t>(c.grade);
+        list->OnUpdate();
+        EXPECT_EQ(list->GetChildByIndex(kRoomListESports)->IsVisible() != 0, c.eSports) << c.grade;
+        EXPECT_EQ(list->GetChildByIndex(kRoomListJoinByNumber)->IsVisible() != 0, !c.eSports) << c.grade;
+        EXPECT_FALSE(list->GetChildByIndex(kRoomListWorldTour)->IsVisible()) << c.grade;
+        EXPECT_TRUE(list->GetChildByIndex(kRoomListQuickJoin)->IsVisible()) << c.grade;
+        EXPECT_EQ(list->GetChildByIndex(kRoomListQuickJoin)->GetRect().left, quick.left + (c.eSports ? -60 : 60))
+            << c.grade;
+        EXPECT_EQ(list->GetChildByIndex(kRoomListMakeRoom)->GetRect().left, make.left + (c.eSports ? 0 : 60))
+            << c.grade;
+    }
+}
+
+TEST_F(roomlist_Channel, TheRoomFlagOpensTournamentChannelsAndSkipsTheJoinChecks)
+{
+    host.channelKind = 5;
+    host.invites = 0; // past the channel check, the invitation test stops it quietly
+    EXPECT_FALSE(room->MakeRoom());
+    EXPECT_EQ(shown, (std::vector<std::u16string> {u"대회 채널에서는 방을 만들 수 없습니다."}));
+    CMyInfo::GetInstance()->m_channel.roomFlag = 1;
+    EXPECT_FALSE(room->MakeRoom());
+    EXPECT_EQ(shown.size(), 1u) << "no refusal with the room flag";
+    host.invites = 1;
+    // A full room and a room without a number: sent, the server judges.
+    SRoomListItem r;
+    r.number = 317;
+    r.userCount = 2;
+    ASSERT_TRUE(room->JoinRoom(r));
+    EXPECT_EQ(Joined().first, 317);
+    r.number = 0;
+    r.userCount = 1;
+    ASSERT_TRUE(room->JoinRoom(r));
+    EXPECT_EQ(Sent(kRoomJoinRequest), 2);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+} // namespace

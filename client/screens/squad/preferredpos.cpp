@@ -16,7 +16,7 @@ std::u16string PreferredPosU16(ZXStringW const& s) { return std::u16string(s.c_s
 } // namespace
 
 CPreferredPosChangePopup::CPreferredPosChangePopup(std::uint32_t player, std::uint16_t preferred, std::u16string name)
-    : Base(kPreferredPosLayout, 6), m_player(player), m_preferred(preferred), m_name(std::move(name))
+    : Base(kPreferredPosLayout, 2), m_player(player), m_preferred(preferred), m_name(std::move(name))
 {
 }
 

@@ -74,6 +74,7 @@ public:
         return T::OnChildBtnClicked(id, param);
     }
     void SetCloseAnchor(int anchor) { m_closeAnchor = anchor; }
+    int CloseAnchor() const { return m_closeAnchor; }
     CBtnCtrl* CloseButton() const { return m_closeButton.get(); }
 
 private:
