@@ -358,6 +358,21 @@ TEST_F(PlayerDisplayPanels, NationalSideFlagOnAPointSizedControl)
     SetTeamCrest(nullptr, 30, 0, d.get());
 }
 
+// The bounding box {x, y, width, height} of a colour on a 1024 x 768 screen.
+std::array<int, 4> ColourBox(std::vector<std::uint32_t> const& px, std::uint32_t argb)
+{
+    int x0 = 1024, y0 = 768, x1 = -1, y1 = -1;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if ((px[size_t(y) * 1024 + size_t(x)] & 0xffffffu) == (argb & 0xffffffu)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // The player brief drawn as a screen shows it: the crest and the face in
 // their places and the texts beside them.
 class PlayerDisplayDrawn : public GraphSuite {
@@ -417,18 +432,7 @@ TEST_F(PlayerDisplayDrawn, BriefShowsCrestFaceAndTexts)
     s_device->graph->Render();
     std::vector<std::uint32_t> px = s_device->ReadBack();
     // The bounding box of each picture's colour on the screen.
-    auto box = [&](std::uint32_t argb) {
-        int x0 = 1024, y0 = 768, x1 = -1, y1 = -1;
-        for (int y = 0; y < 768; ++y)
-            for (int x = 0; x < 1024; ++x)
-                if ((px[size_t(y) * 1024 + size_t(x)] & 0xffffffu) == (argb & 0xffffffu)) {
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x);
-                    y1 = std::max(y1, y);
-                }
-        return std::array<int, 4> {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    };
+    auto box = [&](std::uint32_t argb) { return ColourBox(px, argb); };
     const auto face = box(kFace), crest = box(kCrest);
     EXPECT_EQ(face[2], 50);
     EXPECT_EQ(face[3], 60);
@@ -465,20 +469,8 @@ TEST_F(PlayerDisplayDrawn, ACrestOnAPointIsCentredOnItEveryTime)
     for (int time = 0; time < 2; ++time) {
         SetTeamCrest(crest, 7, 1, d.get());
         s_device->graph->Render();
-        std::vector<std::uint32_t> px = s_device->ReadBack();
-        int x0 = 1024, y0 = 768, x1 = -1, y1 = -1;
-        for (int y = 0; y < 768; ++y)
-            for (int x = 0; x < 1024; ++x)
-                if ((px[size_t(y) * 1024 + size_t(x)] & 0xffffffu) == (kCrest & 0xffffffu)) {
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x);
-                    y1 = std::max(y1, y);
-                }
-        EXPECT_EQ(x0, 200 - 29) << "showing " << time;
-        EXPECT_EQ(y0, 100 - 29) << "showing " << time;
-        EXPECT_EQ(x1 - x0 + 1, 58) << "showing " << time;
-        EXPECT_EQ(y1 - y0 + 1, 58) << "showing " << time;
+        const auto crest = ColourBox(s_device->ReadBack(), kCrest);
+        EXPECT_EQ(crest, (std::array<int, 4> {200 - 29, 100 - 29, 58, 58})) << "showing " << time;
     }
 }
 

@@ -64,6 +64,14 @@ class MilestoneTest : public PitchTest {
   float Attacked(int t) {
     return (TEAM_getRecord(t).end == 1 ? -1.0f : 1.0f) * (PITCH_constants().halfLength + 20);
   }
+  // The engine set up for a 20-second half whose outfield players and
+  // keepers walk to their formation spots.
+  void SetUpWalkingMatch() {
+    Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 20);
+    GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+    PLAYER_setTaskRoutines(PT_POSITION, &WalkToSpot, nullptr);
+    PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
+  }
   void Play(const Action& a) {
     const float hw = PITCH_constants().halfWidth;
     switch (a.kind) {
@@ -100,12 +108,9 @@ class MilestoneTest : public PitchTest {
 
 TEST_F(MilestoneTest, TwoHalvesExtraTimeAndAShootoutToTheRightResult) {
   Settings& s = Settings::Instance();
-  s.SetInt("OPTIONS/HALF_LENGTH", 20);
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   s.SetInt("TIEMODE", 1);
-  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  PLAYER_setTaskRoutines(PT_POSITION, &WalkToSpot, nullptr);
-  PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
+  SetUpWalkingMatch();
   PLAYER_setTaskRoutines(PT_SHOOTOUT_TAKER, &StrikeThePenalty, nullptr);
   StartMatch(3);
   // The restart set-up puts a throw-in's or corner's taker on the ball;
@@ -198,11 +203,7 @@ TEST_F(MilestoneTest, TwoHalvesExtraTimeAndAShootoutToTheRightResult) {
 // kick-off is the presentation's: the rules' restart goes on and play
 // starts.
 TEST_F(MilestoneTest, APausePressBeforeTheKickOffLeavesTheKickOffToGoOn) {
-  Settings& s = Settings::Instance();
-  s.SetInt("OPTIONS/HALF_LENGTH", 20);
-  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  PLAYER_setTaskRoutines(PT_POSITION, &WalkToSpot, nullptr);
-  PLAYER_setTaskRoutines(PT_KEEPER, &WalkToSpot, nullptr);
+  SetUpWalkingMatch();
   PLAYER_setTaskRoutines(PT_KICKOFF_TAKER, &PLAYERTASK_restartStandIn, nullptr);
   StartMatch(3);
   run.Step();
