@@ -394,6 +394,7 @@ public:
     const STrainingCoupon* FindTrainingCoupon(std::int32_t itemCode) const;
     // Training: every region in the table's order (the camp's map).
     const ZMap<std::int32_t, STrainingRegion, std::int32_t>& TrainingRegions() const { return m_trainingRegions; }
+    const ZMap<std::int32_t, STrainingCoupon, std::int32_t>& TrainingCoupons() const { return m_trainingCoupons; }
     // Co-op: the game of (region, team size) and a region's lists; null
     // when absent.
     const SCoopInstanceGame* FindCoopInstanceGame(std::uint16_t region, std::uint8_t keyByte) const;

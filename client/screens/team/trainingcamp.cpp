@@ -111,6 +111,13 @@ STrainingCampServices CampDefaultCampServices()
             return std::nullopt;
         return c->rate;
     };
+    s.couponCodes = [] {
+        std::vector<std::uint32_t> out;
+        if (COBPermanentData* data = GetPermanentData())
+            for (auto const& e : data->TrainingCoupons())
+                out.push_back(static_cast<std::uint32_t>(e.value.itemCode));
+        return out;
+    };
     s.displayName = [](std::uint32_t p) { return CampU16(GetPlayerDisplayName(static_cast<int>(p))); };
     s.nameWithIcon = [](std::uint32_t p) { return CampU16(GetPlayerNameWithIcon(static_cast<int>(p))); };
     s.positionName = [](int code) { return CampU16(GetPositionName(code, false)); };
@@ -239,7 +246,7 @@ void SetTrainingCampServices(STrainingCampServices services)
     if (!services.f) \
         services.f = d.f;
     OB2_KEEP(squad) OB2_KEEP(league) OB2_KEEP(managerLevel) OB2_KEEP(lp) OB2_KEEP(usableCount) OB2_KEEP(itemName) OB2_KEEP(regions)
-    OB2_KEEP(region) OB2_KEEP(couponFactor) OB2_KEEP(displayName) OB2_KEEP(nameWithIcon) OB2_KEEP(positionName)
+    OB2_KEEP(region) OB2_KEEP(couponFactor) OB2_KEEP(couponCodes) OB2_KEEP(displayName) OB2_KEEP(nameWithIcon) OB2_KEEP(positionName)
     OB2_KEEP(trainingBonus) OB2_KEEP(serverTime) OB2_KEEP(send) OB2_KEEP(tell) OB2_KEEP(ask) OB2_KEEP(report)
     OB2_KEEP(team) OB2_KEEP(gameKind)
 #undef OB2_KEEP
@@ -1181,6 +1188,14 @@ void PTrainingStartPopupListItem::FillCouponChoices(const std::map<std::uint32_t
             combo->AddItem(TrainingCampServices().itemName(c.first), static_cast<std::int32_t>(c.first), 0, 0, u"");
 }
 
+int PTrainingStartPopupListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    // An opened coupon list draws over the rows below this one.
+    if (CPaneID::IsDirect(id, kStartRowCoupon) && GetLayer())
+        GetLayer()->SetDepth(kStartRowOpenDepth);
+    return CInrCtrl::OnChildBtnClicked(id, param);
+}
+
 int PTrainingStartPopupListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
@@ -1217,10 +1232,11 @@ PTrainingStartPopup::PTrainingStartPopup() : Base(kTrainingStartLayout, 2)
 int PTrainingStartPopup::OnInitialUpdate()
 {
     couponCounts.clear();
-    for (std::uint32_t code : {kFreeTrainingCoupon, kHalfTrainingCoupon})
+    for (std::uint32_t code : TrainingCampServices().couponCodes())
         couponCounts[code] = TrainingCampServices().usableCount(code);
-    LogInfo("[PTrainingStartPopup] coupons held: %d free, %d half-price", couponCounts[kFreeTrainingCoupon],
-            couponCounts[kHalfTrainingCoupon]);
+    LogInfo("[PTrainingStartPopup] %d coupon kinds, %d free, %d half-price held", static_cast<int>(couponCounts.size()),
+            couponCounts.count(kFreeTrainingCoupon) ? couponCounts[kFreeTrainingCoupon] : 0,
+            couponCounts.count(kHalfTrainingCoupon) ? couponCounts[kHalfTrainingCoupon] : 0);
     RefreshCoupons();
     return Base::OnInitialUpdate();
 }
@@ -1327,8 +1343,16 @@ int PTrainingStartPopup::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 bool PTrainingStartPopup::Confirm()
 {
     STrainingCampServices& s = TrainingCampServices();
-    // The computed total, not the shown text read back.
-    if (s.lp() < TotalCost()) {
+    // The total is read back from its text; a text of more digits than
+    // a number holds reads -1, which would pass any balance: the computed
+    // total stands in then.
+    std::u16string shown;
+    if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kStartTotal)))
+        shown = t->GetText();
+    long long cost = ParseDigits(ZXString<char16_t>(shown.c_str()));
+    if (cost < 0)
+        cost = TotalCost();
+    if (s.lp() < cost) {
         s.tell(CampTr(u"LP가 부족합니다."));
         return false;
     }

@@ -75,6 +75,8 @@ constexpr int kStartTitle = 1, kStartMessage = 2, kStartCancel = 8, kStartOk = 9
               kStartUp = 12, kStartDown = 13, kStartThumb = 14, kStartCoupons = 16, kStartRows = 5;
 constexpr int kStartRowMark = 0, kStartRowLine = 1, kStartRowPosition = 2, kStartRowName = 3, kStartRowStats = 4,
               kStartRowCoupon = 5, kStartRowCost = 6;
+// The layer depth of a row whose coupon list is opened.
+constexpr int kStartRowOpenDepth = 8;
 // The reset dialog.
 constexpr int kResetList = 3, kResetCancel = 4, kResetOk = 5, kResetPrice = 6, kResetPrompt = 7, kResetRows = 5;
 constexpr int kResetListUp = 0, kResetListDown = 1, kResetListThumb = 2, kResetListList = 3;
@@ -99,6 +101,8 @@ struct STrainingCampServices {
     std::function<STrainingRegion const*(std::int32_t id)> region;
     // The coupon's cost factor; none for a code the table lacks.
     std::function<std::optional<double>(std::uint32_t code)> couponFactor;
+    // Every coupon code of the coupon table.
+    std::function<std::vector<std::uint32_t>()> couponCodes;
     std::function<std::u16string(std::uint32_t player)> displayName, nameWithIcon;
     std::function<std::u16string(int position)> positionName;
     std::function<int(std::uint32_t player)> trainingBonus;
@@ -352,6 +356,7 @@ private:
 class PTrainingStartPopupListItem : public CInrCtrl {
 public:
     PTrainingStartPopupListItem();
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     void FillCouponChoices(const std::map<std::uint32_t, std::int32_t>& counts);
@@ -380,7 +385,7 @@ public:
     void RefreshCoupons();
     void UpdateTotalCost();
     std::int64_t TotalCost();
-    // OK: false when the LP does not cover the total (nothing sent).
+    // OK: false when the LP does not cover the total shown (nothing sent).
     bool Confirm();
     PTrainingStartPopupList* List() { return GetChild<PTrainingStartPopupList>(kStartList); }
 

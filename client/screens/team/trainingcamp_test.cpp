@@ -79,6 +79,7 @@ struct SCampWorld {
     int managerLevel = 5;
     long long lp = 100000;
     std::map<std::uint32_t, int> coupons {{kFreeTrainingCoupon, 0}, {kHalfTrainingCoupon, 1}};
+    std::vector<std::uint32_t> couponTable {kFreeTrainingCoupon, kHalfTrainingCoupon};
     std::vector<std::u16string> told;
     bool answer = true;
     std::vector<SSent> sent;
@@ -94,7 +95,9 @@ struct SCampWorld {
         s.managerLevel = [this] { return managerLevel; };
         s.lp = [this] { return lp; };
         s.usableCount = [this](std::uint32_t code) { return coupons[code]; };
-        s.itemName = [](std::uint32_t code) { return code == kFreeTrainingCoupon ? u"무료" : u"반값"; };
+        s.itemName = [](std::uint32_t code) {
+            return code == kFreeTrainingCoupon ? u"무료" : code == kHalfTrainingCoupon ? u"반값" : u"기타";
+        };
         s.regions = [this] { return regions; };
         s.region = [this](std::int32_t id) -> STrainingRegion const* {
             for (STrainingRegion const& r : regions)
@@ -109,6 +112,7 @@ struct SCampWorld {
                 return 0.5;
             return std::nullopt;
         };
+        s.couponCodes = [this] { return couponTable; };
         s.displayName = [](std::uint32_t id) { return u"D" + std::u16string(1, static_cast<char16_t>(u'a' + id % 26)); };
         s.nameWithIcon = [](std::uint32_t id) { return u"N" + std::u16string(1, static_cast<char16_t>(u'a' + id % 26)); };
         s.positionName = [](int) { return std::u16string(u"P"); };
@@ -677,6 +681,51 @@ TEST_F(trainingcamp_Screen, TheStartPopupOfARegionTheTableLacks)
     popup->regionId = 3;
     popup->FillTrainees(trainees);
     EXPECT_EQ(popup->TotalCost(), 0);
+}
+
+// The popup offers every kind of the coupon table (here one more than the
+// two the camp prices), opens a row's coupon list over the rows below it,
+// and checks the balance against the total it shows.
+TEST_F(trainingcamp_Screen, TheStartPopupTakesTheCouponTableAndItsShownTotal)
+{
+    SCampWorld world;
+    world.Ready(19);
+    world.couponTable.push_back(740000);
+    world.coupons[740000] = 2;
+    ZRef<CTrainingPane> camp = Open();
+    Click(camp, {kCampSubject, kSubjectAll, kSubjectList, 1, kSubjectRowButton});
+    Click(camp, {kCampSubject, kSubjectFee, kFeeStart});
+    auto* popup = FindTopmost<PTrainingStartPopup>(pm->GetRoot(), true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Text(popup, kStartCoupons), u"무료 : 0\n반값 : 1\n기타 : 2\n");
+    CPane* row = popup->List()->GetChildByIndex(0);
+    auto* combo = dynamic_cast<CComboCtrl*>(row->GetChildByIndex(kStartRowCoupon));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->Items().size(), 3u);
+    EXPECT_EQ(combo->Items()[2].data, 740000);
+    // A code the table gives no factor costs the full fee.
+    combo->SetCurSel(2, 1);
+    EXPECT_EQ(Text(popup, kStartTotal), u"총 훈련비용 : 1,000 LP");
+    EXPECT_EQ(Text(popup, kStartCoupons), u"무료 : 0\n반값 : 1\n기타 : 1\n");
+
+    ASSERT_NE(row->GetLayer(), nullptr);
+    EXPECT_NE(row->GetLayer()->GetDepth(), kStartRowOpenDepth);
+    Click(row, {kStartRowCoupon});
+    EXPECT_EQ(row->GetLayer()->GetDepth(), kStartRowOpenDepth);
+    EXPECT_EQ(kStartRowOpenDepth, 8);
+
+    // The shown total, not the computed one, is what the balance meets.
+    auto* total = dynamic_cast<CTxtCtrl*>(popup->GetChildByIndex(kStartTotal));
+    ASSERT_NE(total, nullptr);
+    world.lp = 1500;
+    total->SetText(u"총 훈련비용 : 2,000 LP", 1);
+    EXPECT_FALSE(popup->Confirm());
+    EXPECT_EQ(world.told.back(), u"LP가 부족합니다.");
+    EXPECT_EQ(world.Count(kTrainingStartMessage), 0);
+    // More digits than a number holds: the computed 1,000 stands in.
+    total->SetText(u"총 훈련비용 : 12,345,678,901 LP", 1);
+    EXPECT_TRUE(popup->Confirm());
+    EXPECT_EQ(world.Count(kTrainingStartMessage), 1);
 }
 
 TEST_F(trainingcamp_Screen, TheResetDialogSendsTheTickedPlayers)
