@@ -1234,7 +1234,7 @@ int PTrainingStartPopup::OnInitialUpdate()
     couponCounts.clear();
     for (std::uint32_t code : TrainingCampServices().couponCodes())
         couponCounts[code] = TrainingCampServices().usableCount(code);
-    LogInfo("[PTrainingStartPopup] %d coupon kinds, %d free, %d half-price held", static_cast<int>(couponCounts.size()),
+    LogInfo("[PTrainingStartPopup] coupons held: %d free, %d half-price",
             couponCounts.count(kFreeTrainingCoupon) ? couponCounts[kFreeTrainingCoupon] : 0,
             couponCounts.count(kHalfTrainingCoupon) ? couponCounts[kHalfTrainingCoupon] : 0);
     RefreshCoupons();

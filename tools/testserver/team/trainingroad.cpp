@@ -89,7 +89,7 @@ std::optional<std::map<std::uint32_t, TrainingLengths>> ReadTrainingRegionLength
 
 namespace {
 
-constexpr std::uint16_t kTrainingPosition = 37;
+constexpr std::uint16_t kTrainingPosition = 37, kReservePosition = 33;
 
 // The server's clock plus whole hours, as the record's eight words.
 std::array<std::uint16_t, 8> PlusHours(const std::array<std::uint16_t, 8>& t, std::int32_t count)
@@ -150,6 +150,54 @@ std::vector<std::uint32_t> ApplyTrainingStart(ServerSquad& squad, const Training
     return sent;
 }
 
+std::vector<std::pair<std::uint32_t, std::uint8_t>> CompleteEndedTrainings(ServerSquad& squad,
+                                                                           const std::array<std::uint16_t, 8>& now)
+{
+    auto u32 = [](const Bytes& r, std::size_t at) {
+        return static_cast<std::uint32_t>(r[at] | r[at + 1] << 8 | r[at + 2] << 16 | static_cast<std::uint32_t>(r[at + 3]) << 24);
+    };
+    // The end and the clock compare by date and time of day (the weekday
+    // word left out).
+    auto key = [](const std::array<std::uint16_t, 8>& t) {
+        return std::array<std::uint16_t, 7> {t[0], t[1], t[3], t[4], t[5], t[6], t[7]};
+    };
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> back;
+    std::lock_guard<std::mutex> hold(squad.lock);
+    for (DeckPlayer& p : squad.league.squad) {
+        const bool away = p.positions[0] == kTrainingPosition;
+        Bytes* current = nullptr;
+        for (Bytes& r : p.trainingRecords)
+            if (p.currentRegion != 0 && r.size() == 28 && r[0] == p.currentRegion)
+                current = &r;
+        // A player already moved back by the camp's fix-up (68/9) still
+        // has his ended training to complete.
+        if (!away && !current)
+            continue;
+        bool ended = !current;
+        std::uint8_t offset = 0;
+        if (current) {
+            const Bytes& r = *current;
+            const bool timed = r[2] != 0;
+            offset = timed ? 3 : 0;
+            std::array<std::uint16_t, 8> end {};
+            for (std::size_t i = 0; i < 8; ++i)
+                end[i] = static_cast<std::uint16_t>(r[12 + 2 * i] | r[13 + 2 * i] << 8);
+            ended = u32(r, 8) == 0 || (timed ? key(end) <= key(now) : u32(r, 3) == 0);
+        }
+        if (!ended)
+            continue;
+        if (away)
+            for (int set = 0; set < 4; ++set)
+                p.positions[set] = kReservePosition;
+        if (current)
+            std::fill(current->begin() + 8, current->begin() + 12, 0);
+        // Completed: no longer his current training (his count stays).
+        p.currentRegion = 0;
+        back.emplace_back(p.id, offset);
+    }
+    return back;
+}
+
 Responder WithTrainingRoad(Responder inner, TrainingRoadOptions options)
 {
     auto starts = std::make_shared<std::size_t>(0);
@@ -160,6 +208,39 @@ Responder WithTrainingRoad(Responder inner, TrainingRoadOptions options)
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         if (m.id == 285 || m.id == 288)
             log("[training] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
+        if (m.id == 287 && m.fields.empty() && options.squad) {
+            const auto back = CompleteEndedTrainings(*options.squad, ServerClock());
+            if (back.empty())
+                return out;
+            // Their report stands in for the road's own (one completed
+            // record each: grade 1, result 1, no values).
+            out.erase(std::remove_if(out.begin(), out.end(),
+                                     [](const Answer& a) {
+                                         const Bytes& b = a.message.payload;
+                                         return b.size() >= 2 && (b[0] | b[1] << 8) == 341;
+                                     }),
+                      out.end());
+            Writer report;
+            report.U32(static_cast<std::uint32_t>(back.size()));
+            std::string list;
+            for (auto const& [id, offset] : back) {
+                report.U32(id).U8(1).U8(1).U8(offset).U32(0);
+                list += " " + std::to_string(id);
+            }
+            std::vector<DeckPlayer> records;
+            {
+                std::lock_guard<std::mutex> hold(options.squad->lock);
+                for (const DeckPlayer& p : options.squad->league.squad)
+                    for (auto const& b : back)
+                        if (b.first == p.id)
+                            records.push_back(p);
+            }
+            out.push_back({OutMessage::Make(341, report.bytes())});
+            out.push_back({OutMessage::Make(116, options.squad->OwnTeamBody())});
+            out.push_back({MakeTeamRecordList(records)});
+            log("[training] finish (287): back from training" + list + "; 341, 116 and 117 back");
+            return out;
+        }
         if (m.id == 285) {
             std::optional<TrainingStart> s = ReadTrainingStart(m.fields);
             if (!s) {

@@ -5,7 +5,9 @@
 // (117) with them away in training; or a refusal, result 1 to 7, alone)
 // and the training count reset (288, answered with 342's text). A request
 // whose fields do not read is logged and left unanswered. The camp's other
-// requests are the formation road's (68/9, 286 and 287).
+// requests are the formation road's (68/9, 286 and 287), save that with
+// the squad 287 also brings back the trainings that have ended (its
+// report 341, then 116 and 117 with them back).
 #include "tools/testserver/team/attributeroad.h"
 #include "tools/testserver/core/testserver.h"
 
@@ -61,6 +63,17 @@ struct TrainingRoadOptions {
 std::vector<std::uint32_t> ApplyTrainingStart(ServerSquad& squad, const TrainingStart& start,
                                               const TrainingLengths& lengths,
                                               const std::array<std::uint16_t, 8>& now);
+
+// The finish request (287) applied to the squad: every player with a
+// current training that has ended (its state word 0, a timed one past its
+// end at the server's clock, one by matches with none left), and every
+// player away in training without one, completes it: his four positions
+// RES when he was still away (the camp's fix-up may have moved him back
+// already), the record's state 0, no current training. The ids completed,
+// with the kind offset of each training (3 timed, 0 by matches) for the
+// report.
+std::vector<std::pair<std::uint32_t, std::uint8_t>> CompleteEndedTrainings(ServerSquad& squad,
+                                                                           const std::array<std::uint16_t, 8>& now);
 
 Responder WithTrainingRoad(Responder inner, TrainingRoadOptions options = {});
 

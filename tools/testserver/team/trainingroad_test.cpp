@@ -153,5 +153,89 @@ TEST(TrainingRoad, AnAcceptedStartSendsTheTraineesAwayAndRefusalsStandAlone)
     SetServerClock(clock);
 }
 
+// The finish request brings back exactly the trainings that have ended,
+// reports them in place of the inner road's report, and sends the squad
+// as it then stands; with none ended the inner answer stands alone.
+TEST(TrainingRoad, TheFinishBringsBackTheEndedTrainings)
+{
+    const std::array<std::uint16_t, 8> clock = ServerClock();
+    SetServerClock({2026, 12, 4, 17, 12, 0, 0, 0});
+    auto record = [](std::uint8_t region, std::uint8_t kind, std::uint32_t left, std::uint32_t state,
+                     std::array<std::uint16_t, 8> end) {
+        Writer r;
+        r.U8(region).U8(0).U8(kind).U32(left).U8(1).U32(state);
+        for (std::uint16_t v : end)
+            r.U16(v);
+        return r.bytes();
+    };
+    struct Case {
+        std::uint32_t id;
+        std::uint16_t position;
+        std::optional<Bytes> current;
+        bool back;
+    } cases[] = {
+        {1, 37, record(1, 1, 0, 1, {2026, 12, 4, 17, 11, 59, 59, 0}), true},  // timed, past its end
+        {2, 37, record(1, 1, 0, 1, {2026, 12, 4, 17, 12, 0, 0, 0}), true},    // timed, ends now
+        {3, 37, record(1, 1, 0, 1, {2026, 12, 4, 17, 12, 0, 1, 0}), false},   // a second to go
+        {4, 37, record(2, 0, 0, 1, {}), true},                               // by matches, none left
+        {5, 37, record(2, 0, 3, 1, {}), false},                              // three matches left
+        {6, 37, record(1, 1, 0, 0, {2027, 1, 5, 1, 0, 0, 0, 0}), true},       // the server ended it
+        {7, 37, std::nullopt, true},                                         // no current record
+        {8, 33, record(1, 1, 0, 1, {2026, 1, 4, 1, 0, 0, 0, 0}), true},       // moved back, not completed
+        {9, 33, std::nullopt, false},                                        // neither away nor training
+    };
+    auto squad = std::make_shared<ServerSquad>();
+    for (Case const& c : cases) {
+        DeckPlayer p;
+        p.id = c.id;
+        for (int set = 0; set < 4; ++set)
+            p.positions[set] = c.position;
+        if (c.current) {
+            p.trainingRecords.push_back(*c.current);
+            p.currentRegion = (*c.current)[0];
+        }
+        squad->league.squad.push_back(p);
+    }
+    Responder inner = [](const InMessage& m, const std::function<void(const std::string&)>&) {
+        return m.id == 287 ? std::vector<Answer> {{OutMessage::Make(341, Bytes(4, 0))}} : std::vector<Answer> {};
+    };
+    TrainingRoadOptions o;
+    o.squad = squad;
+    Responder road = WithTrainingRoad(inner, o);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    InMessage m;
+    m.id = 287;
+    std::vector<Answer> a = road(m, log);
+    ASSERT_EQ(a.size(), 3u);
+    auto id = [](const Answer& x) { return x.message.payload[0] | x.message.payload[1] << 8; };
+    EXPECT_EQ(id(a[0]), 341);
+    EXPECT_EQ(id(a[1]), 116);
+    EXPECT_EQ(id(a[2]), 117);
+    EXPECT_EQ(lines.back(), "[training] finish (287): back from training 1 2 4 6 7 8; 341, 116 and 117 back");
+    // The report: six records, the kind offset of each training.
+    const Bytes& report = a[0].message.payload;
+    ASSERT_EQ(report.size(), 2u + 4 + 6 * 11);
+    EXPECT_EQ(report[2], 6);
+    EXPECT_EQ(report[6], 1);
+    EXPECT_EQ(report[6 + 6], 3) << "player 1, timed";
+    EXPECT_EQ(report[6 + 2 * 11 + 6], 0) << "player 4, by matches";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        DeckPlayer const& p = squad->league.squad[i];
+        const std::uint16_t want = cases[i].back ? 33 : cases[i].position;
+        EXPECT_EQ(p.positions[0], want) << p.id;
+        EXPECT_EQ(p.positions[3], want) << p.id;
+        if (cases[i].back && !p.trainingRecords.empty())
+            EXPECT_EQ(Bytes(p.trainingRecords[0].begin() + 8, p.trainingRecords[0].begin() + 12), Bytes(4, 0)) << p.id;
+        EXPECT_EQ(p.currentRegion == 0, cases[i].back || !cases[i].current) << p.id;
+    }
+    EXPECT_EQ(squad->league.squad[2].trainingRecords[0][8], 1) << "still running";
+    // Nothing more has ended: the inner road's report alone.
+    std::vector<Answer> again = road(m, log);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].message.payload, (Bytes {0x55, 0x01, 0, 0, 0, 0}));
+    SetServerClock(clock);
+}
+
 }  // namespace
 }  // namespace ob2test

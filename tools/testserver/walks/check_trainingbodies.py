@@ -7,8 +7,7 @@ The training walk's output holds one line per request body
 struct alone, sharing nothing with the client's writers or the server's
 readers, and the walk's requests are checked: the camp's return fix-up
 (68, applied, command 9, one player moved to 33 in all four tactic sets,
-then the 134-byte team block), its opening 287 without a body and the
-finish button's, the start of one trainee on region 3 with the half-price
+then the 134-byte team block), its opening 287 without a body, the start of one trainee on region 3 with the half-price
 coupon (285: kind 3 timed, the option last) and two starts of the next
 one without a coupon (refused by the server), the recall of player 1017 (286) and the count reset of
 player 1016 in region 3 (288: u8 count).
@@ -49,8 +48,9 @@ def main():
     player, slot, *codes = struct.unpack_from("<IB4H", b, 5)
     if slot != 33 or codes != [33, 33, 33, 33]:
         fail("68/9: player %d at %d %s" % (player, slot, codes))
-    # The opening's 287 and the finish button's.
-    if got.get(287, []).count(b"") != 2:
+    # The opening's 287 (the finish button's needs a training that ends
+    # while the camp is open).
+    if got.get(287, []).count(b"") != 1:
         fail("%d 287 without a body" % got.get(287, []).count(b""))
     start = got.get(285, [])
     if len(start) != 3:

@@ -35,6 +35,10 @@ expect '[CTrainingPane] opened: 287 sent'
 expect '[CTrainingPane] regions: 1 2 3 4'
 expect '[CTrainingPane] 3 players in training'
 expect '[PTrainingReportPopup] 1 of 1 reports listed'
+# The opening's 287 brings him back on the server too (his report, the
+# own team and his record): the camp lists the two still away.
+expect '[testserver] [training] finish (287): back from training 1019; 341, 116 and 117 back'
+expect '[CTrainingPane] 2 players in training: 1017 1018'
 # Region 3: the starters may train there (the substitutes' natural
 # positions have no line); one chosen leaves ten.
 expect '[CTrainingPane] 11 candidates for region 3'
