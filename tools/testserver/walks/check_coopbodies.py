@@ -91,6 +91,8 @@ def main(path):
     states = by(58)
     if not states or states[0]["ready"] != 1 or states[0]["screen"] != 0 or states[0]["zero"] != 0:
         fail(f"the start's state (58): {states}")
+    if [f["seat"] for f in by(121)] != [1]:
+        fail(f"the kick (121): {by(121)}")
     if len(by(54)) < 2:
         fail(f"the leaves (54): {by(54)}")
     print(f"check_coopbodies: {len(seen)} bodies decoded")

@@ -6,8 +6,9 @@
 # users and the second area (63, answered by 57 and 49), chats (36, the
 # partner's 32), searches a team (43 and 78: a second partner arrives and
 # gets ready), starts (58, 54 target 3) into the match waiting room, leaves
-# it (the co-op run ends: 57 end code 3, 54 {0, 1}), answers the end notice
-# and leaves the co-op room (54, 44). The request bodies are decoded with
+# it (the co-op run ends: 57 end code 3, 54 {0, 1}), answers the end notice,
+# forces the partner out (121, answered by 48 kind 2) and leaves the co-op
+# room (54, 44). The request bodies are decoded with
 # Python's struct and the texts of 36 and 43 with iconv. The same walk then
 # runs under a display (mainjob_screens.sh ... coop), which keeps and reads
 # its pictures.
@@ -38,6 +39,9 @@ for line in '[CCoopPane] shown' '[CCoopPane] user 64001 in seat 1' '[CCoopPane] 
     '[CCoopPane] user 64002 in seat 2' \
     '[CCoopPane] notice: 60초 이내에 게임을 시작하여 주세요.' '[CCoopPane] to the match waiting room' \
     '[CWaitingRoomPane] co-op cancelled' '[MessageBox] : 최소 인원수 부족으로' \
+    '[MessageBox] : 최감독 님을 강제 추방하시겠습니까? -> OK' \
+    '[testserver] [coop] message 121: seat 1 forced out; 48 kind 2 (reason 2)' \
+    '[CCoopPane] user 64001 left (reason 2)' \
     '[testserver] [coop] message 54: left the co-op room; 44' \
     '[CCoopPane] left the room'; do
   grep -qF -- "$line" <<<"$coop" || fail "the co-op walk missed: $line"
