@@ -81,11 +81,20 @@ TEST_F(club_Lobby, ClubEventsBecomePageNotificationsAndKindSevenBlinksTheBoard)
     auto* news = dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(kRowNews));
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->GetText(), u"새로운 글이 1개 있습니다.");
-    EXPECT_FALSE(row->NewsDimmed());
+    // The notice's colour offset fades to -255 and back, 500 ms each way.
+    COBGraphVector* fade = row->NewsFade();
+    ASSERT_NE(fade, nullptr);
+    const auto target = [fade](int after) {
+        auto* m = dynamic_cast<CVCLinearInterpolation*>(fade->Mover());
+        int dx = 0, dy = 0;
+        return m && m->Step(dx, dy, GraphClock() + after) == 0 ? fade->BaseX() + dx : 1;
+    };
+    EXPECT_EQ(target(499), 1) << "still moving before half a second";
+    EXPECT_EQ(target(500), -255) << "the notice fades out";
     row->OnTimer(kNewsOutTimer, 0);
-    EXPECT_TRUE(row->NewsDimmed()) << "the notice dims";
+    EXPECT_EQ(target(500), 0) << "and in again";
     row->OnTimer(kNewsInTimer, 0);
-    EXPECT_FALSE(row->NewsDimmed());
+    EXPECT_EQ(target(500), -255);
 
     // A member joins (event 3): the member pane is rebuilt.
     PClubLockerRoomMember* members = Locker()->Members();

@@ -250,8 +250,12 @@ int PClubLockerRoomCommentListItem::OnChildItemData(CPaneID* id, std::intptr_t p
         ClubShowChild(this, kRowMore, true);
     } else if (m_kind == kPostNews) {
         ClubShowChild(this, kRowNews, true);
-        m_newsDim = false;
-        ShowNews();
+        if (auto* b = GetChild<CBtnCtrl>(kRowNews))
+            b->SetText(ClubFormat(kNews, ClubModel().NewCommentCount()), 0);
+        // The blink starts from the button as drawn.
+        if (COBGraphVector* v = NewsFade())
+            v->SetLocalXY(0, 0);
+        FadeNews(-255);
         LogInfo("[PClubLockerRoomComment] new-posts row shown (%d)", ClubModel().NewCommentCount());
         SetTimer(kNewsOutTimer, kNoticeMs, 0);
     }
@@ -260,23 +264,29 @@ int PClubLockerRoomCommentListItem::OnChildItemData(CPaneID* id, std::intptr_t p
 
 void PClubLockerRoomCommentListItem::OnTimer(std::int32_t id, std::uint32_t value)
 {
-    // The notice fades out and in, half a second each way.
+    // The notice fades out and in, half a second each way: "ofct" ends the
+    // fade out and starts the fade in, "ifct" the other way round.
     if (id == kNewsOutTimer || id == kNewsInTimer) {
         KillTimer(id);
-        m_newsDim = id == kNewsOutTimer;
-        ShowNews();
-        SetTimer(m_newsDim ? kNewsInTimer : kNewsOutTimer, kNoticeMs, 0);
+        const bool out = id == kNewsInTimer;
+        FadeNews(out ? -255 : 0);
+        SetTimer(out ? kNewsOutTimer : kNewsInTimer, kNoticeMs, 0);
         return;
     }
     CInrCtrl::OnTimer(id, value);
 }
 
-void PClubLockerRoomCommentListItem::ShowNews()
+COBGraphVector* PClubLockerRoomCommentListItem::NewsFade()
 {
-    // Dimmed and bright in turn, half a second each.
-    const std::u16string text = ClubFormat(kNews, ClubModel().NewCommentCount());
-    if (auto* b = GetChild<CBtnCtrl>(kRowNews))
-        b->SetText(m_newsDim ? u"<font color='gray'>" + text + u"</font>" : text, 0);
+    CPane* b = GetChildByIndex(kRowNews);
+    IOBPaneLayer* l = b ? b->GetLayer() : nullptr;
+    return l ? l->GetAlphaVec() : nullptr;
+}
+
+void PClubLockerRoomCommentListItem::FadeNews(int to)
+{
+    if (COBGraphVector* v = NewsFade())
+        v->MoveTo(to, v->GetLocalY(), kNoticeMs, true);
 }
 
 void PClubLockerRoomCommentListItem::Toggle()
