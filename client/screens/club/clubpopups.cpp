@@ -345,7 +345,7 @@ int PClubOpenSkinPopup::OnInitialUpdate()
             draft.mark = static_cast<std::int32_t>(club->mark[0]);
             draft.markBg = static_cast<std::int32_t>(club->mark[1]);
             draft.insignia = static_cast<std::int32_t>(club->mark[2]);
-            draft.skin = static_cast<std::int32_t>(club->mark[3]);
+            draft.skin = static_cast<std::int32_t>(club->Skin());
         }
         if (insignia)
             insignia->ShowClub(m.MyClubId());
