@@ -249,9 +249,20 @@ TEST_F(club_Lobby, BoardPagesRepliesAndDeletion)
     JoinClub(3);
     Open();
     ShowLocker();
+    // The rows are clipped to the scroll bar's height.
+    const PANERECT up = Locker()->Board()->GetChildByIndex(kBoardUp)->GetRect();
+    const PANERECT down = Locker()->Board()->GetChildByIndex(kBoardDown)->GetRect();
+    const PANERECT clip = BoardList()->GetClip();
+    EXPECT_EQ(clip.right, up.right);
+    EXPECT_EQ(clip.bottom, down.bottom - up.top + 2);
+    // The first page refreshes the main bar's new-post mark; an older one
+    // does not.
+    host.mainBar = 0;
     Page({{305, u"다섯"}, {304, u"넷"}}, true, false);
+    EXPECT_EQ(host.mainBar, 1);
     // An older page with the no-more flag while the board is shown.
     Page({{303, u"셋"}, {304, u"넷 고침"}}, false, true);
+    EXPECT_EQ(host.mainBar, 1);
     EXPECT_EQ(told.back(), u"더이상 글이 없습니다.");
     EXPECT_EQ(BoardList()->ItemCount(), 4) << "a duplicate id replaces the older post; the end row";
     EXPECT_EQ(ToU16String(ClubRules::PostText(*BoardList()->Items()[1])), u"넷 고침");

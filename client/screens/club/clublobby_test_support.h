@@ -100,7 +100,7 @@ class CHost : public IClubModelHost {
 public:
     explicit CHost(CSentRecorder& r) : rec(r) {}
     void SendAwaiting(CPane*, const CSendPacket& p, int, int) override { Record(p); }
-    void RefreshMainBar() override {}
+    void RefreshMainBar() override { ++mainBar; }
     void RefreshClubScreen() override {}
     std::uint32_t OwnUserNumber() override { return kMe; }
     SYSTEMTIME ServerClock() override { return Time(2026, 12, 31, 12); }
@@ -113,6 +113,7 @@ public:
     }
     CSentRecorder& rec;
     std::uint64_t ms = 5000000;
+    int mainBar = 0;
 };
 
 class PTestLobbyScreen : public CInrCtrl {

@@ -575,6 +575,13 @@ void PClubLockerRoomComment::ResetSearch()
 int PClubLockerRoomComment::OnInitialUpdate()
 {
     if (ClubServiceOn()) {
+        // The rows are drawn only within the scroll bar's height.
+        CPane* up = GetChildByIndex(kBoardUp);
+        CPane* down = GetChildByIndex(kBoardDown);
+        if (PClubLockerRoomCommentList* list = List(); up && down && list) {
+            const PANERECT u = up->GetRect(), d = down->GetRect();
+            list->SetClip(0, 0, u.right, d.bottom - u.top + 2);
+        }
         if (auto* kinds = GetChild<CComboCtrl>(kBoardSearchKind)) {
             kinds->ResetContent();
             for (int i = 0; i < 2; ++i)
@@ -688,8 +695,10 @@ int PClubLockerRoomComment::OnPacket(int type, CInPacket& packet)
         const std::uint32_t first = packet.ReadU32();
         const std::uint32_t noMore = packet.ReadU32();
         const std::uint32_t n = packet.ReadBoundedCount(4, 13 * 4);
-        if (first)
+        if (first) {
             m.NoteNewComment(0);
+            m.Host().RefreshMainBar();
+        }
         for (std::uint32_t i = 0; i < n; ++i) {
             SClubLockerRoomCommentItem c;
             ReadLockerComment(packet, c);

@@ -709,10 +709,11 @@ fi
 # notice, my club's member tab sorted by name, the management's basic page,
 # the league opening dialog with its fee stepped, the invitation with a
 # typed name, the locker-room popup expanded and collapsed, the grade page,
-# the emblem popup after its step and the change's notice (modal under a
-# display), where the display's walk ends (the league, join and grade
-# answers' boxes after it are modal under a display too; the headless walk
-# covers them and the dissolution).
+# the emblem popup after its step and the change's notice, the league's
+# opening and refusal, the join page and its approval, the grade
+# permission popup, the grade changes' and the expulsion's boxes, the
+# dissolution popup and its notice (the boxes are modal under a display:
+# Enter closes each).
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
@@ -729,7 +730,22 @@ if [ "$walk" = club_master ]; then
     "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
     "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
     "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
-    "clubemblemchanged@340x140+342+310|click 1 3 0 5|quit|클럽 마크가 변경 되었습니다"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 5|key 13|클럽 마크가 변경 되었습니다"
+    # The league opened, and a second one refused while it is held.
+    "clubleagueopened@340x140+342+310|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
+    "clubleagueheld@340x140+342+310|click 1 3 3 1|key 13|클럽리그가 이미 개최되었습니다"
+    # The join page with the three requests marked, and the approval's box.
+    "clubjoin|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부|가입희망1"
+    "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
+    # The grade permission popup; the grade changes applied; the expulsion
+    # asked (Enter is OK) and answered.
+    "clubgradeinfo|click clubgradeinfo 10||등급별 권한 안내"
+    "clubgradeapplied@340x140+342+310|click 1 3 2 8 0 12|key 13|변경된 등급 설정이 적용되었습니다"
+    "clubexpelask@340x140+342+310|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
+    "clubexpelled@340x140+342+310|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
+    # The dissolution popup with the word typed, and the dissolution's box.
+    "clubunreg|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
+    "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다"
   )
 fi
 # ---- (end of the club master's walk)
