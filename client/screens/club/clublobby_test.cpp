@@ -301,6 +301,8 @@ TEST_F(club_Lobby, BoardPagesRepliesAndDeletion)
     // A reply: 247 with the post id and the text.
     auto* lineRow = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(3));
     CPane* line = lineRow->GetChildByIndex(kRowReplyInput);
+    EXPECT_EQ(line->GetChildByIndex(kLineBack)->GetLastImagePath(), u"club\\new\\list_bg_green_reply_editbox.tga")
+        << "the background of a grade-3 member";
     auto* replyEdit = dynamic_cast<CEditCtrl*>(line->GetChildByIndex(kLineEdit));
     ASSERT_NE(replyEdit, nullptr);
     replyEdit->SetText(u"ok", 0);

@@ -13,6 +13,7 @@
 #include "client/screens/club/clublobby.h"
 #include "client/screens/club/memberlist.h"
 #include "client/ui/common/badgeimage.h"
+#include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -40,9 +41,6 @@ constexpr char16_t kNews[] = u"새로운 글이 %d개 있습니다.";
 constexpr char16_t kDeletePost[] = u"글을 삭제하시겠습니까?";
 constexpr char16_t kDeleteReply[] = u"답글을 삭제하시겠습니까?";
 constexpr char16_t kReplyLimit[] = u"답글은 한 게시물에 최대  <font color=red>%d</font>개까지만 등록할 수 있습니다.";
-constexpr char16_t kReplyBacks[4][40] = {
-    u"club\\new\\list_bg_purple_reply_editbox", u"club\\new\\list_bg_red_reply_editbox",
-    u"club\\new\\list_bg_green_reply_editbox", u"club\\new\\list_bg_gray_reply_editbox"};
 constexpr std::int32_t kBadgeFreeData = 1010;
 constexpr int kNoticeMs = 500;
 
@@ -174,9 +172,8 @@ void PClubLockerRoomCommentReplyInput::ShowState(std::uint32_t grade)
     ClubSetText(GetChildByIndex(kLineName), EscapeMarkupText(ClubLobbyServices().nickname()));
     ClubSetText(GetChildByIndex(kLineLeft), u"62");
     const bool blocked = ClubModel().IsPostingBlocked();
-    const int g = grade >= 1 && grade <= 3 ? static_cast<int>(grade) - 1 : 3;
     if (CPane* back = GetChildByIndex(kLineBack))
-        back->SetBkImage(std::u16string(kReplyBacks[g]) + (blocked ? u"1" : u"") + u".tga", 0, 0);
+        back->SetBkImage(ToU16String(GetClubReplyBoxImage(static_cast<int>(grade), blocked)), 0, 0);
     ClubEnableChild(this, kLineEdit, !blocked);
     ClubEnableChild(this, kLinePost, !blocked);
 }

@@ -735,7 +735,7 @@ if [ "$walk" = club_master ]; then
     "clubleagueopened@340x140+342+310|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
     "clubleagueheld@340x140+342+310|click 1 3 3 1|key 13|클럽리그가 이미 개최되었습니다"
     # The join page with the three requests marked, and the approval's box.
-    "clubjoin|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부|가입희망1"
+    "clubjoin@130x70+776+238:blue|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
     "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
     # The grade permission popup; the grade changes applied; the expulsion
     # asked (Enter is OK) and answered.
