@@ -8,6 +8,7 @@
 #include "client/screens/club/clublobby.h"
 
 #include "client/screens/club/clublobby_test_support.h"
+#include "client/ui/panes/timerman.h"
 
 TEST_F(club_Lobby, GradeThreeMemberOpensOnMyClubWithTabsZeroToTwo)
 {
@@ -36,6 +37,37 @@ TEST_F(club_Lobby, GradeThreeMemberOpensOnMyClubWithTabsZeroToTwo)
     lobby->OnTimer(kClubLobbyPollTimer, 0);
     EXPECT_EQ(Count(kClubPollRequest), 1);
     EXPECT_TRUE(told.empty()) << "no appointment notice below grade 1";
+}
+
+TEST_F(club_Lobby, TeamChangesRebuildTheRoomRecordAndMyClubOpensOnItsInformation)
+{
+    JoinClub(3);
+    Open();
+    // The own team, its squad and its card pool: the room record again.
+    for (std::uint16_t id : {kClubLobbyOwnTeamMessage, kClubLobbySquadMessage, kClubLobbyCardPoolMessage})
+        Deliver(CSendPacket(id));
+    EXPECT_EQ(rebuilt, 3);
+    Deliver(CSendPacket(kClubPollRequest));
+    EXPECT_EQ(rebuilt, 3) << "other messages leave it";
+
+    // Showing my own club from elsewhere: the my-club page on its first tab.
+    auto* myClub = lobby->GetChild<PClubMyClub>(kLobbyMyClub);
+    ASSERT_NE(myClub, nullptr);
+    auto* own = myClub->GetChild<CSelCtrl>(kMyClubTabs);
+    ASSERT_NE(own, nullptr);
+    own->SelectItem(kMyClubMembersTab, 1, 0);
+    lobby->Tabs()->SelectItem(kLobbyAllClub, 1, 0);
+    lobby->ShowClub(kMyClub);
+    EXPECT_EQ(lobby->Tabs()->GetCurSel(), kLobbyMyClub);
+    EXPECT_EQ(own->GetCurSel(), kMyClubInfoTab);
+
+    // Coming back to the my-club tab starts the balloons again.
+    CTimerMan* timers = CTimerMan::GetInstance();
+    myClub->KillTimer(kBalloonPopIn);
+    lobby->Tabs()->SelectItem(kLobbyAllClub, 1, 0);
+    EXPECT_FALSE(timers->HasTimer(myClub, kBalloonPopIn));
+    lobby->Tabs()->SelectItem(kLobbyMyClub, 1, 0);
+    EXPECT_TRUE(timers->HasTimer(myClub, kBalloonPopIn));
 }
 
 TEST_F(club_Lobby, AppointmentNoticeOnceAndTheServiceSwitch)

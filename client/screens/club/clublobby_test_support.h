@@ -171,6 +171,7 @@ protected:
         s.visitClub = [this](std::uint32_t id) { visited.push_back(id); };
         s.runCreateWizard = [] { return 0; };
         s.resetGameContext = [] {};
+        s.rebuildLocalUser = [this] { ++rebuilt; };
         savedMembers = ClubMemberListServices();
         ClubMemberListServices().openOwnInfo = [this] { ++ownInfo; };
         ClubMemberListServices().ownAccount = [] { return kMyAccount; };
@@ -284,6 +285,7 @@ protected:
     std::vector<std::u16string> told, asked;
     std::vector<std::uint32_t> visited;
     int ownInfo = 0;
+    int rebuilt = 0;
     ZRef<PTestLobbyScreen> screen;
     PClubLobby* lobby = nullptr;
 };
