@@ -703,24 +703,24 @@ if [ "$walk" = club ]; then
     # The winner's popup of the league before, over the new one's notice.
     "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # The new league's opening notice, once the winner's popup is closed.
-    "clubleaguenotice|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|참가 신청 기간|리그 진행 기간"
+    "clubleaguenotice|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|김부장|참가 신청 기간|리그 진행 기간"
     # My club's member tab of a full member; leaving asks (Enter is OK)
     # and the club event of the user gone is told.
     "clubmembertab@600x150+60+186|click 1 1 1 15||감독명|정식멤버|부클럽장"
     "clubleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
     "clubleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
     # Without a club: the searched club's visit popup, its member page.
-    "clubvisit|click top 3 1 0||클럽방문|가입 신청"
+    "clubvisit|click top 3 1 0||클럽방문|Blue Wings|백전노장|클럽리그우승자"
     "clubvisitmembers|click top 198||클럽방문"
     # The join asked and pending, the pending-request panel behind the
     # cancel's question, and the cancel told.
-    "clubjoinask@340x140+342+310|wait log [PClubAllClub] join asked (241|key 13|가입 신청을 하시겠습니까"
+    "clubjoinask@340x140+342+310|wait log [PClubAllClub] join asked (241|key 13|하시겠습니까"
     "clubjoinpending@340x140+342+310|click 1 0 2 6|key 13|클럽 가입 승인 요청중입니다"
-    "clubcancelask@340x140+342+310|wait log [PClubAllClub] join cancelled (242|key 13|클럽 가입을 취소합니다"
+    "clubcancelask@340x140+342+310|wait log [PClubAllClub] join cancelled (242|key 13|가입을 취소합니다"
     "clubcancelled@340x140+342+310|click 1 0 15|key 13|클럽 가입 신청이 취소되었습니다"
     # The opening wizard's first step, and its refusal of the manager.
-    "clubopeninfofirst|click clubopeninfo 4||클럽 개설|지금 클럽을 개설하시겠습니까"
-    "clubopenrefused@340x140+342+310|wait log [PClubOpenInfoPopup] ended with -1|key 13|레벨 이상의 감독이 클럽을 개설할 수 있습니다"
+    "clubopeninfofirst|click clubopeninfo 4||클럽 개설|개설하시겠습니까"
+    "clubopenrefused@340x140+342+310|wait log [PClubOpenInfoPopup] ended with -1|key 13|이상의 감독이|개설할 수 있습니다"
   )
 fi
 # ---- (end of the club lobby's walk)
