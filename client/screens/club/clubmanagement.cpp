@@ -55,9 +55,9 @@ std::u16string Trimmed(const ZXStringW& text)
 SClubManagementServices& ClubManagementServices()
 {
     static SClubManagementServices s {
-        [] { return RunClubOpenIntroPopup(); },
+        [] { return RunClubOpenIntroPopup(kClubOk, kClubCancel); },
         [] { return RunClubMarkModiPopup(); },
-        [] { return RunClubOpenSkinPopup(0); },
+        [] { return RunClubOpenSkinPopup(0, kClubDone, kClubCancel); },
         [] { ShowClubInvitePopup(); },
         [] { RunClubLeagueOpenPopup(); },
         [] { ShowClubUnregPopup(); },
