@@ -629,10 +629,11 @@ int OnMyClubInfo(CInPacket& in)
     SClubRoomInfo room;
     ReadClubRoom(in, room);
     CClubManager_Client& model = Model();
+    // The request's state first; the list then holds the own record.
     model.SetMyClubId(clubId);
-    model.SetMyMembers(members);
     model.SetMyGrade(0, true);
     model.SetMyState(0, true);
+    model.SetMyMembers(members);
     model.StoreClubRoom(room);
     SendEmpty(kClubEnteredRequest);
     return 0;

@@ -317,7 +317,8 @@ void CClubManager_Client::RecountMembers()
 
 void CClubManager_Client::RequestMember(std::uint32_t user)
 {
-    if (!m_requestsAllowed)
+    // Without any member held there is no club list to complete yet.
+    if (!m_requestsAllowed || m_members.IsEmpty())
         return;
     CSendPacket out(kMemberRequest);
     out.WriteU32(m_myClubId);
