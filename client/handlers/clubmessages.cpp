@@ -378,7 +378,7 @@ void Notify(CInPacket& in, bool inMatch)
         } else if (sub == 18) {
             const std::uint32_t a = in.ReadU32(), b = in.ReadU32(), c = in.ReadU32();
             SetMarks(a, b, c);
-            model.ResendClubState();
+            model.PublishClubEmblem();
         } else if (sub == 19) {
             SetIntroduction(in.ReadString());
         } else {
@@ -468,8 +468,10 @@ void IClubMessageUi::RefreshAllPanes()
 void IClubMessageUi::RefreshMainBar() { ::RefreshMainBar(); }
 void IClubMessageUi::RefreshClubScreen()
 {
+    // The club screen, or the league play screen whose information pane
+    // shows the club's emblem (the whole screen: the pane lies in it).
     CPane* screen = GetMainScreen();
-    if (screen && IsMainScreenOf(EMainScreen::Club, screen))
+    if (screen && (IsMainScreenOf(EMainScreen::Club, screen) || IsMainScreenOf(EMainScreen::LeaguePlay, screen)))
         screen->UpdateAll();
 }
 void IClubMessageUi::RefreshTourPanes()
@@ -629,10 +631,11 @@ int OnMyClubInfo(CInPacket& in)
     SClubRoomInfo room;
     ReadClubRoom(in, room);
     CClubManager_Client& model = Model();
+    // The request's state first; the list then holds the own record.
     model.SetMyClubId(clubId);
-    model.SetMyMembers(members);
     model.SetMyGrade(0, true);
     model.SetMyState(0, true);
+    model.SetMyMembers(members);
     model.StoreClubRoom(room);
     SendEmpty(kClubEnteredRequest);
     return 0;
@@ -662,7 +665,7 @@ int OnClubMarkChanged(CInPacket& in)
         const std::uint32_t a = in.ReadU32(), b = in.ReadU32(), c = in.ReadU32();
         SetMarks(a, b, c);
     }
-    Model().ResendClubState();
+    Model().PublishClubEmblem();
     return 0;
 }
 
@@ -734,7 +737,7 @@ int OnClubInfoUpdate(CInPacket& in)
     model.m_clubDataChanged = false;
     model.SetMyClubId(club.clubId);
     model.StoreClub(club);
-    model.ResendClubState();
+    model.PublishClubEmblem();
     return 0;
 }
 

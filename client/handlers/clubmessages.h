@@ -81,7 +81,7 @@ public:
     // An open club-league wait closed without withdrawing (the screen
     // services' EndClubLeagueWait); false when none is open.
     virtual bool CloseFindMatchDialog();
-    virtual void StoreFreeData(const FreeData& data);
+    void StoreFreeData(const FreeData& data) override;
 
     // The model's boxes, clock, refreshes and tour room moves through the
     // client: the main bar, and the club screen when it is the main screen.

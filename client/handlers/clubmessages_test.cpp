@@ -232,6 +232,39 @@ TEST_F(club_Messages, JoinResultTextsOfSubCode9)
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_F(club_Messages, JoinRequestAnswerTakesTheRequestStateBeforeTheList)
+{
+    // A user without a club asks to join: the answer's list lacks his own
+    // record. The request state is set while no member is held, so nothing
+    // is asked for; then 259.
+    CSendPacket out(kMyClubInfoMessage);
+    out.WriteString(u"", 0);
+    out.WriteU32(kMyClub);
+    out.WriteU32(1);
+    WriteMember(out, {600, 9, 1, 2, 1, u"kim"});
+    out.WriteU32(65);
+    out.WriteU32(0);
+    WriteTime(out, 2013, 9);
+    for (int i = 0; i < 4; ++i)
+        out.WriteU32(0);
+    out.WriteU8(0);
+    out.WriteString(u"", 0);
+    out.WriteU32(0);
+    for (int i = 0; i < SClubRoomInfo::kRawBytes; ++i)
+        out.WriteU8(0);
+    out.WriteU32(0);
+    out.WriteU32(0);
+    Run(OnMyClubInfo, out);
+    EXPECT_EQ(model.MyClubId(), kMyClub);
+    EXPECT_EQ(model.MyGrade(), 0);
+    EXPECT_EQ(model.MyState(), 0);
+    EXPECT_EQ(ui.SentIds(), (std::vector<std::uint16_t> {kClubEnteredRequest}));
+    // With members held, a member the model lacks is asked for.
+    ui.sent.clear();
+    model.SetMyGrade(0, true);
+    EXPECT_EQ(ui.SentIds(), (std::vector<std::uint16_t> {CClubManager_Client::kMemberRequest}));
+}
+
 TEST_F(club_Messages, JoinedByNotificationSetsMyClubAndAsksForIt)
 {
     ui.features[CClubManager_Client::kChatFeature] = true;
@@ -253,7 +286,11 @@ TEST_F(club_Messages, JoinedByNotificationSetsMyClubAndAsksForIt)
     EXPECT_EQ(info.ReadU32(), 1u);
     EXPECT_EQ(info.ReadU32(), kMyClub);
 
-    // In a match the same notice only asks for the member.
+    // In a match the same notice only asks for the member (once members
+    // are held: with none, 240 is not sent).
+    SClubMemberInfo me;
+    me.head[2] = kMe;
+    model.AddOrReplaceMember(me);
     ui.sent.clear();
     ui.boxes.clear();
     CSendPacket again(kClubNotifyMessage);

@@ -44,6 +44,7 @@ SYSTEMTIME IClubModelHost::LocalTime()
     return t;
 }
 const FreeData* IClubModelHost::FindFreeData(std::int32_t id) { return CMyInfo::GetInstance()->FindFreeData(id); }
+void IClubModelHost::StoreFreeData(const FreeData& data) { CMyInfo::GetInstance()->SetFreeData(data); }
 namespace {
 std::function<void(bool world)>& ConquestNoticeOpener()
 {
@@ -182,7 +183,7 @@ void CClubManager_Client::Reset(bool dissolved, bool resend)
     m_conquestNotice = false;
     m_resetTime = HostOf(m_host).LocalTime();
     if (resend)
-        ResendClubState();
+        PublishClubEmblem();
 }
 
 void CClubManager_Client::ForgetMyClub(bool dissolved)
@@ -196,20 +197,31 @@ void CClubManager_Client::ForgetMyClub(bool dissolved)
     Reset(dissolved, true);
 }
 
-void CClubManager_Client::ResendClubState()
+void CClubManager_Client::PublishClubEmblem()
 {
     IClubModelHost& host = HostOf(m_host);
-    const FreeData* data = host.FindFreeData(kClubStateFreeData);
-    if (!data || data->m_nArg1 != kClubStateFreeDataValue)
+    const FreeData* stored = host.FindFreeData(kClubStateFreeData);
+    if (!stored || stored->m_nArg1 != kClubStateFreeDataValue)
         return;
-    std::vector<std::uint32_t> state {m_myClubId};
-    if (const SClubInfo* club = GetMyClub())
-        state.insert(state.end(), std::begin(club->mark), std::end(club->mark));
-    if (state == m_lastSentState)
-        return;
-    m_lastSentState = state;
+    FreeData d = *stored;
+    if (static_cast<std::int32_t>(m_myClubId) >= 1 && IsClubMemberGrade(m_myGrade) && IsActiveMemberState(m_myState)) {
+        const SClubInfo* club = GetMyClub();
+        if (!club)
+            return;
+        if (d.arg2 == static_cast<std::int32_t>(club->mark[1]) && d.arg3 == static_cast<std::int32_t>(club->mark[0]) &&
+            d.text == club->name)
+            return;
+        d.arg2 = static_cast<std::int32_t>(club->mark[1]);
+        d.arg3 = static_cast<std::int32_t>(club->mark[0]);
+        d.text = club->name;
+    } else {
+        // No club: the badge is no longer in use.
+        d.m_nArg1 = d.arg2 = d.arg3 = 0;
+        d.text = ZXStringW();
+    }
+    host.StoreFreeData(d);
     CSendPacket out(kClubStateMessage);
-    data->Write(out);
+    d.Write(out);
     host.Send(out);
     ++m_resends;
     host.RefreshClubScreen();
@@ -317,7 +329,8 @@ void CClubManager_Client::RecountMembers()
 
 void CClubManager_Client::RequestMember(std::uint32_t user)
 {
-    if (!m_requestsAllowed)
+    // Without any member held there is no club list to complete yet.
+    if (!m_requestsAllowed || m_members.IsEmpty())
         return;
     CSendPacket out(kMemberRequest);
     out.WriteU32(m_myClubId);
@@ -349,7 +362,7 @@ void CClubManager_Client::SetClubList(std::uint32_t kind, std::uint32_t value, c
     if (known)
         m_listValues[kind - 1] = value;
     if (mine) {
-        ResendClubState();
+        PublishClubEmblem();
         RecountMembers();
     }
 }

@@ -33,6 +33,8 @@ public:
     virtual std::uint32_t OwnUserNumber();
     virtual SYSTEMTIME LocalTime();
     virtual const FreeData* FindFreeData(std::int32_t id);
+    // The user's own free data entry stored (replacing the one of its key).
+    virtual void StoreFreeData(const FreeData& data);
     // The conquest notices of the league tour (the second only after a
     // world conquest), each opened unless one is shown already.
     virtual void OpenConquestNotices(bool world);
@@ -151,10 +153,12 @@ public:
     // screen state are emptied; the club map, both id lists, their values
     // and the notice filter stay. Then, with resend, the club state resent.
     void Reset(bool dissolved, bool resend);
-    // Sends message 92 with the user's free data 1010 when it holds 1000 and
-    // my club's values differ from those last sent; refreshes the club
-    // screen.
-    void ResendClubState();
+    // The user's club emblem in free data 1010 (in use when its first value
+    // is 1000): a member's entry takes my club's mark background, mark and
+    // name (nothing when they stand there already), anyone else's is
+    // cleared; the entry is stored, sent as message 92 and the club screen
+    // refreshed.
+    void PublishClubEmblem();
     int ResendCount() const { return m_resends; }
 
     // The lobby entry's club values: my club id (kept when above 0) and two
@@ -378,6 +382,5 @@ private:
     bool m_changed = false;
     bool m_conquestNotice = false;
     SYSTEMTIME m_resetTime {};
-    std::vector<std::uint32_t> m_lastSentState;
     int m_resends = 0;
 };

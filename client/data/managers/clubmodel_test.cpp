@@ -3,6 +3,8 @@
 // clocks.
 #include "client/data/managers/clubmanager.h"
 
+#include "client/data/managers/freedata.h"
+
 #include "client/net/packet.h"
 #include "platform/base/clocks.h"
 
@@ -41,7 +43,12 @@ public:
     bool IsFeatureOn(int f) override { return features[f]; }
     std::uint32_t OwnUserNumber() override { return kMe; }
     SYSTEMTIME LocalTime() override { return SYSTEMTIME {}; }
-    const FreeData* FindFreeData(std::int32_t) override { return nullptr; }
+    const FreeData* FindFreeData(std::int32_t id) override
+    {
+        auto it = freeData.find(id);
+        return it == freeData.end() ? nullptr : &it->second;
+    }
+    void StoreFreeData(const FreeData& d) override { freeData[d.id] = d; }
     void Tell(const std::u16string& t) override { told.push_back(t); }
     bool Ask(const std::u16string& t) override
     {
@@ -87,6 +94,7 @@ public:
     std::vector<std::uint32_t> joined, moved;
     std::vector<std::u16string> passwords;
     int mainBar = 0;
+    std::map<std::int32_t, FreeData> freeData;
 };
 
 std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -144,6 +152,47 @@ protected:
 };
 
 } // namespace
+
+TEST_F(club_Model, TheEmblemIsPublishedIntoTheBadgeOnceAndClearedWithoutAClub)
+{
+    // Not in use: nothing.
+    JoinMyClub();
+    model.PublishClubEmblem();
+    EXPECT_TRUE(host.sent.empty());
+    FreeData badge;
+    badge.id = CClubManager_Client::kClubStateFreeData;
+    badge.m_nArg1 = CClubManager_Client::kClubStateFreeDataValue;
+    badge.flag = 1;
+    host.freeData[badge.id] = badge;
+    SClubInfo* club = model.FindClub(kMyClub);
+    club->mark[0] = 7;
+    club->mark[1] = 2;
+    club->name = u"푸른 클럽";
+    // A member's badge takes the mark background, the mark and the name.
+    model.PublishClubEmblem();
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(host.sent[0].id, CClubManager_Client::kClubStateMessage);
+    const FreeData& held = host.freeData[badge.id];
+    EXPECT_EQ(held.m_nArg1, 1000);
+    EXPECT_EQ(held.arg2, 2);
+    EXPECT_EQ(held.arg3, 7);
+    EXPECT_EQ(held.text, ZXStringW(u"푸른 클럽"));
+    ASSERT_GE(host.sent[0].body.size(), 16u);
+    EXPECT_EQ(U32At(host.sent[0].body, 0), 1010u);
+    EXPECT_EQ(U32At(host.sent[0].body, 8), 2u);
+    EXPECT_EQ(U32At(host.sent[0].body, 12), 7u);
+    EXPECT_EQ(host.sent[0].body.back(), 1) << "the flag as held";
+    // Unchanged: nothing more.
+    model.PublishClubEmblem();
+    EXPECT_EQ(host.sent.size(), 1u);
+    // Without a club the badge is cleared and no longer in use.
+    model.Reset(false, true);
+    EXPECT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(host.freeData[badge.id].m_nArg1, 0);
+    EXPECT_TRUE(host.freeData[badge.id].text.IsEmpty());
+    model.PublishClubEmblem();
+    EXPECT_EQ(host.sent.size(), 2u);
+}
 
 TEST_F(club_Model, DefaultsForMembersNotHeld)
 {

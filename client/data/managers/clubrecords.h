@@ -32,7 +32,7 @@ struct SClubInfo : CTRLDATA
     std::uint32_t clubId = 0;
     ZXStringW name;
     // The mark's character and background numbers, the insignia number and
-    // a fourth value.
+    // the main screen's skin (0 to 6).
     std::uint32_t mark[4] = {};
     ZXStringW leaderName;
     std::uint32_t memberCount = 0;
@@ -43,6 +43,7 @@ struct SClubInfo : CTRLDATA
     std::uint32_t leaderUserNo = 0;
 
     bool Exists() const { return static_cast<std::int32_t>(clubId) > 0; }
+    std::uint32_t Skin() const { return mark[3]; }
     // "club\new\insignia_%d" with the insignia number.
     ZXStringW InsigniaImage() const;
 };

@@ -117,6 +117,9 @@ void PClubLeagueOpenCheck::Setup(const std::u16string& label, const std::u16stri
 
 int PClubLeagueOpenCheck::OnInitialUpdate()
 {
+    // An amount box: the caret keys do nothing and the caret is hidden.
+    if (auto* edit = dynamic_cast<CEditCtrl*>(GetChildByIndex(kOpenCheckValue)))
+        edit->SetNumberMode();
     // The dialog set the field up before its children's update: the box
     // starts at the minimum.
     SetValueText(ClubNumberText(m_min));

@@ -99,6 +99,9 @@ TEST_F(club_Dialogs, FieldsStartAtTheirMinimumAndTheMasterSendsThemAtOnce)
             EXPECT_EQ(Text(f->GetChildByIndex(kOpenCheckUnit)), r.unit);
             EXPECT_EQ(Text(f->GetChildByIndex(kOpenCheckHint)), r.hint);
             EXPECT_EQ(Value(f), r.start);
+            auto* box = dynamic_cast<CEditCtrl*>(f->GetChildByIndex(kOpenCheckValue));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->IsNumberMode()) << "an amount box";
             EXPECT_EQ(f->GetChildByIndex(kOpenCheckPlus)->GetTooltipText(), r.plusTip);
         }
         GrabRoot("club_league_open.png");

@@ -261,7 +261,7 @@ int PClubSkin::OnInitialUpdate()
     // A skin its host chose before this first update (a preview) stays.
     if (!m_skinChosen) {
         if (const SClubInfo* club = m.GetMyClub())
-            SetSkin(static_cast<int>(club->value), m_clubId);
+            SetSkin(static_cast<int>(club->Skin()), m_clubId);
         else
             SetSkin(m.Draft().skin, m_clubId);
         m_skinChosen = false;
@@ -342,7 +342,7 @@ bool PClubMyClubClubInfo::Refresh()
     if (m.MyGrade() < 1 || m.MyGrade() > 4 || static_cast<std::int32_t>(m.MyClubId()) < 1 || !club)
         return false;
     const bool editable = m.MyGrade() == 1 || m.MyGrade() == 2;
-    const int skin = static_cast<int>(club->value);
+    const int skin = static_cast<int>(club->Skin());
     if (auto* insignia = GetChild<PClubInsignia>(kInfoInsignia))
         insignia->ShowClub(m.MyClubId());
     if (auto* board = GetChild<PClubSkin>(kInfoSkin)) {

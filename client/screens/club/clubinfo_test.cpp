@@ -31,7 +31,7 @@ protected:
     {
         JoinClub(grade);
         model.GetMyClub()->notice = u"이번 주 토요일 정기전";
-        model.GetMyClub()->value = 2;
+        model.GetMyClub()->mark[3] = 2;  // the skin
         Open();
         auto* myClub = lobby->GetChild<PClubMyClub>(kLobbyMyClub);
         return myClub ? myClub->GetChild<PClubMyClubClubInfo>(kMyClubInfoTab) : nullptr;

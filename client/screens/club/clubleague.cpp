@@ -306,10 +306,23 @@ PClubMyClubLeagueInfoList::PClubMyClubLeagueInfoList()
         RegisterChildCreator(&NewPane<PClubMyClubLeagueInfoListItem>, SStaticID {i});
 }
 
+int PClubMyClubLeagueInfoRank::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (!CPaneID::IsDirect(id, kLeagueRankRewardInfo))
+        return CInrCtrl::OnChildBtnClicked(id, param);
+    ZRef<PClubLeagueRewardInfoPopup> popup = new PClubLeagueRewardInfoPopup();
+    if (!popup->Create())
+        return 1;
+    LogInfo("[PClubMyClubLeagueInfoRank] prize rules shown");
+    popup->DoModal();
+    return 1;
+}
+
 PClubMyClubLeagueInfo::PClubMyClubLeagueInfo()
 {
     RegisterChildCreator(&NewPane<PClubMyClubLeagueInfoList>, SStaticID {kLeagueInfoList});
     RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kLeagueInfoPager});
+    RegisterChildCreator(&NewPane<PClubMyClubLeagueInfoRank>, SStaticID {kLeagueInfoRank});
 }
 
 void PClubMyClubLeagueInfo::FillStandings()
@@ -394,7 +407,7 @@ void PClubMyClubLeagueInfo::FillRanks()
     } else {
         for (int p = 0; p < 4; ++p)
             if (league->values[ClubLeague::kLeaguePrize1 + p] > 0)
-                texts[p] = Number(league->values[ClubLeague::kLeaguePrize1 + p]) + u"LP     ";
+                texts[p] = Number(league->values[ClubLeague::kLeaguePrize1 + p]) + u" LP     ";
     }
     if (rank) {
         ClubSetText(rank->GetChildByIndex(kLeagueRankTitle), Localized(over ? u"최종순위" : u"상금"));

@@ -61,7 +61,14 @@ enum : int {
     kLeagueInfoStart = 13, kLeagueInfoHidden = 14, kLeagueInfoRank = 15, kLeagueInfoPeriod = 17,
     kLeagueInfoParticipants = 19, kLeagueInfoOver = 20, kLeagueInfoOpen = 21
 };
-enum : int { kLeagueRankTitle = 1, kLeagueRankPlace1 = 2 };
+enum : int { kLeagueRankTitle = 1, kLeagueRankPlace1 = 2, kLeagueRankRewardInfo = 6 };
+
+// The rank pane of the league information: its button opens the prize
+// rules.
+class PClubMyClubLeagueInfoRank : public CInrCtrl {
+public:
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+};
 
 class PClubMyClubLeagueNone : public CInrCtrl {
 public:

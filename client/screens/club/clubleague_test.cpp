@@ -5,7 +5,10 @@
 // start (270), and the "no member" box.
 #include "client/screens/club/clubleague.h"
 
+#include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby_test_support.h"
+#include "client/ui/common/modal_test_support.h"
+#include "client/ui/common/panesearch.h"
 
 namespace {
 
@@ -253,6 +256,38 @@ TEST_F(club_League, AMatchStartSendsTheCandidatesOrTellsThereIsNone)
     EXPECT_EQ(Count(kClubLeagueMatchRequest), 1);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().rfind(u"경기 가능한 멤버가 없습니다.\n", 0), 0u);
+}
+
+TEST_F(club_League, TheRunningLeaguesPrizesAndThePrizeRulesFromTheRankPane)
+{
+    PClubMyClubLeague* tab = OpenTab();
+    SClubLeague& l = League(13, 4, true);
+    l.values[ClubLeague::kLeaguePrize1 + 1] = 1500;
+    tab->UpdateAll();
+    auto* info = tab->GetChild<PClubMyClubLeagueInfo>(ClubRules::kLeagueInfoPane);
+    ASSERT_NE(info, nullptr);
+    auto* rank = info->GetChild<PClubMyClubLeagueInfoRank>(kLeagueInfoRank);
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(Text(rank->GetChildByIndex(kLeagueRankTitle)), u"상금");
+    EXPECT_EQ(Text(rank->GetChildByIndex(kLeagueRankPlace1)->GetChildByIndex(1)), u"50,000 LP     ");
+    EXPECT_EQ(Text(rank->GetChildByIndex(kLeagueRankPlace1 + 1)->GetChildByIndex(1)), u"1,500 LP     ");
+    EXPECT_EQ(Text(rank->GetChildByIndex(kLeagueRankPlace1 + 2)->GetChildByIndex(1)), u"") << "no prize";
+
+    // Its button shows the prize rules as a dialog.
+    ScriptedModalLoop loop;
+    loop.InstallModalLoop();
+    bool shown = false;
+    loop.Then([&] {
+        auto* popup = FindTopmost<PClubLeagueRewardInfoPopup>(pm->GetRoot(), true);
+        ASSERT_NE(popup, nullptr);
+        shown = Text(popup->GetChildByIndex(kRewardTitle)) == u"클럽 리그 상금 규칙";
+        ZRef<CPaneID> close = CPaneID::Make({kRewardClose});
+        popup->OnChildBtnClicked(close.get(), 0);
+    });
+    ZRef<CPaneID> button = CPaneID::Make({kLeagueRankRewardInfo});
+    EXPECT_EQ(rank->OnChildBtnClicked(button.get(), 0), 1);
+    SetModalLoop({});
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(club_League, TheStandingsRankPageAndSortByTheirColumns)

@@ -88,7 +88,14 @@ SClubLobbyServices& ClubLobbyServices()
         [] { return ToU16String(CMyInfo::GetInstance()->GetNickname()); },
         [](std::uint32_t id) { ShowClubVisitPopup(id); },
         [] { return RunClubOpenWizard(); },
-        [] { LogInfo("[PClubLobby] game context reset for the club screen"); },
+        [] {
+            CGameContext* gc = CGameContext::GetInstance();
+            gc->roomFlagA = 0;
+            gc->SetMatchSettings(0, 0, 0, 0, 0, 2);
+            gc->BuildLocalUser(true, OwnLocalTeamData());
+            LogInfo("[PClubLobby] game context reset for the club screen");
+        },
+        [] { CGameContext::GetInstance()->BuildLocalUser(true, OwnLocalTeamData()); },
         [](CPane* screen) { CChannelMigration::GetInstance()->SetReturnTarget(screen, -1, 0, 1, 0); },
         [] { return CGameContext::GetInstance()->clubLeagueReturn; },
         [] { return CGameContext::GetInstance()->gameType; },
@@ -851,6 +858,9 @@ int PClubLobby::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     for (int i = 0; i < 4; ++i)
         ClubShowChild(this, i, i == index);
     LogInfo("[PClubLobby] page %d shown", index);
+    if (index == kLobbyMyClub)
+        if (auto* myClub = GetChild<PClubMyClub>(kLobbyMyClub))
+            myClub->RestartBannerTimers();
     UpdateAll();
     return 0;
 }
@@ -920,6 +930,11 @@ int PClubLobby::OnPacket(int type, CInPacket& packet)
     CInrCtrl::OnPacket(type, packet);
     packet.SetReadPos(start);
     switch (type) {
+    case kClubLobbyOwnTeamMessage: case kClubLobbySquadMessage: case kClubLobbyCardPoolMessage:
+        ClubLobbyServices().rebuildLocalUser();
+        UpdateAll();
+        break;
+    case kClubServerConnectMessage: ClubModel().CheckTourConquest(); break;
     case kClubCreateReply: OnClubCreated(packet); break;
     case kClubMemberListMessage: case kClubMemberUpdateMessage: case kClubJoinAnswerMessage:
     case kClubDissolvedMessage: case kClubExpelledMessage:
@@ -950,6 +965,10 @@ void PClubLobby::ShowClub(std::uint32_t clubId)
     if (m.HasClub() && clubId == m.MyClubId() && m.MyGrade() >= 1 && m.MyGrade() <= 4) {
         if (CSelCtrl* tabs = Tabs())
             tabs->SelectItem(kLobbyMyClub, 1, 1);
+        // My club opens on its information tab.
+        if (auto* myClub = GetChild<PClubMyClub>(kLobbyMyClub))
+            if (auto* own = myClub->GetChild<CSelCtrl>(kMyClubTabs))
+                own->SelectItem(kMyClubInfoTab, 1, 1);
         return;
     }
     if (static_cast<std::int32_t>(clubId) < 1)

@@ -42,6 +42,8 @@ struct SClubLobbyServices
     // The game context's room flag and match settings cleared and the local
     // user's room record rebuilt.
     std::function<void()> resetGameContext;
+    // The local user's room record rebuilt (the room's users changed).
+    std::function<void()> rebuildLocalUser;
     // The channel move back from the club screen (the screen to return to
     // recorded, the server asked for the move).
     std::function<void(CPane* screen)> returnByChannel;
@@ -109,6 +111,9 @@ constexpr std::uint16_t kClubPollRequest = 271;
 constexpr std::uint16_t kClubCreateReply = 287;
 constexpr std::uint16_t kClubSearchReply = 290;
 constexpr std::int32_t kClubLobbyPollTimer = PaneTimerId("clmt");
+// The own team's data, its squad and its card pool changed: the lobby
+// rebuilds the local user's room record.
+constexpr std::uint16_t kClubLobbyOwnTeamMessage = 116, kClubLobbySquadMessage = 117, kClubLobbyCardPoolMessage = 223;
 
 // What the club pages share: the model, whether the club service is on
 // (feature 26 and the service flag), and the small setters of children.

@@ -8,6 +8,7 @@
 #include "client/screens/club/clublobby.h"
 
 #include "client/screens/club/clublobby_test_support.h"
+#include "client/ui/panes/timerman.h"
 
 TEST_F(club_Lobby, GradeThreeMemberOpensOnMyClubWithTabsZeroToTwo)
 {
@@ -36,6 +37,37 @@ TEST_F(club_Lobby, GradeThreeMemberOpensOnMyClubWithTabsZeroToTwo)
     lobby->OnTimer(kClubLobbyPollTimer, 0);
     EXPECT_EQ(Count(kClubPollRequest), 1);
     EXPECT_TRUE(told.empty()) << "no appointment notice below grade 1";
+}
+
+TEST_F(club_Lobby, TeamChangesRebuildTheRoomRecordAndMyClubOpensOnItsInformation)
+{
+    JoinClub(3);
+    Open();
+    // The own team, its squad and its card pool: the room record again.
+    for (std::uint16_t id : {kClubLobbyOwnTeamMessage, kClubLobbySquadMessage, kClubLobbyCardPoolMessage})
+        Deliver(CSendPacket(id));
+    EXPECT_EQ(rebuilt, 3);
+    Deliver(CSendPacket(kClubPollRequest));
+    EXPECT_EQ(rebuilt, 3) << "other messages leave it";
+
+    // Showing my own club from elsewhere: the my-club page on its first tab.
+    auto* myClub = lobby->GetChild<PClubMyClub>(kLobbyMyClub);
+    ASSERT_NE(myClub, nullptr);
+    auto* own = myClub->GetChild<CSelCtrl>(kMyClubTabs);
+    ASSERT_NE(own, nullptr);
+    own->SelectItem(kMyClubMembersTab, 1, 0);
+    lobby->Tabs()->SelectItem(kLobbyAllClub, 1, 0);
+    lobby->ShowClub(kMyClub);
+    EXPECT_EQ(lobby->Tabs()->GetCurSel(), kLobbyMyClub);
+    EXPECT_EQ(own->GetCurSel(), kMyClubInfoTab);
+
+    // Coming back to the my-club tab starts the balloons again.
+    CTimerMan* timers = CTimerMan::GetInstance();
+    myClub->KillTimer(kBalloonPopIn);
+    lobby->Tabs()->SelectItem(kLobbyAllClub, 1, 0);
+    EXPECT_FALSE(timers->HasTimer(myClub, kBalloonPopIn));
+    lobby->Tabs()->SelectItem(kLobbyMyClub, 1, 0);
+    EXPECT_TRUE(timers->HasTimer(myClub, kBalloonPopIn));
 }
 
 TEST_F(club_Lobby, AppointmentNoticeOnceAndTheServiceSwitch)
@@ -81,11 +113,20 @@ TEST_F(club_Lobby, ClubEventsBecomePageNotificationsAndKindSevenBlinksTheBoard)
     auto* news = dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(kRowNews));
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->GetText(), u"새로운 글이 1개 있습니다.");
-    EXPECT_FALSE(row->NewsDimmed());
+    // The notice's colour offset fades to -255 and back, 500 ms each way.
+    COBGraphVector* fade = row->NewsFade();
+    ASSERT_NE(fade, nullptr);
+    const auto target = [fade](int after) {
+        auto* m = dynamic_cast<CVCLinearInterpolation*>(fade->Mover());
+        int dx = 0, dy = 0;
+        return m && m->Step(dx, dy, GraphClock() + after) == 0 ? fade->BaseX() + dx : 1;
+    };
+    EXPECT_EQ(target(499), 1) << "still moving before half a second";
+    EXPECT_EQ(target(500), -255) << "the notice fades out";
     row->OnTimer(kNewsOutTimer, 0);
-    EXPECT_TRUE(row->NewsDimmed()) << "the notice dims";
+    EXPECT_EQ(target(500), 0) << "and in again";
     row->OnTimer(kNewsInTimer, 0);
-    EXPECT_FALSE(row->NewsDimmed());
+    EXPECT_EQ(target(500), -255);
 
     // A member joins (event 3): the member pane is rebuilt.
     PClubLockerRoomMember* members = Locker()->Members();
@@ -240,9 +281,20 @@ TEST_F(club_Lobby, BoardPagesRepliesAndDeletion)
     JoinClub(3);
     Open();
     ShowLocker();
+    // The rows are clipped to the scroll bar's height.
+    const PANERECT up = Locker()->Board()->GetChildByIndex(kBoardUp)->GetRect();
+    const PANERECT down = Locker()->Board()->GetChildByIndex(kBoardDown)->GetRect();
+    const PANERECT clip = BoardList()->GetClip();
+    EXPECT_EQ(clip.right, up.right);
+    EXPECT_EQ(clip.bottom, down.bottom - up.top + 2);
+    // The first page refreshes the main bar's new-post mark; an older one
+    // does not.
+    host.mainBar = 0;
     Page({{305, u"다섯"}, {304, u"넷"}}, true, false);
+    EXPECT_EQ(host.mainBar, 1);
     // An older page with the no-more flag while the board is shown.
     Page({{303, u"셋"}, {304, u"넷 고침"}}, false, true);
+    EXPECT_EQ(host.mainBar, 1);
     EXPECT_EQ(told.back(), u"더이상 글이 없습니다.");
     EXPECT_EQ(BoardList()->ItemCount(), 4) << "a duplicate id replaces the older post; the end row";
     EXPECT_EQ(ToU16String(ClubRules::PostText(*BoardList()->Items()[1])), u"넷 고침");
@@ -281,6 +333,8 @@ TEST_F(club_Lobby, BoardPagesRepliesAndDeletion)
     // A reply: 247 with the post id and the text.
     auto* lineRow = dynamic_cast<PClubLockerRoomCommentListItem*>(BoardRow(3));
     CPane* line = lineRow->GetChildByIndex(kRowReplyInput);
+    EXPECT_EQ(line->GetChildByIndex(kLineBack)->GetLastImagePath(), u"club\\new\\list_bg_green_reply_editbox.tga")
+        << "the background of a grade-3 member";
     auto* replyEdit = dynamic_cast<CEditCtrl*>(line->GetChildByIndex(kLineEdit));
     ASSERT_NE(replyEdit, nullptr);
     replyEdit->SetText(u"ok", 0);

@@ -100,7 +100,7 @@ class CHost : public IClubModelHost {
 public:
     explicit CHost(CSentRecorder& r) : rec(r) {}
     void SendAwaiting(CPane*, const CSendPacket& p, int, int) override { Record(p); }
-    void RefreshMainBar() override {}
+    void RefreshMainBar() override { ++mainBar; }
     void RefreshClubScreen() override {}
     std::uint32_t OwnUserNumber() override { return kMe; }
     SYSTEMTIME ServerClock() override { return Time(2026, 12, 31, 12); }
@@ -113,6 +113,7 @@ public:
     }
     CSentRecorder& rec;
     std::uint64_t ms = 5000000;
+    int mainBar = 0;
 };
 
 class PTestLobbyScreen : public CInrCtrl {
@@ -170,6 +171,7 @@ protected:
         s.visitClub = [this](std::uint32_t id) { visited.push_back(id); };
         s.runCreateWizard = [] { return 0; };
         s.resetGameContext = [] {};
+        s.rebuildLocalUser = [this] { ++rebuilt; };
         savedMembers = ClubMemberListServices();
         ClubMemberListServices().openOwnInfo = [this] { ++ownInfo; };
         ClubMemberListServices().ownAccount = [] { return kMyAccount; };
@@ -283,6 +285,7 @@ protected:
     std::vector<std::u16string> told, asked;
     std::vector<std::uint32_t> visited;
     int ownInfo = 0;
+    int rebuilt = 0;
     ZRef<PTestLobbyScreen> screen;
     PClubLobby* lobby = nullptr;
 };

@@ -55,9 +55,9 @@ std::u16string Trimmed(const ZXStringW& text)
 SClubManagementServices& ClubManagementServices()
 {
     static SClubManagementServices s {
-        [] { return RunClubOpenIntroPopup(); },
+        [] { return RunClubOpenIntroPopup(kClubOk, kClubCancel); },
         [] { return RunClubMarkModiPopup(); },
-        [] { return RunClubOpenSkinPopup(0); },
+        [] { return RunClubOpenSkinPopup(0, kClubDone, kClubCancel); },
         [] { ShowClubInvitePopup(); },
         [] { RunClubLeagueOpenPopup(); },
         [] { ShowClubUnregPopup(); },
@@ -98,7 +98,7 @@ void PClubManagementBasic::ShowClub(bool first)
     if (CPane* mark = GetChildByIndex(kBasicMark))
         mark->SetBkImage(ToU16String(GetClubMarkPath(static_cast<std::int32_t>(club->mark[0]), 0)), 0, 0);
     ClubSetText(GetChildByIndex(kBasicSkin),
-                ClubFormat(first ? kSkinFirst : kSkinLater, static_cast<int>(club->mark[3]) + 1));
+                ClubFormat(first ? kSkinFirst : kSkinLater, static_cast<int>(club->Skin()) + 1));
     if (!first)
         if (CPane* insignia = GetChildByIndex(kBasicInsignia))
             insignia->SetBkImage(ToU16String(GetClubInsigniaPath(static_cast<std::int32_t>(club->mark[2]), 2)), 0,
@@ -154,7 +154,7 @@ int PClubManagementBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             return 0;
         const std::int32_t skin = m.Draft().skin;
         const SClubInfo* club = m.GetMyClub();
-        if (club && static_cast<std::int32_t>(club->mark[3]) == skin)
+        if (club && static_cast<std::int32_t>(club->Skin()) == skin)
             return nothingChanged();
         CSendPacket out(kClubSkinRequest);
         out.WriteU32(static_cast<std::uint32_t>(skin));

@@ -281,7 +281,7 @@ int PClubOpenIntroPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void PClubOpenIntroPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
 {
-    SetClubPopupButtons(GetChildByIndex(kIntroBack), GetChildByIndex(kIntroNext), first, second, swap);
+    SetClubPopupButtons(GetChildByIndex(kIntroNext), GetChildByIndex(kIntroBack), first, second, swap);
 }
 
 void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const std::u16string& second, bool swap)
@@ -299,13 +299,14 @@ void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const 
         btn->SetText(second, 0);
 }
 
-int RunClubOpenIntroPopup()
+int RunClubOpenIntroPopup(const std::u16string& confirm, const std::u16string& other)
 {
     ZRef<PClubOpenIntroPopup> popup = new PClubOpenIntroPopup();
     if (!popup->Create()) {
         LogInfo("[PClubOpenIntroPopup] layout missing");
         return -1;
     }
+    popup->SetButtonCaptions(Localized(confirm), Localized(other), false);
     LogInfo("[PClubOpenIntroPopup] shown");
     const int result = popup->DoModal();
     LogInfo("[PClubOpenIntroPopup] ended with %d", result);
@@ -345,7 +346,7 @@ int PClubOpenSkinPopup::OnInitialUpdate()
             draft.mark = static_cast<std::int32_t>(club->mark[0]);
             draft.markBg = static_cast<std::int32_t>(club->mark[1]);
             draft.insignia = static_cast<std::int32_t>(club->mark[2]);
-            draft.skin = static_cast<std::int32_t>(club->mark[3]);
+            draft.skin = static_cast<std::int32_t>(club->Skin());
         }
         if (insignia)
             insignia->ShowClub(m.MyClubId());
@@ -406,16 +407,17 @@ int PClubOpenSkinPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void PClubOpenSkinPopup::SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap)
 {
-    SetClubPopupButtons(GetChildByIndex(kSkinPopupFirst), GetChildByIndex(kSkinPopupSecond), first, second, swap);
+    SetClubPopupButtons(GetChildByIndex(kSkinPopupSecond), GetChildByIndex(kSkinPopupFirst), first, second, swap);
 }
 
-int RunClubOpenSkinPopup(int mode)
+int RunClubOpenSkinPopup(int mode, const std::u16string& confirm, const std::u16string& other)
 {
     ZRef<PClubOpenSkinPopup> popup = new PClubOpenSkinPopup(mode);
     if (!popup->Create()) {
         LogInfo("[PClubOpenSkinPopup] layout missing");
         return -1;
     }
+    popup->SetButtonCaptions(Localized(confirm), Localized(other), false);
     LogInfo("[PClubOpenSkinPopup] shown (mode %d)", mode);
     const int result = popup->DoModal();
     LogInfo("[PClubOpenSkinPopup] ended with %d", result);
@@ -626,7 +628,7 @@ int RunClubOpenWizard()
             break;
         }
         case kIntro: {
-            const int r = RunClubOpenIntroPopup();
+            const int r = RunClubOpenIntroPopup(kClubWizardNext, kClubWizardBack);
             if (r == kIntroBack)
                 step = kNameMark;
             else if (r == kIntroNext)
@@ -636,7 +638,7 @@ int RunClubOpenWizard()
             break;
         }
         case kSkin: {
-            const int r = RunClubOpenSkinPopup(1);
+            const int r = RunClubOpenSkinPopup(1, kClubDone, kClubWizardBack);
             if (r == kSkinPopupFirst)
                 step = kIntro;
             else

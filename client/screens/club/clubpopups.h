@@ -83,8 +83,8 @@ public:
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildTextChanged(CPaneID* id, std::intptr_t param) override;
-    // The captions of buttons 4 and 5; with swap the two trade places
-    // first.
+    // The captions of the confirming button 5 (first) and of button 4
+    // (second); with swap the two trade places first.
     void SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap);
 
 private:
@@ -114,6 +114,8 @@ public:
     explicit PClubOpenSkinPopup(int mode);
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The captions of the confirming button 11 (first) and of button 10
+    // (second); with swap the two trade places first.
     void SetButtonCaptions(const std::u16string& first, const std::u16string& second, bool swap);
     void Step(int d);
 
@@ -176,9 +178,13 @@ int RunClubOpenWizard();
 void SetClubPopupButtons(CPane* a, CPane* b, const std::u16string& first, const std::u16string& second, bool swap);
 
 int RunClubMarkModiPopup();
-// The introduction popup, modal: its result, -1 when it could not open.
-int RunClubOpenIntroPopup();
-// The skin popup, modal, in that mode: its result, -1 when it could not
-// open.
-int RunClubOpenSkinPopup(int mode);
+// The introduction popup, modal, with the captions of its confirming and
+// its other button: its result, -1 when it could not open.
+int RunClubOpenIntroPopup(const std::u16string& confirm, const std::u16string& other);
+// The skin popup, modal, in that mode, with the captions of its confirming
+// and its other button: its result, -1 when it could not open.
+int RunClubOpenSkinPopup(int mode, const std::u16string& confirm, const std::u16string& other);
+// The captions the wizard and the club management give the two popups.
+constexpr char16_t kClubWizardNext[] = u"다음  ▶", kClubWizardBack[] = u"◀  이전", kClubDone[] = u"완료",
+                   kClubOk[] = u"확인", kClubCancel[] = u"취소";
 bool ShowClubUnregPopup();

@@ -294,6 +294,12 @@ TEST_F(club_Popups, IntroductionCutsAtItsLimitRefusesAndEndsWithItsButton)
         EXPECT_EQ(Text(popup, kIntroTitle), u"클럽 소개 글을 입력해 주세요.");
         EXPECT_EQ(edit->GetText(), u"함께 뛰는 클럽입니다.") << "the own club's introduction";
         EXPECT_EQ(Text(popup, kIntroCounter), u"모든 클럽 목록에 공지할 클럽 소개 글을 설정합니다. (12/150자)");
+        // The opener's captions: the confirming button's first.
+        auto* next = popup->GetChild<CBtnCtrl>(kIntroNext);
+        auto* back = popup->GetChild<CBtnCtrl>(kIntroBack);
+        ASSERT_TRUE(next && back);
+        EXPECT_EQ(next->GetText(), u"다음  ▶");
+        EXPECT_EQ(back->GetText(), u"◀  이전");
         GrabRoot("club_open_intro.png");
         ZRef<CPaneID> changed = CPaneID::Make({kIntroEdit});
         for (const std::size_t length : {150u, 200u}) {
@@ -313,7 +319,7 @@ TEST_F(club_Popups, IntroductionCutsAtItsLimitRefusesAndEndsWithItsButton)
         edit->SetText(u"  새 소개  ", 0);
         press(popup, kIntroBack);
     });
-    EXPECT_EQ(RunClubOpenIntroPopup(), kIntroBack);
+    EXPECT_EQ(RunClubOpenIntroPopup(kClubWizardNext, kClubWizardBack), kIntroBack);
     EXPECT_EQ(ToU16String(model().Draft().introduction), u"새 소개") << "back keeps the trimmed text";
 
     model().Reset(false, false);
@@ -326,7 +332,7 @@ TEST_F(club_Popups, IntroductionCutsAtItsLimitRefusesAndEndsWithItsButton)
         edit->SetText(std::u16string(150, u'나'), 0);
         press(popup, kIntroNext);
     });
-    EXPECT_EQ(RunClubOpenIntroPopup(), kIntroNext);
+    EXPECT_EQ(RunClubOpenIntroPopup(kClubOk, kClubCancel), kIntroNext);
     EXPECT_EQ(model().Draft().introduction.GetLength(), 150);
     EXPECT_EQ(told.size(), 2u) << "150 characters pass";
     services.tell = tell;

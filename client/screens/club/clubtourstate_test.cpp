@@ -108,7 +108,7 @@ protected:
             ZRef<CPaneID> id = CPaneID::Make({button});
             popup->OnChildBtnClicked(id.get(), 0);
         });
-        return RunClubOpenSkinPopup(mode);
+        return RunClubOpenSkinPopup(mode, kClubDone, kClubCancel);
     }
     static int ShownSkin(PClubOpenSkinPopup* popup)
     {
@@ -271,6 +271,12 @@ TEST_F(club_SkinPopup, ChangeModeStartsFromTheClubsSkinAndWrapsBothWays)
         EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupCost)), u"") << "nothing to pay for a change";
         EXPECT_EQ(Text(popup->GetChildByIndex(kSkinPopupName)), u"스킨_6");
         EXPECT_EQ(ShownSkin(popup), 5);
+        // The change's captions: done on the confirming button.
+        auto* done = popup->GetChild<CBtnCtrl>(kSkinPopupSecond);
+        auto* cancel = popup->GetChild<CBtnCtrl>(kSkinPopupFirst);
+        ASSERT_TRUE(done && cancel);
+        EXPECT_EQ(done->GetText(), u"완료");
+        EXPECT_EQ(cancel->GetText(), u"취소");
         // The tour preview shows the club's record in the skin's colours.
         auto* tour = popup->GetChild<PClubLeagueTourState>(kSkinPopupTour);
         ASSERT_NE(tour, nullptr);

@@ -75,7 +75,7 @@ void PClubVisitPopupClubInfo::SetClub(const SClubInfo& club)
     if (static_cast<std::int32_t>(club.clubId) < 1)
         return;
     m_clubId = club.clubId;
-    const int skin = static_cast<int>(club.value);
+    const int skin = static_cast<int>(club.Skin());
     if (auto* board = GetChild<PClubSkin>(kVisitSkin))
         board->SetSkin(skin, club.clubId);
     if (auto* insignia = GetChild<PClubInsignia>(kVisitInsignia))

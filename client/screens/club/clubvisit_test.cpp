@@ -36,11 +36,11 @@ void WriteClub(CSendPacket& out, const std::u16string& name)
 {
     out.WriteU32(kVisited);
     out.WriteString(name.c_str(), name.size());
-    for (std::uint32_t v : {2u, 3u, 4u, 0u})
+    for (std::uint32_t v : {2u, 3u, 4u, 5u})  // mark, background, insignia, skin
         out.WriteU32(v);
     out.WriteString(u"번개장", 3);
     out.WriteU32(12);
-    out.WriteU32(5);
+    out.WriteU32(0);
     out.WriteString(u"소개", 2);
     out.WriteString(u"공지", 2);
     WriteTime(out, Time(2025, 3, 1));

@@ -13,6 +13,7 @@
 #include "client/screens/club/clublobby.h"
 #include "client/screens/club/memberlist.h"
 #include "client/ui/common/badgeimage.h"
+#include "client/ui/common/playerdisplay.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
@@ -40,9 +41,6 @@ constexpr char16_t kNews[] = u"새로운 글이 %d개 있습니다.";
 constexpr char16_t kDeletePost[] = u"글을 삭제하시겠습니까?";
 constexpr char16_t kDeleteReply[] = u"답글을 삭제하시겠습니까?";
 constexpr char16_t kReplyLimit[] = u"답글은 한 게시물에 최대  <font color=red>%d</font>개까지만 등록할 수 있습니다.";
-constexpr char16_t kReplyBacks[4][40] = {
-    u"club\\new\\list_bg_purple_reply_editbox", u"club\\new\\list_bg_red_reply_editbox",
-    u"club\\new\\list_bg_green_reply_editbox", u"club\\new\\list_bg_gray_reply_editbox"};
 constexpr std::int32_t kBadgeFreeData = 1010;
 constexpr int kNoticeMs = 500;
 
@@ -174,9 +172,8 @@ void PClubLockerRoomCommentReplyInput::ShowState(std::uint32_t grade)
     ClubSetText(GetChildByIndex(kLineName), EscapeMarkupText(ClubLobbyServices().nickname()));
     ClubSetText(GetChildByIndex(kLineLeft), u"62");
     const bool blocked = ClubModel().IsPostingBlocked();
-    const int g = grade >= 1 && grade <= 3 ? static_cast<int>(grade) - 1 : 3;
     if (CPane* back = GetChildByIndex(kLineBack))
-        back->SetBkImage(std::u16string(kReplyBacks[g]) + (blocked ? u"1" : u"") + u".tga", 0, 0);
+        back->SetBkImage(ToU16String(GetClubReplyBoxImage(static_cast<int>(grade), blocked)), 0, 0);
     ClubEnableChild(this, kLineEdit, !blocked);
     ClubEnableChild(this, kLinePost, !blocked);
 }
@@ -250,8 +247,12 @@ int PClubLockerRoomCommentListItem::OnChildItemData(CPaneID* id, std::intptr_t p
         ClubShowChild(this, kRowMore, true);
     } else if (m_kind == kPostNews) {
         ClubShowChild(this, kRowNews, true);
-        m_newsDim = false;
-        ShowNews();
+        if (auto* b = GetChild<CBtnCtrl>(kRowNews))
+            b->SetText(ClubFormat(kNews, ClubModel().NewCommentCount()), 0);
+        // The blink starts from the button as drawn.
+        if (COBGraphVector* v = NewsFade())
+            v->SetLocalXY(0, 0);
+        FadeNews(-255);
         LogInfo("[PClubLockerRoomComment] new-posts row shown (%d)", ClubModel().NewCommentCount());
         SetTimer(kNewsOutTimer, kNoticeMs, 0);
     }
@@ -260,23 +261,29 @@ int PClubLockerRoomCommentListItem::OnChildItemData(CPaneID* id, std::intptr_t p
 
 void PClubLockerRoomCommentListItem::OnTimer(std::int32_t id, std::uint32_t value)
 {
-    // The notice fades out and in, half a second each way.
+    // The notice fades out and in, half a second each way: "ofct" ends the
+    // fade out and starts the fade in, "ifct" the other way round.
     if (id == kNewsOutTimer || id == kNewsInTimer) {
         KillTimer(id);
-        m_newsDim = id == kNewsOutTimer;
-        ShowNews();
-        SetTimer(m_newsDim ? kNewsInTimer : kNewsOutTimer, kNoticeMs, 0);
+        const bool out = id == kNewsInTimer;
+        FadeNews(out ? -255 : 0);
+        SetTimer(out ? kNewsOutTimer : kNewsInTimer, kNoticeMs, 0);
         return;
     }
     CInrCtrl::OnTimer(id, value);
 }
 
-void PClubLockerRoomCommentListItem::ShowNews()
+COBGraphVector* PClubLockerRoomCommentListItem::NewsFade()
 {
-    // Dimmed and bright in turn, half a second each.
-    const std::u16string text = ClubFormat(kNews, ClubModel().NewCommentCount());
-    if (auto* b = GetChild<CBtnCtrl>(kRowNews))
-        b->SetText(m_newsDim ? u"<font color='gray'>" + text + u"</font>" : text, 0);
+    CPane* b = GetChildByIndex(kRowNews);
+    IOBPaneLayer* l = b ? b->GetLayer() : nullptr;
+    return l ? l->GetAlphaVec() : nullptr;
+}
+
+void PClubLockerRoomCommentListItem::FadeNews(int to)
+{
+    if (COBGraphVector* v = NewsFade())
+        v->MoveTo(to, v->GetLocalY(), kNoticeMs, true);
 }
 
 void PClubLockerRoomCommentListItem::Toggle()
@@ -565,6 +572,13 @@ void PClubLockerRoomComment::ResetSearch()
 int PClubLockerRoomComment::OnInitialUpdate()
 {
     if (ClubServiceOn()) {
+        // The rows are drawn only within the scroll bar's height.
+        CPane* up = GetChildByIndex(kBoardUp);
+        CPane* down = GetChildByIndex(kBoardDown);
+        if (PClubLockerRoomCommentList* list = List(); up && down && list) {
+            const PANERECT u = up->GetRect(), d = down->GetRect();
+            list->SetClip(0, 0, u.right, d.bottom - u.top + 2);
+        }
         if (auto* kinds = GetChild<CComboCtrl>(kBoardSearchKind)) {
             kinds->ResetContent();
             for (int i = 0; i < 2; ++i)
@@ -678,8 +692,10 @@ int PClubLockerRoomComment::OnPacket(int type, CInPacket& packet)
         const std::uint32_t first = packet.ReadU32();
         const std::uint32_t noMore = packet.ReadU32();
         const std::uint32_t n = packet.ReadBoundedCount(4, 13 * 4);
-        if (first)
+        if (first) {
             m.NoteNewComment(0);
+            m.Host().RefreshMainBar();
+        }
         for (std::uint32_t i = 0; i < n; ++i) {
             SClubLockerRoomCommentItem c;
             ReadLockerComment(packet, c);

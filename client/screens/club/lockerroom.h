@@ -8,6 +8,7 @@
 #include "client/screens/club/clubrules.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/ui/graphics/vector.h"
 
 #include <cstdint>
 #include <string>
@@ -86,16 +87,16 @@ public:
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     std::uint32_t Kind() const { return m_kind; }
     std::uint32_t Post() const { return m_post; }
-    bool NewsDimmed() const { return m_newsDim; }
+    // The new-posts notice's colour offset (0 as drawn, -255 faded out).
+    COBGraphVector* NewsFade();
 
 private:
-    void ShowNews();
+    void FadeNews(int to);
     void Toggle();
     void Delete(bool reply);
     void PostReply();
     std::uint32_t m_kind = ClubRules::kPostDefault;
     std::uint32_t m_post = 0, m_parent = 0, m_author = 0;
-    bool m_newsDim = false;
 };
 
 class PClubLockerRoomCommentList : public TScrollableSelCtrl<Club::SClubLockerRoomCommentItem> {

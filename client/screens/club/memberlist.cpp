@@ -14,6 +14,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/linkpane.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/clocks.h"
 
@@ -82,7 +83,12 @@ SClubMemberListServices& ClubMemberListServices()
             return socket ? socket->GetUserSerial() : 0u;
         },
         [] { return CClubManager_Client::GetInstance()->Host().OwnUserNumber(); },
-        [] { LogInfo("[PClubMyClubMemberInfoList] own information: no user information popup here"); },
+        // The screens' own-information popup: built from the user's own
+        // data, nothing when it is already on top.
+        [] {
+            LogInfo("[PClubMyClubMemberInfoList] own information opened");
+            ScreenServices().OpenUserInfo();
+        },
         [](const SClubMemberInfo& m, CPane* row) {
             STxtElemAccount link;
             link.aid = static_cast<std::int32_t>(m.head[1]);

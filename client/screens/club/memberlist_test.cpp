@@ -9,6 +9,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +324,17 @@ TEST_F(club_MemberList, DoubleClickAsksForOthersAndOpensMyOwn)
     EXPECT_EQ(connection.sent[0].fields, body);
     EXPECT_EQ(theirs->OnChildRClicked(button.get(), 0), 1);
     EXPECT_EQ(menus, (std::vector<std::uint32_t> {47001}));
+
+    // On the program's own services the own row opens the screens' own
+    // information popup.
+    struct SOwnInfo : IScreenServices {
+        int opened = 0;
+        void OpenUserInfo() override { ++opened; }
+    } screens;
+    SetScreenServices(&screens);
+    ClubMemberListServices().openOwnInfo = saved.openOwnInfo;
+    EXPECT_EQ(own->OnChildDblClicked(button.get(), 0), 1);
+    SetScreenServices(nullptr);
+    EXPECT_EQ(screens.opened, 1);
+    EXPECT_EQ(connection.sent.size(), 1u);
 }

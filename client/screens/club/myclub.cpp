@@ -193,10 +193,15 @@ int PClubMyClub::OnInitialUpdate()
     m_ready = true;
     ClubShowChild(this, kMyClubLeagueBalloon, false);
     ClubShowChild(this, kMyClubTourBalloon, false);
+    RestartBannerTimers();
+    return r;
+}
+
+void PClubMyClub::RestartBannerTimers()
+{
     for (std::int32_t t : {kBalloonPopIn, kBalloonPopOut, kBalloonBlink})
         KillTimer(t);
     SetTimer(kBalloonPopIn, 0, 0);
-    return r;
 }
 
 void PClubMyClub::OnTimer(std::int32_t id, std::uint32_t value)

@@ -71,6 +71,9 @@ public:
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     PClubMyClubMemberInfo* Members() { return GetChild<PClubMyClubMemberInfo>(kMyClubMembersTab); }
     int Blinks() const { return m_blinks; }
+    // The balloons' timers stopped and their sequence started again at the
+    // next timer pass.
+    void RestartBannerTimers();
 
 private:
     void PopIn();

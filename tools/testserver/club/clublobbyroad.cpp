@@ -73,14 +73,15 @@ void PutEvent(Writer& w, const ClubLobbyOptions& o, std::uint32_t kind)
     w.U32(kind);
 }
 
-// The club league record (316) at the server's clock: applications from
+// The club league record (316) at the server's clock: opened by the club's
+// master (the user when he is the master, else 김부장), applications from
 // the given day, the league from `start` to `end` (days of the server's
 // month), no standings.
 void PutLeagueHead(Writer& w, const ClubLobbyOptions& o, std::uint32_t serial, std::uint32_t fee, std::uint16_t applied,
                    std::uint16_t start, std::uint16_t end)
 {
     w.U32(o.myClubId).U32(serial).U32(0).U32(0);
-    w.U32(fee).U32(0).U32(0).U32(0).U32(0).U32(0);
+    w.U32(o.myGrade == 1 ? o.userNumber : 69011u).U32(fee).U32(0).U32(0).U32(0).U32(0);
     PutClubTime(w, o.year, o.month, applied);
     PutClubTime(w, o.year, o.month, start);
     PutClubTime(w, o.year, o.month, end);

@@ -683,7 +683,9 @@ fi
 # the lobby's opening, the all-club page on its second page, the reply's
 # deletion question over the locker room with the opened post, the locker
 # room after the posts with the post's deletion question, the notice of the
-# board's last page, my club's member tab.
+# board's last page, the league tour's panes, the league's result and its
+# opening notice, my club's member tab with the leaving's boxes, the visit
+# popup, the join's and its cancel's boxes, the opening wizard's refusal.
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
@@ -702,8 +704,25 @@ if [ "$walk" = club ]; then
     "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
     # The winner's popup of the league before, over the new one's notice.
     "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
-    # My club's member tab of a full member; the display's walk ends there.
-    "clubmembertab@600x150+60+186|click 1 1 1 15|quit|감독명|정식멤버|부클럽장"
+    # The new league's opening notice, once the winner's popup is closed.
+    "clubleaguenotice|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|김부장|참가 신청 기간|리그 진행 기간"
+    # My club's member tab of a full member; leaving asks (Enter is OK)
+    # and the club event of the user gone is told.
+    "clubmembertab@600x150+60+186|click 1 1 1 15||감독명|정식멤버|부클럽장"
+    "clubleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
+    "clubleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
+    # Without a club: the searched club's visit popup, its member page.
+    "clubvisit|click top 3 1 0||클럽방문|Blue Wings|백전노장|클럽리그우승자"
+    "clubvisitmembers|click top 198||클럽방문"
+    # The join asked and pending, the pending-request panel behind the
+    # cancel's question, and the cancel told.
+    "clubjoinask@340x140+342+310|wait log [PClubAllClub] join asked (241|key 13|하시겠습니까"
+    "clubjoinpending@340x140+342+310|click 1 0 2 6|key 13|클럽 가입 승인 요청중입니다"
+    "clubcancelask@340x140+342+310|wait log [PClubAllClub] join cancelled (242|key 13|가입을 취소합니다"
+    "clubcancelled@340x140+342+310|click 1 0 15|key 13|클럽 가입 신청이 취소되었습니다"
+    # The opening wizard's first step, and its refusal of the manager.
+    "clubopeninfofirst|click clubopeninfo 4||클럽 개설|개설하시겠습니까"
+    "clubopenrefused@340x140+342+310|wait log [PClubOpenInfoPopup] ended with -1|key 13|이상의 감독이|개설할 수 있습니다"
   )
 fi
 # ---- (end of the club lobby's walk)
@@ -711,10 +730,11 @@ fi
 # notice, my club's member tab sorted by name, the management's basic page,
 # the league opening dialog with its fee stepped, the invitation with a
 # typed name, the locker-room popup expanded and collapsed, the grade page,
-# the emblem popup after its step and the change's notice (modal under a
-# display), where the display's walk ends (the league, join and grade
-# answers' boxes after it are modal under a display too; the headless walk
-# covers them and the dissolution).
+# the emblem popup after its step and the change's notice, the league's
+# opening and refusal, the join page and its approval, the grade
+# permission popup, the grade changes' and the expulsion's boxes, the
+# dissolution popup and its notice (the boxes are modal under a display:
+# Enter closes each).
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
@@ -731,7 +751,22 @@ if [ "$walk" = club_master ]; then
     "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
     "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
     "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
-    "clubemblemchanged@340x140+342+310|click 1 3 0 5|quit|클럽 마크가 변경 되었습니다"
+    "clubemblemchanged@340x140+342+310|click 1 3 0 5|key 13|클럽 마크가 변경 되었습니다"
+    # The league opened, and a second one refused while it is held.
+    "clubleagueopened@340x140+342+310|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
+    "clubleagueheld@340x140+342+310|click 1 3 3 1|key 13|클럽리그가 이미 개최되었습니다"
+    # The join page with the three requests marked, and the approval's box.
+    "clubjoin@110x20+786+244,110x20+786+284|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
+    "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
+    # The grade permission popup; the grade changes applied; the expulsion
+    # asked (Enter is OK) and answered.
+    "clubgradeinfo|click clubgradeinfo 10||등급별 권한 안내"
+    "clubgradeapplied@340x140+342+310|click 1 3 2 8 0 12|key 13|변경된 등급 설정이 적용되었습니다"
+    "clubexpelask@340x140+342+310|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
+    "clubexpelled@340x140+342+310|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
+    # The dissolution popup with the word typed, and the dissolution's box.
+    "clubunreg|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
+    "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다"
   )
 fi
 # ---- (end of the club master's walk)
