@@ -90,6 +90,7 @@ std::optional<std::map<std::uint32_t, TrainingLengths>> ReadTrainingRegionLength
 namespace {
 
 constexpr std::uint16_t kTrainingPosition = 37, kReservePosition = 33;
+constexpr std::uint32_t kTrainingReportPoints = 5;
 
 // The server's clock plus whole hours, as the record's eight words.
 std::array<std::uint16_t, 8> PlusHours(const std::array<std::uint16_t, 8>& t, std::int32_t count)
@@ -212,8 +213,10 @@ Responder WithTrainingRoad(Responder inner, TrainingRoadOptions options)
             const auto back = CompleteEndedTrainings(*options.squad, ServerClock());
             if (back.empty())
                 return out;
-            // Their report stands in for the road's own (one completed
-            // record each: grade 1, result 1, no values).
+            // Their report stands in for the road's own (one record each:
+            // grade 1, result 2, stat points gained, as the road's own
+            // report gives; it comes first, while the client's squad still
+            // holds their trainings, which the report's rows read).
             out.erase(std::remove_if(out.begin(), out.end(),
                                      [](const Answer& a) {
                                          const Bytes& b = a.message.payload;
@@ -224,7 +227,7 @@ Responder WithTrainingRoad(Responder inner, TrainingRoadOptions options)
             report.U32(static_cast<std::uint32_t>(back.size()));
             std::string list;
             for (auto const& [id, offset] : back) {
-                report.U32(id).U8(1).U8(1).U8(offset).U32(0);
+                report.U32(id).U8(1).U8(2).U8(offset).U32(1).U32(kTrainingReportPoints);
                 list += " " + std::to_string(id);
             }
             std::vector<DeckPlayer> records;

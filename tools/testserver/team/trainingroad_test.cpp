@@ -215,11 +215,14 @@ TEST(TrainingRoad, TheFinishBringsBackTheEndedTrainings)
     EXPECT_EQ(lines.back(), "[training] finish (287): back from training 1 2 4 6 7 8; 341, 116 and 117 back");
     // The report: six records, the kind offset of each training.
     const Bytes& report = a[0].message.payload;
-    ASSERT_EQ(report.size(), 2u + 4 + 6 * 11);
+    ASSERT_EQ(report.size(), 2u + 4 + 6 * 15);
     EXPECT_EQ(report[2], 6);
     EXPECT_EQ(report[6], 1);
+    EXPECT_EQ(report[6 + 5], 2) << "stat points";
     EXPECT_EQ(report[6 + 6], 3) << "player 1, timed";
-    EXPECT_EQ(report[6 + 2 * 11 + 6], 0) << "player 4, by matches";
+    EXPECT_EQ(report[6 + 7], 1) << "one value";
+    EXPECT_EQ(report[6 + 11], 5) << "five points";
+    EXPECT_EQ(report[6 + 2 * 15 + 6], 0) << "player 4, by matches";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         DeckPlayer const& p = squad->league.squad[i];
         const std::uint16_t want = cases[i].back ? 33 : cases[i].position;
