@@ -595,7 +595,7 @@ int PWorldCupPVPRoomChatImpl::OnPacket(int type, CInPacket& packet)
     // The co-op's room records (38) are not this room's.
     if (type == 38)
         return 0;
-    return CCoopPaneRoomchat::OnPacket(type, packet);
+    return PRoomChattingImpl::OnPacket(type, packet);
 }
 
 int PWorldCupPVPRoomChatImpl::OnChildEditEnter(CPaneID* id, std::intptr_t param)
@@ -603,7 +603,7 @@ int PWorldCupPVPRoomChatImpl::OnChildEditEnter(CPaneID* id, std::intptr_t param)
     if (auto* edit = GetChild<CEditCtrl>(kEdit); edit && FindPaneByID(id) == edit)
         if (edit->GetText().find_first_of(u"<>") != std::u16string::npos)
             LogInfo("[PWorldCupPVPRoomChatImpl] a line with markup characters refused");
-    return CCoopPaneRoomchat::OnChildEditEnter(id, param);
+    return PRoomChattingImpl::OnChildEditEnter(id, param);
 }
 
 // ---- the room

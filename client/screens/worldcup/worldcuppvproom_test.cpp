@@ -427,6 +427,11 @@ TEST_F(worldcuppvproom_Screens, ChatLinesOfRoomUsersOnlyLiteralAndTheMarkupRefus
     Fill(room);
     auto* chat = room->GetChild<PWorldCupPVPRoomChatImpl>(CWorldCupPVPRoomPane::kChat);
     ASSERT_NE(chat, nullptr);
+    // Its own children: 1 the text view, 2 the input line.
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(chat->GetChildByIndex(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CEditCtrl*>(chat->GetChildByIndex(2)), nullptr);
+    EXPECT_EQ(chat->Lines(), chat->GetChildByIndex(1));
+    EXPECT_EQ(chat->Input(), chat->GetChildByIndex(2));
     auto line = [&](long serial, std::u16string const& text) {
         ob2test::Writer w;
         w.U32(static_cast<std::uint32_t>(serial)).Str(text);
@@ -438,7 +443,7 @@ TEST_F(worldcuppvproom_Screens, ChatLinesOfRoomUsersOnlyLiteralAndTheMarkupRefus
     const std::u16string before = ChatText(room);
     Feed(chat, line(9999, u"누구"));
     EXPECT_EQ(ChatText(room), before) << "a serial not in the room";
-    auto* edit = chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit);
+    auto* edit = chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit);
     ASSERT_NE(edit, nullptr);
     edit->SetText(u"   ", 0);
     chat->SendInput();
@@ -559,9 +564,9 @@ TEST_F(worldcuppvproom_Screens, TheRequestBodiesDecodeWithPythonsStruct)
     Fill(room);
     auto* chat = room->GetChild<PWorldCupPVPRoomChatImpl>(CWorldCupPVPRoomPane::kChat);
     ASSERT_NE(chat, nullptr);
-    chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit)->SetText(u" hello cup ", 0);
+    chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit)->SetText(u" hello cup ", 0);
     chat->SendInput();
-    chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit)->SetText(u"a<b", 0);
+    chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit)->SetText(u"a<b", 0);
     chat->SendInput();
     room->OnSideComboChanged(1);
     room->SetReady(true);
@@ -665,7 +670,7 @@ TEST_F(worldcuppvproom_Shots, TheRoomOnItsBracketUserPanelsAndChatForAScreenGrab
     ob2test::Writer w;
     w.U32(static_cast<std::uint32_t>(kOpponent)).Str(u"<b>반갑습니다</b>");
     feed(chat, ob2test::OutMessage::Make(32, w.bytes()));
-    chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit)->SetText(u"a<b", 0);
+    chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit)->SetText(u"a<b", 0);
     chat->SendInput();
     room->AddSystemLine(u"30초 남았습니다.");
     GrabRoot("wcroom_chat.png");
