@@ -7,6 +7,8 @@
 #include "client/screens/worldcup/worldcuplobby.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/session.h"
+#include "client/screens/rooms/teammgmtsave.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcupuser.h"
 #include "client/handlers/emptystore_test_util.h"
@@ -556,6 +558,31 @@ TEST_F(worldcup_Screens, TheLevelUpPopupsShortcutsAndRefusals)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(ChildText(d, CWorldCupLvUpRewardDlg::kHeadline), u"월드컵 레벨이 올랐습니다!");
     EXPECT_EQ(ChildText(d, CWorldCupLvUpRewardDlg::kItem), u"유니폼 카드 교환권");
+}
+
+// Level 5's shortcut: the context reset to game type 0 with the local
+// user rebuilt from the own team before the squad screen opens.
+TEST_F(worldcup_Screens, TheLevelFiveShortcutRebuildsTheLocalUserForTheSquadScreen)
+{
+    const SWorldCupRewardData reward = CWorldCupUserManager().GetLevelReward(5);
+    ASSERT_NE(reward.itemCode, 0u);
+    AddItem(static_cast<std::int32_t>(reward.itemCode), u"레벨 5 보상");
+    CMyInfo* info = CMyInfo::GetInstance();
+    const ZXStringW name = info->m_name;
+    info->m_name = ZXStringW(u"오감독");
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.Reset();
+    ctx.SetLocalUsn(64010);
+    ctx.gameType = 7;
+    CWorldCupLvUpRewardDlg* d = ShowWorldCupLvUpReward(0, 5);
+    ASSERT_NE(d, nullptr);
+    Click(d, CWorldCupLvUpRewardDlg::kShortcut);
+    USERINFO const* me = ctx.FindMyUser();
+    ASSERT_NE(me, nullptr) << "the local user was rebuilt";
+    EXPECT_EQ(me->name, ZXStringW(u"오감독"));
+    EXPECT_EQ(ctx.gameType, 0);
+    EXPECT_NE(CPaneMan::PublishedRoot()->GetNthDescendant<CTeamMgmtPaneSave>(0, false), nullptr);
+    info->m_name = name;
 }
 
 TEST_F(worldcup_Screens, TheVictoryDialogsRewardsAndStages)

@@ -571,6 +571,8 @@ int CWorldCupLvUpRewardDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             OpenCardScreen();
         } else if (m_kind == 0 && m_value == 5) {
             WlResetToMatchSettings();
+            // The squad screen reads the own team from the room record.
+            CGameContext::GetInstance()->BuildLocalUser(true, OwnLocalTeamData());
             OpenTeamMgmtSaveScreen();
         } else if (m_kind <= 1) {
             SwitchToMainScreen(EMainScreen::LeaguePlay);
