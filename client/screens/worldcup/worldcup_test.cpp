@@ -358,6 +358,19 @@ TEST_F(worldcup_Screens, SinglePlayNeedsEightStarPointsUnlessInAPcRoom)
         EXPECT_EQ(d->MainText().empty(), c.pcRoom) << c.name << ": the PC room's notice has no main text";
         d->Close();
     }
+    // Outside a PC room the session's PC-room counter gives the benefit
+    // with the bonus; the bonus alone does not.
+    host.stars = 0;
+    host.owned.clear();
+    host.pcRoom = false;
+    bonus = 1;
+    for (std::uint16_t counter : {1, 0}) {
+        CMyInfo::GetInstance()->m_pcRoomCounter = counter;
+        ZRef<CWorldCupPVPInviteDlg> d = Open(13);
+        EXPECT_EQ(d->StarPointsOk(), counter > 0) << counter;
+        EXPECT_EQ(d->MainText().empty(), counter > 0) << counter;
+        d->Close();
+    }
 }
 
 TEST_F(worldcup_Screens, TheFinalsEntryIsFreeAndThePreliminaryCostsStarPoints)

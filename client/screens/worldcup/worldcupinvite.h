@@ -39,9 +39,12 @@ enum EWorldCupInviteResult : int {
 // WorldCupModeFlags (worldcupmessages.h).
 
 // The star-point rules: available points (the session's count and the
-// owned star-point items), the PC-room benefit (the kind-7 bonus and a PC
-// room) and the preliminary grade of a team's strength (1 to 10).
+// owned star-point items), the PC-room benefit (the kind-7 bonus, and a PC
+// room or the session's PC-room counter above 0) and the preliminary grade
+// of a team's strength (1 to 10).
 int WorldCupPreliminaryGrade(int strength);
+int WorldCupPcRoomBonus();
+bool WorldCupInPcRoom();
 bool WorldCupPcRoomBenefit();
 // Tests set the PC-room bonus; null reads the application's.
 void SetWorldCupPcRoomBonusSource(std::function<int()> source);

@@ -15,6 +15,7 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/screens/worldcup/worldcupinvite.h"
+#include "client/screens/worldcup/worldcupteamsel.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/comboctrl.h"
@@ -34,8 +35,6 @@ constexpr char16_t kPvNoticeText[] =
 constexpr char16_t kPvInstruction[] =
     u"원하시는 팀을 선택하시고\n 아래 <font color='blue'> 완료 </font> 버튼을 누르세요.";
 constexpr char16_t kPvChooseTeam[] = u"팀을 선택해주십시오.";
-constexpr char16_t kPvNoStarPoints[] =
-    u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.";
 constexpr char16_t kPvGroupTitle[] = u"2010 남아공 월드컵 조 편성";
 constexpr char16_t const* kPvDrawGroupNames[] = {u"A 조", u"B 조", u"C 조", u"D 조",
                                                u"E 조", u"F 조", u"G 조", u"H 조"};
@@ -490,11 +489,8 @@ int CWorldCupPvETeamSelectPane::OnAppEvent2050(std::uint32_t)
         WorldCupPveNoticeNeeded(AvailableStarPoints(), CWorldCupUserManager().NoticeDate(), LobbyHost().ServerTime())) {
         const int r = RunWorldCupInviteDialog(13, 0, static_cast<std::uint32_t>(m_team));
         if (r != kInviteResultConfirm) {
-            // The repurchase popup is another screen's; until it is there
-            // the offer is logged.
-            LogInfo("[CWorldCupPvETeamSelectPane] star points refused (%d): offer of item %u", r,
-                    kWorldCupStarPointItem);
-            LobbyHost().ShowModelessMessage(LobbyText(kPvNoStarPoints));
+            LogInfo("[CWorldCupPvETeamSelectPane] star points refused (%d)", r);
+            OpenWorldCupStarPointRepurchase();
             return 1;
         }
     }
