@@ -1227,6 +1227,17 @@ void RegisterWorldCupPvpRoom()
             ZRef<TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>> pane = new TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>();
             return pane->Create(0) ? pane.get() : nullptr;
         });
+    // The game information's home/away combos: each side's user's choice
+    // (0 home, 1 away) as the room's user states (52, 58) keep it; a side
+    // without its user gives the combo's default.
+    PWorldCupPVPGameinfo::SetSideSource([](int side) -> std::optional<int> {
+        CGameContext const& ctx = *CGameContext::GetInstance();
+        const std::uint8_t slot = RmSideSlot(side);
+        if (!ctx.FindUserBySlot(slot) || !g_extrasModel)
+            return std::nullopt;
+        auto it = g_extrasModel->extras.find(ctx.GetUserKeyBySlot(slot));
+        return it == g_extrasModel->extras.end() ? std::nullopt : std::optional<int>(it->second.kitVariant);
+    });
     RegisterPaneFinder("wcpvproom", [](CPane* root) -> CPane* { return root->GetNthDescendant<CWorldCupPVPRoomPane>(0, true); });
     RegisterPaneFinder("wcpvproomchat", [](CPane* root) -> CPane* { return root->GetNthDescendant<PWorldCupPVPRoomChatImpl>(0, true); });
 }

@@ -16,6 +16,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
@@ -215,6 +216,32 @@ TEST_F(worldcuppvproom_Screens, EntrySends169AndShowsTheBracketThe49HostGetsNo57
     EXPECT_TRUE(room->GetChildByIndex(CWorldCupPVPRoomPane::kRight)->IsVisible());
     EXPECT_EQ(TextOf(room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kGameInfo, CWorldCupPVPRoomPane::kToggle})),
               u"대진표 보기");
+}
+
+// The game information's combos show each side's user's home/away choice:
+// the own one after the combo's change (58), the opponent's as its state
+// gave it; combo 2 (the other side) stays disabled.
+TEST_F(worldcuppvproom_Screens, TheSideCombosShowEachSidesHomeOrAwayChoice)
+{
+    CWorldCupPVPRoomPane* room = Open();
+    Fill(room);
+    room->OnSideComboChanged(1);
+    room->UpdateAll();
+    auto combo = [&](int child) {
+        return dynamic_cast<CComboCtrl*>(room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kGameInfo, child}));
+    };
+    auto data = [&](int child) {
+        CComboCtrl* c = combo(child);
+        return c && c->GetCurSel() >= 0 ? c->Items()[static_cast<std::size_t>(c->GetCurSel())].data : -1;
+    };
+    ASSERT_NE(combo(3), nullptr);
+    ASSERT_NE(combo(2), nullptr);
+    EXPECT_EQ(data(3), 1) << "the own (home) side chose away";
+    SRoomUserExtra const* his = CWorldCupPVPRoomPane::Extra(kOpponent);
+    ASSERT_NE(his, nullptr);
+    EXPECT_EQ(data(2), his->kitVariant);
+    EXPECT_EQ(combo(2)->Items()[0].text, u"홈");
+    EXPECT_EQ(combo(2)->Items()[1].text, u"어웨이");
 }
 
 TEST_F(worldcuppvproom_Screens, BothSidesStartTheBridgeAtMostEvery3000msAndNeverForCom)
