@@ -557,10 +557,23 @@ void PWorldCupPVPRoomRight::OnUpdate()
         std::u16string teamName;
         std::uint16_t country = 0;
         if (RmTeam(static_cast<std::uint32_t>(u.baseTeamId), teamName, country))
-            brief.name = ZXStringW(teamName.c_str());
+            brief.name = ZXStringW(EscapeMarkupText(teamName).c_str());
         brief.teamId = u.baseTeamId;
         brief.number = RmStrength(static_cast<std::uint32_t>(u.baseTeamId));
-        SetTeamBriefPanel(summary, brief, eBRIEF_NAME);
+        // The four rating gauges from the team table (an own team, a
+        // negative id, reads the stand-in row) and the user's grade badge.
+        if (COBPermanentData const* data = COBPermanentData::Published())
+            if (OBTeam const* t = data->FindTeam(u.baseTeamId < 0 ? kCustomTeamStand : u.baseTeamId)) {
+                brief.values[0] = t->ratings[0];
+                brief.values[1] = t->ratings[1];
+                brief.values[2] = t->ratings[2];
+                brief.values[3] = t->overallRating;
+            }
+        for (int b = 0; b < 3; ++b)
+            brief.badge[b] = x ? static_cast<std::int32_t>(x->userValues[5 + b]) : 0;
+        SetTeamBriefPanel(summary, brief,
+                          eBRIEF_NAME | eBRIEF_VALUE1 | eBRIEF_VALUE1 << 1 | eBRIEF_VALUE1 << 2 | eBRIEF_VALUE1 << 3 |
+                              eBRIEF_CREST | eBRIEF_BADGE);
         if (summary) {
             SetPaneText(summary->GetChildByIndex(13), RmNumber(brief.number));
             SetPaneText(summary->GetChildByIndex(17), LobbyText(u"<img>worldcup\\pvp\\wc_pvp_tournament_wpoint.tga</img> 레벨"));

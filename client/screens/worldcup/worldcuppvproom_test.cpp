@@ -18,6 +18,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/testing/tempname.h"
@@ -242,6 +243,30 @@ TEST_F(worldcuppvproom_Screens, TheSideCombosShowEachSidesHomeOrAwayChoice)
     EXPECT_EQ(data(2), his->kitVariant);
     EXPECT_EQ(combo(2)->Items()[0].text, u"홈");
     EXPECT_EQ(combo(2)->Items()[1].text, u"어웨이");
+}
+
+// The user panels' team summary: the four rating gauges of the team table
+// besides the name.
+TEST_F(worldcuppvproom_Screens, TheTeamSummaryShowsTheTeamsRatingsAndTheUsersBadge)
+{
+    OBTeam& his = store->m_teams.GetOrAdd(kOpponentTeam);
+    his.ratings[0] = 71;
+    his.ratings[1] = 62;
+    his.ratings[2] = 53;
+    his.overallRating = 64;
+    CWorldCupPVPRoomPane* room = Open();
+    Fill(room);
+    room->ToggleBracketView();
+    room->UpdateAll();
+    CPane* summary = room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kRight, 1, 1, 0});
+    ASSERT_NE(summary, nullptr);
+    const int want[4] = {71, 62, 53, 64};
+    for (int k = 1; k <= 4; ++k) {
+        auto* gauge = summary->GetChild<CPrgCtrl>(k);
+        ASSERT_NE(gauge, nullptr) << k;
+        EXPECT_EQ(gauge->GetPos(), want[k - 1]) << k;
+    }
+    EXPECT_EQ(TextOf(summary->GetChildByIndex(5)), u"<b>원정</b>");
 }
 
 TEST_F(worldcuppvproom_Screens, BothSidesStartTheBridgeAtMostEvery3000msAndNeverForCom)
