@@ -637,6 +637,26 @@ TEST_F(worldcup_Screens, TheRewardsDialogListsNineLevelsAndOpensOnce)
     EXPECT_EQ(OpenWorldCupRewardsDialog(), nullptr) << "it holds the focus";
 }
 
+// A pending entry survives the lobby's reset of the game context: its kind
+// and both room flags are set again; without one the reset stands.
+TEST_F(worldcup_Screens, TheLobbyKeepsAPendingEntrysKindAndRoomFlags)
+{
+    RegisterWorldCupScreens();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CPane* lobby = SwitchToMainScreen(EMainScreen::WorldCupLobby);
+    ASSERT_NE(lobby, nullptr);
+    for (bool pending : {true, false}) {
+        WorldCupEntryPending() = pending;
+        ctx.pvpTournamentKind = 2;
+        ctx.roomFlagA = ctx.roomFlagB = 0;
+        lobby->OnInitialUpdate();
+        EXPECT_EQ(ctx.pvpTournamentKind, pending ? 2 : 0) << pending;
+        EXPECT_EQ(ctx.roomFlagA, pending ? 1 : 0) << pending;
+        EXPECT_EQ(ctx.roomFlagB, pending ? 1 : 0) << pending;
+    }
+    WorldCupEntryPending() = false;
+}
+
 TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews)
 {
     RegisterWorldCupScreens();

@@ -150,6 +150,16 @@ int WorldCupPcRoomBonus()
 
 bool WorldCupInPcRoom() { return LobbyHost().IsPCRoom() || CMyInfo::GetInstance()->m_pcRoomCounter > 0; }
 
+void KeepPendingWorldCupEntry(std::int32_t tournamentKind)
+{
+    if (!WorldCupEntryPending())
+        return;
+    CGameContext* gc = CGameContext::GetInstance();
+    gc->pvpTournamentKind = tournamentKind;
+    gc->roomFlagA = 1;
+    gc->roomFlagB = 1;
+}
+
 bool WorldCupPcRoomBenefit() { return WorldCupPcRoomBonus() != 0 && WorldCupInPcRoom(); }
 
 std::u16string WorldCupEntryCostText(int grade) { return LobbyFormat(kStarCost, grade * 0.5); }

@@ -46,6 +46,9 @@ int WorldCupPreliminaryGrade(int strength);
 int WorldCupPcRoomBonus();
 bool WorldCupInPcRoom();
 bool WorldCupPcRoomBenefit();
+// After a lobby's reset of the game context: a pending World Cup entry gets
+// its tournament kind back and both room flags set again.
+void KeepPendingWorldCupEntry(std::int32_t tournamentKind);
 // Tests set the PC-room bonus; null reads the application's.
 void SetWorldCupPcRoomBonusSource(std::function<int()> source);
 // The half-grade cost text of a preliminary entry ("%g", C locale).

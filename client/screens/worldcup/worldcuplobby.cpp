@@ -370,8 +370,7 @@ int CWorldCupLobbyPane::OnInitialUpdate()
     if (kind == 1 || kind == 2)
         CWorldCupRewardInfo::GetInstance();
     WlResetToMatchSettings();
-    if (WorldCupEntryPending())
-        gc->pvpTournamentKind = kind;
+    KeepPendingWorldCupEntry(kind);
     WorldCupModeFlags().inWorldCupMode = true;
     UpdateAll();
     LogInfo("[CWorldCupLobbyPane] requests sent (164, 165)");

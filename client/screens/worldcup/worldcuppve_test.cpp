@@ -410,6 +410,20 @@ protected:
     SWorldCupPvpState pvp;
 };
 
+// The lobby's reset keeps a pending entry: its kind and both room flags.
+TEST_F(worldcuppve_Screens, TheLobbyKeepsAPendingEntrysKindAndRoomFlags)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    WorldCupEntryPending() = true;
+    ctx.pvpTournamentKind = 1;
+    ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+    EXPECT_EQ(ctx.pvpTournamentKind, 1);
+    EXPECT_EQ(ctx.roomFlagA, 1);
+    EXPECT_EQ(ctx.roomFlagB, 1);
+    lobby->Close();
+    WorldCupEntryPending() = false;
+}
+
 TEST_F(worldcuppve_Screens, EightPointsConfirmedTodayStartAtOnce)
 {
     ZRef<CWorldCupPvELobbyPane> lobby = Lobby();

@@ -728,14 +728,15 @@ int CWorldCupPvELobbyPane::OnInitialUpdate()
         d->InitWorldCupPveGroupTable();
     CGameContext* gc = CGameContext::GetInstance();
     const std::int32_t kind = gc->pvpTournamentKind;
+    if (kind == 1 || kind == 2)
+        CWorldCupRewardInfo::GetInstance();
     gc->Reset();
     gc->SetMatchSettings(3, 0, 0, 0, 0, 2);
     CSendPacket slot(kWorldCupPveSlotMessage);
     slot.WriteU8(gc->GetMySlot());
     LobbyHost().Send(slot);
     BuildWorldCupPveLocalUser();
-    if (WorldCupEntryPending())
-        gc->pvpTournamentKind = kind;
+    KeepPendingWorldCupEntry(kind);
     CSendPacket enter(kWorldCupPveEnterMessage);
     LobbyHost().Send(enter);
     UpdateAll();

@@ -191,12 +191,7 @@ void PrepareWorldTourGameContext(CPane& screen)
     gc->SetMatchSettings(0, 0, 0, 0, 0, 2);
     RebuildWorldTourLocalUser();
     screen.UpdateAll();
-    // The reset cleared what a pending World Cup entry keeps.
-    if (WorldCupEntryPending()) {
-        gc->pvpTournamentKind = kind;
-        gc->roomFlagA = 1;
-        gc->roomFlagB = 1;
-    }
+    KeepPendingWorldCupEntry(kind);
 }
 
 // ------------------------------------------------------------ point bands
