@@ -323,8 +323,7 @@ int PWorldCupLobbySingle::OnPacket(int type, CInPacket& packet)
         return 1;
     packet.SetReadPos(start);
     if (type == kWorldCupNewSeasonReply) {
-        // The new season's record is the PvE screens'; the team selection
-        // that follows is theirs too.
+        ApplyWorldCupPveNewSeason(packet);
         LogInfo("[PWorldCupLobbySingle] new season (208)");
         SwitchToWorldCupPvETeamSelect();
     }

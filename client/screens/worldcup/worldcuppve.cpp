@@ -10,6 +10,7 @@
 #include "client/data/managers/worldcupuser.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
+#include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/switches.h"
@@ -109,6 +110,23 @@ CWorldCupTeamData* PvData()
 // ---- the season's state
 
 bool IsWorldCupPveSeasonFinished(CWorldCupTeamData const& data) { return data.IsWorldCupPveKnockoutStarted(); }
+
+void ApplyWorldCupPveNewSeason(CInPacket& packet)
+{
+    CWorldCupRewardInfo* reward = CWorldCupRewardInfo::GetInstance();
+    CWorldCupTeamData* teams = CWorldCupTeamData::GetInstance();
+    teams->m_reward = reward;
+    // The season record: four u32 and the tactic block.
+    if (packet.GetRemaining() < 16 + sizeof reward->m_status.pveTactics) {
+        reward->m_status.pveTeam = 0;
+        LogError("[CWorldCupPveManager] 208 is short (%u bytes): the side only cleared",
+                 static_cast<unsigned>(packet.GetRemaining()));
+        return;
+    }
+    ReadWorldCupPveSeason(*teams, packet);
+    RestoreWorldcupPveSeason(*teams, CClientSocket::GetInstance()->GetUserSerial());
+    LogInfo("[CWorldCupPveManager] new season (208): side %d", reward->m_status.pveTeam);
+}
 
 bool WorldCupPveNoticeNeeded(int available, SYSTEMTIME const& noticeDate, SYSTEMTIME const& today)
 {

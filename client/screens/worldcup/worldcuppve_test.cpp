@@ -26,6 +26,7 @@
 
 #include "client/screens/shop/repurchase.h"
 #include "client/data/managers/session.h"
+#include "tools/testserver/core/careerbodies.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -747,12 +748,26 @@ TEST_F(worldcuppve_Screens, ACancelledRestartSendsNothingAndAConfirmedOneAwaitsT
     main->OnChildBtnClicked(CPaneID::Make({PWorldCupPvELobbyMain::kRestart}).get(), 0);
     EXPECT_EQ(Sent(kWorldCupNewSeasonRequest), 1);
     EXPECT_TRUE(LastBody(kWorldCupNewSeasonRequest).empty());
-    // 208 (a new season with team 0) clears the side and opens the team
-    // selection.
+    // 208 carries the new season whole (the test server's writer): its
+    // record replaces the old one; a body too short for the record only
+    // clears the side. Either opens the team selection.
+    ob2test::WorldCupPveSeason next;
+    next.team = 0;
+    next.group = 3;
+    next.round = 0;
+    const ob2test::Bytes body = ob2test::WriteWorldCupPveSeason(next);
     CSendPacket reply(kWorldCupNewSeasonReply);
+    reply.WriteBytes(body.data(), body.size());
     CInPacket in = Incoming(reply);
     main->OnPacket(kWorldCupNewSeasonReply, in);
     EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 0);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveGroup, 3) << "the season record read";
+    CWorldCupRewardInfo::GetInstance()->m_status.pveTeam = 7;
+    CSendPacket shortReply(kWorldCupNewSeasonReply);
+    CInPacket bare = Incoming(shortReply);
+    ApplyWorldCupPveNewSeason(bare);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 0);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveGroup, 3) << "the rest kept";
     CPane* root = CPaneMan::PublishedRoot();
     EXPECT_NE(root ? root->GetNthDescendant<CWorldCupPvETeamSelectPane>(0, true) : nullptr, nullptr);
     lobby->Close();

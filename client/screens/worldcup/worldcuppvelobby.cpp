@@ -701,7 +701,7 @@ int PWorldCupPvELobbyMain::OnPacket(int type, CInPacket& packet)
         return 1;
     packet.SetReadPos(start);
     if (type == kWorldCupNewSeasonReply) {
-        PlStatus().pveTeam = 0;
+        ApplyWorldCupPveNewSeason(packet);
         LogInfo("[PWorldCupPvELobbyMain] new season (208)");
         SwitchToWorldCupPvETeamSelect();
     }
