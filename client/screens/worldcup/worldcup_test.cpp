@@ -18,7 +18,12 @@
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/worldcup/worldcuproad.h"
 
+#include "platform/testing/capture.h"
+#include "platform/base/utf.h"
+#include "platform/testing/tempname.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <filesystem>
 
 #include <cstring>
 
@@ -202,8 +207,9 @@ TEST(worldcup_Names, OutOfRangeIndexesGiveEmptyTexts)
     EXPECT_EQ(GetWorldCupStageName(-1), u"");
 }
 
-// ---- status texts; "%g" and "%d.%d%%" as Python's printf-style
-// formatting writes them ('%g' % 3.5 == '3.5', '%d.%d%%' % (0, 1) == '0.1%').
+// ---- status texts; the experience and star-point figures are what
+// Python's printf-style formatting writes ('%d.%d%%' of the per-mille's
+// tenths, '%g' of the halves), asked of Python itself.
 TEST(worldcup_Status, TheStatusTextsTable)
 {
     struct Case {
@@ -212,18 +218,39 @@ TEST(worldcup_Status, TheStatusTextsTable)
         int stars;
         std::int64_t items;
         int expProgress;
-        char16_t const* expText;
-        char16_t const* starsText;
     } const cases[] = {
-        {"level index 3, 550 of 1100", 550, 3, 1100, 250, 7, -1, 50, u"50.0%", u"3.5 개"},
-        {"level index 2, 1 of 900", 1, 2, 900, 250, 7, 0, 0, u"0.1%", u"3.5 개"},
-        {"level index 9: the top", 5000, 9, 0, 250, 7, 4, 100, u"Max", u"3.5 +<font color='red'>2</font> 개"},
+        {"level index 3, 550 of 1100", 550, 3, 1100, 250, 7, -1, 50},
+        {"level index 2, 1 of 900", 1, 2, 900, 250, 7, 0, 0},
+        {"level index 9: the top", 5000, 9, 0, 250, 7, 4, 100},
     };
+    std::string program = "cases = [";
+    for (Case const& c : cases)
+        program += "(" + std::to_string(c.exp) + "," + std::to_string(c.level) + "," + std::to_string(c.needed) + "," +
+                   std::to_string(c.stars) + "," + std::to_string(c.items) + "),";
+    program += "]\n"
+               "for exp, level, needed, stars, items in cases:\n"
+               "    p = exp * 1000 // needed if level < 9 else 0\n"
+               "    print('Max' if level >= 9 else '%d.%d%%' % (p // 10, p % 10))\n"
+               "    print('%g 개' % (stars * 0.5) if items <= 0 else\n"
+               "          \"%g +<font color='red'>%g</font> 개\" % (stars * 0.5, items * 0.5))\n";
+    const std::filesystem::path script = UniqueTempPath("wcstatus", ".py");
+    {
+        std::ofstream out(script);
+        out << program;
+    }
+    int status = -1;
+    std::vector<std::string> lines = OutputLines(CommandOutput("python3 '" + script.string() + "'", &status));
+    std::filesystem::remove(script);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    for (std::string& l : lines)
+        l.erase(l.find_last_not_of("\r\n") + 1);
+    std::size_t at = 0;
     for (Case const& c : cases) {
         const SWorldCupStatusTexts t = MakeWorldCupStatusTexts(1250, c.exp, c.level, c.needed, c.tickets, c.stars, c.items);
         EXPECT_EQ(t.expProgress, c.expProgress) << c.name;
-        EXPECT_EQ(t.exp, c.expText) << c.name;
-        EXPECT_EQ(t.stars, c.starsText) << c.name;
+        EXPECT_EQ(t.exp, platform::Utf8ToUtf16(lines[at++])) << c.name;
+        EXPECT_EQ(t.stars, platform::Utf8ToUtf16(lines[at++])) << c.name;
         EXPECT_EQ(t.level, LobbyFormat(u"%d", c.level + 1)) << c.name;
         EXPECT_EQ(t.tickets, u"(현재<font color = 'red'> 2</font> 장 보유)") << c.name;
         EXPECT_EQ(t.ticketProgress, 50) << c.name;
@@ -243,18 +270,24 @@ TEST(worldcup_Status, TheNeededExperienceOfTheRecordsLevelIndex)
     }
 }
 
-// The preliminary grade by strength and its cost; the texts are those of
-// Python's '%g' % (grade * 0.5).
+// The preliminary grade by strength and its cost; the cost figures are
+// what Python's '%g' % (grade * 0.5) prints, asked of Python itself.
 TEST(worldcup_Stars, GradeAndCostTable)
 {
     const std::pair<int, int> grades[] = {{8999, 1},   {9000, 2},   {10999, 3},  {11000, 4}, {12999, 5}, {13000, 6},
                                           {14999, 7},  {15000, 8},  {15499, 8},  {15500, 9}, {15999, 9}, {16000, 10}};
     for (auto const& [strength, grade] : grades)
         EXPECT_EQ(WorldCupPreliminaryGrade(strength), grade) << strength;
-    char16_t const* costs[] = {u"0.5", u"1", u"1.5", u"2", u"2.5", u"3", u"3.5", u"4", u"4.5", u"5"};
+    int status = -1;
+    const std::vector<std::string> costs =
+        OutputLines(CommandOutput("python3 -c \"for g in range(1, 11): print('%g' % (g * 0.5))\"", &status));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(costs.size(), 10u);
     for (int g = 1; g <= 10; ++g) {
+        std::string figure = costs[static_cast<std::size_t>(g - 1)];
+        figure.erase(figure.find_last_not_of("\r\n") + 1);
         const std::u16string want = std::u16string(u"경기 대기실 에 입장 시<font color='blue'> 스타포인트</font><font color='red'> ") +
-                                    costs[g - 1] + u"개</font> 가 소모됩니다.";
+                                    platform::Utf8ToUtf16(figure) + u"개</font> 가 소모됩니다.";
         EXPECT_EQ(WorldCupEntryCostText(g), want) << g;
     }
 }
