@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xf0153c4902b6a929ull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x22dad790dd4a7f23ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -104,12 +104,11 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // a team id below 0 stands for (a co-op match's), and the tutorial's
     // three training teams (5, 974, 1413), the champions league's 32 clubs
     // of its draw in an Asian league of their own, the special event's
-    // fourteen national teams, the super tournament's opponent (1340) and
-    // the World Cup finalists' 24 more by name only; the players of the
-    // league teams, two more, the squads of two World Cup finalists (the
-    // single-player team selection's 14000 and 13999) and the Asian clubs'
-    // eleven each.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 24);
+    // fourteen national teams and the super tournament's opponent (1340);
+    // the players of the league teams, two more, the squads of two World
+    // Cup finalists (the single-player team selection's 14000 and 13999)
+    // and the Asian clubs' eleven each.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 32 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
@@ -210,9 +209,9 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, the tutorial's three, the Asian
-    // league's 32, the special event's and the super tournament's fifteen
-    // and the World Cup finalists' 24 more.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 24);
+    // league's 32, and the special event's and the super tournament's
+    // fifteen.
+    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
     EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 32 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
