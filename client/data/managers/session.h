@@ -462,6 +462,9 @@ public:
     // carries them: they stay 0 until one does.
     std::uint16_t m_accountKind = 0;
     std::uint16_t m_freeSimulations = 0;
+    // The session's PC-room counter (above 0: PC-room benefits for the
+    // World Cup's star points). No message we know carries it either.
+    std::uint16_t m_pcRoomCounter = 0;
     // The safety-lock keypad's wrong-entry record, as message 177 last
     // brought it.
     struct SKeypadWrongEntries

@@ -19,9 +19,9 @@ namespace {
 constexpr char16_t kSystemLine[] = u"<font color='blue'>오르바온라인 </font><pos x='95'/><font color='blue'>%s</font>\n";
 constexpr char16_t kBannedWord[] = u"<font color='lightgray'>오르바온라인<pos x='95'/>[%s]은/는 사용할 수 없습니다.\n</font>";
 constexpr char16_t kBadCharacter[] =
-    u"<font color='lightgray'>오르바온라인<pos x='95'/>사용할 수 없는 문자가 포함되어 있습니다.</font>\n";
+    u"<font color='lightgray'>오르바온라인<pos x='95'/>사용할 수 없는 문자가 포함되어 있습니다.</font>";
 constexpr char16_t kPasteLimit[] =
-    u"<font color='lightgray'>오르바온라인<pos x='95'/>말하기에서는 1분에 %d회까지만 붙여넣기할 수 있습니다.</font>\n";
+    u"<font color='lightgray'>오르바온라인<pos x='95'/>말하기에서는 1분에 %d회까지만 붙여넣기할 수 있습니다.</font>";
 constexpr char16_t kUserLine[] = u"<font color='gray'>%s </font><pos x='95'/><font color='gray'>%s</font>\n";
 constexpr char16_t kRecordLine[] =
     u"<font color='darkpurple'>%s </font><pos x='95'/><font color='darkpurple'>%s</font>\n";
@@ -140,12 +140,15 @@ int PRoomChattingImpl::OnChildPaste(CPaneID* id, std::intptr_t param)
     CEditCtrl* edit = Input();
     if (!edit || FindPaneByID(id) != edit)
         return TScrollPane<CInrCtrl>::OnChildPaste(id, param);
+    // The out-flag decides this paste whichever key asked for it (the
+    // edit's own allow switch is not consulted for Shift+Insert).
     const bool allowed = PasteBudget().Allow(PasteClock());
-    edit->SetPasteAllowed(allowed ? 1 : 0);
-    if (!allowed) {
-        AddLine(Fmt(kPasteLimit, static_cast<int>(CChatPasteBudget::kPastesPerWindow)));
-        LogInfo("[PRoomChattingImpl] paste refused");
-    }
+    if (param)
+        *reinterpret_cast<std::int32_t*>(param) = allowed ? 1 : 0;
+    if (allowed)
+        return 0;
+    AddLine(Fmt(kPasteLimit, static_cast<int>(CChatPasteBudget::kPastesPerWindow)));
+    LogInfo("[PRoomChattingImpl] paste refused");
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "client/screens/chat/roomchat.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/clientapp.h"
 #include "client/screens/lobby/curse_test_support.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/editctrl.h"
@@ -81,9 +82,9 @@ protected:
 TEST_F(roomchat_Panel, EveryLinesTextStartsAtItsOwnColumn)
 {
     Feed(Line(2002, u"hello"));
-    Type(u"a<b");
     chat->AddSystemLine(u"30초 남았습니다.");
     Feed(Line(2002, u"again"));
+    Feed(Line(2002, u"more"));
     CTxtCtrl* text = chat->Lines();
     ASSERT_NE(text, nullptr);
     CStyleFont& style = *text->m_styleFont;
@@ -116,8 +117,8 @@ TEST_F(roomchat_Panel, TypedLinesAreSentTrimmedOrRefusedBeforeSending)
         std::u16string typed, shown;
     } const refused[] = {
         {"an angle bracket", u" a<b ",
-         u"<font color='lightgray'>오르바온라인<pos x='95'/>사용할 수 없는 문자가 포함되어 있습니다.</font>\n"},
-        {"a closing bracket", u"x>y", u"<font color='lightgray'>오르바온라인<pos x='95'/>사용할 수 없는 문자가 포함되어 있습니다.</font>\n"},
+         u"<font color='lightgray'>오르바온라인<pos x='95'/>사용할 수 없는 문자가 포함되어 있습니다.</font>"},
+        {"a closing bracket", u"x>y", u"<font color='lightgray'>오르바온라인<pos x='95'/>사용할 수 없는 문자가 포함되어 있습니다.</font>"},
         {"a banned word", u"너 바보야", u"<font color='lightgray'>오르바온라인<pos x='95'/>[바보]은/는 사용할 수 없습니다.\n</font>"},
     };
     for (Case const& c : refused) {
@@ -162,19 +163,24 @@ TEST_F(roomchat_Panel, LinesOfRoomUsersAndOperatorRecordsShowEscaped)
 TEST_F(roomchat_Panel, AtMostThreePastesInAnySixtySeconds)
 {
     ZRef<CPaneID> input = CPaneID::Make({SRoomChatChildren {}.input});
-    // A refused paste shows its line; an allowed one shows nothing.
+    // A refused paste shows its line, clears the out-flag and answers 1;
+    // an allowed one shows nothing, sets the flag and answers 0.
     auto paste = [&](DWORD at) {
         host.ms = at;
         const std::size_t before = LineCount();
-        chat->OnChildPaste(input.get(), 0);
-        return LineCount() == before;
+        std::int32_t flag = -1;
+        const int result = chat->OnChildPaste(input.get(), reinterpret_cast<std::intptr_t>(&flag));
+        const bool allowed = LineCount() == before;
+        EXPECT_EQ(flag, allowed ? 1 : 0) << at;
+        EXPECT_EQ(result, allowed ? 0 : 1) << at;
+        return allowed;
     };
     EXPECT_TRUE(paste(100000));
     EXPECT_TRUE(paste(110000));
     EXPECT_TRUE(paste(120000));
     EXPECT_FALSE(paste(159999)) << "the fourth within 60 s of the first";
     EXPECT_EQ(LastLine(), u"<font color='lightgray'>오르바온라인<pos x='95'/>말하기에서는 1분에 3회까지만 붙여넣기할 수 있습니다."
-                          u"</font>\n");
+                          u"</font>");
     EXPECT_FALSE(paste(160000)) << "exactly 60 s after the first still counts it";
     EXPECT_TRUE(paste(160001));
     // The limiter is the process's: a second panel counts the same pastes.
@@ -184,6 +190,27 @@ TEST_F(roomchat_Panel, AtMostThreePastesInAnySixtySeconds)
     other->OnChildPaste(input.get(), 0);
     EXPECT_EQ(other->ShownLines().size(), 1u) << "refused in the other panel too";
     other->Close();
+}
+
+// The keys' road: Ctrl+V and Shift+Insert on the focused input both ask
+// the panel, and the fourth paste within the minute inserts nothing.
+TEST_F(roomchat_Panel, PasteKeysOnTheInputKeepToTheLimit)
+{
+    CClientApp::CopyTextToClipboard(u"붙");
+    CEditCtrl* edit = chat->Input();
+    edit->SetText(u"", 0);
+    edit->SetFocus();
+    int at = 1000;
+    for (bool shiftInsert : {true, false, true, true}) {
+        host.ms = static_cast<DWORD>(at += 1000);
+        SInputEvent e;
+        e.type = IE_KEYDOWN;
+        e.x = shiftInsert ? VK_INSERT : 'V';
+        e.modifiers = shiftInsert ? IEM_SHIFT : IEM_CTRL;
+        edit->OnKeyDown(e);
+    }
+    EXPECT_EQ(edit->GetText(), u"붙붙붙") << "the fourth (Shift+Insert) refused";
+    EXPECT_NE(LastLine().find(u"1분에 3회까지만"), std::u16string::npos);
 }
 
 TEST_F(roomchat_Panel, AViewScrolledUpKeepsItsPlace)

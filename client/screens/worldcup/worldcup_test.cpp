@@ -7,6 +7,8 @@
 #include "client/screens/worldcup/worldcuplobby.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/session.h"
+#include "client/screens/rooms/teammgmtsave.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/worldcupuser.h"
 #include "client/handlers/emptystore_test_util.h"
@@ -16,7 +18,12 @@
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/worldcup/worldcuproad.h"
 
+#include "platform/testing/capture.h"
+#include "platform/base/utf.h"
+#include "platform/testing/tempname.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <filesystem>
 
 #include <cstring>
 
@@ -200,8 +207,9 @@ TEST(worldcup_Names, OutOfRangeIndexesGiveEmptyTexts)
     EXPECT_EQ(GetWorldCupStageName(-1), u"");
 }
 
-// ---- status texts; "%g" and "%d.%d%%" as Python's printf-style
-// formatting writes them ('%g' % 3.5 == '3.5', '%d.%d%%' % (0, 1) == '0.1%').
+// ---- status texts; the experience and star-point figures are what
+// Python's printf-style formatting writes ('%d.%d%%' of the per-mille's
+// tenths, '%g' of the halves), asked of Python itself.
 TEST(worldcup_Status, TheStatusTextsTable)
 {
     struct Case {
@@ -210,18 +218,39 @@ TEST(worldcup_Status, TheStatusTextsTable)
         int stars;
         std::int64_t items;
         int expProgress;
-        char16_t const* expText;
-        char16_t const* starsText;
     } const cases[] = {
-        {"level index 3, 550 of 1100", 550, 3, 1100, 250, 7, -1, 50, u"50.0%", u"3.5 개"},
-        {"level index 2, 1 of 900", 1, 2, 900, 250, 7, 0, 0, u"0.1%", u"3.5 개"},
-        {"level index 9: the top", 5000, 9, 0, 250, 7, 4, 100, u"Max", u"3.5 +<font color='red'>2</font> 개"},
+        {"level index 3, 550 of 1100", 550, 3, 1100, 250, 7, -1, 50},
+        {"level index 2, 1 of 900", 1, 2, 900, 250, 7, 0, 0},
+        {"level index 9: the top", 5000, 9, 0, 250, 7, 4, 100},
     };
+    std::string program = "cases = [";
+    for (Case const& c : cases)
+        program += "(" + std::to_string(c.exp) + "," + std::to_string(c.level) + "," + std::to_string(c.needed) + "," +
+                   std::to_string(c.stars) + "," + std::to_string(c.items) + "),";
+    program += "]\n"
+               "for exp, level, needed, stars, items in cases:\n"
+               "    p = exp * 1000 // needed if level < 9 else 0\n"
+               "    print('Max' if level >= 9 else '%d.%d%%' % (p // 10, p % 10))\n"
+               "    print('%g 개' % (stars * 0.5) if items <= 0 else\n"
+               "          \"%g +<font color='red'>%g</font> 개\" % (stars * 0.5, items * 0.5))\n";
+    const std::filesystem::path script = UniqueTempPath("wcstatus", ".py");
+    {
+        std::ofstream out(script);
+        out << program;
+    }
+    int status = -1;
+    std::vector<std::string> lines = OutputLines(CommandOutput("python3 '" + script.string() + "'", &status));
+    std::filesystem::remove(script);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    for (std::string& l : lines)
+        l.erase(l.find_last_not_of("\r\n") + 1);
+    std::size_t at = 0;
     for (Case const& c : cases) {
         const SWorldCupStatusTexts t = MakeWorldCupStatusTexts(1250, c.exp, c.level, c.needed, c.tickets, c.stars, c.items);
         EXPECT_EQ(t.expProgress, c.expProgress) << c.name;
-        EXPECT_EQ(t.exp, c.expText) << c.name;
-        EXPECT_EQ(t.stars, c.starsText) << c.name;
+        EXPECT_EQ(t.exp, platform::Utf8ToUtf16(lines[at++])) << c.name;
+        EXPECT_EQ(t.stars, platform::Utf8ToUtf16(lines[at++])) << c.name;
         EXPECT_EQ(t.level, LobbyFormat(u"%d", c.level + 1)) << c.name;
         EXPECT_EQ(t.tickets, u"(현재<font color = 'red'> 2</font> 장 보유)") << c.name;
         EXPECT_EQ(t.ticketProgress, 50) << c.name;
@@ -241,18 +270,24 @@ TEST(worldcup_Status, TheNeededExperienceOfTheRecordsLevelIndex)
     }
 }
 
-// The preliminary grade by strength and its cost; the texts are those of
-// Python's '%g' % (grade * 0.5).
+// The preliminary grade by strength and its cost; the cost figures are
+// what Python's '%g' % (grade * 0.5) prints, asked of Python itself.
 TEST(worldcup_Stars, GradeAndCostTable)
 {
     const std::pair<int, int> grades[] = {{8999, 1},   {9000, 2},   {10999, 3},  {11000, 4}, {12999, 5}, {13000, 6},
                                           {14999, 7},  {15000, 8},  {15499, 8},  {15500, 9}, {15999, 9}, {16000, 10}};
     for (auto const& [strength, grade] : grades)
         EXPECT_EQ(WorldCupPreliminaryGrade(strength), grade) << strength;
-    char16_t const* costs[] = {u"0.5", u"1", u"1.5", u"2", u"2.5", u"3", u"3.5", u"4", u"4.5", u"5"};
+    int status = -1;
+    const std::vector<std::string> costs =
+        OutputLines(CommandOutput("python3 -c \"for g in range(1, 11): print('%g' % (g * 0.5))\"", &status));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(costs.size(), 10u);
     for (int g = 1; g <= 10; ++g) {
+        std::string figure = costs[static_cast<std::size_t>(g - 1)];
+        figure.erase(figure.find_last_not_of("\r\n") + 1);
         const std::u16string want = std::u16string(u"경기 대기실 에 입장 시<font color='blue'> 스타포인트</font><font color='red'> ") +
-                                    costs[g - 1] + u"개</font> 가 소모됩니다.";
+                                    platform::Utf8ToUtf16(figure) + u"개</font> 가 소모됩니다.";
         EXPECT_EQ(WorldCupEntryCostText(g), want) << g;
     }
 }
@@ -354,6 +389,19 @@ TEST_F(worldcup_Screens, SinglePlayNeedsEightStarPointsUnlessInAPcRoom)
         EXPECT_EQ(d->StarPointsOk(), c.ok) << c.name;
         EXPECT_EQ(Buttons(d.get()), c.buttons) << c.name;
         EXPECT_EQ(d->MainText().empty(), c.pcRoom) << c.name << ": the PC room's notice has no main text";
+        d->Close();
+    }
+    // Outside a PC room the session's PC-room counter gives the benefit
+    // with the bonus; the bonus alone does not.
+    host.stars = 0;
+    host.owned.clear();
+    host.pcRoom = false;
+    bonus = 1;
+    for (std::uint16_t counter : {1, 0}) {
+        CMyInfo::GetInstance()->m_pcRoomCounter = counter;
+        ZRef<CWorldCupPVPInviteDlg> d = Open(13);
+        EXPECT_EQ(d->StarPointsOk(), counter > 0) << counter;
+        EXPECT_EQ(d->MainText().empty(), counter > 0) << counter;
         d->Close();
     }
 }
@@ -558,6 +606,31 @@ TEST_F(worldcup_Screens, TheLevelUpPopupsShortcutsAndRefusals)
     EXPECT_EQ(ChildText(d, CWorldCupLvUpRewardDlg::kItem), u"유니폼 카드 교환권");
 }
 
+// Level 5's shortcut: the context reset to game type 0 with the local
+// user rebuilt from the own team before the squad screen opens.
+TEST_F(worldcup_Screens, TheLevelFiveShortcutRebuildsTheLocalUserForTheSquadScreen)
+{
+    const SWorldCupRewardData reward = CWorldCupUserManager().GetLevelReward(5);
+    ASSERT_NE(reward.itemCode, 0u);
+    AddItem(static_cast<std::int32_t>(reward.itemCode), u"레벨 5 보상");
+    CMyInfo* info = CMyInfo::GetInstance();
+    const ZXStringW name = info->m_name;
+    info->m_name = ZXStringW(u"오감독");
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.Reset();
+    ctx.SetLocalUsn(64010);
+    ctx.gameType = 7;
+    CWorldCupLvUpRewardDlg* d = ShowWorldCupLvUpReward(0, 5);
+    ASSERT_NE(d, nullptr);
+    Click(d, CWorldCupLvUpRewardDlg::kShortcut);
+    USERINFO const* me = ctx.FindMyUser();
+    ASSERT_NE(me, nullptr) << "the local user was rebuilt";
+    EXPECT_EQ(me->name, ZXStringW(u"오감독"));
+    EXPECT_EQ(ctx.gameType, 0);
+    EXPECT_NE(CPaneMan::PublishedRoot()->GetNthDescendant<CTeamMgmtPaneSave>(0, false), nullptr);
+    info->m_name = name;
+}
+
 TEST_F(worldcup_Screens, TheVictoryDialogsRewardsAndStages)
 {
     AddItem(610100, u"스타포인트");
@@ -595,6 +668,26 @@ TEST_F(worldcup_Screens, TheRewardsDialogListsNineLevelsAndOpensOnce)
     EXPECT_EQ(ChildText(list->GetChildByIndex(0), 1), u"팀 이동 쿠폰 1장");
     EXPECT_EQ(ChildText(list->GetChildByIndex(1), 1), u"") << "the shop lacks level 2's item";
     EXPECT_EQ(OpenWorldCupRewardsDialog(), nullptr) << "it holds the focus";
+}
+
+// A pending entry survives the lobby's reset of the game context: its kind
+// and both room flags are set again; without one the reset stands.
+TEST_F(worldcup_Screens, TheLobbyKeepsAPendingEntrysKindAndRoomFlags)
+{
+    RegisterWorldCupScreens();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CPane* lobby = SwitchToMainScreen(EMainScreen::WorldCupLobby);
+    ASSERT_NE(lobby, nullptr);
+    for (bool pending : {true, false}) {
+        WorldCupEntryPending() = pending;
+        ctx.pvpTournamentKind = 2;
+        ctx.roomFlagA = ctx.roomFlagB = 0;
+        lobby->OnInitialUpdate();
+        EXPECT_EQ(ctx.pvpTournamentKind, pending ? 2 : 0) << pending;
+        EXPECT_EQ(ctx.roomFlagA, pending ? 1 : 0) << pending;
+        EXPECT_EQ(ctx.roomFlagB, pending ? 1 : 0) << pending;
+    }
+    WorldCupEntryPending() = false;
 }
 
 TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews)

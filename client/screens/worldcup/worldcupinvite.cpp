@@ -140,15 +140,27 @@ int WorldCupPreliminaryGrade(int strength)
 
 void SetWorldCupPcRoomBonusSource(std::function<int()> source) { WiPcRoomBonusSource() = std::move(source); }
 
-bool WorldCupPcRoomBenefit()
+int WorldCupPcRoomBonus()
 {
-    int bonus = 0;
     if (WiPcRoomBonusSource())
-        bonus = WiPcRoomBonusSource()();
-    else if (CClientApp const* app = GetClientApp())
-        bonus = app->GetPCRoomBonus(kPcRoomBonusKind);
-    return bonus != 0 && LobbyHost().IsPCRoom();
+        return WiPcRoomBonusSource()();
+    CClientApp const* app = GetClientApp();
+    return app ? app->GetPCRoomBonus(kPcRoomBonusKind) : 0;
 }
+
+bool WorldCupInPcRoom() { return LobbyHost().IsPCRoom() || CMyInfo::GetInstance()->m_pcRoomCounter > 0; }
+
+void KeepPendingWorldCupEntry(std::int32_t tournamentKind)
+{
+    if (!WorldCupEntryPending())
+        return;
+    CGameContext* gc = CGameContext::GetInstance();
+    gc->pvpTournamentKind = tournamentKind;
+    gc->roomFlagA = 1;
+    gc->roomFlagB = 1;
+}
+
+bool WorldCupPcRoomBenefit() { return WorldCupPcRoomBonus() != 0 && WorldCupInPcRoom(); }
 
 std::u16string WorldCupEntryCostText(int grade) { return LobbyFormat(kStarCost, grade * 0.5); }
 

@@ -39,10 +39,16 @@ enum EWorldCupInviteResult : int {
 // WorldCupModeFlags (worldcupmessages.h).
 
 // The star-point rules: available points (the session's count and the
-// owned star-point items), the PC-room benefit (the kind-7 bonus and a PC
-// room) and the preliminary grade of a team's strength (1 to 10).
+// owned star-point items), the PC-room benefit (the kind-7 bonus, and a PC
+// room or the session's PC-room counter above 0) and the preliminary grade
+// of a team's strength (1 to 10).
 int WorldCupPreliminaryGrade(int strength);
+int WorldCupPcRoomBonus();
+bool WorldCupInPcRoom();
 bool WorldCupPcRoomBenefit();
+// After a lobby's reset of the game context: a pending World Cup entry gets
+// its tournament kind back and both room flags set again.
+void KeepPendingWorldCupEntry(std::int32_t tournamentKind);
 // Tests set the PC-room bonus; null reads the application's.
 void SetWorldCupPcRoomBonusSource(std::function<int()> source);
 // The half-grade cost text of a preliminary entry ("%g", C locale).

@@ -323,8 +323,7 @@ int PWorldCupLobbySingle::OnPacket(int type, CInPacket& packet)
         return 1;
     packet.SetReadPos(start);
     if (type == kWorldCupNewSeasonReply) {
-        // The new season's record is the PvE screens'; the team selection
-        // that follows is theirs too.
+        ApplyWorldCupPveNewSeason(packet);
         LogInfo("[PWorldCupLobbySingle] new season (208)");
         SwitchToWorldCupPvETeamSelect();
     }
@@ -370,8 +369,7 @@ int CWorldCupLobbyPane::OnInitialUpdate()
     if (kind == 1 || kind == 2)
         CWorldCupRewardInfo::GetInstance();
     WlResetToMatchSettings();
-    if (WorldCupEntryPending())
-        gc->pvpTournamentKind = kind;
+    KeepPendingWorldCupEntry(kind);
     WorldCupModeFlags().inWorldCupMode = true;
     UpdateAll();
     LogInfo("[CWorldCupLobbyPane] requests sent (164, 165)");
@@ -571,6 +569,8 @@ int CWorldCupLvUpRewardDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             OpenCardScreen();
         } else if (m_kind == 0 && m_value == 5) {
             WlResetToMatchSettings();
+            // The squad screen reads the own team from the room record.
+            CGameContext::GetInstance()->BuildLocalUser(true, OwnLocalTeamData());
             OpenTeamMgmtSaveScreen();
         } else if (m_kind <= 1) {
             SwitchToMainScreen(EMainScreen::LeaguePlay);

@@ -10,11 +10,13 @@
 #include "client/data/managers/worldcupuser.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
+#include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/screens/worldcup/worldcupinvite.h"
+#include "client/screens/worldcup/worldcupteamsel.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/comboctrl.h"
@@ -34,8 +36,6 @@ constexpr char16_t kPvNoticeText[] =
 constexpr char16_t kPvInstruction[] =
     u"원하시는 팀을 선택하시고\n 아래 <font color='blue'> 완료 </font> 버튼을 누르세요.";
 constexpr char16_t kPvChooseTeam[] = u"팀을 선택해주십시오.";
-constexpr char16_t kPvNoStarPoints[] =
-    u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.";
 constexpr char16_t kPvGroupTitle[] = u"2010 남아공 월드컵 조 편성";
 constexpr char16_t const* kPvDrawGroupNames[] = {u"A 조", u"B 조", u"C 조", u"D 조",
                                                u"E 조", u"F 조", u"G 조", u"H 조"};
@@ -110,6 +110,23 @@ CWorldCupTeamData* PvData()
 // ---- the season's state
 
 bool IsWorldCupPveSeasonFinished(CWorldCupTeamData const& data) { return data.IsWorldCupPveKnockoutStarted(); }
+
+void ApplyWorldCupPveNewSeason(CInPacket& packet)
+{
+    CWorldCupRewardInfo* reward = CWorldCupRewardInfo::GetInstance();
+    CWorldCupTeamData* teams = CWorldCupTeamData::GetInstance();
+    teams->m_reward = reward;
+    // The season record: four u32 and the tactic block.
+    if (packet.GetRemaining() < 16 + sizeof reward->m_status.pveTactics) {
+        reward->m_status.pveTeam = 0;
+        LogError("[CWorldCupPveManager] 208 is short (%u bytes): the side only cleared",
+                 static_cast<unsigned>(packet.GetRemaining()));
+        return;
+    }
+    ReadWorldCupPveSeason(*teams, packet);
+    RestoreWorldcupPveSeason(*teams, CClientSocket::GetInstance()->GetUserSerial());
+    LogInfo("[CWorldCupPveManager] new season (208): side %d", reward->m_status.pveTeam);
+}
 
 bool WorldCupPveNoticeNeeded(int available, SYSTEMTIME const& noticeDate, SYSTEMTIME const& today)
 {
@@ -490,11 +507,8 @@ int CWorldCupPvETeamSelectPane::OnAppEvent2050(std::uint32_t)
         WorldCupPveNoticeNeeded(AvailableStarPoints(), CWorldCupUserManager().NoticeDate(), LobbyHost().ServerTime())) {
         const int r = RunWorldCupInviteDialog(13, 0, static_cast<std::uint32_t>(m_team));
         if (r != kInviteResultConfirm) {
-            // The repurchase popup is another screen's; until it is there
-            // the offer is logged.
-            LogInfo("[CWorldCupPvETeamSelectPane] star points refused (%d): offer of item %u", r,
-                    kWorldCupStarPointItem);
-            LobbyHost().ShowModelessMessage(LobbyText(kPvNoStarPoints));
+            LogInfo("[CWorldCupPvETeamSelectPane] star points refused (%d)", r);
+            OpenWorldCupStarPointRepurchase();
             return 1;
         }
     }

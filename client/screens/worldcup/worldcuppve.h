@@ -35,6 +35,11 @@ constexpr int kWorldCupPveTeamRows = 17;
 // ---- the season's state as the screens read it
 // The knock-out stages are over: stage 4 (the final) with its day played.
 bool IsWorldCupPveSeasonFinished(CWorldCupTeamData const& data);
+class CInPacket;
+// Reply 208 (a new season): the whole season read into the season's store
+// (its record, results, round teams and squad) and its schedule restored; a
+// body too short for the season record only clears the chosen side.
+void ApplyWorldCupPveNewSeason(CInPacket& packet);
 // The notice of a match's star points must be shown (and confirmed): the
 // available points are below 8, or the notice was last confirmed on
 // another day (month or day) than today's server date.

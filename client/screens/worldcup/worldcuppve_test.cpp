@@ -24,6 +24,9 @@
 #include "platform/testing/sourcedir.h"
 #include "platform/testing/tempname.h"
 
+#include "client/screens/shop/repurchase.h"
+#include "client/data/managers/session.h"
+#include "tools/testserver/core/careerbodies.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -408,6 +411,20 @@ protected:
     SWorldCupPvpState pvp;
 };
 
+// The lobby's reset keeps a pending entry: its kind and both room flags.
+TEST_F(worldcuppve_Screens, TheLobbyKeepsAPendingEntrysKindAndRoomFlags)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    WorldCupEntryPending() = true;
+    ctx.pvpTournamentKind = 1;
+    ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+    EXPECT_EQ(ctx.pvpTournamentKind, 1);
+    EXPECT_EQ(ctx.roomFlagA, 1);
+    EXPECT_EQ(ctx.roomFlagB, 1);
+    lobby->Close();
+    WorldCupEntryPending() = false;
+}
+
 TEST_F(worldcuppve_Screens, EightPointsConfirmedTodayStartAtOnce)
 {
     ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
@@ -465,6 +482,54 @@ TEST_F(worldcuppve_Screens, TooFewStarPointsRefuseWithoutARequest)
     EXPECT_EQ(lobby->Start(), CWorldCupPvELobbyPane::EStart::StarPoints);
     EXPECT_EQ(Sent(kWorldCupPveMatchRequest), 0);
     lobby->Close();
+}
+
+// The match's free rule by nation: in nation 1 the kind-7 bonus alone, in
+// the others a PC room or the session's PC-room counter alone.
+TEST_F(worldcuppve_Screens, TheMatchIsFreeByTheNationsOwnPcRoomRule)
+{
+    struct Case {
+        char const* name;
+        int nation, bonus;
+        bool pcRoom;
+        std::uint16_t counter;
+        bool free;
+    } const cases[] = {
+        {"nation 1, the bonus outside a PC room", 1, 1, false, 0, true},
+        {"nation 1, a PC room without the bonus", 1, 0, true, 0, false},
+        {"Korea, a PC room without the bonus", 0, 0, true, 0, true},
+        {"Korea, the counter alone", 0, 0, false, 1, true},
+        {"Korea, the bonus alone", 0, 1, false, 0, false},
+    };
+    for (Case const& c : cases) {
+        ZRef<CWorldCupPvELobbyPane> lobby = Lobby();
+        host.stars = 0;
+        host.nation = c.nation;
+        host.pcRoom = c.pcRoom;
+        CMyInfo::GetInstance()->m_pcRoomCounter = c.counter;
+        const int bonus = c.bonus;
+        SetWorldCupPcRoomBonusSource([bonus] { return bonus; });
+        bool asked = false;
+        if (!c.free)
+            loop.Then([&asked] {
+                CPane* root = CPaneMan::PublishedRoot();
+                auto* d = root ? root->GetNthDescendant<CWorldCupPVPInviteDlg>(0, true) : nullptr;
+                ASSERT_NE(d, nullptr);
+                asked = d->Kind() == 13;
+                d->Close();
+            });
+        const std::size_t sent = static_cast<std::size_t>(Sent(kWorldCupPveMatchRequest));
+        const auto result = lobby->Start();
+        EXPECT_EQ(result == CWorldCupPvELobbyPane::EStart::Sent, c.free) << c.name;
+        EXPECT_EQ(static_cast<std::size_t>(Sent(kWorldCupPveMatchRequest)), sent + (c.free ? 1 : 0)) << c.name;
+        EXPECT_EQ(asked, !c.free) << c.name;
+        if (PRepurchase* offer = TopRepurchasePopup())
+            offer->Close();
+        lobby->Close();
+    }
+    CMyInfo::GetInstance()->m_pcRoomCounter = 0;
+    host.nation = 0;
+    host.pcRoom = false;
 }
 
 TEST_F(worldcuppve_Screens, MessagesFortySixAndSeventyEightStopHere)
@@ -683,12 +748,26 @@ TEST_F(worldcuppve_Screens, ACancelledRestartSendsNothingAndAConfirmedOneAwaitsT
     main->OnChildBtnClicked(CPaneID::Make({PWorldCupPvELobbyMain::kRestart}).get(), 0);
     EXPECT_EQ(Sent(kWorldCupNewSeasonRequest), 1);
     EXPECT_TRUE(LastBody(kWorldCupNewSeasonRequest).empty());
-    // 208 (a new season with team 0) clears the side and opens the team
-    // selection.
+    // 208 carries the new season whole (the test server's writer): its
+    // record replaces the old one; a body too short for the record only
+    // clears the side. Either opens the team selection.
+    ob2test::WorldCupPveSeason next;
+    next.team = 0;
+    next.group = 3;
+    next.round = 0;
+    const ob2test::Bytes body = ob2test::WriteWorldCupPveSeason(next);
     CSendPacket reply(kWorldCupNewSeasonReply);
+    reply.WriteBytes(body.data(), body.size());
     CInPacket in = Incoming(reply);
     main->OnPacket(kWorldCupNewSeasonReply, in);
     EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 0);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveGroup, 3) << "the season record read";
+    CWorldCupRewardInfo::GetInstance()->m_status.pveTeam = 7;
+    CSendPacket shortReply(kWorldCupNewSeasonReply);
+    CInPacket bare = Incoming(shortReply);
+    ApplyWorldCupPveNewSeason(bare);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveTeam, 0);
+    EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.pveGroup, 3) << "the rest kept";
     CPane* root = CPaneMan::PublishedRoot();
     EXPECT_NE(root ? root->GetNthDescendant<CWorldCupPvETeamSelectPane>(0, true) : nullptr, nullptr);
     lobby->Close();

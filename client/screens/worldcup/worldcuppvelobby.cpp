@@ -15,6 +15,7 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/worldcup/worldcupbroadcast.h"
 #include "client/screens/worldcup/worldcupinvite.h"
+#include "client/screens/worldcup/worldcupteamsel.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screenswitch.h"
@@ -46,8 +47,6 @@ constexpr char16_t kPlSeasonOver[] =
 constexpr char16_t kPlEliminated[] =
     u"<font color='blue'>%s</font> 진출에<font color='red'> 실패</font> 하였습니다.\n\n'월드컵 새로하기' 버튼을 "
     u"클릭하여\n새로운 리그를 시작하세요.";
-constexpr char16_t kPlNoStarPoints[] =
-    u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.";
 constexpr char16_t kPlStandingTitles[][4] = {u"순위", u"국가", u"승", u"무", u"패", u"점수", u"골득실"};
 constexpr int kPlBracketRows = 15, kPlBigBracketRows = 8;
 
@@ -702,7 +701,7 @@ int PWorldCupPvELobbyMain::OnPacket(int type, CInPacket& packet)
         return 1;
     packet.SetReadPos(start);
     if (type == kWorldCupNewSeasonReply) {
-        PlStatus().pveTeam = 0;
+        ApplyWorldCupPveNewSeason(packet);
         LogInfo("[PWorldCupPvELobbyMain] new season (208)");
         SwitchToWorldCupPvETeamSelect();
     }
@@ -729,14 +728,15 @@ int CWorldCupPvELobbyPane::OnInitialUpdate()
         d->InitWorldCupPveGroupTable();
     CGameContext* gc = CGameContext::GetInstance();
     const std::int32_t kind = gc->pvpTournamentKind;
+    if (kind == 1 || kind == 2)
+        CWorldCupRewardInfo::GetInstance();
     gc->Reset();
     gc->SetMatchSettings(3, 0, 0, 0, 0, 2);
     CSendPacket slot(kWorldCupPveSlotMessage);
     slot.WriteU8(gc->GetMySlot());
     LobbyHost().Send(slot);
     BuildWorldCupPveLocalUser();
-    if (WorldCupEntryPending())
-        gc->pvpTournamentKind = kind;
+    KeepPendingWorldCupEntry(kind);
     CSendPacket enter(kWorldCupPveEnterMessage);
     LobbyHost().Send(enter);
     UpdateAll();
@@ -779,13 +779,14 @@ CWorldCupPvELobbyPane::EStart CWorldCupPvELobbyPane::Start()
         LobbyHost().ShowMessage(LobbyFormat(kPlEliminated, PlText(CupRoundName(s.pveRound)).c_str()), 3);
         return EStart::Eliminated;
     }
-    if (!WorldCupPcRoomBenefit() &&
+    // The match's own free rule: in nation 1 the kind-7 bonus alone, in
+    // every other nation a PC room (or the session's counter) alone.
+    const bool free = LobbyHost().Nation() == 1 ? WorldCupPcRoomBonus() != 0 : WorldCupInPcRoom();
+    if (!free &&
         WorldCupPveNoticeNeeded(AvailableStarPoints(), CWorldCupUserManager().NoticeDate(), LobbyHost().ServerTime()) &&
         RunWorldCupInviteDialog(13, 0, static_cast<std::uint32_t>(s.pveTeam)) != kInviteResultConfirm) {
-        // The repurchase popup is another screen's; until it is there the
-        // offer is logged.
-        LogInfo("[CWorldCupPvELobbyPane] star points refused: offer of item %u", kWorldCupStarPointItem);
-        LobbyHost().ShowModelessMessage(LobbyText(kPlNoStarPoints));
+        LogInfo("[CWorldCupPvELobbyPane] star points refused");
+        OpenWorldCupStarPointRepurchase();
         return EStart::StarPoints;
     }
     if (!LobbyHost().CheckPendingInvites(0))

@@ -40,8 +40,6 @@ constexpr char16_t kSearchingText[] = u"상대를 찾고 있습니다...";
 constexpr char16_t kPlaying[] = u"현재<font color='blue'> %s</font> 팀으로<font color='blue'> %s</font> 경기를 진행 중입니다.";
 constexpr char16_t kPrelimPending[] = u"이미 예선 토너먼트 경기에 참가 신청 하였습니다.";
 constexpr char16_t kFinalPending[] = u"이미 결선 토너먼트 경기에 참가 신청 하였습니다.";
-constexpr char16_t kPvNoStars[] =
-    u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.";
 constexpr char16_t kFinalDescription[] =
     u"최고 실력을 가진 유저들이 참여하는 토너먼트로, 경기\n진행 상황이 생방송으로 서버에 방송됩니다. 높은 보상이\n주어지며, "
     u"참여하시려면<font color='green'> 결선 토너먼트 참여 티켓</font>이\n필요합니다.";
@@ -554,7 +552,7 @@ int PWorldCupPVPMatchNormal::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             user.SetPreliminaryHistoryCount(PvHistoryCount());
             ApplyPreliminary(user.PreliminaryTeam(), user.PreliminaryHistoryCount());
         } else {
-            OpenWorldCupStarPointRepurchase(LobbyText(kPvNoStars));
+            OpenWorldCupStarPointRepurchase();
         }
     } else if (stage == 2 && button == 6) {
         AskRestartWithNewTeam();

@@ -3,6 +3,10 @@
 // team selections' bands, costs, pages and guards, the result dialog.
 #include "client/screens/worldcup/worldcuppvp.h"
 #include "client/screens/lobby/home/lobbyscreens.h"
+#include "client/screens/lobby/home/lobbyservices.h"
+#include "client/screens/shop/repurchase.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/screens/worldcup/worldcupinvite.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/screens/worldcup/worldcupteamsel.h"
@@ -295,9 +299,24 @@ TEST_F(worldcuppvp_Screens, TheNextRoundsNoticeClosedOffersTheRepurchaseAndCance
         EXPECT_EQ(d->Kind(), 3);
         d->Close();
     });
+    CLobbyScreenServices services;
+    SetScreenServices(&services);
+    OBItemInfo star;
+    star.key = star.itemCode = static_cast<std::int32_t>(kWorldCupStarPointItem);
+    star.name = ZXStringW(u"스타포인트");
+    CShop::GetInstance()->AddItemInfo(star);
     Click(normal, {2, 5});
     EXPECT_EQ(Sent(kWorldCupPrelimEntryMessage), 0) << "-1: no entry";
     EXPECT_EQ(normal->Stage(), 2);
+    // The repurchase popup offers the star-point item.
+    PRepurchase* offer = TopRepurchasePopup();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(ChildText(offer, PRepurchase::kMessage),
+              u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.");
+    ASSERT_EQ(offer->List()->ItemCount(), 1);
+    EXPECT_EQ(offer->List()->Items()[0]->GetItemCode(), kWorldCupStarPointItem);
+    offer->Close();
+    SetScreenServices(nullptr);
     loop.Then([&] {
         auto* d = main->GetNthDescendant<CWorldCupPVPInviteDlg>(0, false);
         ASSERT_NE(d, nullptr);

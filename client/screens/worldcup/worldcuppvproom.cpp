@@ -557,10 +557,23 @@ void PWorldCupPVPRoomRight::OnUpdate()
         std::u16string teamName;
         std::uint16_t country = 0;
         if (RmTeam(static_cast<std::uint32_t>(u.baseTeamId), teamName, country))
-            brief.name = ZXStringW(teamName.c_str());
+            brief.name = ZXStringW(EscapeMarkupText(teamName).c_str());
         brief.teamId = u.baseTeamId;
         brief.number = RmStrength(static_cast<std::uint32_t>(u.baseTeamId));
-        SetTeamBriefPanel(summary, brief, eBRIEF_NAME);
+        // The four rating gauges from the team table (an own team, a
+        // negative id, reads the stand-in row) and the user's grade badge.
+        if (COBPermanentData const* data = COBPermanentData::Published())
+            if (OBTeam const* t = data->FindTeam(u.baseTeamId < 0 ? kCustomTeamStand : u.baseTeamId)) {
+                brief.values[0] = t->ratings[0];
+                brief.values[1] = t->ratings[1];
+                brief.values[2] = t->ratings[2];
+                brief.values[3] = t->overallRating;
+            }
+        for (int b = 0; b < 3; ++b)
+            brief.badge[b] = x ? static_cast<std::int32_t>(x->userValues[5 + b]) : 0;
+        SetTeamBriefPanel(summary, brief,
+                          eBRIEF_NAME | eBRIEF_VALUE1 | eBRIEF_VALUE1 << 1 | eBRIEF_VALUE1 << 2 | eBRIEF_VALUE1 << 3 |
+                              eBRIEF_CREST | eBRIEF_BADGE);
         if (summary) {
             SetPaneText(summary->GetChildByIndex(13), RmNumber(brief.number));
             SetPaneText(summary->GetChildByIndex(17), LobbyText(u"<img>worldcup\\pvp\\wc_pvp_tournament_wpoint.tga</img> 레벨"));
@@ -595,7 +608,7 @@ int PWorldCupPVPRoomChatImpl::OnPacket(int type, CInPacket& packet)
     // The co-op's room records (38) are not this room's.
     if (type == 38)
         return 0;
-    return CCoopPaneRoomchat::OnPacket(type, packet);
+    return PRoomChattingImpl::OnPacket(type, packet);
 }
 
 int PWorldCupPVPRoomChatImpl::OnChildEditEnter(CPaneID* id, std::intptr_t param)
@@ -603,7 +616,7 @@ int PWorldCupPVPRoomChatImpl::OnChildEditEnter(CPaneID* id, std::intptr_t param)
     if (auto* edit = GetChild<CEditCtrl>(kEdit); edit && FindPaneByID(id) == edit)
         if (edit->GetText().find_first_of(u"<>") != std::u16string::npos)
             LogInfo("[PWorldCupPVPRoomChatImpl] a line with markup characters refused");
-    return CCoopPaneRoomchat::OnChildEditEnter(id, param);
+    return PRoomChattingImpl::OnChildEditEnter(id, param);
 }
 
 // ---- the room
@@ -1227,6 +1240,17 @@ void RegisterWorldCupPvpRoom()
             ZRef<TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>> pane = new TTeamMgmtPaneTemp<CWorldCupPVPRoomPane>();
             return pane->Create(0) ? pane.get() : nullptr;
         });
+    // The game information's home/away combos: each side's user's choice
+    // (0 home, 1 away) as the room's user states (52, 58) keep it; a side
+    // without its user gives the combo's default.
+    PWorldCupPVPGameinfo::SetSideSource([](int side) -> std::optional<int> {
+        CGameContext const& ctx = *CGameContext::GetInstance();
+        const std::uint8_t slot = RmSideSlot(side);
+        if (!ctx.FindUserBySlot(slot) || !g_extrasModel)
+            return std::nullopt;
+        auto it = g_extrasModel->extras.find(ctx.GetUserKeyBySlot(slot));
+        return it == g_extrasModel->extras.end() ? std::nullopt : std::optional<int>(it->second.kitVariant);
+    });
     RegisterPaneFinder("wcpvproom", [](CPane* root) -> CPane* { return root->GetNthDescendant<CWorldCupPVPRoomPane>(0, true); });
     RegisterPaneFinder("wcpvproomchat", [](CPane* root) -> CPane* { return root->GetNthDescendant<PWorldCupPVPRoomChatImpl>(0, true); });
 }

@@ -150,11 +150,14 @@ private:
     bool m_shown = false;
 };
 
-// The room chat. The co-op room's chat is the same box (the line formats,
-// the forbidden-word and markup refusals, the paste limit, 32 and 36); this
-// one leaves out the co-op's room records (38).
-class PWorldCupPVPRoomChatImpl : public CCoopPaneRoomchat {
+// The room chat (also the super-tournament and special-event rooms'): the
+// rooms' chat box (the line formats, the forbidden-word and markup
+// refusals, the paste limit, 32 and 36) on its own children, the text view
+// before the input line; the co-op's room records (38) are not shown.
+class PWorldCupPVPRoomChatImpl : public PRoomChattingImpl {
 public:
+    enum : int { kImage = 0, kLines = 1, kEdit = 2, kUp = 3, kDown = 4, kThumb = 5 };
+    PWorldCupPVPRoomChatImpl() : PRoomChattingImpl(SRoomChatChildren {kLines, kEdit, kUp, kDown, kThumb}) {}
     int OnPacket(int type, CInPacket& packet) override;
     // Enter on the input line: the line sent or refused, as the log says.
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;

@@ -16,7 +16,9 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/testing/tempname.h"
@@ -215,6 +217,56 @@ TEST_F(worldcuppvproom_Screens, EntrySends169AndShowsTheBracketThe49HostGetsNo57
     EXPECT_TRUE(room->GetChildByIndex(CWorldCupPVPRoomPane::kRight)->IsVisible());
     EXPECT_EQ(TextOf(room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kGameInfo, CWorldCupPVPRoomPane::kToggle})),
               u"대진표 보기");
+}
+
+// The game information's combos show each side's user's home/away choice:
+// the own one after the combo's change (58), the opponent's as its state
+// gave it; combo 2 (the other side) stays disabled.
+TEST_F(worldcuppvproom_Screens, TheSideCombosShowEachSidesHomeOrAwayChoice)
+{
+    CWorldCupPVPRoomPane* room = Open();
+    Fill(room);
+    room->OnSideComboChanged(1);
+    room->UpdateAll();
+    auto combo = [&](int child) {
+        return dynamic_cast<CComboCtrl*>(room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kGameInfo, child}));
+    };
+    auto data = [&](int child) {
+        CComboCtrl* c = combo(child);
+        return c && c->GetCurSel() >= 0 ? c->Items()[static_cast<std::size_t>(c->GetCurSel())].data : -1;
+    };
+    ASSERT_NE(combo(3), nullptr);
+    ASSERT_NE(combo(2), nullptr);
+    EXPECT_EQ(data(3), 1) << "the own (home) side chose away";
+    SRoomUserExtra const* his = CWorldCupPVPRoomPane::Extra(kOpponent);
+    ASSERT_NE(his, nullptr);
+    EXPECT_EQ(data(2), his->kitVariant);
+    EXPECT_EQ(combo(2)->Items()[0].text, u"홈");
+    EXPECT_EQ(combo(2)->Items()[1].text, u"어웨이");
+}
+
+// The user panels' team summary: the four rating gauges of the team table
+// besides the name.
+TEST_F(worldcuppvproom_Screens, TheTeamSummaryShowsTheTeamsRatingsAndTheUsersBadge)
+{
+    OBTeam& his = store->m_teams.GetOrAdd(kOpponentTeam);
+    his.ratings[0] = 71;
+    his.ratings[1] = 62;
+    his.ratings[2] = 53;
+    his.overallRating = 64;
+    CWorldCupPVPRoomPane* room = Open();
+    Fill(room);
+    room->ToggleBracketView();
+    room->UpdateAll();
+    CPane* summary = room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kRight, 1, 1, 0});
+    ASSERT_NE(summary, nullptr);
+    const int want[4] = {71, 62, 53, 64};
+    for (int k = 1; k <= 4; ++k) {
+        auto* gauge = summary->GetChild<CPrgCtrl>(k);
+        ASSERT_NE(gauge, nullptr) << k;
+        EXPECT_EQ(gauge->GetPos(), want[k - 1]) << k;
+    }
+    EXPECT_EQ(TextOf(summary->GetChildByIndex(5)), u"<b>원정</b>");
 }
 
 TEST_F(worldcuppvproom_Screens, BothSidesStartTheBridgeAtMostEvery3000msAndNeverForCom)
@@ -427,6 +479,11 @@ TEST_F(worldcuppvproom_Screens, ChatLinesOfRoomUsersOnlyLiteralAndTheMarkupRefus
     Fill(room);
     auto* chat = room->GetChild<PWorldCupPVPRoomChatImpl>(CWorldCupPVPRoomPane::kChat);
     ASSERT_NE(chat, nullptr);
+    // Its own children: 1 the text view, 2 the input line.
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(chat->GetChildByIndex(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CEditCtrl*>(chat->GetChildByIndex(2)), nullptr);
+    EXPECT_EQ(chat->Lines(), chat->GetChildByIndex(1));
+    EXPECT_EQ(chat->Input(), chat->GetChildByIndex(2));
     auto line = [&](long serial, std::u16string const& text) {
         ob2test::Writer w;
         w.U32(static_cast<std::uint32_t>(serial)).Str(text);
@@ -438,7 +495,7 @@ TEST_F(worldcuppvproom_Screens, ChatLinesOfRoomUsersOnlyLiteralAndTheMarkupRefus
     const std::u16string before = ChatText(room);
     Feed(chat, line(9999, u"누구"));
     EXPECT_EQ(ChatText(room), before) << "a serial not in the room";
-    auto* edit = chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit);
+    auto* edit = chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit);
     ASSERT_NE(edit, nullptr);
     edit->SetText(u"   ", 0);
     chat->SendInput();
@@ -559,9 +616,9 @@ TEST_F(worldcuppvproom_Screens, TheRequestBodiesDecodeWithPythonsStruct)
     Fill(room);
     auto* chat = room->GetChild<PWorldCupPVPRoomChatImpl>(CWorldCupPVPRoomPane::kChat);
     ASSERT_NE(chat, nullptr);
-    chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit)->SetText(u" hello cup ", 0);
+    chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit)->SetText(u" hello cup ", 0);
     chat->SendInput();
-    chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit)->SetText(u"a<b", 0);
+    chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit)->SetText(u"a<b", 0);
     chat->SendInput();
     room->OnSideComboChanged(1);
     room->SetReady(true);
@@ -665,7 +722,7 @@ TEST_F(worldcuppvproom_Shots, TheRoomOnItsBracketUserPanelsAndChatForAScreenGrab
     ob2test::Writer w;
     w.U32(static_cast<std::uint32_t>(kOpponent)).Str(u"<b>반갑습니다</b>");
     feed(chat, ob2test::OutMessage::Make(32, w.bytes()));
-    chat->GetChild<CEditCtrl>(CCoopPaneRoomchat::kEdit)->SetText(u"a<b", 0);
+    chat->GetChild<CEditCtrl>(PWorldCupPVPRoomChatImpl::kEdit)->SetText(u"a<b", 0);
     chat->SendInput();
     room->AddSystemLine(u"30초 남았습니다.");
     GrabRoot("wcroom_chat.png");

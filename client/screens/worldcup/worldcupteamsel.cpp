@@ -13,6 +13,7 @@
 #include "client/ui/common/inputscript.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <sstream>
 
@@ -263,7 +264,7 @@ int TWorldCupPVPTeamSelDlg<List, Prelim, Keys...>::OnChildBtnClicked(CPaneID* id
         const bool confirmed = RunWorldCupInviteDialog(3, round, m_selectedTeam) == kInviteResultConfirm;
         this->EndDialog(confirmed ? static_cast<int>(m_selectedTeam) : -1);
         if (Prelim && !confirmed)
-            OpenWorldCupStarPointRepurchase(LobbyText(kTsNoStars));
+            OpenWorldCupStarPointRepurchase();
         return 1;
     }
     // A click on a row's selection button takes that row, as its check does.
@@ -294,8 +295,12 @@ template class TWorldCupPVPTeamSelDlg<PWorldCupPVPNormalTeamSelList, true, 7, 8,
 int RunWorldCupPVPHighTeamSelDialog() { return TsRun<CWorldCupPVPHighTeamSelDlg>("CWorldCupPVPHighTeamSelDlg"); }
 int RunWorldCupPVPNormalTeamSelDialog() { return TsRun<CWorldCupPVPNormalTeamSelDlg>("CWorldCupPVPNormalTeamSelDlg"); }
 
-void OpenWorldCupStarPointRepurchase(std::u16string const&)
+void OpenWorldCupStarPointRepurchase()
 {
+    // The popup on top is reused; the item is listed once.
+    IScreenServices& s = ScreenServices();
+    s.OpenRepurchase(kWorldCupStarPointItem, LobbyText(kTsNoStars), LobbyText(u"구매"), LobbyText(u"취소"));
+    s.AddRepurchaseItem(kWorldCupStarPointItem);
     LogInfo("[PRepurchase] offered: item %u", kWorldCupStarPointItem);
 }
 

@@ -110,7 +110,7 @@ using CWorldCupPVPNormalTeamSelDlg = TWorldCupPVPTeamSelDlg<PWorldCupPVPNormalTe
 // Runs the dialog modally: the chosen team, 0 (preliminary cancel) or -1.
 int RunWorldCupPVPHighTeamSelDialog();
 int RunWorldCupPVPNormalTeamSelDialog();
-// The star-point item's repurchase offer (its popup is the repurchase
-// screens'; until they are built the offer is logged).
-void OpenWorldCupStarPointRepurchase(std::u16string const& text);
+// The star-point item's repurchase offer: the repurchase popup with the
+// star-point shortage text, "취소" and the item 610100 listed.
+void OpenWorldCupStarPointRepurchase();
 void RegisterWorldCupTeamSelFinders();

@@ -19,6 +19,9 @@
 #include "client/screens/team/parts/formationrecord.h"
 #include "client/screens/team/parts/worldtourformation.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
+#include "client/bridge/gamecontext.h"
+#include "client/ui/panes/timerman.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/tempname.h"
 
@@ -183,6 +186,44 @@ TEST_F(worldtour_Lobby, OpeningAsksBySeasonAndRankingCaches)
     Status().Set(SWorldTourStatus::kGrade, 1);
     lobby->OnInitialUpdate();
     EXPECT_EQ(Sent(kWorldTourRankingRequest), 1) << "a grade change";
+}
+
+// Opening: the local user is rebuilt as the room's only user, the main
+// bar's start is enabled again; a ranking request of a refresh waits
+// 600000 ms for its answer before it is given up.
+TEST_F(worldtour_Lobby, OpeningRebuildsTheLocalUserAloneEnablesTheStartAndWaitsTenMinutes)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.RemoveAllUsers();
+    ctx.SetLocalUsn(64001);
+    ctx.AddUser(64001);
+    ctx.AddUser(999).slot = 5;
+    ASSERT_NE(CMainBar::GetInstance(), nullptr);
+    CWorldTourLobby* lobby = Open();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(ctx.FindUser(999), nullptr) << "the rebuild leaves the local user alone";
+    ASSERT_NE(ctx.FindMyUser(), nullptr);
+    EXPECT_EQ(ctx.FindMyUser()->slot, 0);
+    CMainBar* bar = CMainBar::Published();
+    ASSERT_NE(bar, nullptr);
+    CPane* start = bar->GetChildByIndex(kBarAction);
+    ASSERT_NE(start, nullptr);
+    start->Enable(0);
+    lobby->OnInitialUpdate();
+    EXPECT_TRUE(start->IsEnabled());
+    // A refresh (116) with the ranking stale asks for it again.
+    CSendPacket team(116);
+    CInPacket in = Incoming(team);
+    lobby->OnPacket(116, in);
+    ASSERT_TRUE(lobby->IsAwaiting(kWorldTourRankingReply));
+    clock.Advance(kWorldTourReplyTimeoutMs - 1000);
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_TRUE(lobby->IsAwaiting(kWorldTourRankingReply));
+    clock.Advance(2000);
+    CTimerMan::GetInstance()->Tick();
+    EXPECT_FALSE(lobby->IsAwaiting(kWorldTourRankingReply));
+    EXPECT_EQ(kWorldTourReplyTimeoutMs, 600000);
+    ctx.RemoveAllUsers();
 }
 
 // The panels move by the difference of the two places (the switch's slide

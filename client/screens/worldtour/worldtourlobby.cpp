@@ -173,13 +173,15 @@ bool RequestWorldTourEntry(CPane* via)
         return false;
     }
     CSendPacket p(kWorldTourEnterRequest);
-    via->SendPacket(p, kWorldTourEnterReply, 0);
+    via->SendPacket(p, kWorldTourEnterReply, kWorldTourReplyTimeoutMs);
     d.MarkEntryRequest(now);
     LogInfo("[worldtour] start asked (227)");
     return true;
 }
 
-void PrepareWorldTourGameContext()
+void RebuildWorldTourLocalUser() { CGameContext::GetInstance()->BuildLocalUser(true, OwnLocalTeamData()); }
+
+void PrepareWorldTourGameContext(CPane& screen)
 {
     CGameContext* gc = CGameContext::GetInstance();
     const std::int32_t kind = gc->pvpTournamentKind;
@@ -187,7 +189,9 @@ void PrepareWorldTourGameContext()
         CWorldCupRewardInfo::GetInstance();
     gc->Reset();
     gc->SetMatchSettings(0, 0, 0, 0, 0, 2);
-    RebuildLocalUserFromOwnTeam();
+    RebuildWorldTourLocalUser();
+    screen.UpdateAll();
+    KeepPendingWorldCupEntry(kind);
 }
 
 // ------------------------------------------------------------ point bands
@@ -344,7 +348,7 @@ int PWorldTourMainStatusGraph::OnInitialUpdate()
     SMyWorldTour& d = MyWorldTour();
     if (WorldTourStatus().State() != kWorldTourPlacementState && d.IsGraphDue(WtlNow())) {
         CSendPacket p(kWorldTourGraphRequest);
-        SendPacket(p, kWorldTourGraphReply, 0);
+        SendPacket(p, kWorldTourGraphReply, kWorldTourReplyTimeoutMs);
     }
     RefreshDays();
     RefreshLine();
@@ -533,11 +537,11 @@ int PWorldTourMainStatus::OnInitialUpdate()
     SMyWorldTour& d = MyWorldTour();
     if (d.gradeBonuses.empty()) {
         CSendPacket p(kWorldTourGradeBonusRequest);
-        SendPacket(p, kWorldTourGradeBonusReply, 0);
+        SendPacket(p, kWorldTourGradeBonusReply, kWorldTourReplyTimeoutMs);
     }
     if (d.pointBonuses.empty()) {
         CSendPacket p(kWorldTourPointBonusRequest);
-        SendPacket(p, kWorldTourPointBonusReply, 0);
+        SendPacket(p, kWorldTourPointBonusReply, kWorldTourReplyTimeoutMs);
     }
     return CInrCtrl::OnInitialUpdate();
 }
@@ -933,7 +937,7 @@ int PWorldTourTopRanker::OnInitialUpdate()
     wtpane::Text(this, kTitle, LobbyText(kTTopTitle));
     if (WorldTourStatus().State() != kWorldTourPlacementState && MyWorldTour().topRankers.empty()) {
         CSendPacket p(kWorldTourTopRankerRequest);
-        SendPacket(p, kWorldTourTopRankerReply, 0);
+        SendPacket(p, kWorldTourTopRankerReply, kWorldTourReplyTimeoutMs);
     }
     Refresh();
     return CInrCtrl::OnInitialUpdate();
@@ -1029,34 +1033,30 @@ CWorldTourLobby::CWorldTourLobby()
 
 int CWorldTourLobby::OnInitialUpdate()
 {
+    // The start button is this screen's.
+    if (CMainBar* bar = CMainBar::Published())
+        if (CPane* action = bar->GetChildByIndex(kBarAction))
+            action->Enable(1);
     const SYSTEMTIME now = WtlNow();
     SMyWorldTour& d = MyWorldTour();
     SWorldTourStatus const& s = WorldTourStatus();
     std::string sent;
     if (!d.CheckWorldTourWindow(now)) {
         CSendPacket p(kWorldTourSeasonRequest);
-        SendPacket(p, kWorldTourSeasonReply, 0);
+        SendPacket(p, kWorldTourSeasonReply, kWorldTourReplyTimeoutMs);
         sent += " 219";
     }
     if (!d.IsRankingFresh(s, now)) {
         CSendPacket p(kWorldTourRankingRequest);
-        SendPacket(p, kWorldTourRankingReply, 0);
+        SendPacket(p, kWorldTourRankingReply, kWorldTourReplyTimeoutMs);
         sent += " 220";
     }
     if (s.State() == kWorldTourPlacementState && d.placementThresholds.empty()) {
         CSendPacket p(kWorldTourThresholdRequest);
-        SendPacket(p, kWorldTourThresholdReply, 0);
+        SendPacket(p, kWorldTourThresholdReply, kWorldTourReplyTimeoutMs);
         sent += " 221";
     }
-    CGameContext* gc = CGameContext::GetInstance();
-    const std::int32_t kind = gc->pvpTournamentKind;
-    PrepareWorldTourGameContext();
-    UpdateAll();
-    if (WorldCupEntryPending()) {
-        gc->pvpTournamentKind = kind;
-        gc->roomFlagA = 1;
-        gc->roomFlagB = 1;
-    }
+    PrepareWorldTourGameContext(*this);
     ArrangePanels();
     LogInfo("[CWorldTourLobby] opened: state %d, asked%s", s.State(), sent.empty() ? " nothing" : sent.c_str());
     // The title after the base's update, which gives the layout's back.
@@ -1118,9 +1118,9 @@ int CWorldTourLobby::OnPacket(int type, CInPacket& packet)
     case kWorldTourDormantMessage:
         if (!MyWorldTour().IsRankingFresh(WorldTourStatus(), WtlNow())) {
             CSendPacket p(kWorldTourRankingRequest);
-            SendPacket(p, kWorldTourRankingReply, 0);
+            SendPacket(p, kWorldTourRankingReply, kWorldTourReplyTimeoutMs);
         }
-        RebuildLocalUserFromOwnTeam();
+        RebuildWorldTourLocalUser();
         UpdateAll();
         LogInfo("[CWorldTourLobby] refreshed (%d): state %d", type, WorldTourStatus().State());
         if (WorldTourStatus().State() == kWorldTourPreSeasonState)

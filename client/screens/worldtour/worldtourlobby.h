@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+// Every awaited World Tour reply is given up after this long.
+constexpr int kWorldTourReplyTimeoutMs = 600000;
 constexpr char16_t kWorldTourLobbyLayout[] = u"xml\\_worldtour_lobby.xml";
 constexpr char16_t kWorldTourTopRankerLayout[] = u"xml\\_worldtour_topranker_popup.xml";
 // The sponsor's cup name and logo, and its period (after 1 February 2012,
@@ -284,8 +286,12 @@ private:
     void OnEnterReply(CInPacket& packet);
 };
 // The game context made ready for a world tour match (the lobby's and the
-// pre-season's opening).
-void PrepareWorldTourGameContext();
+// pre-season's opening): reset, game type 0, the local user rebuilt alone,
+// the screen refreshed, and a pending World Cup entry's kind and room flags
+// put back.
+void PrepareWorldTourGameContext(CPane& screen);
+// The local user's room record made anew from the own team, the only user.
+void RebuildWorldTourLocalUser();
 
 // The lobby's main-screen switch, its popups' openers and the input
 // script's finders.

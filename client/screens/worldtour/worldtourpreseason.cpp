@@ -273,7 +273,7 @@ int PWorldTourPreSeasonEventMatchListItem::OnChildBtnClicked(CPaneID* id, std::i
             CSendPacket p(kWorldTourPreSeasonRequest);
             p.WriteU32(8);
             p.WriteU32(static_cast<std::uint32_t>(m->values[0]));
-            SendPacket(p, kWorldTourPreSeasonRequest, 0);
+            SendPacket(p, kWorldTourPreSeasonRequest, kWorldTourReplyTimeoutMs);
             LogInfo("[PWorldTourPreSeasonEventMatch] level %d challenged (230 {8})", m->values[0]);
         }
     }
@@ -328,15 +328,7 @@ CWorldTourPreSeason::CWorldTourPreSeason()
 
 int CWorldTourPreSeason::OnInitialUpdate()
 {
-    CGameContext* gc = CGameContext::GetInstance();
-    const std::int32_t kind = gc->pvpTournamentKind;
-    PrepareWorldTourGameContext();
-    UpdateAll();
-    if (WorldCupEntryPending()) {
-        gc->pvpTournamentKind = kind;
-        gc->roomFlagA = 1;
-        gc->roomFlagB = 1;
-    }
+    PrepareWorldTourGameContext(*this);
     // The texts after the base's update, which gives the layout's back.
     const int r = CPartedPane::OnInitialUpdate();
     wtpane::Text(this, kDescription, LobbyFormat(kWtsDescription, kPreSeasonGoal));
@@ -378,7 +370,7 @@ int CWorldTourPreSeason::OnPacket(int type, CInPacket& packet)
         return 1;
     packet.SetReadPos(start);
     if (type == 116 || type == 117 || type == kWorldTourStatusMessage) {
-        RebuildLocalUserFromOwnTeam();
+        RebuildWorldTourLocalUser();
         UpdateAll();
         RefreshPoints();
     } else if (type == 130) {
@@ -399,7 +391,7 @@ int CWorldTourPreSeason::OnPacket(int type, CInPacket& packet)
         if (WorldTourStatus().Get(SWorldTourStatus::kPreSeasonValue) <= -2) {
             CSendPacket p(kWorldTourPreSeasonRequest);
             p.WriteU32(7);
-            SendPacket(p, kWorldTourPreSeasonRequest, 0);
+            SendPacket(p, kWorldTourPreSeasonRequest, kWorldTourReplyTimeoutMs);
             LogInfo("[CWorldTourPreSeason] pre-season match asked (230 {7})");
         } else if (!FindOpenFindMatchDialog(nullptr)) {
             OpenFindMatchDialog(0, 0, 0, kWorldTourPreSeasonMatchKind);

@@ -35,6 +35,14 @@ box sample/chk_on.bmp 20 20 '#40a040' '#ffffff' 'v'
 box sample/row_off.bmp 150 18 '#18243a' '#304060'
 box sample/row_over.bmp 150 18 '#243656' '#6080b0'
 box sample/row_on.bmp 150 18 '#406020' '#a0e060'
+# The champions league's list rows at their rows' own sizes: the club rows
+# of the group selection, the candidates and the chosen opponents of the
+# camp, and the schedule's rows.
+for size in 380x32 320x24 330x28 380x34; do
+  box "sample/afcrow_${size}_off.bmp" "${size%x*}" "${size#*x}" '#18243a' '#304060'
+  box "sample/afcrow_${size}_over.bmp" "${size%x*}" "${size#*x}" '#243656' '#6080b0'
+  box "sample/afcrow_${size}_on.bmp" "${size%x*}" "${size#*x}" '#406020' '#a0e060'
+done
 # The ring popup list's rows, the row's own size (120 x 20).
 box sample/ring_off.bmp 120 20 '#18243a' '#304060'
 box sample/ring_over.bmp 120 20 '#243656' '#6080b0'
@@ -141,6 +149,8 @@ box sample/tab_over.bmp 110 26 '#30446a' '#ffffff'
 box sample/tab_on.bmp 110 26 '#2d6f46' '#a0e0a0'
 # Lists (combo boxes): a dark field.
 box sample/combo.bmp 200 20 '#0e1420' '#6080b0'
+# The champions league's group list, the width of its panel.
+box sample/afc_combo.bmp 380 24 '#0e1420' '#6080b0'
 # Key capture buttons: off, hovered, waiting.
 box sample/key_off.bmp 60 19 '#2d4f86' '#9cc2ff'
 box sample/key_over.bmp 60 19 '#3d6fc0' '#ffffff'

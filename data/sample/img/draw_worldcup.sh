@@ -5,7 +5,7 @@
 # a 24-bit BMP stored in the packs under its ".tga" name.
 set -euo pipefail
 cd "$(dirname "$0")"
-countries="8 9 60 10 11 12 167 18 14 13 15 16 17 19 81 83 20 21 22 47 23 24 26 27 45 28 29 140 2 55 31 32"
+countries="8 9 60 10 11 12 167 18 14 13 15 16 17 19 81 83 20 21 22 47 23 24 26 27 45 28 29 140 2 55 31 32 25 30 33 34 35 36 37"
 colours=('#c0392b' '#2471a3' '#229954' '#d4ac0d' '#7d3c98' '#ca6f1e' '#17a589' '#566573')
 mkdir -p worldcup/flags/small worldcup/flags/mid worldcup/flags/big worldcup/common item
 flag() {  # flag <file> <w> <h> <country> <pointsize>

@@ -262,7 +262,8 @@ Responder WithWorldCupRoad(Responder inner, std::array<std::int32_t, 6> status)
             break;
         }
         case 167:
-            out.push_back({OutMessage::Make(208, Bytes {})});
+            // The new season whole: no side chosen yet, nothing played.
+            out.push_back({OutMessage::Make(208, WriteWorldCupPveSeason(WorldCupPveSeason {}))});
             log("[worldcup] 167: a new season (208)");
             break;
         // The World Cup PVP lobby's entry: logged only (its reply is read
