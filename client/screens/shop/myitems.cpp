@@ -10,6 +10,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/shopentry.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
@@ -187,7 +188,7 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     const std::uint32_t code = m_item.GetItemCode();
     if (CPaneID::IsDirect(id, kMySelBuyAgain)) {
-        if (code)
+        if (code && ConfirmShopAction())
             BuyShopItem(code, 1, 0);
         return 1;
     }
