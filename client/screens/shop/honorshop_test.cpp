@@ -546,6 +546,7 @@ TEST_F(HonorShop, TheNoteShowsOnlyWhileNoSquadStandsInThePreview)
     ASSERT_NE(Open(), nullptr);
     note = pane->GetChildByIndex(kHonorNote);
     EXPECT_TRUE(note->IsVisible());
+    GrabRoot("honor_note.png");
     EXPECT_EQ(ShopTextOf(note->GetChildByIndex(1)),
               u"준비되어있는 아이템들은\n내팀을 가지고 경기를 진행하는\n커리어 모드(리그플레이 또는\n멀티플레이) 에서만 "
               u"사용하실 수\n있습니다.");
