@@ -1,5 +1,6 @@
 // The shop's purchase dialog.
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/shop/shopentry.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
@@ -678,6 +679,8 @@ OBItemInfo const* CShopItemDlg::UnchangedOnSale(std::int32_t id, char16_t const*
 
 void CShopItemDlg::Buy()
 {
+    if (!ConfirmShopAction())
+        return;
     // A refusal closes the dialog before its box.
     ZRef<CShopItemDlg> keep(this);
     const std::int32_t id = SelectedProduct();
@@ -782,6 +785,8 @@ void CShopItemDlg::BuyForCash(OBItemInfo const& product)
 
 void CShopItemDlg::Gift()
 {
+    if (!ConfirmShopAction())
+        return;
     ZRef<CShopItemDlg> keep(this);
     const std::int32_t id = SelectedProduct();
     if (id == 0)

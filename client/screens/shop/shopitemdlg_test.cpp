@@ -3,6 +3,7 @@
 // the options and their hiding, the buttons by mode, the purchase's checks
 // and its request (86) and the answer that closes it (85).
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/shop/shopentry.h"
 
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/shopbadge.h"
@@ -962,3 +963,38 @@ TEST_F(shopitemdlg_Dialog, TheAdvertisementScrollsItsPicture)
 }
 
 } // namespace
+
+// Buying and giving from the dialog first pass the shop entry guard: a
+// pending World Cup entry (the guard answering 0) stops both before any
+// question; the view's switch to buying does not ask it.
+TEST_F(shopitemdlg_Dialog, BuyAndGiftWaitForTheEntryGuard)
+{
+    Add(11, 401200, u"1장", 3000);
+    int guard = 0, asked = 0;
+    SetShopEntryHooks({[&](int kind) {
+                           EXPECT_EQ(kind, kShopEntryNoticeKind);
+                           ++asked;
+                           return guard;
+                       },
+                       {}});
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxes.empty()) << "no question behind a pending entry";
+    d->Gift();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(sent.empty());
+    d->Close();
+    d = Open(kShopDlgModeView);
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(asked, 2) << "the switch to buying is no purchase";
+    EXPECT_EQ(d->Mode(), kShopDlgModeBuy);
+    guard = 1;
+    answer = false;
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(boxes.size(), 1u) << "the guard passed: the question";
+    SetShopEntryHooks({});
+}
