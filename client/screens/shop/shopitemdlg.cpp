@@ -21,6 +21,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 
@@ -526,6 +527,132 @@ void CShopItemDlg::ApplyMode()
     placeX(cancel, giftable ? 239 : 214);
 }
 
+// ------------------------------------------------------------ mode switch
+
+namespace {
+
+int PaneHeight(CPane* p)
+{
+    if (!p)
+        return 0;
+    const PANERECT r = p->GetRect();
+    return r.bottom - r.top;
+}
+
+int PaneBottom(CPane* p) { return p ? p->GetRect().bottom : 0; }
+
+void PlaceTop(CPane* p, int top)
+{
+    if (!p)
+        return;
+    int x = 0, y = 0;
+    p->GetPosition(x, y);
+    p->SetPosition(x, top, 0);
+}
+
+} // namespace
+
+int CShopItemDlg::ModeHeight(int mode)
+{
+    const bool view = mode == kShopDlgModeView;
+    int h = PaneHeight(GetChildByIndex(kShopDlgInfo)) + PaneHeight(GetChildByIndex(kShopDlgDesc)) +
+            PaneHeight(GetChildByIndex(kShopDlgTail));
+    if (!view)
+        h += PaneHeight(GetChildByIndex(kShopDlgPrice));
+    else if (m_hasAd)
+        h += PaneHeight(GetChildByIndex(kShopDlgAd));
+    return h;
+}
+
+void CShopItemDlg::StartModeSwitch(int target)
+{
+    // Half of the growth: the dialog stays centred as it grows.
+    m_switchStep = (ModeHeight(m_mode) - ModeHeight(target)) / 2;
+    m_switchMoved = 0;
+    m_switchTarget = target;
+    m_switchStart = CTimerMan::Now();
+    SetTimer(kShopDlgRiseTimer, kShopDlgSwitchTickMs, 0);
+    LogInfo("[CShopItemDlg] switching to mode %d", target);
+}
+
+void CShopItemDlg::EndRise()
+{
+    KillTimer(kShopDlgRiseTimer);
+    // The target's buttons and layout, the price pane still closed.
+    const int mode = m_mode;
+    m_mode = m_switchTarget;
+    ApplyMode();
+    m_mode = mode;
+    for (int b : {kShopTailConfirm, kShopTailCancel})
+        if (CPane* button = PaneAt(this, {kShopDlgTail, b}))
+            button->Enable(0);
+    CPane* info = GetChildByIndex(kShopDlgInfo);
+    CPane* desc = GetChildByIndex(kShopDlgDesc);
+    PlaceTop(desc, PaneBottom(info));
+    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+    ShowPane(GetChildByIndex(kShopDlgPrice), false);
+    m_switchStart = CTimerMan::Now();
+    SetTimer(kShopDlgSlideTimer, kShopDlgSwitchTickMs, 0);
+}
+
+void CShopItemDlg::Slide(int elapsed)
+{
+    CPane* info = GetChildByIndex(kShopDlgInfo);
+    CPane* desc = GetChildByIndex(kShopDlgDesc);
+    CPane* price = GetChildByIndex(kShopDlgPrice);
+    ShowPane(price, true);
+    const int top = PaneBottom(info) + elapsed * PaneHeight(price) / kShopDlgSlideMs;
+    PlaceTop(desc, top);
+    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+    // Only the part of the price pane above the description shows.
+    if (price)
+        price->SetClip(0, 0, PaneHeight(info) ? info->GetRect().right - info->GetRect().left : 0, top - PaneBottom(info));
+    UpdateAll();
+}
+
+void CShopItemDlg::EndSlide()
+{
+    KillTimer(kShopDlgSlideTimer);
+    m_mode = m_switchTarget;
+    m_switchTarget = 0;
+    for (int b : {kShopTailConfirm, kShopTailCancel})
+        if (CPane* button = PaneAt(this, {kShopDlgTail, b}))
+            button->Enable(1);
+    CPane* price = GetChildByIndex(kShopDlgPrice);
+    CPane* desc = GetChildByIndex(kShopDlgDesc);
+    PlaceTop(desc, PaneBottom(price));
+    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+    if (price)
+        price->SetClip(0, 0, 1024, 768);
+    UpdateAll();
+    LogInfo("[CShopItemDlg] mode %d", m_mode);
+}
+
+void CShopItemDlg::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kShopDlgRiseTimer && id != kShopDlgSlideTimer) {
+        Base::OnTimer(id, value);
+        return;
+    }
+    const int elapsed = CTimerMan::Now() - m_switchStart;
+    if (id == kShopDlgRiseTimer) {
+        if (elapsed > kShopDlgRiseMs) {
+            EndRise();
+            return;
+        }
+        const int moved = elapsed * m_switchStep / kShopDlgRiseMs;
+        int x = 0, y = 0;
+        GetPosition(x, y);
+        SetPosition(x, y + moved - m_switchMoved, 0);
+        m_switchMoved = moved;
+        return;
+    }
+    if (elapsed > kShopDlgSlideMs)
+        EndSlide();
+    else
+        Slide(elapsed);
+}
+
 void CShopItemDlg::FillCoupons(OBItemInfo const* product)
 {
     auto* combo = dynamic_cast<CComboCtrl*>(PaneAt(this, {kShopDlgPrice, kShopPriceCoupons}));
@@ -644,10 +771,7 @@ int CShopItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (m_mode == kShopDlgModeBuy) {
             Buy();
         } else if (m_mode == kShopDlgModeView) {
-            // The switch to the buying view goes at once (no slide).
-            m_mode = kShopDlgModeBuy;
-            ApplyMode();
-            Refresh();
+            StartModeSwitch(kShopDlgModeBuy);
         } else {
             Gift();
         }
@@ -805,10 +929,10 @@ void CShopItemDlg::Gift()
             Box(L(kGiftNotReady), 1);
             return;
         }
-        // The switch to the gift view goes at once, as to buying.
+        StartModeSwitch(kShopDlgModeGift);
         m_mode = kShopDlgModeGift;
-        ApplyMode();
         Refresh();
+        UpdateAll();
         return;
     }
     if (!Box(F(kAskGift, product->name), 3))
