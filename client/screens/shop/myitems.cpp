@@ -288,7 +288,7 @@ void CShopMyItemMain::Fill(int tab)
         select->SetItem(grid->ItemCount() > 0 ? *grid->Items()[0] : OBDPItem());
     UpdatePager();
     if (auto* banner = dynamic_cast<PShopAdvertisement*>(GetChildByIndex(kMyItemBanner)))
-        banner->SetKind(tab);
+        banner->SetTab(tab);
     UpdateAll();
     LogInfo("[CShopMyItemMain] tab %d: %d items, the first %u", tab, owned,
             grid->ItemCount() > 0 ? grid->Items()[0]->GetItemCode() : 0u);

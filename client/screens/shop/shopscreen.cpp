@@ -393,7 +393,7 @@ PShopAdvertisement::PShopAdvertisement()
     RegisterChildCreator(&NewPane<PShopItemPrice>, SStaticID {kAdPrice});
 }
 
-void PShopAdvertisement::SetKind(int tab)
+void PShopAdvertisement::SetTab(int tab)
 {
     ShowShopPane(GetChildByIndex(kAdPrice), false);
     m_tab = tab;
@@ -645,7 +645,7 @@ void CShopMain::RefreshTab()
         tabs->SelectItem(m_tab, 1, 0);
     ShowShopPane(GetChildByIndex(kShopBanner), true);
     if (auto* banner = Child<PShopAdvertisement>(kShopBanner))
-        banner->SetKind(kind);
+        banner->SetTab(kind);
     for (int c = kShopBest; c <= kShopTopicCaption; ++c)
         ShowShopPane(GetChildByIndex(c), false);
     KillTimer(kShopShowcaseTimer);

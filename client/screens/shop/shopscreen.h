@@ -160,7 +160,7 @@ public:
 class PShopAdvertisement : public CInrCtrl {
 public:
     PShopAdvertisement();
-    void SetKind(int tab);
+    void SetTab(int tab);
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
