@@ -541,6 +541,14 @@ int PaneHeight(CPane* p)
 
 int PaneBottom(CPane* p) { return p ? p->GetRect().bottom : 0; }
 
+int PaneWidth(CPane* p)
+{
+    if (!p)
+        return 0;
+    const PANERECT r = p->GetRect();
+    return r.right - r.left;
+}
+
 void PlaceTop(CPane* p, int top)
 {
     if (!p)
@@ -564,6 +572,20 @@ int CShopItemDlg::ModeHeight(int mode)
     return h;
 }
 
+void CShopItemDlg::StackBelow(CPane* above)
+{
+    CPane* desc = GetChildByIndex(kShopDlgDesc);
+    PlaceTop(desc, PaneBottom(above));
+    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+}
+
+void CShopItemDlg::EnableConfirmAndCancel(bool on)
+{
+    for (int b : {kShopTailConfirm, kShopTailCancel})
+        if (CPane* button = PaneAt(this, {kShopDlgTail, b}))
+            button->Enable(on ? 1 : 0);
+}
+
 void CShopItemDlg::StartModeSwitch(int target)
 {
     // Half of the growth: the dialog stays centred as it grows.
@@ -583,13 +605,8 @@ void CShopItemDlg::EndRise()
     m_mode = m_switchTarget;
     ApplyMode();
     m_mode = mode;
-    for (int b : {kShopTailConfirm, kShopTailCancel})
-        if (CPane* button = PaneAt(this, {kShopDlgTail, b}))
-            button->Enable(0);
-    CPane* info = GetChildByIndex(kShopDlgInfo);
-    CPane* desc = GetChildByIndex(kShopDlgDesc);
-    PlaceTop(desc, PaneBottom(info));
-    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+    EnableConfirmAndCancel(false);
+    StackBelow(GetChildByIndex(kShopDlgInfo));
     ShowPane(GetChildByIndex(kShopDlgPrice), false);
     m_switchStart = CTimerMan::Now();
     SetTimer(kShopDlgSlideTimer, kShopDlgSwitchTickMs, 0);
@@ -606,7 +623,7 @@ void CShopItemDlg::Slide(int elapsed)
     PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
     // Only the part of the price pane above the description shows.
     if (price)
-        price->SetClip(0, 0, PaneHeight(info) ? info->GetRect().right - info->GetRect().left : 0, top - PaneBottom(info));
+        price->SetClip(0, 0, PaneWidth(info), top - PaneBottom(info));
     UpdateAll();
 }
 
@@ -615,13 +632,9 @@ void CShopItemDlg::EndSlide()
     KillTimer(kShopDlgSlideTimer);
     m_mode = m_switchTarget;
     m_switchTarget = 0;
-    for (int b : {kShopTailConfirm, kShopTailCancel})
-        if (CPane* button = PaneAt(this, {kShopDlgTail, b}))
-            button->Enable(1);
+    EnableConfirmAndCancel(true);
     CPane* price = GetChildByIndex(kShopDlgPrice);
-    CPane* desc = GetChildByIndex(kShopDlgDesc);
-    PlaceTop(desc, PaneBottom(price));
-    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+    StackBelow(price);
     if (price)
         price->SetClip(0, 0, 1024, 768);
     UpdateAll();

@@ -210,6 +210,9 @@ private:
     // The sum of the heights of the panes a mode shows.
     int ModeHeight(int mode);
     void StartModeSwitch(int target);
+    // The description below the pane, the tail below the description.
+    void StackBelow(CPane* above);
+    void EnableConfirmAndCancel(bool on);
     void EndRise();
     void Slide(int elapsed);
     void EndSlide();
