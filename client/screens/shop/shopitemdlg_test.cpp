@@ -420,6 +420,12 @@ TEST_F(shopitemdlg_Dialog, TheViewHidesThePricesAndItsConfirmGoesToBuying)
     int y = 0;
     d->GetPosition(x, y);
     EXPECT_EQ(y, top - priceHeight / 2 / 2) << "half way through the rise: a quarter of the growth";
+    // Half way through the slide: the price pane half open.
+    for (int i = 0; i < 80; ++i) {
+        s_now += 10;
+        CTimerMan::GetInstance()->Tick();
+    }
+    Grab("shop_item_dlg_slide.png");
     const std::vector<int> tops = RunSwitch(d);
     EXPECT_EQ(d->Mode(), kShopDlgModeBuy);
     EXPECT_EQ(d->SwitchTarget(), 0);
@@ -427,7 +433,8 @@ TEST_F(shopitemdlg_Dialog, TheViewHidesThePricesAndItsConfirmGoesToBuying)
     EXPECT_TRUE(At(d, {kShopDlgTail, kShopTailConfirm})->IsEnabled());
     // The description ends below the price pane.
     EXPECT_EQ(d->GetChildByIndex(kShopDlgDesc)->GetRect().top, d->GetChildByIndex(kShopDlgPrice)->GetRect().bottom);
-    EXPECT_GE(tops.size(), 100u) << "a second of sliding in 10 ms ticks";
+    EXPECT_GE(tops.size(), 40u) << "the rest of the second of sliding in 10 ms ticks";
+    Grab("shop_item_dlg_bought.png");
     EXPECT_TRUE(sent.empty()) << "the switch buys nothing";
 }
 
