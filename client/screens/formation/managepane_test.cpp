@@ -357,9 +357,19 @@ TEST_F(FormationManageSkills, AClickTakesTheSkillOffAndTheItemMessageRefills)
         EXPECT_EQ(p->Skills()->OnPacket(kSkillItemMessage, in), 0) << "not consumed";
         EXPECT_EQ(Slot(0)->Slot().Code(), 0u) << int(kind);
     }
+    // Sent by the row itself, which notes it as its last message.
+    SetHandlerSendSink(nullptr);
+    CSkillItemPool::GetInstance()->Put(460110, 1);
+    p->Skills()->RefillSlots();
+    pm->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 2, r.top + 2));
+    pm->OnWindowMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 2, r.top + 2));
+    EXPECT_EQ(Slot(0)->GetLastSentMessage(), kSkillItemMessage);
+    SetHandlerSendSink([this](CPane*, CSendPacket const& p, int, int) {
+        sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+    });
     // A code the catalogue does not know is not sent: the failure box.
-    EXPECT_FALSE(SendSkillTakeOut(470000, 1));
-    EXPECT_FALSE(SendSkillTakeOut(460110, 0));
+    EXPECT_FALSE(SendSkillTakeOut(nullptr, 470000, 1));
+    EXPECT_FALSE(SendSkillTakeOut(nullptr, 460110, 0));
     EXPECT_EQ(sent.size(), 1u);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], u"<font color = 'blue'>개인기</font> 아이템 해제 실패 하였습니다.");

@@ -10,6 +10,7 @@
 #include "client/screens/results/resultpane.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/paneman.h"
 #include "client/ui/notice/levelupreward.h"
 
 #include <algorithm>
@@ -131,6 +132,18 @@ void PResultBigBallBonus::DrawTexts(int count, bool afterMatch)
         resting->SetTooltipText(Text(FormatLocalized(kRestingTip, next)));
 }
 
+void PResultBigBallBonus::RememberRootFlags()
+{
+    if (CPane* root = CPaneMan::PublishedRoot())
+        m_rootFlags = root->GetFlags();
+}
+
+void PResultBigBallBonus::RestoreRootFlags()
+{
+    if (CPane* root = CPaneMan::PublishedRoot())
+        root->SetFlags(m_rootFlags);
+}
+
 int PResultBigBallBonus::OnInitialUpdate()
 {
     for (int i = 0; i < 2 * kBalls; ++i)
@@ -139,6 +152,7 @@ int PResultBigBallBonus::OnInitialUpdate()
     ShowChild(GetChildByIndex(kBallResting), true);
     SetTxt(GetChildByIndex(kBallText), Text(FormatLocalized(kAllGivenText)));
     const int r = CInrCtrl::OnInitialUpdate();
+    RememberRootFlags();
     const int count = TodayCount();
     DrawGauge(count, false);
     DrawTexts(count, false);
@@ -163,6 +177,11 @@ int PResultBigBallBonus::OnPacket(int type, CInPacket& packet)
         if (completed) {
             if (auto* c = dynamic_cast<CImgCtrl*>(GetChildByIndex(kBallCelebration)))
                 c->PlayFrames();
+            // No clicks while it plays: the root takes none until the
+            // celebration's timer gives its flags back.
+            RememberRootFlags();
+            if (CPane* root = CPaneMan::PublishedRoot())
+                root->SetFlags(m_rootFlags | kBigBallRootBusyFlags);
             RenderFrame();
             m_celebrating = true;
             SetTimer(kCelebrationTimer, kBigBallCelebrationMs, 0);
@@ -193,11 +212,9 @@ void PResultBigBallBonus::OnTimer(std::int32_t id, std::uint32_t value)
 {
     CInrCtrl::OnTimer(id, value);
     if (id == kFillTimer) {
-        CPane* frame = GetChildByIndex(kBallFrame);
-        if (g_fillStep == 0 && frame) {
-            const PANERECT r = frame->GetRect();
-            g_fillStep = std::max((r.bottom - r.top - kFillEnd) / 100, 0);
-        }
+        CPane* fill = GetChildByIndex(kBallFill1 + 2 * m_fillBall);
+        if (g_fillStep == 0 && fill)
+            g_fillStep = std::max((fill->GetRect().bottom - kFillEnd) / 100, 0);
         int top = m_fillTop - g_fillStep;
         // A frame too short to step through ends the fill at once.
         if (top < kFillEnd + 1 || g_fillStep == 0) {
@@ -214,12 +231,13 @@ void PResultBigBallBonus::OnTimer(std::int32_t id, std::uint32_t value)
     ShowChild(GetChildByIndex(kBallCelebration), false);
     KillTimer(kCelebrationTimer);
     m_celebrating = false;
-    if (m_candidates.empty())
-        return;
-    ZRef<CLevelUpRewardSelectCandidatePopup> popup(new CLevelUpRewardSelectCandidatePopup(
-        Text(FormatLocalized(kChoiceTitle, TodayCount())), Localized(kRewardChoiceText), Localized(kRewardChoiceHint),
-        m_candidates, kBigBallChoiceKind));
-    if (!popup->Create())
-        LogError("[PResultBigBallBonus] the reward choice did not open");
-    ShowChild(ResultHost().MainBarChild(kBigBallBarButton), true);
+    if (!m_candidates.empty()) {
+        ZRef<CLevelUpRewardSelectCandidatePopup> popup(new CLevelUpRewardSelectCandidatePopup(
+            Text(FormatLocalized(kChoiceTitle, TodayCount())), Localized(kRewardChoiceText),
+            Localized(kRewardChoiceHint), m_candidates, kBigBallChoiceKind));
+        if (!popup->Create())
+            LogError("[PResultBigBallBonus] the reward choice did not open");
+        ShowChild(ResultHost().MainBarChild(kBigBallBarButton), true);
+    }
+    RestoreRootFlags();
 }

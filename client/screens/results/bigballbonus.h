@@ -25,6 +25,10 @@ constexpr int kBigBallFillMs = 30;
 constexpr std::uint8_t kBigBallChoiceKind = 3;
 // The main bar's button the candidates hide and the choice shows again.
 constexpr int kBigBallBarButton = 12;
+// The root pane's flags a celebration adds, for its time: no left or right
+// button and no focus anywhere (PANE_NO_LBUTTON | PANE_NO_RBUTTON |
+// PANE_NO_FOCUS).
+constexpr std::uint32_t kBigBallRootBusyFlags = 0xe;
 
 enum : int {
     kBallFrame = 0,
@@ -57,7 +61,11 @@ public:
 
 private:
     void ClipFill(int ball, int top);
+    void RememberRootFlags();
+    void RestoreRootFlags();
     std::vector<STierItemList::STierItem> m_candidates;
     bool m_celebrating = false;
+    // The root pane's flags as they were before a celebration.
+    std::uint32_t m_rootFlags = 0;
     int m_fillBall = -1, m_fillTop = 0;
 };

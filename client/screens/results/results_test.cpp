@@ -758,8 +758,10 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
             f.Write(p);
         });
     };
+    const std::uint32_t rootFlags = pm->GetRoot()->GetFlags();
     EXPECT_EQ(freeData(kBigBallCountKey), 0) << "left for the other panes";
     EXPECT_TRUE(gauge->Celebrating());
+    EXPECT_EQ(pm->GetRoot()->GetFlags(), rootFlags | 0xe) << "no clicks while it celebrates";
     EXPECT_TRUE(shown(kBallCelebration));
     EXPECT_FALSE(shown(kBallResting));
     EXPECT_EQ(text(kBallText), u"5경기 진행을\n완료 하였습니다");
@@ -774,6 +776,7 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
     now += 1;
     CTimerMan::GetInstance()->Tick();
     EXPECT_FALSE(gauge->Celebrating());
+    EXPECT_EQ(pm->GetRoot()->GetFlags(), rootFlags);
     EXPECT_TRUE(shown(kBallResting));
     EXPECT_FALSE(shown(kBallCelebration));
     EXPECT_TRUE(rh.bar[kBigBallBarButton]->IsVisible());
@@ -784,6 +787,13 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
     // Another key changes nothing; the sixth match fills ball 2 from 200
     // down to 105.
     rh.todayCount = 6;
+    // A frame lower in the gauge: the fill's bottom, not the frame's
+    // height, measures the step ((310 - 105) / 100 = 2).
+    {
+        CPane* frame = gauge->GetChildByIndex(kBallFrame);
+        const PANERECT r = frame->GetRect();
+        frame->SetRect(0, r.left, 100, r.right, 310);
+    }
     freeData(164);
     EXPECT_EQ(text(kBallText), u"5경기 진행을\n완료 하였습니다");
     freeData(kBigBallCountKey);
@@ -798,7 +808,7 @@ TEST_F(results_Screen, MatchCountBonusCelebratesTheFifthMatchThenOffersTheChoice
     EXPECT_EQ(fill2->GetRect().top, frameTop + 200);
     now += 1;
     CTimerMan::GetInstance()->Tick();
-    EXPECT_LT(fill2->GetRect().top, frameTop + 200);
+    EXPECT_EQ(fill2->GetRect().top, frameTop + 200 - 2);
     for (int i = 0; i < 200; ++i)
         gauge->OnTimer(0x6C666262, 0);
     EXPECT_EQ(fill2->GetRect().top, frameTop + 105);

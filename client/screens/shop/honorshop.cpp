@@ -18,6 +18,7 @@
 #include "client/net/packet.h"
 #include "client/screens/shop/myitems.h"
 #include "client/screens/shop/shopbrowse.h"
+#include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/screens/shop/shopscreen.h"
 #include "client/ui/common/dialogrequests.h"
@@ -67,10 +68,7 @@ SLocalizedText g_honorTexts[] = {
     u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.",
     u"클릭하면 아이템 적용/해제 할 수 있습니다.",
     u"클릭하면 세레모니를 미리보실 수 있습니다.",
-    u"<font color='red'>오르바 온라인2</font>에 준비되어있는<font color='blue'> 아이템</font>들은 내팀을 가지고 \n"
-    u"경기를 진행하는 커리어 모드(<font color='green'>리그플레이</font> 또는<font color='green'> 멀티플레이</font>)에서만 "
-    u"\n사용하실 수 있으며,<font color='green'> 월드컵 모드</font>에서는 구입하신 아이템을\n<font color='red'> 사용할 수 "
-    u"없습니다</font>.\n나만의 선수들로 경기를 치를 수 있는 커리어 모드를 즐겨 보세요!",
+    kShopCareerModeNotice,
 };
 CLocalizedTextRelease g_honorTextsRelease(g_honorTexts);
 enum {
@@ -773,6 +771,13 @@ CHonorShopPane::CHonorShopPane()
     RegisterChildCreator(&NewPane<PHonorStockDP<false>>, SStaticID {kHonorCatalogue});
     RegisterChildCreator(&NewPane<PHonorStockDP<true>>, SStaticID {kHonorOwned});
     RegisterChildCreator(&NewPane<PShopPlayer>, SStaticID {kHonorPreview});
+    RegisterChildCreator(&NewPane<PShopTooltip>, SStaticID {kHonorNote});
+}
+
+bool CHonorShopPane::HasSquad()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league && !league->m_squad.IsEmpty();
 }
 
 bool CHonorShopPane::InWorldCupLeague() const
@@ -851,9 +856,12 @@ int CHonorShopPane::OnInitialUpdate()
     if (CMyInfo* me = CMyInfo::Published())
         SetPaneText(GetChildByIndex(kHonorNickname), ToU16String(me->GetNameColorText()));
     SetWelcomeTexts();
-    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    if (!league || league->m_squad.IsEmpty()) {
+    if (!HasSquad()) {
         LogInfo("[CHonorShopPane] opened without a team");
+        if (CPane* note = GetChildByIndex(kHonorNote)) {
+            ShowPane(note, true, 0);
+            note->UpdateAll();
+        }
         return 0;
     }
     RefreshPreview();
@@ -888,6 +896,9 @@ void CHonorShopPane::OnUpdate()
     ShowPane(GetChildByIndex(kHonorOwnedMark), m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorCatalogue), !m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorOwned), m_showOwned, 1);
+    // Without a squad the preview stays empty and the note says where the
+    // items serve.
+    ShowPane(GetChildByIndex(kHonorNote), !HasSquad(), 0);
     if (GetMainScreen() == this) {
         ScreenServices().SetMainBarAction(m_showOwned ? kHonorOwnedActionMode : kHonorCatalogueActionMode,
                                           kShopActionStyle);

@@ -50,6 +50,7 @@ enum : int {
     kHonorCatalogueMark = 20,
     kHonorOwnedMark = 21,
     kHonorWelcome = 26,       // texts 1 to 4
+    kHonorNote = 27,          // the shops' note (PShopTooltip), while no squad is in the preview
 };
 // Children of a stock panel: its category page and its tab strip.
 enum : int { kHonorPanelPage = 1, kHonorPanelTabs = 2 };
@@ -199,6 +200,8 @@ private:
     void RefreshPreview();
     void RefreshMufflers();
     bool InWorldCupLeague() const;
+    // The user's team has players.
+    static bool HasSquad();
     bool m_showOwned = false;
 };
 

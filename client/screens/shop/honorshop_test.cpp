@@ -11,6 +11,7 @@
 #include "client/handlers/purchasemessages.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/shopscreen.h"
 #include "client/screens/shop/shopsquad_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
@@ -529,4 +530,24 @@ TEST_F(HonorShop, UsingAnItemAsksByItsPlaces)
     EXPECT_NE(boxes[2].find(u"에서 사용하실 수 있습니다."), std::u16string::npos);
     EXPECT_TRUE(sent.sent.empty() || sent.sent.back().id != 89 || sent.sent.back().fields.size() == 1)
         << "refused uses send nothing";
+}
+
+// The shops' note stands where the preview would show a player: shown
+// while no squad is at hand, hidden with one, and written on each update.
+TEST_F(HonorShop, TheNoteShowsOnlyWhileNoSquadStandsInThePreview)
+{
+    ASSERT_NE(Open(), nullptr);
+    CPane* note = pane->GetChildByIndex(kHonorNote);
+    ASSERT_NE(dynamic_cast<PShopTooltip*>(note), nullptr);
+    EXPECT_FALSE(note->IsVisible());
+    pane->Close();
+    pane = nullptr;
+    squad->Context()->m_squad.RemoveAll();
+    ASSERT_NE(Open(), nullptr);
+    note = pane->GetChildByIndex(kHonorNote);
+    EXPECT_TRUE(note->IsVisible());
+    GrabRoot("honor_note.png");
+    EXPECT_EQ(ShopTextOf(note->GetChildByIndex(1)),
+              u"준비되어있는 아이템들은\n내팀을 가지고 경기를 진행하는\n커리어 모드(리그플레이 또는\n멀티플레이) 에서만 "
+              u"사용하실 수\n있습니다.");
 }

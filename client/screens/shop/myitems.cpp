@@ -10,6 +10,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/shopentry.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
@@ -187,7 +188,7 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     const std::uint32_t code = m_item.GetItemCode();
     if (CPaneID::IsDirect(id, kMySelBuyAgain)) {
-        if (code)
+        if (code && ConfirmShopAction())
             BuyShopItem(code, 1, 0);
         return 1;
     }
@@ -287,7 +288,7 @@ void CShopMyItemMain::Fill(int tab)
         select->SetItem(grid->ItemCount() > 0 ? *grid->Items()[0] : OBDPItem());
     UpdatePager();
     if (auto* banner = dynamic_cast<PShopAdvertisement*>(GetChildByIndex(kMyItemBanner)))
-        banner->SetKind(tab);
+        banner->SetTab(tab);
     UpdateAll();
     LogInfo("[CShopMyItemMain] tab %d: %d items, the first %u", tab, owned,
             grid->ItemCount() > 0 ? grid->Items()[0]->GetItemCode() : 0u);

@@ -9,6 +9,7 @@
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/bridge/gamecontext.h"
+#include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopscreen.h"
 #include "client/screens/shop/shopsquad_test_support.h"
 #include "client/ui/common/shoptryon.h"
@@ -200,4 +201,32 @@ TEST_F(MyItems, AnEquipTheRulesRefuseOpensNoConfirmation)
     EXPECT_EQ(boxes[2], u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.");
     SetShopTryOnRules({});
     SetShopScreenSeam({});
+}
+
+// Buying again waits for the shop entry's guard, then opens the purchase
+// entrance in buy mode without a category.
+TEST_F(MyItems, BuyAgainWaitsForTheEntryGuard)
+{
+    std::vector<std::vector<std::int64_t>> bought;
+    RegisterDialogOpener("CShopItemDlg", [&bought](SDialogRequest const& r) { bought.push_back(r.values); });
+    int guard = 0;
+    SetShopEntryHooks({[&guard](int) { return guard; }, {}});
+    // A product with a label: the purchase entrance lists it.
+    OBItemInfo* product = shop.FindItemInfo(41600);
+    ASSERT_NE(product, nullptr);
+    std::memcpy(product->block + SProductFields::kLabelAt, u"B1", 4);
+    Own(0, 503);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    CPane* select = ShopChildAt(main, {kMyItemSelect});
+    ASSERT_TRUE(select->GetChildByIndex(kMySelBuyAgain)->IsVisible());
+    select->OnChildBtnClicked(CPaneID::Make({kMySelBuyAgain}).get(), 0);
+    EXPECT_TRUE(bought.empty()) << "a pending entry stops it";
+    guard = 1;
+    select->OnChildBtnClicked(CPaneID::Make({kMySelBuyAgain}).get(), 0);
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(std::vector<std::int64_t>(bought[0].begin(), bought[0].begin() + 3),
+              (std::vector<std::int64_t> {310200, 1, 0}));
+    SetShopEntryHooks({});
+    RegisterDialogOpener("CShopItemDlg", {});
 }

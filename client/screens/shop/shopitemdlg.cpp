@@ -1,5 +1,6 @@
 // The shop's purchase dialog.
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/shop/shopentry.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
@@ -20,6 +21,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/timerman.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/utf.h"
 
@@ -525,6 +527,145 @@ void CShopItemDlg::ApplyMode()
     placeX(cancel, giftable ? 239 : 214);
 }
 
+// ------------------------------------------------------------ mode switch
+
+namespace {
+
+int PaneHeight(CPane* p)
+{
+    if (!p)
+        return 0;
+    const PANERECT r = p->GetRect();
+    return r.bottom - r.top;
+}
+
+int PaneBottom(CPane* p) { return p ? p->GetRect().bottom : 0; }
+
+int PaneWidth(CPane* p)
+{
+    if (!p)
+        return 0;
+    const PANERECT r = p->GetRect();
+    return r.right - r.left;
+}
+
+void PlaceTop(CPane* p, int top)
+{
+    if (!p)
+        return;
+    int x = 0, y = 0;
+    p->GetPosition(x, y);
+    p->SetPosition(x, top, 0);
+}
+
+} // namespace
+
+int CShopItemDlg::ModeHeight(int mode)
+{
+    const bool view = mode == kShopDlgModeView;
+    int h = PaneHeight(GetChildByIndex(kShopDlgInfo)) + PaneHeight(GetChildByIndex(kShopDlgDesc)) +
+            PaneHeight(GetChildByIndex(kShopDlgTail));
+    if (!view)
+        h += PaneHeight(GetChildByIndex(kShopDlgPrice));
+    else if (m_hasAd)
+        h += PaneHeight(GetChildByIndex(kShopDlgAd));
+    return h;
+}
+
+void CShopItemDlg::StackBelow(CPane* above)
+{
+    CPane* desc = GetChildByIndex(kShopDlgDesc);
+    PlaceTop(desc, PaneBottom(above));
+    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+}
+
+void CShopItemDlg::EnableConfirmAndCancel(bool on)
+{
+    for (int b : {kShopTailConfirm, kShopTailCancel})
+        if (CPane* button = PaneAt(this, {kShopDlgTail, b}))
+            button->Enable(on ? 1 : 0);
+}
+
+void CShopItemDlg::StartModeSwitch(int target)
+{
+    // Half of the growth: the dialog stays centred as it grows.
+    m_switchStep = (ModeHeight(m_mode) - ModeHeight(target)) / 2;
+    m_switchMoved = 0;
+    m_switchTarget = target;
+    m_switchStart = CTimerMan::Now();
+    SetTimer(kShopDlgRiseTimer, kShopDlgSwitchTickMs, 0);
+    LogInfo("[CShopItemDlg] switching to mode %d", target);
+}
+
+void CShopItemDlg::EndRise()
+{
+    KillTimer(kShopDlgRiseTimer);
+    // The target's buttons and layout, the price pane still closed.
+    const int mode = m_mode;
+    m_mode = m_switchTarget;
+    ApplyMode();
+    m_mode = mode;
+    EnableConfirmAndCancel(false);
+    StackBelow(GetChildByIndex(kShopDlgInfo));
+    ShowPane(GetChildByIndex(kShopDlgPrice), false);
+    m_switchStart = CTimerMan::Now();
+    SetTimer(kShopDlgSlideTimer, kShopDlgSwitchTickMs, 0);
+}
+
+void CShopItemDlg::Slide(int elapsed)
+{
+    CPane* info = GetChildByIndex(kShopDlgInfo);
+    CPane* desc = GetChildByIndex(kShopDlgDesc);
+    CPane* price = GetChildByIndex(kShopDlgPrice);
+    ShowPane(price, true);
+    const int top = PaneBottom(info) + elapsed * PaneHeight(price) / kShopDlgSlideMs;
+    PlaceTop(desc, top);
+    PlaceTop(GetChildByIndex(kShopDlgTail), PaneBottom(desc));
+    // Only the part of the price pane above the description shows.
+    if (price)
+        price->SetClip(0, 0, PaneWidth(info), top - PaneBottom(info));
+    UpdateAll();
+}
+
+void CShopItemDlg::EndSlide()
+{
+    KillTimer(kShopDlgSlideTimer);
+    m_mode = m_switchTarget;
+    m_switchTarget = 0;
+    EnableConfirmAndCancel(true);
+    CPane* price = GetChildByIndex(kShopDlgPrice);
+    StackBelow(price);
+    if (price)
+        price->SetClip(0, 0, 1024, 768);
+    UpdateAll();
+    LogInfo("[CShopItemDlg] mode %d", m_mode);
+}
+
+void CShopItemDlg::OnTimer(std::int32_t id, std::uint32_t value)
+{
+    if (id != kShopDlgRiseTimer && id != kShopDlgSlideTimer) {
+        Base::OnTimer(id, value);
+        return;
+    }
+    const int elapsed = CTimerMan::Now() - m_switchStart;
+    if (id == kShopDlgRiseTimer) {
+        if (elapsed > kShopDlgRiseMs) {
+            EndRise();
+            return;
+        }
+        const int moved = elapsed * m_switchStep / kShopDlgRiseMs;
+        int x = 0, y = 0;
+        GetPosition(x, y);
+        SetPosition(x, y + moved - m_switchMoved, 0);
+        m_switchMoved = moved;
+        return;
+    }
+    if (elapsed > kShopDlgSlideMs)
+        EndSlide();
+    else
+        Slide(elapsed);
+}
+
 void CShopItemDlg::FillCoupons(OBItemInfo const* product)
 {
     auto* combo = dynamic_cast<CComboCtrl*>(PaneAt(this, {kShopDlgPrice, kShopPriceCoupons}));
@@ -643,10 +784,7 @@ int CShopItemDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (m_mode == kShopDlgModeBuy) {
             Buy();
         } else if (m_mode == kShopDlgModeView) {
-            // The switch to the buying view goes at once (no slide).
-            m_mode = kShopDlgModeBuy;
-            ApplyMode();
-            Refresh();
+            StartModeSwitch(kShopDlgModeBuy);
         } else {
             Gift();
         }
@@ -678,6 +816,8 @@ OBItemInfo const* CShopItemDlg::UnchangedOnSale(std::int32_t id, char16_t const*
 
 void CShopItemDlg::Buy()
 {
+    if (!ConfirmShopAction())
+        return;
     // A refusal closes the dialog before its box.
     ZRef<CShopItemDlg> keep(this);
     const std::int32_t id = SelectedProduct();
@@ -782,6 +922,8 @@ void CShopItemDlg::BuyForCash(OBItemInfo const& product)
 
 void CShopItemDlg::Gift()
 {
+    if (!ConfirmShopAction())
+        return;
     ZRef<CShopItemDlg> keep(this);
     const std::int32_t id = SelectedProduct();
     if (id == 0)
@@ -800,10 +942,10 @@ void CShopItemDlg::Gift()
             Box(L(kGiftNotReady), 1);
             return;
         }
-        // The switch to the gift view goes at once, as to buying.
+        StartModeSwitch(kShopDlgModeGift);
         m_mode = kShopDlgModeGift;
-        ApplyMode();
         Refresh();
+        UpdateAll();
         return;
     }
     if (!Box(F(kAskGift, product->name), 3))

@@ -22,6 +22,12 @@ constexpr std::uint16_t kShopBuyMessage = 86, kShopBuyReply = 85, kShopGiftCheck
 constexpr std::uint8_t kShopBuyLP = 2, kShopBuyGP = 7;
 constexpr int kShopBuyTimeoutMs = 600000;
 constexpr int kShopDlgModeBuy = 1, kShopDlgModeView = 2, kShopDlgModeGift = 3;
+// The view's switch to buying or giving: the dialog rises by half its
+// growth, then the price pane slides open (ms; timer periods 10 ms).
+constexpr int kShopDlgRiseMs = 500, kShopDlgSlideMs = 1000, kShopDlgSwitchTickMs = 10;
+constexpr std::int32_t kShopDlgRiseTimer = 0x73726973;  // 'sris'
+constexpr std::int32_t kShopDlgSlideTimer = 0x73736C64; // 'ssld'
+
 // The uniform card expansion, capped at this many cards with the base 30.
 constexpr std::uint32_t kUniformExpansionItem = 410100;
 constexpr std::int64_t kUniformCardCap = 999, kUniformExpansionBase = 30;
@@ -182,8 +188,11 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnPacket(int type, CInPacket& packet) override;
+    void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     int Mode() const { return m_mode; }
+    // The mode a running switch leads to (0: none runs).
+    int SwitchTarget() const { return m_switchTarget; }
     bool OnSale() const { return m_onSale; }
     std::int32_t SelectedProduct();
     SShopPrices const& Prices() const { return m_prices; }
@@ -198,6 +207,15 @@ public:
 private:
     void ApplyMode();
     void Refresh();
+    // The sum of the heights of the panes a mode shows.
+    int ModeHeight(int mode);
+    void StartModeSwitch(int target);
+    // The description below the pane, the tail below the description.
+    void StackBelow(CPane* above);
+    void EnableConfirmAndCancel(bool on);
+    void EndRise();
+    void Slide(int elapsed);
+    void EndSlide();
     void FillCoupons(OBItemInfo const* product);
     void ShowPrices(OBItemInfo const& product);
     OBItemInfo const* Copy(std::int32_t productId) const;
@@ -220,6 +238,9 @@ private:
     // The receiver the gift target popup wrote; cleared once taken.
     SGiftTarget m_giftTarget;
     std::uint16_t m_lastSent = 0;
+    int m_switchTarget = 0;
+    int m_switchStep = 0, m_switchMoved = 0;
+    int m_switchStart = 0;
 };
 
 // The buy dialog of a protection coupon, opened after a failed card

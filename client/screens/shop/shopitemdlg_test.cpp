@@ -3,6 +3,8 @@
 // the options and their hiding, the buttons by mode, the purchase's checks
 // and its request (86) and the answer that closes it (85).
 #include "client/screens/shop/shopitemdlg.h"
+#include "client/screens/shop/shopentry.h"
+#include "client/ui/panes/timerman.h"
 
 #include "client/screens/shop/cashmgr.h"
 #include "client/screens/shop/shopbadge.h"
@@ -251,9 +253,14 @@ protected:
                             }});
         CMyInfo::GetInstance()->m_teamRecord.profile.lp = 10000;
         CMyInfo::GetInstance()->m_teamRecord.profile.gp = 50;
+        // The mode switch's timers on the test's own clock.
+        s_now = 1000;
+        CTimerMan::SetClock([] { return s_now; });
     }
     void TearDown() override
     {
+        SetShopEntryHooks({});
+        CTimerMan::SetClock(nullptr);
         SetGiftTargetSeam({});
         delete CFriendList::Published();
         SetShopItemDlgSeam({});
@@ -316,6 +323,21 @@ protected:
         in.ReadU16();
         d->OnPacket(85, in);
     }
+    // Runs a mode switch to its end in ticks of 10 ms; the dialog's tops
+    // (y on the root) at each tick.
+    std::vector<int> RunSwitch(CShopItemDlg* d)
+    {
+        std::vector<int> tops;
+        for (int i = 0; i < 200 && d->SwitchTarget() != 0; ++i) {
+            s_now += 10;
+            CTimerMan::GetInstance()->Tick();
+            int x = 0, y = 0;
+            d->GetPosition(x, y);
+            tops.push_back(y);
+        }
+        return tops;
+    }
+    static inline int s_now = 0;
     void Click(CShopItemDlg* d, int button)
     {
         ZRef<CPaneID> id = CPaneID::Make({kShopDlgTail, button});
@@ -385,9 +407,34 @@ TEST_F(shopitemdlg_Dialog, TheViewHidesThePricesAndItsConfirmGoesToBuying)
     CShopItemDlg* d = Open(kShopDlgModeView);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->GetChildByIndex(kShopDlgPrice)->IsVisible());
+    int x = 0, top = 0;
+    d->GetPosition(x, top);
+    const int priceHeight = d->GetChildByIndex(kShopDlgPrice)->GetRect().bottom -
+                            d->GetChildByIndex(kShopDlgPrice)->GetRect().top;
     Click(d, kShopTailConfirm);
+    // The switch: the view stays until the price pane has slid open.
+    EXPECT_EQ(d->Mode(), kShopDlgModeView);
+    EXPECT_EQ(d->SwitchTarget(), kShopDlgModeBuy);
+    s_now += 250;
+    CTimerMan::GetInstance()->Tick();
+    int y = 0;
+    d->GetPosition(x, y);
+    EXPECT_EQ(y, top - priceHeight / 2 / 2) << "half way through the rise: a quarter of the growth";
+    // Half way through the slide: the price pane half open.
+    for (int i = 0; i < 80; ++i) {
+        s_now += 10;
+        CTimerMan::GetInstance()->Tick();
+    }
+    Grab("shop_item_dlg_slide.png");
+    const std::vector<int> tops = RunSwitch(d);
     EXPECT_EQ(d->Mode(), kShopDlgModeBuy);
+    EXPECT_EQ(d->SwitchTarget(), 0);
     EXPECT_TRUE(d->GetChildByIndex(kShopDlgPrice)->IsVisible());
+    EXPECT_TRUE(At(d, {kShopDlgTail, kShopTailConfirm})->IsEnabled());
+    // The description ends below the price pane.
+    EXPECT_EQ(d->GetChildByIndex(kShopDlgDesc)->GetRect().top, d->GetChildByIndex(kShopDlgPrice)->GetRect().bottom);
+    EXPECT_GE(tops.size(), 40u) << "the rest of the second of sliding in 10 ms ticks";
+    Grab("shop_item_dlg_bought.png");
     EXPECT_TRUE(sent.empty()) << "the switch buys nothing";
 }
 
@@ -962,3 +1009,38 @@ TEST_F(shopitemdlg_Dialog, TheAdvertisementScrollsItsPicture)
 }
 
 } // namespace
+
+// Buying and giving from the dialog first pass the shop entry guard: a
+// pending World Cup entry (the guard answering 0) stops both before any
+// question; the view's switch to buying does not ask it.
+TEST_F(shopitemdlg_Dialog, BuyAndGiftWaitForTheEntryGuard)
+{
+    Add(11, 401200, u"1장", 3000);
+    int guard = 0, asked = 0;
+    SetShopEntryHooks({[&](int kind) {
+                           EXPECT_EQ(kind, kShopEntryNoticeKind);
+                           ++asked;
+                           return guard;
+                       },
+                       {}});
+    CShopItemDlg* d = Open(kShopDlgModeBuy);
+    ASSERT_NE(d, nullptr);
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxes.empty()) << "no question behind a pending entry";
+    d->Gift();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(sent.empty());
+    d->Close();
+    d = Open(kShopDlgModeView);
+    Click(d, kShopTailConfirm);
+    RunSwitch(d);
+    EXPECT_EQ(asked, 2) << "the switch to buying is no purchase";
+    EXPECT_EQ(d->Mode(), kShopDlgModeBuy);
+    guard = 1;
+    answer = false;
+    Click(d, kShopTailConfirm);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(boxes.size(), 1u) << "the guard passed: the question";
+}

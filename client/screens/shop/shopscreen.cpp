@@ -16,6 +16,7 @@
 #include "client/screens/shop/coupondlg.h"
 #include "client/screens/shop/myitems.h"
 #include "client/screens/shop/shopbadge.h"
+#include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
@@ -178,6 +179,18 @@ void PShopItemPrice::SetPrice(int kind, std::int32_t amount)
     SetShopText(GetChildByIndex(1), ShopPriceText(kind, amount));
 }
 
+// ------------------------------------------------------------ the note
+
+const char16_t kShopTooltipNote[] =
+    u"준비되어있는<font color='blue'> 아이템</font>들은\n내팀을 가지고 경기를 진행하는\n커리어 모드(<font "
+    u"color='green'>리그플레이</font> 또는\n<font color='green'>멀티플레이</font>) 에서만 사용하실 수\n있습니다.";
+
+void PShopTooltip::OnUpdate()
+{
+    SetShopText(GetChildByIndex(1), kShopTooltipNote);
+    CInrCtrl::OnUpdate();
+}
+
 // ------------------------------------------------------------ tiles
 
 PShopItemSlot::PShopItemSlot()
@@ -196,6 +209,14 @@ int PShopItemSlot::OnInitialUpdate()
         ShowShopPane(GetChildByIndex(kSlotState), false);
     }
     return CInrCtrl::OnInitialUpdate();
+}
+
+int PShopItemSlot::ReleaseResources()
+{
+    m_code = 0;
+    OBDPItem empty;
+    OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&empty)));
+    return CInrCtrl::ReleaseResources();
 }
 
 void PShopItemSlot::SetWorn(bool worn)
@@ -300,17 +321,30 @@ int PShopItemSlot::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildBtnClicked(id, param);
     switch (button) {
     case kSlotView: BuyShopItem(m_code, 2, m_category); return 1;
-    case kSlotBuy: BuyShopItem(m_code, 1, m_category); return 1;
+    case kSlotBuy:
+        if (ConfirmShopAction())
+            BuyShopItem(m_code, 1, m_category);
+        return 1;
     case kSlotGift: {
         if (GetNationCode() == 6) {
             Box(T(kTextPreparing));
             return 1;
         }
+        if (!ConfirmShopAction())
+            return 1;
         OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(m_code));
-        if (product && IsShopItemGiftable(*product))
-            BuyShopItem(m_code, 3, m_category);
-        else
+        if (!product || !IsShopItemGiftable(*product)) {
             Box(T(kTextNoGift));
+            return 1;
+        }
+        // The gift dialog opens on the tile's item at once, without the
+        // coupons (the dialog's own gift checks follow).
+        ZRef<CShopItemDlg> dialog = new CShopItemDlg();
+        dialog->SetItem(m_code, nullptr, 3, m_category);
+        if (!dialog->Create())
+            LogError("[PShopItemSlot] the gift dialog's layout did not load");
+        else
+            LogInfo("[PShopItemSlot] gift dialog for item %u", m_code);
         return 1;
     }
     default: return CInrCtrl::OnChildBtnClicked(id, param);
@@ -359,7 +393,7 @@ PShopAdvertisement::PShopAdvertisement()
     RegisterChildCreator(&NewPane<PShopItemPrice>, SStaticID {kAdPrice});
 }
 
-void PShopAdvertisement::SetKind(int tab)
+void PShopAdvertisement::SetTab(int tab)
 {
     ShowShopPane(GetChildByIndex(kAdPrice), false);
     m_tab = tab;
@@ -611,7 +645,7 @@ void CShopMain::RefreshTab()
         tabs->SelectItem(m_tab, 1, 0);
     ShowShopPane(GetChildByIndex(kShopBanner), true);
     if (auto* banner = Child<PShopAdvertisement>(kShopBanner))
-        banner->SetKind(kind);
+        banner->SetTab(kind);
     for (int c = kShopBest; c <= kShopTopicCaption; ++c)
         ShowShopPane(GetChildByIndex(c), false);
     KillTimer(kShopShowcaseTimer);

@@ -90,6 +90,14 @@ public:
 std::u16string ShopPriceText(int kind, std::int32_t amount);
 int ShopPriceKind(char16_t currency);
 
+// The shops' note on where their items serve: a picture (0) and the note
+// (1), written on every update.
+class PShopTooltip : public CInrCtrl {
+public:
+    void OnUpdate() override;
+};
+extern const char16_t kShopTooltipNote[];
+
 // One tile.
 class PShopItemSlot : public CInrCtrl {
 public:
@@ -97,6 +105,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnInitialUpdate() override;
+    // Empties the tile: no item code, an empty record bound.
+    int ReleaseResources() override;
     void SetWorn(bool worn);
     bool Worn() const { return m_worn; }
     void SetStateMark(int state);
@@ -150,7 +160,7 @@ public:
 class PShopAdvertisement : public CInrCtrl {
 public:
     PShopAdvertisement();
-    void SetKind(int tab);
+    void SetTab(int tab);
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;

@@ -3,6 +3,9 @@
 // their grid, pager and best sellers, try-on, topics and search, a tile's
 // purchase entrance and the answers that refill it.
 #include "client/screens/shop/shopscreen.h"
+#include "client/handlers/worldcupmessages.h"
+#include "client/screens/shop/shopentry.h"
+#include "client/screens/shop/shopitemdlg.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/servertime.h"
@@ -686,4 +689,81 @@ TEST_F(ShopScreen, ALevelLimitedTileScrollsItsLimitThroughTheNameLine)
     tile->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&row)));
     EXPECT_TRUE(bar->Notices().empty());
     EXPECT_EQ(bar->GetText(), u"빨간 모자");
+}
+
+// Buy and gift wait for the shop entry's guard; a guard that stops them
+// opens nothing. The gift opens the gift dialog on the tile's item at
+// once, not through the purchase entrance and its checks.
+TEST_F(ShopScreen, ATilesBuyAndGiftWaitForTheEntryGuardAndTheGiftOpensItsDialog)
+{
+    int guardAnswer = 0;
+    std::vector<int> guardKinds;
+    std::vector<std::u16string> notices;
+    SetShopEntryHooks({[&](int kind) {
+                           guardKinds.push_back(kind);
+                           return guardAnswer;
+                       },
+                       [&](std::u16string const& t) { notices.push_back(t); }});
+    OBItemInfo* giftable = shop.FindItemInfo(41006);
+    ASSERT_NE(giftable, nullptr);
+    Put16(*giftable, 96, u'C');
+    Put16(*giftable, 182, u'Y');
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(2);
+    main->OnChildBtnClicked(CPaneID::Make({kShopPager, 1}).get(), 0);
+    CPane* tile = At(main, {kShopGrid, 0});
+    ASSERT_EQ(dynamic_cast<PShopItemSlot*>(tile)->ItemCode(), 410060u);
+    ASSERT_TRUE(tile->GetChildByIndex(kSlotGift)->IsVisible());
+    auto giftDialog = [&] { return CPaneMan::GetInstance()->GetRoot()->GetNthDescendant<CShopItemDlg>(0, true); };
+    // A pending entry stops both.
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotBuy}).get(), 0);
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotGift}).get(), 0);
+    EXPECT_EQ(guardKinds, (std::vector<int> {kShopEntryNoticeKind, kShopEntryNoticeKind}));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(giftDialog(), nullptr);
+    // Inside a World Cup lobby: the career-mode notice, and nothing opens.
+    guardAnswer = 1;
+    WorldCupModeFlags().inWorldCupMode = true;
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotBuy}).get(), 0);
+    WorldCupModeFlags().inWorldCupMode = false;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], kShopCareerModeNotice);
+    EXPECT_TRUE(opened.empty());
+    // The view does not ask the guard.
+    guardKinds.clear();
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotView}).get(), 0);
+    EXPECT_TRUE(guardKinds.empty());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0][1], 2);
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotBuy}).get(), 0);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1][1], 1);
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotGift}).get(), 0);
+    EXPECT_EQ(opened.size(), 2u) << "the gift does not go through the purchase entrance";
+    CShopItemDlg* dialog = giftDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Mode(), 3);
+    EXPECT_TRUE(boxes.empty());
+    SetShopEntryHooks({});
+}
+
+TEST_F(ShopScreen, AReleasedTileIsEmpty)
+{
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(2);
+    auto* tile = dynamic_cast<PShopItemSlot*>(At(main, {kShopGrid, 0}));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->ItemCode(), 0u);
+    ASSERT_TRUE(tile->GetChildByIndex(kSlotBuy)->IsVisible());
+    tile->ReleaseResources();
+    EXPECT_EQ(tile->ItemCode(), 0u);
+    EXPECT_EQ(tile->Category(), 0);
+    EXPECT_FALSE(tile->GetChildByIndex(kSlotBuy)->IsVisible());
+    EXPECT_FALSE(tile->GetChildByIndex(kSlotPrice)->IsVisible());
+    EXPECT_EQ(tile->GetChildByIndex(kSlotIcon)->GetLastImagePath(), u"shop\\_giftbox_noitem.tga");
+    // A click on an empty tile opens nothing.
+    tile->OnChildBtnClicked(CPaneID::Make({kSlotBuy}).get(), 0);
+    EXPECT_TRUE(opened.empty());
 }

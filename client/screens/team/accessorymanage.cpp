@@ -21,10 +21,14 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/honorshop.h"
+#include "client/screens/shop/myitems.h"
+#include "client/screens/shop/shopscreen.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/player3dctrl.h"
@@ -176,7 +180,16 @@ void FillDefaults(SAccessoryWorld& w)
             return false;
         };
     if (!w.shopScreen)
-        w.shopScreen = [] { return static_cast<int>(kNoShopScreen); };
+        w.shopScreen = [] {
+            CPane* main = GetMainScreen();
+            if (dynamic_cast<CShopPane*>(main))
+                return static_cast<int>(kShopScreen);
+            if (dynamic_cast<CShopMyItemPane*>(main))
+                return static_cast<int>(kMyItemShopScreen);
+            if (dynamic_cast<CHonorShopPane*>(main))
+                return static_cast<int>(kHonourShopScreen);
+            return static_cast<int>(kNoShopScreen);
+        };
 }
 
 SAccessoryWorld& WorldStore()

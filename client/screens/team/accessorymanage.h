@@ -66,8 +66,7 @@ struct SAccessoryWorld {
     // The client runs in a PC room; the user has premium membership.
     std::function<bool()> inPCRoom;
     std::function<bool()> premiumMember;
-    // Which shop screen is the main screen (EAccessoryShopScreen); the shop
-    // screens answer it when they are there.
+    // Which shop screen is the main screen (EAccessoryShopScreen).
     std::function<int()> shopScreen;
 };
 enum EAccessoryShopScreen : int { kNoShopScreen, kShopScreen, kMyItemShopScreen, kHonourShopScreen };

@@ -8,6 +8,9 @@
 #include "client/screens/team/accessorymanage.h"
 #include "client/data/static/features.h"
 #include "client/screens/team/accessoryplayers.h"
+#include "client/screens/shop/honorshop.h"
+#include "client/screens/shop/myitems.h"
+#include "client/screens/shop/shopscreen.h"
 #include "client/screens/team/manageplayers.h"
 #include "client/screens/team/tm_test_support.h"
 
@@ -743,3 +746,23 @@ TEST_F(accmanage_Popup, TheGridPagesByTwentyFive)
 }
 
 } // namespace
+
+// Left to itself the popup reads the shop screen from the main screen's
+// class.
+TEST_F(accmanage_Popup, TheShopScreenIsTheMainScreensClass)
+{
+    AccessoryWorld().shopScreen = nullptr;
+    CPaneMan* pm = CPaneMan::GetInstance();
+    EXPECT_EQ(AccessoryWorld().shopScreen(), kNoShopScreen);
+    const std::pair<ZRef<CPane>, int> cases[] = {
+        {ZRef<CPane>(new CShopPane()), kShopScreen},
+        {ZRef<CPane>(new CShopMyItemPane()), kMyItemShopScreen},
+        {ZRef<CPane>(new CHonorShopPane()), kHonourShopScreen},
+    };
+    for (auto const& c : cases) {
+        ASSERT_TRUE(c.first->CPane::Create(pm->GetRoot(), PANERECT {0, 0, 16, 16}, -1000, -1, 0));
+        EXPECT_EQ(AccessoryWorld().shopScreen(), c.second);
+        c.first->Close();
+    }
+    EXPECT_EQ(AccessoryWorld().shopScreen(), kNoShopScreen);
+}

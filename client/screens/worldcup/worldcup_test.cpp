@@ -13,7 +13,9 @@
 #include "client/data/managers/worldcupuser.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/handlers/worldcupmessages.h"
+#include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/common/itemuse.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/ui/controls/txtctrl.h"
 #include "tools/testserver/worldcup/worldcuproad.h"
@@ -724,4 +726,29 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     EXPECT_TRUE(broadcast->GetChildByIndex(PWorldCupLobbyBroadCast::kGroupRank)->IsVisible());
     EXPECT_EQ(lobby->OnAppEvent2049(0), 1);
     EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
+}
+
+// As the lobby registers it: a quick-match item used while an entry waits
+// shows the entry's notice (kind 0) instead, withdraws it on 6, and is not
+// used.
+TEST_F(worldcup_Screens, AQuickMatchItemShowsThePendingEntryInstead)
+{
+    RegisterLobbyMain();
+    CWorldCupRewardInfo::GetInstance()->m_status.values[4] = 54000;
+    WorldCupEntryPending() = true;
+    CGameContext::GetInstance()->pvpTournamentKind = 1;
+    connection.sent.clear();
+    int kind = -1;
+    loop.Then([&] {
+        auto* d = main->GetNthDescendant<CWorldCupPVPInviteDlg>(0, false);
+        ASSERT_NE(d, nullptr);
+        kind = d->Kind();
+        Click(d, 6);
+    });
+    EXPECT_EQ(UseItem(main.get(), 280100, 1), 0);
+    EXPECT_EQ(kind, 0);
+    EXPECT_FALSE(WorldCupEntryPending());
+    EXPECT_EQ(Sent(kWorldCupPrelimEntryMessage), 1);
+    EXPECT_EQ(Sent(kUseItemMessage), 0) << "the item is not used";
+    SetItemUseSeam({});
 }

@@ -411,18 +411,24 @@ void SendPvpInviteAnswer(int kind, std::uint32_t team)
         bar->UpdateAll();
 }
 
+bool AnswerPendingWorldCupEntry(int noticeKind)
+{
+    if (!WorldCupEntryPending())
+        return false;
+    const int kind = CGameContext::GetInstance()->pvpTournamentKind;
+    CWorldCupUserManager user;
+    const std::uint32_t team = PendingEntryTeam(kind);
+    if (RunWorldCupInviteDialog(noticeKind, user.PreliminaryHistoryCount(), team) == kInviteResultCancelEntry) {
+        WorldCupEntryPending() = false;
+        SendPvpInviteAnswer(kind, team);
+    }
+    return true;
+}
+
 int CheckPendingInvites(int noticeKind)
 {
-    if (WorldCupEntryPending()) {
-        const int kind = CGameContext::GetInstance()->pvpTournamentKind;
-        CWorldCupUserManager user;
-        const std::uint32_t team = PendingEntryTeam(kind);
-        if (RunWorldCupInviteDialog(noticeKind, user.PreliminaryHistoryCount(), team) == kInviteResultCancelEntry) {
-            WorldCupEntryPending() = false;
-            SendPvpInviteAnswer(kind, team);
-        }
+    if (AnswerPendingWorldCupEntry(noticeKind))
         return 0;
-    }
     if (OBSuperTournamentHistories::GetInstance()->m_values[0] != 0) {
         LogInfo("[CheckPendingInvites] super tournament pending: its matching popup (1)");
         if (ModeHooks().superTournamentBlocks)

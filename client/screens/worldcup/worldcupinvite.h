@@ -97,6 +97,9 @@ int RunWorldCupInviteDialog(int kind, int round, std::uint32_t team);
 // Withdraws a pending entry: 170 {1, 1} for kind 1, 171 {1, team} for kind
 // 2, nothing otherwise; the main bar is refreshed in every case.
 void SendPvpInviteAnswer(int kind, std::uint32_t team);
+// A pending entry's notice of the blocked action (withdrawn on 6); false
+// when no entry is pending.
+bool AnswerPendingWorldCupEntry(int noticeKind);
 // 1: the caller may go on; 0: a pending entry (its notice of the blocked
 // action shown, and withdrawn on 6), a super-tournament or a special-event
 // search blocks it.

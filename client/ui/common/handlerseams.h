@@ -6,5 +6,8 @@
 class CSendPacket;
 
 void HandlerSend(const CSendPacket& packet);
+// From a pane, which notes the message as its last sent one; no reply is
+// awaited.
+void HandlerSend(CPane* pane, const CSendPacket& packet);
 // An empty sink restores the connection.
 void SetHandlerSendSink(FRequestSink sink);

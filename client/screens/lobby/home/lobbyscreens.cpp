@@ -71,6 +71,7 @@
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/shop/capsule.h"
 #include "client/screens/shop/honorshop.h"
+#include "client/screens/shop/shopentry.h"
 #include "client/screens/team/parts/accessoryconfirm.h"
 #include "client/screens/team/parts/shoptryonrules.h"
 #include "client/screens/worldtour/worldtourlobby.h"
@@ -277,6 +278,13 @@ void RegisterLobbyScreens()
     RegisterCapsuleScreens();
     // The honour shop: its switch and screen kind.
     RegisterHonorShopScreen();
+    {
+        // The shop tiles' and my-items' purchases wait for a pending
+        // invitation (kind 10).
+        SShopEntryHooks entry;
+        entry.checkPendingInvites = [](int kind) { return LobbyHost().CheckPendingInvites(kind); };
+        SetShopEntryHooks(entry);
+    }
     {
         // The honour cells' purchases wait for a pending invitation (kind 8).
         SHonorShopSeam honor;

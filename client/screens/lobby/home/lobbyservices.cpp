@@ -42,6 +42,7 @@
 #include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/screens/tournaments/supertournamentroom.h"
+#include "client/screens/worldcup/worldcupinvite.h"
 #include "client/screens/worldcup/worldcuppvproom.h"
 
 #include "client/core/app/log.h"
@@ -487,6 +488,9 @@ void RegisterLobbyMain()
     SetItemAllowanceSource(&AllowanceFacts);
     {
         SItemUseSeam use;
+        // A quick-match item waits for a pending World Cup entry: its
+        // notice (kind 0) comes instead.
+        use.answerPendingInvitation = [] { return AnswerPendingWorldCupEntry(0); };
         use.checkPendingInvites = [] { return LobbyHost().CheckPendingInvites(0); };
         use.squadReady = [] { return LobbyHost().SquadPassesForMatch(); };
         use.openQuickStartProblems = [] { LobbyHost().RunQuickStartPopup(0); };

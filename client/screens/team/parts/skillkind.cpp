@@ -66,9 +66,9 @@ bool IsSkillForSale(OBDPSkillItem const& item)
     return item.kind == 3 ? product->saleState == u'O' : item.kind == 0 && product->IsOnSale();
 }
 
-void SendSkillEquip(std::uint32_t code, std::int16_t slot)
+void SendSkillEquip(CPane* sender, std::uint32_t code, std::int16_t slot)
 {
-    SendSkillRequest(kSkillEquipKind, code, slot);
+    SendSkillRequest(sender, kSkillEquipKind, code, slot);
     LogInfo("[PSkillKindPane] equip %u into slot %d", code, slot);
 }
 
@@ -122,8 +122,8 @@ int PSkillkindlistItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (popup) {
             // Moving a skill from another slot takes it out there first.
             if (const std::int16_t from = CSkillItemPool::GetInstance()->FindPlace(m_item.code))
-                SendSkillTakeOut(m_item.code, from);
-            SendSkillEquip(m_item.code, popup->Slot());
+                SendSkillTakeOut(this, m_item.code, from);
+            SendSkillEquip(this, m_item.code, popup->Slot());
         }
     }
     return CInrCtrl::OnChildBtnClicked(id, param);

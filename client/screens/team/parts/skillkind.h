@@ -109,7 +109,7 @@ private:
 };
 
 // 89 {19, code, slot}.
-void SendSkillEquip(std::uint32_t code, std::int16_t slot);
+void SendSkillEquip(CPane* sender, std::uint32_t code, std::int16_t slot);
 // Opens the popup beside the slot row for its slot and runs it until it
 // closes.
 void RunSkillKindPane(CPane* row, std::int16_t slot);

@@ -108,7 +108,7 @@ bool IsSkillSlotLocked(int slot, CUserItemPool const& items)
     return !add || add->Count() + 1 < slot;
 }
 
-bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot)
+bool SendSkillTakeOut(CPane* sender, std::uint32_t code, std::int16_t slot)
 {
     if (!Product(code) || slot == 0) {
         std::u16string text = Localized(kSkillTakeOutFailed);
@@ -120,18 +120,18 @@ bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot)
             ShowMessageBox(text, 1);
         return false;
     }
-    SendSkillRequest(kSkillTakeOutKind, code, slot);
+    SendSkillRequest(sender, kSkillTakeOutKind, code, slot);
     LogInfo("[PSkill] take %u out of slot %d", code, slot);
     return true;
 }
 
-void SendSkillRequest(std::uint8_t kind, std::uint32_t code, std::int16_t slot)
+void SendSkillRequest(CPane* sender, std::uint8_t kind, std::uint32_t code, std::int16_t slot)
 {
     CSendPacket out(kSkillItemMessage);
     out.WriteU8(kind);
     out.WriteU32(code);
     out.WriteU8(static_cast<std::uint8_t>(slot));
-    HandlerSend(out);
+    HandlerSend(sender, out);
 }
 
 void PSkillListItem::SetSlot(OBDPSlotItem const& r)
@@ -139,7 +139,7 @@ void PSkillListItem::SetSlot(OBDPSlotItem const& r)
     m_slot = r;
     // A skill whose item has run out comes off its slot.
     if (const std::uint32_t code = r.Code(); code && !CUserItemPool::GetInstance()->IsItemAvailable(code, 1))
-        SendSkillTakeOut(code, r.slot);
+        SendSkillTakeOut(this, code, r.slot);
     ShowSlot();
 }
 
@@ -183,7 +183,7 @@ int PSkillListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kButton))
         if (const std::uint32_t code = m_slot.Code())
-            SendSkillTakeOut(code, m_slot.slot);
+            SendSkillTakeOut(this, code, m_slot.slot);
     // The click goes on to the list.
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
@@ -200,7 +200,13 @@ int PSkillListItem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildMouseEnter(id, param);
 }
 
-PSkill::PSkill() { RegisterChildCreator(&NewPane<PSkillList>, SStaticID {kList}); }
+PSkill::PSkill()
+{
+    // Child 2 is the popup's place, a plain picture: the popup the rows open
+    // on hover is made anew each time (RunSkillKindPane), and a popup pane
+    // cannot be built from a layout element.
+    RegisterChildCreator(&NewPane<PSkillList>, SStaticID {kList});
+}
 
 int PSkill::OnInitialUpdate()
 {

@@ -74,11 +74,12 @@ bool IsSkillSlotLocked(int slot, CUserItemPool const& items);
 
 // Where the failure texts go: a message box (OK) unless a test records them.
 void SetSkillNoticeSink(std::function<void(std::u16string const&)> sink);
-// 89 {kind, code, slot}, sent on the connection with no reply awaited.
-void SendSkillRequest(std::uint8_t kind, std::uint32_t code, std::int16_t slot);
+// 89 {kind, code, slot}, sent by the pane (its last sent message) with no
+// reply awaited.
+void SendSkillRequest(CPane* sender, std::uint8_t kind, std::uint32_t code, std::int16_t slot);
 // 89 {20, code, slot} when the catalogue knows the code and both are not 0;
 // else the failure box with the product's name. Whether it went out.
-bool SendSkillTakeOut(std::uint32_t code, std::int16_t slot);
+bool SendSkillTakeOut(CPane* sender, std::uint32_t code, std::int16_t slot);
 
 // A slot: 0 the skill's button, 1 the empty placeholder, 2 the lock mark,
 // 3/4 the small amount badge and text (below 100), 5/6 the wide ones.
@@ -139,7 +140,7 @@ class PSkillList : public TSkillRowList<OBDPSlotItem, PSkillListItem, kSkillSlot
 // 7 the help button.
 class PSkill : public CInrCtrl {
 public:
-    enum : int { kList = 1, kFirstNumber = 3, kHelp = 7 };
+    enum : int { kList = 1, kKindPlace = 2, kFirstNumber = 3, kHelp = 7 };
     PSkill();
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& in) override;
