@@ -17,6 +17,7 @@
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <string>
 
@@ -176,6 +177,7 @@ int PBingoListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     if (ShowMessageBox(BingoText(kCompleteAsk), 3)) {
         LogInfo("[PBingoListItem] complete bingo card %u (%d cells done)", board.bingoId, done);
+        ScreenServices().ClearMainBarRefreshMark();
         SendPacket(BoardRequest(kBingoCompleteRequest, board), kBingoCompleteAnswer, kBingoTimeoutMs);
     }
     return 1;

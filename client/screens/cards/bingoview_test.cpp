@@ -17,6 +17,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/text_test_support.h"
 #include "tools/testserver/cards/questioncards.h"
 #include "tools/testserver/core/userrecords.h"
@@ -176,6 +177,14 @@ TEST_F(bingo_View, ListsOpenCardsOnlyAndDrawsTheCells)
 
 TEST_F(bingo_View, CompleteNeedsSevenDoneCells)
 {
+    // The main bar's refresh mark is cleared before the request goes.
+    struct SBar : IScreenServices {
+        CSentRecorder* sent = nullptr;
+        std::vector<std::size_t> clearedAt;
+        void ClearMainBarRefreshMark() override { clearedAt.push_back(sent->sent.size()); }
+    } bar;
+    bar.sent = &sent;
+    SetScreenServices(&bar);
     for (int cleared : {6, 7}) {
         Pool({Board(0, cleared)});
         Open();
@@ -190,9 +199,13 @@ TEST_F(bingo_View, CompleteNeedsSevenDoneCells)
             // Python: struct.calcsize("<BI11I11IIB") == 98.
             EXPECT_EQ(sent.sent[0].fields.size(), 98u);
             EXPECT_EQ(boxes, std::vector<std::u16string> {u"이 빙고카드를 완료하고 아이템을 받으시겠습니까?"});
+            EXPECT_EQ(bar.clearedAt, std::vector<std::size_t> {0}) << "once, before 203";
         }
+        if (cleared == 6)
+            EXPECT_TRUE(bar.clearedAt.empty()) << "not when refused";
         view->Close();
     }
+    SetScreenServices(nullptr);
     // The discard asks, then sends the card.
     Pool({Board(2, 0)});
     Open();

@@ -13,6 +13,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemhelpers.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -663,6 +664,37 @@ TEST_F(cards_ListPanes, TheSortMemoryAndItsReplay)
     view->OnChildMenuCommand(nullptr, 1);
     EXPECT_NE(list->Comparators().back().descending, wasDescending);
     EXPECT_EQ(view->SortDescending(), CardSortMemory().descending);
+}
+
+TEST_F(cards_ListPanes, TheExtendButtonAsksThenSendsTheRenewal)
+{
+    struct Ui : IItemHelperUi {
+        std::vector<std::u16string> asked;
+        std::vector<CSendPacket> sent;
+        bool answer = false;
+        bool Ask(std::u16string const& text) override
+        {
+            asked.push_back(text);
+            return answer;
+        }
+        void Send(CSendPacket const& p) override { sent.push_back(p); }
+    } ui;
+    SetItemHelperUi(&ui);
+    // Cards 50 and 100 have no games left: two expired cards at grade 1.
+    OpenView({Card(50, 601, 1), Card(100, 602, 1), Card(7, 603, 1)});
+    ClickView({PCardView::kExtend});
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_NE(ui.asked[0].find(u"총 2장"), std::u16string::npos);
+    EXPECT_TRUE(ui.sent.empty()) << "cancel sends nothing";
+    ui.answer = true;
+    ClickView({PCardView::kExtend});
+    ASSERT_EQ(ui.sent.size(), 1u);
+    CInPacket in(ui.sent[0]);
+    EXPECT_EQ(in.ReadU16(), 197);
+    EXPECT_EQ(in.ReadU64(), 0u);
+    ClickView({2});
+    EXPECT_EQ(ui.asked.size(), 2u) << "only child 13 asks";
+    SetItemHelperUi(nullptr);
 }
 
 TEST_F(cards_ListPanes, TheFaceFollowsTheMouseNotThePage)
