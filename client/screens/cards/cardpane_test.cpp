@@ -195,8 +195,8 @@ TEST(cards_Open, TheCountsOfTheUserRecord)
 {
     CMyInfo* me = CMyInfo::GetInstance();
     const std::uint32_t question[7] = {3, 12, 0, 0, 5, 6, 7};
-    std::copy(std::begin(question), std::end(question), me->m_teamValues7);
-    me->m_teamValues8[7] = 0xffffffffu;
+    std::copy(std::begin(question), std::end(question), me->m_questionCardCounts);
+    me->m_leagueCardCounts[7] = 0xffffffffu;
     me->m_wCardCounts[0] = 4;
     me->m_wCardCounts[8] = 2;
     me->m_seasonCardCounts[6] = 1;
@@ -206,8 +206,8 @@ TEST(cards_Open, TheCountsOfTheUserRecord)
     } const cases[] = {{0, 0, 3}, {0, 1, 12}, {0, 4, 5}, {0, 5, 0}, {0, 6, 6}, {0, 7, 7}, {0, 8, 0}, {1, 7, -1}, {1, 8, 0},
                        {2, 0, 4}, {2, 1, 0}, {2, 8, 2}, {2, 9, 0}, {3, 1, 0}, {3, 6, 1}, {3, 7, 0}, {4, 0, 0}};
     for (Case const& c : cases) EXPECT_EQ(GetOwnedCardCount(c.family, c.index), c.count) << c.family << "/" << c.index;
-    std::fill(std::begin(me->m_teamValues7), std::end(me->m_teamValues7), 0u);
-    me->m_teamValues8[7] = 0;
+    std::fill(std::begin(me->m_questionCardCounts), std::end(me->m_questionCardCounts), 0u);
+    me->m_leagueCardCounts[7] = 0;
     me->m_wCardCounts[0] = me->m_wCardCounts[8] = 0;
     me->m_seasonCardCounts[6] = 0;
 }
@@ -262,7 +262,7 @@ protected:
     }
     void TearDown() override
     {
-        std::fill(std::begin(CMyInfo::GetInstance()->m_teamValues7), std::end(CMyInfo::GetInstance()->m_teamValues7), 0u);
+        std::fill(std::begin(CMyInfo::GetInstance()->m_questionCardCounts), std::end(CMyInfo::GetInstance()->m_questionCardCounts), 0u);
         DeletePaneSingletons();
         folder.reset();
     }
@@ -273,7 +273,7 @@ protected:
 TEST_F(cards_Confirmation, TheTenButtonOnlyWithTenOwned)
 {
     for (std::uint32_t owned : {9u, 10u}) {
-        CMyInfo::GetInstance()->m_teamValues7[1] = owned;
+        CMyInfo::GetInstance()->m_questionCardCounts[1] = owned;
         ZRef<CMessageCardOpen> ask = new CMessageCardOpen(0, 1, nullptr);
         ASSERT_TRUE(ask->Create());
         auto* q = ask->GetChild<CTxtCtrl>(CMessageCardOpen::kQuestion);
