@@ -322,7 +322,7 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     // Out-of-range grades (10 in an empty record) fall back to the frame and
     // the texts of no grade.
     const bool teamBonus = SquadTeamBonus(d->playerId);
-    RowState(GetChildByIndex(kRowFrame), CardFrameIndex(card.grade, card.kind, card.remainingGames, teamBonus));
+    RowState(GetChildByIndex(kRowFrame), GetCardFrameIndex(card.grade, card.kind, card.remainingGames, teamBonus));
     const STransferBonus bonus = TransferGradeBonus(d->grade, card.remainingGames, teamBonus);
     if (auto* t = GetChild<CTxtCtrl>(kRowBonus)) {
         t->SetText(d->grade <= 9 ? bonus.text : u"", 1);

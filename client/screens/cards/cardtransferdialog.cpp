@@ -274,7 +274,7 @@ int PCardTransferLeftListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     else
         SetState(GetChildByIndex(kCardRowCheck), row->checked ? 1 : 0);
     SetState(GetChildByIndex(kCardRowFrame),
-             CardFrameIndex(row->grade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
+             GetCardFrameIndex(row->grade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
     const STransferBonus bonus = TransferGradeBonus(row->grade, static_cast<std::int32_t>(row->cardLevel), row->further);
     SetText(GetChildByIndex(kCardRowBonus), bonus.text);
     SetColour(GetChildByIndex(kCardRowBonus), bonus.colour);
@@ -335,7 +335,7 @@ int PCardTransferListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     const bool card = row->isCard != 0;
     if (card) {
         SetState(GetChildByIndex(kPlayerRowFrame),
-                 CardFrameIndex(row->cardGrade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
+                 GetCardFrameIndex(row->cardGrade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
         const STransferBonus bonus =
             TransferGradeBonus(row->cardGrade, static_cast<std::int32_t>(row->cardLevel), false);
         SetText(GetChildByIndex(kPlayerRowBonus), bonus.text);
