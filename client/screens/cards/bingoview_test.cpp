@@ -6,6 +6,8 @@
 // the requests' board record against Python's struct size.
 #include "client/screens/cards/bingoview.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/screens/cards/cardpane.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
@@ -73,31 +75,18 @@ ob2test::BingoBoard Board(std::uint32_t slot, int cleared, std::uint32_t state =
     return b;
 }
 
-class bingo_View : public GraphSuite {
+class bingo_View : public TCardDialogSuite<GraphSuite> {
 protected:
     void SetUp() override
     {
-        std::map<std::string, std::string> files = SampleLayoutFiles(false);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(false);
         data = BingoData();
-        SetClientConnectionForTesting(&sent);
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
-        SetClientConnectionForTesting(nullptr);
         view = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Pool(std::vector<ob2test::BingoBoard> const& boards)
     {
@@ -131,11 +120,7 @@ protected:
         return to->OnPacket(type, in);
     }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
-    std::vector<std::u16string> boxes;
     ZRef<PBingoView> view;
 };
 

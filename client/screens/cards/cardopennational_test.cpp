@@ -7,6 +7,8 @@
 // kept; and the test server's side of both answers.
 #include "client/screens/cards/cardopennational.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/permanentdata.h"
@@ -85,34 +87,20 @@ std::unique_ptr<COBPermanentData> NationalData()
 // sample pictures for a screen grab.
 constexpr char kNationalShotsVariable[] = "OB2_NATIONAL_SHOTS";
 
-class national_Dialog : public TGrabSuite<kNationalShotsVariable> {
+class national_Dialog : public TCardDialogSuite<TGrabSuite<kNationalShotsVariable>> {
 protected:
     void SetUp() override
     {
-        const bool shots = std::getenv(kNationalShotsVariable) != nullptr;
-        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(std::getenv(kNationalShotsVariable) != nullptr);
         data = NationalData();
-        SetClientConnectionForTesting(&sent);
         RegisterDialogOpener("CCardOpenDetailDlg", [this](SDialogRequest const& r) { detail.push_back(r.values); });
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
         RegisterDialogOpener("CCardOpenDetailDlg", {});
-        SetClientConnectionForTesting(nullptr);
         dialog = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Open()
     {
@@ -147,12 +135,8 @@ protected:
     }
     std::u16string Question() { return dialog->GetChild<CTxtCtrl>(kNationalQuestion)->GetText(); }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
     std::vector<std::vector<std::int64_t>> detail;
-    std::vector<std::u16string> boxes;
     ZRef<CardOpenNationalDialog> dialog;
 };
 

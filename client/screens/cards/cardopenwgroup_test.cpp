@@ -5,6 +5,8 @@
 // box with the dialog kept, a short body awaited on.
 #include "client/screens/cards/cardopenwgroup.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -82,35 +84,20 @@ std::unique_ptr<COBPermanentData> GroupData()
 // sample pictures for a screen grab.
 constexpr char kWGroupShotsVariable[] = "OB2_WGROUP_SHOTS";
 
-class wgroup_Dialog : public TGrabSuite<kWGroupShotsVariable> {
+class wgroup_Dialog : public TCardDialogSuite<TGrabSuite<kWGroupShotsVariable>> {
 protected:
     void SetUp() override
     {
-        const bool shots = std::getenv(kWGroupShotsVariable) != nullptr;
-        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(std::getenv(kWGroupShotsVariable) != nullptr);
         data = GroupData();
-        SetClientConnectionForTesting(&sent);
-        for (char const* name : {"CCardOpenDetailDlg"})
-            RegisterDialogOpener(name, [this](SDialogRequest const& r) { detail.push_back(r.values); });
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
+        RegisterDialogOpener("CCardOpenDetailDlg", [this](SDialogRequest const& r) { detail.push_back(r.values); });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
         RegisterDialogOpener("CCardOpenDetailDlg", {});
-        SetClientConnectionForTesting(nullptr);
         dialog = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Open()
     {
@@ -142,12 +129,8 @@ protected:
         return dialog->OnPacket(type, in);
     }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
     std::vector<std::vector<std::int64_t>> detail;
-    std::vector<std::u16string> boxes;
     ZRef<CardopenWGroupdlg> dialog;
 };
 
