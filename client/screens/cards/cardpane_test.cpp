@@ -3,6 +3,9 @@
 // add-card item offer.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/auctionsearch.h"
+#include "client/screens/cards/carddialog_test_support.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/common/screens.h"
 
 #include "client/core/app/testsupport_test.h"
@@ -365,3 +368,27 @@ TEST_F(cards_Confirmation, OpenAnswersShowTheRefusalOrOpenTheirDialog)
 }
 
 } // namespace
+
+class cards_InfoPanel : public TCardDialogSuite<GraphSuite> {
+protected:
+    void SetUp() override { OpenRig(false); }
+    void TearDown() override
+    {
+        info = nullptr;
+        CloseRig();
+    }
+    ZRef<PCardInfo> info;
+};
+
+TEST_F(cards_InfoPanel, HostsTheAuctionSearchPaneAtChildTwo)
+{
+    info = new PCardInfo();
+    ASSERT_EQ(OpenPaneFromLayout(info.get(), u"xml\\_cardinfo.xml", pm->GetRoot(), 2, 1), 1);
+    auto* search = dynamic_cast<PCardAuctionSearch*>(info->GetChildByIndex(PCardInfo::kSearch));
+    ASSERT_NE(search, nullptr);
+    EXPECT_NE(dynamic_cast<CImgCtrl*>(search->GetChildByIndex(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(search->GetChildByIndex(1)), nullptr);
+    // Any other click is passed on.
+    ZRef<CPaneID> other = CPaneID::Make({PCardInfo::kExplanation});
+    EXPECT_EQ(info->OnChildBtnClicked(other.get(), 0), 0);
+}
