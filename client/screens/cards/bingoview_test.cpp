@@ -17,6 +17,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/screenservices.h"
@@ -337,4 +338,18 @@ TEST(bingo_Server, CompletesHeldCardsOnly)
     EXPECT_EQ(again[0].message.payload[2], 0);
     body.pop_back();
     EXPECT_TRUE(ask(kBingoDiscard, body).empty());
+}
+
+TEST_F(bingo_View, TheCardMainsBingoPageHoldsThePictureAndTheView)
+{
+    Pool({Board(0, 0), Board(1, 7)});
+    ZRef<PCardMain> main = new PCardMain();
+    ASSERT_EQ(OpenPaneFromLayout(main.get(), u"xml\\_cardmain.xml", pm->GetRoot(), 2, 1), 1);
+    auto* page = dynamic_cast<PCardBingo*>(main->GetChildByIndex(PCardMain::kBingo));
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(dynamic_cast<CImgCtrl*>(page->GetChildByIndex(0)), nullptr);
+    ASSERT_NE(page->View(), nullptr);
+    ASSERT_NE(page->View()->List(), nullptr);
+    EXPECT_EQ(page->View()->List()->ItemCount(), 2);
+    main->Close();
 }
