@@ -10,6 +10,7 @@
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/capsule.h"
+#include "client/ui/common/cardfaceicon.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/screens.h"
@@ -27,8 +28,8 @@
 namespace {
 
 // Machines as message 96 gives them: per machine its capsules (slot, type,
-// id), 16 bytes each.
-void LoadMachines(std::vector<std::vector<std::array<std::uint32_t, 3>>> const& machines)
+// id, and optionally bonus LP and the plus value), 16 bytes each.
+void LoadMachines(std::vector<std::vector<std::vector<std::uint32_t>>> const& machines)
 {
     CSendPacket p;
     p.WriteU32(static_cast<std::uint32_t>(machines.size()));
@@ -39,8 +40,8 @@ void LoadMachines(std::vector<std::vector<std::array<std::uint32_t, 3>>> const& 
             p.WriteU8(static_cast<std::uint8_t>(c[0]));
             p.WriteU8(static_cast<std::uint8_t>(c[1]));
             p.WriteU32(c[2]);
-            p.WriteU32(0);
-            p.WriteU8(0);
+            p.WriteU32(c.size() > 3 ? c[3] : 0);
+            p.WriteU8(static_cast<std::uint8_t>(c.size() > 4 ? c[4] : 0));
             p.WriteU16(0);
             p.WriteU16(0);
         }
@@ -218,3 +219,40 @@ TEST_F(cardcapsule_Pane, APendingBingoCardAsksFirst)
 }
 
 } // namespace
+
+TEST_F(cardcapsule_Pane, ThePreviewsAreCardFaceIconsFilledByTheCapsulesType)
+{
+    // Machine 0: a +4 card of player 1011 at slot 1 without LP; machine 1:
+    // an item at slot 1 with LP, nothing at slot 2; machine 2: type 7.
+    LoadMachines({{{1, 1, 1011, 0, 4}}, {{1, 2, 700100, 500}, {2, 0, 0}}, {{1, 7, 5}}, {}});
+    struct Case {
+        int colour, slot;
+        std::int32_t type;
+        std::uint32_t id;
+        bool filled;
+        std::uint32_t player;
+        int plus;
+        std::int32_t item;
+        bool lp;
+    } const cases[] = {
+        {0, 1, 1, 1011, true, 1011, 4, 0, false},
+        {1, 1, 2, 700100, true, 0, 0, 700100, true},
+        {1, 2, 0, 0, true, 0, 0, 0, true}, // the machine's slot-1 capsule gives the LP flag
+        {2, 1, 7, 5, false, 0, 0, 0, false},
+    };
+    for (Case const& c : cases) {
+        SCardCapsulePreview preview;
+        preview.colour = c.colour;
+        preview.slot = c.slot;
+        preview.type = c.type;
+        preview.id = c.id;
+        SCardCapsuleIconContent content;
+        EXPECT_EQ(CardCapsuleIconContent(preview, content), c.filled) << c.colour << " " << c.slot;
+        EXPECT_EQ(content.player, c.player);
+        EXPECT_EQ(content.plus, c.plus);
+        EXPECT_EQ(content.item, c.item);
+        EXPECT_EQ(content.isLP, c.lp) << c.colour << " " << c.slot;
+    }
+    for (int i : {2, 3})
+        EXPECT_NE(dynamic_cast<CPlayerCardFaceIconPane*>(pane->GetChildByIndex(i)), nullptr) << i;
+}
