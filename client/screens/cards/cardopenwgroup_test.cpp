@@ -8,6 +8,7 @@
 #include "client/screens/cards/carddialog_test_support.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopen.h"
@@ -288,4 +289,25 @@ TEST_F(wgroup_Dialog, TheServerOpensTheFirstAndRefusesTheNext)
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"W 조별 카드가 없습니다."});
     EXPECT_NE(dialog->GetPaneID(), nullptr) << "the refusal keeps the dialog";
     EXPECT_EQ(detail.size(), 1u);
+}
+
+TEST_F(wgroup_Dialog, RowsShowTheCountrysFlagAndDrawEveryRecord)
+{
+    Open();
+    auto* row = dynamic_cast<PCardopenWGroupdlglistItem*>(dialog->List()->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    SWGroupTeamListItem r;
+    r.teamId = 21;
+    r.countryId = 7;
+    r.countryName = ZXStringW(u"가나");
+    r.rating = 253;
+    row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&r)));
+    ZXStringW flag;
+    GetWorldCupFlagPath(flag, 0, 7);
+    EXPECT_EQ(row->GetChildByIndex(kWGroupRowFlag)->GetLastImagePath(), ToU16String(flag));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowCountry))->GetText(), u"가나");
+    SWGroupTeamListItem empty;
+    row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&empty)));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowCountry))->GetText(), u"") << "the empty one too";
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowRating))->GetText(), u"0");
 }
