@@ -4,6 +4,8 @@
 // question.
 #include "client/screens/cards/cardcapsule.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/session.h"
@@ -115,7 +117,7 @@ TEST_F(cardcapsule_Preview, TwoPreviewsNeverShowTheSameCapsule)
     EXPECT_NE(repeat.colour, -1);
 }
 
-class cardcapsule_Pane : public GraphSuite {
+class cardcapsule_Pane : public TCardDialogSuite<GraphSuite> {
 protected:
     void SetUp() override
     {
@@ -123,15 +125,7 @@ protected:
         for (char const* name : {"_cardcapsule.xml", "_cardcapsulepreview.xml"})
             files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
         files["xml/_probe.xml"] = "<pane name='probe' width='700' height='80'><inr pane='_cardcapsule' x='0' y='0' visible='1'/></pane>";
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
-        SetClientConnectionForTesting(&sent);
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return answer;
-        });
+        OpenRigOn(files);
         host = new TPartedInitPane<CPane>(u"xml\\_probe.xml", 0);
         host->RegisterChildCreator(&NewPane<PCardCapsule>, SStaticID {0});
         ASSERT_TRUE(host->Create());
@@ -141,25 +135,18 @@ protected:
     void TearDown() override
     {
         GetFeatureMap()->RemoveKey(static_cast<eFeatures>(kTestServerFeature));
-        SetMessageBoxResponder(nullptr);
-        SetClientConnectionForTesting(nullptr);
+        host = nullptr;
         delete CCapsuleMachineMan::Published();
         delete CMyInfo::Published();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Click(int child)
     {
         ZRef<CPaneID> id = CPaneID::Make({child});
         pane->OnChildBtnClicked(id.get(), 0);
     }
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
-    CSentRecorder sent;
     ZRef<TPartedInitPane<CPane>> host;
     PCardCapsule* pane = nullptr;
-    std::vector<std::u16string> boxes;
-    int answer = IDOK;
 };
 
 TEST_F(cardcapsule_Pane, AsksForTheMachinesAndInvites)
@@ -204,12 +191,12 @@ TEST_F(cardcapsule_Pane, APendingBingoCardAsksFirst)
     CInPacket in = CInPacket::FromPayload(boards.GetPayload(), boards.GetLength());
     CMyBingoPool::GetInstance()->ReadBoards(in);
     ASSERT_EQ(CMyBingoPool::GetInstance()->CountOpenBoards(), 3);
-    answer = IDNO;
+    boxAnswer = IDNO;
     Click(4);
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"이동할 경우 빙고카드를 획득할 수 없습니다.\n이동하시겠습니까?"});
     EXPECT_EQ(sent.sent.size(), 1u) << "no stays on the card screen and sends nothing";
     EXPECT_EQ(CMyInfo::GetInstance()->m_bingoCardOffer, 1);
-    answer = IDYES;
+    boxAnswer = IDYES;
     Click(4);
     ASSERT_EQ(sent.sent.size(), 2u);
     EXPECT_EQ(sent.sent[1].id, kCardCapsuleBingoMessage);

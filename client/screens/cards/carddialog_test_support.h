@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,16 +19,17 @@
 template <class Suite>
 class TCardDialogSuite : public Suite {
 protected:
-    void OpenRig(bool withPictures)
+    void OpenRig(bool withPictures) { OpenRigOn(SampleLayoutFiles(withPictures)); }
+    void OpenRigOn(std::map<std::string, std::string> const& files)
     {
-        region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(withPictures));
+        region = std::make_unique<TextTestRegion>("korea", files);
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
         SetClientConnectionForTesting(&sent);
         SetHeadlessBoxAnswering(true);
         SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
             boxes.emplace_back(text);
-            return IDOK;
+            return boxAnswer;
         });
     }
     // After the test's own panes and data are gone.
@@ -44,4 +46,5 @@ protected:
     CPaneMan* pm = nullptr;
     CSentRecorder sent;
     std::vector<std::u16string> boxes;
+    int boxAnswer = IDOK;
 };
