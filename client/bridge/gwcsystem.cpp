@@ -17,6 +17,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/services.h"
+#include "client/core/app/textfile.h"
 #include "client/core/app/versionini.h"
 #include "client/core/framework/zxstring.h"
 #include "client/core/framework/zexception.h"
@@ -1032,14 +1033,16 @@ std::uint32_t CGWCSystem::MatchWindowCheck()
 {
     if (!m_host.Feature(41) || !m_audioCheckEnabled)
         return 1;
-    std::ifstream in(m_host.ProgramFolder() + "/data2/audio/audiocheck.dat", std::ios::binary);
-    if (!in)
+    const std::u16string path = platform::Utf8ToUtf16(m_host.ProgramFolder() + "/data2/audio/audiocheck.dat");
+    if (!FileExists(path.c_str()))
         return 1;
-    // The expected text is short: a longer file is not it.
-    std::string text(BridgeSettings().windowCheckText.size() + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    return text == BridgeSettings().windowCheckText ? 0 : 1;
+    ZXStringW text;
+    try {
+        ReadTextFile(text, path.c_str());
+    } catch (ZException const&) {
+        return 1;
+    }
+    return platform::Utf16ToUtf8(ToU16String(text)) == BridgeSettings().windowCheckText ? 0 : 1;
 }
 
 std::uint32_t CGWCSystem::ReadMonitorSetting()

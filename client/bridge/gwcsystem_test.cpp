@@ -182,6 +182,9 @@ TEST(MatchWindow, WindowedOnlyWithTheFeatureTheFlagAndTheExactFile)
     host.feature41 = true;
     write(good + "0");
     EXPECT_EQ(bridge.MatchWindowCheck(), 1u);
+    // Read as a text file: after the UTF-8 mark the same text passes.
+    write("\xEF\xBB\xBF" + good);
+    EXPECT_EQ(bridge.MatchWindowCheck(), 0u);
     write(good.substr(1));
     EXPECT_EQ(bridge.MatchWindowCheck(), 1u);
     fs::remove_all(dir / "data2");

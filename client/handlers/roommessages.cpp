@@ -309,14 +309,14 @@ int OnTradeUpdate(CInPacket& in)
 
 int OnTeamValues4(CInPacket& in)
 {
-    for (std::uint32_t& v : CMyInfo::GetInstance()->m_teamValues7)
+    for (std::uint32_t& v : CMyInfo::GetInstance()->m_questionCardCounts)
         v = in.ReadU32();
     return 0;
 }
 
 int OnTeamValues8(CInPacket& in)
 {
-    for (std::uint32_t& v : CMyInfo::GetInstance()->m_teamValues8)
+    for (std::uint32_t& v : CMyInfo::GetInstance()->m_leagueCardCounts)
         v = in.ReadU32();
     return 0;
 }

@@ -403,9 +403,9 @@ TEST_F(RoomMessages, TeamRecordPlayersTradeListAndValues)
 
     Receive(ob2test::MakeTeamValues(243, {1, 2, 3, 4, 5, 6, 7}), OnTeamValues4);
     Receive(ob2test::MakeTeamValues(244, {8, 9, 10, 11, 12, 13, 14, 15}), OnTeamValues8);
-    EXPECT_EQ(me->m_teamValues7[6], 7u);
-    EXPECT_EQ(me->m_teamValues8[0], 8u);
-    EXPECT_EQ(me->m_teamValues8[7], 15u);
+    EXPECT_EQ(me->m_questionCardCounts[6], 7u);
+    EXPECT_EQ(me->m_leagueCardCounts[0], 8u);
+    EXPECT_EQ(me->m_leagueCardCounts[7], 15u);
     // The W and season counts are signed; a short message leaves them.
     Receive(ob2test::MakeTeamValues(245, {1, 2, 3, 4, 5, 6, 7, 8, 0xffffffffu}), OnWCardCounts);
     Receive(ob2test::MakeTeamValues(246, {9, 10, 11, 12, 13, 14, 15}), OnSeasonCardCounts);

@@ -25,8 +25,8 @@ ZXStringW CMyInfo::GetNickname() const { return m_user ? m_user->Name() : ZXStri
 void CMyInfo::ResetCurrentTeam()
 {
     m_teamRecord = SUserTeamRecord {};
-    std::fill(std::begin(m_teamValues7), std::end(m_teamValues7), 0u);
-    std::fill(std::begin(m_teamValues8), std::end(m_teamValues8), 0u);
+    std::fill(std::begin(m_questionCardCounts), std::end(m_questionCardCounts), 0u);
+    std::fill(std::begin(m_leagueCardCounts), std::end(m_leagueCardCounts), 0u);
     std::fill(std::begin(m_wCardCounts), std::end(m_wCardCounts), 0);
     std::fill(std::begin(m_seasonCardCounts), std::end(m_seasonCardCounts), 0);
     m_tradeEntries.clear();

@@ -480,10 +480,10 @@ public:
     // Counters of the event steps 11 to 19, one per step.
     static constexpr int kFirstCountedStep = 11, kLastCountedStep = 19;
     std::int32_t m_eventStepCounts[kLastCountedStep - kFirstCountedStep + 1] = {};
-    // Plain values of the team record the server sends apart: seven
-    // (four, then three more) and eight.
-    std::uint32_t m_teamValues7[7] = {};
-    std::uint32_t m_teamValues8[8] = {};
+    // The unopened question cards (kinds 0, 1, 2, 3, 4, 6 and 7, message
+    // 243) and league cards (kinds 0 to 7, message 244).
+    std::uint32_t m_questionCardCounts[7] = {};
+    std::uint32_t m_leagueCardCounts[8] = {};
     // The unopened W cards (kinds 0 to 8, message 245) and 2010 season
     // cards (kinds 0 to 6, message 246).
     std::int32_t m_wCardCounts[9] = {};

@@ -74,8 +74,8 @@ TEST(Session, ResetCurrentTeamDropsTheTeamsData)
     info.m_teamRecord.profile.SetU32(0, 20);
     info.m_teamRecord.profile.lp = 500;
     info.m_teamRecord.players.AddTail(OBMMPlayer {});
-    info.m_teamValues7[3] = 7;
-    info.m_teamValues8[7] = 8;
+    info.m_questionCardCounts[3] = 7;
+    info.m_leagueCardCounts[7] = 8;
     info.m_tradeEntries.push_back({});
     info.m_teamBlock[133] = 1;
     ASSERT_EQ(info.GetCurrentTeamNumber(), 20u);
@@ -83,8 +83,8 @@ TEST(Session, ResetCurrentTeamDropsTheTeamsData)
     EXPECT_EQ(info.GetCurrentTeamNumber(), 0u);
     EXPECT_EQ(info.m_teamRecord.profile.lp, 0u);
     EXPECT_EQ(info.m_teamRecord.players.GetCount(), 0);
-    EXPECT_EQ(info.m_teamValues7[3], 0u);
-    EXPECT_EQ(info.m_teamValues8[7], 0u);
+    EXPECT_EQ(info.m_questionCardCounts[3], 0u);
+    EXPECT_EQ(info.m_leagueCardCounts[7], 0u);
     EXPECT_TRUE(info.m_tradeEntries.empty());
     EXPECT_EQ(info.m_teamBlock[133], 0);
 }

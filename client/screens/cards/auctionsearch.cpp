@@ -13,6 +13,8 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/ui/controls/selctrl.h"
 
 namespace {
@@ -88,6 +90,12 @@ bool AuctionSearchGuideNoticeHidden()
 }
 
 void HideAuctionSearchGuideNotice() { WriteRegistryDword(CStateRegistry::GetInstance(), kSearchGuideRegistryValue, 1); }
+
+PCardAuctionSearch::PCardAuctionSearch()
+{
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {0});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {1});
+}
 
 // ---------------------------------------------------------------- the market's side
 

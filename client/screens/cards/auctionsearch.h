@@ -6,6 +6,7 @@
 // answer or a 20-second time-out closes; more players send the user to
 // the player guide.
 #include "client/ui/controls/closepane.h"
+#include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
@@ -43,6 +44,13 @@ struct SAuctionSearchSeam {
     std::function<int(std::u16string const& text)> guideNotice;
 };
 void SetAuctionSearchSeamForTesting(SAuctionSearchSeam seam);
+
+// The auction search pane of the card screen's information panel: a
+// picture (0) and a text (1) from its layout, no behaviour of its own.
+class PCardAuctionSearch : public CInrCtrl {
+public:
+    PCardAuctionSearch();
+};
 
 // The popup shown while a search waits for its answer.
 class CSearchingDialog : public TPartedInitPane<TPopupPane<CPane>> {

@@ -29,6 +29,7 @@
 #include "client/ui/controls/fontctrl.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/cards/auctionlegend_test_support.h"
+#include "client/screens/cards/auctionguide_test_support.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -505,49 +506,10 @@ TEST(auctionsearch_Guide, NameSearchResultIndexAndFilters)
     EXPECT_FALSE(result.CollectRosterTypes(kinds)) << "no index outside the name search";
 }
 
-namespace {
-
-// A synthetic static table: players with team records in one of 40 teams
-// of 8 leagues.
-struct SyntheticTable {
-    std::vector<std::pair<std::int32_t, OBPlayer>> players;
-    std::vector<std::int32_t> mainTeam;
-    explicit SyntheticTable(int n)
-    {
-        std::mt19937 rng(7);
-        players.resize(static_cast<std::size_t>(n));
-        mainTeam.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            auto& [id, p] = players[static_cast<std::size_t>(i)];
-            id = 100000 + i;
-            p.playerClass = static_cast<std::int32_t>(rng() % 5 == 0 ? 3 : 0);
-            const std::int32_t team = 1 + static_cast<std::int32_t>(rng() % 40);
-            mainTeam[static_cast<std::size_t>(i)] = team;
-            OBPlayerVarAttrAndPosition& r = p.blocks[team];
-            r.position = static_cast<std::int16_t>(rng() % 32);
-            for (auto& a : r.block.attr)
-                a = static_cast<std::int16_t>(60 + rng() % 70);
-        }
-    }
-    template <class F>
-    void ForEachPlayer(F&& f) const
-    {
-        for (auto const& [id, p] : players)
-            f(id, p);
-    }
-    std::int32_t LeagueOfTeam(std::int32_t team) const { return 1000 + team % 8; }
-    OBPlayerVarAttrAndPosition const* MainRecord(std::int32_t id) const
-    {
-        const std::size_t i = static_cast<std::size_t>(id - 100000);
-        return players[i].second.blocks.Lookup(mainTeam[i]);
-    }
-};
-
-} // namespace
 
 TEST(auctionsearch_Guide, StaticFilterOverThirtyThousandPlayersGrowsPastItsReserve)
 {
-    SyntheticTable table(30000);
+    SyntheticGuideTable table(30000);
     std::vector<std::int32_t> out;
     // Position and attribute any with a minimum: every player but none of
     // the kind-1 ones (there are none), far past the 10 000 prepared.
@@ -575,7 +537,7 @@ TEST(auctionsearch_Guide, StaticFilterOverThirtyThousandPlayersGrowsPastItsReser
 
 TEST(auctionsearch_Guide, FilterStaysUnderAFrameBesideABareScan)
 {
-    SyntheticTable table(30000);
+    SyntheticGuideTable table(30000);
     std::vector<std::int32_t> out;
     using Clock = std::chrono::steady_clock;
     auto best = [](auto&& run) {

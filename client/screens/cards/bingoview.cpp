@@ -16,7 +16,9 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <string>
 
@@ -176,6 +178,7 @@ int PBingoListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     if (ShowMessageBox(BingoText(kCompleteAsk), 3)) {
         LogInfo("[PBingoListItem] complete bingo card %u (%d cells done)", board.bingoId, done);
+        ScreenServices().ClearMainBarRefreshMark();
         SendPacket(BoardRequest(kBingoCompleteRequest, board), kBingoCompleteAnswer, kBingoTimeoutMs);
     }
     return 1;
@@ -301,4 +304,10 @@ int PBingoView::OnChildRClicked(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
-CPane* NewBingoPage() { return new PBingoView(); }
+PCardBingo::PCardBingo()
+{
+    RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {0});
+    RegisterChildCreator([]() -> CPane* { return new PBingoView(); }, SStaticID {kView});
+}
+
+CPane* NewBingoPage() { return new PCardBingo(); }

@@ -100,5 +100,11 @@ private:
     std::uint32_t m_facePlayer = 0;
 };
 
-// The card screen's bingo page.
+// The card screen's bingo page: a picture (0) and the bingo view (1).
+class PCardBingo : public CInrCtrl {
+public:
+    enum : int { kView = 1 };
+    PCardBingo();
+    PBingoView* View() { return GetChild<PBingoView>(kView); }
+};
 CPane* NewBingoPage();

@@ -6,6 +6,8 @@
 // the requests' board record against Python's struct size.
 #include "client/screens/cards/bingoview.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/screens/cards/cardpane.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
@@ -15,8 +17,10 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/pane_test_support.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/text/text_test_support.h"
 #include "tools/testserver/cards/questioncards.h"
 #include "tools/testserver/core/userrecords.h"
@@ -72,31 +76,18 @@ ob2test::BingoBoard Board(std::uint32_t slot, int cleared, std::uint32_t state =
     return b;
 }
 
-class bingo_View : public GraphSuite {
+class bingo_View : public TCardDialogSuite<GraphSuite> {
 protected:
     void SetUp() override
     {
-        std::map<std::string, std::string> files = SampleLayoutFiles(false);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(false);
         data = BingoData();
-        SetClientConnectionForTesting(&sent);
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
-        SetClientConnectionForTesting(nullptr);
         view = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Pool(std::vector<ob2test::BingoBoard> const& boards)
     {
@@ -130,11 +121,7 @@ protected:
         return to->OnPacket(type, in);
     }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
-    std::vector<std::u16string> boxes;
     ZRef<PBingoView> view;
 };
 
@@ -176,6 +163,14 @@ TEST_F(bingo_View, ListsOpenCardsOnlyAndDrawsTheCells)
 
 TEST_F(bingo_View, CompleteNeedsSevenDoneCells)
 {
+    // The main bar's refresh mark is cleared before the request goes.
+    struct SBar : IScreenServices {
+        CSentRecorder* sent = nullptr;
+        std::vector<std::size_t> clearedAt;
+        void ClearMainBarRefreshMark() override { clearedAt.push_back(sent->sent.size()); }
+    } bar;
+    bar.sent = &sent;
+    SetScreenServices(&bar);
     for (int cleared : {6, 7}) {
         Pool({Board(0, cleared)});
         Open();
@@ -190,9 +185,13 @@ TEST_F(bingo_View, CompleteNeedsSevenDoneCells)
             // Python: struct.calcsize("<BI11I11IIB") == 98.
             EXPECT_EQ(sent.sent[0].fields.size(), 98u);
             EXPECT_EQ(boxes, std::vector<std::u16string> {u"이 빙고카드를 완료하고 아이템을 받으시겠습니까?"});
+            EXPECT_EQ(bar.clearedAt, std::vector<std::size_t> {0}) << "once, before 203";
         }
+        if (cleared == 6)
+            EXPECT_TRUE(bar.clearedAt.empty()) << "not when refused";
         view->Close();
     }
+    SetScreenServices(nullptr);
     // The discard asks, then sends the card.
     Pool({Board(2, 0)});
     Open();
@@ -339,4 +338,18 @@ TEST(bingo_Server, CompletesHeldCardsOnly)
     EXPECT_EQ(again[0].message.payload[2], 0);
     body.pop_back();
     EXPECT_TRUE(ask(kBingoDiscard, body).empty());
+}
+
+TEST_F(bingo_View, TheCardMainsBingoPageHoldsThePictureAndTheView)
+{
+    Pool({Board(0, 0), Board(1, 7)});
+    ZRef<PCardMain> main = new PCardMain();
+    ASSERT_EQ(OpenPaneFromLayout(main.get(), u"xml\\_cardmain.xml", pm->GetRoot(), 2, 1), 1);
+    auto* page = dynamic_cast<PCardBingo*>(main->GetChildByIndex(PCardMain::kBingo));
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(dynamic_cast<CImgCtrl*>(page->GetChildByIndex(0)), nullptr);
+    ASSERT_NE(page->View(), nullptr);
+    ASSERT_NE(page->View()->List(), nullptr);
+    EXPECT_EQ(page->View()->List()->ItemCount(), 2);
+    main->Close();
 }

@@ -7,6 +7,8 @@
 // test server's chosen lists.
 #include "client/screens/cards/blackcard.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -92,32 +94,18 @@ std::unique_ptr<COBPermanentData> QuestionData()
 // sample pictures for a screen grab.
 constexpr char kQuestionShotsVariable[] = "OB2_QUESTIONCARD_SHOTS";
 
-class qcard_Popup : public TGrabSuite<kQuestionShotsVariable> {
+class qcard_Popup : public TCardDialogSuite<TGrabSuite<kQuestionShotsVariable>> {
 protected:
     void SetUp() override
     {
-        const bool shots = std::getenv(kQuestionShotsVariable) != nullptr;
-        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(std::getenv(kQuestionShotsVariable) != nullptr);
         data = QuestionData();
-        SetClientConnectionForTesting(&sent);
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
-        SetClientConnectionForTesting(nullptr);
         popup = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Open(std::int32_t type)
     {
@@ -169,11 +157,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
-    std::vector<std::u16string> boxes;
     ZRef<PBlackCard> popup;
 };
 

@@ -529,7 +529,7 @@ void PCardAuctionListItem::SetRow(SAuctionRow const* row, int listMode, bool sel
     SetPaneText(GetChildByIndex(8), Decimal(n));
     if (auto* frame = GetChild<CImgCtrl>(1)) {
         frame->Show(1, 0);
-        frame->TStateTrigger<int>::SetState(CardFrameIndex(r.grade, r.specialGrade, n, false));
+        frame->TStateTrigger<int>::SetState(GetCardFrameIndex(r.grade, r.specialGrade, n, false));
     }
     SetPaneText(GetChildByIndex(2), Decimal(r.grade + 1).insert(0, u"+"));
     if (data)

@@ -9,9 +9,11 @@
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/shop/capsule.h"
+#include "client/ui/common/cardfaceicon.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -52,10 +54,30 @@ SCardCapsulePreview DrawCardCapsulePreview(SCardCapsulePreview const& previous, 
     }
 }
 
+bool CardCapsuleIconContent(SCardCapsulePreview const& preview, SCardCapsuleIconContent& out)
+{
+    out = {};
+    CCapsuleMachineMan* man = CCapsuleMachineMan::GetInstance();
+    const auto machine = static_cast<std::uint8_t>(preview.colour);
+    out.isLP = man->GetBonusLP(machine, 1) != 0;
+    switch (preview.type) {
+    case OBCapsule::kRewardCard: {
+        COBPermanentData const* data = COBPermanentData::Published();
+        out.team = data ? data->FindTeamOfPlayer(static_cast<std::int32_t>(preview.id), 1) : 0;
+        out.player = preview.id;
+        out.plus = man->GetExtraValue(machine, static_cast<std::uint8_t>(preview.slot));
+        return true;
+    }
+    case OBCapsule::kRewardShopItem: out.item = static_cast<std::int32_t>(preview.id); return true;
+    case OBCapsule::kRewardNone: return true;
+    default: return false;
+    }
+}
+
 PCardCapsule::PCardCapsule()
 {
     for (int i = 0; i < 2; ++i)
-        RegisterChildCreator(&NewPane<CProbabilityCapsuleRewardinvenBestShort>, SStaticID {kFirstPreview + i});
+        RegisterChildCreator(&NewPane<CPlayerCardFaceIconPane>, SStaticID {kFirstPreview + i});
 }
 
 int PCardCapsule::OnInitialUpdate()
@@ -85,9 +107,10 @@ void PCardCapsule::RedrawPreviews()
     for (int i = 0; i < 2; ++i) {
         m_previews[i] = DrawCardCapsulePreview(previous, draw);
         previous = m_previews[i];
-        auto* cell = dynamic_cast<CCapsulePrizeCell*>(GetChildByIndex(kFirstPreview + i));
-        if (cell && m_previews[i].type >= 0 && m_previews[i].type <= 2)
-            cell->ShowPrize(m_previews[i].colour, m_previews[i].slot);
+        auto* icon = dynamic_cast<CPlayerCardFaceIconPane*>(GetChildByIndex(kFirstPreview + i));
+        SCardCapsuleIconContent c;
+        if (icon && CardCapsuleIconContent(m_previews[i], c))
+            icon->SetContent(c.team, c.player, c.plus, c.item, c.isLP);
     }
 }
 

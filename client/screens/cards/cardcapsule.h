@@ -28,6 +28,19 @@ struct SCardCapsulePreview {
 // kept).
 SCardCapsulePreview DrawCardCapsulePreview(SCardCapsulePreview const& previous, std::function<int(int range)> const& draw);
 
+// What a preview's card face icon is given: a player card (type 1: the
+// player's club, the player, the capsule's plus value), an item (type 2)
+// or nothing (type 0); isLP is whether the drawn machine's slot-1 capsule
+// carries LP. False for any other type: the icon is left as it is.
+struct SCardCapsuleIconContent {
+    std::int32_t team = 0;
+    std::uint32_t player = 0;
+    int plus = 0;
+    std::int32_t item = 0;
+    bool isLP = false;
+};
+bool CardCapsuleIconContent(SCardCapsulePreview const& preview, SCardCapsuleIconContent& out);
+
 class PCardCapsule : public CInrCtrl {
 public:
     PCardCapsule();

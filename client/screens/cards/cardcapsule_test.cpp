@@ -4,12 +4,15 @@
 // question.
 #include "client/screens/cards/cardcapsule.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/bingopool.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/capsule.h"
+#include "client/ui/common/cardfaceicon.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/screens.h"
@@ -27,8 +30,8 @@
 namespace {
 
 // Machines as message 96 gives them: per machine its capsules (slot, type,
-// id), 16 bytes each.
-void LoadMachines(std::vector<std::vector<std::array<std::uint32_t, 3>>> const& machines)
+// id, and optionally bonus LP and the plus value), 16 bytes each.
+void LoadMachines(std::vector<std::vector<std::vector<std::uint32_t>>> const& machines)
 {
     CSendPacket p;
     p.WriteU32(static_cast<std::uint32_t>(machines.size()));
@@ -39,8 +42,8 @@ void LoadMachines(std::vector<std::vector<std::array<std::uint32_t, 3>>> const& 
             p.WriteU8(static_cast<std::uint8_t>(c[0]));
             p.WriteU8(static_cast<std::uint8_t>(c[1]));
             p.WriteU32(c[2]);
-            p.WriteU32(0);
-            p.WriteU8(0);
+            p.WriteU32(c.size() > 3 ? c[3] : 0);
+            p.WriteU8(static_cast<std::uint8_t>(c.size() > 4 ? c[4] : 0));
             p.WriteU16(0);
             p.WriteU16(0);
         }
@@ -114,7 +117,7 @@ TEST_F(cardcapsule_Preview, TwoPreviewsNeverShowTheSameCapsule)
     EXPECT_NE(repeat.colour, -1);
 }
 
-class cardcapsule_Pane : public GraphSuite {
+class cardcapsule_Pane : public TCardDialogSuite<GraphSuite> {
 protected:
     void SetUp() override
     {
@@ -122,15 +125,7 @@ protected:
         for (char const* name : {"_cardcapsule.xml", "_cardcapsulepreview.xml"})
             files[std::string("xml/") + name] = SampleLayoutWithTestImages(name);
         files["xml/_probe.xml"] = "<pane name='probe' width='700' height='80'><inr pane='_cardcapsule' x='0' y='0' visible='1'/></pane>";
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
-        SetClientConnectionForTesting(&sent);
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return answer;
-        });
+        OpenRigOn(files);
         host = new TPartedInitPane<CPane>(u"xml\\_probe.xml", 0);
         host->RegisterChildCreator(&NewPane<PCardCapsule>, SStaticID {0});
         ASSERT_TRUE(host->Create());
@@ -140,25 +135,18 @@ protected:
     void TearDown() override
     {
         GetFeatureMap()->RemoveKey(static_cast<eFeatures>(kTestServerFeature));
-        SetMessageBoxResponder(nullptr);
-        SetClientConnectionForTesting(nullptr);
+        host = nullptr;
         delete CCapsuleMachineMan::Published();
         delete CMyInfo::Published();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Click(int child)
     {
         ZRef<CPaneID> id = CPaneID::Make({child});
         pane->OnChildBtnClicked(id.get(), 0);
     }
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
-    CSentRecorder sent;
     ZRef<TPartedInitPane<CPane>> host;
     PCardCapsule* pane = nullptr;
-    std::vector<std::u16string> boxes;
-    int answer = IDOK;
 };
 
 TEST_F(cardcapsule_Pane, AsksForTheMachinesAndInvites)
@@ -203,12 +191,12 @@ TEST_F(cardcapsule_Pane, APendingBingoCardAsksFirst)
     CInPacket in = CInPacket::FromPayload(boards.GetPayload(), boards.GetLength());
     CMyBingoPool::GetInstance()->ReadBoards(in);
     ASSERT_EQ(CMyBingoPool::GetInstance()->CountOpenBoards(), 3);
-    answer = IDNO;
+    boxAnswer = IDNO;
     Click(4);
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"이동할 경우 빙고카드를 획득할 수 없습니다.\n이동하시겠습니까?"});
     EXPECT_EQ(sent.sent.size(), 1u) << "no stays on the card screen and sends nothing";
     EXPECT_EQ(CMyInfo::GetInstance()->m_bingoCardOffer, 1);
-    answer = IDYES;
+    boxAnswer = IDYES;
     Click(4);
     ASSERT_EQ(sent.sent.size(), 2u);
     EXPECT_EQ(sent.sent[1].id, kCardCapsuleBingoMessage);
@@ -218,3 +206,40 @@ TEST_F(cardcapsule_Pane, APendingBingoCardAsksFirst)
 }
 
 } // namespace
+
+TEST_F(cardcapsule_Pane, ThePreviewsAreCardFaceIconsFilledByTheCapsulesType)
+{
+    // Machine 0: a +4 card of player 1011 at slot 1 without LP; machine 1:
+    // an item at slot 1 with LP, nothing at slot 2; machine 2: type 7.
+    LoadMachines({{{1, 1, 1011, 0, 4}}, {{1, 2, 700100, 500}, {2, 0, 0}}, {{1, 7, 5}}, {}});
+    struct Case {
+        int colour, slot;
+        std::int32_t type;
+        std::uint32_t id;
+        bool filled;
+        std::uint32_t player;
+        int plus;
+        std::int32_t item;
+        bool lp;
+    } const cases[] = {
+        {0, 1, 1, 1011, true, 1011, 4, 0, false},
+        {1, 1, 2, 700100, true, 0, 0, 700100, true},
+        {1, 2, 0, 0, true, 0, 0, 0, true}, // the machine's slot-1 capsule gives the LP flag
+        {2, 1, 7, 5, false, 0, 0, 0, false},
+    };
+    for (Case const& c : cases) {
+        SCardCapsulePreview preview;
+        preview.colour = c.colour;
+        preview.slot = c.slot;
+        preview.type = c.type;
+        preview.id = c.id;
+        SCardCapsuleIconContent content;
+        EXPECT_EQ(CardCapsuleIconContent(preview, content), c.filled) << c.colour << " " << c.slot;
+        EXPECT_EQ(content.player, c.player);
+        EXPECT_EQ(content.plus, c.plus);
+        EXPECT_EQ(content.item, c.item);
+        EXPECT_EQ(content.isLP, c.lp) << c.colour << " " << c.slot;
+    }
+    for (int i : {2, 3})
+        EXPECT_NE(dynamic_cast<CPlayerCardFaceIconPane*>(pane->GetChildByIndex(i)), nullptr) << i;
+}

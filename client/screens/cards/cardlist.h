@@ -240,11 +240,9 @@ public:
     std::uint32_t ShownPlayer() const { return m_player; }
     std::uint32_t ShownLocked() const { return m_locked; }
     bool Pending() const { return m_pending; }
-    // The context menu (the chosen entry, -1 dismissed) and the auction
-    // search for the row's player; the defaults pop the menu up and search
-    // through the card screen.
+    // The context menu (the chosen entry, -1 dismissed); the default pops
+    // it up at the row.
     static inline std::function<int(std::vector<std::u16string> const&)> m_menu;
-    static inline std::function<void(std::uint32_t)> m_search;
 
 protected:
     int TakeAnswer(int type, CInPacket& packet);

@@ -3,6 +3,7 @@
 // memory, marking rules and double click; the card view's extended
 // paging, sort memory and face.
 #include "client/screens/cards/cardlist.h"
+#include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
 #include "client/screens/squad/playerinfo.h"
@@ -13,6 +14,7 @@
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemhelpers.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -250,7 +252,7 @@ protected:
     }
 
     // A card view of open lists over the pool's cards.
-    TCardView<POpenList>* OpenView(std::vector<SCard> const& cards)
+    TCardView<POpenList>* OpenView(std::vector<SCard> const& cards, CPane* parent = nullptr)
     {
         ZList<SCard> l;
         for (SCard const& c : cards) l.AddTail(c);
@@ -261,7 +263,9 @@ protected:
         text += "<inr sel=0 pane=_tlist x=0 y=20 visible=1/><txt x=0 y=0 width=10 height=10 visible=1/>"
                 "<inr sel=0 pane=_texp x=0 y=260 visible=1/><txt x=0 y=0 width=10 height=10 visible=1/>"
                 "<btn x=300 y=260 width=40 height=14 visible=1/></pane>";
-        EXPECT_EQ(LoadLayoutText(view.get(), std::u16string(text.begin(), text.end()), u"v", pm->GetRoot(), 0, -1, 0), 1);
+        EXPECT_EQ(LoadLayoutText(view.get(), std::u16string(text.begin(), text.end()), u"v", parent ? parent : pm->GetRoot(), 0,
+                                 -1, 0),
+                  1);
         view->InitialUpdateAll();
         list = view->List();
         return view.get();
@@ -663,6 +667,80 @@ TEST_F(cards_ListPanes, TheSortMemoryAndItsReplay)
     view->OnChildMenuCommand(nullptr, 1);
     EXPECT_NE(list->Comparators().back().descending, wasDescending);
     EXPECT_EQ(view->SortDescending(), CardSortMemory().descending);
+}
+
+TEST_F(cards_ListPanes, TheExtendButtonAsksThenSendsTheRenewal)
+{
+    struct Ui : IItemHelperUi {
+        std::vector<std::u16string> asked;
+        std::vector<CSendPacket> sent;
+        bool answer = false;
+        bool Ask(std::u16string const& text) override
+        {
+            asked.push_back(text);
+            return answer;
+        }
+        void Send(CSendPacket const& p) override { sent.push_back(p); }
+    } ui;
+    SetItemHelperUi(&ui);
+    // Cards 50 and 100 have no games left: two expired cards at grade 1.
+    OpenView({Card(50, 601, 1), Card(100, 602, 1), Card(7, 603, 1)});
+    ClickView({PCardView::kExtend});
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_NE(ui.asked[0].find(u"총 2장"), std::u16string::npos);
+    EXPECT_TRUE(ui.sent.empty()) << "cancel sends nothing";
+    ui.answer = true;
+    ClickView({PCardView::kExtend});
+    ASSERT_EQ(ui.sent.size(), 1u);
+    CInPacket in(ui.sent[0]);
+    EXPECT_EQ(in.ReadU16(), 197);
+    EXPECT_EQ(in.ReadU64(), 0u);
+    ClickView({2});
+    EXPECT_EQ(ui.asked.size(), 2u) << "only child 13 asks";
+    SetItemHelperUi(nullptr);
+}
+
+TEST_F(cards_ListPanes, TheRowMenuOnTheCardMainScreenSearchesOrLocks)
+{
+    CSentRecorder sent;
+    SetClientConnectionForTesting(&sent);
+    SCardScreenSeam const saved = CardScreenSeam();
+    SCardScreenSeam seam = saved;
+    std::vector<std::uint32_t> searched;
+    seam.searchAuction = [&](std::u16string const&, std::vector<std::uint32_t> const& players) { searched = players; };
+    SetCardScreenSeam(seam);
+    int chosen = 0, shown = 0;
+    PCardListitem::m_menu = [&](std::vector<std::u16string> const& items) {
+        ++shown;
+        EXPECT_EQ(items, (std::vector<std::u16string> {u"경매시장에서 검색", u"카드 잠금 설정"}));
+        return chosen;
+    };
+    auto rclick = [&] {
+        ZRef<CPaneID> id = CPaneID::Make({0});
+        list->GetChildByIndex(0)->OnChildRClicked(id.get(), 0);
+    };
+    // Outside the card main screen the rows have no menu.
+    OpenView({Card(1, 601, 2), Card(2, 602, 3)});
+    rclick();
+    EXPECT_EQ(shown, 0);
+    view->Close();
+    ZRef<PCardMain> main = new PCardMain();
+    CPane::AddChild(pm->GetRoot(), main.get(), 0, 0);
+    OpenView({Card(1, 601, 2), Card(2, 602, 3)}, main.get());
+    rclick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(searched, std::vector<std::uint32_t> {601}) << "the card main screen searches for the row's player";
+    chosen = 1;
+    sent.sent.clear();
+    rclick();
+    ASSERT_EQ(sent.Ids(), std::vector<WORD> {198});
+    EXPECT_EQ(sent.sent[0].fields.size(), 9u) << "u64 serial, u8 lock";
+    EXPECT_EQ(sent.sent[0].fields[8], 1);
+    PCardListitem::m_menu = {};
+    SetCardScreenSeam(saved);
+    SetClientConnectionForTesting(nullptr);
+    view->Close();
+    main->Close();
 }
 
 TEST_F(cards_ListPanes, TheFaceFollowsTheMouseNotThePage)

@@ -52,7 +52,7 @@ std::int32_t QuestionCount(std::uint32_t index)
     static const int slot[] = {0, 1, 2, 3, 4, -1, 5, 6};
     if (index >= std::size(slot) || slot[index] < 0)
         return 0;
-    return static_cast<std::int32_t>(CMyInfo::GetInstance()->m_teamValues7[slot[index]]);
+    return static_cast<std::int32_t>(CMyInfo::GetInstance()->m_questionCardCounts[slot[index]]);
 }
 
 constexpr char16_t kOpenQuestion[] = u"<font color='blue'>%s 카드</font> 한 장을 오픈하시겠습니까?";
@@ -115,7 +115,7 @@ std::int32_t GetOwnedCardCount(std::uint32_t family, std::uint32_t index)
 {
     switch (family) {
     case 0: return QuestionCount(index);
-    case 1: return index < 8 ? static_cast<std::int32_t>(CMyInfo::GetInstance()->m_teamValues8[index]) : 0;
+    case 1: return index < 8 ? static_cast<std::int32_t>(CMyInfo::GetInstance()->m_leagueCardCounts[index]) : 0;
     case 2: return index < 9 ? CMyInfo::GetInstance()->m_wCardCounts[index] : 0;
     case 3: return index < 7 ? CMyInfo::GetInstance()->m_seasonCardCounts[index] : 0;
     case 5: return ItemCount(kItemCardKorea);

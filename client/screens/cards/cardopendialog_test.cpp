@@ -89,7 +89,7 @@ protected:
     {
         SetShareBoxSeam({});
         SetClientConnectionForTesting(nullptr);
-        std::fill(std::begin(CMyInfo::GetInstance()->m_teamValues7), std::end(CMyInfo::GetInstance()->m_teamValues7), 0u);
+        std::fill(std::begin(CMyInfo::GetInstance()->m_questionCardCounts), std::end(CMyInfo::GetInstance()->m_questionCardCounts), 0u);
         DeletePaneSingletons();
         data.reset();
         CTimerMan::SetClock(nullptr);
@@ -274,7 +274,7 @@ TEST_F(cards_OpenDialogs, TheNextCardIsAskedForOrRefusedWithABox)
         boxes.emplace_back(text);
         return IDOK;
     });
-    CMyInfo::GetInstance()->m_teamValues7[0] = 3;
+    CMyInfo::GetInstance()->m_questionCardCounts[0] = 3;
     EXPECT_EQ(CCardContinueOpenDetailDlg::RemainingText(0, 0), u"남은 파란색 물음표 카드 : 3 장");
     EXPECT_EQ(CCardContinueOpenDetailDlg::RemainingText(5, 6), u"남은 2011' 대한민국대표 물음표 카드 : 0 장")
         << "an item card not held shows 0";
@@ -283,7 +283,7 @@ TEST_F(cards_OpenDialogs, TheNextCardIsAskedForOrRefusedWithABox)
         bool key;
     } const cases[] = {{3, false}, {3, true}, {0, false}};
     for (Case const& c : cases) {
-        CMyInfo::GetInstance()->m_teamValues7[0] = c.owned;
+        CMyInfo::GetInstance()->m_questionCardCounts[0] = c.owned;
         sent.sent.clear();
         boxes.clear();
         ZRef<CCardContinueOpenDetailDlg> d = new CCardContinueOpenDetailDlg();

@@ -138,7 +138,7 @@ int PCardOpenMultipleListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     Show(1, 0);
     SCard const& card = row->card;
     if (auto* frame = GetChild<CImgCtrl>(kFrame))
-        frame->SetState(CardFrameIndex(card.grade, 0, card.remainingGames, false));
+        frame->SetState(GetCardFrameIndex(card.grade, 0, card.remainingGames, false));
     SetText(GetChildByIndex(kGrade), u"+" + Decimal(card.grade + 1));
     COBPermanentData* data = GetPermanentData();
     const std::int32_t player = static_cast<std::int32_t>(card.playerId);

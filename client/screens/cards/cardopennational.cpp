@@ -3,6 +3,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
@@ -11,6 +12,7 @@
 #include "client/screens/cards/blackcard.h"
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardopenwgroup.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
@@ -73,31 +75,51 @@ std::vector<SNationalCardRow> NationalTeamRows(std::int32_t teamId, COBPermanent
     return rows;
 }
 
-int PCardOpenNationalRow::OnChildItemData(CPaneID* id, std::intptr_t param)
+PCardOpenNationalListItem::PCardOpenNationalListItem()
+{
+    RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {kNationalRowButton});
+    RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {kNationalRowLine});
+    for (int k : {int(kNationalRowPosition), int(kNationalRowName), int(kNationalRowTotal)})
+        RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {k});
+}
+
+int PCardOpenNationalListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (id)
         return CInrCtrl::OnChildItemData(id, param);
     auto* row = dynamic_cast<SNationalCardRow*>(reinterpret_cast<CTRLDATA*>(param));
     if (!row)
         return CInrCtrl::OnChildItemData(id, param);
-    const bool empty = row->player.playerId == 0;
-    if (auto* t = GetChild<CTxtCtrl>(kNationalRowName))
-        t->SetText(empty ? u"" : ToU16String(row->player.text), 1);
-    if (auto* t = GetChild<CTxtCtrl>(kNationalRowPosition))
-        t->SetText(empty ? u"" : ToU16String(GetPositionName(row->player.value16, false)), 1);
-    if (auto* t = GetChild<CTxtCtrl>(kNationalRowTotal)) {
-        if (empty)
-            t->SetText(u"", 1);
-        else
-            t->SetTextInt(static_cast<int>(row->player.last));
+    // An empty record keeps what the row showed; the list hides the row.
+    if (row->player.playerId == 0)
+        return 1;
+    const int code = row->player.value16;
+    if (auto* line = GetChild<CImgCtrl>(kNationalRowLine))
+        line->SetState(GetPositidaZuri(code) + 1);
+    const int nation = GetNationCode();
+    auto* position = GetChild<CTxtCtrl>(kNationalRowPosition);
+    if (position && nation == 1 && !m_widened) {
+        const PANERECT r = position->GetRect();
+        position->SetRect(0, r.left - 1, r.top, r.right + 1, r.bottom);
+        m_widened = true;
     }
-    return 1;
+    if (position) {
+        if (nation == 1)
+            position->SetFontSize(10, 1);
+        position->SetText(ToU16String(GetPositionName(code, false)), 1);
+        position->SetTooltipText(GetLongPositionName(code));
+    }
+    if (auto* t = GetChild<CTxtCtrl>(kNationalRowName))
+        t->SetText(ToU16String(GetPlayerNameWithIcon(static_cast<int>(row->player.playerId))), 1);
+    if (auto* t = GetChild<CTxtCtrl>(kNationalRowTotal))
+        t->SetTextInt(static_cast<int>(row->player.last));
+    return CInrCtrl::OnChildItemData(id, param);
 }
 
 PCardOpenNationalList::PCardOpenNationalList()
 {
     for (int r = 0; r < kNationalRows; ++r)
-        RegisterChildCreator([]() -> CPane* { return new PCardOpenNationalRow(); }, SStaticID {r});
+        RegisterChildCreator([]() -> CPane* { return new PCardOpenNationalListItem(); }, SStaticID {r});
 }
 
 CardOpenNationalDialog::CardOpenNationalDialog()

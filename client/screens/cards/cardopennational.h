@@ -26,7 +26,7 @@ constexpr std::uint16_t kNationalOpenMessage = 184;
 constexpr std::uint8_t kNationalOpenSubCode = 6;
 constexpr std::uint16_t kNationalOpenResultMessage = 228;
 constexpr int kNationalOpenTimeoutMs = 600000;
-constexpr int kNationalRows = 10;
+constexpr int kNationalRows = 5;
 
 // The dialog's children, in layout order.
 enum : int {
@@ -43,8 +43,11 @@ enum : int {
     kNationalCancel = 10,
     kNationalCombo = 11,
 };
-// A row's texts: the name with its icon, the position name, the stat total.
-enum : int { kNationalRowName = 0, kNationalRowPosition = 1, kNationalRowTotal = 2 };
+// A row's children: the selection button, the position line, the short
+// position name (the full name its tooltip), the name with its icon, the
+// stat total.
+enum : int { kNationalRowButton = 0, kNationalRowLine = 1, kNationalRowPosition = 2, kNationalRowName = 3,
+             kNationalRowTotal = 4 };
 
 // One player of the team as a list row: the player, the team, the position
 // code and stat total of the player's block under the team, the name.
@@ -63,9 +66,14 @@ std::vector<std::int32_t> NationalTeams(COBPermanentData const* data = nullptr);
 // or without a block under the team is skipped.
 std::vector<SNationalCardRow> NationalTeamRows(std::int32_t teamId, COBPermanentData const* data = nullptr);
 
-class PCardOpenNationalRow : public CInrCtrl {
+class PCardOpenNationalListItem : public CInrCtrl {
 public:
+    PCardOpenNationalListItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+
+private:
+    // The nation-1 widening of the position text is made once a row.
+    bool m_widened = false;
 };
 
 // Sorted by the choose-player column sort (ties of a descending pass

@@ -7,6 +7,8 @@
 // kept; and the test server's side of both answers.
 #include "client/screens/cards/cardopennational.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/permanentdata.h"
@@ -14,7 +16,10 @@
 #include "client/screens/cards/cardopen.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/core/app/nation.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
@@ -85,34 +90,20 @@ std::unique_ptr<COBPermanentData> NationalData()
 // sample pictures for a screen grab.
 constexpr char kNationalShotsVariable[] = "OB2_NATIONAL_SHOTS";
 
-class national_Dialog : public TGrabSuite<kNationalShotsVariable> {
+class national_Dialog : public TCardDialogSuite<TGrabSuite<kNationalShotsVariable>> {
 protected:
     void SetUp() override
     {
-        const bool shots = std::getenv(kNationalShotsVariable) != nullptr;
-        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(std::getenv(kNationalShotsVariable) != nullptr);
         data = NationalData();
-        SetClientConnectionForTesting(&sent);
         RegisterDialogOpener("CCardOpenDetailDlg", [this](SDialogRequest const& r) { detail.push_back(r.values); });
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
         RegisterDialogOpener("CCardOpenDetailDlg", {});
-        SetClientConnectionForTesting(nullptr);
         dialog = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Open()
     {
@@ -147,12 +138,8 @@ protected:
     }
     std::u16string Question() { return dialog->GetChild<CTxtCtrl>(kNationalQuestion)->GetText(); }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
     std::vector<std::vector<std::int64_t>> detail;
-    std::vector<std::u16string> boxes;
     ZRef<CardOpenNationalDialog> dialog;
 };
 
@@ -351,4 +338,41 @@ TEST(ChoosePlayerSort, PassesMatchStableSortWithReversal)
     s.Click(3);
     EXPECT_TRUE(s.Passes().back().descending);
     EXPECT_EQ(s.Passes().size(), 2u);
+}
+
+TEST_F(national_Dialog, RowsShowTheLineThePositionAndKeepAnEmptyRecordsLook)
+{
+    Open();
+    auto* row = dynamic_cast<PCardOpenNationalListItem*>(dialog->List()->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(dialog->List()->GetChildByIndex(kNationalRows), nullptr) << "five rows a page";
+    auto draw = [&](std::uint32_t player, std::int16_t code) {
+        SNationalCardRow r;
+        r.player.playerId = player;
+        r.player.value16 = code;
+        r.player.last = 777;
+        return row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&r)));
+    };
+    auto line = [&] { return dynamic_cast<CImgCtrl*>(row->GetChildByIndex(kNationalRowLine))->TStateTrigger<int>::GetState(); };
+    auto* position = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kNationalRowPosition));
+    draw(43101, 0);
+    EXPECT_EQ(line(), 1) << "the goalkeeper's line";
+    EXPECT_EQ(position->GetTooltipText(), GetLongPositionName(0));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kNationalRowName))->GetText(),
+              ToU16String(GetPlayerNameWithIcon(43101, data.get())));
+    draw(43102, 32);
+    EXPECT_EQ(line(), 0) << "a substitute's code has no line";
+    EXPECT_EQ(draw(0, 5), 1) << "an empty record is taken";
+    EXPECT_EQ(line(), 0);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kNationalRowTotal))->GetText(), u"777") << "and draws nothing";
+    // In the nation with code 1 the position text widens once, by a pixel
+    // each side.
+    SetNationCodeForTesting(1);
+    const PANERECT before = position->GetRect();
+    draw(43101, 5);
+    draw(43102, 6);
+    const PANERECT after = position->GetRect();
+    SetNationCodeForTesting(-1);
+    EXPECT_EQ(after.left, before.left - 1);
+    EXPECT_EQ(after.right, before.right + 1);
 }

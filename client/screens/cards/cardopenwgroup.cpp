@@ -3,6 +3,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
@@ -84,31 +85,37 @@ std::vector<SWGroupTeamListItem> WGroupRows(int group, COBPermanentData const* d
     return rows;
 }
 
-int PCardopenWGroupRow::OnChildItemData(CPaneID* id, std::intptr_t param)
+PCardopenWGroupdlglistItem::PCardopenWGroupdlglistItem()
+{
+    RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {kWGroupRowFlag});
+    for (int k : {int(kWGroupRowCountry), int(kWGroupRowRating)})
+        RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {k});
+}
+
+// Every record is drawn, the empty one too.
+int PCardopenWGroupdlglistItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (id)
         return CInrCtrl::OnChildItemData(id, param);
     auto* row = dynamic_cast<SWGroupTeamListItem*>(reinterpret_cast<CTRLDATA*>(param));
     if (!row)
         return CInrCtrl::OnChildItemData(id, param);
-    const bool empty = row->teamId == 0;
+    if (CPane* flag = GetChildByIndex(kWGroupRowFlag)) {
+        ZXStringW path;
+        GetWorldCupFlagPath(path, 0, row->countryId);
+        flag->SetBkImageFade(ToU16String(path), 0, 0); // a 500 ms fade
+    }
     if (auto* t = GetChild<CTxtCtrl>(kWGroupRowCountry))
-        t->SetText(empty ? u"" : ToU16String(row->countryName), 1);
-    for (auto [child, value] : {std::pair<int, std::int32_t> {kWGroupRowTeam, row->teamId},
-                                std::pair<int, std::int32_t> {kWGroupRowRating, row->rating}})
-        if (auto* t = GetChild<CTxtCtrl>(child)) {
-            if (empty)
-                t->SetText(u"", 1);
-            else
-                t->SetTextInt(value);
-        }
-    return 1;
+        t->SetText(ToU16String(row->countryName), 1);
+    if (auto* t = GetChild<CTxtCtrl>(kWGroupRowRating))
+        t->SetTextInt(row->rating);
+    return CInrCtrl::OnChildItemData(id, param);
 }
 
 PCardopenWGroupdlglist::PCardopenWGroupdlglist()
 {
     for (int r = 0; r < kWGroupRows; ++r)
-        RegisterChildCreator([]() -> CPane* { return new PCardopenWGroupRow(); }, SStaticID {r});
+        RegisterChildCreator([]() -> CPane* { return new PCardopenWGroupdlglistItem(); }, SStaticID {r});
 }
 
 CardopenWGroupdlg::CardopenWGroupdlg()

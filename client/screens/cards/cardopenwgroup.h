@@ -41,8 +41,9 @@ enum : int {
     kWGroupClose = 8,
     kWGroupConfirm = 9,
 };
-// A row's texts: the country's name, the team id and the team rating.
-enum : int { kWGroupRowCountry = 0, kWGroupRowTeam = 1, kWGroupRowRating = 2 };
+// A row's children: the country's small flag, its name and the side's
+// stat total.
+enum : int { kWGroupRowFlag = 0, kWGroupRowCountry = 1, kWGroupRowRating = 2 };
 
 // One team of the group as a list row.
 struct SWGroupTeamListItem : CTRLDATA {
@@ -71,8 +72,9 @@ int WGroupOfText(std::u16string const& text);
 // is left out.
 std::vector<SWGroupTeamListItem> WGroupRows(int group, COBPermanentData const* data = nullptr);
 
-class PCardopenWGroupRow : public CInrCtrl {
+class PCardopenWGroupdlglistItem : public CInrCtrl {
 public:
+    PCardopenWGroupdlglistItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
 

@@ -5,7 +5,10 @@
 // box with the dialog kept, a short body awaited on.
 #include "client/screens/cards/cardopenwgroup.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+
 #include "client/core/app/sentrecorder_test_support.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/cards/cardopen.h"
@@ -82,35 +85,20 @@ std::unique_ptr<COBPermanentData> GroupData()
 // sample pictures for a screen grab.
 constexpr char kWGroupShotsVariable[] = "OB2_WGROUP_SHOTS";
 
-class wgroup_Dialog : public TGrabSuite<kWGroupShotsVariable> {
+class wgroup_Dialog : public TCardDialogSuite<TGrabSuite<kWGroupShotsVariable>> {
 protected:
     void SetUp() override
     {
-        const bool shots = std::getenv(kWGroupShotsVariable) != nullptr;
-        std::map<std::string, std::string> files = SampleLayoutFiles(shots);
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
+        OpenRig(std::getenv(kWGroupShotsVariable) != nullptr);
         data = GroupData();
-        SetClientConnectionForTesting(&sent);
-        for (char const* name : {"CCardOpenDetailDlg"})
-            RegisterDialogOpener(name, [this](SDialogRequest const& r) { detail.push_back(r.values); });
-        SetHeadlessBoxAnswering(true);
-        SetMessageBoxResponder([this](std::u16string_view text, std::u16string_view, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
+        RegisterDialogOpener("CCardOpenDetailDlg", [this](SDialogRequest const& r) { detail.push_back(r.values); });
     }
     void TearDown() override
     {
-        SetMessageBoxResponder(nullptr);
-        SetHeadlessBoxAnswering(false);
         RegisterDialogOpener("CCardOpenDetailDlg", {});
-        SetClientConnectionForTesting(nullptr);
         dialog = nullptr;
         data.reset();
-        DeletePaneSingletons();
-        region.reset();
+        CloseRig();
     }
     void Open()
     {
@@ -142,12 +130,8 @@ protected:
         return dialog->OnPacket(type, in);
     }
 
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
     std::unique_ptr<COBPermanentData> data;
-    CSentRecorder sent;
     std::vector<std::vector<std::int64_t>> detail;
-    std::vector<std::u16string> boxes;
     ZRef<CardopenWGroupdlg> dialog;
 };
 
@@ -305,4 +289,25 @@ TEST_F(wgroup_Dialog, TheServerOpensTheFirstAndRefusesTheNext)
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"W 조별 카드가 없습니다."});
     EXPECT_NE(dialog->GetPaneID(), nullptr) << "the refusal keeps the dialog";
     EXPECT_EQ(detail.size(), 1u);
+}
+
+TEST_F(wgroup_Dialog, RowsShowTheCountrysFlagAndDrawEveryRecord)
+{
+    Open();
+    auto* row = dynamic_cast<PCardopenWGroupdlglistItem*>(dialog->List()->GetChildByIndex(0));
+    ASSERT_NE(row, nullptr);
+    SWGroupTeamListItem r;
+    r.teamId = 21;
+    r.countryId = 7;
+    r.countryName = ZXStringW(u"가나");
+    r.rating = 253;
+    row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&r)));
+    ZXStringW flag;
+    GetWorldCupFlagPath(flag, 0, 7);
+    EXPECT_EQ(row->GetChildByIndex(kWGroupRowFlag)->GetLastImagePath(), ToU16String(flag));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowCountry))->GetText(), u"가나");
+    SWGroupTeamListItem empty;
+    row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&empty)));
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowCountry))->GetText(), u"") << "the empty one too";
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(kWGroupRowRating))->GetText(), u"0");
 }

@@ -4,6 +4,7 @@
 #include "client/screens/cards/cardpane.h"
 
 #include "client/screens/cards/addcardplayer.h"
+#include "client/screens/cards/auctionsearch.h"
 // The capsule machine's advertisement.
 #include "client/screens/cards/cardcapsule.h"
 #include "client/screens/cards/cardconvert.h"
@@ -330,7 +331,7 @@ int PCardMain::SearchAuctionForPlayer(std::uint32_t player)
 
 PCardInfo::PCardInfo()
 {
-    // The auction search (2) is the auction page's own.
+    RegisterChildCreator(&NewPane<PCardAuctionSearch>, SStaticID {kSearch});
     RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kExplanation});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kBuy});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kBingoSearch});

@@ -3,6 +3,9 @@
 // add-card item offer.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/screens/cards/auctionsearch.h"
+#include "client/screens/cards/carddialog_test_support.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/common/screens.h"
 
 #include "client/core/app/testsupport_test.h"
@@ -195,8 +198,8 @@ TEST(cards_Open, TheCountsOfTheUserRecord)
 {
     CMyInfo* me = CMyInfo::GetInstance();
     const std::uint32_t question[7] = {3, 12, 0, 0, 5, 6, 7};
-    std::copy(std::begin(question), std::end(question), me->m_teamValues7);
-    me->m_teamValues8[7] = 0xffffffffu;
+    std::copy(std::begin(question), std::end(question), me->m_questionCardCounts);
+    me->m_leagueCardCounts[7] = 0xffffffffu;
     me->m_wCardCounts[0] = 4;
     me->m_wCardCounts[8] = 2;
     me->m_seasonCardCounts[6] = 1;
@@ -206,8 +209,8 @@ TEST(cards_Open, TheCountsOfTheUserRecord)
     } const cases[] = {{0, 0, 3}, {0, 1, 12}, {0, 4, 5}, {0, 5, 0}, {0, 6, 6}, {0, 7, 7}, {0, 8, 0}, {1, 7, -1}, {1, 8, 0},
                        {2, 0, 4}, {2, 1, 0}, {2, 8, 2}, {2, 9, 0}, {3, 1, 0}, {3, 6, 1}, {3, 7, 0}, {4, 0, 0}};
     for (Case const& c : cases) EXPECT_EQ(GetOwnedCardCount(c.family, c.index), c.count) << c.family << "/" << c.index;
-    std::fill(std::begin(me->m_teamValues7), std::end(me->m_teamValues7), 0u);
-    me->m_teamValues8[7] = 0;
+    std::fill(std::begin(me->m_questionCardCounts), std::end(me->m_questionCardCounts), 0u);
+    me->m_leagueCardCounts[7] = 0;
     me->m_wCardCounts[0] = me->m_wCardCounts[8] = 0;
     me->m_seasonCardCounts[6] = 0;
 }
@@ -262,7 +265,7 @@ protected:
     }
     void TearDown() override
     {
-        std::fill(std::begin(CMyInfo::GetInstance()->m_teamValues7), std::end(CMyInfo::GetInstance()->m_teamValues7), 0u);
+        std::fill(std::begin(CMyInfo::GetInstance()->m_questionCardCounts), std::end(CMyInfo::GetInstance()->m_questionCardCounts), 0u);
         DeletePaneSingletons();
         folder.reset();
     }
@@ -273,7 +276,7 @@ protected:
 TEST_F(cards_Confirmation, TheTenButtonOnlyWithTenOwned)
 {
     for (std::uint32_t owned : {9u, 10u}) {
-        CMyInfo::GetInstance()->m_teamValues7[1] = owned;
+        CMyInfo::GetInstance()->m_questionCardCounts[1] = owned;
         ZRef<CMessageCardOpen> ask = new CMessageCardOpen(0, 1, nullptr);
         ASSERT_TRUE(ask->Create());
         auto* q = ask->GetChild<CTxtCtrl>(CMessageCardOpen::kQuestion);
@@ -365,3 +368,27 @@ TEST_F(cards_Confirmation, OpenAnswersShowTheRefusalOrOpenTheirDialog)
 }
 
 } // namespace
+
+class cards_InfoPanel : public TCardDialogSuite<GraphSuite> {
+protected:
+    void SetUp() override { OpenRig(false); }
+    void TearDown() override
+    {
+        info = nullptr;
+        CloseRig();
+    }
+    ZRef<PCardInfo> info;
+};
+
+TEST_F(cards_InfoPanel, HostsTheAuctionSearchPaneAtChildTwo)
+{
+    info = new PCardInfo();
+    ASSERT_EQ(OpenPaneFromLayout(info.get(), u"xml\\_cardinfo.xml", pm->GetRoot(), 2, 1), 1);
+    auto* search = dynamic_cast<PCardAuctionSearch*>(info->GetChildByIndex(PCardInfo::kSearch));
+    ASSERT_NE(search, nullptr);
+    EXPECT_NE(dynamic_cast<CImgCtrl*>(search->GetChildByIndex(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(search->GetChildByIndex(1)), nullptr);
+    // Any other click is passed on.
+    ZRef<CPaneID> other = CPaneID::Make({PCardInfo::kExplanation});
+    EXPECT_EQ(info->OnChildBtnClicked(other.get(), 0), 0);
+}

@@ -156,7 +156,7 @@ int PCardRecycleListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     SCard card;
     CMyCardPool::GetInstance()->FindCard(row->serialLow, row->serialHigh, card);
     if (auto* frame = GetChild<CImgCtrl>(kFrame))
-        frame->SetState(CardFrameIndex(card.grade, card.kind, card.remainingGames, false));
+        frame->SetState(GetCardFrameIndex(card.grade, card.kind, card.remainingGames, false));
     if (auto* grade = GetChild<CTxtCtrl>(kGrade)) {
         grade->SetFontColor(card.remainingGames > 0 ? 0xff000000u : 0xffffffffu);
         grade->SetText(u"+" + Decimal(row->grade + 1), 1);

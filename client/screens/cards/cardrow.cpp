@@ -22,6 +22,7 @@
 #include "client/data/static/statpoints.h"
 #include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
+#include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
 #include "client/screens/squad/playerbuff.h"
@@ -322,7 +323,7 @@ int PCardListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     // Out-of-range grades (10 in an empty record) fall back to the frame and
     // the texts of no grade.
     const bool teamBonus = SquadTeamBonus(d->playerId);
-    RowState(GetChildByIndex(kRowFrame), CardFrameIndex(card.grade, card.kind, card.remainingGames, teamBonus));
+    RowState(GetChildByIndex(kRowFrame), GetCardFrameIndex(card.grade, card.kind, card.remainingGames, teamBonus));
     const STransferBonus bonus = TransferGradeBonus(d->grade, card.remainingGames, teamBonus);
     if (auto* t = GetChild<CTxtCtrl>(kRowBonus)) {
         t->SetText(d->grade <= 9 ? bonus.text : u"", 1);
@@ -477,9 +478,10 @@ void PCardListitem::RentPlayer(SCardData const& d)
 int PCardListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)
 {
     SCardData const* d = RowRecord(this);
-    PCardView* view = nullptr;
-    for (CPane* p = GetParent(); p && !view; p = p->GetParent()) view = dynamic_cast<PCardView*>(p);
-    if (!d || !view)
+    // Only on the card main screen's rows that show a player.
+    PCardMain* main = nullptr;
+    for (CPane* p = GetParent(); p && !main; p = p->GetParent()) main = dynamic_cast<PCardMain*>(p);
+    if (!d || d->playerId == 0 || !main)
         return CInrCtrl::OnChildRClicked(id, param);
     std::vector<std::u16string> items;
     const bool search = !IsFeatureOn(27);
@@ -489,8 +491,7 @@ int PCardListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)
     const int chosen = m_menu ? m_menu(items) : CPopupMenu::Popup(this, 10, 10, 0, kMenuTitle, items, -1);
     const int lockEntry = search ? 1 : 0;
     if (search && chosen == 0) {
-        if (m_search)
-            m_search(d->playerId);
+        main->SearchAuctionForPlayer(d->playerId);
     } else if (chosen == lockEntry) {
         LogInfo("[PCardListitem] card of player %u %s", d->playerId, d->locked ? "unlocked" : "locked");
         SendPacket(MakeCardLock(d->Serial(), !d->locked), kCardLockMessage, kCardLockTimeoutMs);

@@ -33,10 +33,6 @@ namespace {
 constexpr char16_t kKindRefusal[] = u"<font color='blue'>%s</font>는 거래가 불가능합니다.";
 constexpr char16_t kLockedRefusal[] = u"<font color='blue'>잠금 상태</font>의 카드는 거래가 불가능합니다.";
 constexpr char16_t kPlainRefusal[] = u"해당 카드는 거래가 <font color='red'> 불가능</font>합니다.";
-constexpr char16_t kQuestion[] =
-    u"<font color='green'>%s</font> 선수의<font color='red'> +%d</font>카드를 경매에 등록 하시겠습니까?";
-constexpr char16_t kItemUsed[] = u"%s\n등록시 <font color = 'red'>%s</font> 아이템이 소모됩니다.";
-constexpr char16_t kRegistered[] = u"경매물건을 등록하였습니다.";
 constexpr char16_t kRestricted[] = u"잘못된 비밀번호를 5회이상 입력하여\n%d시간 동안 %s이 제한됩니다.";
 // Kinds 2 to 9; 4 and 5, 6 and 7, 8 and 9 share a name.
 char16_t const* const kKindNames[] = {u"금색 물음표 카드 (명예) 2", u"은색 물음표 카드 (체험판)",
@@ -57,19 +53,9 @@ std::u16string F(char16_t const* source, A const&... args)
     return U16(FormatLocalized(source, args...));
 }
 
-std::u16string Decimal(std::int64_t n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
+std::u16string Decimal(std::int64_t n) { return AuctionDecimal(n); }
 
-bool HoldsLongPeriodItem()
-{
-    if (Seam().holdsLongPeriodItem)
-        return Seam().holdsLongPeriodItem();
-    CUserItemPool* pool = CUserItemPool::GetInstance();
-    return pool && pool->IsItemAvailable(kAuctionLongPeriodItem, 1);
-}
+bool HoldsLongPeriodItem() { return Seam().holdsLongPeriodItem ? Seam().holdsLongPeriodItem() : HoldsAuctionLongPeriodItem(); }
 
 int RunningSales()
 {
@@ -82,9 +68,9 @@ void Limits(SCard const& card, std::int32_t& ceiling, std::int32_t& floor)
         Seam().limits(card, ceiling, floor);
         return;
     }
-    CAuctionStdPrice* table = CAuctionStdPriceClient::GetInstance();
-    ceiling = table->GetMaxPrice(static_cast<std::int32_t>(card.playerId), static_cast<int>(card.grade));
-    floor = table->GetMinPrice(static_cast<std::int32_t>(card.playerId), static_cast<int>(card.grade));
+    const SAuctionCardLimits l = AuctionCardLimits(card.playerId, card.grade);
+    ceiling = l.ceiling;
+    floor = l.floor;
 }
 
 std::int32_t StandardPrice(SCard const& card)
@@ -532,9 +518,9 @@ void PCardSell::Register()
 void PCardSell::Confirm(SCard const& card, std::int64_t start, std::int64_t buyNow, int days)
 {
     std::u16string question =
-        F(kQuestion, U16(GetPlayerNameWithIcon(static_cast<int>(card.playerId))), static_cast<int>(card.grade + 1));
+        F(kAuctionListingQuestion, U16(GetPlayerNameWithIcon(static_cast<int>(card.playerId))), static_cast<int>(card.grade + 1));
     if (days > 2 && HoldsLongPeriodItem())
-        question = F(kItemUsed, question, LongPeriodItemName());
+        question = F(kAuctionLongPeriodNote, question, LongPeriodItemName());
     if (!Ask(question)) {
         CSafetyLockClient& lock = *CSafetyLockClient::GetInstance();
         if (lock.requestFlags[kLockPendingSale]) {
@@ -586,7 +572,7 @@ int PCardSell::OnPacket(int type, CInPacket& packet)
             const std::uint8_t sub = packet.ReadU8();
             const std::uint8_t success = packet.ReadU8();
             if (sub == kCardSellRegister && success) {
-                Post(kRegistered);
+                Post(kAuctionListedText);
                 if (Seam().reloadSales)
                     Seam().reloadSales();
                 else

@@ -21,6 +21,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/notice/sharebox.h"
 
 #include <initializer_list>
 #include <string>
@@ -150,8 +151,9 @@ void ICardStrengthenHost::OpenPurchase(std::uint32_t coupon, std::uint8_t reques
 }
 void ICardStrengthenHost::OpenShare(std::u16string const& title, std::u16string const& text)
 {
-    if (!OpenRegisteredDialog({"PFacebookPopup", {3}, {title, text}}))
-        LogInfo("[CCardStrengthenDialog] PFacebookPopup is not in this client");
+    // The social post of kind 3 with the success's two texts.
+    if (!OpenSocialSharePopup(title, text, 3))
+        LogInfo("[CCardStrengthenDialog] the share popup did not open");
 }
 void ICardStrengthenHost::Send(CSendPacket const& packet)
 {

@@ -7,6 +7,9 @@
 // leaves the pack data.
 #include "client/screens/cards/cardstrengthen.h"
 
+#include "client/screens/cards/carddialog_test_support.h"
+#include "client/ui/notice/facebookpopup.h"
+
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/panesearch.h"
@@ -280,4 +283,17 @@ TEST_F(strengthen_Popup, GiftBoxCouponFamilies)
         host.gifts = {c.gift};
         EXPECT_EQ(HasGiftBoxCoupon(c.coupon), c.found) << c.coupon << " " << c.gift;
     }
+}
+
+class strengthen_Share : public TCardDialogSuite<GraphSuite> {
+protected:
+    void SetUp() override { OpenRig(false); }
+    void TearDown() override { CloseRig(); }
+};
+
+TEST_F(strengthen_Share, TheProgramsShareOpensTheSocialPostPopup)
+{
+    ICardStrengthenHost host;
+    host.OpenShare(u"박감독 님이 +5 카드 강화에 성공했습니다.", u"박감독 님이 Walker +5 카드 강화에 성공했습니다.");
+    EXPECT_NE(FindTopmost<PFacebookPopup>(pm->GetRoot(), false), nullptr);
 }

@@ -40,7 +40,7 @@ constexpr char16_t kLockEntry[] = u"카드 잠금 설정";
 constexpr char16_t kUnlockEntry[] = u"카드 잠금 해제";
 constexpr char16_t kNoTeamData[] = u"이동 할 감독의 팀 정보가 없어 선수를 이동 할 수 없습니다.";
 constexpr char16_t kPickCard[] = u"이동 할 카드를 선택 해 주세요.";
-constexpr char16_t kNoSlot[] = u"이동 할 감독의 카드 슬롯에 더 이상 카드를 이동 할 수 없습니다.";
+constexpr char16_t kNoCardSlotLeft[] = u"이동 할 감독의 카드 슬롯에 더 이상 카드를 이동 할 수 없습니다.";
 constexpr char16_t kQuestion[] = u"<font color='green'>%s</font><font color='red'> +%d</font> 유니폼 카드를\n"
                                  u"<font color='blue'>%s</font> 감독에게 이동 하시겠습니까?";
 constexpr char16_t kOneManager[] = u"계정 내에 옮겨 받을 감독이 없어 아이템을 사용 할 수 없습니다.";
@@ -274,7 +274,7 @@ int PCardTransferLeftListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     else
         SetState(GetChildByIndex(kCardRowCheck), row->checked ? 1 : 0);
     SetState(GetChildByIndex(kCardRowFrame),
-             CardFrameIndex(row->grade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
+             GetCardFrameIndex(row->grade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
     const STransferBonus bonus = TransferGradeBonus(row->grade, static_cast<std::int32_t>(row->cardLevel), row->further);
     SetText(GetChildByIndex(kCardRowBonus), bonus.text);
     SetColour(GetChildByIndex(kCardRowBonus), bonus.colour);
@@ -335,7 +335,7 @@ int PCardTransferListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     const bool card = row->isCard != 0;
     if (card) {
         SetState(GetChildByIndex(kPlayerRowFrame),
-                 CardFrameIndex(row->cardGrade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
+                 GetCardFrameIndex(row->cardGrade, row->cardType, static_cast<std::int32_t>(row->cardLevel), false));
         const STransferBonus bonus =
             TransferGradeBonus(row->cardGrade, static_cast<std::int32_t>(row->cardLevel), false);
         SetText(GetChildByIndex(kPlayerRowBonus), bonus.text);
@@ -467,7 +467,7 @@ void PCardTransfer::Confirm()
     }
     const std::uint32_t held = static_cast<std::uint32_t>(view->Team().cards.GetCount());
     if (held >= static_cast<std::uint32_t>(kUniformCardBase) + static_cast<std::uint32_t>(view->Team().valueB)) {
-        Box(Format(kNoSlot), 1);
+        Box(Format(kNoCardSlotLeft), 1);
         return;
     }
     std::u16string managerName;

@@ -3,6 +3,7 @@
 #include "client/screens/cards/cardview.h"
 
 #include "client/core/app/log.h"
+#include "client/ui/common/itemhelpers.h"
 
 PPrevNextExpanded::PPrevNextExpanded()
 {
@@ -66,7 +67,7 @@ int PCardView::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
     }
     if (CPaneID::IsDirect(id, kExtend))
-        LogInfo("[PCardView] the expired cards' extension asked for");
+        RenewExpiredUniformCards(); // asks, then sends 197
     if (PCardList* list = GetNthDescendant<PCardList>(0, true); list && IsVisible()) {
         SCardData const* first = list->EntryOfRow(0);
         LogInfo("[PCardView] sort %d (%s), page %d of %d, first card %u", m_sortColumn, m_descending ? "flipped" : "first",

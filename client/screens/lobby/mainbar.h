@@ -214,6 +214,7 @@ public:
     // The refresh flag that every update clears; the reward roll sets it
     // when it goes.
     void MarkRefresh() { m_oneShot = 1; }
+    void ClearRefreshMark() { m_oneShot = 0; }
     int RefreshMarked() const { return m_oneShot; }
     // Set when the level-up reward popup goes; cleared when the bar uses
     // the league simulation item (280100) at a match start.

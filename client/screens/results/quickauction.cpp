@@ -28,10 +28,6 @@ constexpr char16_t kNoLimitText[] = u"무제한";
 constexpr char16_t kNoteText[] =
     u"<font color = 'blue'>안전계정 기능, 전용구장, 프리미엄 서비스, 전용구장 쿠폰, 보안 서비스 </font> 이용시 "
     u"경매수수료가 <font color = 'blue'> 할인</font>됩니다.";
-constexpr char16_t kQuestionText[] =
-    u"<font color='green'>%s</font> 선수의<font color='red'> +%d</font>카드를 경매에 등록 하시겠습니까?";
-constexpr char16_t kItemUsedText[] = u"%s\n등록시 <font color = 'red'>%s</font> 아이템이 소모됩니다.";
-constexpr char16_t kRegisteredText[] = u"경매물건을 등록하였습니다.";
 constexpr char16_t kErrorText[] = u"오류가 발생했습니다.";
 
 SQuickAuctionSeam& Seam()
@@ -46,19 +42,9 @@ std::u16string Commas(std::int64_t n)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
-std::u16string Decimal(std::int64_t n)
-{
-    const std::string s = std::to_string(n);
-    return std::u16string(s.begin(), s.end());
-}
+std::u16string Decimal(std::int64_t n) { return AuctionDecimal(n); }
 
-bool HoldsLongPeriodItem()
-{
-    if (Seam().holdsLongPeriodItem)
-        return Seam().holdsLongPeriodItem();
-    CUserItemPool* pool = CUserItemPool::GetInstance();
-    return pool && pool->IsItemAvailable(kAuctionLongPeriodItem, 1);
-}
+bool HoldsLongPeriodItem() { return Seam().holdsLongPeriodItem ? Seam().holdsLongPeriodItem() : HoldsAuctionLongPeriodItem(); }
 
 void Limits(SCard const& card, std::int32_t& ceiling, std::int32_t& floor, std::int32_t& unit)
 {
@@ -66,12 +52,10 @@ void Limits(SCard const& card, std::int32_t& ceiling, std::int32_t& floor, std::
         Seam().limits(card, ceiling, floor, unit);
         return;
     }
-    CAuctionStdPrice* table = CAuctionStdPriceClient::GetInstance();
-    const auto player = static_cast<std::int32_t>(card.playerId);
-    const auto grade = static_cast<int>(card.grade);
-    ceiling = table->GetMaxPrice(player, grade);
-    floor = table->GetMinPrice(player, grade);
-    unit = table->GetBidStep(player);
+    const SAuctionCardLimits l = AuctionCardLimits(card.playerId, card.grade);
+    ceiling = l.ceiling;
+    floor = l.floor;
+    unit = l.unit;
 }
 
 bool Ask(std::u16string const& text) { return Seam().ask ? Seam().ask(text) : ShowMessageBox(text, 3); }
@@ -234,9 +218,9 @@ void CQuickAuctionDialog::Register()
         Tell(refusal);
         return;
     }
-    std::u16string question = LobbyFormat(kQuestionText, ToU16String(GetPlayerNameWithIcon(static_cast<int>(m_card.playerId))), 1);
+    std::u16string question = LobbyFormat(kAuctionListingQuestion, ToU16String(GetPlayerNameWithIcon(static_cast<int>(m_card.playerId))), 1);
     if (m_days > 2 && HoldsLongPeriodItem())
-        question = LobbyFormat(kItemUsedText, question, LongPeriodItemName());
+        question = LobbyFormat(kAuctionLongPeriodNote, question, LongPeriodItemName());
     if (!Ask(question))
         return;
     CSendPacket p(kAuctionMessage);
@@ -288,7 +272,7 @@ int CQuickAuctionDialog::OnPacket(int type, CInPacket& packet)
     int end = -1;
     if (result != 0) {
         if (kind == kAuctionRegister) {
-            Tell(kRegisteredText);
+            Tell(kAuctionListedText);
             end = 1;
         }
     } else if (!text.empty()) {

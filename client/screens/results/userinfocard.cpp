@@ -129,7 +129,7 @@ int PUserInfoCardListitem2::OnChildItemData(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildItemData(id, param);
     const bool fullSet = card->inFullSet != 0;
     if (auto* frame = dynamic_cast<CImgCtrl*>(GetChildByIndex(kUserCardRowFrame)))
-        frame->TStateTrigger<int>::SetState(CardFrameIndex(static_cast<std::uint32_t>(card->level),
+        frame->TStateTrigger<int>::SetState(GetCardFrameIndex(static_cast<std::uint32_t>(card->level),
                                                            static_cast<std::uint32_t>(card->frameKind), card->frameValue,
                                                            fullSet));
     CPane* level = GetChildByIndex(kUserCardRowLevel);

@@ -132,7 +132,7 @@ void PMyPlayerList2ListItem::FillRow(INSTANTPLAYER const& p)
     if (state >= 0) {
         ShowPane(card, true);
         ShowPane(bonus, true);
-        SetImageState(card, CardFrameIndex(p.Card.grade, p.Card.kind, p.Card.remainingGames, state == 2));
+        SetImageState(card, GetCardFrameIndex(p.Card.grade, p.Card.kind, p.Card.remainingGames, state == 2));
         const int plus = UniformCardBonus(p.Card.grade) + (state == 2 ? 2 : 0);
         SetText(bonus, Format(u"+%d", plus));
         if (auto* t = dynamic_cast<CFontCtrl*>(bonus))

@@ -2,6 +2,8 @@
 #include "client/ui/common/auctionlisting.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/rules/auctionprice.h"
 
 namespace {
 
@@ -64,4 +66,27 @@ std::u16string AuctionPriceRefusal(std::int64_t start, bool buyNowOn, std::int64
     if (buyNow <= 0 || buyNow > kAuctionPriceCap)
         return kBuyNowLimitText;
     return {};
+}
+
+std::u16string AuctionDecimal(std::int64_t n)
+{
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+bool HoldsAuctionLongPeriodItem()
+{
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    return pool && pool->IsItemAvailable(kAuctionLongPeriodItem, 1);
+}
+
+SAuctionCardLimits AuctionCardLimits(std::uint32_t playerId, std::uint32_t grade)
+{
+    CAuctionStdPrice* table = CAuctionStdPriceClient::GetInstance();
+    const auto player = static_cast<std::int32_t>(playerId);
+    SAuctionCardLimits l;
+    l.ceiling = table->GetMaxPrice(player, static_cast<int>(grade));
+    l.floor = table->GetMinPrice(player, static_cast<int>(grade));
+    l.unit = table->GetBidStep(player);
+    return l;
 }

@@ -64,6 +64,9 @@ public:
     virtual void ClearMainBarItemRefresh() {}
     // From now on the main bar refills its list on the user items' message.
     virtual void SetMainBarItemRefresh() {}
+    // Clears the main bar's refresh mark (a reward dialog sets it as it
+    // goes); the bingo card's completion clears it before asking.
+    virtual void ClearMainBarRefreshMark() {}
     virtual void ShowNewTeamBar(bool show) { (void)show; }
 
     // ---- the root pane's announcement bar: (text, passes, pause ms)

@@ -230,7 +230,7 @@ screens=(
   "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"
-  "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 0 129||버리기|완료"
+  "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
   "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
   # The card auction market: the recommended list with the selected
   # auction's card face; the bid's question and its notice; the fee refund's box over

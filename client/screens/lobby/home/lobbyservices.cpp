@@ -250,6 +250,12 @@ void CLobbyScreenServices::SetMainBarItemRefresh()
         bar->SetItemListReady();
 }
 
+void CLobbyScreenServices::ClearMainBarRefreshMark()
+{
+    if (CMainBar* bar = CMainBar::Published())
+        bar->ClearRefreshMark();
+}
+
 CPane* CLobbyScreenServices::NewGuideTalk() { return new PGuideTalkRight(); }
 
 bool CLobbyScreenServices::AnnounceOnMainPane(std::u16string const& text, int passes, int pauseMs)

@@ -41,6 +41,7 @@ public:
     void RefillMainBarItems() override;
     void ClearMainBarItemRefresh() override;
     void SetMainBarItemRefresh() override;
+    void ClearMainBarRefreshMark() override;
     CPane* NewGuideTalk() override;
     // The match invitation dialog (channel, room value, room number, room
     // kind, set-up, room-kind text flag, kind).

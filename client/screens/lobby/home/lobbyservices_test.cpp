@@ -26,6 +26,8 @@ TEST(LobbyScreenServices, TheOwnNicknameAndUserNumberComeFromTheUserState)
     me->m_user = std::move(saved);
 }
 
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
@@ -109,3 +111,22 @@ TEST_F(lobbyservices_LeagueItems, TheCardTransferItemIsRefusedWithoutAManagerOrA
 }
 
 } // namespace
+
+class lobbyservices_MainBar : public LobbySuite {
+protected:
+    void TearDown() override
+    {
+        CMainBar::Destroy();
+        LobbySuite::TearDown();
+    }
+};
+
+TEST_F(lobbyservices_MainBar, TheBingoCompletionClearsTheRefreshMark)
+{
+    CLobbyScreenServices services;
+    services.ClearMainBarRefreshMark(); // without a bar: nothing
+    ASSERT_NE(main->Init(), nullptr);
+    CMainBar::GetInstance()->MarkRefresh();
+    services.ClearMainBarRefreshMark();
+    EXPECT_EQ(CMainBar::GetInstance()->RefreshMarked(), 0);
+}

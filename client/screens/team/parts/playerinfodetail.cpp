@@ -103,7 +103,7 @@ void PPlayerInfoDetail::SetInstantPlayer(INSTANTPLAYER const* player)
     CPane* frame = GetChildByIndex(kDetailCardFrame);
     DetailShow(frame, kind >= 0);
     if (auto* image = dynamic_cast<CImgCtrl*>(frame); image && kind >= 0)
-        image->SetState(CardFrameIndex(player->Card.grade, player->Card.kind, player->Card.remainingGames, kind == 2));
+        image->SetState(GetCardFrameIndex(player->Card.grade, player->Card.kind, player->Card.remainingGames, kind == 2));
     if (auto* bonus = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kDetailCardBonus))) {
         bonus->Show(kind >= 0 ? 1 : 0, 0);
         if (kind >= 0) {

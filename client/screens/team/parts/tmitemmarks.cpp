@@ -53,11 +53,12 @@ int UniformCardBonus(std::uint32_t grade)
     return static_cast<int>(grade % 10) + 1;
 }
 
-int CardFrameIndex(std::uint32_t grade, std::uint32_t kind, std::int32_t remaining, bool teamBonus)
+int GetCardFrameIndex(std::int32_t grade, std::int32_t kind, std::int32_t remaining, bool teamBonus)
 {
     if (kind >= 1 && kind <= 9)
-        return 28 + 2 * static_cast<int>(std::min<std::uint32_t>(kind, 4)) + (teamBonus ? 1 : 0);
-    int frame = 3 * static_cast<int>(std::min<std::uint32_t>(grade, 0x7FFFFFF));
+        return 28 + 2 * std::min(kind, 4) + (teamBonus ? 1 : 0);
+    // Grades are a byte of the wire; the clamp only keeps 3 x grade in range.
+    int frame = 3 * std::clamp(grade, -0x7FFFFFF, 0x7FFFFFF);
     if (remaining > 0)
         frame += teamBonus ? 2 : 1;
     return frame;
@@ -70,7 +71,7 @@ STmUniformCard UniformCardMark(SCard const& card, int state)
         return m;
     m.shown = true;
     const bool team = state == 2;
-    m.frame = CardFrameIndex(card.grade, card.kind, card.remainingGames, team);
+    m.frame = GetCardFrameIndex(card.grade, card.kind, card.remainingGames, team);
     const int bonus = UniformCardBonus(card.grade) + (team ? 2 : 0);
     m.bonusText = TmText(u"+%d", "i", bonus);
     m.bonusColour = state == 1 ? 0xff000000 : 0xffffffff;

@@ -33,7 +33,7 @@ int UniformCardBonus(std::uint32_t grade);
 // The frame's state: card kinds 1-9 show 28 + 2 x min(kind, 4) (+1 with
 // the team-card bonus); other kinds 3 x grade, +1 with matches left and a
 // further +1 then with the team-card bonus.
-int CardFrameIndex(std::uint32_t grade, std::uint32_t kind, std::int32_t remaining, bool teamBonus);
+int GetCardFrameIndex(std::int32_t grade, std::int32_t kind, std::int32_t remaining, bool teamBonus);
 
 // The uniform card of an item from the card and its state (-1 none, 0 no
 // matches left, 1 applied, 2 applied with the team-card bonus).

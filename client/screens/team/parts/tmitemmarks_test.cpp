@@ -38,24 +38,24 @@ TEST(playerlist_Marks, UniformCardBonusTableAndFrames)
     } cases[] = {{0, 1}, {9, 10}, {10, 1}, {19, 10}, {20, 1}, {29, 10}, {30, 0}, {255, 0}};
     for (Case const& c : cases)
         EXPECT_EQ(UniformCardBonus(c.grade), c.bonus) << c.grade;
-    EXPECT_EQ(CardFrameIndex(4, 0, 3, false), 13);
-    EXPECT_EQ(CardFrameIndex(4, 0, 3, true), 14);
-    EXPECT_EQ(CardFrameIndex(4, 0, 0, true), 12);
-    EXPECT_EQ(CardFrameIndex(4, 2, 3, false), 32);
-    EXPECT_EQ(CardFrameIndex(4, 7, 3, true), 37);
+    EXPECT_EQ(GetCardFrameIndex(4, 0, 3, false), 13);
+    EXPECT_EQ(GetCardFrameIndex(4, 0, 3, true), 14);
+    EXPECT_EQ(GetCardFrameIndex(4, 0, 0, true), 12);
+    EXPECT_EQ(GetCardFrameIndex(4, 2, 3, false), 32);
+    EXPECT_EQ(GetCardFrameIndex(4, 7, 3, true), 37);
     // The frame's other ends: grade 9 with and without games left, kind 1,
     // kind 4 alone, and kind 10 (outside 1 to 9) or a negative kind on the
     // grade rule.
     struct Frame {
-        std::uint32_t grade, kind;
+        std::int32_t grade, kind;
         std::int32_t remaining;
         bool bonus;
         int index;
     } const frames[] = {{9, 0, 5, true, 29}, {9, 0, 0, true, 27},  {9, 0, -1, true, 27},
                         {3, 1, 0, false, 30}, {3, 1, 0, true, 31}, {0, 4, 0, false, 36},
-                        {0, 9, 9, true, 37},  {2, 10, 1, false, 7}, {2, static_cast<std::uint32_t>(-1), 1, true, 8}};
+                        {0, 9, 9, true, 37},  {2, 10, 1, false, 7}, {2, -1, 1, true, 8}};
     for (Frame const& f : frames)
-        EXPECT_EQ(CardFrameIndex(f.grade, f.kind, f.remaining, f.bonus), f.index)
+        EXPECT_EQ(GetCardFrameIndex(f.grade, f.kind, f.remaining, f.bonus), f.index)
             << f.grade << " " << f.kind << " " << f.remaining << " " << f.bonus;
 }
 
