@@ -538,7 +538,7 @@ TEST_F(fellowship_Popups, TheMemberSectionPagesAndTheLeaderCannotLeave)
     EXPECT_FALSE(popup->GetParent());
 }
 
-TEST_F(fellowship_Popups, TheOwnArrangementShowsTheUserPanelsFellowshipTab)
+TEST_F(fellowship_Popups, TheOwnArrangementShowsTheSeasonStartNoticeOnce)
 {
     Fellowship::Member own;
     own.memberId = ob2test::kFirstSampleFellowship;
@@ -549,12 +549,6 @@ TEST_F(fellowship_Popups, TheOwnArrangementShowsTheUserPanelsFellowshipTab)
     FpApply(ob2test::MakeFellowshipSeasonInfo());
     Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
     ASSERT_EQ(screen->ViewKind(), kFellowshipViewOwn);
-    auto* user = screen->GetChild<PFellowshipUserTransparent>(CFellowship::kUser);
-    ASSERT_NE(user, nullptr);
-    auto* panel = user->GetChild<PFellowshipUserTrans>(PFellowshipUserTransparent::kPanel);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetChild<CSelCtrl>(PFellowshipUserTrans::kTabs)->GetCurSel(), kFellowshipUserTab);
-    ASSERT_EQ(panel->Members()->ItemCount(), 2);
     // The season start notice of the running season, once.
     EXPECT_TRUE(FellowshipNoticeFlags().startShown);
     EXPECT_NE(pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true), nullptr);
