@@ -361,7 +361,10 @@ OutMessage FsMemberUserInfo(const FellowshipMember& m, int nation, std::uint8_t 
     u.profile.serial = m.values[1];
     u.profile.nickname = m.name;
     u.profile.teamId = 20;
-    u.profile.teamPoints = 1800 + m.value;
+    // The starting line-up's stat (the block's word at 1162), apart from
+    // the team points after the block.
+    u.profile.rating = 1800 + m.value;
+    u.profile.teamPoints = 900 + m.value;
     u.profile.tour = {0, 0, 0, 0, 0, 0, 120 + m.value, 0};
     return MakeUserTeamInfoForNation(u, nation);
 }
