@@ -116,6 +116,29 @@ int PChattingClub::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
+int PChattingClub::OnChildSetFocus(CPaneID* id, std::intptr_t param)
+{
+    CChatEditCtrl* input = Input();
+    if (input && FindPaneByID(id) != input && IsVisible())
+        input->SetFocus();
+    return TScrollPane<CInrCtrl>::OnChildSetFocus(id, param);
+}
+
+int PChattingClub::OnChildShown(CPaneID* id, std::intptr_t param)
+{
+    if (!id && IsVisible())
+        if (CChatEditCtrl* input = Input())
+            input->SetFocus();
+    return TScrollPane<CInrCtrl>::OnChildShown(id, param);
+}
+
+int PChattingClub::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    if (CChatEditCtrl* input = Input())
+        input->OnChildMoved(id, param);
+    return TScrollPane<CInrCtrl>::OnChildMoved(id, param);
+}
+
 void PChattingClub::OnUpdate()
 {
     if (CBtnCtrl* box = GetChild<CBtnCtrl>(kNotice))
@@ -210,6 +233,13 @@ int CChattingDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         return 1;
     }
     return Base::OnChildSelChanged(id, param);
+}
+
+int CChattingDialog::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    if (PChattingImplAll* page = LobbyPage())
+        page->OnChildMoved(id, param);
+    return Base::OnChildMoved(id, param);
 }
 
 int CChattingDialog::OnMouseWheel(SInputEvent&) { return 1; }

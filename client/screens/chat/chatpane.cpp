@@ -311,6 +311,21 @@ int PChattingImpl::OnChildSetFocus(CPaneID* id, std::intptr_t param)
     return CInrCtrl::OnChildSetFocus(id, param);
 }
 
+int PChattingImpl::OnChildShown(CPaneID* id, std::intptr_t param)
+{
+    if (!id && IsVisible())
+        if (CChatEditCtrl* input = Input())
+            input->SetFocus();
+    return CInrCtrl::OnChildShown(id, param);
+}
+
+int PChattingImpl::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    if (CChatEditCtrl* input = Input())
+        input->OnChildMoved(id, param);
+    return CInrCtrl::OnChildMoved(id, param);
+}
+
 void PChattingImpl::AddLineEx(std::u16string const& line, bool store)
 {
     // Only the first chat box of the tree stores, so the shared history
