@@ -1,5 +1,6 @@
 // The club chat page and the floating chat window.
 #include "client/screens/chat/chatdialog.h"
+#include "client/screens/chat/chatfocus.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -118,17 +119,13 @@ int PChattingClub::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
 
 int PChattingClub::OnChildSetFocus(CPaneID* id, std::intptr_t param)
 {
-    CChatEditCtrl* input = Input();
-    if (input && FindPaneByID(id) != input && IsVisible())
-        input->SetFocus();
+    PassChatFocus(this, Input(), id);
     return TScrollPane<CInrCtrl>::OnChildSetFocus(id, param);
 }
 
 int PChattingClub::OnChildShown(CPaneID* id, std::intptr_t param)
 {
-    if (!id && IsVisible())
-        if (CChatEditCtrl* input = Input())
-            input->SetFocus();
+    FocusChatInputWhenShown(this, Input(), id);
     return TScrollPane<CInrCtrl>::OnChildShown(id, param);
 }
 

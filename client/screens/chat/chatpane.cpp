@@ -1,5 +1,6 @@
 // The lobby chat box.
 #include "client/screens/chat/chatpane.h"
+#include "client/screens/chat/chatfocus.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -305,17 +306,13 @@ int PChattingImpl::OnChildPaste(CPaneID* id, std::intptr_t param)
 
 int PChattingImpl::OnChildSetFocus(CPaneID* id, std::intptr_t param)
 {
-    CChatEditCtrl* input = Input();
-    if (input && FindPaneByID(id) != input && IsVisible())
-        input->SetFocus();
+    PassChatFocus(this, Input(), id);
     return CInrCtrl::OnChildSetFocus(id, param);
 }
 
 int PChattingImpl::OnChildShown(CPaneID* id, std::intptr_t param)
 {
-    if (!id && IsVisible())
-        if (CChatEditCtrl* input = Input())
-            input->SetFocus();
+    FocusChatInputWhenShown(this, Input(), id);
     return CInrCtrl::OnChildShown(id, param);
 }
 

@@ -356,10 +356,7 @@ TEST_F(fellowship_Popups, ApplyingChecksTheMembershipAndTheSelection)
     ASSERT_EQ(Sent(156), before + 1);
     EXPECT_EQ(LastBody(156), (std::vector<std::uint8_t> {0x05, 0x0A, 0x01, 0x00, 9, 3, 0, 0, 0}));
     // A pending application: no apply button, and the button refuses.
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 1;
-    CFellowshipClient::GetInstance()->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 1);
     list->UpdateAll();
     EXPECT_FALSE(list->GetChildByIndex(PFellowshipList::kApply)->IsVisible());
     apply();
@@ -540,10 +537,7 @@ TEST_F(fellowship_Popups, TheMemberSectionPagesAndTheLeaderCannotLeave)
 
 TEST_F(fellowship_Popups, TheOwnArrangementShowsTheSeasonStartNoticeOnce)
 {
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 3;
-    CFellowshipClient::GetInstance()->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
     auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
     ASSERT_NE(screen, nullptr);
     FpApply(ob2test::MakeFellowshipSeasonInfo());

@@ -3,6 +3,7 @@
 // fellowship tab with the own fellowship's members.
 #include "client/screens/results/userlists.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/screens/fellowship/fellowship_test_support.h"
@@ -25,6 +26,10 @@ protected:
     {
         SetFellowshipUserPanelCreator(nullptr);
         SetLobbyUserPanelCreator(nullptr);
+        // The screen prepared the game context for the lobby: its users go.
+        CGameContext* gc = CGameContext::GetInstance();
+        gc->Reset();
+        gc->users.RemoveAll();
         FellowshipSuite::TearDown();
     }
     // The model first, then the screen's tree, as the client takes a 189.
@@ -48,10 +53,7 @@ protected:
 
 TEST_F(fellowshipusertrans_Screen, TheOwnArrangementListsTheMembersOnTheRelationPanelsFellowshipTab)
 {
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 3;
-    CFellowshipClient::GetInstance()->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
     CFellowship* screen = Open();
     ASSERT_NE(screen, nullptr);
     auto* user = screen->GetChild<PFellowshipUserTransparent>(CFellowship::kUser);
