@@ -4,6 +4,7 @@
 #include "client/screens/fellowship/fellowshipcreate.h"
 #include "client/screens/fellowship/fellowshiplist.h"
 #include "client/screens/fellowship/fellowshipnotice.h"
+#include "client/screens/fellowship/fellowshipselect.h"
 #include "client/screens/fellowship/fellowshipuser.h"
 #include "client/screens/fellowship/fellowshipuserinfo.h"
 
@@ -546,4 +547,28 @@ TEST_F(fellowship_Popups, TheOwnArrangementShowsTheSeasonStartNoticeOnce)
     // The season start notice of the running season, once.
     EXPECT_TRUE(FellowshipNoticeFlags().startShown);
     EXPECT_NE(pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true), nullptr);
+}
+
+TEST_F(fellowship_Popups, ComingBackFromTheRegionScreenShowsNoSeasonNoticeAgain)
+{
+    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
+    auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+    ASSERT_NE(screen, nullptr);
+    FpApply(ob2test::MakeFellowshipSeasonInfo());
+    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+    PFellowshipLoginPopup* notice = pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true);
+    ASSERT_NE(notice, nullptr);
+    notice->Close();
+    // The region screen and back: the fellowship screen's initial update
+    // runs again and asks for the own fellowship once more.
+    PFellowshipSelect* select = OpenFellowshipRegionSelect();
+    ASSERT_NE(select, nullptr);
+    const int asked = Sent(157);
+    select->Leave();
+    EXPECT_GT(Sent(157), asked);
+    EXPECT_TRUE(screen->IsVisible());
+    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+    EXPECT_EQ(screen->ViewKind(), kFellowshipViewOwn);
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true), nullptr)
+        << "the start notice is shown once a run";
 }
