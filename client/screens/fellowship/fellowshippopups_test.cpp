@@ -202,6 +202,18 @@ protected:
         FpApply(m);
         Deliver(pane, m, true);
     }
+    // The screen of a member of the first sample fellowship, with the
+    // season and the own fellowship answered.
+    CFellowship* OpenOwnFellowship()
+    {
+        SetOwnMember(ob2test::kFirstSampleFellowship, 3);
+        auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+        if (screen) {
+            FpApply(ob2test::MakeFellowshipSeasonInfo());
+            Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+        }
+        return screen;
+    }
     PFellowshipList* OpenList()
     {
         auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
@@ -538,11 +550,8 @@ TEST_F(fellowship_Popups, TheMemberSectionPagesAndTheLeaderCannotLeave)
 
 TEST_F(fellowship_Popups, TheOwnArrangementShowsTheSeasonStartNoticeOnce)
 {
-    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
-    auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+    CFellowship* screen = OpenOwnFellowship();
     ASSERT_NE(screen, nullptr);
-    FpApply(ob2test::MakeFellowshipSeasonInfo());
-    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
     ASSERT_EQ(screen->ViewKind(), kFellowshipViewOwn);
     // The season start notice of the running season, once.
     EXPECT_TRUE(FellowshipNoticeFlags().startShown);
@@ -551,11 +560,8 @@ TEST_F(fellowship_Popups, TheOwnArrangementShowsTheSeasonStartNoticeOnce)
 
 TEST_F(fellowship_Popups, ComingBackFromTheRegionScreenShowsNoSeasonNoticeAgain)
 {
-    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
-    auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+    CFellowship* screen = OpenOwnFellowship();
     ASSERT_NE(screen, nullptr);
-    FpApply(ob2test::MakeFellowshipSeasonInfo());
-    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
     PFellowshipLoginPopup* notice = pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true);
     ASSERT_NE(notice, nullptr);
     notice->Close();
