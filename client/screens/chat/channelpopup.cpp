@@ -4,7 +4,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/markupescape.h"
-#include "client/data/managers/fellowshipclient.h"
+#include "client/data/region/regioninfo.h"
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
@@ -67,10 +67,17 @@ bool SameRecord(TChannelInfo const& a, TChannelInfo const& b) { return a.entry.S
 
 std::uint32_t IChannelPopupHost::CurrentChannel() { return CMyInfo::GetInstance()->m_channel.id; }
 std::uint32_t IChannelPopupHost::CurrentCategory() { return CMyInfo::GetInstance()->m_channel.kind; }
-std::uint32_t IChannelPopupHost::UserRegion() { return 0; }
+// The user's server region: the place the region selection popup chose
+// (the session's chosen value, 0 while none is chosen).
+std::uint32_t IChannelPopupHost::UserRegion()
+{
+    return static_cast<std::uint32_t>(CMyInfo::GetInstance()->GetSelectedValue());
+}
+// Its name from the region information; empty when it does not know it.
 std::u16string IChannelPopupHost::RegionName(std::uint32_t region)
 {
-    return CFellowshipClient::GetRegionName(static_cast<int>(region));
+    const ZRef<SCity> place = CRegionInfo::GetInstance()->FindCityById(static_cast<std::int32_t>(region));
+    return place ? ToU16String(place->regionName) : std::u16string();
 }
 bool IChannelPopupHost::Feature(int f) { return LobbyHost().IsFeatureOn(f); }
 int IChannelPopupHost::Nation() { return LobbyHost().Nation(); }
@@ -237,8 +244,9 @@ void PChannel::OnUpdate()
         list->RefreshItems(1);
     }
     if (const std::uint32_t region = host.UserRegion())
-        if (auto* name = GetChild<CTxtCtrl>(kRegionName))
-            name->SetText(EscapeMarkupText(host.RegionName(region)), 1);
+        if (const std::u16string known = host.RegionName(region); !known.empty())
+            if (auto* name = GetChild<CTxtCtrl>(kRegionName))
+                name->SetText(EscapeMarkupText(known), 1);
     Base::OnUpdate();
 }
 

@@ -4,6 +4,8 @@
 #include "client/screens/chat/channelpopup.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/session.h"
+#include "client/data/region/regioninfo.h"
 #include "client/screens/team/teammgmtpane.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
@@ -221,4 +223,19 @@ TEST(channelpopup_Rules, ARunningMatchOfAFullRoomBarsTheMove)
     ASSERT_TRUE(context.IsRoomFull());
     EXPECT_TRUE(MatchWithFullRoom(true, context));
     EXPECT_FALSE(MatchWithFullRoom(false, context)) << "no match running";
+}
+
+TEST(channelpopup_Host, TheUsersRegionIsTheChosenPlaceNamedByTheRegionInformation)
+{
+    IChannelPopupHost host;
+    CMyInfo* me = CMyInfo::GetInstance();
+    const std::int32_t saved = me->GetSelectedValue();
+    me->SetSelectedValue(0, false);
+    EXPECT_EQ(host.UserRegion(), 0u) << "no place chosen: every channel is listed";
+    me->SetSelectedValue(7305, false);
+    EXPECT_EQ(host.UserRegion(), 7305u);
+    EXPECT_EQ(host.RegionName(7305), u"") << "a place the region information does not know has no name";
+    CRegionInfo::GetInstance()->AddCity(7305, u"화북", u"베이징", u"차오양");
+    EXPECT_EQ(host.RegionName(7305), u"화북");
+    me->SetSelectedValue(saved, false);
 }

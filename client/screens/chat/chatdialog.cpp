@@ -1,5 +1,6 @@
 // The club chat page and the floating chat window.
 #include "client/screens/chat/chatdialog.h"
+#include "client/screens/chat/chatfocus.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -116,6 +117,25 @@ int PChattingClub::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
+int PChattingClub::OnChildSetFocus(CPaneID* id, std::intptr_t param)
+{
+    PassChatFocus(this, Input(), id);
+    return TScrollPane<CInrCtrl>::OnChildSetFocus(id, param);
+}
+
+int PChattingClub::OnChildShown(CPaneID* id, std::intptr_t param)
+{
+    FocusChatInputWhenShown(this, Input(), id);
+    return TScrollPane<CInrCtrl>::OnChildShown(id, param);
+}
+
+int PChattingClub::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    if (CChatEditCtrl* input = Input())
+        input->OnChildMoved(id, param);
+    return TScrollPane<CInrCtrl>::OnChildMoved(id, param);
+}
+
 void PChattingClub::OnUpdate()
 {
     if (CBtnCtrl* box = GetChild<CBtnCtrl>(kNotice))
@@ -210,6 +230,13 @@ int CChattingDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         return 1;
     }
     return Base::OnChildSelChanged(id, param);
+}
+
+int CChattingDialog::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    if (PChattingImplAll* page = LobbyPage())
+        page->OnChildMoved(id, param);
+    return Base::OnChildMoved(id, param);
 }
 
 int CChattingDialog::OnMouseWheel(SInputEvent&) { return 1; }

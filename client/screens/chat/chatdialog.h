@@ -22,6 +22,12 @@ public:
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildPaste(CPaneID* id, std::intptr_t param) override;
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
+    // The input line takes the focus: from any other child, and when the
+    // page itself is shown.
+    int OnChildSetFocus(CPaneID* id, std::intptr_t param) override;
+    int OnChildShown(CPaneID* id, std::intptr_t param) override;
+    // The input line's own move handling, then the thumb's dragging.
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
     void OnUpdate() override;
     int OnInitialUpdate() override;
 
@@ -42,6 +48,8 @@ public:
     CChattingDialog();
     int OnInitialUpdate() override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    // Passed on to the lobby page.
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
     int OnMouseWheel(SInputEvent& e) override;
     int OnClose() override;
 

@@ -74,6 +74,28 @@ TEST_F(chatdialog_Window, AMemberWithTheNoticeOnGetsTheClubPageFirst)
     EXPECT_EQ(Open(false), d);
 }
 
+TEST_F(chatdialog_Window, TheShownPageGivesItsInputLineTheFocus)
+{
+    CSttOptions::GetInstance()->clubChat = 1;
+    CChattingDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    PChattingClub* club = d->ClubPage();
+    ASSERT_TRUE(club->IsVisible());
+    // The lobby tab: its page shown, its input line focused.
+    d->Tabs()->SelectItem(0, 1, 0);
+    ASSERT_TRUE(d->LobbyPage()->IsVisible());
+    EXPECT_TRUE(d->LobbyPage()->Input()->HasFocus());
+    // Back to the club tab: the club page's input line.
+    d->Tabs()->SelectItem(1, 1, 0);
+    ASSERT_TRUE(club->IsVisible());
+    EXPECT_TRUE(club->Input()->HasFocus());
+    EXPECT_FALSE(d->LobbyPage()->Input()->HasFocus());
+    // Focus given to another child of the page goes on to the input line.
+    d->LobbyPage()->Input()->SetFocus();
+    pm->RouteNotify(club->GetChildByIndex(PChattingClub::kNotice)->GetPaneID(), NK_SET_FOCUS, nullptr, 0);
+    EXPECT_TRUE(club->Input()->HasFocus());
+}
+
 TEST_F(chatdialog_Window, WithTheNoticeOffTheLobbyPageAndWithoutAClubNoClubTab)
 {
     CSttOptions::GetInstance()->clubChat = 0;

@@ -1,5 +1,6 @@
 // The lobby chat box.
 #include "client/screens/chat/chatpane.h"
+#include "client/screens/chat/chatfocus.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -305,10 +306,21 @@ int PChattingImpl::OnChildPaste(CPaneID* id, std::intptr_t param)
 
 int PChattingImpl::OnChildSetFocus(CPaneID* id, std::intptr_t param)
 {
-    CChatEditCtrl* input = Input();
-    if (input && FindPaneByID(id) != input && IsVisible())
-        input->SetFocus();
+    PassChatFocus(this, Input(), id);
     return CInrCtrl::OnChildSetFocus(id, param);
+}
+
+int PChattingImpl::OnChildShown(CPaneID* id, std::intptr_t param)
+{
+    FocusChatInputWhenShown(this, Input(), id);
+    return CInrCtrl::OnChildShown(id, param);
+}
+
+int PChattingImpl::OnChildMoved(CPaneID* id, std::intptr_t param)
+{
+    if (CChatEditCtrl* input = Input())
+        input->OnChildMoved(id, param);
+    return CInrCtrl::OnChildMoved(id, param);
 }
 
 void PChattingImpl::AddLineEx(std::u16string const& line, bool store)

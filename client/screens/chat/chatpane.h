@@ -80,6 +80,10 @@ public:
     int OnChildPaste(CPaneID* id, std::intptr_t param) override;
     int OnChildEditEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildSetFocus(CPaneID* id, std::intptr_t param) override;
+    // Shown itself: the input line takes the focus.
+    int OnChildShown(CPaneID* id, std::intptr_t param) override;
+    // A move reaches the input line too (its IME window follows it).
+    int OnChildMoved(CPaneID* id, std::intptr_t param) override;
     int OnInitialUpdate() override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 

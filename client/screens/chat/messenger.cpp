@@ -1,5 +1,6 @@
 // The instant messenger's windows and their manager.
 #include "client/screens/chat/messenger.h"
+#include "client/screens/chat/chatfocus.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -570,9 +571,7 @@ int CIMPane::OnChildSetFocus(CPaneID* id, std::intptr_t param)
 
 int CIMPane::OnChildShown(CPaneID* id, std::intptr_t param)
 {
-    if (!id && IsVisible())
-        if (CChatEditCtrl* input = Input())
-            input->SetFocus();
+    FocusChatInputWhenShown(this, Input(), id);
     return Base::OnChildShown(id, param);
 }
 

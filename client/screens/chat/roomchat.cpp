@@ -1,5 +1,6 @@
 // The match rooms' chat panel.
 #include "client/screens/chat/roomchat.h"
+#include "client/screens/chat/chatfocus.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
@@ -154,17 +155,13 @@ int PRoomChattingImpl::OnChildPaste(CPaneID* id, std::intptr_t param)
 
 int PRoomChattingImpl::OnChildSetFocus(CPaneID* id, std::intptr_t param)
 {
-    CEditCtrl* edit = Input();
-    if (edit && FindPaneByID(id) != edit && IsVisible())
-        edit->SetFocus();
+    PassChatFocus(this, Input(), id);
     return TScrollPane<CInrCtrl>::OnChildSetFocus(id, param);
 }
 
 int PRoomChattingImpl::OnChildShown(CPaneID* id, std::intptr_t param)
 {
-    if (!id && IsVisible())
-        if (CEditCtrl* edit = Input())
-            edit->SetFocus();
+    FocusChatInputWhenShown(this, Input(), id);
     return TScrollPane<CInrCtrl>::OnChildShown(id, param);
 }
 

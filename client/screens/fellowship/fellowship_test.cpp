@@ -123,10 +123,7 @@ TEST_F(fellowship_ScreenPane, AUserWithoutAFellowshipSeesTheList)
 
 TEST_F(fellowship_ScreenPane, AMemberWaitsForTheOwnFellowshipAndSlidesToTheListWhenDismissed)
 {
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 3;
-    CFellowshipClient::GetInstance()->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
     CFellowship* screen = Open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->ViewKind(), kFellowshipViewWaiting);
@@ -200,10 +197,7 @@ TEST_F(fellowship_ScreenPane, TheInformationAreaByMembership)
     EXPECT_TRUE(none->GetChildByIndex(PFellowshipInfoNone::kCreate)->IsVisible());
 
     // A member whose fellowship has not come: no create button.
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 3;
-    model->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
     info->waitingMode = false;
     info->UpdateAll();
     EXPECT_EQ(FsText(none, PFellowshipInfoNone::kMessage), u"원정대 서버에 연결할 수 없습니다.");
@@ -211,8 +205,7 @@ TEST_F(fellowship_ScreenPane, TheInformationAreaByMembership)
 
     // A pending application whose fellowship's data is kept: the join pane,
     // and its button withdraws (156 {id, 11}).
-    own.grade = 1;
-    model->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 1);
     struct FsUi : CFellowshipClient::SReplyUi {
         void ShowMessage(const std::u16string&) override {}
     } ui;
@@ -233,9 +226,8 @@ TEST_F(fellowship_ScreenPane, TheInformationAreaByMembership)
     EXPECT_EQ(LastBody(156), (std::vector<std::uint8_t> {0x05, 0x0A, 0x01, 0x00, 11}));
 
     // Refused, the data gone: the refused text still shows.
-    own.grade = 2;
     model->ResetSeasonData();
-    model->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 2);
     info->UpdateAll();
     EXPECT_TRUE(join->IsVisible());
     EXPECT_NE(FsText(join, PFellowshipInfoJoin::kStatus).find(u"가입승인이 거부되었습니다."), std::u16string::npos);
@@ -244,10 +236,7 @@ TEST_F(fellowship_ScreenPane, TheInformationAreaByMembership)
 TEST_F(fellowship_ScreenPane, TheOwnFellowshipsInformation)
 {
     CFellowshipClient* model = CFellowshipClient::GetInstance();
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 3;
-    model->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 3);
     CFellowship* screen = Open();
     ASSERT_NE(screen, nullptr);
     ob2test::Bytes wire(ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship).payload);

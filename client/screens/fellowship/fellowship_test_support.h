@@ -35,6 +35,14 @@ protected:
         LobbySuite::TearDown();
     }
     CFellowship* Open() { return dynamic_cast<CFellowship*>(SwitchToFellowship()); }
+    // The local user's member record: in the fellowship with the grade.
+    static void SetOwnMember(std::uint32_t fellowship, int grade)
+    {
+        Fellowship::Member own;
+        own.memberId = fellowship;
+        own.grade = grade;
+        CFellowshipClient::GetInstance()->SetMember(own);
+    }
     // A message of the road as the pane (and, with `tree`, its subtree,
     // children first) gets it.
     void Deliver(CPane* pane, const ob2test::OutMessage& m, bool tree = false)

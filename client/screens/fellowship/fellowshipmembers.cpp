@@ -25,6 +25,10 @@
 
 namespace {
 
+// The starting line-up's stat: the profile block's word at byte 1162 (the
+// user information screens read it as the world-tour rating).
+constexpr int kFmStartingStatAt = 1162;
+
 constexpr int kFmLayoutFlags = 2;
 constexpr std::uint16_t kFmCommand = 156, kFmUserInfoQuery = 49, kFmUserInfoAnswer = 41, kFmEcho = 188,
                         kFmInfo = 189, kFmPush = 191;
@@ -923,7 +927,7 @@ void PFellowshipMembers::ShowSelectedMember()
     const auto experience = static_cast<std::int16_t>(info->profile.GetExperience());
     SetPaneText(GetChildByIndex(kLevel), FmNumber(data ? static_cast<std::uint32_t>(data->GetManagerLevel(experience)) : 0));
     SetPaneText(GetChildByIndex(kNickname), EscapeMarkupText(ToU16String(info->profile.GetNickname())));
-    SetPaneText(GetChildByIndex(kLineup), FmNumber(info->profile.teamPoints));
+    SetPaneText(GetChildByIndex(kLineup), FmNumber(info->profile.U32(kFmStartingStatAt)));
     SetPaneText(GetChildByIndex(kTourPoints), FmNumber(info->profile.TourWord(SUserBaseInfo::kTourPointsWord)));
     if (const FreeData* badge = info->freeData.Lookup(CFellowshipClient::kBadgeFreeDataKey))
         SetBadgeImage(this, GetChild<CImgDuoLayer>(kBadge), GetChildByIndex(kBadgeFrame), badge->m_nArg1, badge->arg2,

@@ -4,6 +4,7 @@
 #include "client/screens/fellowship/fellowshipcreate.h"
 #include "client/screens/fellowship/fellowshiplist.h"
 #include "client/screens/fellowship/fellowshipnotice.h"
+#include "client/screens/fellowship/fellowshipselect.h"
 #include "client/screens/fellowship/fellowshipuser.h"
 #include "client/screens/fellowship/fellowshipuserinfo.h"
 
@@ -201,6 +202,18 @@ protected:
         FpApply(m);
         Deliver(pane, m, true);
     }
+    // The screen of a member of the first sample fellowship, with the
+    // season and the own fellowship answered.
+    CFellowship* OpenOwnFellowship()
+    {
+        SetOwnMember(ob2test::kFirstSampleFellowship, 3);
+        auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+        if (screen) {
+            FpApply(ob2test::MakeFellowshipSeasonInfo());
+            Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+        }
+        return screen;
+    }
     PFellowshipList* OpenList()
     {
         auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
@@ -356,10 +369,7 @@ TEST_F(fellowship_Popups, ApplyingChecksTheMembershipAndTheSelection)
     ASSERT_EQ(Sent(156), before + 1);
     EXPECT_EQ(LastBody(156), (std::vector<std::uint8_t> {0x05, 0x0A, 0x01, 0x00, 9, 3, 0, 0, 0}));
     // A pending application: no apply button, and the button refuses.
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 1;
-    CFellowshipClient::GetInstance()->SetMember(own);
+    SetOwnMember(ob2test::kFirstSampleFellowship, 1);
     list->UpdateAll();
     EXPECT_FALSE(list->GetChildByIndex(PFellowshipList::kApply)->IsVisible());
     apply();
@@ -538,24 +548,33 @@ TEST_F(fellowship_Popups, TheMemberSectionPagesAndTheLeaderCannotLeave)
     EXPECT_FALSE(popup->GetParent());
 }
 
-TEST_F(fellowship_Popups, TheOwnArrangementShowsTheUserPanelsFellowshipTab)
+TEST_F(fellowship_Popups, TheOwnArrangementShowsTheSeasonStartNoticeOnce)
 {
-    Fellowship::Member own;
-    own.memberId = ob2test::kFirstSampleFellowship;
-    own.grade = 3;
-    CFellowshipClient::GetInstance()->SetMember(own);
-    auto* screen = dynamic_cast<CFellowship*>(SwitchToFellowship());
+    CFellowship* screen = OpenOwnFellowship();
     ASSERT_NE(screen, nullptr);
-    FpApply(ob2test::MakeFellowshipSeasonInfo());
-    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
     ASSERT_EQ(screen->ViewKind(), kFellowshipViewOwn);
-    auto* user = screen->GetChild<PFellowshipUserTransparent>(CFellowship::kUser);
-    ASSERT_NE(user, nullptr);
-    auto* panel = user->GetChild<PFellowshipUserTrans>(PFellowshipUserTransparent::kPanel);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetChild<CSelCtrl>(PFellowshipUserTrans::kTabs)->GetCurSel(), kFellowshipUserTab);
-    ASSERT_EQ(panel->Members()->ItemCount(), 2);
     // The season start notice of the running season, once.
     EXPECT_TRUE(FellowshipNoticeFlags().startShown);
     EXPECT_NE(pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true), nullptr);
+}
+
+TEST_F(fellowship_Popups, ComingBackFromTheRegionScreenShowsNoSeasonNoticeAgain)
+{
+    CFellowship* screen = OpenOwnFellowship();
+    ASSERT_NE(screen, nullptr);
+    PFellowshipLoginPopup* notice = pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true);
+    ASSERT_NE(notice, nullptr);
+    notice->Close();
+    // The region screen and back: the fellowship screen's initial update
+    // runs again and asks for the own fellowship once more.
+    PFellowshipSelect* select = OpenFellowshipRegionSelect();
+    ASSERT_NE(select, nullptr);
+    const int asked = Sent(157);
+    select->Leave();
+    EXPECT_GT(Sent(157), asked);
+    EXPECT_TRUE(screen->IsVisible());
+    Answer(screen, ob2test::MakeFellowshipWholeTeam(ob2test::kFirstSampleFellowship));
+    EXPECT_EQ(screen->ViewKind(), kFellowshipViewOwn);
+    EXPECT_EQ(pm->GetRoot()->GetNthDescendant<PFellowshipLoginPopup>(0, true), nullptr)
+        << "the start notice is shown once a run";
 }

@@ -1,53 +1,40 @@
 #pragma once
-// The fellowship screen's user panel: a frame (0) holding the user relation
-// panel (1) whose fellowship tab lists the own fellowship's members. The
-// lobby's full user relation panel is not part of this client yet: the
-// panel here is a plain one with its tab list and the fellowship member
-// list, and the two operations the fellowship screen uses.
-#include "client/ui/controls/selctrl.h"
+// The fellowship screen's user panel: a frame (0) holding the fellowship
+// variant of the user relation panel (1), whose fellowship tab lists the
+// own fellowship's members. The user relation panel stands with the user
+// lists, above this folder: they install the variant's creator at start-up
+// (SetFellowshipUserPanelCreator) and the variant answers the two calls
+// the screen makes through IFellowshipUserPanel.
+#include "client/ui/controls/inrctrl.h"
 
-#include <cstdint>
-#include <string>
+class CSelCtrl;
 
-constexpr int kFellowshipUserRows = 8;
 // The tab the fellowship screen shows: the fellowship's members.
 constexpr int kFellowshipUserTab = 2;
 
-struct SFellowshipUserRow : CTRLDATA {
-    std::uint32_t csn = 0;
-    std::u16string nickname;
-    std::int32_t grade = 0;
-    std::uint32_t region = 8;
-};
-inline bool SameRecord(const SFellowshipUserRow& a, const SFellowshipUserRow& b) { return a.csn == b.csn; }
-
-class PFellowshipUserRow : public CInrCtrl {
+class IFellowshipUserPanel {
 public:
-    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    virtual ~IFellowshipUserPanel() = default;
+    // The panel's tab list (its child 15).
+    virtual CSelCtrl* TabList() = 0;
+    // The fellowship tab's list rebuilt from the own fellowship's members.
+    virtual void FillFellowshipMembers() = 0;
 };
 
-class PFellowshipUserList : public TSelCtrl<SFellowshipUserRow> {
-public:
-    PFellowshipUserList();
-};
-
-class PFellowshipUserTrans : public CInrCtrl {
-public:
-    enum : int { kBackground = 0, kTabs = 1, kMembers = 2 };
-    PFellowshipUserTrans();
-    // The own fellowship's members, leader first, then by grade and name.
-    void FillFellowshipMembers();
-    PFellowshipUserList* Members() { return GetChild<PFellowshipUserList>(kMembers); }
-};
+// The creator of child 1; without one (a client without the user lists)
+// the child is a plain container that shows nothing.
+void SetFellowshipUserPanelCreator(CPane* (*creator)());
 
 class PFellowshipUserTransparent : public CInrCtrl {
 public:
     enum : int { kFrame = 0, kPanel = 1 };
     PFellowshipUserTransparent();
-    // The fellowship tab selected and its member list refilled.
+    // The fellowship tab selected (with notification and sound) and its
+    // member list refilled.
     void ShowFellowshipTab();
+    // Child 1 when it is the fellowship user panel.
+    IFellowshipUserPanel* Panel();
 
 private:
-    PFellowshipUserTrans* Panel();
-    PFellowshipUserTrans* m_panel = nullptr;
+    IFellowshipUserPanel* m_panel = nullptr;
 };

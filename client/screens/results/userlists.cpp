@@ -929,6 +929,15 @@ void PUserTrans::RefillClub()
 
 PUserTransparent::PUserTransparent() { RegisterChildCreator(&NewPane<PUserTrans>, SStaticID {1}); }
 
+CSelCtrl* PFellowshipUserTrans::TabList() { return GetChild<CSelCtrl>(kTabs); }
+
+void PFellowshipUserTrans::FillFellowshipMembers()
+{
+    RefillFellowship();
+    PUserListTrans* list = List(kFellowshipUserTab);
+    LogInfo("[PFellowshipUserTrans] %d fellowship members listed", list ? list->ItemCount() : 0);
+}
+
 // ---------------------------------------------------------------- the popup
 
 CUserListPopup::CUserListPopup() : Base(kUserListPopupLayout, 2)
@@ -962,4 +971,5 @@ void RegisterUserLists()
         OpenUserListPopup(r.values.empty() ? -1 : static_cast<int>(r.values[0]));
     });
     SetLobbyUserPanelCreator(&NewPane<PUserTransparent>);
+    SetFellowshipUserPanelCreator(&NewPane<PFellowshipUserTrans>);
 }

@@ -5,6 +5,7 @@
 // members), its lists of user rows and the row with its short profile.
 // A row is refilled only when its record changed.
 #include "client/data/managers/userlistitem.h"
+#include "client/screens/fellowship/fellowshipuser.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/closepane.h"
@@ -194,6 +195,15 @@ private:
     int m_onUserTab = 1;
     int m_onClubTab = 0;
     int m_sortKey = 1;
+};
+
+// The fellowship screen's variant of the panel: its initial update
+// unchanged, answering the fellowship screen's calls (its tab list, the
+// fellowship tab's refill).
+class PFellowshipUserTrans : public PUserTrans, public IFellowshipUserPanel {
+public:
+    CSelCtrl* TabList() override;
+    void FillFellowshipMembers() override;
 };
 
 // The relation panel on a background (0 the picture, 1 the panel).

@@ -507,6 +507,8 @@ box sample/uicard_row_on.bmp 420 20 '#aec4ea' '#5a7fc0'
 # The channel popup's background, its own size (the shared panel picture
 # is drawn at its own 120 x 80).
 box sample/channel_panel.bmp 460 330 '#16202c' '#9cc2ff'
+# The floating chat window's background, its own size.
+box sample/chat_window.bmp 640 320 '#16202c' '#9cc2ff'
 # The lobby chat's target drop-down, its own width (the shared list
 # picture, 200 wide, covered the start of the input line).
 box sample/chat_combo.bmp 88 20 '#0e1420' '#6080b0'

@@ -14,7 +14,7 @@ panel() {  # panel <file> <w> <h>
 panel fellowship/_panel_info.tga.bmp 300 590
 panel fellowship/_panel_list.tga.bmp 674 590
 panel fellowship/_panel_championship.tga.bmp 674 300
-panel fellowship/_panel_user.tga.bmp 204 270
+panel fellowship/_panel_user.tga.bmp 304 270
 # The notice is drawn for its tallest form (eight lines).
 panel fellowship/_panel_notice.tga.bmp 560 318
 panel fellowship/_fellowship_bg4.tga.bmp 674 590

@@ -9,9 +9,11 @@
 #include "tools/testserver/rooms/roomroad.h"
 #include "tools/testserver/core/wire.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace ob2test {
 
@@ -361,7 +363,10 @@ OutMessage FsMemberUserInfo(const FellowshipMember& m, int nation, std::uint8_t 
     u.profile.serial = m.values[1];
     u.profile.nickname = m.name;
     u.profile.teamId = 20;
-    u.profile.teamPoints = 1800 + m.value;
+    // The starting line-up's stat (the block's word at 1162), apart from
+    // the team points after the block.
+    u.profile.rating = 1800 + m.value;
+    u.profile.teamPoints = 900 + m.value;
     u.profile.tour = {0, 0, 0, 0, 0, 0, 120 + m.value, 0};
     return MakeUserTeamInfoForNation(u, nation);
 }
@@ -420,6 +425,48 @@ std::vector<OutMessage> FellowshipMatchRoom(const FellowshipLeaderCase& c, const
 
 }  // namespace
 
+namespace {
+
+// The leader case's fellowship as the user's commands left it: every
+// command's echo makes the client ask for the whole fellowship again
+// (157/2), which then shows the accepted applicant among the members, the
+// refused one gone, a dismissed member gone and a changed grade.
+struct FsLeaderWorld {
+    std::mutex lock;
+    std::vector<FellowshipMember> members, applicants;
+};
+
+void FsApplyLeaderCommand(FsLeaderWorld& world, std::uint8_t sub, const Bytes& fields)
+{
+    Reader r(fields);
+    std::uint32_t first = 0, target = 0;
+    if (!r.U32(first) || !r.U32(target))
+        return;
+    std::lock_guard<std::mutex> hold(world.lock);
+    const auto find = [target](std::vector<FellowshipMember>& list) {
+        return std::find_if(list.begin(), list.end(),
+                            [target](const FellowshipMember& m) { return m.values[1] == target; });
+    };
+    const auto applicant = find(world.applicants);
+    const auto member = find(world.members);
+    if (sub == 2 && applicant != world.applicants.end()) {
+        FellowshipMember joined = *applicant;
+        joined.grade = 3;
+        world.applicants.erase(applicant);
+        world.members.push_back(joined);
+    } else if (sub == 3 && applicant != world.applicants.end()) {
+        world.applicants.erase(applicant);
+    } else if (sub == 5 && member != world.members.end()) {
+        world.members.erase(member);
+    } else if (sub == 4 && member != world.members.end()) {
+        std::uint8_t oldGrade = 0, newGrade = 0;
+        if (r.U8(oldGrade) && r.U8(newGrade) && member->grade == oldGrade)
+            member->grade = newGrade;
+    }
+}
+
+}  // namespace
+
 Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t csn, std::function<bool()> active,
                              std::optional<FellowshipLeaderCase> leader)
 {
@@ -429,7 +476,14 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
     auto pushed = std::make_shared<std::atomic<bool>>(false);
     auto dismissed = std::make_shared<std::atomic<bool>>(false);
     auto searches = std::make_shared<std::atomic<int>>(0);
-    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own, pushed, dismissed, searches](
+    auto world = std::make_shared<FsLeaderWorld>();
+    if (own) {
+        world->members = own->members;
+        if (leader->grade == 5)
+            world->applicants = LeaderCaseApplicants();
+    }
+    return [inner = std::move(inner), usn, csn, active = std::move(active), leader, own, pushed, dismissed, searches,
+            world](
                const InMessage& m, const std::function<void(const std::string&)>& log) {
         const auto pass = [&] { return inner ? inner(m, log) : std::vector<Answer> {}; };
         if (active && !active())
@@ -479,7 +533,16 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
                         PutFsTeamData(w, *own, 1);
                         out.push_back({OutMessage::Make(kFsInfo, w.bytes())});
                     } else if (leader->grade == 5) {
-                        out.push_back({FsWholeTeam(*own, 1, LeaderCaseApplicants())});
+                        SampleFellowship now = *own;
+                        std::vector<FellowshipMember> applicants;
+                        {
+                            std::lock_guard<std::mutex> hold(world->lock);
+                            now.members = world->members;
+                            applicants = world->applicants;
+                        }
+                        out.push_back({FsWholeTeam(now, 1, applicants)});
+                        log(name(sub) + std::to_string(now.members.size()) + " members, " +
+                            std::to_string(applicants.size()) + " applicants");
                     } else {
                         out.push_back({MakeFellowshipSeasonInfo()});
                         out.push_back({FsWholeTeam(*own, 1, {})});
@@ -637,6 +700,8 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
             } else if (sub == 6) {
                 fields.clear();
             }
+            if (own && id == own->id)
+                FsApplyLeaderCommand(*world, sub, fields);
             out.push_back({MakeFellowshipEcho(usn, csn, id, sub, fields)});
             log(name(sub) + "fellowship " + std::to_string(id) + " echoed (188/" + std::to_string(sub) + ")");
             return out;

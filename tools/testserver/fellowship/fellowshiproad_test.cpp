@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ob2test {
 namespace {
 
@@ -314,6 +316,50 @@ TEST(fellowshiproad_Road, TheMemberCaseComesWithTheSeasonItsPushesAndTheDismissa
     EXPECT_EQ(season, kFellowshipSeason);
     EXPECT_TRUE(AskFellowship(road, 156, chat.bytes()).empty());
     EXPECT_EQ(inner, 2) << "both chat lines go on to the chat";
+}
+
+TEST(fellowshiproad_Road, TheLeadersCommandsChangeTheFellowshipTheNextQuerySends)
+{
+    const FellowshipLeaderCase leader {1001, 1001, u"박감독", 0};
+    const Responder road = WithFellowshipRoad(nullptr, 1001, 1001, {}, leader);
+    std::vector<std::string> logs;
+    Writer whole;
+    whole.U8(2).U32(kLeaderFellowship);
+    const auto holds = [](const Answer& a, std::uint32_t csn) {
+        const Bytes& p = a.message.payload;
+        for (std::size_t i = 0; i + 4 <= p.size(); ++i)
+            if ((p[i] | p[i + 1] << 8 | p[i + 2] << 16 | std::uint32_t(p[i + 3]) << 24) == csn)
+                return true;
+        return false;
+    };
+    std::vector<Answer> first = AskFellowship(road, 157, whole.bytes(), &logs);
+    ASSERT_EQ(first.size(), 1u);
+    const auto logged = [&logs](const std::string& line) {
+        return std::find(logs.begin(), logs.end(), line) != logs.end();
+    };
+    EXPECT_TRUE(logged("[fellowship] message 157/2: 4 members, 2 applicants"));
+    EXPECT_TRUE(holds(first[0], kLeaderSecondApplicantCsn));
+    // The first applicant accepted, the second refused, the idle member
+    // dismissed; each command comes back as its echo.
+    const auto command = [&](std::uint8_t sub, std::uint32_t target, const Bytes& more) {
+        Writer w;
+        w.U32(kLeaderFellowship).U8(sub).U32(1001).U32(target).Raw(more);
+        const std::vector<Answer> echo = AskFellowship(road, 156, w.bytes());
+        ASSERT_EQ(echo.size(), 1u);
+        EXPECT_EQ(Head(echo[0])[0], 188);
+    };
+    command(2, kLeaderApplicantCsn, {});
+    command(3, kLeaderSecondApplicantCsn, {});
+    command(5, kLeaderIdleCsn, {3, 0, 0, 0});
+    // An applicant no longer there changes nothing.
+    command(2, kLeaderSecondApplicantCsn, {});
+    logs.clear();
+    std::vector<Answer> after = AskFellowship(road, 157, whole.bytes(), &logs);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(logged("[fellowship] message 157/2: 4 members, 0 applicants"));
+    EXPECT_TRUE(holds(after[0], kLeaderApplicantCsn)) << "the accepted applicant is a member";
+    EXPECT_FALSE(holds(after[0], kLeaderSecondApplicantCsn)) << "the refused applicant is gone";
+    EXPECT_FALSE(holds(after[0], kLeaderIdleCsn)) << "the dismissed member is gone";
 }
 
 }  // namespace

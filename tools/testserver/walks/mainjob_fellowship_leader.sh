@@ -45,6 +45,13 @@ expect '[PFellowshipClass] refilled: 3 members'
 expect '[PFellowshipJoin] acceptance of 82204 sent'
 expect '[testserver] [fellowship] message 156/2: fellowship 82101 echoed (188/2)'
 expect '[PFellowshipJoin] refreshed: 1 applicants'
+# The fellowship asked for again after the echoes holds the accepted
+# applicant as a member (the expelled one gone), and the join list never
+# shows the accepted applicant again.
+expect '[testserver] [fellowship] message 157/2: 4 members, 1 applicants'
+awk '/\[PFellowshipJoin\] acceptance of 82204 sent/ { sent = 1 }
+     sent && /\[PFellowshipJoin\] refreshed: 2 applicants/ { again = 1 } END { exit again }' "$out" ||
+  fail "the join list showed the accepted applicant again"
 # The message of the day, answered.
 expect '[PFellowshipMotdPopup] message of the day sent'
 expect '[testserver] [fellowship] message 156/8: fellowship 82101 echoed (188/8)'

@@ -33,6 +33,9 @@ expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[CFellowship] opened: view 0 (fellowship 90101, grade 3)'
 expect "[testserver] [fellowship] message 157/2: the member's fellowship 90101 sent (189/2)"
 expect '[CFellowship] view 0 -> 1'
+# The user panel's fellowship tab.
+expect '[PUserTrans] tab 2 shown'
+expect 'fellowship members listed'
 expect '[CFellowship] season start notice (season 3)'
 expect '[testserver] [fellowship] message 49: user information of member 90201 sent (41)'
 # The pushes: the penalty (190) and the own points (191/1).

@@ -281,6 +281,11 @@ screens=(
   # to read); the channel popup on the free tab's first page, its title,
   # tabs and name column read in parts of their own.
   "messengertile|mark messenger minimised||!1:1 대화"
+  # The floating chat window on its club page (the notice option on, the
+  # user in a club): its tabs (the selected one, white on green, is passed
+  # over by the reading) and the club member's orange line, read from the
+  # red channel.
+  "chatdialog@240x28+200+230,520x24+216+296:red|mark chat dialog||로비 채팅|8시에 모여요"
   "channelpopup@200x26+300+230,420x28+302+262,300x24+302+298,290x24+302+328|click channel 3 3 1||채널 선택|자유|채널 이름|자유 1"
   # The room against the computer: the two sides and the chat's first lines
   # (blue on light grey, read in a part of their own from the blue channel:
@@ -654,7 +659,8 @@ if [ "$walk" = fellowship_member ]; then
   screens=(
     "fsmembermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
     "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
-    "fsmember@240x60+100+88|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다"
+    # The user panel on its fellowship tab: the members by their records.
+    "fsmember@240x60+100+88,200x72+760+448|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다|문대원"
     # The dismissal's notice is modal under a display: Enter closes it.
     "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
   )
