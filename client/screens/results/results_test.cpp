@@ -3372,7 +3372,7 @@ TEST_F(results_TeamRecordPage, EventsFilterAndPageTogether)
     std::array<std::uint8_t, 12> sub {};
     const std::uint32_t time = 3600;
     std::memcpy(&sub[0], &time, 4);
-    r.fourth.push_back(sub);
+    r.substitutions.push_back(sub);
     r.cards.push_back(Card(true, false, 0, 60));
     Send(r);
     Tabs()->ShowTab(kResultTeamRecordPage);
@@ -3422,11 +3422,11 @@ TEST(results_TeamRecordEvents, EqualTimesKeepTheRecordsOrder)
         put32(&sub[0], 900);
         put32(&sub[4], 100 + i);  // on
         put32(&sub[8], 200 + i);  // off
-        r.fourth.push_back(sub);
+        r.substitutions.push_back(sub);
     }
     std::array<std::uint8_t, 8> other {};
     put16(&other[2], 900);
-    r.substitutions.push_back(other);
+    r.otherEvents.push_back(other);
     put16(&goal[8], 30);  // a goal before all of them
     goal[0] = 0;
     r.goals.push_back(goal);
