@@ -46,6 +46,11 @@ int FillRowPlayerBuff(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane*
                       CPane* colourText, COBPermanentData const* data = nullptr,
                       COfflineGameResultMgr* results = nullptr);
 
+// A player's name tooltip with the player record's extra text: the text
+// goes on a line of its own below what the tooltip already says; either
+// part alone stands as it is.
+std::u16string PlayerTooltipWithExtra(std::u16string const& tooltip, std::u16string const& extra);
+
 // The buff mark of a player panel carries the buff tooltip itself: a
 // legendary (3) or world-eleven (4) player's mark keeps the tooltip of his
 // kind (its own, else the shared one, else a new one under the shared host)
