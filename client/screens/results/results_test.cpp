@@ -3969,6 +3969,11 @@ TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
     EXPECT_TRUE(visible(2, 1));
     EXPECT_TRUE(visible(2, 3));
     EXPECT_EQ(Text(next, 6), u"Next Match");
+    // A refill with the same records leaves the rows as drawn: the
+    // animation is not played again.
+    list->RefreshItems(1);
+    EXPECT_TRUE(visible(2, 0)) << "an unchanged row is not handed its record again";
+    EXPECT_EQ(Text(next, 6), u"Next Match");
 
     // Lost: the row after the loss goes out with its animation.
     ctx.coopInfo = CoopRun({0, 3, 3}, 1);
