@@ -39,7 +39,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/results/roommatchitem.h"
+#include "client/screens/rooms/roommatchitem.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
