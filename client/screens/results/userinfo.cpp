@@ -85,6 +85,10 @@ SUserInfoLocalState CurrentUserInfoLocalState()
 {
     SUserInfoLocalState local;
     local.channelKind = LobbyHost().ChannelKind();
+    // The session holds no current tournament index (nothing the server
+    // sends sets one): on a tournament channel the first tournament's
+    // record is shown.
+    local.tournamentIndex = 0;
     return local;
 }
 
