@@ -2,6 +2,7 @@
 // The marks of players who carry a training stat bonus, for the player and
 // card rows of many screens.
 #include <cstdint>
+#include <string>
 
 class CPane;
 class COBPermanentData;
