@@ -283,6 +283,14 @@ bool UnchooseOnUncheck(TSelCtrl<SDeckCtrlData>& list, CPaneID* id, std::intptr_t
     return true;
 }
 
+void CUserinfoDecklist::BindRow(int item, CPane* row)
+{
+    SDeckCtrlData const* own = GetItemData<SDeckCtrlData>(row);
+    if (own && own->Equals(*m_items[item]))
+        return;
+    TSelCtrl<SDeckCtrlData>::BindRow(item, row);
+}
+
 int CUserinfoDecklist::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
 {
     // A click on the selected deck takes the selection away.

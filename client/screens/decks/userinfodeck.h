@@ -81,6 +81,10 @@ public:
     // The last line the grid scrolls to.
     int LastLine() const { return m_lastLine; }
 
+protected:
+    // A row whose deck equals the record is not handed it again.
+    void BindRow(int item, CPane* row) override;
+
 private:
     int m_line = 0;
     int m_lastLine = -1;

@@ -217,3 +217,21 @@ TEST_F(UserInfoDeck, ARowShowsItsDeck)
     ZRef<CPaneID> id = CPaneID::Make({PDeckListItem::kButton});
     EXPECT_EQ(row->OnChildRClicked(id.get(), 0), 1) << "another user's deck opens no menu";
 }
+
+// A refresh that hands a row an equal deck leaves the row as drawn; a
+// different deck is drawn.
+TEST_F(UserInfoDeck, AnEqualDeckIsNotHandedToItsRowAgain)
+{
+    CUserinfoDeck* p = Open({ActiveDeck(6, 9, 0)});
+    CUserinfoDecklist* grid = p->Scroll()->GetList();
+    auto* title = grid->GetChildByIndex(0)->GetChild<CTxtCtrl>(PDeckListItem::kTitle);
+    ASSERT_NE(title, nullptr);
+    title->SetText(u"drawn", 1);
+    grid->Items()[0] = ZRef<SDeckCtrlData>(new SDeckCtrlData(*grid->Items()[0]));
+    grid->RefreshItems(1);
+    EXPECT_EQ(title->GetText(), u"drawn") << "an equal copy of the deck";
+    grid->Items()[0]->deck.abilityId1 = Deck(5, 9, 1).deck.abilityId1;
+    grid->Items()[0]->deck.deckId = 5;
+    grid->RefreshItems(1);
+    EXPECT_NE(title->GetText(), u"drawn");
+}

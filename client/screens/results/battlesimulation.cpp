@@ -41,8 +41,8 @@ SMatchResultRecord BattleResultRecord(BattleResult const& r)
     out.block = r.summary;
     out.goals = r.scoring;
     out.cards = r.bookings;
-    out.substitutions = r.injuries;
-    out.fourth = r.substitutions;
+    out.otherEvents = r.injuries;
+    out.substitutions = r.substitutions;
     return out;
 }
 
@@ -67,8 +67,8 @@ BattleResult BattleResultOf(SMatchResultRecord const& in)
     r.summary = in.block;
     r.scoring = in.goals;
     r.bookings = in.cards;
-    r.injuries = in.substitutions;
-    r.substitutions = in.fourth;
+    r.injuries = in.otherEvents;
+    r.substitutions = in.substitutions;
     return r;
 }
 

@@ -193,6 +193,23 @@ PCoopScheduleList::PCoopScheduleList()
         RegisterChildCreator(&NewPane<PCoopScheduleListItem>, SStaticID {r});
 }
 
+void PCoopScheduleList::BindRow(int item, CPane* row)
+{
+    const bool filled = std::find(m_filled.begin(), m_filled.end(), row) != m_filled.end();
+    SCoopSchedule const* own = GetItemData<SCoopSchedule>(row);
+    if (filled && own && SameRecord(*own, *Items()[item]))
+        return;
+    if (!filled)
+        m_filled.push_back(row);
+    TSelCtrl<SCoopSchedule>::BindRow(item, row);
+}
+
+void PCoopScheduleList::BindEmpty(CPane* row)
+{
+    m_filled.erase(std::remove(m_filled.begin(), m_filled.end(), row), m_filled.end());
+    TSelCtrl<SCoopSchedule>::BindEmpty(row);
+}
+
 // ------------------------------------------------------------ schedule
 
 PResultCoopSchedule::PResultCoopSchedule()

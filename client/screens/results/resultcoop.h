@@ -59,9 +59,20 @@ private:
     void ShowOpponent(SCoopSchedule const& row);
     SCoopSchedule m_row;
 };
+// A refill hands a row its record only when the record differs from the
+// one the row shows: an unchanged row keeps its drawing (its animation is
+// not played again).
 class PCoopScheduleList : public TSelCtrl<SCoopSchedule> {
 public:
     PCoopScheduleList();
+
+protected:
+    void BindRow(int item, CPane* row) override;
+    void BindEmpty(CPane* row) override;
+
+private:
+    // The rows that show a record of the list (not an empty one).
+    std::vector<CPane*> m_filled;
 };
 
 // The schedule: the list (0) and the arrows between its rows (1 to 4).

@@ -91,8 +91,8 @@ void ReadMatchResultRecord(CInPacket& in, SMatchResultRecord& out)
     in.ReadBytes(r.block.data(), static_cast<std::uint32_t>(r.block.size()));
     ReadResultList(in, r.goals);
     ReadResultList(in, r.cards);
+    ReadResultList(in, r.otherEvents);
     ReadResultList(in, r.substitutions);
-    ReadResultList(in, r.fourth);
     out = std::move(r);
 }
 
@@ -121,8 +121,8 @@ void WriteMatchResultRecord(CSendPacket& p, SMatchResultRecord const& r)
     p.WriteBytes(r.block.data(), static_cast<std::uint32_t>(r.block.size()));
     list(r.goals);
     list(r.cards);
+    list(r.otherEvents);
     list(r.substitutions);
-    list(r.fourth);
 }
 
 void ReadEvaluationData(CInPacket& in, SEvaluationData& out)

@@ -36,8 +36,12 @@ struct SMatchResultRecord {
     std::array<std::uint8_t, 76> block {};
     std::vector<std::array<std::uint8_t, 28>> goals;
     std::vector<std::array<std::uint8_t, 12>> cards;
-    std::vector<std::array<std::uint8_t, 8>> substitutions;
-    std::vector<std::array<std::uint8_t, 12>> fourth;
+    // The third list on the wire (8 bytes: side byte, u16 time at 2, player
+    // at 4) holds the fourth event kind; the fourth list (12 bytes: time with
+    // the side in its top bit, player on, player off) the substitutions. The
+    // entry sizes decide which is which: a substitution names two players.
+    std::vector<std::array<std::uint8_t, 8>> otherEvents;
+    std::vector<std::array<std::uint8_t, 12>> substitutions;
 };
 
 // One player's evaluation (40 bytes on the wire; the unread parts dropped).

@@ -24,8 +24,8 @@ bool SameResultRecord(SMatchResultRecord const& a, SMatchResultRecord const& b)
             if (x.stats[i] != y.stats[i])
                 return false;
     }
-    return a.a == b.a && a.goals == b.goals && a.cards == b.cards && a.substitutions == b.substitutions &&
-           a.fourth == b.fourth && a.block == b.block;
+    return a.a == b.a && a.goals == b.goals && a.cards == b.cards && a.otherEvents == b.otherEvents &&
+           a.substitutions == b.substitutions && a.block == b.block;
 }
 
 }  // namespace

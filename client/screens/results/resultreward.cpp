@@ -8,8 +8,6 @@
 
 namespace {
 
-std::u16string Text(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
-
 // Nations whose 137 ends with one more (unused) byte.
 bool HasTrailingByte(int nation) { return nation == 1 || nation == 6; }
 
@@ -53,10 +51,10 @@ SRewardBreakdown BuildRewardBreakdown(SRewardSettlement const& s, SRewardMatch c
 {
     SRewardBreakdown r;
     std::int32_t const* b = s.block;
-    auto line = [&](char16_t const* format, auto... args) { r.text += Text(FormatLocalized(format, args...)); };
+    auto line = [&](char16_t const* format, auto... args) { r.text += ToU16String(FormatLocalized(format, args...)); };
 
     line(u"LP\t\t기본급\t\t\t%d\n", b[kRewardBasePay]);
-    const std::u16string starLabel = Text(FormatLocalized(m.battle ? u"배틀보너스" : u"스타플레이어"));
+    const std::u16string starLabel = ToU16String(FormatLocalized(m.battle ? u"배틀보너스" : u"스타플레이어"));
     line(m.korea ? u"\t\t%s\t\t%d\n" : u"\t\t%s\t\t\t%d\n", starLabel.c_str(), b[kRewardStar]);
     line(u"\t\t연속경기\t\t\t%d\n", b[kRewardStreak]);
     const std::int64_t common = std::int64_t(b[kRewardBasePay]) + b[kRewardStar] + b[kRewardStreak];
@@ -82,7 +80,7 @@ SRewardBreakdown BuildRewardBreakdown(SRewardSettlement const& s, SRewardMatch c
     for (int i = kRewardExpFirst; i <= kRewardExpLast; ++i)
         r.experience += b[i];
     if (r.experience != 0)
-        r.text += Text(FormatLocalized(u"경험치"));
+        r.text += ToU16String(FormatLocalized(u"경험치"));
     static char16_t const* const fixed[] = {
         u"\t\t경기완료\t\t\t%d\n",  u"\t\t경기승리\t\t\t%d\n",   u"\t\t해트트릭\t\t\t%d\n", u"\t\tPvP레벨차\t\t\t%d\n",
         u"\t\t다득점\t\t\t%d\n",    u"\t\t무실점승리\t\t\t%d\n", u"\t\t경기포기\t\t\t%d\n", u"\t\t연속경기\t\t\t%d\n",
@@ -108,7 +106,7 @@ SRewardBreakdown BuildRewardBreakdown(SRewardSettlement const& s, SRewardMatch c
     line(u"기타\t팀포인트\t\t\t%d\n", b[0] > 0 ? 1 : 0);
     line(u"\t\t스타포인트\t\t%s\n", b[0] > 0 ? u"0.5" : u"0");
     const std::string digits = std::to_string(s.gp);
-    std::u16string gp = Text(FormatDigitsWithCommas(ZXString<char16_t>(std::u16string(digits.begin(), digits.end()).c_str())));
+    std::u16string gp = ToU16String(FormatDigitsWithCommas(ZXString<char16_t>(std::u16string(digits.begin(), digits.end()).c_str())));
     if (gp.empty())
         gp = u"0";
     line(u"\t\tGP\t\t\t\t%s\n", gp.c_str());

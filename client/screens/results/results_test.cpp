@@ -39,7 +39,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/screens/lobby/lobby_test_support.h"
-#include "client/screens/results/roommatchitem.h"
+#include "client/screens/rooms/roommatchitem.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -3382,7 +3382,7 @@ TEST_F(results_TeamRecordPage, EventsFilterAndPageTogether)
     std::array<std::uint8_t, 12> sub {};
     const std::uint32_t time = 3600;
     std::memcpy(&sub[0], &time, 4);
-    r.fourth.push_back(sub);
+    r.substitutions.push_back(sub);
     r.cards.push_back(Card(true, false, 0, 60));
     Send(r);
     Tabs()->ShowTab(kResultTeamRecordPage);
@@ -3432,11 +3432,11 @@ TEST(results_TeamRecordEvents, EqualTimesKeepTheRecordsOrder)
         put32(&sub[0], 900);
         put32(&sub[4], 100 + i);  // on
         put32(&sub[8], 200 + i);  // off
-        r.fourth.push_back(sub);
+        r.substitutions.push_back(sub);
     }
     std::array<std::uint8_t, 8> other {};
     put16(&other[2], 900);
-    r.substitutions.push_back(other);
+    r.otherEvents.push_back(other);
     put16(&goal[8], 30);  // a goal before all of them
     goal[0] = 0;
     r.goals.push_back(goal);
@@ -3978,6 +3978,11 @@ TEST_F(results_ScorePage, CoopRowsAnimateTheNextMatchAndTheOutRows)
     EXPECT_TRUE(visible(2, 0));
     EXPECT_TRUE(visible(2, 1));
     EXPECT_TRUE(visible(2, 3));
+    EXPECT_EQ(Text(next, 6), u"Next Match");
+    // A refill with the same records leaves the rows as drawn: the
+    // animation is not played again.
+    list->RefreshItems(1);
+    EXPECT_TRUE(visible(2, 0)) << "an unchanged row is not handed its record again";
     EXPECT_EQ(Text(next, 6), u"Next Match");
 
     // Lost: the row after the loss goes out with its animation.

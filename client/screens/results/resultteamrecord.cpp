@@ -355,7 +355,7 @@ void TeamEventRows(SMatchResultRecord const& r, std::vector<SResultTeamRecordEve
         add(c[0] & 1, (c[0] & 2) ? 2 : 1, LeU16(&c[8]), LeU32(&c[4]), u"");
     // Substitutions (12 bytes): the time with the side in its top bit, the
     // player coming on, the player going off.
-    for (auto const& s : r.fourth) {
+    for (auto const& s : r.substitutions) {
         const std::uint32_t t = LeU32(&s[0]);
         const bool side = (t & kSubstitutionSideBit) != 0;
         const int time = static_cast<int>(t & ~kSubstitutionSideBit);
@@ -363,7 +363,7 @@ void TeamEventRows(SMatchResultRecord const& r, std::vector<SResultTeamRecordEve
         add(side, 3, time, LeU32(&s[4]), u"(in)");
     }
     // The fourth kind (8 bytes): side byte, time at 2, player at 4.
-    for (auto const& f : r.substitutions)
+    for (auto const& f : r.otherEvents)
         add(f[0] != 0, 4, LeU16(&f[2]), LeU32(&f[4]), u"");
     // Stable: a substitution reads "(out)" before "(in)", and equal times
     // keep the order of the record.

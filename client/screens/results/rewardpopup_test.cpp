@@ -69,10 +69,13 @@ protected:
         DeletePaneSingletons();
         region.reset();
     }
-    void Add(std::int32_t code, char16_t const* name, std::uint32_t quantity, char16_t const* type = u"1")
+    // A product of the catalogue; its product key is the code unless one
+    // of its own is given.
+    void Add(std::int32_t code, char16_t const* name, std::uint32_t quantity, char16_t const* type = u"1",
+             std::int32_t key = 0)
     {
         OBItemInfo item;
-        item.key = code;
+        item.key = key ? key : code;
         item.itemCode = code;
         item.name = ZXStringW(name);
         const std::string digits = std::to_string(code);
@@ -394,8 +397,10 @@ TEST(rewardroll_Pace, TheRollSlowsAndEndsAfter55Pictures)
 
 TEST_F(rewardpopup_Dialogs, TheTreasureRollWalksTheSharedListAndShowsTheReward)
 {
-    Add(700100, u"상자", 2);
-    Add(700200, u"열쇠", 1);
+    // Products whose keys are not their item codes: the dialog's codes are
+    // item codes.
+    Add(700100, u"상자", 2, u"1", 801);
+    Add(700200, u"열쇠", 1, u"1", 802);
     auto open = [&](std::vector<std::int64_t> values) {
         EXPECT_TRUE(OpenRegisteredDialog({"CRewardDialog", std::move(values), {u"제목", u"머리", u"본문"}}));
         return Shown<CRewardDialog>();

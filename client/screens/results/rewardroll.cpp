@@ -131,7 +131,7 @@ void CRewardDialog::OnTimer(std::int32_t id, std::uint32_t value)
     if (m_kind == 1 && !m_list.empty()) {
         if (g_rollPosition >= m_list.size())
             g_rollPosition = 0;
-        OBItemInfo const* product = shop->FindItemInfo(m_list[g_rollPosition]);
+        OBItemInfo const* product = shop->FindItemInfoByCode(m_list[g_rollPosition]);
         if (image)
             image->SetBkImage(product ? RewardItemImage(*product) : std::u16string(kLPImage), 0, 0);
         ++g_rollPosition;
@@ -139,7 +139,7 @@ void CRewardDialog::OnTimer(std::int32_t id, std::uint32_t value)
         const int tier = kFirstTier + Draw(kLastTier - kFirstTier + 1);
         COBPermanentData const* data = COBPermanentData::Published();
         const std::int32_t code = data ? data->GetRandomTierItem(static_cast<std::uint32_t>(tier)).value : 0;
-        if (OBItemInfo const* product = shop->FindItemInfo(code); product && image)
+        if (OBItemInfo const* product = shop->FindItemInfoByCode(code); product && image)
             image->SetBkImage(RewardItemImage(*product), 0, 0);
     } else {
         // Other kinds do not roll: the dialog waits.
@@ -157,7 +157,7 @@ void CRewardDialog::ShowResult()
     ShowChild(this, kRollCaption, false);
     std::u16string text;
     CPane* image = GetChildByIndex(kRollImage);
-    if (OBItemInfo const* product = CShop::GetInstance()->FindItemInfo(m_code)) {
+    if (OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(m_code)) {
         text = product->kind == u'P'
                    ? ToU16String(FormatLocalized(kCountUsesText, product->name, static_cast<int>(m_amount),
                                                  static_cast<int>(RewardItemQuantity(*product))))

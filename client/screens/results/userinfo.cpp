@@ -85,6 +85,10 @@ SUserInfoLocalState CurrentUserInfoLocalState()
 {
     SUserInfoLocalState local;
     local.channelKind = LobbyHost().ChannelKind();
+    // The session holds no current tournament index (nothing the server
+    // sends sets one): on a tournament channel the first tournament's
+    // record is shown.
+    local.tournamentIndex = 0;
     return local;
 }
 
@@ -361,6 +365,17 @@ void ReadFormationLeagueRecords(CInPacket& in, ZMap<std::int16_t, OBFormationLea
         past[static_cast<std::int16_t>(in.ReadU16())].Read(in);
 }
 
+namespace {
+
+// The records dialog runs modally: the popup below waits until it is closed.
+void RunLeagueFormationRecords(PastFormationLeagueRecords const& past, FormationLeagueRecords const& current)
+{
+    if (ZRef<CLeagueFormationRecordDlg> dialog = OpenLeagueFormationRecords(past, current))
+        dialog->DoModal();
+}
+
+}  // namespace
+
 void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
 {
     const std::uint32_t user = in.ReadU32(), serial = in.ReadU32();
@@ -369,7 +384,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
     if (me && me->m_user && own && user == me->m_user->userId && serial == own->m_teamBlock.GetUserId()) {
         LogInfo("[PUserInfoBasic] own league formation records: %d current, %d past",
                 own->m_formationRecords.GetCount(), own->m_pastFormations.GetCount());
-        OpenLeagueFormationRecords(own->m_pastFormations, own->m_formationRecords);
+        RunLeagueFormationRecords(own->m_pastFormations, own->m_formationRecords);
         return;
     }
     ZMap<std::int16_t, OBFormationLeagueRecord, std::int16_t> current;
@@ -377,7 +392,7 @@ void PUserInfoBasic::OnLeagueFormationRecords(CInPacket& in)
     ReadFormationLeagueRecords(in, current, past);
     LogInfo("[PUserInfoBasic] league formation records of user %u: %d current, %d past", static_cast<unsigned>(user),
             current.GetCount(), past.GetCount());
-    OpenLeagueFormationRecords(past, current);
+    RunLeagueFormationRecords(past, current);
 }
 
 int PUserInfoBasic::OnPacket(int type, CInPacket& packet)

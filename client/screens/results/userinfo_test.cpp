@@ -3,6 +3,7 @@
 // a friend, the profile page's texts and difficulty markers, one popup on
 // top at a time.
 #include "client/screens/results/userinfo.h"
+#include "client/ui/common/obdialog.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/results/userinfoformation.h"
 #include "client/screens/squad/squad_test_support.h"
@@ -630,17 +631,32 @@ TEST_F(UserInfoPopup, Message43OpensTheRecordsDialogWithTheLastFiveRatings)
     }
     out.WriteU16(0);
     CInPacket in = Incoming(out);
+    // The dialog runs modally: what it shows is read inside its loop, which
+    // the dialog's close ends.
+    int runs = 0, ended = 0;
+    std::vector<float> gauges;
+    int shown = -1;
+    SModalLoop loop;
+    loop.end = [&](int r) { ended = r; };
+    loop.run = [&] {
+        ++runs;
+        auto* dialog = pm->GetRoot()->GetNthDescendant<CLeagueFormationRecordDlg>(0, false);
+        if (!dialog || !dialog->IsInModalLoop() || !dialog->Record())
+            return -3;
+        shown = dialog->Record()->Shown();
+        if (auto* graph = dialog->Record()->GetChild<CRecordGraph>(CLeagueFormationRecord::kGraph))
+            for (int i = 0; i < 5; ++i)
+                gauges.push_back(graph->Gauge(i)->Value());
+        dialog->Close();
+        return ended;
+    };
+    SetModalLoop(loop);
     Profile(popup)->OnPacket(43, in);
-    auto* dialog = pm->GetRoot()->GetNthDescendant<CLeagueFormationRecordDlg>(0, false);
-    ASSERT_NE(dialog, nullptr);
-    CLeagueFormationRecord* record = dialog->Record();
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->Shown(), 2);
-    auto* graph = record->GetChild<CRecordGraph>(CLeagueFormationRecord::kGraph);
-    ASSERT_NE(graph, nullptr);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_FLOAT_EQ(graph->Gauge(i)->Value(), static_cast<float>(i + 3)) << i;
-    dialog->Close();
+    SetModalLoop({});
+    EXPECT_EQ(runs, 1) << "the dialog runs modally";
+    EXPECT_EQ(ended, -1) << "closed";
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(gauges, (std::vector<float> {3, 4, 5, 6, 7}));
 }
 
 // ------------------------------------------------------------ formation view

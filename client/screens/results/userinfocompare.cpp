@@ -168,6 +168,10 @@ int PUserInfoPlayerListitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     }
     FillRowPlayerBuff(static_cast<std::int32_t>(p.PlayerId), *this, GetChildByIndex(kCompareRowBuffMark), name,
                       GetChildByIndex(kCompareRowPosition));
+    // The record's own text is the player's extra line under the name's
+    // tooltip (the buff rollover above may have set that tooltip).
+    if (name)
+        name->SetTooltipText(PlayerTooltipWithExtra(name->GetTooltipText(), row->text));
     return CInrCtrl::OnChildItemData(id, param);
 }
 

@@ -2,6 +2,7 @@
 // each side (full card set, the hidden points, the decks), the rows, the
 // mark, selection and hover between the two lists, and message 136.
 #include "client/screens/results/userinfocompare.h"
+#include "client/screens/squad/playerbuff.h"
 #include "client/screens/results/userinfo.h"
 
 #include "client/data/managers/instantteam.h"
@@ -310,6 +311,28 @@ TEST_F(ComparePage, RowsShowTheLineAndTheCard)
     }
     auto* level = dynamic_cast<CTxtCtrl*>(Row(page, kCompareRight, 0)->GetChildByIndex(kCompareRowCardLevel));
     EXPECT_EQ(level->GetText(), u"+2") << "grade 1 gives +2";
+}
+
+// The row record's own text is the extra line under the name's tooltip;
+// refilling the row does not repeat it, and without it the tooltip stays.
+TEST_F(ComparePage, TheRecordsTextJoinsTheNamesTooltip)
+{
+    CUserInfoCompare* page = Open(*other);
+    ASSERT_NE(page, nullptr);
+    PUserInfoPlayerList* list = List(page, kCompareRight);
+    CPane* name = Row(page, kCompareRight, 0)->GetChildByIndex(kCompareRowName);
+    const std::u16string plain = name->GetTooltipText();
+    list->Items()[0]->text = u"임대 선수";
+    for (int fill = 0; fill < 2; ++fill) {
+        list->RefreshItems(1);
+        EXPECT_EQ(name->GetTooltipText(), plain.empty() ? u"임대 선수" : plain + u"\n임대 선수") << fill;
+    }
+    list->Items()[0]->text.clear();
+    list->RefreshItems(1);
+    EXPECT_EQ(name->GetTooltipText(), plain);
+    EXPECT_EQ(PlayerTooltipWithExtra(u"", u"x"), u"x");
+    EXPECT_EQ(PlayerTooltipWithExtra(u"a", u""), u"a");
+    EXPECT_EQ(PlayerTooltipWithExtra(u"a", u"x"), u"a\nx");
 }
 
 // A legend's row carries his buff tooltip on the name; pointing at the

@@ -175,6 +175,15 @@ int FillRowPlayerBuff(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane*
     return ShowPlayerBuffRollover(playerId, info, name, colourText, data, results);
 }
 
+std::u16string PlayerTooltipWithExtra(std::u16string const& tooltip, std::u16string const& extra)
+{
+    if (extra.empty())
+        return tooltip;
+    if (tooltip.empty())
+        return extra;
+    return tooltip + u"\n" + extra;
+}
+
 int ShowBuffMarkRollover(CPane* mark, std::int32_t playerId, COBPermanentData const* data)
 {
     if (!mark)

@@ -2,6 +2,7 @@
 // The marks of players who carry a training stat bonus, for the player and
 // card rows of many screens.
 #include <cstdint>
+#include <string>
 
 class CPane;
 class COBPermanentData;
@@ -45,6 +46,11 @@ int ShowPlayerBuffRollover(std::int32_t playerId, SpecialPlayerBuffInfo& info, C
 int FillRowPlayerBuff(std::int32_t playerId, SpecialPlayerBuffInfo& info, CPane* mark, CPane* name,
                       CPane* colourText, COBPermanentData const* data = nullptr,
                       COfflineGameResultMgr* results = nullptr);
+
+// A player's name tooltip with the player record's extra text: the text
+// goes on a line of its own below what the tooltip already says; either
+// part alone stands as it is.
+std::u16string PlayerTooltipWithExtra(std::u16string const& tooltip, std::u16string const& extra);
 
 // The buff mark of a player panel carries the buff tooltip itself: a
 // legendary (3) or world-eleven (4) player's mark keeps the tooltip of his

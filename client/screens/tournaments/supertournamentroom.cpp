@@ -18,6 +18,7 @@
 #include "client/screens/tournaments/specialeventscreens.h"
 #include "client/screens/tournaments/supertournament.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/rooms/roommatchitem.h"
 #include "client/screens/rooms/waitingroomseats.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/screens/lobby/specialevent.h"
@@ -31,9 +32,9 @@
 
 namespace {
 
-// A bracket cell's two match rows (the results' room match item holds both
+// A bracket cell's two match rows (the room match item holds both
 // in one inner control): the World Cup PvP room's and this room's.
-constexpr int kWorldCupPvpRow = 0, kSuperTournamentRow = 1;
+constexpr int kWorldCupPvpRow = CRoomMatchItem::kWorldCupPvpRow, kSuperTournamentRow = CRoomMatchItem::kSuperTournamentRow;
 
 int g_matchingPopupFlag = 1;
 CTournamentRoomPane* g_current = nullptr;
@@ -191,8 +192,8 @@ int CSuperTournamentRoomMatchItem::OnChildDblClicked(CPaneID* id, std::intptr_t)
 
 PSuperTournamentRoomMatch::PSuperTournamentRoomMatch()
 {
-    for (int r = 0; r < kPrelimRows; ++r)
-        RegisterChildCreator(&NewPane<CSuperTournamentRoomMatchItem>, SStaticID {kPrelimFirstRow + r, kSuperTournamentRow});
+    // The combined rows that the World Cup bracket makes hold our row second.
+    CRoomMatchItem::SetSuperTournamentRowCreator(&NewPane<CSuperTournamentRoomMatchItem>);
 }
 
 CSuperTournamentRoomMatchItem* PSuperTournamentRoomMatch::Item(int cell)

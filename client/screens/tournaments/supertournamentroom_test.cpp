@@ -19,6 +19,8 @@
 #include "tools/testserver/rooms/roomroad.h"
 #include "tools/testserver/tournaments/tournamentroad.h"
 
+#include "client/screens/rooms/roommatchitem.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -285,6 +287,11 @@ TEST_F(SuperTournamentRoom, ToggleSwapsBracketAndTeamsAndTheBannerShowsBothTeams
     auto* match = room->GetChild<PSuperTournamentRoomMatch>(CTournamentRoomPane::kBracket);
     ASSERT_NE(match, nullptr);
     match->UpdateAll();
+    // The cell is the combined match row: the World Cup row, then ours.
+    auto* holder = dynamic_cast<CRoomMatchItem*>(match->GetChildByIndex(70));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetChildByIndex(CRoomMatchItem::kSuperTournamentRow), match->Item(70));
+    EXPECT_EQ(holder->GetChildByIndex(CRoomMatchItem::kWorldCupPvpRow), match->Row(0));
     ASSERT_NE(match->Item(70), nullptr);
     EXPECT_EQ(match->Item(70)->Data().name, u"나");
     EXPECT_EQ(match->Item(71)->Data().name, u"슈퍼상대");

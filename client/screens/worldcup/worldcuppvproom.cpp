@@ -15,6 +15,7 @@
 #include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/bracket.h"
+#include "client/screens/rooms/roommatchitem.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/rooms/waitingroomseats.h"
@@ -357,8 +358,10 @@ bool RequestRoomUserInfo(CPane* from, std::uint8_t slot)
 
 PWorldCupPVPRoomMatch::PWorldCupPVPRoomMatch()
 {
+    // Each bracket row is the combined match row, whose first row is ours.
+    CRoomMatchItem::SetWorldCupPvpRowCreator(&NewPane<PWorldCupPVPRoomMatchItem>);
     for (int r = 0; r < kPrelimRows; ++r)
-        RegisterChildCreator(&NewPane<PWorldCupPVPRoomMatchItem>, SStaticID {kPrelimFirstRow + r, 0});
+        RegisterChildCreator(&NewPane<CRoomMatchItem>, SStaticID {kPrelimFirstRow + r});
 }
 
 int PWorldCupPVPRoomMatch::OnInitialUpdate()

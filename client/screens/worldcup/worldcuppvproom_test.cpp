@@ -26,6 +26,8 @@
 
 #include "client/screens/worldcup/worldcup_test_support.h"
 
+#include "client/screens/rooms/roommatchitem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -341,6 +343,10 @@ TEST_F(worldcuppvproom_Screens, BracketRoundZeroRowsAndTheOwnRowsDoubleClick)
     auto* match = room->GetChild<PWorldCupPVPRoomMatch>(CWorldCupPVPRoomPane::kMatch);
     ASSERT_NE(match, nullptr);
     match->UpdateAll();
+    // Each bracket row is the combined match row holding the World Cup row.
+    auto* holder = dynamic_cast<CRoomMatchItem*>(match->GetChildByIndex(70));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetChildByIndex(CRoomMatchItem::kWorldCupPvpRow), match->Row(0));
     ASSERT_NE(match->Row(0), nullptr);
     EXPECT_EQ(match->Row(0)->Entry().name, u"나");
     EXPECT_EQ(match->Row(1)->Entry().name, u"상대감독") << "round 0: the opponent in row 71";

@@ -12,6 +12,7 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/teamcrest.h"
+#include "client/ui/common/badgeimage.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -55,8 +56,6 @@ SLocalizedText g_rewardReasons[] = {u"경기완료", u"경기승리", u"해트�
                                     u"전용구장/프리미엄", u"PvC난이도", u"부스터카드"};
 const CLocalizedTextRelease g_rewardReasonsRelease(g_rewardReasons);
 
-SLocalizedText g_badgeTexts[] = {u"선택된 뱃지가 없습니다.", u" 클럽"};
-const CLocalizedTextRelease g_badgeTextsRelease(g_badgeTexts);
 
 const COBPermanentData* Store(const COBPermanentData* data)
 {
@@ -79,36 +78,12 @@ void SetChildText(CPane* panel, int index, const ZXStringW& text)
 
 } // namespace
 
-// A badge picture: the quest badge of the code, a club's mark (code
-// 1000, with its background and emblem), no badge (0) or nothing (-1).
+// The representative badge values a team card holds (code, background,
+// emblem) go through the one badge drawer; the card has no grade frame and
+// no name for the mark's tooltip.
 void ShowTeamCardBadge(const std::int32_t (&badge)[3], CImgDuoLayer* image)
 {
-    const std::int32_t code = badge[0];
-    if (code == -1) {
-        image->SetBkImage(u"", 0, 0);
-        image->SetOverlayImage(u"");
-        image->SetTooltipText(u"");
-        image->SetTooltipDesc(u"");
-        return;
-    }
-    if (code == 1000) {
-        image->SetBkImage(ToU16String(GetClubMarkBgPath(badge[1], 0)), 0, 0);
-        image->SetOverlayImage(ToU16String(GetClubMarkPath(badge[2], 0)));
-        image->SetTooltipText(u"");
-        image->SetTooltipDesc(u"");
-        return;
-    }
-    const ZXStringW path = code == 0 ? ZXStringW() : GetBadgeImagePath(code);
-    if (path.IsEmpty()) {
-        image->SetBkImage(u"quest\\badge\\_no_badge.tga", 0, 0);
-        if (code == 0)
-            image->SetOverlayImage(u"");
-        image->SetTooltipText(g_badgeTexts[0].GetText());
-    } else {
-        image->SetBkImage(ToU16String(path), 0, 0);
-        image->SetTooltipText(u"");
-    }
-    image->SetTooltipDesc(u"");
+    SetBadgeImage(nullptr, image, nullptr, badge[0], badge[1], badge[2], u"");
 }
 
 std::int32_t GetPlayerFaceNumber(const OBPlayer& player) { return player.valueX; }

@@ -65,9 +65,8 @@ ZXStringW GetDeckConditionText(const SDeckBase& deck, bool lineBreak, const COBP
 // The image number of a badge id; 0 when the badge has no image.
 std::int32_t GetBadgeImageNumber(std::int32_t badgeId);
 ZXStringW GetBadgeImagePath(std::int32_t badgeId);
-// A user's badge on a two-layer image: badge {code, background, emblem};
-// the quest badge of the code, a club's mark (code 1000), no badge (0) or
-// nothing (-1).
+// A user's badge on a two-layer image: badge {code, background, emblem},
+// drawn as `SetBadgeImage` draws a representative badge (no grade effect).
 class CImgDuoLayer;
 void ShowTeamCardBadge(const std::int32_t (&badge)[3], CImgDuoLayer* image);
 // Ping levels 0 to 4; "" otherwise.

@@ -475,3 +475,29 @@ TEST_F(PlayerDisplayDrawn, ACrestOnAPointIsCentredOnItEveryTime)
 }
 
 } // namespace
+
+// A team card's badge values are a representative badge: a fellowship mark
+// (code 1) draws the mark's two layers, not a quest badge picture, and a
+// club mark counts its numbers from 1.
+TEST_F(PlayerDisplayPanels, TeamCardBadgeIsTheRepresentativeBadge)
+{
+    ZRef<CPane> card = new CPane();
+    ASSERT_TRUE(card->Create(pm->GetRoot(), {0, 0, 100, 100}, 0, -1, 0));
+    ZRef<CImgDuoLayer> image = new CImgDuoLayer();
+    ASSERT_TRUE(image->Create(card.get(), {0, 0, 10, 10}, 0, 15, 0));
+    const struct {
+        std::int32_t badge[3];
+        std::u16string back;
+        bool upper;
+    } cases[] = {
+        {{1, 3, 12}, u"fellowship\\_mark_b_35_03.tga", true},
+        {{1000, 0, 0}, u"club\\new\\mark\\club_mark_bg1_s.tga", true},
+        {{0, 0, 0}, u"quest\\badge\\_no_badge.tga", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.badge[0]);
+        ShowTeamCardBadge(c.badge, image.get());
+        EXPECT_EQ(image->GetLastImagePath(), c.back);
+        EXPECT_EQ(image->GetOverlay() != nullptr, c.upper);
+    }
+}

@@ -178,9 +178,10 @@ Responder WithBingoMessages(Responder inner, const Account& account)
         } else if (m.id == 203) {
             it->state = 1;
             log("[card] bingo card " + std::to_string(slot) + " completed");
-            // The reward item codes, the LP, the bank's payout and the
-            // deposits left.
-            w.U8(1).U32(0).U32(440200).U32(1).U32(5000).U32(0).U32(2);
+            // The reward (one stamina recovery item, 850100, a product of
+            // the sample catalogue, so that the reward dialog names it),
+            // the LP, the bank's payout and the deposits left.
+            w.U8(1).U32(0).U32(850100).U32(1).U32(5000).U32(0).U32(2);
         } else {
             auto cell = std::find(it->players.begin(), it->players.end(), player);
             if (cell != it->players.end())

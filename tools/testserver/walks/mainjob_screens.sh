@@ -232,6 +232,10 @@ screens=(
   "tencards|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
   "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
+  # The completion's reward dialog (251) before its roll, then with the
+  # reward won (the server's stamina item) once the roll has ended.
+  "rewardroll@320x40+352+284,320x40+352+390|click carddialog 1||Congratulation|빙고카드 완료를 축하드립니다"
+  "rewardresult@320x220+352+274|click carddialog 2||축하드립니다|체력 회복제 1개"
   # The card auction market: the recommended list with the selected
   # auction's card face; the bid's question and its notice; the fee refund's box over
   # the collect-all result, then the result itself.
@@ -898,6 +902,21 @@ if [ "$walk" = regional_china ]; then
   )
 fi
 # ---- (end of China's walk)
+# ---- The central nation's walk (regional_mainjob_test.sh card): the
+# matrix card's wrong answer and its box, then the weekly leader board
+# from the quest menu, on the running mission (its name and its count
+# line, read from the dialog's place). Its region folder,
+# nation and launcher's arguments come from the caller, as China's do.
+if [ "$walk" = regional_card ]; then
+  screens=(
+    # (The matrix card's wrong answer, a modal box under a display, is
+    # answered by Enter; the card with the wrong digits before it.)
+    "matrixcard|click top 4 11||"
+    "matrixwrong@340x140+342+310|wait log [ShowMatrixCardDialog] card shown, 3 cells asked|key 13|Wrong Matrix Code"
+    "weeklyboard@320x140+352+284|click weeklyboard 4||주간 3승 달성|Win three league matches"
+  )
+fi
+# ---- (end of the central nation's walk)
 # The display's size: the lobby's window is 1024 x 768 on any of them; a
 # match fills the display.
 display_size=1024x768
@@ -1313,6 +1332,25 @@ quit_shot=$(printf '%s/%02d-quitresult.png' "$shots" "$(( ${#screens[@]} + 4 ))"
 walk_until "the result screen after the quit" "$jobpid" grep -qF '[CResultEvaluationField] shown' "$state/out"
 sleep "$settle"
 DISPLAY="$display" import -window root "$quit_shot" || fail "no screenshot of the result after the quit"
+# The reward summary box (the experience and LP of the match, beside the
+# ratings) under the pointer shows the reward's breakdown as its tooltip,
+# which opens to the pointer's lower left: its title "상세보상내역", dark on
+# the light title bar, read from that bar as it is drawn (not negated), and
+# its first line "기본급" from the dark body below (a few pictures, the
+# tooltip waiting on the pointer's rest).
+tip_shot=$(printf '%s/%02d-rewardtip.png' "$shots" "$(( ${#screens[@]} + 5 ))")
+DISPLAY="$display" xdotool mousemove 880 300 sleep 0.3 mousemove 905 382
+for try in 1 2 3 4 5; do
+  sleep "$settle"
+  DISPLAY="$display" import -window root "$tip_shot" || fail "no screenshot of the reward's tooltip"
+  convert "$tip_shot" -crop 240x32+676+395 +repage -colorspace Gray -resize 400% "$work/rewardtip-title.png" &&
+    OMP_THREAD_LIMIT=1 tesseract "$work/rewardtip-title.png" "$work/rewardtip-title" -l kor+eng --psm 6 >/dev/null 2>&1 &&
+    walk_read_shot "$work" "$tip_shot" rewardtip 220x150+686+430 "${tip_shot%.png}.txt" &&
+    cat "$work/rewardtip-title.txt" >>"${tip_shot%.png}.txt" || fail "cannot read $tip_shot"
+  tip=$(tr -d ' \n' <"${tip_shot%.png}.txt")
+  case "$tip" in *상세보상내역*) case "$tip" in *기본급*) break ;; esac ;; esac
+  [ "$try" = 5 ] && fail "the reward summary's tooltip (상세보상내역, 기본급) is not read on $tip_shot"
+done
 # --- end of the pause menu's quit ---
 session_signal TERM
 played_or_ended() { grep -qE '^BE: match played: ' "$state/out" || ! kill -0 "$jobpid" 2>/dev/null; }

@@ -4,7 +4,8 @@
 #   card    a central nation (4): the remember box, typed credentials, the
 #           matrix card answered wrong (result 10: the proof goes again)
 #           and then right, reply 2 and the team-selection screen; then
-#           the lobby with the weekly leader board's quest menu;
+#           the lobby with the weekly leader board's quest menu; the
+#           same walk once more under a display, the board's picture kept;
 #   nosalt  China (1) with an account the server gives no salt: the
 #           dialog comes back and nothing is proven;
 #   launch  Vietnam (6) started by the portal: argument 4 (enciphered with
@@ -164,6 +165,17 @@ PY
   grep -q '\[ShowTimeBasedRewardPopup\] reward popup shown: item 801 count 1' "$out" || fail "no reward popup"
   [ "$(count '\[QueueTimeBasedSelectPopup\] select popup shown')" = 2 ] || fail "the select popup did not show for the next stage"
   grep -q '\[PTimeBasedRewardPopup\] closed' "$out" || fail "the reward popup did not close"
+  # The same walk under a display, looked at: the weekly leader board's
+  # picture (mainjob_screens.sh, kept with the test's artefacts).
+  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nenglish\n' >"$state/login-shown"
+  chmod 600 "$state/login-shown"
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-regional-card
+  if ! OB2_WALK_PACKS="$packs" OB2_SERVER_NATION=$nation OB2_LOGIN_FILE="$state/login-shown" OB2_SERVER_ACCOUNT="$account" \
+      "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" regional_card >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    fail "the walk's screens under a display"
+  fi
+  cat "$state/screens.txt"
 elif [ "$walk" = launch ]; then
   grep -q '\[ShowRegionalLoginDialog\] dialog shown' "$out" && fail "a dialog was shown"
   [ "$(count '\[regional\] message 205: user 2002, proof (9 chars) right, login number 7')" = 1 ] ||

@@ -78,6 +78,7 @@
 #include "client/screens/tournaments/supertournament.h"
 #include "client/screens/tournaments/specialeventscreens.h"
 #include "client/screens/tournaments/supertournamentroom.h"
+#include "client/screens/rooms/roommatchitem.h"
 #include "client/screens/rooms/quickmatch.h"
 #include "client/screens/maketeam/teamrecommend.h"
 #include <vector>
@@ -191,6 +192,10 @@ void RegisterLobbyScreens()
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
     RegisterRoomTeamMgmtPanes();
+    // The tournament brackets' combined match rows: the World Cup PvP row
+    // and the super tournament row, whichever room comes first.
+    CRoomMatchItem::SetWorldCupPvpRowCreator(&NewPane<PWorldCupPVPRoomMatchItem>);
+    CRoomMatchItem::SetSuperTournamentRowCreator(&NewPane<CSuperTournamentRoomMatchItem>);
     RegisterWaitingRoom();
     RegisterLobbyRoomUi();
     // Co-op league screen.

@@ -1,4 +1,4 @@
-#include "client/screens/results/roommatchitem.h"
+#include "client/screens/rooms/roommatchitem.h"
 
 namespace {
 
