@@ -213,6 +213,9 @@ public:
 class CCoopPanePlayerlist : public TSelCtrl<INSTANTPLAYERCoop> {
 public:
     CCoopPanePlayerlist();
+    // The pointer on a row's name ({row, 4}): a legendary or world-eleven
+    // player's buff tooltip gets the row's buff texts.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
 
 class CCoopPanePlayerinfo : public CInrCtrl {

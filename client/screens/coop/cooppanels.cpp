@@ -184,6 +184,12 @@ CCoopPanePlayerlist::CCoopPanePlayerlist()
     m_selFlags |= SEL_NO_CHECK_SELECT;
 }
 
+int CCoopPanePlayerlist::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kCoopRowName);
+    return TSelCtrl<INSTANTPLAYERCoop>::OnChildMouseEnter(id, param);
+}
+
 // ---------------------------------------------------------- information
 
 void CCoopPanePlayerinfo::Refresh(int seat)
