@@ -7,6 +7,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/questrecords.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/formation/formationpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -443,6 +444,43 @@ TEST_F(cooppane_Screen, TheAreaFollowsTheCoopState)
     EXPECT_EQ(Sent(kCoopSettingsMessage), 0) << "the room's own area is no change";
     Feed(ob2test::MakeCoopState(8, 0), g);
     EXPECT_FALSE(g->AreaInfo()->IsVisible());
+}
+
+// Each league row of the area information shows its league's badge, none
+// for a league without a badge number.
+TEST_F(cooppane_Screen, TheAreaLeaguesShowTheirBadges)
+{
+    // Region 7 holds a league with a badge number (80) and one without.
+    for (SCoopRegionInfo& info : data->m_aCoopInstanceGameRegionInfo)
+        if (info.regionId == 7) {
+            info.leagues.Add(80);
+            info.leagues.Add(99);
+        }
+    ASSERT_NE(BadgeOfLeague(80), 0);
+    ASSERT_EQ(BadgeOfLeague(99), 0);
+    MakeRoom(kMe, 2, {Seated(0, kMe, u"박감독")});
+    Feed(Room(kMe, 3));
+    CCoopPaneGameinfo* g = pane->Gameinfo();
+    auto* leagues = g->AreaInfo()->GetChild<CCoopPaneGameinfolist>(14);
+    ASSERT_NE(leagues, nullptr);
+    int badged = 0, plain = 0;
+    {
+        Feed(ob2test::MakeCoopState(7, 0), g);
+        ASSERT_EQ(leagues->ItemCount(), 2);
+        for (int row = 0; row < leagues->Rows(); ++row) {
+            auto* item = dynamic_cast<CCtrl*>(leagues->GetChildByIndex(row));
+            auto* record = item ? dynamic_cast<SCoopAreaLeagueInfo*>(item->m_itemData.get()) : nullptr;
+            if (!record || !record->leagueId)
+                continue;
+            const std::int32_t number = BadgeOfLeague(record->leagueId);
+            (number ? badged : plain)++;
+            EXPECT_EQ(item->GetChildByIndex(2)->GetLastImagePath(),
+                      number ? u"quest\\badge\\badge_" + platform::Utf8ToUtf16(std::to_string(number)) + u".tga" : u"")
+                << "league " << record->leagueId;
+        }
+    }
+    EXPECT_EQ(badged, 1);
+    EXPECT_EQ(plain, 1);
 }
 
 TEST_F(cooppane_Screen, ChatSendsTrimmedTextAndRefusesBannedWordsAndMarkup)
