@@ -1,6 +1,7 @@
 // The co-op league screen's partner slot panels, their player lists and
 // information panes, and the room chat.
 #include "client/screens/coop/cooppane.h"
+#include "client/screens/coop/cooprecord.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -17,9 +18,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
-#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/controls/editctrl.h"
-#include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
@@ -144,23 +143,7 @@ int CCoopPanePlayerlistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     SetPaneText(name, EscapeMarkupText(data ? ClWide(GetPlayerNameWithIcon(pid, data)) : ClWide(record->Name)));
     const int total = record->StatSum();
     SetPaneText(GetChildByIndex(kCoopRowStats), ClNumber(total));
-    // The uniform card: its frame and bonus, with the effect's tooltip.
-    const STmUniformCard card = UniformCardMark(record->Card, record->CardBonusResult);
-    CPane* frame = GetChildByIndex(kCoopRowCardFrame);
-    CPane* bonus = GetChildByIndex(kCoopRowCardBonus);
-    ClShowAt(this, kCoopRowCardFrame, card.shown);
-    ClShowAt(this, kCoopRowCardBonus, card.shown);
-    if (card.shown) {
-        if (auto* f = dynamic_cast<CImgCtrl*>(frame))
-            f->SetState(card.frame);
-        SetPaneText(bonus, card.bonusText);
-        if (auto* f = dynamic_cast<CFontCtrl*>(bonus))
-            f->SetFontColor(card.bonusColour);
-        if (frame) {
-            frame->SetTooltipText(card.title);
-            frame->SetTooltipDesc(card.description);
-        }
-    }
+    ShowCoopUniformCard(GetChildByIndex(kCoopRowCardFrame), GetChildByIndex(kCoopRowCardBonus), *record);
     const int marks = record->Status.counters[4];
     ClShowAt(this, kCoopRowMarkLow, marks == 1);
     ClShowAt(this, kCoopRowMarkHigh, marks >= 2);
