@@ -7,6 +7,8 @@
 // through the main bar's team search and starts the match; message 54 with
 // target 3 hands over to the match waiting room, which comes back here.
 #include "client/core/framework/zarray.h"
+#include "client/data/managers/instantplayer.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/screens/chat/chatpane.h"
 #include "client/screens/chat/lobbychat.h"
 #include "client/screens/chat/roomchat.h"
@@ -96,7 +98,11 @@ enum : int {
     kCoopRowLine = 2,
     kCoopRowPosition = 3,
     kCoopRowName = 4,
+    kCoopRowCardFrame = 5,
+    kCoopRowCardBonus = 6,
     kCoopRowStats = 7,
+    kCoopRowMarkHigh = 8,
+    kCoopRowMarkLow = 9,
 };
 constexpr int kCoopListRows = 11;
 
@@ -140,7 +146,8 @@ bool IsCoopListedPlayer(OBMMPlayer const& p);
 std::vector<OBMMPlayer const*> CoopListedPlayers(USERINFO const& user);
 // The starting-eleven total of an information pane: with at least 12
 // listed players the stat sums of the 11 with the smallest codes, else 0.
-int CoopStartingTotal(std::vector<OBMMPlayer const*> const& sorted);
+class INSTANTPLAYERCoop;
+int CoopStartingTotal(std::vector<ZRef<INSTANTPLAYERCoop>> const& sorted);
 
 // The help sequence's next text: the bits already shown and what the
 // screen is in; the text to show (empty: none) and its bit.
@@ -179,18 +186,26 @@ void SetCoopPaneHost(ICoopPaneHost* host);
 
 // ---- the partner player list
 
-class INSTANTPLAYERCoop : public CTRLDATA {
+// A listed player as the seat's user fields him: his cards (the user's
+// card pool) and the team-card flag on his stats and card effect.
+class INSTANTPLAYERCoop : public CTRLDATA, public INSTANTPLAYER {
 public:
-    std::uint32_t playerId = 0;
-    std::int16_t positionCode = 0;
-    int statSum = 0;
-    std::u16string name;
+    // The first tactic set's position code.
+    std::int16_t Code() const { return PositionCodes[0]; }
+    // The unscaled sum of the base attributes, as a signed 16-bit value.
+    int StatSum() const;
 };
 // 4 the position code, 5 the name, 6 the stat sum; others an empty text.
 SSortKey GetSortKey(INSTANTPLAYERCoop const& record, int column);
 bool SameRecord(INSTANTPLAYERCoop const& a, INSTANTPLAYERCoop const& b);
+// The rows of a seat's listed players, in list order (highest code first),
+// each filled with the user's card pool; the team-card flag counts the
+// players up to the substitute (code 32) when `startersOnly`, else all.
+std::vector<ZRef<INSTANTPLAYERCoop>> CoopListedRows(USERINFO const& user, bool startersOnly);
 
-class CCoopPanePlayerlistitem : public CInrCtrl {
+// 0 class mark, 1 buff mark, 2 line, 3 position, 4 name, 5 the uniform
+// card's frame, 6 its bonus, 7 the stat sum, 8 and 9 the player's marks.
+class CCoopPanePlayerlistitem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
@@ -198,6 +213,9 @@ public:
 class CCoopPanePlayerlist : public TSelCtrl<INSTANTPLAYERCoop> {
 public:
     CCoopPanePlayerlist();
+    // The pointer on a row's name ({row, 4}): a legendary or world-eleven
+    // player's buff tooltip gets the row's buff texts.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
 
 class CCoopPanePlayerinfo : public CInrCtrl {

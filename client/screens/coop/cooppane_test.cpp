@@ -7,6 +7,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/questrecords.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/formation/formationpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -303,8 +304,8 @@ TEST_F(cooppane_Screen, PartnerPanelsListTheSquad)
     MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), partner, locked});
     CCoopPanePlayer* p = pane->GetPlayerPanel(2);
     ASSERT_EQ(p->List()->ItemCount(), 12);
-    EXPECT_EQ(p->List()->Items()[0]->positionCode, 32) << "the substitute first";
-    EXPECT_EQ(p->List()->Items()[11]->positionCode, 0);
+    EXPECT_EQ(p->List()->Items()[0]->Code(), 32) << "the substitute first";
+    EXPECT_EQ(p->List()->Items()[11]->Code(), 0);
     EXPECT_FALSE(p->GetChildByIndex(kCoopSlotInvite)->IsVisible());
     CCoopPanePlayer* empty = pane->GetPlayerPanel(3);
     EXPECT_FALSE(empty->Refresh(2));
@@ -319,6 +320,39 @@ TEST_F(cooppane_Screen, PartnerPanelsListTheSquad)
     EXPECT_EQ(p->Info()->GetChild<CImgCtrl>(kCoopInfoStateMark)->GetState(), 1);
     Feed(StateOf(partner, true, 0));
     EXPECT_EQ(p->Info()->GetChild<CImgCtrl>(kCoopInfoStateMark)->GetState(), 2);
+}
+
+// A partner's rows are his players as his own cards make them: a player
+// with a usable uniform card shows its frame and bonus (black for a plain
+// card), one without hides both; the cards come with the user's state (52).
+TEST_F(cooppane_Screen, PartnerRowsShowTheirUniformCards)
+{
+    RoomUser partner = Seated(1, kPartner, u"최감독");
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), partner});
+    CCoopPanePlayer* p = pane->GetPlayerPanel(2);
+    ASSERT_GE(p->List()->ItemCount(), 2);
+    const std::uint32_t carded = p->List()->Items()[0]->PlayerId;
+    ob2test::CardRecord card;
+    card.id = 9101;
+    card.playerId = carded;
+    card.grade = 3;
+    card.remaining = 5;
+    partner.cards.push_back(card);
+    Feed(ob2test::MakeUserState(partner, false));
+    ASSERT_EQ(p->List()->Items()[0]->PlayerId, carded);
+    EXPECT_EQ(p->List()->Items()[0]->CardBonusResult, 1);
+    CPane* first = p->List()->GetChildByIndex(0);
+    CPane* second = p->List()->GetChildByIndex(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->GetChildByIndex(kCoopRowCardFrame)->IsVisible());
+    auto* bonus = first->GetChild<CTxtCtrl>(kCoopRowCardBonus);
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_TRUE(bonus->IsVisible());
+    EXPECT_EQ(bonus->GetText().substr(0, 1), u"+");
+    EXPECT_EQ(bonus->m_fontColor, 0xff000000u);
+    EXPECT_FALSE(first->GetChildByIndex(kCoopRowCardFrame)->GetTooltipText().empty());
+    EXPECT_FALSE(second->GetChildByIndex(kCoopRowCardFrame)->IsVisible());
+    EXPECT_FALSE(second->GetChildByIndex(kCoopRowCardBonus)->IsVisible());
 }
 
 TEST_F(cooppane_Screen, KickAsksFirstAndSeatMovesAskTheMaster)
@@ -410,6 +444,43 @@ TEST_F(cooppane_Screen, TheAreaFollowsTheCoopState)
     EXPECT_EQ(Sent(kCoopSettingsMessage), 0) << "the room's own area is no change";
     Feed(ob2test::MakeCoopState(8, 0), g);
     EXPECT_FALSE(g->AreaInfo()->IsVisible());
+}
+
+// Each league row of the area information shows its league's badge, none
+// for a league without a badge number.
+TEST_F(cooppane_Screen, TheAreaLeaguesShowTheirBadges)
+{
+    // Region 7 holds a league with a badge number (80) and one without.
+    for (SCoopRegionInfo& info : data->m_aCoopInstanceGameRegionInfo)
+        if (info.regionId == 7) {
+            info.leagues.Add(80);
+            info.leagues.Add(99);
+        }
+    ASSERT_NE(BadgeOfLeague(80), 0);
+    ASSERT_EQ(BadgeOfLeague(99), 0);
+    MakeRoom(kMe, 2, {Seated(0, kMe, u"박감독")});
+    Feed(Room(kMe, 3));
+    CCoopPaneGameinfo* g = pane->Gameinfo();
+    auto* leagues = g->AreaInfo()->GetChild<CCoopPaneGameinfolist>(14);
+    ASSERT_NE(leagues, nullptr);
+    int badged = 0, plain = 0;
+    {
+        Feed(ob2test::MakeCoopState(7, 0), g);
+        ASSERT_EQ(leagues->ItemCount(), 2);
+        for (int row = 0; row < leagues->Rows(); ++row) {
+            auto* item = dynamic_cast<CCtrl*>(leagues->GetChildByIndex(row));
+            auto* record = item ? dynamic_cast<SCoopAreaLeagueInfo*>(item->m_itemData.get()) : nullptr;
+            if (!record || !record->leagueId)
+                continue;
+            const std::int32_t number = BadgeOfLeague(record->leagueId);
+            (number ? badged : plain)++;
+            EXPECT_EQ(item->GetChildByIndex(2)->GetLastImagePath(),
+                      number ? u"quest\\badge\\badge_" + platform::Utf8ToUtf16(std::to_string(number)) + u".tga" : u"")
+                << "league " << record->leagueId;
+        }
+    }
+    EXPECT_EQ(badged, 1);
+    EXPECT_EQ(plain, 1);
 }
 
 TEST_F(cooppane_Screen, ChatSendsTrimmedTextAndRefusesBannedWordsAndMarkup)

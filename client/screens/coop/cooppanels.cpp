@@ -1,12 +1,14 @@
 // The co-op league screen's partner slot panels, their player lists and
 // information panes, and the room chat.
 #include "client/screens/coop/cooppane.h"
+#include "client/screens/coop/cooprecord.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/chatmsg.h"
 #include "client/data/managers/names.h"
+#include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
@@ -14,6 +16,8 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/squad/playerbuff.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -45,8 +49,6 @@ void ClShowAt(CPane* parent, int child, bool on)
         c->Show(on ? 1 : 0, 0);
 }
 
-int ClStatSum(OBMMPlayer const& p) { return static_cast<std::int16_t>(SumPlayerStats(p.baseStats, false)); }
-
 } // namespace
 
 // ------------------------------------------------------------------ rules
@@ -65,33 +67,51 @@ std::vector<OBMMPlayer const*> CoopListedPlayers(USERINFO const& user)
     return out;
 }
 
-int CoopStartingTotal(std::vector<OBMMPlayer const*> const& sorted)
+int CoopStartingTotal(std::vector<ZRef<INSTANTPLAYERCoop>> const& sorted)
 {
     if (sorted.size() < 12)
         return 0;
     int total = 0;
     for (std::size_t i = sorted.size() - 11; i < sorted.size(); ++i)
-        total += SumPlayerStats(sorted[i]->baseStats, false);
+        total += SumPlayerStats(sorted[i]->BaseStats, false);
     return total;
+}
+
+int INSTANTPLAYERCoop::StatSum() const { return static_cast<std::int16_t>(SumPlayerStats(BaseStats, false)); }
+
+std::vector<ZRef<INSTANTPLAYERCoop>> CoopListedRows(USERINFO const& user, bool startersOnly)
+{
+    const std::vector<OBMMPlayer const*> listed = CoopListedPlayers(user);
+    ZList<std::int32_t> ids;
+    for (OBMMPlayer const* p : listed)
+        if (!startersOnly || p->positions[0] <= 32)
+            ids.AddTail(static_cast<std::int32_t>(p->playerId));
+    CCardPool pool;
+    pool.AssignCards(user.cards);
+    const bool teamCard = pool.HasCardsForAll(ids);
+    std::vector<ZRef<INSTANTPLAYERCoop>> rows;
+    for (OBMMPlayer const* p : listed) {
+        ZRef<INSTANTPLAYERCoop> row = new INSTANTPLAYERCoop();
+        row->Fill(*p, teamCard, &pool, 0, false, 0);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 SSortKey GetSortKey(INSTANTPLAYERCoop const& record, int column)
 {
     switch (column) {
-    case kCoopSlotSortPosition: return SSortKey(static_cast<std::int32_t>(record.positionCode));
+    case kCoopSlotSortPosition: return SSortKey(static_cast<std::int32_t>(record.Code()));
     case kCoopSlotSortName: {
         COBPermanentData* data = COBPermanentData::Published();
-        return SSortKey(data ? GetPlayerSurname(static_cast<int>(record.playerId), data) : ZXStringW());
+        return SSortKey(data ? GetPlayerSurname(static_cast<int>(record.PlayerId), data) : ZXStringW());
     }
-    case kCoopSlotSortRating: return SSortKey(static_cast<std::int32_t>(static_cast<std::int16_t>(record.statSum)));
+    case kCoopSlotSortRating: return SSortKey(static_cast<std::int32_t>(record.StatSum()));
     default: return SSortKey(ZXStringW());
     }
 }
 
-bool SameRecord(INSTANTPLAYERCoop const& a, INSTANTPLAYERCoop const& b)
-{
-    return a.playerId == b.playerId && a.positionCode == b.positionCode;
-}
+bool SameRecord(INSTANTPLAYERCoop const& a, INSTANTPLAYERCoop const& b) { return a.IsSame(b); }
 
 // ------------------------------------------------------------------- rows
 
@@ -100,37 +120,44 @@ int CCoopPanePlayerlistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     auto* record = dynamic_cast<INSTANTPLAYERCoop*>(reinterpret_cast<CTRLDATA*>(param));
     if (id || !record)
         return CInrCtrl::OnChildItemData(id, param);
-    const bool shown = record->playerId > 0;
+    const bool shown = static_cast<std::int32_t>(record->PlayerId) > 0;
     for (int c : {kCoopRowLine, kCoopRowPosition, kCoopRowName, kCoopRowStats})
         ClShowAt(this, c, shown);
-    ClShowAt(this, kCoopRowClassMark, false);
+    for (int c : {kCoopRowClassMark, kCoopRowCardFrame, kCoopRowCardBonus, kCoopRowMarkHigh, kCoopRowMarkLow})
+        ClShowAt(this, c, false);
     if (!shown)
         return 1;
     COBPermanentData* data = COBPermanentData::Published();
+    const std::int16_t code = record->Code();
+    const auto pid = static_cast<std::int32_t>(record->PlayerId);
+    // A code without a line (the bench) takes the player's own position's.
     if (auto* line = GetChild<CImgCtrl>(kCoopRowLine)) {
-        OBMMPlayer probe;
-        probe.positions[0] = static_cast<std::uint16_t>(record->positionCode);
-        line->SetState(probe.GetPositidaZuri(0) + 1);
+        const int byCode = GetPositidaZuri(code);
+        line->SetState((byCode >= 0 ? byCode : GetPositidaZuri(record->BaseStats.preferredPosition)) + 1);
     }
-    SetPaneText(GetChildByIndex(kCoopRowPosition), ClWide(GetPositionName(record->positionCode, true)));
-    SetPaneText(GetChildByIndex(kCoopRowName),
-                EscapeMarkupText(data ? ClWide(GetPlayerNameWithIcon(static_cast<int>(record->playerId), data))
-                                      : record->name));
-    SetPaneText(GetChildByIndex(kCoopRowStats), ClNumber(record->statSum));
-    // The class mark: legendary, else by the stat sum.
-    if (auto* mark = GetChild<CImgCtrl>(kCoopRowClassMark)) {
-        int state = -1;
-        if (data && data->IsLegendaryPlayer(static_cast<std::int32_t>(record->playerId)))
-            state = 1;
-        else if (record->statSum >= 1500)
-            state = 3;
-        else if (record->statSum >= 1400)
-            state = 2;
-        if (state >= 0) {
-            mark->SetState(state);
-            mark->Show(1, 0);
-        }
+    CPane* position = GetChildByIndex(kCoopRowPosition);
+    SetPaneText(position, ClWide(GetPositionName(code, true)));
+    if (position)
+        position->SetTooltipText(GetLongPositionName(code));
+    CPane* name = GetChildByIndex(kCoopRowName);
+    SetPaneText(name, EscapeMarkupText(data ? ClWide(GetPlayerNameWithIcon(pid, data)) : ClWide(record->Name)));
+    const int total = record->StatSum();
+    SetPaneText(GetChildByIndex(kCoopRowStats), ClNumber(total));
+    ShowCoopUniformCard(GetChildByIndex(kCoopRowCardFrame), GetChildByIndex(kCoopRowCardBonus), *record);
+    const int marks = record->Status.counters[4];
+    ClShowAt(this, kCoopRowMarkLow, marks == 1);
+    ClShowAt(this, kCoopRowMarkHigh, marks >= 2);
+    // The class mark: legendary, world eleven, then by the stat sum.
+    const int special = data && data->IsLegendaryPlayer(pid)     ? 1
+                        : data && data->IsWorldElevenPlayer(pid) ? 0
+                        : total >= 1500                          ? 3
+                        : total >= 1400                          ? 2
+                                                                 : -1;
+    if (auto* mark = GetChild<CImgCtrl>(kCoopRowClassMark); mark && special >= 0) {
+        mark->SetState(special);
+        mark->Show(1, 0);
     }
+    FillRowPlayerBuff(pid, *this, GetChildByIndex(kCoopRowBuffMark), name, position);
     return 1;
 }
 
@@ -138,6 +165,12 @@ CCoopPanePlayerlist::CCoopPanePlayerlist()
 {
     RegisterChildCreator(&NewPane<CCoopPanePlayerlistitem>, SStaticID {SStaticID::kAny});
     m_selFlags |= SEL_NO_CHECK_SELECT;
+}
+
+int CCoopPanePlayerlist::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, kCoopRowName);
+    return TSelCtrl<INSTANTPLAYERCoop>::OnChildMouseEnter(id, param);
 }
 
 // ---------------------------------------------------------- information
@@ -160,7 +193,7 @@ void CCoopPanePlayerinfo::Refresh(int seat)
         text->SetText(seat == 0 ? u"      " + name : name, 1);
     }
     SetPaneText(GetChildByIndex(kCoopInfoEntryValue), ClNumber(static_cast<int>(u->managerValues[1])));
-    SetPaneText(GetChildByIndex(kCoopInfoTotal), ClNumber(CoopStartingTotal(CoopListedPlayers(*u))));
+    SetPaneText(GetChildByIndex(kCoopInfoTotal), ClNumber(CoopStartingTotal(CoopListedRows(*u, false))));
     if (auto* mark = GetChild<CImgCtrl>(kCoopInfoStateMark)) {
         CCoopPane* screen = ClScreenOf(this);
         if (screen && screen->ScreenCodeOf(serial) == kCoopTeamManagementCode)
@@ -204,17 +237,13 @@ bool CCoopPanePlayer::Refresh(int seat)
     if (u) {
         m_userName = ClWide(u->name);
         if (list)
-            for (OBMMPlayer const* p : CoopListedPlayers(*u)) {
-                ZRef<INSTANTPLAYERCoop> row = new INSTANTPLAYERCoop();
-                row->playerId = p->playerId;
-                row->positionCode = static_cast<std::int16_t>(p->positions[0]);
-                row->statSum = ClStatSum(*p);
-                row->name = ClWide(p->displayName);
+            for (ZRef<INSTANTPLAYERCoop> const& row : CoopListedRows(*u, true))
                 list->Items().Add(row);
-            }
     }
-    if (list)
+    if (list) {
         list->RefreshItems(1);
+        list->SetSelection(nullptr, 0, 0);
+    }
     const bool players = list && list->ItemCount() > 0;
     ClShowAt(this, kCoopSlotInvite, !players);
     ClShowAt(this, kCoopSlotEmptyImage, !players);

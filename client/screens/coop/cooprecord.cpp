@@ -117,6 +117,23 @@ std::vector<InstantPlayerRx> CoopRecordSquad(SUserInfoResult const& user, bool h
 
 // ------------------------------------------------------------ squad rows
 
+void ShowCoopUniformCard(CPane* frame, CPane* bonus, INSTANTPLAYER const& p)
+{
+    const STmUniformCard card = UniformCardMark(p.Card, p.CardBonusResult);
+    RecordShow(frame, card.shown);
+    RecordShow(bonus, card.shown);
+    if (!card.shown)
+        return;
+    RecordState(frame, card.frame);
+    RecordText(bonus, card.bonusText);
+    if (auto* f = dynamic_cast<CFontCtrl*>(bonus))
+        f->SetFontColor(card.bonusColour);
+    if (frame) {
+        frame->SetTooltipText(card.title);
+        frame->SetTooltipDesc(card.description);
+    }
+}
+
 int CCooppaneRecordplayerlistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (!id)
@@ -140,22 +157,7 @@ void CCooppaneRecordplayerlistitem::Fill(InstantPlayerRx const& p)
     RecordText(name, ToU16String(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
     const std::int16_t total = TotalOf(p);
     RecordText(GetChildByIndex(7), RecordFormat(u"%d", static_cast<int>(total)));
-    // The card: its frame, its bonus and their tooltip.
-    const STmUniformCard card = UniformCardMark(p.Card, p.CardBonusResult);
-    CPane* frame = GetChildByIndex(12);
-    CPane* bonus = GetChildByIndex(13);
-    RecordShow(frame, card.shown);
-    RecordShow(bonus, card.shown);
-    if (card.shown) {
-        RecordState(frame, card.frame);
-        RecordText(bonus, card.bonusText);
-        if (auto* f = dynamic_cast<CFontCtrl*>(bonus))
-            f->SetFontColor(card.bonusColour);
-        if (frame) {
-            frame->SetTooltipText(card.title);
-            frame->SetTooltipDesc(card.description);
-        }
-    }
+    ShowCoopUniformCard(GetChildByIndex(12), GetChildByIndex(13), p);
     RecordShow(GetChildByIndex(11), p.Status.counters[4] == 1);
     RecordShow(GetChildByIndex(10), p.Status.counters[4] >= 2);
     // The special mark: legendary, world eleven, then the totals.

@@ -38,6 +38,10 @@ bool SameRecord(InstantPlayerRx const& a, InstantPlayerRx const& b);
 // training and unplaced left out), highest position code first.
 std::vector<InstantPlayerRx> CoopRecordSquad(SUserInfoResult const& user, bool hasRecords);
 
+// A row's uniform card: its frame and bonus shown for a card the player
+// has (-1 none), the frame's tooltip the card's effect.
+void ShowCoopUniformCard(CPane* frame, CPane* bonus, INSTANTPLAYER const& p);
+
 // 0 special mark, 1 buff mark, 2 line, 3 position, 4 name, 6 stamina,
 // 7 total, 10 and 11 the availability marks, 12 card frame, 13 card bonus,
 // 15 condition, 17 injury, 19 co-op count, 20 its empty form.

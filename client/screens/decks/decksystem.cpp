@@ -1190,22 +1190,24 @@ void PDeckLobby::OnUpdate()
     const int tab = tabs ? tabs->GetCurSel() : -1;
     if (tab < 0 || tab > 2)
         return CInrCtrl::OnUpdate();
-    if (tab != m_shown) {
-        if (tab == 1)
-            if (auto* recycle = GetChild<PDeckRecycle>(kRecycle))
-                recycle->Prepare();
-        if (tab == 2)
-            if (auto* compose = GetChild<PDeckCompose>(kCompose))
-                compose->Prepare();
-        if (tab == 0)
-            if (auto* main = GetChild<PDeckMain>(kMain))
-                main->ReloadLists();
-        DsShow(this, kMain, tab == 0, 0);
-        DsShow(this, kRecycle, tab == 1, 0);
-        DsShow(this, kCompose, tab == 2, 0);
-        m_shown = tab;
+    // Every update pass re-reads the model into the shown tab, not only a
+    // change of tab: a screen-wide update after a purchase or a match
+    // set-up brings the deck lists back in step.
+    if (tab == 1)
+        if (auto* recycle = GetChild<PDeckRecycle>(kRecycle))
+            recycle->Prepare();
+    if (tab == 2)
+        if (auto* compose = GetChild<PDeckCompose>(kCompose))
+            compose->Prepare();
+    if (tab == 0)
+        if (auto* main = GetChild<PDeckMain>(kMain))
+            main->ReloadLists();
+    DsShow(this, kMain, tab == 0, 0);
+    DsShow(this, kRecycle, tab == 1, 0);
+    DsShow(this, kCompose, tab == 2, 0);
+    if (tab != m_shown)
         LogInfo("[PDeckLobby] tab %d shown", tab);
-    }
+    m_shown = tab;
     CInrCtrl::OnUpdate();
 }
 

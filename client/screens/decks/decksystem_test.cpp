@@ -538,6 +538,22 @@ TEST_F(DeckSystem, TheMainPanelActivatesReleasesAndForgetsRemovedDecks)
     EXPECT_EQ(shown, (std::vector<std::u16string> {u"덱이 충전되었습니다."}));
 }
 
+TEST_F(DeckSystem, AScreenWideUpdateReReadsTheModelIntoTheShownTab)
+{
+    model->AddDeck(Owned(21, 9, 3, 1, 0));
+    Open();
+    auto* scroll = Main()->GetChild<PDeckScrollList>(PDeckMain::kScroll);
+    ASSERT_TRUE(scroll && scroll->List());
+    ASSERT_EQ(scroll->List()->ItemCount(), 1);
+    // A deck came in without a deck list (a purchase): the next update pass
+    // over the screen shows it, though the tab stayed the same.
+    model->AddDeck(Owned(22, 12, 3, 1, 1));
+    screen->UpdateAll();
+    EXPECT_EQ(Lobby()->ShownTab(), 0);
+    EXPECT_EQ(scroll->List()->ItemCount(), 2);
+    EXPECT_EQ(Main()->GetChild<PDeckMainActiveList>(PDeckMain::kActive)->ItemCount(), 1);
+}
+
 TEST_F(DeckSystem, TheRecyclePanelPicksFourAndAsks)
 {
     for (std::uint32_t id = 31; id <= 36; ++id)

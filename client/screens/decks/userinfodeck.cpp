@@ -157,9 +157,14 @@ int PDeckListItem::OnChildRClicked(CPaneID* id, std::intptr_t param)
             return 1;
         SDeckMenuSeam seam = DeckMenuSeam();
         CPane* button = GetChildByIndex(kButton);
-        if (!seam.choose)
+        if (!seam.choose && button)
+            // The menu opens 10 pixels right of and below where the pointer
+            // last was (over the deck button, which takes the pointer's moves
+            // from the row; its corner when it never was there).
             seam.choose = [button](std::vector<std::u16string> const& items) {
-                return CPopupMenu::Popup(button, 10, 10, 0, Localized(u"         덱         "), items, -1);
+                return CPopupMenu::Popup(button, std::max(button->MouseX(), 0) + 10,
+                                         std::max(button->MouseY(), 0) + 10, 0, Localized(u"         덱         "),
+                                         items, -1);
             };
         std::uint16_t message = 0;
         CSendPacket out(0);

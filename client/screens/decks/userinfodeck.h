@@ -32,8 +32,9 @@ public:
     };
     static constexpr std::uint32_t kButtonColor = 0xff666666u;
     int OnInitialUpdate() override;
-    // A deck whose first ability or condition the data lack keeps the row
-    // as it was.
+    // A deck whose first ability or condition the data lack empties the
+    // row (its title, notices, marks and pictures), so that no other deck's
+    // look stays on a row bound to it.
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     // The delete and recharge menu is the deck screens' for one's own decks;
     // another user's deck opens nothing.

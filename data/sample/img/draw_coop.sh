@@ -4,13 +4,7 @@
 # area list's difficulty marks and the help popups' frames.
 set -euo pipefail
 cd "$(dirname "$0")"
-box() {  # box <file> <w> <h> <fill> <border> [label [pointsize]]
-  local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
-  if [ $# -ge 6 ]; then
-    args+=(-stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize "${7:-11}" -gravity center -annotate +0+0 "$6")
-  fi
-  convert "${args[@]}" -type TrueColor "BMP3:$1"
-}
+. ./drawlib.sh
 box coop/seat0.bmp 236 248 '#1c2c48' '#4a8ae0'
 box coop/seat1.bmp 236 248 '#1c3a2c' '#4ac07a'
 box coop/seat2.bmp 236 248 '#3a2c1c' '#e0a04a'

@@ -6,13 +6,7 @@
 # co-op notice pictures.
 set -euo pipefail
 cd "$(dirname "$0")"
-box() {  # box <file> <w> <h> <fill> <border> [label [pointsize]]
-  local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
-  if [ $# -ge 6 ]; then
-    args+=(-stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize "${7:-11}" -gravity center -annotate +0+0 "$6")
-  fi
-  convert "${args[@]}" -type TrueColor "BMP3:$1"
-}
+. ./drawlib.sh
 # The record popup.
 box coop/record_bg.bmp 1000 560 '#0f1a2c' '#4a6a9a'
 box coop/record_title.bmp 1000 36 '#1e3458' '#6f93c8'
