@@ -229,6 +229,7 @@ TEST_F(switches_Main, TheAfcMoveButtonSendsTheTakersBeforeSwitching)
     // Outside a room the screen sends its own takers; a local user left in
     // the game context by an earlier test would send his record's instead.
     CGameContext::GetInstance()->Reset();
+    CGameContext::GetInstance()->RemoveAllUsers();
     RegisterLobbyScreens();
     RegisterAfcLobbyStandIn();
     CGameContext::GetInstance()->gameType = 2;
