@@ -3,6 +3,7 @@
 // Korean region, the lobby's main pane as the root, a host whose answers the
 // test sets, a connection that records every message, a scripted modal loop
 // and a fake clock.
+#include "client/ui/notice/webctrl.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendstore.h"
 #include "client/data/managers/useritems.h"
@@ -210,6 +211,8 @@ protected:
         SetCtrlEffectPlayer([](int) {});
         loop.InstallModalLoop();
         SetHeadlessBoxAnswering(false);
+        // Layouts with "web" elements build them as the program does.
+        RegisterWebCtrl();
     }
     void TearDown() override
     {

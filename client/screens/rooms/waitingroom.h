@@ -457,8 +457,8 @@ enum : int {
     kWrWebPanelB = 5,
     kWrNotice = 6,
     kWrClubTour = 7,
-    // Co-op schedule: the small schedule of a co-op run (after the title).
-    kWrCoopSchedule = 9,
+    // The small schedule of a co-op run.
+    kWrCoopSchedule = 8,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1

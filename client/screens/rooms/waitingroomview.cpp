@@ -2,6 +2,7 @@
 // team picker, the seat cards with their pings, seat moves, the user menu
 // and user information, and the invitations sent on entry.
 #include "client/screens/rooms/waitingroom.h"
+#include "client/ui/notice/webctrl.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -975,8 +976,6 @@ void CWaitingRoomPane::ShowWebPanels()
     const int nation = LobbyHost().Nation();
     const SWebPanelChoice choice =
         ChooseWebPanels(nation, m_model.info.multiPlay != 0, CGameContext::GetInstance()->IsCoopMatch());
-    // No embedded browser here: both panels stay hidden; the choice and its
-    // address are logged when they change.
     ViewShowChild(kWrWebPanelA, false);
     ViewShowChild(kWrWebPanelB, false);
     std::string said = "none";
@@ -985,6 +984,13 @@ void CWaitingRoomPane::ShowWebPanels()
         std::optional<std::string> url;
         if (GMDataForClient::GetInstance()->FindWebBannerUrl(static_cast<std::uint8_t>(choice.banner), address))
             url = BannerUrl(address, AnsiCodePageOfNation(nation));
+        // The chosen panel shows the banner's page; without an address it
+        // stays hidden.
+        if (url)
+            if (auto* web = dynamic_cast<CWebCtrl*>(GetChildByIndex(choice.panel))) {
+                ViewShowChild(choice.panel, true);
+                web->Navigate(std::u16string(url->begin(), url->end()));
+            }
         said = "panel " + std::to_string(choice.panel) + (url ? " " + *url : std::string(" without an address"));
     }
     if (said != m_webPanels) {
