@@ -485,6 +485,11 @@ enum : int {
     kWrSideBadge = 12,
     // The co-op league widgets of the opposing card: 24 to 27, the
     // difficulty picture 25 and the league name 27.
+    // The club league tour's texts of the away card: 20 to 23, the title
+    // 21 and the conquest count 23.
+    kWrClubTourFirst = 20,
+    kWrClubTourTitle = 21,
+    kWrClubTourCount = 23,
     kWrCoopLeagueFirst = 24,
     kWrCoopLeaguePicture = 25,
     kWrCoopLeagueName = 27,
@@ -694,6 +699,9 @@ private:
     void ShowCoopLeagueInfo();
     // In a co-op match the home card's member rows, one per seat of team 0.
     void ShowCoopMembers();
+    // The away card's club league tour texts, shown in tour rooms only:
+    // the tour's title from the club model and its conquest count.
+    void ShowClubTourTexts();
     // Each side's deck panel with its lead's active decks, in the rooms
     // that show them.
     void RefreshSideDecks();

@@ -2,6 +2,7 @@
 // the local network information, the popular-team notice, the settings
 // combos, the team picker, pings on the seat cards, seat moves, the user
 // menu's kick and the invitations; a 10 000-message soak.
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/gmdata.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
@@ -1229,4 +1230,27 @@ TEST_F(waitingroom_Pane, TheRegionsBannerPanelShowsTheOperatorsPage)
     EXPECT_EQ(views[1]->navigations, std::vector<std::u16string> {u"https://banner.example/multi"});
     gm->m_data.RemoveKey(9001);
     gm->m_data.RemoveKey(9002);
+}
+
+// A club league tour room shows the away card's tour texts: the club
+// model's title (a space, the stage, one "+" per conquest up to three) and
+// the conquest count; other rooms hide them.
+TEST_F(waitingroom_Pane, TheTourRoomShowsTheClubsTourTitleAndConquests)
+{
+    struct CStageHost : IClubModelHost {
+        std::u16string TourStageName(std::int32_t) override { return u"아시아"; }
+    } stages;
+    CClubManager_Client* club = CClubManager_Client::GetInstance();
+    club->SetHost(&stages);
+    club->Room().values[0] = 5;
+    Feed(RoomOf(6, 0, false, 1001));
+    for (int child = 20; child <= 23; ++child)
+        EXPECT_TRUE(At({1, 1, 1, 0, child})->IsVisible()) << child;
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 21}))->GetText(), u" 아시아+++");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 23}))->GetText(), u"5");
+    Feed(RoomOf(0, 0, false, 1001));
+    for (int child = 20; child <= 23; ++child)
+        EXPECT_FALSE(At({1, 1, 1, 0, child})->IsVisible()) << child;
+    club->Room().values[0] = 0;
+    club->SetHost(nullptr);
 }

@@ -3,6 +3,7 @@
 // and user information, and the invitations sent on entry.
 #include "client/screens/rooms/waitingroom.h"
 #include "client/ui/notice/webctrl.h"
+#include "client/data/managers/clubmanager.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -1041,6 +1042,27 @@ void CWaitingRoomPane::ShowCoopMembers()
         said += u ? (ready ? 'R' : 'U') : '-';
     }
     LogInfo("[CWaitingRoomPane] co-op members %s", said.c_str());
+}
+
+void CWaitingRoomPane::ShowClubTourTexts()
+{
+    const bool tour = m_model.settings.kind == 6;
+    std::vector<int> at {kWrTeamView, 1, kWrSidePanel, kWrSideCard, kWrClubTourFirst};
+    for (int child = kWrClubTourFirst; child <= kWrClubTourCount; ++child) {
+        at.back() = child;
+        ViewShow(PaneAt(at), tour);
+    }
+    if (!tour)
+        return;
+    CClubManager_Client* club = CClubManager_Client::GetInstance();
+    // Empty when the tour table lacks the club's tour league.
+    const std::u16string title = club->GetTourPlaceText();
+    if (!title.empty()) {
+        at.back() = kWrClubTourTitle;
+        SetPaneText(PaneAt(at), title);
+    }
+    at.back() = kWrClubTourCount;
+    SetPaneText(PaneAt(at), LobbyFormat(u"%d", club->Room().ConquestLevel()));
 }
 
 void CWaitingRoomPane::ShowCoopLeagueInfo()
