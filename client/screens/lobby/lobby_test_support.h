@@ -3,6 +3,7 @@
 // Korean region, the lobby's main pane as the root, a host whose answers the
 // test sets, a connection that records every message, a scripted modal loop
 // and a fake clock.
+#include "client/ui/notice/webctrl.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendstore.h"
 #include "client/data/managers/useritems.h"
@@ -71,7 +72,7 @@ public:
     bool HasRoomFlagsAB() override { return false; }
     std::uint32_t TeamPoints() override { return teamPoints; }
     std::vector<std::u16string> AccountManagers() override { return managers; }
-    int MySlot() override { return 'M'; }
+    int MySlot() override { return slot; }
     bool TeamHasGoalkeeper() override { return goalkeeper; }
     bool TeamValues(std::uint32_t& later, std::uint32_t& earlier) override
     {
@@ -118,6 +119,7 @@ public:
     std::uint32_t lp = 1234567, gp = 5000, version = 0, teamPoints = 0;
     std::uint16_t stars = 7;
     int trainees = 0, level = 2, gameType = 9, invites = 1, contracts = 1, serverKind = 0, channelKind = 0;
+    int slot = 'M';
     int quickStartResult = 4;
     std::map<std::uint32_t, std::int64_t> owned;
     std::set<int> events;
@@ -209,6 +211,8 @@ protected:
         SetCtrlEffectPlayer([](int) {});
         loop.InstallModalLoop();
         SetHeadlessBoxAnswering(false);
+        // Layouts with "web" elements build them as the program does.
+        RegisterWebCtrl();
     }
     void TearDown() override
     {

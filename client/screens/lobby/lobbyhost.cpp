@@ -11,7 +11,9 @@
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/instantplayer.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/shop.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -169,7 +171,16 @@ std::int64_t ILobbyHost::OwnedItemCount(std::uint32_t code)
     return item && item->ItemCode() == code ? item->Count() : -1;
 }
 
-SYSTEMTIME ILobbyHost::ShopNewItemsDate() { return SYSTEMTIME {}; }
+// The catalogue's latest sale start among its listed products, which the
+// product lists' rebuild keeps.
+SYSTEMTIME ILobbyHost::ShopNewItemsDate()
+{
+    CShop* shop = CShop::Published();
+    if (!shop)
+        return SYSTEMTIME {};
+    std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
+    return shop->m_latestStart;
+}
 bool ILobbyHost::HasOwnClub() { return CClubManager_Client::GetInstance()->IsMember(); }
 
 bool ILobbyHost::IsPCRoom()
@@ -221,7 +232,16 @@ bool ILobbyHost::HasRoomFlagsAB()
 }
 
 int ILobbyHost::MySlot() { return CGameContext::GetInstance()->GetMySlot(); }
-bool ILobbyHost::TeamHasGoalkeeper() { return true; }
+bool ILobbyHost::TeamHasGoalkeeper()
+{
+    INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
+    if (!team)
+        return true;
+    for (auto const& entry : team->Players)
+        if (entry.value && entry.value->value.PositionCodes[0] == 0)
+            return true;
+    return false;
+}
 
 bool ILobbyHost::TeamValues(std::uint32_t& later, std::uint32_t& earlier)
 {

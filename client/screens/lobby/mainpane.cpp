@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/cards/cardpane.h"
 #include "client/screens/login/accountpane.h"
 #include "client/screens/lobby/modehooks.h"
 #include "client/screens/login/exitdialog.h"
@@ -116,8 +117,19 @@ SLobbyScreen ClassifyMainScreen(CPane* screen)
     s.wcPvpRoom = is(EMainScreen::WorldCupPVPRoom);
     s.club = is(EMainScreen::Club);
     s.coop = is(EMainScreen::Coop);
-    // The result, card, battle, credit, world-cup PvE selection and super
-    // tournament screens register no switch yet: never current.
+    s.card = Is<CCardPane>(screen);
+    s.battle = is(EMainScreen::BattleGame) || IsPaneOfClass(screen, EPaneClass::BattleSimulation);
+    s.superRoom = is(EMainScreen::SuperTournamentRoom);
+    s.wcPveSelect = IsPaneOfClass(screen, EPaneClass::WorldCupPvESelect);
+    // A result screen opened before a match counts; one opened after it
+    // only in a seat of a side (not 'M', at most 100, a multiple of 5).
+    if (IsPaneOfClass(screen, EPaneClass::ResultScreen)) {
+        const int slot = h.MySlot();
+        const bool seated = slot != 'M' && slot <= 100 && slot % 5 == 0;
+        s.result = !IsPaneOfClass(screen, EPaneClass::AfterMatchResultScreen) || seated;
+    }
+    // The credits screen is CDevelopPane (develop): no other credit screen
+    // exists, so `credit` stays false.
     s.lobby = h.InLobby();
     s.hasTeam = h.HasLeague() && h.TeamId() != 0;
     s.coopGame = h.GameType() == 6;

@@ -2,6 +2,9 @@
 // screens, the skins, the currencies and badges, the play-time warning, the
 // clicks and the hover menus.
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/bridge/gamecontext.h"
+#include "client/data/managers/instantplayer.h"
+#include "client/data/managers/shop.h"
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/matchsimulation.h"
 #include "client/screens/lobby/playmenus.h"
@@ -120,6 +123,56 @@ TEST_F(lobbymain_Pane, EachScreenShowsItsButtons)
                 got.push_back(kMainBtnExit + i);
         EXPECT_EQ(got, c.shown) << c.name;
     }
+}
+
+// The screens the classifier reads by class: the result screen by when it
+// opened and the user's seat, the battle screens, the super tournament room
+// and the World Cup single-player choice.
+TEST_F(lobbymain_Pane, TheResultBattleRoomAndChoiceScreensAreKnownByClass)
+{
+    using CResultStandIn = CStandIn<5>;
+    using CAfterMatchStandIn = CStandIn<6>;
+    using CBattleSimStandIn = CStandIn<7>;
+    using CChoiceStandIn = CStandIn<8>;
+    using CSuperRoomStandIn = CStandIn<9>;
+    SetPaneClassTest(EPaneClass::ResultScreen,
+                     [](CPane const* p) { return IsPaneOfClass<CResultStandIn>(p) || IsPaneOfClass<CAfterMatchStandIn>(p); });
+    SetPaneClassTest(EPaneClass::AfterMatchResultScreen, &IsPaneOfClass<CAfterMatchStandIn>);
+    SetPaneClassTest(EPaneClass::BattleSimulation, &IsPaneOfClass<CBattleSimStandIn>);
+    SetPaneClassTest(EPaneClass::WorldCupPvESelect, &IsPaneOfClass<CChoiceStandIn>);
+    RegisterMainScreenSwitch(EMainScreen::SuperTournamentRoom, &IsPaneOfClass<CSuperRoomStandIn>,
+                             &MakeScreen<CSuperRoomStandIn>);
+    ZRef<CPane> before = new CResultStandIn(), after = new CAfterMatchStandIn(), battle = new CBattleSimStandIn(),
+                choice = new CChoiceStandIn(), room = new CSuperRoomStandIn();
+    struct Case {
+        CPane* screen;
+        int slot;
+        bool result, battle, choice, room;
+    } const cases[] = {
+        {before.get(), 'M', true, false, false, false},  {after.get(), 'M', false, false, false, false},
+        {after.get(), 10, true, false, false, false},    {after.get(), 0, true, false, false, false},
+        {after.get(), 7, false, false, false, false},    {after.get(), 105, false, false, false, false},
+        {after.get(), 100, true, false, false, false},   {battle.get(), 'M', false, true, false, false},
+        {choice.get(), 'M', false, false, true, false},  {room.get(), 'M', false, false, false, true},
+    };
+    for (Case const& c : cases) {
+        host.slot = c.slot;
+        const SLobbyScreen s = ClassifyMainScreen(c.screen);
+        EXPECT_EQ(s.result, c.result) << c.slot;
+        EXPECT_EQ(s.battle, c.battle);
+        EXPECT_EQ(s.wcPveSelect, c.choice);
+        EXPECT_EQ(s.superRoom, c.room);
+    }
+    // The shop button stays off the battle, choice and room screens.
+    bool shown[9];
+    SLobbyScreen s = ClassifyMainScreen(battle.get());
+    s.hasTeam = true;
+    MenuButtonsShown(s, shown);
+    EXPECT_FALSE(shown[3]);
+    for (EPaneClass k : {EPaneClass::ResultScreen, EPaneClass::AfterMatchResultScreen, EPaneClass::BattleSimulation,
+                         EPaneClass::WorldCupPvESelect})
+        SetPaneClassTest(k, nullptr);
+    RegisterMainScreenSwitch(EMainScreen::SuperTournamentRoom, nullptr, nullptr);
 }
 
 TEST_F(lobbymain_Pane, TheLeagueScreenLaysOutItsRowWithoutGaps)
@@ -416,3 +469,36 @@ TEST(lobbymain_Layouts, XmlwfAcceptsEveryLobbyLayout)
 }
 
 } // namespace
+
+// The program's own host reads the goalkeeper from the game context's own
+// team and the shop badge's date from the catalogue's latest sale start.
+TEST(lobbyhost_Session, TheGoalkeeperAndTheShopsNewItemsDateComeFromTheirOwners)
+{
+    ILobbyHost real;
+    CGameContext* gc = CGameContext::GetInstance();
+    ZRef<INSTANTTEAM> kept = gc->ownTeam;
+    gc->ownTeam = nullptr;
+    EXPECT_TRUE(real.TeamHasGoalkeeper()) << "no team: nothing to warn about";
+    gc->ownTeam = new INSTANTTEAM();
+    auto add = [&](std::int32_t id, std::int16_t position) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PositionCodes[0] = position;
+        p->value.PositionCodes[1] = 0; // only the first code counts
+        gc->ownTeam->Players.SetAt(id, p);
+    };
+    add(1, 12);
+    add(2, 25);
+    EXPECT_FALSE(real.TeamHasGoalkeeper());
+    add(3, 0);
+    EXPECT_TRUE(real.TeamHasGoalkeeper());
+    gc->ownTeam = kept;
+
+    CShop* shop = CShop::GetInstance();
+    const SYSTEMTIME keptDate = shop->m_latestStart;
+    shop->m_latestStart = SYSTEMTIME {2026, 11, 0, 28, 9, 30, 0, 0};
+    const SYSTEMTIME d = real.ShopNewItemsDate();
+    EXPECT_EQ(d.wYear, 2026);
+    EXPECT_EQ(d.wMonth, 11);
+    EXPECT_EQ(d.wDay, 28);
+    shop->m_latestStart = keptDate;
+}

@@ -6,6 +6,7 @@
 
 #include "client/core/app/log.h"
 #include "client/data/managers/clientutil.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
@@ -209,9 +210,17 @@ std::uint32_t IMakeTeamHost::CurrentTeam()
     ILobbyHost& h = LobbyHost();
     return h.HasLeague() ? static_cast<std::uint32_t>(h.TeamId()) : 0;
 }
-// The session's team-change marker is not held by a landed record yet.
-std::uint32_t IMakeTeamHost::TeamChangeMarker() { return 0; }
-void IMakeTeamHost::ClearTeamChangeMarker() {}
+// The session's item in use: the team-change item's use sets it before the
+// world map opens.
+std::uint32_t IMakeTeamHost::TeamChangeMarker() { return CMyInfo::GetInstance()->m_itemInUse; }
+// Only the team change's: the dream-team coupon's use runs on the
+// player-exchange screen and keeps its own.
+void IMakeTeamHost::ClearTeamChangeMarker()
+{
+    std::uint32_t& inUse = CMyInfo::GetInstance()->m_itemInUse;
+    if (inUse == kTeamChangeItem)
+        inUse = 0;
+}
 std::vector<std::int32_t> IMakeTeamHost::Leagues()
 {
     std::vector<std::int32_t> out;

@@ -4,6 +4,7 @@
 #include "client/screens/maketeam/maketeam.h"
 #include "client/screens/lobby/invenslot.h"
 
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/screens/lobby/leaguejump.h"
@@ -532,3 +533,21 @@ TEST(maketeam_Regions, EachNationCodeHasItsRegion)
 }
 
 } // namespace
+
+// The program's host reads the marker that the team-change item's use
+// sets in the session, and clears only that item's: the dream-team
+// coupon's use keeps its own.
+TEST(maketeam_Host, TheMarkerIsTheSessionsItemInUse)
+{
+    IMakeTeamHost real;
+    std::uint32_t& inUse = CMyInfo::GetInstance()->m_itemInUse;
+    const std::uint32_t kept = inUse;
+    inUse = kTeamChangeItem;
+    EXPECT_EQ(real.TeamChangeMarker(), kTeamChangeItem);
+    real.ClearTeamChangeMarker();
+    EXPECT_EQ(inUse, 0u);
+    inUse = 401200;
+    real.ClearTeamChangeMarker();
+    EXPECT_EQ(inUse, 401200u);
+    inUse = kept;
+}

@@ -2,6 +2,7 @@
 // countdown, the leave protocol and the routing back to the lobbies.
 #include "client/screens/results/resultpane.h"
 #include "client/screens/results/battlegamepane.h"
+#include "client/screens/results/battlesimulation.h"
 #include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/rewardpopup.h"
 #include "client/screens/results/userlists.h"
@@ -1178,6 +1179,12 @@ void RegisterResultScreens()
     RegisterCoopRewardFinder();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
     SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
+    SetPaneClassTest(EPaneClass::ResultScreen, &IsPaneOfClass<CResultPane>);
+    SetPaneClassTest(EPaneClass::AfterMatchResultScreen, [](CPane const* p) {
+        auto const* r = dynamic_cast<CResultPane const*>(p);
+        return r && r->AfterMatch();
+    });
+    SetPaneClassTest(EPaneClass::BattleSimulation, &IsPaneOfClass<CBattleSimulationPane>);
     RegisterScreenKind("CResultPane", &IsPaneOfClass<CResultPane>, [](CPane const* p) {
         CGameContext const* gc = CGameContext::GetInstance();
         return ResultScreenKind(static_cast<CResultPane const*>(p)->AfterMatch(), gc->IsFirstRoomState(),

@@ -457,8 +457,8 @@ enum : int {
     kWrWebPanelB = 5,
     kWrNotice = 6,
     kWrClubTour = 7,
-    // Co-op schedule: the small schedule of a co-op run (after the title).
-    kWrCoopSchedule = 9,
+    // The small schedule of a co-op run.
+    kWrCoopSchedule = 8,
 };
 // In a side {1,s}: the side panel {1,s,1}; in it the team panel {1,s,1,0},
 // the seat cards {1,s,1,2} (by set-up: 0 single, 1 double, 2 the 2 VS 1
@@ -485,6 +485,11 @@ enum : int {
     kWrSideBadge = 12,
     // The co-op league widgets of the opposing card: 24 to 27, the
     // difficulty picture 25 and the league name 27.
+    // The club league tour's texts of the away card: 20 to 23, the title
+    // 21 and the conquest count 23.
+    kWrClubTourFirst = 20,
+    kWrClubTourTitle = 21,
+    kWrClubTourCount = 23,
     kWrCoopLeagueFirst = 24,
     kWrCoopLeaguePicture = 25,
     kWrCoopLeagueName = 27,
@@ -694,6 +699,9 @@ private:
     void ShowCoopLeagueInfo();
     // In a co-op match the home card's member rows, one per seat of team 0.
     void ShowCoopMembers();
+    // The away card's club league tour texts, shown in tour rooms only:
+    // the tour's title from the club model and its conquest count.
+    void ShowClubTourTexts();
     // Each side's deck panel with its lead's active decks, in the rooms
     // that show them.
     void RefreshSideDecks();

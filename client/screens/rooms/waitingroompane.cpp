@@ -760,6 +760,7 @@ void CWaitingRoomPane::OnUpdate()
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     DrawSeatCards();
     ShowCoopMembers();
+    ShowClubTourTexts();
     DrawSidePanels();
     RefreshSideDecks();
     // The bracket's slots, lines and badges.

@@ -2,6 +2,9 @@
 // the local network information, the popular-team notice, the settings
 // combos, the team picker, pings on the seat cards, seat moves, the user
 // menu's kick and the invitations; a 10 000-message soak.
+#include "client/data/managers/clubmanager.h"
+#include "client/data/managers/gmdata.h"
+#include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
 
 #include "client/core/app/log.h"
@@ -1188,4 +1191,66 @@ TEST_F(waitingroom_Pane, CoopMembersShowOneRowPerHomeSeatOfTheSetup)
     room->OnUpdate();
     EXPECT_FALSE(shown({1, 0, 1, 2, 3}));
     EXPECT_TRUE(shown({1, 0, 1, 2, 0}));
+}
+
+// Outside the home regions the room's banner panel shows the operator's
+// banner page: number 2 on panel 4 in a plain room, number 1 on panel 5 in
+// a multi-play room; a banner the operator data lack leaves both hidden.
+TEST_F(waitingroom_Pane, TheRegionsBannerPanelShowsTheOperatorsPage)
+{
+    host.nation = 4;
+    GMDataForClient* gm = GMDataForClient::GetInstance();
+    auto banner = [&](long key, std::uint8_t type, char16_t const* url) {
+        ZRef<CGMWebBannerData> b = new CGMWebBannerData();
+        b->m_type = type;
+        b->m_show = true;
+        b->m_url = url;
+        gm->m_data.SetAt(key, ZRef<CGMManipulatedData>(b.get()));
+    };
+    banner(9001, 2, u"http://banner.example/room a");
+    CRecordingWebView* views[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* web = dynamic_cast<CWebCtrl*>(At({kWrWebPanelA + i}));
+        ASSERT_NE(web, nullptr) << "the layout's child " << kWrWebPanelA + i << " is a web panel";
+        auto view = std::make_unique<CRecordingWebView>();
+        views[i] = view.get();
+        web->AttachView(std::move(view));
+    }
+    Feed(RoomOf(0, 0, false, 1001));
+    EXPECT_TRUE(At({kWrWebPanelA})->IsVisible());
+    EXPECT_FALSE(At({kWrWebPanelB})->IsVisible());
+    EXPECT_EQ(views[0]->navigations, std::vector<std::u16string> {u"http://banner.example/room%20a"});
+    // The multi-play room wants banner 1, which the data lack.
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_FALSE(At({kWrWebPanelA})->IsVisible());
+    EXPECT_FALSE(At({kWrWebPanelB})->IsVisible());
+    banner(9002, 1, u"https://banner.example/multi");
+    Feed(RoomOf(0, 0, true, 1001));
+    EXPECT_TRUE(At({kWrWebPanelB})->IsVisible());
+    EXPECT_EQ(views[1]->navigations, std::vector<std::u16string> {u"https://banner.example/multi"});
+    gm->m_data.RemoveKey(9001);
+    gm->m_data.RemoveKey(9002);
+}
+
+// A club league tour room shows the away card's tour texts: the club
+// model's title (a space, the stage, one "+" per conquest up to three) and
+// the conquest count; other rooms hide them.
+TEST_F(waitingroom_Pane, TheTourRoomShowsTheClubsTourTitleAndConquests)
+{
+    struct CStageHost : IClubModelHost {
+        std::u16string TourStageName(std::int32_t) override { return u"아시아"; }
+    } stages;
+    CClubManager_Client* club = CClubManager_Client::GetInstance();
+    club->SetHost(&stages);
+    club->Room().values[0] = 5;
+    Feed(RoomOf(6, 0, false, 1001));
+    for (int child = 20; child <= 23; ++child)
+        EXPECT_TRUE(At({1, 1, 1, 0, child})->IsVisible()) << child;
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 21}))->GetText(), u" 아시아+++");
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({1, 1, 1, 0, 23}))->GetText(), u"5");
+    Feed(RoomOf(0, 0, false, 1001));
+    for (int child = 20; child <= 23; ++child)
+        EXPECT_FALSE(At({1, 1, 1, 0, child})->IsVisible()) << child;
+    club->Room().values[0] = 0;
+    club->SetHost(nullptr);
 }

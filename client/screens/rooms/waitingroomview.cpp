@@ -2,6 +2,8 @@
 // team picker, the seat cards with their pings, seat moves, the user menu
 // and user information, and the invitations sent on entry.
 #include "client/screens/rooms/waitingroom.h"
+#include "client/ui/notice/webctrl.h"
+#include "client/data/managers/clubmanager.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -975,8 +977,6 @@ void CWaitingRoomPane::ShowWebPanels()
     const int nation = LobbyHost().Nation();
     const SWebPanelChoice choice =
         ChooseWebPanels(nation, m_model.info.multiPlay != 0, CGameContext::GetInstance()->IsCoopMatch());
-    // No embedded browser here: both panels stay hidden; the choice and its
-    // address are logged when they change.
     ViewShowChild(kWrWebPanelA, false);
     ViewShowChild(kWrWebPanelB, false);
     std::string said = "none";
@@ -985,6 +985,13 @@ void CWaitingRoomPane::ShowWebPanels()
         std::optional<std::string> url;
         if (GMDataForClient::GetInstance()->FindWebBannerUrl(static_cast<std::uint8_t>(choice.banner), address))
             url = BannerUrl(address, AnsiCodePageOfNation(nation));
+        // The chosen panel shows the banner's page; without an address it
+        // stays hidden.
+        if (url)
+            if (auto* web = dynamic_cast<CWebCtrl*>(GetChildByIndex(choice.panel))) {
+                ViewShowChild(choice.panel, true);
+                web->Navigate(std::u16string(url->begin(), url->end()));
+            }
         said = "panel " + std::to_string(choice.panel) + (url ? " " + *url : std::string(" without an address"));
     }
     if (said != m_webPanels) {
@@ -1035,6 +1042,27 @@ void CWaitingRoomPane::ShowCoopMembers()
         said += u ? (ready ? 'R' : 'U') : '-';
     }
     LogInfo("[CWaitingRoomPane] co-op members %s", said.c_str());
+}
+
+void CWaitingRoomPane::ShowClubTourTexts()
+{
+    const bool tour = m_model.settings.kind == 6;
+    std::vector<int> at {kWrTeamView, 1, kWrSidePanel, kWrSideCard, kWrClubTourFirst};
+    for (int child = kWrClubTourFirst; child <= kWrClubTourCount; ++child) {
+        at.back() = child;
+        ViewShow(PaneAt(at), tour);
+    }
+    if (!tour)
+        return;
+    CClubManager_Client* club = CClubManager_Client::GetInstance();
+    // Empty when the tour table lacks the club's tour league.
+    const std::u16string title = club->GetTourPlaceText();
+    if (!title.empty()) {
+        at.back() = kWrClubTourTitle;
+        SetPaneText(PaneAt(at), title);
+    }
+    at.back() = kWrClubTourCount;
+    SetPaneText(PaneAt(at), LobbyFormat(u"%d", club->Room().ConquestLevel()));
 }
 
 void CWaitingRoomPane::ShowCoopLeagueInfo()

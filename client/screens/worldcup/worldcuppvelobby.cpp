@@ -22,6 +22,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -817,6 +818,9 @@ int CWorldCupPvELobbyPane::OnAppEvent2049(std::uint32_t)
 void RegisterWorldCupPveScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::WorldCupPvELobby, &IsPaneOfClass<CWorldCupPvELobbyPane>, &PlNewLobby);
+    SetPaneClassTest(EPaneClass::WorldCupPvESelect, [](CPane const* p) {
+        return dynamic_cast<CWorldCupPvETeamSelectPane const*>(p) || dynamic_cast<CWorldCupPvEGroupSelectPane const*>(p);
+    });
     PlRegisterFinder<CWorldCupPvETeamSelectPane>("wcteamselect");
     PlRegisterFinder<CWorldCupPvEGroupSelectPane>("wcgroupselect");
     PlRegisterFinder<CWorldCupPvELobbyPane>("wcpvelobby");

@@ -42,6 +42,13 @@ enum class EPaneClass {
     LeaguePlay,
     MultiPlay,
     TeamFormation,
+    // The screens the lobby's root pane lays its button row out for: the
+    // result screen (any, and one opened after a match), the battle
+    // simulation and the World Cup single-player team and group choice.
+    ResultScreen,
+    AfterMatchResultScreen,
+    BattleSimulation,
+    WorldCupPvESelect,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);
