@@ -592,7 +592,7 @@ if [ "$walk" = coop ]; then
     # back command leaves the room.
     "coopend@340x140+342+310|mark coop end notice|key 13|최소 인원수 부족으로|협동플레이를 진행할 수 없습니다"
     # The kick button's question over the room (Enter answers OK).
-    "coopkick@340x140+342+310|mark coop kick|key 13|강제 추방하시겠습니까"
+    "coopkick@300x30+362+348|mark coop kick|key 13|최감독|강제|하시겠습니까"
   )
 fi
 # ---- (end of the co-op league screen's walk)
