@@ -8,7 +8,8 @@ std::string CommandOutput(std::string const& command, int* status)
 {
     std::string out;
     int ended = -1;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    const std::string line = "exec </dev/null\n" + command;
+    if (std::FILE* pipe = popen(line.c_str(), "r")) {
         char buffer[65536];
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
             out.append(buffer, n);
@@ -21,6 +22,13 @@ std::string CommandOutput(std::string const& command, int* status)
     if (status)
         *status = ended;
     return out;
+}
+
+bool CommandSucceeds(std::string const& command)
+{
+    int status = -1;
+    CommandOutput(command + " >/dev/null 2>&1", &status);
+    return status == 0;
 }
 
 std::vector<std::string> OutputLines(std::string const& text)

@@ -5,11 +5,18 @@
 
 // Runs `command` through the shell and returns everything it writes to
 // standard output (bytes as they come, binary included; standard error
-// goes where the test's goes unless the command redirects it). With
+// goes where the test's goes unless the command redirects it). Its
+// standard input is empty: a tool that reads commands from there (ffmpeg
+// does, unless told not to) would otherwise take whatever the test run's
+// input holds, on a terminal or a pipe, as keys. With
 // `status`, also how the shell ended: its exit code, 128 plus the signal
 // number when a signal ended it (the shell's own convention), or -1 when
 // the shell could not be started or waited for.
 std::string CommandOutput(std::string const& command, int* status = nullptr);
+
+// Runs `command` through the shell with nothing on its standard input and
+// its output and errors dropped; true when it ended with code 0.
+bool CommandSucceeds(std::string const& command);
 
 // The text cut into lines, each with its line end kept; a last line
 // without an end is a line too.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 std::string Numbers(int last)
@@ -35,6 +37,28 @@ TEST(CommandOutput, OutputAndStatus)
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(CommandOutput(c.command), c.output) << c.name << " (no status asked)";
     }
+}
+
+// A tool that reads keys from its standard input (ffmpeg) once took a
+// stray line on the test run's input as commands and failed its check.
+TEST(CommandOutput, TheCommandsInputIsEmptyWhateverTheTestsInputHolds)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "keys\n", 5), 5);
+    close(fds[1]);
+    const int saved = dup(0);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(dup2(fds[0], 0), 0);
+    close(fds[0]);
+    const std::string read = CommandOutput("cat");
+    const bool lineRead = CommandSucceeds("read line");
+    dup2(saved, 0);
+    close(saved);
+    EXPECT_EQ(read, "");
+    EXPECT_FALSE(lineRead);
+    EXPECT_TRUE(CommandSucceeds("true"));
+    EXPECT_FALSE(CommandSucceeds("echo noise; exit 2"));
 }
 
 TEST(OutputLines, KeepsLineEnds)

@@ -28,7 +28,6 @@ std::string Slurp(std::filesystem::path const& p)
     return s.str();
 }
 
-bool Shell(std::string const& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::vector<std::int16_t> Raw(std::string const& command)
 {
@@ -39,7 +38,7 @@ std::vector<std::int16_t> Raw(std::string const& command)
     return out;
 }
 
-bool Tools() { return Shell("command -v sox && command -v lame && command -v ffmpeg && command -v mpg123"); }
+bool Tools() { return CommandSucceeds("command -v sox && command -v lame && command -v ffmpeg && command -v mpg123"); }
 
 // A tiny mono 16-bit WAV of `frames` frames, every sample `value`.
 std::string FlatWav(int frames, std::int16_t value, int rate = 22050)
@@ -90,9 +89,9 @@ protected:
         folder = std::make_unique<TestProgramFolder>("sound");
         work = folder->dir / "work";
         std::filesystem::create_directories(work);
-        ASSERT_TRUE(Shell("sox -n -r 22050 -c 1 -b 16 " + (work / "tone.wav").string() + " synth 0.25 sine 440 vol 0.5"));
+        ASSERT_TRUE(CommandSucceeds("sox -n -r 22050 -c 1 -b 16 " + (work / "tone.wav").string() + " synth 0.25 sine 440 vol 0.5"));
         for (char const* t : {"abc", "two", "three"})
-            ASSERT_TRUE(Shell("sox -n -r 22050 -c 2 " + (work / t).string() + ".wav synth 0.3 sine 330 && lame --quiet -b 64 " +
+            ASSERT_TRUE(CommandSucceeds("sox -n -r 22050 -c 2 " + (work / t).string() + ".wav synth 0.3 sine 330 && lame --quiet -b 64 " +
                             (work / t).string() + ".wav " + (work / t).string() + ".mp3"));
     }
     void Build(int missing = -1)

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool RecorderShell(std::string const& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 std::string RecorderOutput(std::string const& command) { return CommandOutput(command + " 2>&1"); }
 
 std::vector<std::uint8_t> RecorderFile(fs::path const& path)
@@ -39,8 +38,8 @@ class movie_recorder : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        tools_ = RecorderShell("command -v sox") && RecorderShell("command -v ffmpeg") &&
-                 RecorderShell("command -v ffprobe") && RecorderShell("command -v python3");
+        tools_ = CommandSucceeds("command -v sox") && CommandSucceeds("command -v ffmpeg") &&
+                 CommandSucceeds("command -v ffprobe") && CommandSucceeds("command -v python3");
         if (!tools_)
             return;
         dir_ = fs::temp_directory_path() / ("ob2_movierec_" + std::to_string(std::random_device {}()));
@@ -59,7 +58,7 @@ protected:
         for (auto [name, args] : files) {
             std::string command = args;
             command.replace(command.find("{}"), 2, (dir_ / "wav" / name).string());
-            ASSERT_TRUE(RecorderShell(command)) << command;
+            ASSERT_TRUE(CommandSucceeds(command)) << command;
         }
     }
     static void TearDownTestSuite()
@@ -249,7 +248,7 @@ TEST_F(movie_recorder, ARecordingIsAValidMovieWithItsSoundTrack)
     // The sound track, extracted: as long as the video, fading out at the
     // end (the last tenth of a second against the body).
     const std::string wav = (dir_ / "m.wav").string();
-    ASSERT_TRUE(RecorderShell("ffmpeg -v error -i " + m + " -vn -c:a pcm_s16le -y " + wav));
+    ASSERT_TRUE(CommandSucceeds("ffmpeg -v error -i " + m + " -vn -c:a pcm_s16le -y " + wav));
     const double audio = std::atof(RecorderOutput("sox --i -D " + wav).c_str());
     EXPECT_NEAR(audio, video, 1.0 / 30.0);
     const auto rms = [&](const std::string& trim) {
@@ -263,7 +262,7 @@ TEST_F(movie_recorder, ARecordingIsAValidMovieWithItsSoundTrack)
 
     // Orientation and byte order: the marker decodes red and top-left.
     const fs::path frame = dir_ / "f.ppm";
-    ASSERT_TRUE(RecorderShell("ffmpeg -v error -i " + m + " -frames:v 1 -pix_fmt rgb24 -f image2 -y " +
+    ASSERT_TRUE(CommandSucceeds("ffmpeg -v error -i " + m + " -frames:v 1 -pix_fmt rgb24 -f image2 -y " +
                               frame.string()));
     const std::vector<std::uint8_t> ppm = RecorderFile(frame);
     ASSERT_GT(ppm.size(), 640u * 480u * 3u);

@@ -37,7 +37,6 @@ int FakeAddAudioSamples(const short* samples, int channels, int frames, int rate
     return 0;
 }
 
-bool Shell(std::string const& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string Output(std::string const& command) { return CommandOutput(command + " 2>&1"); }
 
@@ -91,7 +90,7 @@ class music_loop : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!Shell("command -v sox"))
+        if (!CommandSucceeds("command -v sox"))
             return;
         dir_ = fs::temp_directory_path() / ("ob2_musicloop_" + std::to_string(std::random_device {}()));
         fs::create_directories(dir_);
@@ -106,7 +105,7 @@ protected:
         for (auto [name, args] : files) {
             std::string command = std::string("sox -n ") + args;
             command.replace(command.find("{}"), 2, (dir_ / name).string());
-            ASSERT_TRUE(Shell(command)) << command;
+            ASSERT_TRUE(CommandSucceeds(command)) << command;
         }
     }
     static void TearDownTestSuite()

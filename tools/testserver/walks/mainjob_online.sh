@@ -276,10 +276,17 @@ if [ "$mode" = display ]; then
   # The match plays on in real time (a shoot-out after a draw, its kicks
   # in real time too): the display's run ends here, both programs closed
   # as a user closes them (the first termination ends the match, the next
-  # the program), as the display walk ends.
+  # the program), as the display walk ends. The host's termination ends
+  # the guest's match too (his link to the host is lost): on a busy machine
+  # the guest may reach his result screen before his own termination comes,
+  # and a program ended in the lobby with its script unfinished says so
+  # with the input script's own code (4) — expected here, where the match
+  # had ended before the termination.
   declare -A client_pid=([host]=$host [guest]=$guest)
+  declare -A ended_first=()
   for who in host guest; do
     sid=$(cat "$work/$who.sid")
+    grep -q '^BE: match ended: ' "$work/$who.out" && ended_first[$who]=1
     pkill -TERM -s "$sid"
     walk_until "the $who's match end on the termination" "${client_pid[$who]}" eval \
       "grep -q '^BE: match ended: ' '$work/$who.out' || ! pgrep -s '$sid' >/dev/null"
@@ -289,7 +296,13 @@ if [ "$mode" = display ]; then
   wait "$host"
   for who in host guest; do
     code=$(cat "$work/$who.code" 2>/dev/null)
-    case $code in 0 | 143) ;; *) fail "the $who ended with code ${code:-none} on the termination" ;; esac
+    expected="0 143"
+    [ -n "${ended_first[$who]:-}" ] && expected="0 143 4"
+    case " $expected " in *" ${code:-none} "*) ;; *) fail "the $who ended with code ${code:-none} on the termination" ;; esac
+    if [ "$code" = 4 ]; then
+      grep -q "the client ended before the script's end" "$work/$who.out" ||
+        fail "the $who ended with code 4 but did not say where its script stopped"
+    fi
     sid=$(cat "$work/$who.sid")
     pgrep -s "$sid" >/dev/null 2>&1 && fail "processes of the $who's session were left running"
   done
