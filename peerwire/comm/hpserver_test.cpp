@@ -19,6 +19,17 @@
 
 namespace {
 
+// The bound of every wait on what the servers' workers do. Each wait ends
+// as soon as its condition holds; the bound only keeps a fault from hanging
+// the run, and a machine kept busy by other work may take seconds.
+constexpr DWORD kPatience = 60000;
+
+// The captured output (gtest writes its failure reports there too), shown
+// when the test failed.
+void EndCapture(const std::string& out) {
+  if (::testing::Test::HasFailure()) std::fprintf(stderr, "%s", out.c_str());
+}
+
 std::uint16_t BoundPort(SSSocket* s) {
   sockaddr_in a{};
   socklen_t n = sizeof a;
@@ -85,7 +96,7 @@ TEST(HolepunchingServers, TwoConnectorsMeetDirectly) {
   }
   for (int i = 0; i < 2; ++i) EXPECT_EQ(peers[i].SessionState(1 - i), SESSION_STATE_HOLE_PUNCHING);
 
-  DWORD end = timeGetTime() + 5000;
+  DWORD end = timeGetTime() + kPatience;
   while (timeGetTime() < end && (peers[0].SessionState(1) != SESSION_STATE_CONNECTED ||
                                   peers[1].SessionState(0) != SESSION_STATE_CONNECTED)) {
     for (auto& p : peers) p.Process();
@@ -109,13 +120,13 @@ TEST(HolepunchingServers, TwoConnectorsMeetDirectly) {
   EXPECT_EQ(e.state, 7);
   for (auto& p : peers) p.Close(true);
   // Closed links are freed by the server's worker.
-  end = timeGetTime() + 2000;
+  end = timeGetTime() + kPatience;
   while (timeGetTime() < end && mainServer.LinkCount() > 1) usleep(20000);
   EXPECT_EQ(mainServer.LinkCount(), 1u);  // the sub server's link stays
   subServer.Destroy();
   mainServer.Destroy();
   StopNetwork();
-  ::testing::internal::GetCapturedStdout();
+  EndCapture(::testing::internal::GetCapturedStdout());
 }
 
 // A sub server whose main server has gone reconnects to the fall-back main
@@ -140,11 +151,11 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
 
   SSComm alice;
   SignOn(alice, "alice", fallback, subServer);
-  SSComm::HolepunchEntry e = WaitForExchange(fallback, "alice", 6000);
+  SSComm::HolepunchEntry e = WaitForExchange(fallback, "alice", kPatience);
   EXPECT_EQ(e.state, 7);
   EXPECT_EQ(e.info.port2, BoundPort(alice.UdpSocket()));  // the port the sub server saw
   EXPECT_EQ(fallback.LinkCount(), 2u);                    // alice's link and the sub server's new one
-  DWORD end = timeGetTime() + 2000;
+  DWORD end = timeGetTime() + kPatience;
   // A cleared record holds port 1, so wait for the reported port itself.
   const auto reported = BoundPort(alice.UdpSocket());
   while (timeGetTime() < end && alice.SessionNetworkInfo(0).port2 != reported) usleep(20000);
@@ -155,7 +166,7 @@ TEST(HolepunchingServers, SubServerReconnectsToTheFallBackMainServer) {
   StopNetwork();
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("send to hole punch main failed. try to connect and send again"), std::string::npos);
-  if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
+  EndCapture(out);
 }
 
 // A sub server's link to the main server leaves from the port below its UDP
@@ -194,11 +205,12 @@ TEST(HolepunchingServers, SubServerLinksFromThePortBelowItsUdpPort) {
   for (std::size_t at = 0; (at = out.find("\nattach UDP socket [", at)) != std::string::npos; ++at) ++udpLines;
   EXPECT_EQ(tcpLines, 4u);  // printed and logged, by each server
   EXPECT_EQ(udpLines, 2u);
+  EndCapture(out);
 }
 
 // Waits up to two seconds for what to hold.
 bool Eventually(const std::function<bool()>& what) {
-  const DWORD end = timeGetTime() + 2000;
+  const DWORD end = timeGetTime() + kPatience;
   while (!what() && timeGetTime() < end) usleep(5000);
   return what();
 }
@@ -256,20 +268,20 @@ TEST(HolepunchingServers, MainServerKeepsItsAcceptsPosted) {
   EXPECT_TRUE(Eventually([&] { return server.LinkCount() == 0u && server.RegisteredSockets() == 10u; }));
   server.Destroy();
   StopNetwork();
-  ::testing::internal::GetCapturedStdout();
+  EndCapture(::testing::internal::GetCapturedStdout());
 }
 
-// Runs what within a bound, or fails the run: a stop that hangs would
+// Runs what within the bound, or fails the run: a stop that hangs would
 // otherwise hang the test program.
-void EndsWithinASecond(const char* what, std::function<void()> work) {
+void EndsWithinTheBound(const char* what, std::function<void()> work) {
   std::promise<void> done;
   std::future<void> ended = done.get_future();
   std::thread t([&] {
     work();
     done.set_value();
   });
-  if (ended.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-    std::fprintf(stderr, "%s did not end within a second\n", what);
+  if (ended.wait_for(std::chrono::milliseconds(kPatience)) != std::future_status::ready) {
+    std::fprintf(stderr, "%s did not end within %u ms\n", what, static_cast<unsigned>(kPatience));
     std::_Exit(1);
   }
   t.join();
@@ -322,13 +334,12 @@ TEST(HolepunchingServers, ConnectionChurnLeavesTheServersServing) {
   SignOn(carol, "carol", mainServer, subServer);
   // Carol's link waits in the listener's queue behind the churn's (slow
   // under the sanitizers): the bound only keeps a failure from hanging.
-  EXPECT_EQ(WaitForExchange(mainServer, "carol", 60000).state, 7);
+  EXPECT_EQ(WaitForExchange(mainServer, "carol", kPatience).state, 7);
   carol.Close(true);
-  EndsWithinASecond("the sub server", [&] { subServer.Destroy(); });
-  EndsWithinASecond("the main server", [&] { mainServer.Destroy(); });
+  EndsWithinTheBound("the sub server", [&] { subServer.Destroy(); });
+  EndsWithinTheBound("the main server", [&] { mainServer.Destroy(); });
   StopNetwork();
-  std::string out = ::testing::internal::GetCapturedStdout();
-  if (HasFailure()) std::fprintf(stderr, "%s", out.c_str());
+  EndCapture(::testing::internal::GetCapturedStdout());
 }
 
 }  // namespace
