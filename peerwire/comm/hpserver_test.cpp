@@ -240,7 +240,11 @@ TEST(HolepunchingServers, MainServerKeepsItsAcceptsPosted) {
   close(silent);
   // The silent client's accept is replaced without becoming a link, and its
   // socket is let go.
-  EXPECT_TRUE(Eventually([&] { return server.AcceptsStarted() == 9u; }));
+  // The worker takes these steps one after another: the test waits for all
+  // of them (a busy machine shows the state between them).
+  EXPECT_TRUE(Eventually([&] {
+    return server.AcceptsStarted() == 9u && server.PostedAccepts() == 8u && server.RegisteredSockets() == 10u;
+  }));
   EXPECT_EQ(server.LinkCount(), 0u);
   EXPECT_EQ(server.PostedAccepts(), 8u);
   EXPECT_EQ(server.RegisteredSockets(), 10u);
@@ -249,7 +253,9 @@ TEST(HolepunchingServers, MainServerKeepsItsAcceptsPosted) {
   ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
   const char junk[4] = {1, 2, 3, 4};
   ASSERT_EQ(::send(client, static_cast<const void*>(junk), sizeof junk, MSG_NOSIGNAL), 4);
-  EXPECT_TRUE(Eventually([&] { return server.LinkCount() == 1u; }));
+  EXPECT_TRUE(Eventually([&] {
+    return server.LinkCount() == 1u && server.PostedAccepts() == 8u && server.AcceptsStarted() == 10u;
+  }));
   EXPECT_EQ(server.PostedAccepts(), 8u);
   EXPECT_EQ(server.AcceptsStarted(), 10u);
 
