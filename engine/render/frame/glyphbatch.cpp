@@ -197,7 +197,13 @@ void BeginText(const void* font)
     GWGL::DeviceHolder& d = GWGL::GetDeviceHolder();
     if (d.Device()) {
         GWGL::ResetShaders(kGlyphVertexFormat);
-        if (c->pageTexture) c->pageTexture->filter = c->filterMode == 1 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        if (c->pageTexture) {
+            c->pageTexture->filter = c->filterMode == 1 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            // One level, and a linear filter at a glyph on the page's edge
+            // must not take texels from the opposite edge.
+            c->pageTexture->mipFilter = D3DTEXF_NONE;
+            c->pageTexture->addressU = c->pageTexture->addressV = D3DTADDRESS_CLAMP;
+        }
         if (c->depthMode == 0) SetZWrite(b.states, 0), SetZFunc(b.states, D3DCMP_ALWAYS);
         if (c->depthMode == 1) SetZWrite(b.states, 1), SetZFunc(b.states, D3DCMP_LESSEQUAL);
         ApplyRenderStates2(b.states);
