@@ -71,8 +71,9 @@ public:
     virtual std::int32_t CameraKind() { return 0; }
     virtual void CameraPosition(float out[3]) { out[0] = out[1] = out[2] = 0.0f; }
     virtual std::int32_t LightingType() { return 0; }
-    // The light blend factor at a player's position (the lighting code's).
-    virtual float LightBlend(const WV_PLAYER_DEF&) { return 0.0f; }
+    // The light blend factor at a player's position: the lighting's
+    // coverage there (0 without a render object).
+    virtual float LightBlend(const WV_PLAYER_DEF& player);
     // The skeleton's 51 bind-pose bone matrices; identities by default.
     virtual void ReferenceBones(float out[kRigBones][16]);
     virtual void ApplyShadowConfiguration() {}
