@@ -80,8 +80,8 @@ public:
     virtual void ReferenceBones(float out[kRigBones][16]);
     virtual void ApplyShadowConfiguration() {}
     // The match set-up's player height scaling and a player's factor; off
-    // until the match set-up names its option (the match bridge's issue,
-    // W5-06).
+    // until the engine's match set-up record carries the option (the match
+    // session's issue, W5-07).
     virtual bool HeightScaling() { return false; }
     virtual float HeightFactor(const WV_PLAYER_DEF&) { return 1.0f; }
     virtual void SetVertexConstant(int index, const float value[4]);
