@@ -239,9 +239,12 @@ void matchscene_frontEndInit()
 namespace {
 
 // The weather model as the look's weather update reads it.
+// The weather's time is the world's clock; a cut-scene holds the sky's blend.
 GWLAB::WeatherInputs MatchSceneWeather()
 {
     GWLAB::WeatherInputs in{};
+    in.time = float(WV_world().clockSeconds);
+    in.cutScene = NIS_isPlaying();
     WX_current(&in.rain, &in.base, &in.sky, -1);
     return in;
 }
