@@ -240,6 +240,8 @@ namespace {
 
 // The weather model as the look's weather update reads it.
 // The weather's time is the world's clock; a cut-scene holds the sky's blend.
+// A replay shows the current weather: the presentation's replay state does
+// not record a weather time yet (issue W5-09 builds it).
 GWLAB::WeatherInputs MatchSceneWeather()
 {
     GWLAB::WeatherInputs in{};
