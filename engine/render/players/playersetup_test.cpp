@@ -208,16 +208,8 @@ TEST_F(Setup, PlayersAndTheBallTakeTheCoverageAtTheirPlace)
 {
     EngineDataFolder folder;
     ASSERT_TRUE(folder.Open("ob2_playercov_"));
-    FshImage image;
-    image.name = "covm";
-    image.type = 0x7B;
-    image.width = 2;
-    image.height = 1;
-    image.pixels = {0, 200};  // column 0 (z far positive) open, column 1 covered
-    image.paletteCode = 0x2A;
-    image.palette.assign(256 * 4, 0);
-    image.paletteEntries = 256;
-    std::vector<std::uint8_t> const file = FSH_file({image});
+    // Column 0 (z far positive) open, column 1 covered.
+    std::vector<std::uint8_t> const file = FSH_file({FSH_indexedImage("covm", 2, 1, {0, 200})});
     folder.Put("cov.fsh", std::string(file.begin(), file.end()));
     SHAPE* shape = SHAPE_loadfsh("cov.fsh", 0);
     ASSERT_TRUE(shape && GWLAB::SetCoverageMap(0, shape));
