@@ -152,6 +152,10 @@ void FillCaps(D3DCAPS9* caps)
     // outside the target.
     caps->GuardBandLeft = caps->GuardBandTop = -32768.0f;
     caps->GuardBandRight = caps->GuardBandBottom = 32768.0f;
+    // The operations the fixed-function stage programs compute.
+    caps->TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 |
+                          D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X |
+                          D3DTEXOPCAPS_ADD | D3DTEXOPCAPS_ADDSIGNED | D3DTEXOPCAPS_SUBTRACT;
     caps->MaxSimultaneousTextures = Device::kStages;
     caps->MaxTextureBlendStages = 1;
     caps->MaxActiveLights = 8;

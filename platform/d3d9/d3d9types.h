@@ -425,6 +425,7 @@ struct D3DCAPS9 {
     float GuardBandRight;
     float GuardBandBottom;
     DWORD StencilCaps;
+    DWORD TextureOpCaps;
     DWORD MaxSimultaneousTextures;
     DWORD MaxTextureBlendStages;
     DWORD MaxActiveLights;
@@ -450,6 +451,16 @@ constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b)
 
 // Capability bits the renderer reads.
 constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+// Texture operation op has the bit 1 << (op - 1).
+constexpr DWORD D3DTEXOPCAPS_DISABLE = 0x1;
+constexpr DWORD D3DTEXOPCAPS_SELECTARG1 = 0x2;
+constexpr DWORD D3DTEXOPCAPS_SELECTARG2 = 0x4;
+constexpr DWORD D3DTEXOPCAPS_MODULATE = 0x8;
+constexpr DWORD D3DTEXOPCAPS_MODULATE2X = 0x10;
+constexpr DWORD D3DTEXOPCAPS_MODULATE4X = 0x20;
+constexpr DWORD D3DTEXOPCAPS_ADD = 0x40;
+constexpr DWORD D3DTEXOPCAPS_ADDSIGNED = 0x80;
+constexpr DWORD D3DTEXOPCAPS_SUBTRACT = 0x200;
 constexpr DWORD D3DDEVCAPS_HWRASTERIZATION = 0x80000;
 constexpr DWORD D3DDEVCAPS_PUREDEVICE = 0x100000;
 constexpr DWORD D3DPMISCCAPS_COLORWRITEENABLE = 0x80;

@@ -1,6 +1,7 @@
 #include "tools/shapewriter/shapewriter.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -75,4 +76,18 @@ std::vector<std::uint8_t> FSH_file(const std::vector<FshImage>& images) {
   }
   Put32(out, 4, std::uint32_t(out.size()));
   return out;
+}
+
+FshImage FSH_indexedImage(const std::string& name, int width, int height, std::vector<std::uint8_t> pixels)
+{
+  FshImage image;
+  image.name = name;
+  image.type = 0x7B;
+  image.width = width;
+  image.height = height;
+  image.pixels = std::move(pixels);
+  image.paletteCode = 0x2A;
+  image.palette.assign(256 * 4, 0);
+  image.paletteEntries = 256;
+  return image;
 }

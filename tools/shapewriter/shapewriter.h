@@ -18,6 +18,10 @@ struct FshImage {
   std::string comment;   // 'o' block when not empty
 };
 
+// An 8-bit paletted image (type 0x7B) with a blank 256-entry 0x2A palette:
+// the bytes are read as they are (coverage maps).
+FshImage FSH_indexedImage(const std::string& name, int width, int height, std::vector<std::uint8_t> pixels);
+
 // One image record with its attached blocks.
 std::vector<std::uint8_t> FSH_record(const FshImage& image);
 std::vector<std::uint8_t> FSH_file(const std::vector<FshImage>& images);

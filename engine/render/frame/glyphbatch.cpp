@@ -3,6 +3,7 @@
 
 #include "engine/platform/shape/glyph.h"
 #include "engine/platform/shape/shape.h"
+#include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/rendercontext.h"
@@ -30,6 +31,15 @@ struct BatchState {
     GlyphFontContext copy;  // taken at BeginText
     const void* font = nullptr;
     std::map<const void*, std::unique_ptr<GlyphFontContext>> contexts;
+    // The text's render-state and texture-stage blocks: initialised when the
+    // program loads, filled when a page is selected, applied by BeginText.
+    RenderStates2 states;
+    TextureStages stages;
+    BatchState()
+    {
+        InitRenderStates2(states);
+        InitTextureStages(stages);
+    }
 };
 
 BatchState& Batch()
@@ -150,10 +160,30 @@ const void* SelectFontPage(const void* font)
     c->uScale = 1.0f / float(SHAPE_width(used) > 0 ? SHAPE_width(used) : 1);
     c->vScale = 1.0f / float(SHAPE_height(used) > 0 ? SHAPE_height(used) : 1);
     c->depth = 0.0f, c->rhw = 1.0f, c->scaleX = c->scaleY = 1.0f, c->uOffset = c->vOffset = 0.0f;
+    RenderStates2& states = b.states;
+    SetPrimitiveType(states, D3DPT_TRIANGLELIST);
+    SetBlendPreset(states, 1);
+    SetAlphaFunc(states, D3DCMP_GREATER);
+    SetCullEnable(states, 0);
+    SetZFunc(states, D3DCMP_LESSEQUAL);
+    SetShadeMode(states, 1);
+    SetKeepTextures(states, 1);
+    SetZEnable(states, 1);
+    SetAlphaBlendEnable(states, 1);
     if (b.vertices.empty()) {
         b.vertices.resize(std::size_t(kGlyphCapacity) * 4);
         b.indices.resize(std::size_t(kGlyphCapacity) * 6);
     }
+    // A device that cannot modulate shows the page's texels as they are.
+    GWGL::DeviceCaps const* caps = GWGL::CurrentCapsRecord();
+    bool const modulate = caps && (caps->caps.TextureOpCaps & D3DTEXOPCAPS_MODULATE);
+    std::int32_t const op = modulate ? D3DTOP_MODULATE : D3DTOP_SELECTARG1;
+    b.stages.values[kColourOp][0] = op;
+    b.stages.values[kColourArg1][0] = D3DTA_TEXTURE;
+    b.stages.values[kColourArg2][0] = D3DTA_DIFFUSE;
+    b.stages.values[kAlphaOp][0] = op;
+    b.stages.values[kAlphaArg1][0] = D3DTA_TEXTURE;
+    b.stages.values[kAlphaArg2][0] = D3DTA_DIFFUSE;
     return font;
 }
 
@@ -164,33 +194,33 @@ void BeginText(const void* font)
     b.font = font;
     GlyphFontContext* c = GlyphContext(font);
     if (!c) return;
-    b.copy = *c;
     GWGL::DeviceHolder& d = GWGL::GetDeviceHolder();
-    if (!d.Device()) return;
-    GWGL::UnbindPixelShader();
-    GWGL::ResetShaders(kGlyphVertexFormat);
-    RenderStates2 states;
-    InitRenderStates2(states);
-    SetPrimitiveType(states, D3DPT_TRIANGLELIST);
-    SetBlendPreset(states, 1);
-    SetAlphaBlendEnable(states, 1);
-    if (c->depthMode == 0) SetZWrite(states, 0), SetZFunc(states, D3DCMP_ALWAYS);
-    if (c->depthMode == 1) SetZWrite(states, 1), SetZFunc(states, D3DCMP_LESSEQUAL);
-    ApplyRenderStates2(states);
-    d.SetRenderState(D3DRS_LIGHTING, FALSE);
-    d.SetRenderState(D3DRS_FOGENABLE, FALSE);
-    TextureStages stages;
-    InitTextureStages(stages);
-    stages.values[kColourArg2][0] = D3DTA_DIFFUSE;
-    stages.values[kAlphaOp][0] = D3DTOP_MODULATE;
-    stages.values[kAlphaArg2][0] = D3DTA_DIFFUSE;
-    ApplyTextureStages(stages);
-    if (c->pageTexture) {
-        c->pageTexture->filter = c->filterMode == 1 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
-        c->pageTexture->mipFilter = D3DTEXF_NONE;
-        c->pageTexture->addressU = c->pageTexture->addressV = D3DTADDRESS_CLAMP;
-        GWGL::BindToStage(0, c->pageTexture);
+    if (d.Device()) {
+        GWGL::ResetShaders(kGlyphVertexFormat);
+        if (c->pageTexture) {
+            c->pageTexture->filter = c->filterMode == 1 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            // One level, and a linear filter at a glyph on the page's edge
+            // must not take texels from the opposite edge.
+            c->pageTexture->mipFilter = D3DTEXF_NONE;
+            c->pageTexture->addressU = c->pageTexture->addressV = D3DTADDRESS_CLAMP;
+        }
+        if (c->depthMode == 0) SetZWrite(b.states, 0), SetZFunc(b.states, D3DCMP_ALWAYS);
+        if (c->depthMode == 1) SetZWrite(b.states, 1), SetZFunc(b.states, D3DCMP_LESSEQUAL);
+        ApplyRenderStates2(b.states);
+        GWGL::UnbindPixelShader();
+        ApplyTextureStages(b.stages);
+        if (c->pageTexture) GWGL::BindToStage(0, c->pageTexture);
+        GWGL::FixedFunctionCache& cache = GWGL::RenderStateCache();
+        if (cache.lighting) {
+            d.SetRenderState(D3DRS_LIGHTING, FALSE);
+            cache.lighting = false;
+        }
+        if (cache.fogEnable) {
+            d.SetRenderState(D3DRS_FOGENABLE, FALSE);
+            cache.fogEnable = false;
+        }
     }
+    b.copy = *c;
 }
 
 void DrawGlyph(const void* font, const std::uint8_t* glyph, float px, float py)

@@ -9,7 +9,10 @@
 #include "engine/platform/shape/glyph.h"
 #include "engine/platform/shape/shape.h"
 #include "engine/render/device/device_testing.h"
+#include "engine/render/device/devicecaps.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/rendercontext.h"
+#include "engine/render/geometry/stateblocks.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/shapetex/texturehandle.h"
 
@@ -112,6 +115,69 @@ TEST_F(Glyphs, TheQuadOfAGlyph)
     EXPECT_FLOAT_EQ(v[2].v, 10.0f / 16.0f);
     EXPECT_EQ(v[1].rhw, 1.0f);
     FlushText(font.data());
+    ReleaseFont(font.data());
+}
+
+// The page's selection fills the text's blocks: stage 0 modulates the
+// page with the vertex colour where the device can, else shows the page;
+// the text switches lighting and fog off only when the caches say they are
+// on, and keeps the caches true.
+TEST_F(Glyphs, TheTextsStagesFollowTheDevicesModulateCapability)
+{
+    struct Case {
+        bool canModulate;
+        DWORD op;
+    };
+    for (Case c : {Case{true, D3DTOP_MODULATE}, Case{false, D3DTOP_SELECTARG1}}) {
+        GWGL::DeviceCaps* record = GWGL::GetCapsRecord(GWGL::CurrentCapsContext());
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record, GWGL::CurrentCapsRecord());
+        ResetTextureStages();  // as a device creation does
+        DWORD const saved = record->caps.TextureOpCaps;
+        record->caps.TextureOpCaps = c.canModulate ? (saved | D3DTEXOPCAPS_MODULATE) : (saved & ~D3DTEXOPCAPS_MODULATE);
+        std::vector<std::uint8_t> font = Font(16, 16);
+        SelectFontPage(font.data());
+        BeginText(font.data());
+        DWORD v = 0;
+        GWGL::GetDeviceHolder().Device()->GetTextureStageState(0, D3DTSS_COLOROP, &v);
+        EXPECT_EQ(v, c.op) << c.canModulate;
+        GWGL::GetDeviceHolder().Device()->GetTextureStageState(0, D3DTSS_ALPHAOP, &v);
+        EXPECT_EQ(v, c.op) << c.canModulate;
+        GWGL::GetDeviceHolder().Device()->GetTextureStageState(0, D3DTSS_COLORARG2, &v);
+        EXPECT_EQ(v, DWORD(D3DTA_DIFFUSE));
+        FlushText(font.data());
+        ReleaseFont(font.data());
+        record->caps.TextureOpCaps = saved;
+    }
+    GWGL::ForgetCapsRecords();
+}
+
+TEST_F(Glyphs, TextSwitchesLightingAndFogOffOnlyWhenTheCachesHoldThemOn)
+{
+    std::vector<std::uint8_t> font = Font(16, 16);
+    SelectFontPage(font.data());
+    GWGL::DeviceHolder& d = GWGL::GetDeviceHolder();
+    GWGL::FixedFunctionCache& cache = GWGL::RenderStateCache();
+    DWORD v = 0;
+    // The caches on: both go off, on the device and in the caches.
+    d.SetRenderState(D3DRS_LIGHTING, TRUE);
+    d.SetRenderState(D3DRS_FOGENABLE, TRUE);
+    cache.lighting = cache.fogEnable = true;
+    BeginText(font.data());
+    d.GetRenderState(D3DRS_LIGHTING, &v);
+    EXPECT_EQ(v, DWORD(FALSE));
+    d.GetRenderState(D3DRS_FOGENABLE, &v);
+    EXPECT_EQ(v, DWORD(FALSE));
+    EXPECT_FALSE(cache.lighting);
+    EXPECT_FALSE(cache.fogEnable);
+    FlushText(font.data());
+    // The caches off: the device is not asked again.
+    d.SetRenderState(D3DRS_LIGHTING, TRUE);
+    BeginText(font.data());
+    d.GetRenderState(D3DRS_LIGHTING, &v);
+    EXPECT_EQ(v, DWORD(TRUE));
+    FlushText(font.data());
+    d.SetRenderState(D3DRS_LIGHTING, FALSE);
     ReleaseFont(font.data());
 }
 

@@ -102,6 +102,9 @@ void SGR_createImmediateState()
 
 void SGR_destroyImmediateState()
 {
+    // Each binding holds a reference to its texture's device texture.
+    if (g_state)
+        SGR_clearTextures();
     g_state.reset();
 }
 

@@ -72,6 +72,21 @@ TEST_F(Immediate, TheRingOfFiftyBindings) {
   EXPECT_EQ(SGR_immediateStates().keepTextures, 0);
 }
 
+// Destroying the state deletes the ring's bindings, which gives back their
+// references to the device textures.
+TEST_F(Immediate, DestroyingTheStateGivesBackTheRingsTextures) {
+  IDirect3DTexture9* t = textures[0]->texture;
+  t->AddRef();
+  ULONG const before = t->Release();
+  SGR_addTexture(textures[0].get());
+  t->AddRef();
+  EXPECT_EQ(t->Release(), before + 1) << "the binding holds one reference";
+  SGR_destroyImmediateState();
+  t->AddRef();
+  EXPECT_EQ(t->Release(), before);
+  SGR_createImmediateState();
+}
+
 TEST_F(Immediate, StateSetters) {
   GWLAB::RenderStates before = SGR_immediateStates();
   SGR_setBlendMode(2);

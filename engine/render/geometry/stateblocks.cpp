@@ -110,6 +110,11 @@ bool SetKeepTextures(RenderStates2& block, std::uint8_t keep)
     return true;
 }
 
+bool SetZEnable(RenderStates2&, std::uint8_t)
+{
+    return false;
+}
+
 bool SetAlphaBlendEnable(RenderStates2& block, std::int32_t enable)
 {
     block.alphaBlendEnable = enable;

@@ -47,6 +47,8 @@ bool SetCullEnable(RenderStates2& block, std::uint8_t on);
 bool SetZFunc(RenderStates2& block, std::int32_t func);
 bool SetAlphaFunc(RenderStates2& block, std::int32_t func);
 bool SetKeepTextures(RenderStates2& block, std::uint8_t keep);
+// This form has no z-enable word: nothing is stored and the answer is false.
+bool SetZEnable(RenderStates2& block, std::uint8_t on);
 bool SetAlphaBlendEnable(RenderStates2& block, std::int32_t enable);
 // A byte, so the context's own setting (-1) cannot be chosen through it.
 bool SetZWrite(RenderStates2& block, std::uint8_t on);

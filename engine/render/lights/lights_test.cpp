@@ -254,16 +254,12 @@ protected:
     }
     bool Load(int type, int width, int height, std::vector<std::uint8_t> pixels)
     {
-        FshImage image;
-        image.name = "covm";
-        image.type = type;
-        image.width = width;
-        image.height = height;
-        image.pixels = std::move(pixels);
-        if (type == 0x7B) {
-            image.paletteCode = 0x2A;
-            image.palette.assign(256 * 4, 0);
-            image.paletteEntries = 256;
+        FshImage image = FSH_indexedImage("covm", width, height, std::move(pixels));
+        if (type != 0x7B) {
+            image.type = type;
+            image.paletteCode = 0;
+            image.palette.clear();
+            image.paletteEntries = 0;
         }
         std::vector<std::uint8_t> const file = FSH_file({image});
         folder.Put("cov.fsh", std::string(file.begin(), file.end()));

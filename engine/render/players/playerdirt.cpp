@@ -5,6 +5,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/indicators.h"
 
@@ -18,15 +19,12 @@ std::int32_t MatchEntry(const void* player)
 {
     return player ? INDICATOR_getPlayerSlot(static_cast<const Player*>(player)) : -1;
 }
-bool AnyRenderObject(std::int32_t) { return true; }
 
 DirtPlayerEntry g_entryOf = &MatchEntry;
-DirtRenderObject g_hasRenderObject = &AnyRenderObject;
 
 }  // namespace
 
 void SetDirtPlayerEntry(DirtPlayerEntry lookup) { g_entryOf = lookup ? lookup : &MatchEntry; }
-void SetDirtRenderObject(DirtRenderObject lookup) { g_hasRenderObject = lookup ? lookup : &AnyRenderObject; }
 
 void DIRT_STATE_DESC::AddDirt()
 {
@@ -84,8 +82,7 @@ void InitPlayerDirt()
 
 void UpdatePlayerDirtTextures(std::int32_t entryIndex, const WV_PLAYER_DEF& entry)
 {
-    if (Settings::Instance().Exists("USER_DEFINED_SCENE") && !g_hasRenderObject(entryIndex)) return;
-    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager()) m->ApplyPlayerDirt(entry.index, entry.dirt);
+    wv_applyPlayerDirt(entryIndex, entry);
 }
 
 }  // namespace RenderManager

@@ -36,9 +36,5 @@ void UpdatePlayerDirtTextures(std::int32_t entryIndex, const WV_PLAYER_DEF& entr
 // the match's lookup by default.
 using DirtPlayerEntry = std::int32_t (*)(const void* player);
 void SetDirtPlayerEntry(DirtPlayerEntry lookup);
-// Whether an entry has a render object registered (player nodes); true by
-// default.
-using DirtRenderObject = bool (*)(std::int32_t entry);
-void SetDirtRenderObject(DirtRenderObject lookup);
 
 }  // namespace RenderManager

@@ -11,6 +11,8 @@
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/device_testing.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/textures/texturemanager.h"
+#include "engine/render/world/assetpath.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/platform/util/rand.h"
@@ -134,6 +136,44 @@ TEST_F(DirtEvents, NoPlayerOrABadEntryAddsNoDirtButDrawsBoth)
     EXPECT_EQ(next, PRES_next(PRES_FRAME));
     for (const WV_PLAYER_DEF& d : WV_world().player)
         for (std::int32_t w : d.dirt) ASSERT_EQ(w, 0);
+}
+
+// The kit's dirt textures hear of new dirt unless a user-defined scene is
+// in use and no player node registered a render item for the entry: the
+// player nodes' own table decides, not a stand-in.
+TEST_F(DirtEvents, AUserDefinedSceneDirtiesOnlyTheKitsOfRegisteredPlayers)
+{
+    GWLAB::TextureManager manager;
+    GWLAB::SetTextureManager(&manager);
+    GWLAB::InstallPlayerTextures();
+    GWLAB::TextureDesc desc;
+    desc.SetType("JerseyDirtFront");
+    auto* texture = static_cast<GWLAB::GeoPrimPlayerDirtTexture*>(manager.GetDynamicTexture(desc));
+    ASSERT_NE(texture, nullptr);
+    WV_world().player[13].index = 2;
+    Settings::Instance().SetInt("OPTIONS/WEATHER", 1);
+    std::int32_t entry = 13;
+    const void* who = &entry;
+    std::uint8_t payload[76] = {};
+    std::memcpy(payload, &who, sizeof who);
+    struct Case {
+        bool userScene;
+        bool registered;
+        bool told;
+    };
+    for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+        texture->playerId = -1;
+        if (c.userScene)  // the cases without it come first
+            Settings::Instance().SetInt("USER_DEFINED_SCENE", 0);  // present, whatever its value
+        int item = 0;
+        GWLAB::SetPlayerRenderItem(13, c.registered ? &item : nullptr);
+        rmplayerdirt_EventHandler(136, payload);  // in rain always dirty
+        EXPECT_EQ(texture->playerId, c.told ? 2 : -1) << c.userScene << c.registered;
+    }
+    GWLAB::SetPlayerRenderItem(13, nullptr);
+    manager.DestroyAll();
+    GWLAB::SetTextureManager(nullptr);
+    GWLAB::SetDynamicTextureFactory(nullptr);
 }
 
 TEST_F(DirtEvents, SwitchedOffNoListenerIsRegistered)

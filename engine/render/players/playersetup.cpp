@@ -8,6 +8,7 @@
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/images/glmatrix.h"
+#include "engine/render/lights/lighting.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/modelinstance.h"
@@ -130,7 +131,24 @@ public:
 };
 SetupHooks g_nodeHooks;
 
+// The ball takes the players' rigs: the tunnel pair while the tunnel is
+// lit, else the pitch pair, blended by the coverage at the ball.
+float BallLighting(const float position[3], float out[kRigFloats])
+{
+    const PlayerRenderState& s = PlayerRendering();
+    const float t = GWLAB::SampleCoverage(position[0], position[1], position[2]);
+    const int a = WV_world().bTunnelEnabled ? kRigTunnel : kRigPitch;
+    BlendRigs(s.rigs[a], s.rigs[a + 1], t, out);
+    return t;
+}
+
 }  // namespace
+
+float PlayerSetupNeighbours::LightBlend(const WV_PLAYER_DEF& player)
+{
+    const WV_RENDER_OBJECT* o = player.renderObject;
+    return o ? GWLAB::SampleCoverage(o->position[0], o->position[1], o->position[2]) : 0.0f;
+}
 
 void PlayerSetupNeighbours::ReferenceBones(float out[kRigBones][16])
 {
@@ -165,6 +183,7 @@ void InitPlayerRendering(bool frontEnd)
     // slots as they are set up.
     for (PlayerSlot& p : s.slots) p = PlayerSlot{};
     GWLAB::SetPlayerNodeHooks(&g_nodeHooks);
+    GWLAB::SetBallLightingHook(&BallLighting);
     g_setup->ApplyShadowConfiguration();
     ++s.shadowConfigApplied;
     BindRangeStorage(s);
@@ -379,6 +398,8 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     static const float kSkin2[4] = {0.696f, 0.0f, 0.0f, 0.0f};
     g_setup->SetPixelConstant(11, kSkin);
     g_setup->SetPixelConstant(12, kSkin2);
+    // The tunnel rigs light the players while the camera is in the tunnel.
+    p.tunnel = WV_world().bTunnelEnabled != 0;
     p.blend = g_setup->LightBlend(*player);
     const int a = p.tunnel ? kRigTunnel : kRigPitch;
     BlendRigs(s.rigs[a], s.rigs[a + 1], p.blend, p.light);

@@ -71,12 +71,17 @@ public:
     virtual std::int32_t CameraKind() { return 0; }
     virtual void CameraPosition(float out[3]) { out[0] = out[1] = out[2] = 0.0f; }
     virtual std::int32_t LightingType() { return 0; }
-    // The light blend factor at a player's position (the lighting code's).
-    virtual float LightBlend(const WV_PLAYER_DEF&) { return 0.0f; }
-    // The skeleton's 51 bind-pose bone matrices; identities by default.
+    // The light blend factor at a player's position: the lighting's
+    // coverage there (0 without a render object).
+    virtual float LightBlend(const WV_PLAYER_DEF& player);
+    // The skeleton's 51 bind-pose bone matrices; identities until the
+    // animation runtime offers its reference pose and pose computation
+    // (issue W5-02 builds them; the frame then copies the body table alone).
     virtual void ReferenceBones(float out[kRigBones][16]);
     virtual void ApplyShadowConfiguration() {}
-    // The match set-up's player height scaling and a player's factor.
+    // The match set-up's player height scaling and a player's factor; off
+    // until the engine's match set-up record carries the option (the match
+    // session's issue, W5-07).
     virtual bool HeightScaling() { return false; }
     virtual float HeightFactor(const WV_PLAYER_DEF&) { return 1.0f; }
     virtual void SetVertexConstant(int index, const float value[4]);
@@ -86,7 +91,8 @@ public:
     virtual std::int32_t GameType() { return 0; }
     virtual bool ScriptPlaying() { return false; }
     // The replay record: whether a replay shows, its second switch, and the
-    // one value the set-up writes each frame while it shows.
+    // one value the set-up writes each frame while it shows (the record is
+    // the presentation's: its second switch and value come with W5-09).
     virtual bool ReplayShown() { return false; }
     virtual bool ReplaySecondSwitch() { return false; }
     virtual void SetReplayFrameValue(float) {}

@@ -3,12 +3,16 @@
 // light rigs from their texts, the rig blend and the per-frame constants.
 #include "engine/render/players/playersetup.h"
 
+#include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shape/shape.h"
+#include "engine/render/lights/lighting.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/world/worlddef.h"
+#include "tools/shapewriter/shapewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +198,58 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     EXPECT_EQ(object.frameValue, -0.565f) << "written before the visibility test";
     EXPECT_FALSE(s.slots[0].drawn);
     EXPECT_FALSE(s.slots[0].bonesComputed);
+}
+
+// The players and the ball are lit by the coverage at their place: the
+// lighting's coverage map gives the blend of each rig pair (1.0 on the
+// map's smallest byte, 0.0 on its largest); the tunnel pair while the
+// tunnel is lit.
+TEST_F(Setup, PlayersAndTheBallTakeTheCoverageAtTheirPlace)
+{
+    EngineDataFolder folder;
+    ASSERT_TRUE(folder.Open("ob2_playercov_"));
+    // Column 0 (z far positive) open, column 1 covered.
+    std::vector<std::uint8_t> const file = FSH_file({FSH_indexedImage("covm", 2, 1, {0, 200})});
+    folder.Put("cov.fsh", std::string(file.begin(), file.end()));
+    SHAPE* shape = SHAPE_loadfsh("cov.fsh", 0);
+    ASSERT_TRUE(shape && GWLAB::SetCoverageMap(0, shape));
+    WV_world().pitchLength = 100.0f, WV_world().pitchWidth = 60.0f;
+    // The program's own blend; no device for the constants here.
+    struct NoDevice : PlayerSetupNeighbours {
+        void SetVertexConstant(int, const float*) override {}
+        void SetPixelConstant(int, const float*) override {}
+    } own;
+    SetPlayerSetupNeighbours(&own);
+    InitPlayerRendering();
+    PlayerRenderState& s = PlayerRendering();
+    const float rigValue[4] = {4.0f, 8.0f, 10.0f, 20.0f};
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < kRigFloats; ++i) s.rigs[r][i] = rigValue[r];
+    GWLAB::BallNode ball("Ball()");
+    struct Case {
+        float z;
+        bool tunnel;
+        float coverage, light;
+    };
+    for (Case c : {Case{1000, false, 1.0f, 8.0f}, Case{-1000, false, 0.0f, 4.0f}, Case{1000, true, 1.0f, 20.0f}}) {
+        WV_world().bTunnelEnabled = c.tunnel;
+        WV_RENDER_OBJECT object{};
+        object.visible = 1;
+        object.position[2] = c.z;
+        WV_PLAYER_DEF player{};
+        player.renderObject = &object;
+        InitPlayer(0, node.get(), &player);
+        SetupPlayerForFrame(node.get(), &player, 0);
+        EXPECT_FLOAT_EQ(s.slots[0].blend, c.coverage) << c.z;
+        EXPECT_FLOAT_EQ(s.slots[0].light[3], c.light) << c.z << c.tunnel;
+        WV_world().ballPosition[2] = c.z;
+        ball.Render();
+        EXPECT_FLOAT_EQ(ball.coverage, c.coverage) << c.z;
+        EXPECT_FLOAT_EQ(ball.lighting[23], c.light) << c.z << c.tunnel;
+    }
+    GWLAB::FreeCoverageMaps();
+    GWLAB::SetBallLightingHook(nullptr);
+    folder.Close();
 }
 
 // A player node's frame: its four shadow records take the lights' shadow

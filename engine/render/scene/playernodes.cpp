@@ -21,6 +21,7 @@ namespace {
 int g_playerCounter = 0;
 PlayerNodeHooks* g_playerHooks = nullptr;
 void (*g_ballShadowHook)(float const position[3]) = nullptr;
+float (*g_ballLightingHook)(float const position[3], float out[24]) = nullptr;
 
 void Identity(float* m)
 {
@@ -104,6 +105,7 @@ int PlayerIndexCounter()
 }
 
 void SetBallShadowHook(void (*hook)(float const position[3])) { g_ballShadowHook = hook; }
+void SetBallLightingHook(float (*hook)(float const position[3], float out[24])) { g_ballLightingHook = hook; }
 
 void SetPlayerNodeHooks(PlayerNodeHooks* hooks)
 {
@@ -383,19 +385,6 @@ WV_Var PlayerNode::FindVariable(SceneXmlElement const* element, char const* attr
 
 // -------------------------------------------------------------------- ball
 
-namespace {
-
-// The two stored lighting sets the ball's constants blend between by the
-// coverage at its position (open sky, then under the stands' shadow).
-constexpr float kBallLight[2][24] = {
-    {0.35f, 0.35f, 0.35f, 1.0f, 1.0f, 0.97f, 0.9f, 1.0f, 0.3f, 0.8f, 0.5f, 0.0f,
-     0.6f, 0.6f, 0.6f, 1.0f, 0.2f, 0.2f, 0.22f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
-    {0.3f, 0.3f, 0.32f, 1.0f, 0.55f, 0.55f, 0.6f, 1.0f, 0.3f, 0.8f, 0.5f, 0.0f,
-     0.4f, 0.4f, 0.42f, 1.0f, 0.15f, 0.15f, 0.17f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
-};
-
-}  // namespace
-
 void BallNode::PostLoad()
 {
     WV_WORLD_DEF& w = WV_world();
@@ -410,12 +399,7 @@ void BallNode::PostLoad()
 void BallNode::Render()
 {
     WV_WORLD_DEF const& w = WV_world();
-    // The lighting's coverage at the ball (open sky until the coverage maps
-    // are loaded).
-    coverage = 0.0f;
-    float const f = coverage;
-    for (int i = 0; i < 24; ++i)
-        lighting[i] = (1.0f - f) * kBallLight[0][i] + f * kBallLight[1][i];
+    coverage = g_ballLightingHook ? g_ballLightingHook(w.ballPosition, lighting) : 0.0f;
     if (renderItem) {
         renderItem->constantBlockCount = 1;
         renderItem->constantBlockData[0] = lighting;

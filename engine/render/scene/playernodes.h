@@ -77,6 +77,12 @@ constexpr float kBallShadowDistance = 1000.0f;
 // without a hook.
 void SetBallShadowHook(void (*hook)(float const position[3]));
 
+// The ball's lighting for the frame: the lighting's coverage at the ball's
+// position, returned, and the 24 light values blended by it from the
+// player light rigs into out. Without a hook the ball keeps coverage 0 and
+// its values as they were.
+void SetBallLightingHook(float (*hook)(float const position[3], float out[24]));
+
 class BallNode final : public SceneObjectNode {
 public:
     using SceneObjectNode::SceneObjectNode;

@@ -2,6 +2,7 @@
 // pass order, level-of-detail acceptance, the scene file's bad input, the
 // model file reader at each version with its failures and its cache,
 // players beyond the 25th, and name patterns.
+#include "engine/render/device/devicesettings.h"
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/scene/modelinstance.h"
 #include "engine/render/scene/modelstates.h"
@@ -779,7 +780,10 @@ namespace {
 // decides the mip filter and whether the mip bias is read.
 TEST_F(SceneTest, TextureBindingsReadTheirSamplerSettings)
 {
-    Settings::Instance().SetInt("MAX_ANISOTROPY", 8);
+    // The quality selection hands the device's maximum over before the
+    // scene is read.
+    int const savedAniso = GWLAB::MaxAnisotropy();
+    GWLAB::SetMaxAnisotropy(8);
     std::string const xml = R"X(<scene><objects>
   <object name="T()" drawlayer="stadium">
     <models>
@@ -834,6 +838,7 @@ TEST_F(SceneTest, TextureBindingsReadTheirSamplerSettings)
         ASSERT_NE(t.pathParams, nullptr);
         EXPECT_EQ(t.pathParams->size(), 1u);
     }
+    GWLAB::SetMaxAnisotropy(savedAniso);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/platform/shape/shape.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/xml/scenexml.h"
+#include "engine/render/device/devicesettings.h"
 #include "engine/render/device/devicestate.h"
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/scene/modelinstance.h"
@@ -466,7 +467,7 @@ void SceneModelNode::Load(SceneXmlElement* element)
             b->addressW = 1;
             int const quality = Settings::Instance().GetIntOr("PCSHADERQUALITY", 0);
             int const aniso = t->AttributeInt("maxAnisotropy", 1);
-            b->maxAnisotropy = aniso == -1 ? Settings::Instance().GetIntOr("MAX_ANISOTROPY", 1) : aniso;
+            b->maxAnisotropy = aniso == -1 ? GWLAB::MaxAnisotropy() : aniso;
             if (quality == 0)
                 b->mipBias = t->AttributeInt("mipMapLODBias", 0);
             b->minFilter = ReadFilter(t->Attribute("minFilter"), 2);

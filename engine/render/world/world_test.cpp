@@ -3,6 +3,7 @@
 // roof, pitch wear, special and generic kits, the wrinkle clamp, player
 // scale, officials' rows), the people's appearance, and the asset paths
 // with custom kits and traversal attempts in the custom folders.
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/assetpath.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/worldvars.h"
@@ -324,6 +325,62 @@ TEST_F(World, AChangedLineupSlotIsRefilledAndItsHudElementRedrawn)
         services_.gameType = 0, services_.substitutedSlot = -1;
         WV_update();
     }
+}
+
+// The refill of a changed slot hands the entry's dirt (cleared by the
+// refill) to the kit's dirt textures, unless a user-defined scene is in use
+// and no player node registered a render item for the entry.
+class DirtRecorder final : public GWLAB::GeoPrimDynamicTextureBase {
+public:
+    explicit DirtRecorder(GWLAB::TextureDesc const& desc) : GeoPrimDynamicTextureBase(desc, 4, 4, 21, 32) {}
+    std::int32_t DynamicKind() const override { return 5; }
+    void ApplyDirt(std::int32_t id, std::int32_t const* words) override
+    {
+        told.push_back(id);
+        firstWord = words[0];
+    }
+    std::vector<std::int32_t> told;
+    std::int32_t firstWord = -1;
+};
+
+TEST_F(World, ARefilledSlotsKitIsToldItsDirt)
+{
+    GWLAB::TextureManager manager;
+    GWLAB::SetTextureManager(&manager);
+    GWLAB::SetDynamicTextureFactory([](std::int32_t, GWLAB::TextureDesc const& d) -> GWLAB::GeoPrimDynamicTextureBase* {
+        return new DirtRecorder(d);
+    });
+    GWLAB::TextureDesc desc;
+    desc.SetType("JerseyDirtFront");
+    auto* dirt = static_cast<DirtRecorder*>(manager.GetDynamicTexture(desc));
+    ASSERT_NE(dirt, nullptr);
+    S().SetInt("STADIUM", 12);
+    WV_initForBEFromDB();
+    WV_initForBE();
+    WV_update();
+    struct Case {
+        bool userScene, registered, told;
+    };
+    int item = 0;
+    for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+        if (c.userScene)  // the case without it comes first
+            S().SetInt("USER_DEFINED_SCENE", 1);
+        GWLAB::SetPlayerRenderItem(4, c.registered ? &item : nullptr);
+        WV_world().player[4].dirt[0] = 5;
+        dirt->told.clear();
+        services_.substitutedSlot = 4;
+        WV_update();
+        EXPECT_EQ(dirt->told, c.told ? std::vector<std::int32_t>({4}) : std::vector<std::int32_t>())
+            << c.userScene << c.registered;
+        if (c.told)
+            EXPECT_EQ(dirt->firstWord, 0) << "the refill starts the kit clean";
+        services_.substitutedSlot = -1;
+        WV_update();
+    }
+    GWLAB::SetPlayerRenderItem(4, nullptr);
+    manager.DestroyAll();
+    GWLAB::SetTextureManager(nullptr);
+    GWLAB::SetDynamicTextureFactory(nullptr);
 }
 
 // With "USE_DEBUG_CAMERA" the snapshot takes the debug camera's angles,

@@ -9,6 +9,7 @@
 #include "engine/platform/data/datafile.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/render/textures/texturemanager.h"
+#include "engine/render/world/assetpath.h"
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldvars.h"
 #include "engine/render/world/wvroutines.h"
@@ -271,6 +272,14 @@ void WV_setServices(WV_Services* services)
 WV_Services& WV_services()
 {
     return *g_services;
+}
+
+void wv_applyPlayerDirt(std::int32_t entryIndex, WV_PLAYER_DEF const& entry)
+{
+    if (S().Exists("USER_DEFINED_SCENE") && !GWLAB::PlayerRenderItem(entryIndex))
+        return;
+    if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
+        m->ApplyPlayerDirt(entry.index, entry.dirt);
 }
 
 bool WV_playingSavedHighlight()
@@ -715,6 +724,7 @@ void SyncPlayerDefs()
             wv_setPlayerInfo(&p, sv.PresentationState() != 7, 0, false);
             if (GWLAB::TextureManager* textures = GWLAB::GetTextureManager())
                 textures->RefreshPlayerText(e);
+            wv_applyPlayerDirt(e, p);
             sv.RefreshPersonElement(e);
         }
         WV_RENDER_OBJECT* o = p.renderObject;

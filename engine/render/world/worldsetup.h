@@ -128,6 +128,10 @@ void wv_setGoalieGenericKit(WV_KIT_DEF* kit, WV_KIT_DEF const* reference);
 void wv_loadColourTable();
 void wv_setPlayerInfo(WV_PLAYER_DEF* entry, bool refreshScene, std::int32_t playerKey, bool fromSavedHighlight);
 void wv_setPlayerScale(WV_PLAYER_DEF* entry);
+// Hands an entry's dirt words to the texture manager for the kit's dirt
+// textures, unless a user-defined scene is in use and no player node has
+// registered a render item for the entry.
+void wv_applyPlayerDirt(std::int32_t entryIndex, WV_PLAYER_DEF const& entry);
 void wv_setFontPlacement(WV_PLAYER_DEF* entry);
 // The client's person callback (person, object, set); null removes it.
 using WV_PersonCallback = void (*)(std::int32_t person, void* object, std::int32_t set);

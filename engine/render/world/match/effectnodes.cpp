@@ -4,9 +4,11 @@
 #include "engine/render/effects/effects.h"
 #include "engine/render/effects/goalnet.h"
 #include "engine/render/effects/stadiumeffects.h"
+#include "engine/render/post/weather.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/platform/sys/timer.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/sim/game/game.h"
@@ -76,6 +78,18 @@ public:
     std::int32_t Stadium() override { return WV_world().nStadiumID; }
     std::int32_t LightType() override { return WV_world().nModelLightType; }
     std::int32_t LightingCondition() override { return WV_world().nLightType; }
+    // Practice clears the match mode (no photographers).
+    bool MatchMode() override { return !WV_services().PracticeModes30To34(); }
+    float RainIntensity() override
+    {
+        WeatherRecord const* r = GetWeatherRecord();
+        return r ? r->rainIntensity : 0.0f;
+    }
+    std::uint32_t Timer() override { return TIMER_getcount(); }
+    int TimerRate() override { return TIMER_getrate(); }
+    // The presentation state keeps the effects' default (kind 1, every
+    // effect on) until the presentation's state machine reports its own
+    // kind and code (issue W5-09 builds it).
 };
 
 class MatchNetNeighbours final : public RenderManager::Effects::NetNeighbours {

@@ -239,9 +239,14 @@ void matchscene_frontEndInit()
 namespace {
 
 // The weather model as the look's weather update reads it.
+// The weather's time is the world's clock; a cut-scene holds the sky's blend.
+// A replay shows the current weather: the presentation's replay state does
+// not record a weather time yet (issue W5-09 builds it).
 GWLAB::WeatherInputs MatchSceneWeather()
 {
     GWLAB::WeatherInputs in{};
+    in.time = float(WV_world().clockSeconds);
+    in.cutScene = NIS_isPlaying();
     WX_current(&in.rain, &in.base, &in.sky, -1);
     return in;
 }

@@ -11,6 +11,9 @@
 #include "engine/platform/xml/config.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/effects/stadiumeffects.h"
+#include "engine/render/post/weather.h"
+#include "engine/sim/game/weather.h"
+#include "engine/sim/match/eventbus.h"
 
 namespace {
 
@@ -155,6 +158,34 @@ TEST_F(MatchSceneEffectsTest, TheSunPinLightsGlowAndFlashesAreDrawnAtTheirPoints
     Frame();
     EXPECT_EQ(flash.flashFrames, fx::CameraFlash::kFlashLength - 2) << "playing again";
     GuiResetPauseState();
+}
+
+// In a rainy match the ball's splashes are drawn while the weather record
+// reports rain: the match scene's effects read its rain intensity and step
+// the splashes' age by the platform timer.
+TEST_F(MatchSceneEffectsTest, TheBallSplashesInTheRain)
+{
+    Settings::Instance().SetInt("OPTIONS/WEATHER", 1);
+    Start();
+    if (WV_world().nWeather != 1 || WV_world().hasRetractableRoof)
+        GTEST_SKIP() << "the sample stadium keeps its roof closed";
+    fx::Splash& splash = fx::TheStadiumEffects().splash;
+    ASSERT_TRUE(splash.enabled);
+    GWLAB::WeatherRecord* record = GWLAB::GetWeatherRecord();
+    ASSERT_NE(record, nullptr);
+    // The ball lands on the centre spot, in view of the main stand.
+    float const contact[6] = {300.0f, -400.0f, 200.0f, 0.0f, 0.0f, 0.0f};
+    EVENTBUS_send(67, contact, sizeof contact);
+    ASSERT_TRUE(splash.ring[0].active);
+    AiWeather::Current().level = 0.0f;
+    Frame();
+    record->rainIntensity = 0.0f;  // as a dry spell leaves it
+    splash.Render();
+    EXPECT_EQ(splash.ribbonsDrawn, 0) << "no rain, no splash";
+    record->rainIntensity = 0.4f;
+    splash.Render();
+    EXPECT_GT(splash.ribbonsDrawn, 0) << "the weather record's rain";
+    matchscene_shutdown();
 }
 
 }  // namespace

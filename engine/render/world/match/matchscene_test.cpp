@@ -7,6 +7,8 @@
 // the window for a second.
 #include "engine/render/world/match/matchscene_testing.h"
 #include "engine/render/frame/glyphbatch.h"
+#include "engine/render/post/weather.h"
+#include "engine/sim/game/weather.h"
 #include "engine/render/lights/lighting.h"
 #include "engine/render/lights/scenelook.h"
 #include "engine/render/pitch/draw2d.h"
@@ -304,6 +306,28 @@ TEST_F(MatchSceneTest, TheFrameRefreshesTheFogAndLightConstants)
     fog.on = false;
     Frame();
     EXPECT_FLOAT_EQ(fog.shaderColour[0], 0.0f) << "fog off";
+    matchscene_shutdown();
+}
+
+// A match whose screen effects change with the weather follows the weather
+// model's sky once the match clock has passed the record's start, unless a
+// cut-scene plays; a change of 0.02 or less is not blended again.
+TEST_F(MatchSceneTest, TheSkyFollowsTheWeatherModelByTheMatchClock)
+{
+    Start();
+    GWLAB::WeatherRecord* record = GWLAB::GetWeatherRecord();
+    ASSERT_NE(record, nullptr);
+    record->changingScreenFx = true;
+    AiWeather::Current().interpolated = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(record->skyValue, 0.0f) << "at the record's start time nothing blends";
+    match_.seconds = 60;
+    Frame();
+    EXPECT_FLOAT_EQ(record->skyValue, 0.5f);
+    AiWeather::Current().interpolated = 0.51f;
+    Frame();
+    EXPECT_FLOAT_EQ(record->skyValue, 0.5f) << "0.01 is within the threshold";
+    AiWeather::Current().interpolated = 0.0f;
     matchscene_shutdown();
 }
 

@@ -68,6 +68,9 @@ public:
         *seconds = 754, *home = 3, *away = 1;
         return onlineReplay;
     }
+    // The match clock (tests move it).
+    std::int32_t seconds = 0;
+    std::int32_t MatchSeconds() override { return seconds; }
     void Camera(WV_CAMERA* c) override
     {
         *c = camera;
