@@ -51,6 +51,7 @@
 #include "client/program/bridgehost.h"
 #include "client/program/messagehandlers.h"
 #include "client/program/screenservices.h"
+#include "client/ui/common/errortexts.h"
 #include "client/ui/common/infobox.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/popupmenu.h"
@@ -437,6 +438,7 @@ public:
             RequestAppQuit();
     }
     std::u16string DescribeFatal(std::uint32_t code) override { return CClientSocket::DescribeFatal(code, m_netHost); }
+    void ReportZException(std::uint32_t code) override { ShowErrorBox(code); }
     // A headless run whose input script did not run to its end has not done
     // what it was started for: it says where the script stopped and ends
     // with a code of its own.

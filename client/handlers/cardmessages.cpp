@@ -1,5 +1,6 @@
 // Random LP and items, the treasure chest, card auctions, the card pool and
 // the bingo cards.
+#include "client/bridge/gamecontext.h"
 #include "client/handlers/cardmessages.h"
 
 #include "client/core/app/log.h"
@@ -82,7 +83,9 @@ void ICardMessageUi::OpenDialog(const SDialogRequest& request)
 }
 void ICardMessageUi::Send(const CSendPacket& packet) { HandlerSend(packet); }
 int ICardMessageUi::NationCode() { return GetNationCode(); }
-INSTANTTEAM* ICardMessageUi::LocalUserTeam() { return nullptr; }
+// The team instance the screens set up in the game context for the local
+// user; null while none is set.
+INSTANTTEAM* ICardMessageUi::LocalUserTeam() { return CGameContext::GetInstance()->ownTeam.get(); }
 void ICardMessageUi::ShowBingoPage() { LogInfo("[OnBingoCardOffer] the card screen's bingo page"); }
 
 void SetCardMessageUi(ICardMessageUi* ui) { g_ui = ui ? ui : &g_defaultUi; }

@@ -2,13 +2,16 @@
 // purchase replies that wake a waiting cash request.
 #include "client/handlers/cardmessages.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/bingopool.h"
+#include "client/data/managers/instantteam.h"
 #include "client/data/managers/session.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 #include "tools/testserver/core/pushmessages.h"
+#include "tools/testserver/core/userrecords.h"
 #include "tools/testserver/core/testserver.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,36 @@ TEST_F(net_handlers_cards_Messages, BingoCompletionGroupsTheLPAndShowsOnlyItsPar
     Run(OnBingoComplete, failed);
     EXPECT_EQ(ui.modeless, (std::vector<std::u16string> {u"이미 완료된 빙고카드입니다."}));
     EXPECT_EQ(ui.dialogs.size(), 1u);
+}
+
+// Message 223: the card pool reads its cards and, while the game context
+// holds the local user's team instance, that instance takes them as its
+// own cards (key 0).
+TEST_F(net_handlers_cards_Messages, CardPoolGoesIntoTheLocalTeamInstance)
+{
+    SetCardMessageUi(nullptr); // the program's default: the game context's team
+    CGameContext* context = CGameContext::GetInstance();
+    ZRef<INSTANTTEAM> before = context->ownTeam;
+    context->ownTeam = ZRef<INSTANTTEAM>(new INSTANTTEAM());
+    ob2test::CardRecord a, b;
+    a.id = 501;
+    a.playerId = 77;
+    b.id = 502;
+    b.playerId = 78;
+    const ob2test::OutMessage m = ob2test::MakeCardPool({a, b});
+    ob2test::Bytes wire;
+    CInPacket in = OpenServerMessage(m, 223, wire);
+    OnMyCardPool(in);
+    const ZList<SCard>* cards = context->ownTeam->FindCards(0);
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->GetCount(), 2);
+    // Without a team instance the pool alone reads them.
+    context->ownTeam = ZRef<INSTANTTEAM>();
+    CInPacket again = OpenServerMessage(m, 223, wire);
+    OnMyCardPool(again);
+    EXPECT_EQ(again.GetRemaining(), 0u);
+    context->ownTeam = before;
+    SetCardMessageUi(&ui);
 }
 
 TEST_F(net_handlers_cards_Messages, BingoOfferOverTheLimit)

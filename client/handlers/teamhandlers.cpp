@@ -6,7 +6,9 @@
 #include "client/core/app/options.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/friendrecords.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguegrade.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/quickstartmgr.h"
 #include "client/data/managers/serverdata.h"
@@ -149,15 +151,29 @@ int ITeamMessageUi::CheckExpiringContracts() { return 0; }
 
 bool ITeamMessageUi::ScheduleDay(std::int32_t& day, std::int32_t& days)
 {
-    day = days = 0;
-    return false;
+    // The own league's day to play is the number of rounds played; the
+    // schedule the context restored holds the season's days.
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league) {
+        day = days = 0;
+        return false;
+    }
+    day = league->GetCurrentRound();
+    days = league->m_schedule.GetCount();
+    return true;
 }
 
 bool ITeamMessageUi::SimulationFlag() { return false; }
 
 void ITeamMessageUi::StartMatchSimulation(int mode) { LogInfo("[OnQuickMatchStart] match simulation, mode %d", mode); }
 
-bool ITeamMessageUi::HasOwnMatchOnDay(std::int32_t) { return false; }
+bool ITeamMessageUi::HasOwnMatchOnDay(std::int32_t day)
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league || day < 0 || day >= league->m_schedule.GetCount())
+        return false;
+    return FindMatchOfTeam(league->m_schedule[day], league->GetTeamId()) != nullptr;
+}
 
 void ITeamMessageUi::CancelQuickStart()
 {

@@ -5,7 +5,10 @@
 #include "client/data/managers/leaguegrade.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/leaguegrade.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
@@ -17,10 +20,12 @@
 #include "client/net/nettest_util.h"
 #include "client/ui/common/handlertest_util.h"
 #include "platform/paths/paths.h"
+#include "tools/testserver/core/careerbodies.h"
 #include "tools/testserver/core/handlermessages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -275,6 +280,71 @@ TEST_F(TeamHandlers, QuickMatchChecksBeforeTheRequest)
         EXPECT_EQ(ui.sent[0].bytes, (std::vector<std::uint8_t> {76, 0, c.mode, 0x7F, 0, 0, 1})) << c.name;
         EXPECT_EQ(ui.sent[0].replyId, 46) << c.name;
         EXPECT_EQ(ui.sent[0].timeoutMs, 600000) << c.name;
+    }
+}
+
+// The schedule checks of a league quick match as the program makes them:
+// the own league context's round is the day to play, its restored
+// schedule the season.
+TEST_F(TeamHandlers, QuickMatchLeagueChecksReadTheOwnLeagueContext)
+{
+    struct OwnSchedule : Recorder {
+        bool ScheduleDay(std::int32_t& d, std::int32_t& n) override { return ITeamMessageUi::ScheduleDay(d, n); }
+        bool HasOwnMatchOnDay(std::int32_t d) override { return ITeamMessageUi::HasOwnMatchOnDay(d); }
+    };
+    struct SCase {
+        const char* name;
+        std::int16_t round;
+        std::int32_t opponentOnDay1; // 0: the own team has no match that day
+        bool sends;
+        const char* line;
+    } const cases[] = {
+        {"day 1 with the own match", 1, 9, true, nullptr},
+        {"day 1 without it", 1, 0, false, "can't find OBMatch of user [4242], day[1]"},
+        {"the season is over", 2, 9, false, "invalid client schedule data [2/2]"},
+    };
+    for (const SCase& c : cases) {
+        CLeagueContextSource source(store.get(), [] { return false; });
+        ob2test::LeagueContextData d;
+        d.teamId = 11;
+        d.round = c.round;
+        const ob2test::Bytes body = ob2test::WriteLeagueContext(d);
+        CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+        // The empty static data holds no league to restore the season
+        // from: the test lays the schedule out itself.
+        source.ReadAndCheck(in);
+        ASSERT_NE(source.GetContext(), nullptr) << c.name;
+        COBLeagueContext& league = *source.GetContext();
+        league.m_schedule.RemoveAll();
+        league.m_schedule.SetSize(2);
+        OBMatchEntry other;
+        other.home = 3;
+        other.away = 4;
+        league.m_schedule[1].matches.Add(other);
+        if (c.opponentOnDay1) {
+            OBMatchEntry own;
+            own.home = c.opponentOnDay1;
+            own.away = 11;
+            league.m_schedule[1].matches.Add(own);
+        }
+        ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+        CMyInfo::GetInstance()->m_league = &source;
+        OwnSchedule own;
+        SetTeamMessageUi(&own);
+        std::vector<std::string> lines;
+        GetLog().Init(CLog::kChannels);
+        CLog::SetLineSink([&lines](int, std::string const& line) { lines.push_back(line); });
+        Receive(ob2test::MakeQuickMatchStart(0, 1), 78, OnQuickMatchStart);
+        CLog::SetLineSink(nullptr);
+        SetTeamMessageUi(&ui);
+        CMyInfo::GetInstance()->m_league = previous;
+        EXPECT_EQ(own.sent.size(), c.sends ? 1u : 0u) << c.name;
+        EXPECT_EQ(own.calls, c.sends ? std::vector<std::string> {} : std::vector<std::string> {"cancel"}) << c.name;
+        if (c.line)
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&c](const std::string& l) { return l.find(c.line) != std::string::npos; }),
+                      1)
+                << c.name;
     }
 }
 

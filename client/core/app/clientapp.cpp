@@ -66,6 +66,12 @@ std::u16string CClientServices::Localize(std::u16string_view source)
     return ToU16String(table->Translate(ZXString<char16_t>(source.data(), static_cast<int>(source.size()))));
 }
 
+void CClientServices::ReportZException(std::uint32_t code)
+{
+    const std::string text = "error code : " + std::to_string(static_cast<std::int32_t>(code));
+    MessageBoxW(nullptr, std::u16string(text.begin(), text.end()).c_str(), u"ZOZarave Error", MB_ICONWARNING);
+}
+
 void CClientServices::LoadStringTable() { CStringTable::GetInstance()->LoadFile(); }
 
 std::u16string Localized(std::u16string_view source)

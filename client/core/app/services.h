@@ -116,6 +116,11 @@ public:
     // message being dispatched for 38, empty for any other code (the
     // connection's own description).
     virtual std::u16string DescribeFatal(std::uint32_t code) { return {}; }
+    // Shows a framework exception that a caller caught and survives (a
+    // static table that could not be read) in a warning box titled
+    // "ZOZarave Error"; returns when it is closed. This default shows the
+    // code alone; the program's shows the user-facing text of the code.
+    virtual void ReportZException(std::uint32_t code);
     // The code the process ends with, given that of a normal end (the
     // program's headless runs make it say whether their input script ran
     // to its end).

@@ -159,10 +159,10 @@ int COBLuaScripter::RunScript(const char* script, std::size_t length, const ZXSt
         lua_settop(L, top);
         return -1;
     }
-    if (lua_pcall(L, 0, 0, 0) != 0) {
-        lua_settop(L, top);
-        return -1;
-    }
+    // A chunk that raises while it runs is not reported: what it defined
+    // before stays, and the tables and the function are used as they are.
+    lua_pcall(L, 0, 0, 0);
+    lua_settop(L, top);
     SCall c;
     c.self = this;
     c.function = ToUtf8(function);

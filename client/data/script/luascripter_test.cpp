@@ -138,7 +138,6 @@ TEST(LuaScripter, FailingChunksGiveMinusOneAndChangeNothing)
         const char* chunk;
     } const cases[] = {
         {"syntax", "function Result( return 1 end"},
-        {"raises", "NumberData = {} StringData = {} error('no')"},
         {"no tables", "function Result() return 1 end"},
         {"NumberData not a table", "NumberData = 5 StringData = {} function Result() return 1 end"},
         {"StringData missing", "NumberData = {} StringData = nil function Result() return 1 end"},
@@ -163,15 +162,36 @@ TEST(LuaScripter, FailingChunksGiveMinusOneAndChangeNothing)
         EXPECT_EQ(W(*strings.Lookup(ZXStringW(u"drop"))), u"x") << c.name;
         EXPECT_EQ(lua.StackDepth(), depth) << c.name;
     }
-    // A function that raises or is missing gives 0; the tables still count.
+    // A function that raises or is missing gives 0, and so does a chunk that
+    // raises after its tables (its error is not reported); the tables still
+    // count.
     for (const char* chunk : {"NumberData = {} StringData = {} function Result() error('x') end",
-                              "NumberData = {} StringData = {}"}) {
+                              "NumberData = {} StringData = {}",
+                              "NumberData = {} StringData = {} error('no')"}) {
         LuaNumberMap numbers;
         LuaStringMap strings;
         Inputs(numbers, strings);
         EXPECT_EQ(RunChunk(lua, chunk, numbers, strings), 0) << chunk;
         EXPECT_EQ(*numbers.Lookup(ZXStringW(u"level")), 3) << chunk;
     }
+}
+
+// A chunk that raises after defining its function: the function runs on
+// the tables as they are.
+TEST(LuaScripter, AChunkThatRaisesStillRunsItsFunction)
+{
+    COBLuaScripter lua;
+    lua.SetNation(0);
+    const int depth = lua.StackDepth();
+    LuaNumberMap numbers;
+    LuaStringMap strings;
+    Inputs(numbers, strings);
+    const std::string chunk = "NumberData = {} StringData = {}\n"
+                              "function Result() NumberData.level = NumberData.level + 1 return 5 end\n"
+                              "error('after the function')\n";
+    EXPECT_EQ(RunChunk(lua, chunk, numbers, strings), 5);
+    EXPECT_EQ(*numbers.Lookup(ZXStringW(u"level")), 4);
+    EXPECT_EQ(lua.StackDepth(), depth);
 }
 
 TEST(LuaScripter, ManyRunsKeepTheStack)

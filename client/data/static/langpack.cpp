@@ -3,12 +3,12 @@
 
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/services.h"
 #include "client/core/framework/crypto/scrambler.h"
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zfilestream.h"
 #include "client/data/static/dbtable.h"
 #include "client/data/static/textrules.h"
-#include "platform/msgbox/msgbox.h"
 
 #include <cstring>
 #include <vector>
@@ -102,12 +102,7 @@ void ReportLanguagePackError(std::u16string_view table, std::uint32_t code)
 {
     LogError("[LoadLanguageForDB] reading the language pack of %s failed with error code : %u\n",
              LogText(table).c_str(), code);
-    const std::u16string text =
-        LanguagePackPath(u"", table) + u": error " + std::u16string(u"0x") + [code] {
-            std::u16string hex;
-            for (int shift = 28; shift >= 0; shift -= 4)
-                hex += u"0123456789ABCDEF"[(code >> shift) & 15];
-            return hex;
-        }();
-    MessageBoxW(nullptr, text.c_str(), u"ZOZarave Error", MB_ICONWARNING);
+    // The calling table loader's catch: the exception's own text, as every
+    // table that cannot be read shows it.
+    GetClientServices().ReportZException(code);
 }

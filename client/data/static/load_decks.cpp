@@ -1,6 +1,7 @@
 // Deck and ability tables: deck conditions, abilities and the attribute
 // increases of stat abilities.
 #include "client/core/app/log.h"
+#include "client/core/app/services.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
@@ -33,8 +34,14 @@ int COBPermanentData::LoadDeckConditionTable()
         for (int record = 1; r.NextRecord(); ++record) {
             SCondition c;
             c.id = r.NextInt();
-            if (c.id == 0)
-                LogError("dksljfskldfjs %d\n", record); // still stored, under 0
+            if (c.id == 0) {
+                // Through the string table, as every text of this kind; the
+                // record is still stored, under 0.
+                const std::u16string format = GetClientServices().Localize(u"dksljfskldfjs %d");
+                ZXStringW text;
+                text.Format(format.c_str(), record);
+                LogError("%s\n", LogText(View(text)).c_str());
+            }
             ReadSharedColumns(r, c);
             c.requiredCount = static_cast<std::uint8_t>(r.NextInt());
             c.executer = static_cast<std::uint8_t>(r.NextInt());

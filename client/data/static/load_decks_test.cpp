@@ -1,5 +1,18 @@
 // Deck and ability tables.
+#include "client/core/app/translation_test.h"
 #include "client/data/static/staticdata_test.h"
+
+// The id-0 line goes through the string table.
+TEST(DeckTables, TheZeroIdLineIsTranslated)
+{
+    STestTranslations translations {{u"dksljfskldfjs %d", u"condition id 0 in record %d"}};
+    TestWorld w;
+    w.Set(u"Deck_Condition.db", u"5|A|0|d~0|Zero|0|d~");
+    auto s = w.Make();
+    LogCapture log;
+    ASSERT_EQ(s->LoadDeckConditionTable(), 1);
+    EXPECT_EQ(log.Count("condition id 0 in record 2"), 1);
+}
 
 TEST(DeckTables, ConditionsKeepTheirColumns)
 {

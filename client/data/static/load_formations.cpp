@@ -108,7 +108,7 @@ int COBPermanentData::LoadFormationInfoTable()
 
 int COBPermanentData::LoadPosAdaptabilityWeightTable()
 {
-    CTableLoad t(*this, "PosAdaptabilityWeight.db");
+    CTableLoad t(*this, "PosAdaptabilityWeight.db", CDbTableReader::kDefaultRecordLimit, kWeightTableFieldLimit);
     int count = 0;
     if (t.Open()) {
         CDbTableReader& r = t.Reader();
@@ -126,7 +126,7 @@ int COBPermanentData::LoadPosAdaptabilityWeightTable()
 
 int COBPermanentData::LoadFormationHiddenStatsTable()
 {
-    CTableLoad t(*this, "FormationHiddenStats.db");
+    CTableLoad t(*this, "FormationHiddenStats.db", CDbTableReader::kDefaultRecordLimit, kWeightTableFieldLimit);
     int count = 0;
     if (t.Open()) {
         CDbTableReader& r = t.Reader();

@@ -104,6 +104,23 @@ TEST(FormationTables, FormationInfo)
     }
 }
 
+// The weight tables' fields may hold 511 characters: a weight written with
+// leading zeros to that length still reads whole.
+TEST(FormationTables, WeightFieldsHold511Characters)
+{
+    const std::u16string weight = std::u16string(510, u'0') + u"7";
+    TestWorld w;
+    w.Set(u"PosAdaptabilityWeight.db", u"0|" + weight + u"~");
+    w.Set(u"FormationHiddenStats.db", u"1|33|" + weight + u"~");
+    auto s = World(w);
+    ASSERT_EQ(s->LoadPosAdaptabilityWeightTable(), 1);
+    ASSERT_EQ(s->LoadFormationHiddenStatsTable(), 1);
+    ASSERT_EQ(s->m_positionWeights.GetCount(), 1);
+    EXPECT_EQ(s->m_positionWeights[0].weights[0], 7);
+    ASSERT_NE(s->m_formationHiddenWeights.Lookup(1), nullptr);
+    EXPECT_EQ((*s->m_formationHiddenWeights.Lookup(1))[0].weights[0], 7);
+}
+
 TEST(FormationTables, WeightsAndBoxes)
 {
     TestWorld w;

@@ -171,6 +171,32 @@ TEST(ModeTables, TrainingRegionsInColumnOrderAndTheCoupons)
     EXPECT_EQ(t->m_trainingCoupons.GetCount(), 2u);
 }
 
+// A training region's record may hold 2047 characters: one of exactly that
+// length is read whole, one character more is cut (and says so).
+TEST(ModeTables, TrainingRegionRecordsHold2047Characters)
+{
+    const std::u16string head = u"4|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|1|name|1|1|1|";
+    const std::u16string tail = u"|230";
+    for (const int extra : {0, 1}) {
+        const std::size_t textLength = 2047 - head.size() - tail.size() + static_cast<std::size_t>(extra);
+        const std::u16string description(textLength, u'x');
+        TestWorld w;
+        w.Set(u"TrainingRegion.db", head + description + tail + u"~");
+        auto s = w.Make();
+        LogCapture log;
+        ASSERT_EQ(s->LoadTrainingRegionTable(), 1);
+        const STrainingRegion* r = s->FindTrainingRegion(4);
+        ASSERT_NE(r, nullptr);
+        if (extra == 0) {
+            EXPECT_EQ(W(r->description), description);
+            EXPECT_EQ(r->resetCost, 230);
+            EXPECT_EQ(log.Count("was cut"), 0);
+        } else {
+            EXPECT_EQ(log.Count("(2047/2047 characters) was cut"), 1);
+        }
+    }
+}
+
 TEST(ModeTables, CoopGamesLevelsGradesAndKeys)
 {
     TestWorld w;

@@ -131,7 +131,13 @@ int COBPermanentData::LoadScheduleTable()
     return 1;
 }
 
-OBSchedule* COBPermanentData::FindScheduleByTeam(std::int32_t teams) const { return m_schedules.Lookup(teams); }
+OBSchedule* COBPermanentData::FindScheduleByTeam(std::int32_t teams) const
+{
+    OBSchedule* s = m_schedules.Lookup(teams);
+    if (!s)
+        LogError("can't find schedule by team number [%d]\n", teams);
+    return s;
+}
 
 int COBPermanentData::BuildLeagueSchedule(std::int32_t userTeam, std::int32_t leagueId, ZArray<OBDayMatchInfo>& days,
                                           const ZArray<std::int32_t>& teams, int previousSeason) const

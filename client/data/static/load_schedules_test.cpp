@@ -46,7 +46,11 @@ TEST(Schedules, BuildLeagueSchedule)
     auto s = World(w);
     ASSERT_NE(s->FindScheduleByTeam(6), nullptr);
     EXPECT_EQ(s->FindScheduleByTeam(6)->days.GetCount(), 5);
-    EXPECT_EQ(s->FindScheduleByTeam(5), nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(s->FindScheduleByTeam(5), nullptr);
+        EXPECT_EQ(log.Count("can't find schedule by team number [5]"), 1);
+    }
     ZArray<OBDayMatchInfo> days;
 
     // User 7 among 3, 9, 12: participants 3, 7, 9, 12 (numbers 1 to 4).

@@ -99,7 +99,7 @@ ZXStringW COBPermanentData::GetRandomLoadingMessage(std::int32_t category) const
 std::int32_t COBPermanentData::FindClubIdByName(std::u16string_view name) const
 {
     const std::int32_t* id = m_clubNamesLow.FindKeyOfValue(LowerText(name));
-    return id ? *id : 0;
+    return id && *id > 0 ? *id : 0;
 }
 
 ZXStringW COBPermanentData::GetClubName(std::int32_t clubId) const

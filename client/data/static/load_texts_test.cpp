@@ -7,7 +7,7 @@ TEST(TextTables, LoadAndLookUp)
     w.Set(u"LeagueInfo.db", u"12|Name|two\\nwords~13|x|old~13|x|new~");
     w.Set(u"CountryInfo.db", u"14|England|home~");
     w.Set(u"clubname.db", u"1|FC Seoul~2|Busan~");
-    w.Set(u"clubnamelow.db", u"1|fc seoul~2|busan~");
+    w.Set(u"clubnamelow.db", u"1|fc seoul~2|busan~0|nobody~-4|minus~");
     // Category 3 and -1 are outside the three lists.
     w.Set(u"LoadingMessage.db", u"0|only one~1|a~1|b\\nc~3|lost~-1|lost~");
     auto s = w.Make();
@@ -28,6 +28,9 @@ TEST(TextTables, LoadAndLookUp)
     EXPECT_EQ(s->FindClubIdByName(u"FC SEOUL"), 1); // the search lower-cases
     EXPECT_EQ(s->m_clubNamesLow.FindKeyOfValue(ZXStringW(u"FC seoul")), nullptr);
     EXPECT_EQ(s->FindClubIdByName(u"fc seou"), 0);
+    // A name held under an id that is not above 0 names no club.
+    EXPECT_EQ(s->FindClubIdByName(u"minus"), 0);
+    EXPECT_EQ(s->FindClubIdByName(u"nobody"), 0);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(W(s->GetRandomLoadingMessage(0)), u"only one");
     const std::u16string one = W(s->GetRandomLoadingMessage(1));

@@ -40,7 +40,7 @@ int COBPermanentData::LoadTrainingRegionTable()
     m_trainingRegions.RemoveAll();
     try {
         // A missing table reads no rows (and says so in the usual line).
-        CTableLoad t(*this, "TrainingRegion.db");
+        CTableLoad t(*this, "TrainingRegion.db", kTrainingRegionTextLimit, kTrainingRegionTextLimit);
         if (t.Open()) {
             CDbTableReader& r = t.Reader();
             while (r.NextRecord()) {

@@ -8,7 +8,6 @@
 #include "client/data/static/loadworkers.h"
 #include "client/data/static/tableload.h"
 #include "client/data/static/textrules.h"
-#include "platform/msgbox/msgbox.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -93,9 +92,8 @@ std::unique_ptr<CDbTableReader> CTableLoad::PartReader(int i) const
 
 void ReportTableReadError(const char* loader, const char* file, std::uint32_t code)
 {
-    LogError("[%s] error code : %u\n", loader, code);
-    const std::string msg = std::string(file) + ": error code " + std::to_string(code);
-    MessageBoxW(nullptr, std::u16string(msg.begin(), msg.end()).c_str(), u"ZOZarave Error", MB_ICONWARNING);
+    LogError("[%s] reading %s failed with error code : %u\n", loader, file, code);
+    GetClientServices().ReportZException(code);
 }
 
 bool COBPermanentData::ReadTable(const char* file, ZXStringW& text, bool logMissing) const
@@ -654,7 +652,9 @@ int COBPermanentData::LoadAll()
             }
         }
         if (threw) {
-            LogError("[COBPermanentData::LoadAll] reading %s failed with error code : %u\n", s.table, code);
+            // The loader's own catch: the box is shown here, on the UI
+            // thread, also for a step that ran ahead on a thread of its own.
+            ReportTableReadError("COBPermanentData::LoadAll", s.table, code);
             ok = 0;
         }
         if (!ok) {

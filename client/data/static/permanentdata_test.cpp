@@ -1114,13 +1114,18 @@ TEST(PermanentData, ModeTablesMissingAndBadFiles)
         {"tour empty", u"ClubLeagueTour.db", Case::kEmpty, u"", 0, 44, "can't open file [ClubLeagueTour.db]", 0},
         {"regions missing", u"TrainingRegion.db", Case::kMissing, u"", 1, 0, "Load [TrainingRegion.db] success", 0},
         {"regions unreadable", u"TrainingRegion.db", Case::kThrows, u"", 0, 60,
-         "[COBPermanentData::LoadTrainingRegionTable] error code : 38", 1},
+         "[COBPermanentData::LoadTrainingRegionTable] reading TrainingRegion.db failed with error code : 38", 1},
         {"co-op missing", u"CoopInstanceGame.db", Case::kMissing, u"", 0, 68, "can't open file [CoopInstanceGame.db]", 0},
         {"co-op empty", u"CoopInstanceGame.db", Case::kEmpty, u"", 0, 68, "can't open file [CoopInstanceGame.db]", 0},
         {"co-op no matches", u"CoopInstanceGame.db", Case::kText, u"2|1|3|0~2|1|0|1~", 0, 68,
          "COBPermanentData::LoadCoopInstanceGame, Zero bMatchCnt!!", 0},
         {"co-op unreadable", u"CoopInstanceGame.db", Case::kThrows, u"", 0, 68,
-         "[COBPermanentData::LoadCoopInstanceGame] error code : 38", 1},
+         "[COBPermanentData::LoadCoopInstanceGame] reading CoopInstanceGame.db failed with error code : 38", 1},
+        // A loader without a catch of its own: LoadAll's shows the box.
+        {"teams unreadable", u"team.db", Case::kThrows, u"", 0, 13,
+         "[COBPermanentData::LoadAll] reading team.db failed with error code : 38", 1},
+        {"option unreadable", u"option.db", Case::kThrows, u"", 0, 30,
+         "[COBPermanentData::LoadAll] reading option.db failed with error code : 38", 1},
     };
     for (const Case& c : cases) {
         TestWorld w;

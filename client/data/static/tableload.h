@@ -34,6 +34,12 @@ void AssignArray(ZArray<T>& out, std::vector<T> in)
     AppendAll(out, in);
 }
 
+// Tables whose records or fields may be longer than most: the training
+// regions' records and fields hold up to 2047 characters, the fields of the
+// position and formation weight tables up to 511.
+constexpr int kTrainingRegionTextLimit = 2047;
+constexpr int kWeightTableFieldLimit = 511;
+
 class CTableLoad
 {
 public:

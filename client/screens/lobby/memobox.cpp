@@ -513,11 +513,11 @@ CMemoSendPopup* OpenMemoSendTo(std::u16string const& name)
 
 int OnMemoState(CInPacket& in)
 {
-    if (in.GetRemaining() < 1)
-        return 0;
+    // Read in order without length checks: a body shorter than its
+    // sub-code's fields raises the packet's short-data exception.
     const std::uint32_t at = in.GetReadPos();
     const std::uint8_t sub = in.ReadU8();
-    if (sub == 5 && in.GetRemaining() >= 4) {
+    if (sub == 5) {
         CMemoList::Get().SetNewMemoFlag(static_cast<int>(in.ReadU32()));
     } else if (sub == 10) {
         CMemoList::Get().AddPushedMemo(in);

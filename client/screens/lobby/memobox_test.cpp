@@ -7,6 +7,7 @@
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/memobox.h"
+#include "client/core/framework/zexception.h"
 #include "client/screens/login/accountpane.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -226,7 +227,9 @@ TEST_F(memo_Box, TheServersAnswersToASend)
         EXPECT_EQ(send->GetLayer() == nullptr, c.closes) << c.result;
         send->Close();
     }
-    // Short and unknown sub-codes change nothing.
+    // Short and unknown sub-codes change nothing on the send popup; the
+    // main handler reads unknown sub-codes' bodies not at all, and a body
+    // shorter than its fields raises the short-data exception (38).
     const size_t boxes = host.boxes.size();
     ZRef<CMemoSendPopup> send = OpenMemoSend();
     for (std::vector<std::uint8_t> body : {std::vector<std::uint8_t> {3}, {3, 1, 0}, {42, 0, 0, 0, 0}, {}}) {
@@ -235,7 +238,21 @@ TEST_F(memo_Box, TheServersAnswersToASend)
         CInPacket in = Incoming(p);
         EXPECT_NO_THROW(send->OnPacket(15, in));
         CInPacket main15 = Incoming(p);
-        EXPECT_NO_THROW(OnMemoState(main15));
+        if (body.empty())
+            EXPECT_THROW(OnMemoState(main15), ZException);
+        else
+            EXPECT_NO_THROW(OnMemoState(main15));
+    }
+    for (std::vector<std::uint8_t> body : {std::vector<std::uint8_t> {5, 1, 0}, {10, 1, 0, 0, 0}}) {
+        CSendPacket p(15);
+        p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        CInPacket main15 = Incoming(p);
+        try {
+            OnMemoState(main15);
+            ADD_FAILURE() << "a short sub-code " << int(body[0]) << " body was read";
+        } catch (const ZException& e) {
+            EXPECT_EQ(e.GetCode(), 38u) << int(body[0]);
+        }
     }
     EXPECT_EQ(host.boxes.size(), boxes);
     // Sub-code 5: the new-memo flag the bar shows.
