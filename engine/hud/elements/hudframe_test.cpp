@@ -16,6 +16,7 @@
 #include "engine/hud/elements/hudframe_testing.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/pitch/stadium.h"
@@ -386,6 +387,57 @@ TEST_F(HudFrameTest, OffsideLinesAndALandingSpotFromAbove)
 // The two wider screens: the HUD's 1200 units high map to the screen's
 // height, the screen box widens (1280 x 720) or narrows (1280 x 1024), and
 // the bars keep to the corners.
+// The right end of the scoreboard home name's grey ink in a frame of w x h
+// (-1 when none): searched from the board's left edge to its centre.
+int HomeNameInkEnd(const std::vector<std::uint32_t>& px, int w, int h)
+{
+    const float f = float(h) / 1200.0f;
+    const HudScreenBox& box = HUD_screenBox();
+    int last = -1;
+    for (int y = int((box.midTop + 22.0f) * f); y < int((box.midTop + 50.0f) * f); ++y)
+        for (int x = int((box.centreX - 222.0f) * f); x < int(box.centreX * f); ++x) {
+            const std::uint32_t c = px[std::size_t(y) * w + x] & 0xffffffu;
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (r > 0x90 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && x > last) last = x;
+        }
+    return last;
+}
+
+TEST_F(HudFrameTest, TheKoreanBoardsLongHomeNameEndsBeforeTheScore)
+{
+    // The short layout puts the home name 121 left of the centre and the
+    // home score's box 39 left of it: a long name shrinks to fit between.
+    TestSettingsStore store;
+    Settings::Instance().SetString("ISO_TYPE", "kor");
+    TEAM_getData(0).teamName = InlineString("Riverside Rovers");
+    struct Size {
+        int w, h;
+        const char* name;
+    } sizes[] = {{1280, 1024, "hud-kor-1280x1024"}, {800, 600, "hud-kor-800x600"}};
+    for (const Size& z : sizes) {
+        RMHUD::ReleaseHUD();
+        screen_.Close();
+        ASSERT_TRUE(screen_.Open(float(z.w), float(z.h)));
+        ASSERT_TRUE(RMHUD::InitHUD());
+        SGR_setClearColour(0.0f, 0.0f, 0.0f);
+        SGR_beginFrame(true);
+        RMHUD::RenderHUD();
+        const std::vector<std::uint32_t> px = ReadBackBuffer();
+        SGR_endFrame();
+        ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << z.name;
+        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + z.name + ".ppm", px, z.w, z.h);
+        const float f = float(z.h) / 1200.0f;
+        const int end = HomeNameInkEnd(px, z.w, z.h);
+        EXPECT_GT(end, int((HUD_screenBox().centreX - 121.0f) * f)) << z.name << ": the home name";
+        EXPECT_LT(end, int((HUD_screenBox().centreX - 39.0f) * f)) << z.name << ": the home name runs into the score";
+    }
+    TEAM_getData(0).teamName = InlineString("Riverside");
+    RMHUD::ReleaseHUD();
+    screen_.Close();
+    ASSERT_TRUE(screen_.Open(640, 480));
+    ASSERT_TRUE(RMHUD::InitHUD());
+}
+
 TEST_F(HudFrameTest, NameBarsAndScoreboardAt1280x720And1280x1024)
 {
     struct Size {

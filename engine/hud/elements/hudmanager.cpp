@@ -320,14 +320,25 @@ bool IsShownToLocalUser(std::int32_t side)
     return side == local;
 }
 
+bool HUD_isChinese() { return HUD_isoIs("chi"); }
+bool HUD_isJapanese() { return HUD_isoIs("jpn"); }
+bool HUD_isKorean() { return HUD_isoIs("kor"); }
+bool HUD_isEnglish() { return HUD_isoIs("na"); }
+
 void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text)
 {
-    const std::int32_t font = HUD_isoIs("eng") && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
+    const std::int32_t font = HUD_isEnglish() && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
+    FitTeamNameSize(size, offset, text, font, 102);
+}
+
+void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text, std::int32_t font,
+                     std::int32_t maxWidth)
+{
     const TextMeasure measure = Hud().measure ? Hud().measure : HudMeasureWithFonts;
     std::int32_t width = 0, height = 0;
     for (;;) {
         measure(font, text, *size, &width, &height);
-        if (width <= 102 && height <= 29) break;
+        if (width <= maxWidth && height <= 29) break;
         if (*size - 1 < 2) {
             *size = 1;
             break;

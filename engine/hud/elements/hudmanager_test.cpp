@@ -235,6 +235,32 @@ TEST(TeamNameFit, ShrinksUntilItFitsAndEndsAtOne)
     RMHUD::SetTextMeasure(nullptr);
 }
 
+std::int32_t g_measuredFont = -1;
+void FontRecordingMeasure(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    g_measuredFont = font;
+    FakeMeasure(font, text, size, w, h);
+}
+
+TEST(TeamNameFit, MeasuresWithTheBodyFontOnlyInTheEnglishBuildsFirstLanguage)
+{
+    TestSettingsStore store;
+    RMHUD::SetTextMeasure(&FontRecordingMeasure);
+    struct Row {
+        const char* iso;
+        std::int32_t langUi, font;
+    } const rows[] = {{"na", 0, 0}, {"na", 1, 1}, {"kor", 0, 1}, {"chi", 0, 1}, {"eng", 0, 1}};
+    for (const Row& r : rows) {
+        Settings::Instance().SetString("ISO_TYPE", r.iso);
+        Settings::Instance().SetInt("LANG_UI", r.langUi);
+        std::int32_t size = 30, offset = 0;
+        g_measuredFont = -1;
+        RMHUD::FitTeamNameSize(&size, &offset, u"AB");
+        EXPECT_EQ(g_measuredFont, r.font) << r.iso << " " << r.langUi;
+    }
+    RMHUD::SetTextMeasure(nullptr);
+}
+
 TEST_F(HudManagerTest, ThePingMeterDrawsWithTheNameBarsOutsideReplays)
 {
     DazuriHud::PeerServices& p = DazuriHud::Peer();

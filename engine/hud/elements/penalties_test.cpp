@@ -85,7 +85,7 @@ TEST_F(PenaltyBoardTest, TheLongFooterMovesEverythingAfterTheHomeName)
         const char* iso;
         bool shortFooter;
         float left, shift;
-    } const rows[] = {{"kor", true, 519.0f, 0.0f}, {"eng", false, 599.0f, 80.0f}};
+    } const rows[] = {{"kor", true, 519.0f, 0.0f}, {"na", false, 599.0f, 80.0f}};
     for (const Row& r : rows) {
         Settings::Instance().SetString("ISO_TYPE", r.iso);
         Penalties::Load();

@@ -230,11 +230,40 @@ TEST_F(ScoreboardTest, NamesAreFittedAfterALoadAndWhenTheyChange)
     Scoreboard::DrawFrame(f);
     EXPECT_EQ(Scoreboard::NameSize(0), 11) << "a new name is fitted from 30";
     EXPECT_EQ(Scoreboard::NameSize(1), 30);
-    Settings::Instance().SetString("ISO_TYPE", "chn");
+    Settings::Instance().SetString("ISO_TYPE", "chi");
     f.homeName = "AB";
     Scoreboard::Load();
     Scoreboard::DrawFrame(f);
     EXPECT_EQ(Scoreboard::NameSize(0), 30) << "a load starts again at 30";
+    RMHUD::SetTextMeasure(nullptr);
+}
+
+// Font 1 half as wide as font 0.
+void TwoFontMeasure(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    BoardFakeMeasure(font, text, size, w, h);
+    if (font == 1) *w /= 2;
+}
+
+TEST_F(ScoreboardTest, NamesAreFittedWithTheirOwnFontIntoTheRoomBeforeTheScore)
+{
+    // Ten letters: drawn with font 0 outside the Chinese and Japanese
+    // builds, so fitted with it: into 82 units in the short layout (the
+    // home name starts 121 left of the centre, the score's box 39 left),
+    // 102 in the long one; the Chinese build keeps the slot's own rule.
+    struct Row {
+        const char* iso;
+        std::int32_t size;
+    } const rows[] = {{"kor", 8}, {"na", 10}, {"", 10}, {"jpn", 20}, {"chi", 20}};
+    RMHUD::SetTextMeasure(&TwoFontMeasure);
+    for (const Row& r : rows) {
+        Settings::Instance().SetString("ISO_TYPE", r.iso);
+        Scoreboard::Load();
+        Scoreboard::Frame f = MatchFrame(600);
+        f.homeName = "ABCDEFGHIJ";
+        Scoreboard::DrawFrame(f);
+        EXPECT_EQ(Scoreboard::NameSize(0), r.size) << r.iso;
+    }
     RMHUD::SetTextMeasure(nullptr);
 }
 
@@ -248,7 +277,7 @@ TEST_F(ScoreboardTest, TheKoreanBuildLoadsTheShortLayout)
     EXPECT_EQ(Find("addedOverlay")->x, x0 + 11.0f);
     EXPECT_EQ(Find("#:")->x, x0 + 125.0f + 35.0f - 6.0f);
     EXPECT_EQ(Find("awayMark"), nullptr);
-    Settings::Instance().SetString("ISO_TYPE", "eng");
+    Settings::Instance().SetString("ISO_TYPE", "na");
     Scoreboard::Load();
     g_drawn.clear();
     Scoreboard::DrawFrame(MatchFrame(90 * 60));
