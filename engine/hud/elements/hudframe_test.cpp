@@ -4,6 +4,7 @@
 // OB2_HUD_SHOT set the frames are also written there (NAME-play.ppm,
 // NAME-shootout.ppm) to be looked at.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/render/device/view.h"
@@ -191,19 +192,32 @@ TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
     TEAM_DEF_T& team = TEAM_getRecord(0);
     team.index = 0;
     team.playerCount = 4;
+    // The candidates' texts are their match slots' HUD texts, found by
+    // player id: the list order differs from the candidates' order.
+    TEAM_DATA_T& data = TEAM_getData(0);
+    data.playerCount = 4;
     for (int i = 0; i < 4; ++i) {
+        PLAYER_DATA_T& d = data.players[3 - i];
+        d.key = 500 + i;
+        d.slot = i;
+        d.names[0] = InlineString(("Taker " + std::to_string(i)).c_str());
+        d.names[2] = InlineString();
         players[i].index = i;
         players[i].team = &team;
+        players[i].dataIndex = 3 - i;
         team.players[i] = &players[i];
-        WV_world().player[i].jerseyNumber = 7 + i;
-        std::snprintf(WV_world().player[i].fullName, sizeof WV_world().player[i].fullName, "Taker %d", i);
+        WV_world().player[3 - i].jerseyNumber = 7 + i;
     }
+    RMHUD::HudText_buildPlayerTexts();
     Player* taker = &players[2];
     EVENTBUS_send(202, &taker, sizeof taker);
     EVENTBUS_send(204);
     ASSERT_TRUE(KickTaker_window().visible);
     const std::vector<std::uint32_t> px = Frame("hud-chooser");
+    EXPECT_EQ(std::u16string(KickTaker::ShownName()), u"Taker 3") << "the browsed candidate's own name";
+    EXPECT_EQ(std::u16string(KickTaker::ShownNumber()), u"10");
     EVENTBUS_send(203);
+    data.playerCount = 0;
     team.playerCount = 0;
     for (auto& p : team.players) p = nullptr;
     // The panel's first piece: virtual (rightEdge - 559, topEdge + 13).
