@@ -371,7 +371,7 @@ bool InitHUD()
     DekeIcons::Load();
     DazuriHud::Load();
     SmallBoxes::Load();
-    ItemNotices::HudLoad(Radar::LocalUserSide());
+    ItemNotices::HudLoad(Radar::LocalController(), Radar::LocalUserSide());
     Watermark::Load();
     DazuriText::Reset(false);
     TelemetryOverlay::SetFontSize(18);
