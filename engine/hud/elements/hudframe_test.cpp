@@ -420,33 +420,46 @@ int HomeNameInkEnd(const std::vector<std::uint32_t>& px, int w, int h)
 TEST_F(HudFrameTest, TheKoreanBoardsLongHomeNameEndsBeforeTheScore)
 {
     // The short layout puts the home name 121 left of the centre and the
-    // home score's box 39 left of it: a long name shrinks to fit between.
+    // home score's box 39 left of it: a long name shrinks to fit between,
+    // measured in the face it is drawn in. A Hangul name lacks glyphs in
+    // the body font and is drawn in the regional one (here a real Korean
+    // face), so it must be measured there too.
+    const std::vector<std::uint8_t> korean =
+        platform::testing::ReadFileBytes("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+    if (korean.empty()) GTEST_SKIP() << "no Korean face";
     TestSettingsStore store;
     Settings::Instance().SetString("ISO_TYPE", "kor");
-    TEAM_getData(0).teamName = InlineString("Riverside Rovers");
+    FontHostStop();
+    const FontTableEntry table[2] = {{font_.data(), font_.size()}, {korean.data(), korean.size()}};
+    FontHostStart(table, 2);
     struct Size {
         int w, h;
         const char* name;
     } sizes[] = {{1280, 1024, "hud-kor-1280x1024"}, {800, 600, "hud-kor-800x600"}};
-    for (const Size& z : sizes) {
-        RMHUD::ReleaseHUD();
-        screen_.Close();
-        ASSERT_TRUE(screen_.Open(float(z.w), float(z.h)));
-        ASSERT_TRUE(RMHUD::InitHUD());
-        SGR_setClearColour(0.0f, 0.0f, 0.0f);
-        SGR_beginFrame(true);
-        RMHUD::RenderHUD();
-        const std::vector<std::uint32_t> px = ReadBackBuffer();
-        SGR_endFrame();
-        ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << z.name;
-        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + z.name + ".ppm", px, z.w, z.h);
-        const float f = float(z.h) / 1200.0f;
-        const int end = HomeNameInkEnd(px, z.w, z.h);
-        EXPECT_GT(end, int((HUD_screenBox().centreX - 121.0f) * f)) << z.name << ": the home name";
-        EXPECT_LT(end, int((HUD_screenBox().centreX - 39.0f) * f)) << z.name << ": the home name runs into the score";
-    }
+    for (const char* home : {"Riverside Rovers", "\xec\x84\x9c\xec\x9a\xb8 \xed\x83\x80\xec\x9d\xb4\xea\xb1\xb0\xec\xa6\x88"})
+        for (const Size& z : sizes) {
+            TEAM_getData(0).teamName = InlineString(home);
+            RMHUD::ReleaseHUD();
+            screen_.Close();
+            ASSERT_TRUE(screen_.Open(float(z.w), float(z.h)));
+            ASSERT_TRUE(RMHUD::InitHUD());
+            SGR_setClearColour(0.0f, 0.0f, 0.0f);
+            SGR_beginFrame(true);
+            RMHUD::RenderHUD();
+            const std::vector<std::uint32_t> px = ReadBackBuffer();
+            SGR_endFrame();
+            ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << z.name;
+            const std::string shot = std::string(z.name) + (home[0] == 'R' ? "-latin" : "-hangul");
+            if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + shot + ".ppm", px, z.w, z.h);
+            const float f = float(z.h) / 1200.0f;
+            const int end = HomeNameInkEnd(px, z.w, z.h);
+            EXPECT_GT(end, int((HUD_screenBox().centreX - 121.0f) * f)) << shot << ": the home name";
+            EXPECT_LT(end, int((HUD_screenBox().centreX - 39.0f) * f)) << shot << ": the home name runs into the score";
+        }
     TEAM_getData(0).teamName = InlineString("Riverside");
     RMHUD::ReleaseHUD();
+    FontHostStop();
+    ASSERT_TRUE(HudStartTestFonts(font_, bold_));
     screen_.Close();
     ASSERT_TRUE(screen_.Open(640, 480));
     ASSERT_TRUE(RMHUD::InitHUD());

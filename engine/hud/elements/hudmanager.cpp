@@ -1,5 +1,6 @@
 // The HUD manager and the indicators scene node.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/render/textures/texturemanager.h"
 
 #include "engine/data/db/langdb.h"
 
@@ -95,9 +96,16 @@ void HudOnSubstitution(std::int32_t, const void* payload)
 void HudMeasureWithFonts(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* width,
                          std::int32_t* height)
 {
+    // Measured as the text sprites render it, through the font services:
+    // at 72 dpi, in the face that has every character (a name the font
+    // lacks a glyph for is drawn in the regional face).
     *width = *height = 0;
-    FontManager& fm = FontManager::Instance();
-    if (fm.Initialised()) fm.MeasureText(font, text, size, width, height, 0, 0, false, 0, 0, 1);
+    const GWLAB::FontServices* fonts = GWLAB::GetFontServices();
+    if (!fonts || !fonts->measure) return;
+    const std::int32_t dpi = fonts->getResolution ? fonts->getResolution() : 72;
+    if (fonts->setResolution) fonts->setResolution(72);
+    fonts->measure(font, text, size, width, height, 0, 0, false, 0, 0);
+    if (fonts->setResolution) fonts->setResolution(dpi);
 }
 
 void HudSetTeamNames()
