@@ -363,27 +363,37 @@ bool InitHUD()
     HUD_updateScreenBox();
     h.visibility = HUDVisibility{};
     HudSetTeamNames();
+    // The elements in their load order: texts first, then the scoreboard,
+    // the replay mark, the online text and the name bars; the items and the
+    // peer session's overlays; the beginner panels and skill moves; the
+    // tutorial pieces; the logo; board and radar; the tactics displays
+    // (with the advantage mark); the small boxes and the taker chooser;
+    // the popups and the taker events; the player marks last.
     RenderManager::TextShapes_init();
     InitPlayerBadges();
     HudText_init();
     HudText_buildPlayerTexts();
     Scoreboard::Load();
-    NameBar::Load(0);
-    NameBar::Load(1);
-    Penalties::Load();
-    Radar::Load();
-    PlayerMarks::Load();
-    KickTaker::Load();
-    POPUP_loadImages();
-    TacticsHud::Load();
-    DekeIcons::Load();
-    DazuriHud::Load();
-    SmallBoxes::Load();
-    ItemNotices::HudLoad(Radar::LocalController(), Radar::LocalUserSide());
     Watermark::Load();
     DazuriText::Reset(false);
+    NameBar::Load(0);
+    NameBar::Load(1);
+    ItemNotices::HudLoad(Radar::LocalController(), Radar::LocalUserSide());
+    DazuriHud::Load();
+    TutorialHud::BeginnerLoad();
+    DekeIcons::Load();
     TelemetryOverlay::SetFontSize(18);
-    TutorialHud::Load();
+    TutorialHud::TimerLoad();
+    TutorialHud::HelpLoad();
+    TutorialHud::BasicControlReset();
+    if (WV_services().GameMode() == 1) SmallBoxes::Logo().Load();
+    Penalties::Load();
+    Radar::Load();
+    TacticsHud::Load();
+    SmallBoxes::Watch().Load();
+    SmallBoxes::Distance().Load();
+    KickTaker::Load();
+    POPUP_loadImages();
     // The listeners at every load: the bus may have been cleared since (a
     // new match), and a listener already there is not added twice.
     EVENTBUS_register(177, 0, HudOnMenu);
@@ -395,6 +405,7 @@ bool InitHUD()
         TakerChoice_createHolder();
         TakerChoice_init();
     }
+    PlayerMarks::Load();
     h.loaded = true;
     return true;
 }
@@ -448,9 +459,12 @@ std::int32_t RenderHUD()
         // The ping meter rides with the name bars, and not over the
         // presentation's sequences.
         if (!HudAsk(h.sources.choreoActive) && v.nameBars) DazuriHud::DrawPingMeter();
-        if (v.penaltyBoard) Penalties::Draw();
-        if (v.scoreboard) Scoreboard::Draw(), ItemNotices::HudFrame();
-        if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
+        if (v.penaltyBoard)
+            Penalties::Draw();
+        else if (WV_services().GameMode() == 1)
+            SmallBoxes::Logo().Draw();
+        // The item notices step before the scoreboard they ride with.
+        if (v.scoreboard) ItemNotices::HudFrame(), Scoreboard::Draw();
         if (v.infoText) TelemetryOverlay::Draw();
         if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
@@ -511,24 +525,34 @@ std::int32_t RenderChatOverlay()
 void ReleaseHUD()
 {
     HudManagerState& h = Hud();
+    // In the release order: the popups, the chooser, the small boxes, the
+    // tactics displays, replay mark and radar, name bars, items, the peer
+    // session's overlays, tutorial timer and beginner panels, skill moves,
+    // penalty board, help overlay and tutorial line, online text,
+    // scoreboard and logo; then the player marks and the texts.
     POPUP_releaseImages();
     POPUP_clearCallbacks();
-    ItemNotices::Free();
-    TutorialHud::Release();
-    TelemetryOverlay::Release();
-    DazuriText::Release();
-    Watermark::Release();
-    SmallBoxes::Release();
-    DazuriHud::Release();
-    DekeIcons::Release();
-    TacticsHud::Release();
     KickTaker::Release();
-    PlayerMarks::Release();
+    SmallBoxes::Distance().Release();
+    SmallBoxes::Watch().Release();
+    TacticsHud::Release();
+    Watermark::Release();
     Radar::Release();
     NameBar::Release(0);
     NameBar::Release(1);
+    ItemNotices::Free();
+    DazuriHud::Release();
+    TutorialHud::TimerRelease();
+    TutorialHud::BeginnerRelease();
+    DekeIcons::Release();
     Penalties::Release();
+    TutorialHud::HelpRelease();
+    TutorialHud::BasicControlRelease();
+    DazuriText::Release();
     Scoreboard::Release();
+    SmallBoxes::Logo().Release();
+    TelemetryOverlay::Release();
+    PlayerMarks::Release();
     HudText_release();
     RenderManager::TextShapes_release();
     ReleasePlayerBadges();

@@ -171,16 +171,4 @@ void AbilityIcons::Draw() {
   }
 }
 
-void Load() {
-  Logo().Load();
-  Watch().Load();
-  Distance().Load();
-}
-
-void Release() {
-  Logo().Release();
-  Watch().Release();
-  Distance().Release();
-}
-
 }  // namespace SmallBoxes

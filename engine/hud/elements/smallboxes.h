@@ -90,7 +90,4 @@ struct Services {
 };
 Services& BoxServices();
 
-void Load();
-void Release();
-
 }  // namespace SmallBoxes

@@ -44,7 +44,9 @@ struct SmallBoxesTest : ::testing::Test {
     RMHUD::HUD_setClientSpriteDraw(nullptr);
     RMHUD::HUD_setLanguageText(nullptr);
     SmallBoxes::BoxServices() = SmallBoxes::Services();
-    SmallBoxes::Release();
+    SmallBoxes::Logo().Release();
+    SmallBoxes::Watch().Release();
+    SmallBoxes::Distance().Release();
   }
 };
 
