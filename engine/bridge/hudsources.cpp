@@ -3,6 +3,7 @@
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/hudmanager.h"
@@ -231,6 +232,9 @@ void InstallHudMatchSources()
     tutorial.controlledPlayer = &HudLocalPlayerControlled;
     tutorial.keyHeld = &HudKeyHeld;
     tutorial.mouseButton = &HudMouseButton;
+    // The help pages the help keys toggle in the match's peer session.
+    tutorial.helpShown = &MatchHelpOverlayShown;
+    tutorial.helpPage = &MatchHelpOverlayPage;
 }
 
 }  // namespace GWC
