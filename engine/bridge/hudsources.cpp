@@ -13,6 +13,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
+#include "engine/main/matchstep.h"
 #include "engine/platform/settings/settings.h"
 #include "platform/base/clocks.h"
 #include "engine/presentation/choreo/choreo.h"
@@ -233,6 +234,7 @@ void InstallHudMatchSources()
     tutorial.keyHeld = &HudKeyHeld;
     tutorial.mouseButton = &HudMouseButton;
     // The help pages the help keys toggle in the match's peer session.
+    tutorial.runState = [] { return g_backEnd.mode; };
     tutorial.helpShown = &MatchHelpOverlayShown;
     tutorial.helpPage = &MatchHelpOverlayPage;
 }

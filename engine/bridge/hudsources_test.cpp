@@ -14,6 +14,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
+#include "engine/main/matchstep.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
@@ -122,6 +123,13 @@ TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     BALL_state().possessor = nullptr;
     EXPECT_EQ(t.ballControl(1), 0);
     away.attacking = 0;
+    // The back end's run state: the beginner help rests while it holds,
+    // plays back or replays.
+    ASSERT_NE(t.runState, nullptr);
+    g_backEnd.mode = MAIN_MODE_REPLAY;
+    EXPECT_EQ(t.runState(), 3);
+    g_backEnd.mode = MAIN_MODE_PLAY;
+    EXPECT_EQ(t.runState(), 0);
     PlayerMarks::Release();
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
