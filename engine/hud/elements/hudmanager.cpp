@@ -515,6 +515,7 @@ std::int32_t RenderChatOverlay()
     DazuriHud::DrawChat();
     HUD_popTransform();
     HudText_drawQueued();
+    if (RenderManager::TextShapes_queued() > 0) RenderManager::TextShapes_drawQueue();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;

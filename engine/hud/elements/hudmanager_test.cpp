@@ -3,6 +3,7 @@
 // gates, the penalty board replacing the scoreboard, the side predicates,
 // and the team-name fit.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/overlay/textshapes.h"
 
 #include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/hudobserve.h"
@@ -259,6 +260,19 @@ TEST(TeamNameFit, MeasuresWithTheBodyFontOnlyInTheEnglishBuildsFirstLanguage)
         EXPECT_EQ(g_measuredFont, r.font) << r.iso << " " << r.langUi;
     }
     RMHUD::SetTextMeasure(nullptr);
+}
+
+std::int32_t g_queuedDrawn = 0;
+
+TEST_F(HudManagerTest, TheChatOverlayDrawsTheQueuedTexts)
+{
+    RenderManager::TextShapes_setQueueDrawer([](const RenderManager::QueuedText&, float, float) { ++g_queuedDrawn; });
+    g_queuedDrawn = 0;
+    ASSERT_TRUE(RenderManager::TextShapes_queue(10, 20, 0xffffffffu, "queued"));
+    RMHUD::RenderChatOverlay();
+    EXPECT_EQ(g_queuedDrawn, 1);
+    EXPECT_EQ(RenderManager::TextShapes_queued(), 0);
+    RenderManager::TextShapes_setQueueDrawer(nullptr);
 }
 
 TEST_F(HudManagerTest, ThePingMeterDrawsWithTheNameBarsOutsideReplays)
