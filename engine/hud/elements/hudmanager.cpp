@@ -1,6 +1,5 @@
 // The HUD manager and the indicators scene node.
 #include "engine/hud/elements/hudmanager.h"
-#include "engine/render/textures/texturemanager.h"
 
 #include "engine/data/db/langdb.h"
 
@@ -22,7 +21,6 @@
 #include "engine/hud/elements/tactics.h"
 #include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/elements/watermark.h"
-#include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
 #include "engine/hud/overlay/textshapes.h"
 #include "engine/platform/settings/settings.h"
@@ -31,6 +29,7 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/controllers.h"

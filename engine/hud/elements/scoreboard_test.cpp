@@ -247,22 +247,24 @@ void TwoFontMeasure(std::int32_t font, const char16_t* text, std::int32_t size, 
 
 TEST_F(ScoreboardTest, NamesAreFittedWithTheirOwnFontIntoTheRoomBeforeTheScore)
 {
-    // Ten letters: drawn with font 0 outside the Chinese and Japanese
-    // builds, so fitted with it: into 82 units in the short layout (the
-    // home name starts 121 left of the centre, the score's box 39 left),
-    // 102 in the long one; the Chinese build keeps the slot's own rule.
+    // Drawn with font 0 outside the Chinese and Japanese builds, so fitted
+    // with it: into 82 units in the short layout (the home name starts 121
+    // left of the centre, the score's box 39 left: 41 letters fit at 2, at
+    // 81 they would not), 102 in the long one (17 letters at 6); the
+    // Japanese and Chinese builds measure with font 1, half as wide here.
     struct Row {
         const char* iso;
+        std::size_t letters;
         std::int32_t size;
-    } const rows[] = {{"kor", 8}, {"na", 10}, {"", 10}, {"jpn", 20}, {"chi", 20}};
+    } const rows[] = {{"kor", 41, 2}, {"kor", 10, 8}, {"na", 17, 6}, {"", 17, 6}, {"jpn", 17, 12}, {"chi", 17, 12}};
     RMHUD::SetTextMeasure(&TwoFontMeasure);
     for (const Row& r : rows) {
         Settings::Instance().SetString("ISO_TYPE", r.iso);
         Scoreboard::Load();
         Scoreboard::Frame f = MatchFrame(600);
-        f.homeName = "ABCDEFGHIJ";
+        f.homeName = std::string(r.letters, 'A');
         Scoreboard::DrawFrame(f);
-        EXPECT_EQ(Scoreboard::NameSize(0), r.size) << r.iso;
+        EXPECT_EQ(Scoreboard::NameSize(0), r.size) << r.iso << " " << r.letters;
     }
     RMHUD::SetTextMeasure(nullptr);
 }
