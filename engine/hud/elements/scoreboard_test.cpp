@@ -269,6 +269,39 @@ TEST_F(ScoreboardTest, NamesAreFittedWithTheirOwnFontIntoTheRoomBeforeTheScore)
     RMHUD::SetTextMeasure(nullptr);
 }
 
+// Three units below the size: a name kept at 30 measures 27 high, an
+// offset of (29 - 27) / 2 = 1 in the 29-unit slot.
+void ShortMeasure(std::int32_t, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    std::int32_t n = 0;
+    while (text[n]) ++n;
+    *w = n * size;
+    *h = size - 3;
+}
+
+TEST_F(ScoreboardTest, OnlyShrunkOrChineseNamesAreCentredInTheSlot)
+{
+    RMHUD::SetTextMeasure(&ShortMeasure);
+    struct Row {
+        const char* iso;
+        const char* name;
+        float offset;
+    } const rows[] = {{"na", "AB", 0.0f},           // kept at 30: where the layout puts it
+                      {"chi", "AB", 1.0f},          // the Chinese board centres every name
+                      {"na", "ABCDEFGHIJ", 11.0f}}; // shrunk to 10: (29 - 7) / 2
+    for (const Row& r : rows) {
+        Settings::Instance().SetString("ISO_TYPE", r.iso);
+        Scoreboard::Load();
+        g_drawn.clear();
+        Scoreboard::Frame f = MatchFrame(600);
+        f.homeName = r.name;
+        Scoreboard::DrawFrame(f);
+        ASSERT_NE(Find("homeName"), nullptr);
+        EXPECT_FLOAT_EQ(Find("homeName")->y, 25.0f + r.offset) << r.iso << " " << r.name;
+    }
+    RMHUD::SetTextMeasure(nullptr);
+}
+
 TEST_F(ScoreboardTest, TheKoreanBuildLoadsTheShortLayout)
 {
     Settings::Instance().SetString("ISO_TYPE", "kor");
