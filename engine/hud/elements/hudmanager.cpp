@@ -440,7 +440,6 @@ std::int32_t RenderHUD()
             v.scoreboard = 0;
     }
     if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0), Watermark::Draw();
-    DazuriText::Frame();
     const bool indicators = HudOption("OPTIONS/VISUALINDICATORS", 1) != 0;
     if (!replay && !paused) {
         const std::uint8_t keepPreset = v.tacticsPresetMenu, chooser = v.kickTakerChooser;
@@ -450,6 +449,9 @@ std::int32_t RenderHUD()
         cleared.tacticsPresetMenu = keepPreset;
         cleared.kickTakerChooser = chooser;
         v = cleared;
+        // The online text's show request: while it stands the penalty
+        // board gives way (and the scoreboard shows).
+        v.dazuriText = Choreo::Message().waiting ? 1 : 0;
         if (indicators) HudScanIndicators(v, nis, playState);
         if (v.dazuriText) v.penaltyBoard = 0;
         if (v.penaltyBoard) v.scoreboard = 0;
@@ -471,9 +473,10 @@ std::int32_t RenderHUD()
             HudDispatchIndicators(v);
         }
     }
-    // The session's notices and the tutorial's texts over the element
-    // groups, then the name bars' ability rows, the wait box and the
-    // beginner help.
+    // The online text, the session's notices and the tutorial's texts over
+    // the element groups, then the name bars' ability rows, the wait box
+    // and the beginner help.
+    DazuriText::Frame();
     DazuriHud::DrawAnnouncements(paused);
     DazuriHud::DrawOnScreenMessage();
     TutorialHud::FeedFromTutorial();

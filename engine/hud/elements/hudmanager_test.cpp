@@ -3,6 +3,7 @@
 // gates, the penalty board replacing the scoreboard, the side predicates,
 // and the team-name fit.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/hud/overlay/textshapes.h"
 
 #include "engine/hud/elements/dazuri.h"
@@ -260,6 +261,23 @@ TEST(TeamNameFit, MeasuresWithTheBodyFontOnlyInTheEnglishBuildsFirstLanguage)
         EXPECT_EQ(g_measuredFont, r.font) << r.iso << " " << r.langUi;
     }
     RMHUD::SetTextMeasure(nullptr);
+}
+
+TEST_F(HudManagerTest, TheOnlineMessageTakesThePenaltyBoardsPlace)
+{
+    GAME_flow().gameState = GS_SHOOTOUT;
+    RULES_state().shootoutFinished = 0;
+    Frame();
+    EXPECT_GT(DrawnCount("footer0"), 0) << "the shoot-out board";
+    Choreo::Message().waiting = true;
+    Choreo::Message().line1 = "waiting";
+    Frame();
+    EXPECT_EQ(DrawnCount("footer0"), 0) << "the board gives way to the online message";
+    EXPECT_GT(DrawnCount("onlineMessageBox"), 0);
+    Choreo::Message() = Choreo::OnlineMessage();
+    Frame();
+    EXPECT_GT(DrawnCount("footer0"), 0);
+    GAME_flow().gameState = GS_IN_PLAY;
 }
 
 std::int32_t g_queuedDrawn = 0;
