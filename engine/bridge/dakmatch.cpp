@@ -162,6 +162,8 @@ class SessionPeer final : public MAIN_PeerSession {
 public:
     bool PeerStart() override
     {
+        m_overlayShown = false;
+        m_overlaySelection = -1;
         const bool started = MPPS::DakMppsImpl::Instance().BeginDazuriMatch();
         MatchPerformance_Prepare();
         return started;
@@ -193,6 +195,18 @@ public:
     std::uint32_t PeerWaitStamp() override { return m_waitStamp; }
     // The network overlay key: the session's network statistics.
     void ToggleNetworkOverlay() override { (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).ToggleNetStats(); }
+    // The help overlay over the match: the page the help keys chose (-1
+    // none) and whether it shows; turning it off selects none.
+    std::int32_t OverlaySelection() override { return m_overlaySelection; }
+    void SetOverlaySelection(std::int32_t image) override { m_overlaySelection = image; }
+    bool ToggleOverlay() override
+    {
+        m_overlayShown = !m_overlayShown;
+        if (!m_overlayShown)
+            m_overlaySelection = -1;
+        return m_overlayShown;
+    }
+    bool OverlayShown() const { return m_overlayShown; }
     bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
     void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
@@ -213,6 +227,8 @@ public:
 private:
     bool m_waiting = false;
     std::uint32_t m_waitStamp = 0;
+    bool m_overlayShown = false;
+    std::int32_t m_overlaySelection = -1;
 };
 
 SessionPeer g_peer;
@@ -242,6 +258,16 @@ MAIN_PeerSession& MatchPeerSession(MPPS::DakMppsImpl* session)
 {
     g_peer.m_session = session;
     return g_peer;
+}
+
+bool MatchHelpOverlayShown()
+{
+    return g_peer.OverlayShown();
+}
+
+std::int32_t MatchHelpOverlayPage()
+{
+    return g_peer.OverlaySelection();
 }
 
 // What the session reads of the running match and how it stops it.

@@ -3,6 +3,7 @@
 
 #include "engine/bridge/dakmatch.h"
 #include "engine/bridge/matchcursor.h"
+#include "engine/bridge/matchhooks.h"
 #include "engine/bridge/matchtextures.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/hudmanager.h"
@@ -12,6 +13,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
+#include "engine/main/matchstep.h"
 #include "engine/platform/settings/settings.h"
 #include "platform/base/clocks.h"
 #include "engine/presentation/choreo/choreo.h"
@@ -231,6 +233,10 @@ void InstallHudMatchSources()
     tutorial.controlledPlayer = &HudLocalPlayerControlled;
     tutorial.keyHeld = &HudKeyHeld;
     tutorial.mouseButton = &HudMouseButton;
+    // The help pages the help keys toggle in the match's peer session.
+    tutorial.runState = [] { return g_backEnd.mode; };
+    tutorial.helpShown = &MatchHelpOverlayShown;
+    tutorial.helpPage = &MatchHelpOverlayPage;
 }
 
 }  // namespace GWC

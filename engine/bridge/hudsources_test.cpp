@@ -4,6 +4,8 @@
 #include "engine/bridge/hudsources.h"
 
 #include "engine/bridge/dakmatch.h"
+#include "engine/bridge/matchhooks.h"
+#include "engine/hud/elements/hudobserve.h"
 #include "engine/bridge/net/session_testing.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/hud/elements/playermarks.h"
@@ -12,6 +14,7 @@
 #include "engine/hud/popup/popup.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
+#include "engine/main/matchstep.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +123,13 @@ TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     BALL_state().possessor = nullptr;
     EXPECT_EQ(t.ballControl(1), 0);
     away.attacking = 0;
+    // The back end's run state: the beginner help rests while it holds,
+    // plays back or replays.
+    ASSERT_NE(t.runState, nullptr);
+    g_backEnd.mode = MAIN_MODE_REPLAY;
+    EXPECT_EQ(t.runState(), 3);
+    g_backEnd.mode = MAIN_MODE_PLAY;
+    EXPECT_EQ(t.runState(), 0);
     PlayerMarks::Release();
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
@@ -216,6 +227,48 @@ TEST(HudSources, ThePopupsReadTheLoadingScreenAndTheWidescreenSetting)
     Settings::Instance().SetInt("OPTIONS/WIDESCREEN", 2);
     EXPECT_TRUE(m.widescreen());
     POPUP_movieServices() = PopupMovieServices();
+}
+
+// The help overlay follows the match's peer session, which the help keys
+// drive as the match loop's key handling does: a page's key shows it, the
+// same key again hides it and selects none.
+TEST(HudSources, TheHelpOverlayShowsThePageTheHelpKeysChose)
+{
+    TestSettingsStore store;
+    GWC::InstallHudMatchSources();
+    const TutorialHud::Services& t = TutorialHud::TutorialServices();
+    ASSERT_NE(t.helpShown, nullptr);
+    ASSERT_NE(t.helpPage, nullptr);
+    MAIN_PeerSession& peer = GWC::MatchPeerSession();
+    auto helpKey = [&peer](std::int32_t page) {
+        const std::int32_t selected = peer.OverlaySelection();
+        if (selected != page && selected != -1) {
+            peer.SetOverlaySelection(page);
+            return;
+        }
+        peer.SetOverlaySelection(peer.ToggleOverlay() ? page : -1);
+    };
+    EXPECT_FALSE(t.helpShown());
+    EXPECT_EQ(t.helpPage(), -1);
+    static std::vector<std::int32_t> items;
+    items.clear();
+    RMHUD::HUD_setClientSpriteDraw(
+        [](std::int32_t item, std::int32_t, float, float, float, std::int32_t) { items.push_back(item); });
+    helpKey(1);
+    EXPECT_TRUE(t.helpShown());
+    EXPECT_EQ(t.helpPage(), 1);
+    TutorialHud::HelpDraw();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0], 37) << "page 1's tiles";
+    helpKey(2);
+    EXPECT_EQ(t.helpPage(), 2) << "another page's key switches";
+    helpKey(2);
+    EXPECT_FALSE(t.helpShown());
+    EXPECT_EQ(t.helpPage(), -1);
+    items.clear();
+    TutorialHud::HelpDraw();
+    EXPECT_TRUE(items.empty());
+    RMHUD::HUD_setClientSpriteDraw(nullptr);
 }
 
 // The online overlays read the session's peers in order: the local one,

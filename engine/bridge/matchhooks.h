@@ -12,5 +12,9 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks();
 // loops while a match runs; a test may have its waiting flag read from
 // another session (null: the engine's).
 MAIN_PeerSession& MatchPeerSession(MPPS::DakMppsImpl* session = nullptr);
+// The help overlay the help keys toggle in that session: whether it shows,
+// and its page (-1 none).
+bool MatchHelpOverlayShown();
+std::int32_t MatchHelpOverlayPage();
 
 } // namespace GWC

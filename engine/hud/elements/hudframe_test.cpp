@@ -4,6 +4,7 @@
 // OB2_HUD_SHOT set the frames are also written there (NAME-play.ppm,
 // NAME-shootout.ppm) to be looked at.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/hud/elements/kicktaker.h"
 #include "engine/hud/elements/matchmenu.h"
 #include "engine/hud/elements/onfield.h"
 #include "engine/render/device/view.h"
@@ -16,6 +17,7 @@
 #include "engine/hud/elements/hudframe_testing.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/platform/data/datafolder_testing.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/render/frame/screen_testing.h"
 #include "engine/render/geometry/testdevice.h"
 #include "engine/render/pitch/stadium.h"
@@ -190,19 +192,32 @@ TEST_F(HudFrameTest, TheTakerChooserInTheTopRightCorner)
     TEAM_DEF_T& team = TEAM_getRecord(0);
     team.index = 0;
     team.playerCount = 4;
+    // The candidates' texts are their match slots' HUD texts, found by
+    // player id: the list order differs from the candidates' order.
+    TEAM_DATA_T& data = TEAM_getData(0);
+    data.playerCount = 4;
     for (int i = 0; i < 4; ++i) {
+        PLAYER_DATA_T& d = data.players[3 - i];
+        d.key = 500 + i;
+        d.slot = i;
+        d.names[0] = InlineString(("Taker " + std::to_string(i)).c_str());
+        d.names[2] = InlineString();
         players[i].index = i;
         players[i].team = &team;
+        players[i].dataIndex = 3 - i;
         team.players[i] = &players[i];
-        WV_world().player[i].jerseyNumber = 7 + i;
-        std::snprintf(WV_world().player[i].fullName, sizeof WV_world().player[i].fullName, "Taker %d", i);
+        WV_world().player[3 - i].jerseyNumber = 7 + i;
     }
+    RMHUD::HudText_buildPlayerTexts();
     Player* taker = &players[2];
     EVENTBUS_send(202, &taker, sizeof taker);
     EVENTBUS_send(204);
     ASSERT_TRUE(KickTaker_window().visible);
     const std::vector<std::uint32_t> px = Frame("hud-chooser");
+    EXPECT_EQ(std::u16string(KickTaker::ShownName()), u"Taker 3") << "the browsed candidate's own name";
+    EXPECT_EQ(std::u16string(KickTaker::ShownNumber()), u"10");
     EVENTBUS_send(203);
+    data.playerCount = 0;
     team.playerCount = 0;
     for (auto& p : team.players) p = nullptr;
     // The panel's first piece: virtual (rightEdge - 559, topEdge + 13).
@@ -386,6 +401,65 @@ TEST_F(HudFrameTest, OffsideLinesAndALandingSpotFromAbove)
 // The two wider screens: the HUD's 1200 units high map to the screen's
 // height, the screen box widens (1280 x 720) or narrows (1280 x 1024), and
 // the bars keep to the corners.
+// The right end of the scoreboard home name's grey ink in a frame of w x h
+// (-1 when none): searched from the board's left edge to its centre.
+int HomeNameInkEnd(const std::vector<std::uint32_t>& px, int w, int h)
+{
+    const float f = float(h) / 1200.0f;
+    const HudScreenBox& box = HUD_screenBox();
+    int last = -1;
+    for (int y = int((box.midTop + 22.0f) * f); y < int((box.midTop + 50.0f) * f); ++y)
+        for (int x = int((box.centreX - 222.0f) * f); x < int(box.centreX * f); ++x) {
+            const std::uint32_t c = px[std::size_t(y) * w + x] & 0xffffffu;
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (r > 0x90 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && x > last) last = x;
+        }
+    return last;
+}
+
+TEST_F(HudFrameTest, TheKoreanBoardsLongHomeNameEndsBeforeTheScore)
+{
+    // The short layout puts the home name 121 left of the centre and the
+    // home score's box 39 left of it: a long name shrinks to fit between,
+    // measured in the face it is drawn in. A Hangul name lacks glyphs in
+    // the body font and is drawn in the regional one (here a real Korean
+    // face), so it must be measured there too.
+    const std::vector<std::uint8_t> korean =
+        platform::testing::ReadFileBytes("/usr/share/fonts/truetype/nanum/NanumGothic.ttf");
+    if (korean.empty()) GTEST_SKIP() << "no Korean face";
+    TestSettingsStore store;
+    Settings::Instance().SetString("ISO_TYPE", "kor");
+    FontHostStop();
+    const FontTableEntry table[2] = {{font_.data(), font_.size()}, {korean.data(), korean.size()}};
+    FontHostStart(table, 2);
+    struct Size {
+        int w, h;
+        const char* name;
+    } sizes[] = {{1280, 1024, "hud-kor-1280x1024"}, {800, 600, "hud-kor-800x600"}};
+    for (const char* home : {"Riverside Rovers", "\xec\x84\x9c\xec\x9a\xb8 \xed\x83\x80\xec\x9d\xb4\xea\xb1\xb0\xec\xa6\x88"})
+        for (const Size& z : sizes) {
+            TEAM_getData(0).teamName = InlineString(home);
+            RMHUD::ReleaseHUD();
+            screen_.Close();
+            ASSERT_TRUE(screen_.Open(float(z.w), float(z.h)));
+            ASSERT_TRUE(RMHUD::InitHUD());
+            const std::string shot = std::string(z.name) + (home[0] == 'R' ? "-latin" : "-hangul");
+            const std::vector<std::uint32_t> px = HudRenderFrameAt(shot, z.w, z.h);
+            ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << shot;
+            const float f = float(z.h) / 1200.0f;
+            const int end = HomeNameInkEnd(px, z.w, z.h);
+            EXPECT_GT(end, int((HUD_screenBox().centreX - 121.0f) * f)) << shot << ": the home name";
+            EXPECT_LT(end, int((HUD_screenBox().centreX - 39.0f) * f)) << shot << ": the home name runs into the score";
+        }
+    TEAM_getData(0).teamName = InlineString("Riverside");
+    RMHUD::ReleaseHUD();
+    FontHostStop();
+    ASSERT_TRUE(HudStartTestFonts(font_, bold_));
+    screen_.Close();
+    ASSERT_TRUE(screen_.Open(640, 480));
+    ASSERT_TRUE(RMHUD::InitHUD());
+}
+
 TEST_F(HudFrameTest, NameBarsAndScoreboardAt1280x720And1280x1024)
 {
     struct Size {
@@ -401,13 +475,8 @@ TEST_F(HudFrameTest, NameBarsAndScoreboardAt1280x720And1280x1024)
         INDICATOR_resetForRestart();
         INDICATOR_write(0, 4, 0, 60, 0.5f, 0, 0, 0);
         INDICATOR_write(1, 11 + 7, 1, 60, 1.0f, 0, 0, 0);
-        SGR_setClearColour(0.0f, 0.0f, 0.0f);
-        SGR_beginFrame(true);
-        RMHUD::RenderHUD();
-        const std::vector<std::uint32_t> px = ReadBackBuffer();
-        SGR_endFrame();
+        const std::vector<std::uint32_t> px = HudRenderFrameAt(z.name, z.w, z.h);
         ASSERT_EQ(px.size(), std::size_t(z.w) * z.h) << z.name;
-        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + z.name + ".ppm", px, z.w, z.h);
         INDICATOR_resetForRestart();
         const float f = float(z.h) / 1200.0f;
         const HudScreenBox& box = HUD_screenBox();

@@ -55,3 +55,17 @@ inline std::vector<std::uint32_t> HudRenderFrame(const char* name, bool chatOver
     if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, 640, 480);
     return px;
 }
+
+// One HUD frame on a black screen of w x h, read back; written as NAME.ppm
+// when OB2_HUD_SHOT names a folder.
+inline std::vector<std::uint32_t> HudRenderFrameAt(const std::string& name, int w, int h)
+{
+    SGR_setClearColour(0.0f, 0.0f, 0.0f);
+    SGR_beginFrame(true);
+    RMHUD::RenderHUD();
+    std::vector<std::uint32_t> px = ReadBackBuffer();
+    SGR_endFrame();
+    if (px.size() == std::size_t(w) * std::size_t(h))
+        if (const char* dir = std::getenv("OB2_HUD_SHOT")) HudSavePpm(std::string(dir) + "/" + name + ".ppm", px, w, h);
+    return px;
+}

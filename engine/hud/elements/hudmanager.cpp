@@ -21,7 +21,6 @@
 #include "engine/hud/elements/tactics.h"
 #include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/elements/watermark.h"
-#include "engine/hud/font/fontmanager.h"
 #include "engine/hud/popup/popup.h"
 #include "engine/hud/overlay/textshapes.h"
 #include "engine/platform/settings/settings.h"
@@ -30,6 +29,7 @@
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/textures/sprites.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/sim/game/controllers.h"
@@ -95,9 +95,16 @@ void HudOnSubstitution(std::int32_t, const void* payload)
 void HudMeasureWithFonts(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* width,
                          std::int32_t* height)
 {
+    // Measured as the text sprites render it, through the font services:
+    // at 72 dpi, in the face that has every character (a name the font
+    // lacks a glyph for is drawn in the regional face).
     *width = *height = 0;
-    FontManager& fm = FontManager::Instance();
-    if (fm.Initialised()) fm.MeasureText(font, text, size, width, height, 0, 0, false, 0, 0, 1);
+    const GWLAB::FontServices* fonts = GWLAB::GetFontServices();
+    if (!fonts || !fonts->measure) return;
+    const std::int32_t dpi = fonts->getResolution ? fonts->getResolution() : 72;
+    if (fonts->setResolution) fonts->setResolution(72);
+    fonts->measure(font, text, size, width, height, 0, 0, false, 0, 0);
+    if (fonts->setResolution) fonts->setResolution(dpi);
 }
 
 void HudSetTeamNames()
@@ -320,14 +327,25 @@ bool IsShownToLocalUser(std::int32_t side)
     return side == local;
 }
 
+bool HUD_isChinese() { return HUD_isoIs("chi"); }
+bool HUD_isJapanese() { return HUD_isoIs("jpn"); }
+bool HUD_isKorean() { return HUD_isoIs("kor"); }
+bool HUD_isEnglish() { return HUD_isoIs("na"); }
+
 void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text)
 {
-    const std::int32_t font = HUD_isoIs("eng") && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
+    const std::int32_t font = HUD_isEnglish() && HudOption("LANG_UI", 0) == 0 ? 0 : 1;
+    FitTeamNameSize(size, offset, text, font, 102);
+}
+
+void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text, std::int32_t font,
+                     std::int32_t maxWidth)
+{
     const TextMeasure measure = Hud().measure ? Hud().measure : HudMeasureWithFonts;
     std::int32_t width = 0, height = 0;
     for (;;) {
         measure(font, text, *size, &width, &height);
-        if (width <= 102 && height <= 29) break;
+        if (width <= maxWidth && height <= 29) break;
         if (*size - 1 < 2) {
             *size = 1;
             break;
@@ -344,27 +362,37 @@ bool InitHUD()
     HUD_updateScreenBox();
     h.visibility = HUDVisibility{};
     HudSetTeamNames();
+    // The elements in their load order: texts first, then the scoreboard,
+    // the replay mark, the online text and the name bars; the items and the
+    // peer session's overlays; the beginner panels and skill moves; the
+    // tutorial pieces; the logo; board and radar; the tactics displays
+    // (with the advantage mark); the small boxes and the taker chooser;
+    // the popups and the taker events; the player marks last.
     RenderManager::TextShapes_init();
     InitPlayerBadges();
     HudText_init();
     HudText_buildPlayerTexts();
     Scoreboard::Load();
-    NameBar::Load(0);
-    NameBar::Load(1);
-    Penalties::Load();
-    Radar::Load();
-    PlayerMarks::Load();
-    KickTaker::Load();
-    POPUP_loadImages();
-    TacticsHud::Load();
-    DekeIcons::Load();
-    DazuriHud::Load();
-    SmallBoxes::Load();
-    ItemNotices::HudLoad(Radar::LocalUserSide());
     Watermark::Load();
     DazuriText::Reset(false);
+    NameBar::Load(0);
+    NameBar::Load(1);
+    ItemNotices::HudLoad(Radar::LocalController(), Radar::LocalUserSide());
+    DazuriHud::Load();
+    TutorialHud::BeginnerLoad();
+    DekeIcons::Load();
     TelemetryOverlay::SetFontSize(18);
-    TutorialHud::Load();
+    TutorialHud::TimerLoad();
+    TutorialHud::HelpLoad();
+    TutorialHud::BasicControlReset();
+    if (WV_services().GameMode() == 1) SmallBoxes::Logo().Load();
+    Penalties::Load();
+    Radar::Load();
+    TacticsHud::Load();
+    SmallBoxes::Watch().Load();
+    SmallBoxes::Distance().Load();
+    KickTaker::Load();
+    POPUP_loadImages();
     // The listeners at every load: the bus may have been cleared since (a
     // new match), and a listener already there is not added twice.
     EVENTBUS_register(177, 0, HudOnMenu);
@@ -376,6 +404,7 @@ bool InitHUD()
         TakerChoice_createHolder();
         TakerChoice_init();
     }
+    PlayerMarks::Load();
     h.loaded = true;
     return true;
 }
@@ -411,7 +440,6 @@ std::int32_t RenderHUD()
             v.scoreboard = 0;
     }
     if (v.replayLogo) HUD_reportDraw("replayLogo", 0, 0), Watermark::Draw();
-    DazuriText::Frame();
     const bool indicators = HudOption("OPTIONS/VISUALINDICATORS", 1) != 0;
     if (!replay && !paused) {
         const std::uint8_t keepPreset = v.tacticsPresetMenu, chooser = v.kickTakerChooser;
@@ -421,6 +449,9 @@ std::int32_t RenderHUD()
         cleared.tacticsPresetMenu = keepPreset;
         cleared.kickTakerChooser = chooser;
         v = cleared;
+        // The online text's show request: while it stands the penalty
+        // board gives way (and the scoreboard shows).
+        v.dazuriText = Choreo::Message().waiting ? 1 : 0;
         if (indicators) HudScanIndicators(v, nis, playState);
         if (v.dazuriText) v.penaltyBoard = 0;
         if (v.penaltyBoard) v.scoreboard = 0;
@@ -429,9 +460,12 @@ std::int32_t RenderHUD()
         // The ping meter rides with the name bars, and not over the
         // presentation's sequences.
         if (!HudAsk(h.sources.choreoActive) && v.nameBars) DazuriHud::DrawPingMeter();
-        if (v.penaltyBoard) Penalties::Draw();
-        if (v.scoreboard) Scoreboard::Draw(), ItemNotices::HudFrame();
-        if (WV_services().GameMode() == 1 && !v.penaltyBoard) SmallBoxes::Logo().Draw();
+        if (v.penaltyBoard)
+            Penalties::Draw();
+        else if (WV_services().GameMode() == 1)
+            SmallBoxes::Logo().Draw();
+        // The item notices step before the scoreboard they ride with.
+        if (v.scoreboard) ItemNotices::HudFrame(), Scoreboard::Draw();
         if (v.infoText) TelemetryOverlay::Draw();
         if (!HudAsk(h.sources.choreoActive)) PlayerMarks::Draw();
         if (indicators) {
@@ -439,9 +473,10 @@ std::int32_t RenderHUD()
             HudDispatchIndicators(v);
         }
     }
-    // The session's notices and the tutorial's texts over the element
-    // groups, then the name bars' ability rows, the wait box and the
-    // beginner help.
+    // The online text, the session's notices and the tutorial's texts over
+    // the element groups, then the name bars' ability rows, the wait box
+    // and the beginner help.
+    DazuriText::Frame();
     DazuriHud::DrawAnnouncements(paused);
     DazuriHud::DrawOnScreenMessage();
     TutorialHud::FeedFromTutorial();
@@ -482,6 +517,7 @@ std::int32_t RenderChatOverlay()
     DazuriHud::DrawChat();
     HUD_popTransform();
     HudText_drawQueued();
+    if (RenderManager::TextShapes_queued() > 0) RenderManager::TextShapes_drawQueue();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;
@@ -492,24 +528,34 @@ std::int32_t RenderChatOverlay()
 void ReleaseHUD()
 {
     HudManagerState& h = Hud();
+    // In the release order: the popups, the chooser, the small boxes, the
+    // tactics displays, replay mark and radar, name bars, items, the peer
+    // session's overlays, tutorial timer and beginner panels, skill moves,
+    // penalty board, help overlay and tutorial line, online text,
+    // scoreboard and logo; then the player marks and the texts.
     POPUP_releaseImages();
     POPUP_clearCallbacks();
-    ItemNotices::Free();
-    TutorialHud::Release();
-    TelemetryOverlay::Release();
-    DazuriText::Release();
-    Watermark::Release();
-    SmallBoxes::Release();
-    DazuriHud::Release();
-    DekeIcons::Release();
-    TacticsHud::Release();
     KickTaker::Release();
-    PlayerMarks::Release();
+    SmallBoxes::Distance().Release();
+    SmallBoxes::Watch().Release();
+    TacticsHud::Release();
+    Watermark::Release();
     Radar::Release();
     NameBar::Release(0);
     NameBar::Release(1);
+    ItemNotices::Free();
+    DazuriHud::Release();
+    TutorialHud::TimerRelease();
+    TutorialHud::BeginnerRelease();
+    DekeIcons::Release();
     Penalties::Release();
+    TutorialHud::HelpRelease();
+    TutorialHud::BasicControlRelease();
+    DazuriText::Release();
     Scoreboard::Release();
+    SmallBoxes::Logo().Release();
+    TelemetryOverlay::Release();
+    PlayerMarks::Release();
     HudText_release();
     RenderManager::TextShapes_release();
     ReleasePlayerBadges();

@@ -52,6 +52,9 @@ using TextMeasure = void (*)(std::int32_t font, const char16_t* text, std::int32
                              std::int32_t* height);
 void SetTextMeasure(TextMeasure measure);
 void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text);
+// The same fit measured with a given font into a box maxWidth wide.
+void FitTeamNameSize(std::int32_t* size, std::int32_t* offset, const char16_t* text, std::int32_t font,
+                     std::int32_t maxWidth);
 
 // Called with each indicator-driven element dispatched in a frame (its
 // name and the indicator's type); tests.

@@ -3,6 +3,8 @@
 // gates, the penalty board replacing the scoreboard, the side predicates,
 // and the team-name fit.
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/hud/overlay/textshapes.h"
 
 #include "engine/hud/elements/dazuri.h"
 #include "engine/hud/elements/hudobserve.h"
@@ -233,6 +235,62 @@ TEST(TeamNameFit, ShrinksUntilItFitsAndEndsAtOne)
         EXPECT_EQ(offset, r.offset) << r.start;
     }
     RMHUD::SetTextMeasure(nullptr);
+}
+
+std::int32_t g_measuredFont = -1;
+void FontRecordingMeasure(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    g_measuredFont = font;
+    FakeMeasure(font, text, size, w, h);
+}
+
+TEST(TeamNameFit, MeasuresWithTheBodyFontOnlyInTheEnglishBuildsFirstLanguage)
+{
+    TestSettingsStore store;
+    RMHUD::SetTextMeasure(&FontRecordingMeasure);
+    struct Row {
+        const char* iso;
+        std::int32_t langUi, font;
+    } const rows[] = {{"na", 0, 0}, {"na", 1, 1}, {"kor", 0, 1}, {"chi", 0, 1}, {"eng", 0, 1}};
+    for (const Row& r : rows) {
+        Settings::Instance().SetString("ISO_TYPE", r.iso);
+        Settings::Instance().SetInt("LANG_UI", r.langUi);
+        std::int32_t size = 30, offset = 0;
+        g_measuredFont = -1;
+        RMHUD::FitTeamNameSize(&size, &offset, u"AB");
+        EXPECT_EQ(g_measuredFont, r.font) << r.iso << " " << r.langUi;
+    }
+    RMHUD::SetTextMeasure(nullptr);
+}
+
+TEST_F(HudManagerTest, TheOnlineMessageTakesThePenaltyBoardsPlace)
+{
+    GAME_flow().gameState = GS_SHOOTOUT;
+    RULES_state().shootoutFinished = 0;
+    Frame();
+    EXPECT_GT(DrawnCount("footer0"), 0) << "the shoot-out board";
+    Choreo::Message().waiting = true;
+    Choreo::Message().line1 = "waiting";
+    Frame();
+    EXPECT_EQ(DrawnCount("footer0"), 0) << "the board gives way to the online message";
+    EXPECT_GT(DrawnCount("onlineMessageBox"), 0);
+    Choreo::Message() = Choreo::OnlineMessage();
+    Frame();
+    EXPECT_GT(DrawnCount("footer0"), 0);
+    GAME_flow().gameState = GS_IN_PLAY;
+}
+
+std::int32_t g_queuedDrawn = 0;
+
+TEST_F(HudManagerTest, TheChatOverlayDrawsTheQueuedTexts)
+{
+    RenderManager::TextShapes_setQueueDrawer([](const RenderManager::QueuedText&, float, float) { ++g_queuedDrawn; });
+    g_queuedDrawn = 0;
+    ASSERT_TRUE(RenderManager::TextShapes_queue(10, 20, 0xffffffffu, "queued"));
+    RMHUD::RenderChatOverlay();
+    EXPECT_EQ(g_queuedDrawn, 1);
+    EXPECT_EQ(RenderManager::TextShapes_queued(), 0);
+    RenderManager::TextShapes_setQueueDrawer(nullptr);
 }
 
 TEST_F(HudManagerTest, ThePingMeterDrawsWithTheNameBarsOutsideReplays)

@@ -33,8 +33,13 @@ using HudTextSource = std::string (*)(std::int32_t id);
 void HUD_setLanguageText(HudTextSource source);
 std::string HUD_languageText(std::int32_t id);
 
-// The setting "ISO_TYPE" equals the region code ("kor", "chn", "jpn", "eng").
+// The setting "ISO_TYPE" equals the region code.
 bool HUD_isoIs(const char* iso);
+// The regions the HUD asks for: "chi", "jpn", "kor" and "na".
+bool HUD_isChinese();
+bool HUD_isJapanese();
+bool HUD_isKorean();
+bool HUD_isEnglish();
 // The user (0..3) driving a controlled player: his controller's place in
 // the 24-entry controller table / 6; 0 when it is not there.
 std::int32_t HUD_userOfController(const Player* p);

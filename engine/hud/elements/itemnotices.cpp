@@ -15,7 +15,6 @@ namespace ItemNotices {
 namespace {
 
 ItemFlag g_blink = nullptr, g_hold = nullptr;
-ItemImageName g_imageName = nullptr;
 bool g_hudLoaded = false;
 float (*g_seconds)() = nullptr;
 std::unique_ptr<ItemImageCache> g_cache;
@@ -35,7 +34,6 @@ const HudLayout& NoticeLayout() { return HUD_layout(); }
 }  // namespace
 
 void SetFlagSources(ItemFlag blink, ItemFlag hold) { g_blink = blink, g_hold = hold; }
-void SetImageNameSource(ItemImageName source) { g_imageName = source; }
 void SetClock(float (*seconds)()) { g_seconds = seconds; }
 
 ItemsRenderer& Renderer() {
@@ -220,7 +218,8 @@ bool Load(const ItemRecord* items) {
     if (!items) continue;
     const ItemRecord& item = items[n];
     notice.item = &item;
-    const std::string name = g_imageName ? g_imageName(item) : std::string();
+    // The item's name text is its image's shape file.
+    const std::string name(item.name, strnlen(item.name, sizeof item.name));
     if (name.empty() || item.state == 0) continue;
     const ItemImageCache::Entry* e = g_cache->Find(name.c_str());
     GWLAB::ImageSprite* image = e ? e->image.get() : nullptr;
@@ -262,8 +261,10 @@ void Draw() {
   }
 }
 
-void HudLoad(std::int32_t localSide) {
-  g_hudLoaded = localSide == 0 || localSide == 1;
+void HudLoad(std::int32_t localController, std::int32_t localSide) {
+  const ItemSetup& setup = ITEM_setup();
+  g_hudLoaded = setup.enabled && localController >= 0 && localController < setup.userCount &&
+                (localSide == 0 || localSide == 1);
   ITEM_hudSwitch() = g_hudLoaded && Load(ITEM_list(localSide));
 }
 

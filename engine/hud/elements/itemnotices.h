@@ -47,13 +47,12 @@ struct ItemNotice {
   void Update(bool force);
 };
 
-// The item's display flags: blinking, and holding the blink at its end.
+// The item's display flags: blinking (by default the record's nearly-done
+// byte), and holding the blink at its end (the match's item record carries
+// no hold flag, so by default none holds). A notice's image is the shape
+// file its item's name text names (".fsh" added without an extension).
 using ItemFlag = bool (*)(const ItemRecord& item);
 void SetFlagSources(ItemFlag blink, ItemFlag hold);
-// The item's image (a shape file, ".fsh" added without an extension); the
-// match's item records carry none yet, so without a source no notice shows.
-using ItemImageName = std::string (*)(const ItemRecord& item);
-void SetImageNameSource(ItemImageName source);
 // The timer (seconds) the blink reads; null: the engine's timer.
 void SetClock(float (*seconds)());
 
@@ -94,9 +93,10 @@ class ItemImageCache {
 
 // Loads the notices of a team's four items; true when some notice waits.
 bool Load(const ItemRecord* items);
-// The HUD's part: at its load, the notices of the local user's side (0 or
-// 1) when its items are there; per frame while the scoreboard shows.
-void HudLoad(std::int32_t localSide);
+// The HUD's part: at its load, in a match set up with items, the notices
+// of the local user's side (0 or 1) when the local controller is one of
+// the match's users; per frame while the scoreboard shows.
+void HudLoad(std::int32_t localController, std::int32_t localSide);
 void HudFrame();
 void Update(bool force);
 bool AnyMoving();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,15 +29,16 @@ struct ItemNoticesTest : ::testing::Test {
     g_itemBlink = g_itemHold = false;
     SetClock([] { return g_itemNow; });
     SetFlagSources([](const ItemRecord&) { return g_itemBlink; }, [](const ItemRecord&) { return g_itemHold; });
-    SetImageNameSource([](const ItemRecord& r) { return std::string("data2/gui/hud/items/item") + char('0' + r.type); });
-    for (int i = 0; i < 4; ++i) items[i].type = i;
+    for (int i = 0; i < 4; ++i) {
+      items[i].type = i;
+      std::snprintf(items[i].name, sizeof items[i].name, "data2/gui/hud/items/item%d", i);
+    }
     ASSERT_TRUE(Load(items.get()));
   }
   void TearDown() override {
     Free();
     SetClock(nullptr);
     SetFlagSources(nullptr, nullptr);
-    SetImageNameSource(nullptr);
   }
   ItemNotice& N(int i) { return Renderer().notices[i]; }
   float Right() const { return HUD_layout().marginRight - 16.0f; }

@@ -4,6 +4,8 @@
 #include "engine/data/db/langdb.h"
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/matchmenu.h"
+#include "engine/hud/elements/playertexts.h"
+#include "engine/hud/overlay/textshapes.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/render/world/worlddef.h"
@@ -41,20 +43,27 @@ void ChooserLoadImage(GWLAB::ImageSprite& s, const char* file)
     s.SetImage(file, nullptr);
 }
 
-// The candidate's texts from his pitch slot's world record: shirt number
-// and name; his stronger foot.
+// The candidate's texts are his match slot's HUD texts (shirt number and
+// display name): the slot holding his player id among the team's eleven,
+// slot 0 when he is not among them; then his stronger foot.
 void ChooserShowCandidate(ChooserSprites& c, const Player* p)
 {
     c.textsFor = p;
     if (!p) return;
-    const std::int32_t side = p->team && p->team->index == 1 ? 1 : 0;
-    const std::int32_t slot = p->index >= 0 && p->index < 11 ? p->index : 0;
-    const WV_PLAYER_DEF& record = WV_world().player[side * 11 + slot];
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", record.jerseyNumber);
-    c.numberText.SetNarrow(number, 0, kChooserWhite, 20, false, 35, 0, 0, 0, 0);
+    const std::int32_t team = p->team && p->team->index == 1 ? 1 : 0;
+    const PLAYER_DATA_T* data = p->Data();
+    std::int32_t slot = 0;
+    for (std::int32_t i = 0; data && i < 11; ++i)
+        if (const PLAYER_DATA_T* q = RMHUD::HUD_pitchPlayer(team, i))
+            if (q->key == data->key) {
+                slot = i;
+                break;
+            }
+    const RenderManager::StringShape* number = RMHUD::HudText_numberText(team, slot);
+    const RenderManager::StringShape* name = RMHUD::HudText_nameText(team, slot);
+    c.numberText.SetNarrow(number ? number->text.c_str() : "", 0, kChooserWhite, 20, false, 35, 0, 0, 0, 0);
     c.numberText.SetAlignX(2);
-    c.nameText.SetNarrow(record.fullName, 1, kChooserWhite, 18, false, 0, 0, 0, 0, 0);
+    c.nameText.SetNarrow(name ? name->text.c_str() : "", 1, kChooserWhite, 18, false, 0, 0, 0, 0, 0);
     c.footText.SetNarrow(p->GetFootFlag() ? "L" : "R", 0, kChooserWhite, 20, false, 0, 0, 0, 0, 0);
 }
 
@@ -102,6 +111,9 @@ ChartCorners Corners(const Player& p, float cx, float cy)
     k.x[3] = cx - a4 * kChartRadius, k.y[3] = cy;
     return k;
 }
+
+const char16_t* ShownNumber() { return Chooser().numberText.Text().c_str(); }
+const char16_t* ShownName() { return Chooser().nameText.Text().c_str(); }
 
 void Load()
 {

@@ -23,4 +23,8 @@ struct ChartCorners {
 };
 ChartCorners Corners(const Player& candidate, float cx, float cy);
 
+// The shown candidate's number and name texts (tests).
+const char16_t* ShownNumber();
+const char16_t* ShownName();
+
 }  // namespace KickTaker

@@ -37,7 +37,7 @@ struct TakerChoiceState {
 };
 struct KickTakerWindow {
     bool visible = false;
-    std::int32_t direction = 0;  // 0 next, 1 previous
+    std::int32_t direction = -1;  // 0 next, 1 previous, -1 none
     std::int32_t browsedIndex = 0;
     std::int32_t flashCount = 0;  // frames the stepped arrow stays lit
     const Player* shown = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/playertexts.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/elements/smallboxes.h"
 #include "engine/hud/overlay/textshapes.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/sim/ai/kickgauge.h"
@@ -33,11 +34,6 @@ struct PowerPart {
     float lastPower = 0;
 };
 
-struct FatiguePart {
-    GWLAB::ImageSprite sprite;
-    float value = 0, x = 0, y = 0;
-};
-
 struct NamePart {
     float x = 0, y = 0;
     bool showLabels = false;
@@ -54,15 +50,18 @@ struct BadgePart {
 
 enum BadgeKind { kLegendary, kWorldCup, kWorldEleven, kSeason2010, kSeason2011, kBadgeKinds };
 
+// The fatigue bar and the world-eleven badge are the small boxes' own; the
+// world-eleven entry of `badges` stays unused.
 struct Bar {
     std::int32_t team = 0;
     GWLAB::ImageSprite background;
     float x = 0, y = 0;
     CrestPart crest;
-    FatiguePart fatigue;
+    SmallBoxes::FatigueBar fatigue;
     PowerPart power;
     NamePart name;
     BadgePart badges[kBadgeKinds];
+    SmallBoxes::WorldXIPlayer worldEleven;
 };
 
 Bar& Bars(std::int32_t i)
@@ -89,6 +88,7 @@ void BarPlace(Bar& b)
     b.power.x = b.x + (left ? 7.0f : 8.0f), b.power.y = b.y - 8.0f;
     b.name.x = b.x + (left ? 146.0f : 37.0f), b.name.y = b.y + 25.0f;
     for (BadgePart& badge : b.badges) badge.x = b.x + (left ? 406.0f : 297.0f), badge.y = b.y + 24.0f;
+    b.worldEleven.x = b.badges[0].x, b.worldEleven.y = b.badges[0].y;
 }
 
 void CrestSet(CrestPart& c, std::int32_t id)
@@ -114,13 +114,6 @@ void PowerDraw(PowerPart& p)
     p.bar.SetScale(power, 1.0f);
     p.bar.SetAlpha(1.0f);
     RMHUD::HUD_drawAt(p.bar, "powerBar", p.x + 1.0f, p.y + 1.0f);
-}
-
-void FatigueDraw(FatiguePart& f)
-{
-    f.sprite.SetTexCoords(0.0f, 0.0f, f.value, 1.0f);
-    f.sprite.SetScale(f.value, 1.0f);
-    RMHUD::HUD_drawAt(f.sprite, "fatigue", f.x, f.y);
 }
 
 // The name sprites take the player texts' shapes: the display name, or
@@ -162,18 +155,21 @@ void Load(std::int32_t team)
     b.crest.sprite.SetAlpha(kCrestAlpha);
     b.crest.sprite.SetScale(kCrestScale, kCrestScale);
     BarPlace(b);
-    BarLoadImage(b.fatigue.sprite, "data2/gui/hud/namebar/stamina_bar.fsh");
+    b.fatigue.Load(b.fatigue.x, b.fatigue.y);
     BarLoadImage(b.power.background, "data2/gui/hud/namebar/power_bar_bg.fsh");
     BarLoadImage(b.power.bar, "data2/gui/hud/namebar/power_bar.fsh");
     static const char* const kBadgeFiles[kBadgeKinds] = {
-        "data2/gui/hud/namebar/star.fsh", "data2/gui/hud/namebar/wcup.fsh", "data2/gui/hud/namebar/f_wd11.fsh",
+        "data2/gui/hud/namebar/star.fsh", "data2/gui/hud/namebar/wcup.fsh", nullptr,
         "data2/gui/hud/namebar/season_2010.fsh", "data2/gui/hud/namebar/season_2011.fsh"};
     for (int k = 0; k < kBadgeKinds; ++k) {
+        b.badges[k].visible = false;
+        if (!kBadgeFiles[k]) continue;
         char file[257];
         HUD_format(file, "%s", kBadgeFiles[k]);
         BarLoadImage(b.badges[k].sprite, file);
-        b.badges[k].visible = false;
     }
+    b.worldEleven.Load(b.worldEleven.x, b.worldEleven.y);
+    b.worldEleven.visible = false;
 }
 
 void SetPlayer(const Indicator& indicator, std::int32_t bar)
@@ -184,16 +180,17 @@ void SetPlayer(const Indicator& indicator, std::int32_t bar)
     const std::int32_t t = slot / 11 == 1 ? 1 : 0;
     // A team's emblem is numbered by its team id.
     CrestSet(b.crest, TEAM_getData(t).teamId);
-    b.fatigue.value = indicator.values[0] < 0.0f ? 0.0f : indicator.values[0] > 1.0f ? 1.0f : indicator.values[0];
+    b.fatigue.SetValue(indicator.values[0] < 0.0f ? 0.0f : indicator.values[0] > 1.0f ? 1.0f : indicator.values[0]);
     b.power.team = t;
     NameSet(b.name, t, slot - t * 11, indicator.values[1]);
     const RMHUD::PlayerBadge& badge = RMHUD::PlayerBadges(slot);
     const bool shown[kBadgeKinds] = {badge.legendary != 0, badge.worldCup != 0, badge.worldEleven != 0,
                                      badge.season2010 != 0, badge.season2011 != 0};
     for (int k = 0; k < kBadgeKinds; ++k) {
-        b.badges[k].visible = shown[k];
+        b.badges[k].visible = k != kWorldEleven && shown[k];
         b.badges[k].nameHandle = RMHUD::HudText_nameText(t, slot - t * 11);
     }
+    b.worldEleven.SetPlayer(t, slot - t * 11);
 }
 
 void Draw(std::int32_t bar)
@@ -203,13 +200,15 @@ void Draw(std::int32_t bar)
     RMHUD::HUD_drawAt(b.background, b.team == 0 ? "nameBar0" : "nameBar1", b.x, b.y);
     b.crest.sprite.SetAlpha(kCrestAlpha);
     RMHUD::HUD_drawAt(b.crest.sprite, "crest", b.crest.x, b.crest.y);
-    FatigueDraw(b.fatigue);
+    b.fatigue.Draw();
     PowerDraw(b.power);
     NameDraw(b.name);
     static const char* const kBadgeNames[kBadgeKinds] = {"legendary", "worldCup", "worldEleven", "season2010",
                                                          "season2011"};
-    for (int k = 0; k < kBadgeKinds; ++k)
+    for (int k = 0; k < kBadgeKinds; ++k) {
+        if (k == kWorldEleven) b.worldEleven.Draw();
         if (b.badges[k].visible) RMHUD::HUD_drawAt(b.badges[k].sprite, kBadgeNames[k], b.badges[k].x, b.badges[k].y);
+    }
 }
 
 void Release(std::int32_t bar)
@@ -218,7 +217,9 @@ void Release(std::int32_t bar)
     b.background.ReleaseTexture();
     b.crest.sprite.ReleaseTexture();
     b.crest.id = -1;
-    b.fatigue.sprite.ReleaseTexture();
+    b.fatigue.Release();
+    b.worldEleven.Release();
+    b.worldEleven.visible = false;
     b.power.background.ReleaseTexture();
     b.power.bar.ReleaseTexture();
     b.name.name.ReleaseTexture();
@@ -252,7 +253,7 @@ Shown State(std::int32_t bar)
     const Bar& b = Bars(bar);
     Shown s{b.crest.id, b.fatigue.value, b.power.team, b.name.showLabels, 0u, b.x, b.y};
     for (int k = 0; k < kBadgeKinds; ++k)
-        if (b.badges[k].visible) s.badges |= 1u << k;
+        if (b.badges[k].visible || (k == kWorldEleven && b.worldEleven.visible)) s.badges |= 1u << k;
     return s;
 }
 

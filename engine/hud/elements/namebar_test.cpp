@@ -212,11 +212,11 @@ TEST_F(NameBarTest, ABarShowsTheFirstIndicatorsPlayerOfItsSide)
     EXPECT_FLOAT_EQ(home.y, box.bottom - 111.0f);
     EXPECT_FLOAT_EQ(away1.x, box.rightEdge2 - 19.0f - 454.0f);
     // The pieces in their order and places.
-    const std::vector<std::string> expected = {"nameBar1", "crest", "fatigue", "powerBackground", "powerBar",
-                                               "namePart1", "namePart2", "nameBar0", "crest", "fatigue", "playerName"};
+    const std::vector<std::string> expected = {"nameBar1", "crest", "fatigueBar", "powerBackground", "powerBar",
+                                               "namePart1", "namePart2", "nameBar0", "crest", "fatigueBar", "playerName"};
     std::vector<std::string> got;
     for (const BarDrawn& d : g_barDrawn)
-        for (const std::string& e : {"nameBar0", "nameBar1", "crest", "fatigue", "powerBackground", "powerBar",
+        for (const std::string& e : {"nameBar0", "nameBar1", "crest", "fatigueBar", "powerBackground", "powerBar",
                                      "namePart1", "namePart2", "playerName"})
             if (d.what == e) got.push_back(d.what);
     EXPECT_EQ(got, expected) << "only the away gauge is shown";

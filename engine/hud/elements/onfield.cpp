@@ -9,6 +9,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/devinput.h"
 #include "engine/platform/util/rand.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/render/pitch/draw2d.h"
@@ -121,7 +122,8 @@ void FieldOffsideLines(Indicator& e)
         o.defenderRamp = o.defenderRamp + kDefenderRampStep < kDefenderRampTop ? o.defenderRamp + kDefenderRampStep : kDefenderRampTop;
         o.attackerRamp = o.attackerRamp + kAttackerRampStep < kAttackerRampTop ? o.attackerRamp + kAttackerRampStep : kAttackerRampTop;
     }
-    const float clock = f.sources.playbackClock ? f.sources.playbackClock() : 0.0f;
+    const HighlightBuffer* buffer = HIGHLIGHTS_buffer();
+    const float clock = f.sources.playbackClock ? f.sources.playbackClock() : buffer ? buffer->Clock() : 0.0f;
     const bool changed = e.values[0] != o.lastValue;
     o.lastValue = e.values[0];
     if (changed || e.values[0] >= clock) {
@@ -130,6 +132,7 @@ void FieldOffsideLines(Indicator& e)
             o.defenderZ = HUD_offsideLineZ(p->team->index == 1 ? 0 : 1) - 8.0f;
         }
     }
+    const bool depthWasOn = SGR_getDepthTest();
     SGR_setDepthTest(false);
     const float width = PITCH_constants().width, step = width / 10.0f;
     const std::uint32_t defender = std::uint32_t(static_cast<std::int32_t>(o.defenderRamp)) << 24 | 0xffc104u;
@@ -137,7 +140,7 @@ void FieldOffsideLines(Indicator& e)
     for (int i = 0; i < 10; ++i) FieldRect("defenderLine", defender, -width * 0.5f + float(i) * step, o.defenderZ, step, kLineDepth);
     for (int i = 0; i < 10; ++i) FieldRect("attackerLine", attacker, -width * 0.5f + float(i) * step, o.attackerZ, step, kLineDepth);
     GWLAB::groundquad_end();
-    SGR_setDepthTest(true);
+    if (depthWasOn) SGR_setDepthTest(true);
 }
 
 void FieldLandingSpot(const Indicator& e, std::uint32_t colour)

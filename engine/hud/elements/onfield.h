@@ -30,7 +30,7 @@ constexpr float kAimCircleReach = 120.0f;
 // source reads false, 0 or none.
 struct Sources {
     bool (*replayPlaying)() = nullptr;     // the highlight buffer plays
-    float (*playbackClock)() = nullptr;    // its playback clock (0 without a buffer)
+    float (*playbackClock)() = nullptr;    // its playback clock; null: the highlight buffer's (0 without one)
     bool (*paused)() = nullptr;
     // The aiming target a player's control record holds; false when none.
     bool (*aimTarget)(const Player* player, COORD3* target) = nullptr;

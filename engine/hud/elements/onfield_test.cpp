@@ -24,6 +24,8 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
+#include "engine/render/frame/immediate.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -196,6 +198,14 @@ TEST_F(OnFieldTest, TheOffsideLinesRampAndKeepTheirPlaces)
     g_clock = 100.0f;
     Draw();
     EXPECT_FLOAT_EQ(OnField::Offside().attackerZ, -508.0f);
+    // The lines switch depth testing off and back on only when it was on.
+    SGR_setDepthTest(true);
+    Draw();
+    EXPECT_TRUE(SGR_getDepthTest());
+    SGR_setDepthTest(false);
+    Draw();
+    EXPECT_FALSE(SGR_getDepthTest()) << "depth testing switched on that was off";
+    SGR_setDepthTest(true);
 }
 
 TEST_F(OnFieldTest, LandingSpotsInTheirTwoColours)

@@ -148,8 +148,8 @@ protected:
         DekeIcons::SetSlotIdSource(nullptr);
         RMHUD::SetHudSources(RMHUD::HudSources());
         DazuriHud::Peer() = DazuriHud::PeerServices();
-        ItemNotices::SetImageNameSource(nullptr);
         ITEM_clearAll();
+        ITEM_setup() = ItemSetup{};
         TutorialHud::TutorialServices() = TutorialHud::Services();
         TutorialReset();
         TUTORIAL_message().Show("");
@@ -245,12 +245,20 @@ TEST_F(OverlayFrameTest, ItemNoticesAndTheReplayMark)
     sources.replayShowing = [] { return g_frameReplay; };
     RMHUD::SetHudSources(sources);
     ItemRecord* items = ITEM_list(0);
-    items[0].state = ITEM_READY, items[0].type = 0;
-    items[1].state = ITEM_READY, items[1].type = 1;
-    ItemNotices::SetImageNameSource(
-        [](const ItemRecord& r) { return std::string("data2/gui/hud/items/item") + char('0' + r.type); });
+    for (int i = 0; i < 2; ++i) {
+        items[i].state = ITEM_READY, items[i].type = i;
+        std::snprintf(items[i].name, sizeof items[i].name, "data2/gui/hud/items/item%d", i);
+    }
     WV_world().bShowClock = 1;
+    // A match set up without items shows none; one with items, to its one
+    // local user, shows the notices.
     ASSERT_TRUE(RMHUD::InitHUD());
+    EXPECT_EQ(ItemNotices::Renderer().notices[0].state, ItemNotices::kNone) << "items off in the set-up";
+    RMHUD::ReleaseHUD();
+    ITEM_setup().enabled = true;
+    ITEM_setup().userCount = 1;
+    ASSERT_TRUE(RMHUD::InitHUD());
+    EXPECT_EQ(ItemNotices::Renderer().notices[0].state, ItemNotices::kWaiting);
     Frame("hud-items-waiting");
     items[1].state = ITEM_ACTIVE;
     for (int i = 0; i < 12; ++i) ItemNotices::Update(true);

@@ -73,7 +73,7 @@ Display GatherDisplay()
 void Load()
 {
     BoardSprites& b = PkBoard();
-    b.shortFooter = RMHUD::HUD_isoIs("kor");
+    b.shortFooter = RMHUD::HUD_isKorean();
     const char* footer = b.shortFooter ? "data2/gui/hud/PK/footer.fsh" : "data2/gui/hud/PK/footer_long.fsh";
     static const char* const kPieces[5] = {"0000", "0001", "0002", "0003", "0004"};
     for (int i = 0; i < 5; ++i) {
@@ -88,7 +88,7 @@ void Load()
     b.goalMark.SetImage("data2/gui/hud/PK/ox_icon01.fsh", nullptr);
     b.missMark.ReleaseTexture();
     b.missMark.SetImage("data2/gui/hud/PK/ox_icon02.fsh", nullptr);
-    const std::int32_t nameFont = RMHUD::HUD_isoIs("chn") || RMHUD::HUD_isoIs("jpn") ? 1 : 0;
+    const std::int32_t nameFont = RMHUD::HUD_isChinese() || RMHUD::HUD_isJapanese() ? 1 : 0;
     b.homeName.SetNarrow(TEAM_getData(0).teamName.c_str(), nameFont, kBoardWhite, 30, false, 76, 0, 0, 1, 1);
     b.awayName.SetNarrow(TEAM_getData(1).teamName.c_str(), nameFont, kBoardWhite, 30, false, 76, 0, 0, 1, 1);
     b.homeName.SetAlignX(2);

@@ -12,6 +12,8 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 
+#include "engine/presentation/camera/camerasystem.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,7 +87,7 @@ TEST_F(PenaltyBoardTest, TheLongFooterMovesEverythingAfterTheHomeName)
         const char* iso;
         bool shortFooter;
         float left, shift;
-    } const rows[] = {{"kor", true, 519.0f, 0.0f}, {"eng", false, 599.0f, 80.0f}};
+    } const rows[] = {{"kor", true, 519.0f, 0.0f}, {"na", false, 599.0f, 80.0f}};
     for (const Row& r : rows) {
         Settings::Instance().SetString("ISO_TYPE", r.iso);
         Penalties::Load();
@@ -145,8 +147,9 @@ TEST_F(PenaltyBoardTest, RadarDotsInBothLayouts)
     EXPECT_FLOAT_EQ(y, l.y0 + l.scaleAcross * pitch.halfWidth + l.marginY - 44.0f);
     EXPECT_EQ(l.dotNumber[0], 4) << "no side: team 0 shows dot file 5";
     EXPECT_EQ(l.dotNumber[1], 3);
-    static bool vertical = true;
-    Radar::SetVerticalSource([] { return vertical; });
+    // The camera system's current level on the Overhead scheme.
+    CameraSystem::Create();
+    CAMERA_system()->Current()->scheme = 12;
     Radar::Draw();
     EXPECT_EQ(Radar::CurrentLayout().vertical, 1);
     float y1 = 0, y2 = 0;
@@ -154,7 +157,10 @@ TEST_F(PenaltyBoardTest, RadarDotsInBothLayouts)
     Radar::DotPlace(0.0f, -100.0f, 0.0f, &x, &y2);
     EXPECT_FLOAT_EQ(x, box.bottomCentreX - l.height * 0.5f + l.scaleAcross * pitch.halfWidth + l.marginY);
     EXPECT_LE(y2, y1) << "a player advancing towards -z moves up";
-    Radar::SetVerticalSource(nullptr);
+    CAMERA_system()->Current()->scheme = 5;
+    Radar::Draw();
+    EXPECT_EQ(Radar::CurrentLayout().vertical, 0) << "the default scheme lies";
+    CameraSystem::Destroy();
     EXPECT_TRUE(Radar::IsVerticalScheme(2) && Radar::IsVerticalScheme(11) && Radar::IsVerticalScheme(12));
     EXPECT_FALSE(Radar::IsVerticalScheme(0) || Radar::IsVerticalScheme(10));
     Radar::Release();

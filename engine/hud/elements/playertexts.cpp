@@ -70,7 +70,7 @@ void BadgeSetCard(PlayerBadge& b, const PLAYER_DATA_T& p)
     b.twoLine = p.twoLineName ? 1 : 0;
 }
 
-std::int32_t BadgePartSize() { return HUD_isoIs("chn") ? 16 : 18; }
+std::int32_t BadgePartSize() { return HUD_isChinese() ? 16 : 18; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/render/textures/sprites.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teams.h"
@@ -20,7 +21,6 @@ struct RadarSprites {
     GWLAB::ImageSprite background, ball, userMarker, teamDot[2], controlledDot;
     Layout layout{};
     std::int32_t (*localController)() = nullptr;
-    bool (*verticalSource)() = nullptr;
 };
 
 RadarSprites& RadarState()
@@ -71,7 +71,6 @@ Layout LayoutFor(float backgroundWidth, float backgroundHeight, float ballWidth,
 
 const Layout& CurrentLayout() { return RadarState().layout; }
 void SetLocalControllerSource(std::int32_t (*source)()) { RadarState().localController = source; }
-void SetVerticalSource(bool (*source)()) { RadarState().verticalSource = source; }
 std::int32_t LocalController() { return RadarLocalController(); }
 bool IsVerticalScheme(std::int32_t scheme) { return scheme == 2 || scheme == 11 || scheme == 12; }
 
@@ -136,7 +135,9 @@ void Draw()
     RadarSprites& r = RadarState();
     RadarComputeLayout(r);
     Layout& l = r.layout;
-    l.vertical = r.verticalSource && r.verticalSource() ? 1 : 0;
+    // Upright for the camera schemes that look along the pitch from one end
+    // or from above; lying without a camera system.
+    l.vertical = CAMERA_system() && IsVerticalScheme(CAMERA_scheme()) ? 1 : 0;
     const HudScreenBox& box = HUD_screenBox();
     float y = l.y0;
     if (l.vertical) {

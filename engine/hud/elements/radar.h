@@ -30,9 +30,8 @@ Layout LayoutFor(float backgroundWidth, float backgroundHeight, float ballWidth,
 // Where the local user stands: the local controller number (above 3: a
 // watcher with no side) through the controller table.
 void SetLocalControllerSource(std::int32_t (*source)());
-// True while the camera's scheme draws the radar vertically (schemes 2,
-// 11 and 12); none set: horizontal.
-void SetVerticalSource(bool (*source)());
+// The camera schemes that draw the radar vertically (2, 11 and 12); the
+// draw asks the camera system's current level.
 bool IsVerticalScheme(std::int32_t scheme);
 
 // The local controller number (0 when no source is set).

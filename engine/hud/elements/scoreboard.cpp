@@ -16,6 +16,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/momentum.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Scoreboard {
@@ -146,25 +147,38 @@ std::u16string BoardWiden(const std::string& text)
 
 void DrawNames(ScoreboardState& b, const Frame& f)
 {
-    // The names are fitted into their 102 x 29 slot once after a load and
-    // again when a name changes, in every region: at 30 points a full
-    // Latin name runs over the score as surely as a Chinese one.
+    // A name wider than its 61-unit box is drawn from the box's left edge,
+    // so each name is fitted once after a load and again when it changes.
+    // The Chinese build fits into the 102 x 29 slot by its own rule; every
+    // other region fits with the font the name is drawn in, into the room
+    // the layout leaves before the home score's box (82 in the short
+    // layout, where a 102-wide home name runs over the score).
+    const bool chinese = RMHUD::HUD_isChinese();
+    const std::int32_t font = chinese || RMHUD::HUD_isJapanese() ? 1 : 0;
+    const float homeX = b.shortLayout ? 121.0f : 151.25f;
+    const std::int32_t room = std::min(102, std::int32_t(homeX - 39.0f));
     const std::string* names[2] = {&f.homeName, &f.awayName};
     for (int side = 0; side < 2; ++side) {
         if (!b.refitNames && b.fittedNames[side] == *names[side]) continue;
         b.nameSizes[side] = 30;
-        RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], BoardWiden(*names[side]).c_str());
+        const std::u16string wide = BoardWiden(*names[side]);
+        if (chinese)
+            RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], wide.c_str());
+        else
+            RMHUD::FitTeamNameSize(&b.nameSizes[side], &b.nameOffsets[side], wide.c_str(), font, room);
         if (b.nameSizes[side] > 30) b.nameSizes[side] = 30;
         b.fittedNames[side] = *names[side];
     }
     b.refitNames = false;
-    const std::int32_t font = RMHUD::HUD_isoIs("chn") || RMHUD::HUD_isoIs("jpn") ? 1 : 0;
-    const float xs[2] = {f.centreX - (b.shortLayout ? 121.0f : 151.25f), f.centreX + (b.shortLayout ? 53.0f : 83.75f)};
+    const float xs[2] = {f.centreX - homeX, f.centreX + (b.shortLayout ? 53.0f : 83.75f)};
     for (int side = 0; side < 2; ++side) {
         GWLAB::StringSprite& s = b.names[side];
         s.SetNarrow(names[side]->c_str(), font, kNameGrey, b.nameSizes[side], false, 61, 0, 0, 1, 1);
         s.SetAlignX(2);
-        const float y = f.midTop + 25.0f + float(b.nameOffsets[side]);
+        // A name kept at 30 points stands where the layout puts it; a
+        // shrunk one (and every Chinese one) is centred in the slot's height.
+        const bool centred = chinese || b.nameSizes[side] < 30;
+        const float y = f.midTop + 25.0f + (centred ? float(b.nameOffsets[side]) : 0.0f);
         s.SetPosition(xs[side], y);
         s.Draw();
         Report(side == 0 ? "homeName" : "awayName", xs[side], y);
@@ -355,7 +369,7 @@ void Load()
 {
     ScoreboardState& b = Board();
     // The Korean build's short layout, chosen once a load.
-    b.shortLayout = RMHUD::HUD_isoIs("kor");
+    b.shortLayout = RMHUD::HUD_isKorean();
     b.background.ReleaseTexture();
     b.background.SetImage(b.shortLayout ? "data2/gui/hud/scoreboard/score_clock.fsh"
                                         : "data2/gui/hud/scoreboard/score_clock_long.fsh",

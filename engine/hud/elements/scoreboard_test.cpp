@@ -230,11 +230,75 @@ TEST_F(ScoreboardTest, NamesAreFittedAfterALoadAndWhenTheyChange)
     Scoreboard::DrawFrame(f);
     EXPECT_EQ(Scoreboard::NameSize(0), 11) << "a new name is fitted from 30";
     EXPECT_EQ(Scoreboard::NameSize(1), 30);
-    Settings::Instance().SetString("ISO_TYPE", "chn");
+    Settings::Instance().SetString("ISO_TYPE", "chi");
     f.homeName = "AB";
     Scoreboard::Load();
     Scoreboard::DrawFrame(f);
     EXPECT_EQ(Scoreboard::NameSize(0), 30) << "a load starts again at 30";
+    RMHUD::SetTextMeasure(nullptr);
+}
+
+// Font 1 half as wide as font 0.
+void TwoFontMeasure(std::int32_t font, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    BoardFakeMeasure(font, text, size, w, h);
+    if (font == 1) *w /= 2;
+}
+
+TEST_F(ScoreboardTest, NamesAreFittedWithTheirOwnFontIntoTheRoomBeforeTheScore)
+{
+    // Drawn with font 0 outside the Chinese and Japanese builds, so fitted
+    // with it: into 82 units in the short layout (the home name starts 121
+    // left of the centre, the score's box 39 left: 41 letters fit at 2, at
+    // 81 they would not), 102 in the long one (17 letters at 6); the
+    // Japanese and Chinese builds measure with font 1, half as wide here.
+    struct Row {
+        const char* iso;
+        std::size_t letters;
+        std::int32_t size;
+    } const rows[] = {{"kor", 41, 2}, {"kor", 10, 8}, {"na", 17, 6}, {"", 17, 6}, {"jpn", 17, 12}, {"chi", 17, 12}};
+    RMHUD::SetTextMeasure(&TwoFontMeasure);
+    for (const Row& r : rows) {
+        Settings::Instance().SetString("ISO_TYPE", r.iso);
+        Scoreboard::Load();
+        Scoreboard::Frame f = MatchFrame(600);
+        f.homeName = std::string(r.letters, 'A');
+        Scoreboard::DrawFrame(f);
+        EXPECT_EQ(Scoreboard::NameSize(0), r.size) << r.iso << " " << r.letters;
+    }
+    RMHUD::SetTextMeasure(nullptr);
+}
+
+// Three units below the size: a name kept at 30 measures 27 high, an
+// offset of (29 - 27) / 2 = 1 in the 29-unit slot.
+void ShortMeasure(std::int32_t, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h)
+{
+    std::int32_t n = 0;
+    while (text[n]) ++n;
+    *w = n * size;
+    *h = size - 3;
+}
+
+TEST_F(ScoreboardTest, OnlyShrunkOrChineseNamesAreCentredInTheSlot)
+{
+    RMHUD::SetTextMeasure(&ShortMeasure);
+    struct Row {
+        const char* iso;
+        const char* name;
+        float offset;
+    } const rows[] = {{"na", "AB", 0.0f},           // kept at 30: where the layout puts it
+                      {"chi", "AB", 1.0f},          // the Chinese board centres every name
+                      {"na", "ABCDEFGHIJ", 11.0f}}; // shrunk to 10: (29 - 7) / 2
+    for (const Row& r : rows) {
+        Settings::Instance().SetString("ISO_TYPE", r.iso);
+        Scoreboard::Load();
+        g_drawn.clear();
+        Scoreboard::Frame f = MatchFrame(600);
+        f.homeName = r.name;
+        Scoreboard::DrawFrame(f);
+        ASSERT_NE(Find("homeName"), nullptr);
+        EXPECT_FLOAT_EQ(Find("homeName")->y, 25.0f + r.offset) << r.iso << " " << r.name;
+    }
     RMHUD::SetTextMeasure(nullptr);
 }
 
@@ -248,7 +312,7 @@ TEST_F(ScoreboardTest, TheKoreanBuildLoadsTheShortLayout)
     EXPECT_EQ(Find("addedOverlay")->x, x0 + 11.0f);
     EXPECT_EQ(Find("#:")->x, x0 + 125.0f + 35.0f - 6.0f);
     EXPECT_EQ(Find("awayMark"), nullptr);
-    Settings::Instance().SetString("ISO_TYPE", "eng");
+    Settings::Instance().SetString("ISO_TYPE", "na");
     Scoreboard::Load();
     g_drawn.clear();
     Scoreboard::DrawFrame(MatchFrame(90 * 60));

@@ -7,6 +7,7 @@
 #include "engine/data/text/textutil.h"
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/elements/hudobserve.h"
+#include "engine/hud/elements/playertexts.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/util/engmath.h"
@@ -73,10 +74,8 @@ void WorldXIPlayer::Load(float px, float py) {
   x = px, y = py;
 }
 void WorldXIPlayer::SetPlayer(std::int32_t side, std::int32_t slot) {
-  const std::int32_t index = side * 11 + slot;
-  const Services& s = BoxServices();
-  visible = s.worldEleven && s.worldEleven(index);
-  nameHandle = index;
+  visible = RMHUD::PlayerBadges(side * 11 + slot).worldEleven != 0;
+  nameHandle = RMHUD::HudText_nameText(side, slot);
 }
 void WorldXIPlayer::Draw() {
   if (visible) RMHUD::HUD_drawAt(image, "worldEleven", x, y);
@@ -170,18 +169,6 @@ void AbilityIcons::Draw() {
     RMHUD::HUD_drawClientSprite(ids[i], 0, x, y, 1.0f, -1);
     x += right ? -22.0f : 22.0f;
   }
-}
-
-void Load() {
-  Logo().Load();
-  Watch().Load();
-  Distance().Load();
-}
-
-void Release() {
-  Logo().Release();
-  Watch().Release();
-  Distance().Release();
 }
 
 }  // namespace SmallBoxes

@@ -9,6 +9,9 @@
 #include "engine/render/textures/sprites.h"
 
 struct Indicator;
+namespace RenderManager {
+class StringShape;
+}
 
 namespace SmallBoxes {
 
@@ -30,12 +33,12 @@ struct FatigueBar {
 };
 
 // The world-eleven badge of a name bar: shown for a player the badge table
-// marks.
+// marks; it keeps the slot's name text (not drawn).
 struct WorldXIPlayer {
   GWLAB::ImageSprite image;
   float x = 0, y = 0;
   bool visible = false;
-  std::int32_t nameHandle = -1;
+  RenderManager::StringShape* nameHandle = nullptr;
   void Load(float x, float y);
   void SetPlayer(std::int32_t side, std::int32_t slot);
   void Draw();
@@ -80,15 +83,11 @@ KeeperWatch& Watch();
 DistanceBox& Distance();
 AbilityIcons& Abilities();
 
-// What the boxes read beyond the match: the world-eleven flags of the badge
-// table, a player's ability ids, and the client's sprite groups.
+// A player's ability ids, which the match's player entries do not carry:
+// without a source no ability icon shows.
 struct Services {
-  bool (*worldEleven)(std::int32_t playerIndex) = nullptr;
   std::int32_t (*abilities)(std::int32_t team, std::int32_t slot, std::int32_t* ids, std::int32_t max) = nullptr;
 };
 Services& BoxServices();
-
-void Load();
-void Release();
 
 }  // namespace SmallBoxes

@@ -2,6 +2,7 @@
 // distance text and its re-rendering, the ability icons' count and
 // direction, the world-eleven badge.
 #include "engine/hud/elements/smallboxes.h"
+#include "engine/hud/elements/playertexts.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,9 @@ struct SmallBoxesTest : ::testing::Test {
     RMHUD::HUD_setClientSpriteDraw(nullptr);
     RMHUD::HUD_setLanguageText(nullptr);
     SmallBoxes::BoxServices() = SmallBoxes::Services();
-    SmallBoxes::Release();
+    SmallBoxes::Logo().Release();
+    SmallBoxes::Watch().Release();
+    SmallBoxes::Distance().Release();
   }
 };
 
@@ -121,7 +124,9 @@ TEST_F(SmallBoxesTest, AtMostFiveAbilityIconsRunningAwayFromTheSideEdge) {
 }
 
 TEST_F(SmallBoxesTest, WorldElevenBadgeOnlyForMarkedPlayers) {
-  SmallBoxes::BoxServices().worldEleven = [](std::int32_t index) { return index == 13; };
+  // The badge table marks away slot 2 (pitch slot 13) as a world-eleven card.
+  RMHUD::PlayerBadges(13).worldEleven = 1;
+  RMHUD::PlayerBadges(2).worldEleven = 0;
   SmallBoxes::WorldXIPlayer badge;
   badge.Load(5, 6);
   badge.SetPlayer(1, 2);
@@ -130,6 +135,7 @@ TEST_F(SmallBoxesTest, WorldElevenBadgeOnlyForMarkedPlayers) {
   badge.Draw();
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0].what, "worldEleven");
+  RMHUD::PlayerBadges(13).worldEleven = 0;
 }
 
 }  // namespace

@@ -492,18 +492,4 @@ void BeginnerFrame() {
   BeginnerDraw();
 }
 
-void Load() {
-  TimerLoad();
-  HelpLoad();
-  BasicControlReset();
-  BeginnerLoad();
-}
-
-void Release() {
-  TimerRelease();
-  HelpRelease();
-  BasicControlRelease();
-  BeginnerRelease();
-}
-
 }  // namespace TutorialHud

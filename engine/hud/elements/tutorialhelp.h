@@ -119,7 +119,4 @@ void BeginnerSetFlag(bool on);
 // The frame step of the HUD: the set for the situation, routed and drawn.
 void BeginnerFrame();
 
-void Load();
-void Release();
-
 }  // namespace TutorialHud

@@ -59,10 +59,16 @@ struct TutorialHelpTest : ::testing::Test {
     s.keyHeld = [](std::int32_t code) { return code == 18 && g_keyS; };
     Messages() = PracticeMessageTable();
     TimerText() = TutorialTimerText();
-    Load();
+    TimerLoad();
+    HelpLoad();
+    BasicControlReset();
+    BeginnerLoad();
   }
   void TearDown() override {
-    Release();
+    TimerRelease();
+    HelpRelease();
+    BasicControlRelease();
+    BeginnerRelease();
     TutorialServices() = Services();
     RMHUD::SetHudDrawObserver(nullptr);
     RMHUD::HUD_setClientSpriteDraw(nullptr);

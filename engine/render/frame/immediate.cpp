@@ -243,6 +243,8 @@ void SGR_setDepthTest(bool on)
     State().block.zFunc = on ? D3DCMP_LESSEQUAL : D3DCMP_ALWAYS;
 }
 
+bool SGR_getDepthTest() { return State().block.zFunc != D3DCMP_ALWAYS; }
+
 void SGR_setDepthWrite(bool on)
 {
     GWGL::RenderContext* screen = SGR_getScreenContext();

@@ -41,6 +41,8 @@ void SGR_setFilter(int kind);
 void SGR_setClampAddressing();
 
 void SGR_setDepthTest(bool on);
+// Whether depth testing is on (the compare is not "always").
+bool SGR_getDepthTest();
 void SGR_setDepthWrite(bool on);
 void SGR_setAlphaTest(bool on);
 void SGR_setAlphaRef(int value);

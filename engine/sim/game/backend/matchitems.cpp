@@ -26,7 +26,10 @@ void GAME_loadMatchItems(const Tarn::CParMatch* record) {
     MATCH_setupValues().awayGoals = record->mUseAwayGoalRule != 0;
   }
   g_lastSecond = GetTickCount64();
+  ITEM_setup() = ItemSetup{};
   if (!record) return;
+  ITEM_setup().enabled = record->mGameSetup.enableItemSystem != 0;
+  ITEM_setup().userCount = record->mGameSetup.userCount;
   for (int t = 0; t < 2; ++t) std::memcpy(ITEM_list(t), record->teams[t].itemList, sizeof(ItemRecord) * kItemsPerTeam);
 }
 

@@ -134,6 +134,11 @@ void ITEM_trigger(std::int32_t trigger, std::int32_t team) { ITEM_triggerCount(t
 
 std::int32_t ITEM_frameCounter() { return MATCH_data().frameCounter; }
 
+ItemSetup& ITEM_setup() {
+  static ItemSetup setup;
+  return setup;
+}
+
 bool& ITEM_hudSwitch() {
   static bool on = false;
   return on;

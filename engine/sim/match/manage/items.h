@@ -45,6 +45,14 @@ ItemRecord* ITEM_list(std::int32_t team);
 // it when it loads notices for the match; the keyboard's HUD key flips it.
 bool& ITEM_hudSwitch();
 void ITEM_clearAll();
+// The match set-up's item switch and its number of users, kept when the
+// match is loaded: the HUD shows item notices only in a match with items,
+// to a local user among them.
+struct ItemSetup {
+  bool enabled = false;
+  std::int32_t userCount = 0;
+};
+ItemSetup& ITEM_setup();
 
 // The client's item operations: activated (slot 0) and expired (slot 1).
 class ItemCallbacks {
