@@ -1226,6 +1226,53 @@ TEST_F(RulesTest, TheTeamMateWhoPassedToTheScorerGetsTheAssist) {
   EXPECT_EQ(STATS_findAssist(scorer, nullptr), nullptr);
 }
 
+// The possession chain names the user of a controlled player by his
+// controller slot, and the assist carries that user along.
+TEST_F(RulesTest, ThePossessionChainNamesTheUserByHisControllerSlot) {
+  InPlay();
+  Player* passer = P(0, 8);
+  Player* scorer = P(0, 9);
+  passer->controller = &CONTROL_slot(2);
+  passer->actor->SetPosition(COORD3{0, 0, 100});
+  STATS_recordPossession(passer, 0x02);
+  scorer->actor->SetPosition(COORD3{0, 0, 900});
+  STATS_recordPossession(scorer, 0);
+  const StatsLists& l = STATS_lists();
+  ASSERT_GE(l.chainCount, 2);
+  EXPECT_EQ(l.chain[l.chainCount - 2].user, 2);
+  EXPECT_EQ(l.chain[l.chainCount - 1].user, -1);
+  std::int32_t user = -1;
+  EXPECT_EQ(STATS_findAssist(scorer, &user), passer);
+  EXPECT_EQ(user, 2);
+  passer->controller = nullptr;
+}
+
+// A goal after a team-mate's possession in the attacking half is a set-up
+// goal (kind 9); after a run of the scorer's own touches it is none (10).
+TEST_F(RulesTest, AGoalAfterTheScorersOwnTouchesIsNoSetUpGoal) {
+  struct Case {
+    bool mateBefore;
+    std::int32_t kind;
+  } const cases[] = {{true, 9}, {false, 10}};
+  for (const Case& c : cases) {
+    InPlay();
+    STATS_reset();
+    const float s = AttackedSign(0);
+    Player* scorer = P(0, 9);
+    Player* before = c.mateBefore ? P(0, 8) : scorer;
+    // Within the long-range distance of the goal, so that only the
+    // possession before decides.
+    before->actor->SetPosition(COORD3{100, 0, s * (K().halfLength - 700)});
+    STATS_recordPossession(before, 0);
+    scorer->actor->SetPosition(COORD3{0, 0, s * (K().halfLength - 400)});
+    STATS_recordPossession(scorer, 0);
+    BallOut(scorer, COORD3{0, 20, s * (K().halfLength + 20)}, true);
+    const GoalEntry* g = STATS_newestGoal();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->kind, c.kind) << c.mateBefore;
+  }
+}
+
 }  // namespace
 
 namespace {
