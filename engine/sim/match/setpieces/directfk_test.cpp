@@ -11,7 +11,10 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -234,6 +237,54 @@ TEST(DirectFK, ComputerShotMiss) {
     EXPECT_NEAR(MATH_distanceXZ(t, ball), 1000, 0.01f);
     EXPECT_FLOAT_EQ(t.y, c.height);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ComputerCorner : public pitchtest::PitchTest {};
+
+// A computer corner taker whose short partner has come passes to him about
+// half the time; without a partner he always plays the ball into the box.
+TEST_F(ComputerCorner, APartnerCalledForAShortCornerGetsThePassAboutHalfTheTime) {
+  StartMatch();
+  Step(2);
+  Player* taker = P(0, 9);
+  Player* partner = P(0, 8);
+  const float s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 flag{k.halfWidth - 35, 0, s * (k.halfLength - 13)};
+  BALL_placeAt(flag, false);
+  BALL_state().restartSpot = flag;
+  taker->actor->SetPosition(COORD3{flag.x + 40, 0, flag.z + s * 20});
+  partner->actor->SetPosition(COORD3{flag.x - 300, 0, flag.z - s * 250});
+  for (int i = 1; i < 11; ++i)
+    if (i != 8 && i != 9) P(0, i)->actor->SetPosition(COORD3{float(i) * 60 - 300, 0, s * (k.halfLength - 700)});
+  taker->task = PT_FREEKICK_TAKER;
+  struct Case {
+    bool partner;
+    int leastPasses, mostPasses;
+  } const cases[] = {{true, 20, 80}, {false, 0, 0}};
+  for (const Case& c : cases) {
+    int passes = 0;
+    SSRand::Seed(5);
+    for (int n = 0; n < 100; ++n) {
+      DirectFKTask* t = DIRECTFK_record(taker);
+      ASSERT_NE(t, nullptr);
+      *t = DirectFKTask{};
+      t->info.situation = 3;
+      t->info.cpuTaker = 1;
+      t->info.baseHeading = MATH_atan2Turns(-flag.x, -flag.z);
+      t->partner = c.partner ? partner : nullptr;
+      DIRECTFK_computerDecision(taker);
+      if ((t->info.kickFlags & 2) && t->info.kickType == 0) ++passes;
+      else EXPECT_EQ(t->info.kickType, 3) << "the ball into the box";
+    }
+    EXPECT_GE(passes, c.leastPasses) << c.partner;
+    EXPECT_LE(passes, c.mostPasses) << c.partner;
+  }
+  taker->task = PT_POSITION;
 }
 
 }  // namespace
