@@ -14,6 +14,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
+#include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
@@ -283,6 +284,44 @@ TEST_F(ComputerCorner, APartnerCalledForAShortCornerGetsThePassAboutHalfTheTime)
     }
     EXPECT_GE(passes, c.leastPasses) << c.partner;
     EXPECT_LE(passes, c.mostPasses) << c.partner;
+  }
+  taker->task = PT_POSITION;
+}
+
+// The short corner's marker draws his marking distance once when he stands
+// within it of the runner's target, a second time only when farther.
+TEST_F(ComputerCorner, TheShortCornersMarkerDrawsASecondDistanceOnlyFromFarther) {
+  StartMatch();
+  Step(2);
+  Player* taker = P(0, 9);
+  Player* runner = P(0, 8);
+  const float s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  const PitchConstants& k = PITCH_constants();
+  const COORD3 flag{k.halfWidth - 35, 0, s * (k.halfLength - 13)};
+  BALL_placeAt(flag, false);
+  BALL_state().restartSpot = flag;
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{float(i) * 60 - 300, 0, -s * 1000});
+  // The runner within the stop distance of the ball stays where he is.
+  const COORD3 at{flag.x - 150, 0, flag.z - s * 150};
+  taker->actor->SetPosition(COORD3{flag.x + 20, 0, flag.z + s * 10});
+  runner->actor->SetPosition(at);
+  struct Case {
+    float markerOff;
+    std::int32_t draws;
+  } const cases[] = {{0, 3}, {600, 4}};
+  for (const Case& c : cases) {
+    P(1, 5)->actor->SetPosition(COORD3{at.x - c.markerOff, 0, at.z});
+    taker->task = PT_FREEKICK_TAKER;
+    DirectFKTask* t = DIRECTFK_record(taker);
+    *t = DirectFKTask{};
+    t->info.situation = 3;
+    const std::int32_t before = SSRand::DrawCount();
+    DIRECTFK_callPartner(taker);
+    EXPECT_EQ(t->partner, runner);
+    EXPECT_EQ(SSRand::DrawCount() - before, c.draws) << c.markerOff;
+    runner->task = PT_POSITION;
+    P(1, 5)->task = PT_POSITION;
   }
   taker->task = PT_POSITION;
 }
