@@ -244,20 +244,29 @@ TEST(DirectFK, ComputerShotMiss) {
 
 namespace {
 
-class ComputerCorner : public pitchtest::PitchTest {};
+// Team 0's corner at the flag of the end it attacks, the match running.
+class ComputerCorner : public pitchtest::PitchTest {
+ protected:
+  void SetUpCorner() {
+    StartMatch();
+    Step(2);
+    s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+    const PitchConstants& k = PITCH_constants();
+    flag = COORD3{k.halfWidth - 35, 0, s * (k.halfLength - 13)};
+    BALL_placeAt(flag, false);
+    BALL_state().restartSpot = flag;
+  }
+  float s = 1;  // the z sign of the attacked end
+  COORD3 flag{};
+};
 
 // A computer corner taker whose short partner has come passes to him about
 // half the time; without a partner he always plays the ball into the box.
 TEST_F(ComputerCorner, APartnerCalledForAShortCornerGetsThePassAboutHalfTheTime) {
-  StartMatch();
-  Step(2);
+  SetUpCorner();
   Player* taker = P(0, 9);
   Player* partner = P(0, 8);
-  const float s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
   const PitchConstants& k = PITCH_constants();
-  const COORD3 flag{k.halfWidth - 35, 0, s * (k.halfLength - 13)};
-  BALL_placeAt(flag, false);
-  BALL_state().restartSpot = flag;
   taker->actor->SetPosition(COORD3{flag.x + 40, 0, flag.z + s * 20});
   partner->actor->SetPosition(COORD3{flag.x - 300, 0, flag.z - s * 250});
   for (int i = 1; i < 11; ++i)
@@ -291,15 +300,9 @@ TEST_F(ComputerCorner, APartnerCalledForAShortCornerGetsThePassAboutHalfTheTime)
 // The short corner's marker draws his marking distance once when he stands
 // within it of the runner's target, a second time only when farther.
 TEST_F(ComputerCorner, TheShortCornersMarkerDrawsASecondDistanceOnlyFromFarther) {
-  StartMatch();
-  Step(2);
+  SetUpCorner();
   Player* taker = P(0, 9);
   Player* runner = P(0, 8);
-  const float s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
-  const PitchConstants& k = PITCH_constants();
-  const COORD3 flag{k.halfWidth - 35, 0, s * (k.halfLength - 13)};
-  BALL_placeAt(flag, false);
-  BALL_state().restartSpot = flag;
   for (int t = 0; t < 2; ++t)
     for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{float(i) * 60 - 300, 0, -s * 1000});
   // The runner within the stop distance of the ball stays where he is.
