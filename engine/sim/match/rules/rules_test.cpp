@@ -234,6 +234,25 @@ TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
   EXPECT_EQ(GAME_flow().restartTeam, 1) << "the own-goal player's team kicks off";
 }
 
+// The goal's announcement names the keeper who conceded it: the scorer's
+// opponents' keeper, or after an own goal the own-goal player's own.
+TEST_F(RulesTest, TheGoalsAnnouncementNamesTheKeeperWhoConcededIt) {
+  static const Player* announced;
+  struct Case {
+    int toucherTeam;
+    int keeperTeam;
+  } const cases[] = {{0, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    InPlay();
+    announced = nullptr;
+    ASSERT_TRUE(EVENTBUS_register(35, kEventPayloadBytes[35],
+                                  [](std::int32_t, const void* p) { std::memcpy(&announced, p, sizeof announced); }));
+    BallOut(P(c.toucherTeam, 9), COORD3{30, 10, AttackedSign(0) * (K().halfLength + 20)}, true);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1) << c.toucherTeam;
+    EXPECT_EQ(announced, TEAM_getGoalkeeper(&TEAM_getRecord(c.keeperTeam))) << c.toucherTeam;
+  }
+}
+
 // A shot the keeper touches into his own goal: after a touch that was a
 // save (the ball forecast into his goal from an opponent), a parry after
 // which he held the ball among them, it is the shooter's goal; after a touch that saved nothing, or once the keeper has
