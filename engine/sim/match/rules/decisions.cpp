@@ -276,7 +276,10 @@ void RULES_announceGoal() {
   const GameFlow& g = GAME_flow();
   const Player* scorer = g_rules.scorer;
   const std::int32_t team = TeamOf(scorer);
-  const std::int32_t keeperTeam = team == 0 ? 1 : 0;
+  // The keeper of the side that conceded: the scorer's opponents, or for an
+  // own goal the own-goal player's own side.
+  const Player* own = g_rules.ownGoalPlayer;
+  const std::int32_t keeperTeam = own && TeamOf(own) >= 0 ? TeamOf(own) : (team == 0 ? 1 : 0);
   struct {
     const Player* keeper;
     const Player* scorer;
@@ -528,9 +531,6 @@ void RULES_decideBallOut() {
       team = T;
     } else {
       GKLOG_note(1);
-      if (g.gameState != GS_IN_PLAY && g.gameState != GS_PENALTY) {
-        // Game state 7 (a shoot-out kick) decides as a goal kick would.
-      }
       if ((mode == 27 || InModes(mode, 30, 34)) && g.gameState == GS_IN_PLAY) {
         RULES_practiceStop();
         return;

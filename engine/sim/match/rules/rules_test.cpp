@@ -234,6 +234,25 @@ TEST_F(RulesTest, AnOwnGoalCountsForTheOtherTeam) {
   EXPECT_EQ(GAME_flow().restartTeam, 1) << "the own-goal player's team kicks off";
 }
 
+// The goal's announcement names the keeper who conceded it: the scorer's
+// opponents' keeper, or after an own goal the own-goal player's own.
+TEST_F(RulesTest, TheGoalsAnnouncementNamesTheKeeperWhoConcededIt) {
+  static const Player* announced;
+  struct Case {
+    int toucherTeam;
+    int keeperTeam;
+  } const cases[] = {{0, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    InPlay();
+    announced = nullptr;
+    ASSERT_TRUE(EVENTBUS_register(35, kEventPayloadBytes[35],
+                                  [](std::int32_t, const void* p) { std::memcpy(&announced, p, sizeof announced); }));
+    BallOut(P(c.toucherTeam, 9), COORD3{30, 10, AttackedSign(0) * (K().halfLength + 20)}, true);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1) << c.toucherTeam;
+    EXPECT_EQ(announced, TEAM_getGoalkeeper(&TEAM_getRecord(c.keeperTeam))) << c.toucherTeam;
+  }
+}
+
 // A shot the keeper touches into his own goal: after a touch that was a
 // save (the ball forecast into his goal from an opponent), a parry after
 // which he held the ball among them, it is the shooter's goal; after a touch that saved nothing, or once the keeper has
@@ -1224,6 +1243,53 @@ TEST_F(RulesTest, TheTeamMateWhoPassedToTheScorerGetsTheAssist) {
   STATS_recordPossession(P(1, 4), 0);
   STATS_recordPossession(scorer, 0);
   EXPECT_EQ(STATS_findAssist(scorer, nullptr), nullptr);
+}
+
+// The possession chain names the user of a controlled player by his
+// controller slot, and the assist carries that user along.
+TEST_F(RulesTest, ThePossessionChainNamesTheUserByHisControllerSlot) {
+  InPlay();
+  Player* passer = P(0, 8);
+  Player* scorer = P(0, 9);
+  passer->controller = &CONTROL_slot(2);
+  passer->actor->SetPosition(COORD3{0, 0, 100});
+  STATS_recordPossession(passer, 0x02);
+  scorer->actor->SetPosition(COORD3{0, 0, 900});
+  STATS_recordPossession(scorer, 0);
+  const StatsLists& l = STATS_lists();
+  ASSERT_GE(l.chainCount, 2);
+  EXPECT_EQ(l.chain[l.chainCount - 2].user, 2);
+  EXPECT_EQ(l.chain[l.chainCount - 1].user, -1);
+  std::int32_t user = -1;
+  EXPECT_EQ(STATS_findAssist(scorer, &user), passer);
+  EXPECT_EQ(user, 2);
+  passer->controller = nullptr;
+}
+
+// A goal after a team-mate's possession in the attacking half is a set-up
+// goal (kind 9); after a run of the scorer's own touches it is none (10).
+TEST_F(RulesTest, AGoalAfterTheScorersOwnTouchesIsNoSetUpGoal) {
+  struct Case {
+    bool mateBefore;
+    std::int32_t kind;
+  } const cases[] = {{true, 9}, {false, 10}};
+  for (const Case& c : cases) {
+    InPlay();
+    STATS_reset();
+    const float s = AttackedSign(0);
+    Player* scorer = P(0, 9);
+    Player* before = c.mateBefore ? P(0, 8) : scorer;
+    // Within the long-range distance of the goal, so that only the
+    // possession before decides.
+    before->actor->SetPosition(COORD3{100, 0, s * (K().halfLength - 700)});
+    STATS_recordPossession(before, 0);
+    scorer->actor->SetPosition(COORD3{0, 0, s * (K().halfLength - 400)});
+    STATS_recordPossession(scorer, 0);
+    BallOut(scorer, COORD3{0, 20, s * (K().halfLength + 20)}, true);
+    const GoalEntry* g = STATS_newestGoal();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->kind, c.kind) << c.mateBefore;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
@@ -189,7 +190,9 @@ void STATS_recordGoal(std::int32_t team, std::int32_t scorerKey, bool ownGoal, b
       Bump(scorer, PS_LONG_GOALS);
     } else if (g.holdPossessor == TEAM_playerSlot(scorerPlayer) && g.holdTicks > 150) {
       kind = 2;
-    } else if (prev && prev->player && prev->player->team == scorerPlayer->team) {
+    } else if (prev && prev->player && prev->player != scorerPlayer && prev->player->team == scorerPlayer->team) {
+      // A team-mate's possession before the scorer's: a run of the scorer's
+      // own touches is no set-up.
       const bool attackingHalf = (prev->position.z >= 0) != (TEAM_getRecord(team).end == 1);
       if (attackingHalf) kind = (SIM_abs(prev->position.x) > kWideOfBox && (prev->flags & 0x01)) ? 0 : 9;
     }
@@ -452,8 +455,8 @@ void STATS_recordPossession(const Player* p, std::uint32_t flags) {
     const PossessionEntry& last = g_lists.chain[g_lists.chainCount - 1];
     if (last.position.x == at.x && last.position.z == at.z) return;
   }
-  std::int32_t user = -1;
-  if (p->controller) user = 0;
+  // The user is named by his controller slot.
+  const std::int32_t user = p->controller ? std::int32_t(p->controller - &CONTROL_slot(0)) : -1;
   Append(g_lists.chain, g_lists.chainCount, PossessionEntry{p, flags, user, at, GAME_flow().gameSecond});
   if (g_lists.chainCount >= 2 && g_lists.chain[g_lists.chainCount - 2].player &&
       g_lists.chain[g_lists.chainCount - 2].player->id != p->id) {

@@ -11,7 +11,11 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
+#include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
@@ -234,6 +238,95 @@ TEST(DirectFK, ComputerShotMiss) {
     EXPECT_NEAR(MATH_distanceXZ(t, ball), 1000, 0.01f);
     EXPECT_FLOAT_EQ(t.y, c.height);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Team 0's corner at the flag of the end it attacks, the match running.
+class ComputerCorner : public pitchtest::PitchTest {
+ protected:
+  void SetUpCorner() {
+    StartMatch();
+    Step(2);
+    s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+    const PitchConstants& k = PITCH_constants();
+    flag = COORD3{k.halfWidth - 35, 0, s * (k.halfLength - 13)};
+    BALL_placeAt(flag, false);
+    BALL_state().restartSpot = flag;
+  }
+  float s = 1;  // the z sign of the attacked end
+  COORD3 flag{};
+};
+
+// A computer corner taker whose short partner has come passes to him about
+// half the time; without a partner he always plays the ball into the box.
+TEST_F(ComputerCorner, APartnerCalledForAShortCornerGetsThePassAboutHalfTheTime) {
+  SetUpCorner();
+  Player* taker = P(0, 9);
+  Player* partner = P(0, 8);
+  const PitchConstants& k = PITCH_constants();
+  taker->actor->SetPosition(COORD3{flag.x + 40, 0, flag.z + s * 20});
+  partner->actor->SetPosition(COORD3{flag.x - 300, 0, flag.z - s * 250});
+  for (int i = 1; i < 11; ++i)
+    if (i != 8 && i != 9) P(0, i)->actor->SetPosition(COORD3{float(i) * 60 - 300, 0, s * (k.halfLength - 700)});
+  taker->task = PT_FREEKICK_TAKER;
+  struct Case {
+    bool partner;
+    int leastPasses, mostPasses;
+  } const cases[] = {{true, 20, 80}, {false, 0, 0}};
+  for (const Case& c : cases) {
+    int passes = 0;
+    SSRand::Seed(5);
+    for (int n = 0; n < 100; ++n) {
+      DirectFKTask* t = DIRECTFK_record(taker);
+      ASSERT_NE(t, nullptr);
+      *t = DirectFKTask{};
+      t->info.situation = 3;
+      t->info.cpuTaker = 1;
+      t->info.baseHeading = MATH_atan2Turns(-flag.x, -flag.z);
+      t->partner = c.partner ? partner : nullptr;
+      DIRECTFK_computerDecision(taker);
+      if ((t->info.kickFlags & 2) && t->info.kickType == 0) ++passes;
+      else EXPECT_EQ(t->info.kickType, 3) << "the ball into the box";
+    }
+    EXPECT_GE(passes, c.leastPasses) << c.partner;
+    EXPECT_LE(passes, c.mostPasses) << c.partner;
+  }
+  taker->task = PT_POSITION;
+}
+
+// The short corner's marker draws his marking distance once when he stands
+// within it of the runner's target, a second time only when farther.
+TEST_F(ComputerCorner, TheShortCornersMarkerDrawsASecondDistanceOnlyFromFarther) {
+  SetUpCorner();
+  Player* taker = P(0, 9);
+  Player* runner = P(0, 8);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{float(i) * 60 - 300, 0, -s * 1000});
+  // The runner within the stop distance of the ball stays where he is.
+  const COORD3 at{flag.x - 150, 0, flag.z - s * 150};
+  taker->actor->SetPosition(COORD3{flag.x + 20, 0, flag.z + s * 10});
+  runner->actor->SetPosition(at);
+  struct Case {
+    float markerOff;
+    std::int32_t draws;
+  } const cases[] = {{0, 3}, {600, 4}};
+  for (const Case& c : cases) {
+    P(1, 5)->actor->SetPosition(COORD3{at.x - c.markerOff, 0, at.z});
+    taker->task = PT_FREEKICK_TAKER;
+    DirectFKTask* t = DIRECTFK_record(taker);
+    *t = DirectFKTask{};
+    t->info.situation = 3;
+    const std::int32_t before = SSRand::DrawCount();
+    DIRECTFK_callPartner(taker);
+    EXPECT_EQ(t->partner, runner);
+    EXPECT_EQ(SSRand::DrawCount() - before, c.draws) << c.markerOff;
+    runner->task = PT_POSITION;
+    P(1, 5)->task = PT_POSITION;
+  }
+  taker->task = PT_POSITION;
 }
 
 }  // namespace

@@ -479,16 +479,20 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   const bool driven = central ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f)) : r < 10;
   in.kickFlags = DIRECTFK_situationKickBits() | 4;
   in.layoffMode = 0;
-  in.power = 0.75f + AIMATH_gaussianRandNum(0, (1 - E) * 0.125f, nullptr);
-  in.power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
+  // Who strikes it is drawn before the power, the power before the spins.
   if (driven) {
     if (layoffStrikes()) in.layoffMode = 2;
     else in.kickType = 1;
-    in.sidespin = SSRand::NextFloatInRange(0.005f, 0.0125f, kCpuTag, 11) * o;
-    in.verticalSpin = -SSRand::NextFloatInRange(-0.01f, G * 0.05f, kCpuTag, 12);
   } else {
     if (layoffStrikes()) in.layoffMode = 3;
     else in.kickType = 2;
+  }
+  in.power = 0.75f + AIMATH_gaussianRandNum(0, (1 - E) * 0.125f, nullptr);
+  in.power = in.power < 0 ? 0.0f : (in.power > 1 ? 1.0f : in.power);
+  if (driven) {
+    in.sidespin = SSRand::NextFloatInRange(0.005f, 0.0125f, kCpuTag, 11) * o;
+    in.verticalSpin = -SSRand::NextFloatInRange(-0.01f, G * 0.05f, kCpuTag, 12);
+  } else {
     in.sidespin = SSRand::NextFloatInRange(0.025f, G * 0.05f, kCpuTag, 13) * o;
     const float far = MATH_distanceXZ(aim, ball) > 1200 ? 0.01f : 0.025f;
     in.verticalSpin = -SSRand::NextFloatInRange(0.005f, G * far, kCpuTag, 14);
@@ -638,17 +642,20 @@ void DefensivePass(Player* p, DirectFKTask* t) {
 void ComputerOtherKick(Player* p, DirectFKTask* t) {
   DirectFKInfo& in = t->info;
   const COORD3 ball = BallSpot();
+  // The chance of a short pass. A corner is always taken in the other
+  // half, so its called short partner gets the ball wherever he stands.
   float b = 0;
-  if (InOwnHalf(p, p->Position())) {
-    if (in.situation == 1) {
-      if (SSRand::NextUnit(kCpuTag, 36) < kDefensiveLongBall) {
-        DefensivePass(p, t);
-        return;
-      }
-      b = 0.3f;
-    } else {
-      b = in.situation == 3 && t->partner ? 0.5f : 0.2f;
+  const bool ownHalf = InOwnHalf(p, p->Position());
+  if (ownHalf && in.situation == 1) {
+    if (SSRand::NextUnit(kCpuTag, 36) < kDefensiveLongBall) {
+      DefensivePass(p, t);
+      return;
     }
+    b = 0.3f;
+  } else if (in.situation == 3 && t->partner) {
+    b = 0.5f;
+  } else if (ownHalf) {
+    b = 0.2f;
   }
   if (SSRand::NextUnit(kCpuTag, 37) < b) {
     in.kickFlags = DIRECTFK_situationKickBits() | 2;

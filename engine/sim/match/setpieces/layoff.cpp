@@ -76,6 +76,10 @@ std::int32_t SHORTCORNER_markerDelay(float marking) {
   return SIM_floatToInt(LayoffClamp(150.0f - 90.0f * marking, 60.0f, 150.0f));
 }
 
+bool SHORTCORNER_markerBeyondFirstDistance(const COORD3& marker, const COORD3& runnerTarget, float u) {
+  return MATH_distanceXZ(marker, runnerTarget) > kMarkingDistance + kMarkingDistance * u;
+}
+
 COORD3 SHORTCORNER_markerTarget(const COORD3& marker, const COORD3& runnerTarget, float u, float u2) {
   float m = kMarkingDistance + kMarkingDistance * u;
   const float own = MATH_distanceXZ(marker, runnerTarget);

@@ -42,6 +42,9 @@ COORD3 SHORTCORNER_runnerTarget(const COORD3& runner, const COORD3& ball, float 
 std::int32_t SHORTCORNER_markerDelay(float marking);
 // The marker's point: 2 to 4 yards (u) from the runner's target toward
 // him, or his own distance when he is already nearer (then u2 unused).
+// Whether the marker stands farther from the runner's target than the
+// first drawn marking distance: only then is a second one drawn (u2).
+bool SHORTCORNER_markerBeyondFirstDistance(const COORD3& marker, const COORD3& runnerTarget, float u);
 COORD3 SHORTCORNER_markerTarget(const COORD3& marker, const COORD3& runnerTarget, float u, float u2);
 
 // The short goal kick's defender: his run target toward the box line of

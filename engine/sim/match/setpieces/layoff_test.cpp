@@ -70,6 +70,8 @@ TEST(setpiece_layoff, ShortCornerRunnerAndMarker) {
   const COORD3 close{2050, 0, 2064};
   const COORD3 c = SHORTCORNER_markerTarget(close, t, 1, 1);
   EXPECT_NEAR(c.x, close.x, 0.01f) << "nearer than 4 yards: his own distance";
+  EXPECT_TRUE(SHORTCORNER_markerBeyondFirstDistance(far, t, 0));
+  EXPECT_FALSE(SHORTCORNER_markerBeyondFirstDistance(close, t, 0));
 }
 
 class setpiece_shortgoalkick : public PitchTest {};

@@ -447,7 +447,9 @@ void CallPlayerForShortCorner(Player* taker) {
   Player* marker = opp ? TEAM_findNearestPlayer(opp, r->Position(), 0, nullptr) : nullptr;
   if (!marker) return;
   const std::int32_t delay = SHORTCORNER_markerDelay(marker->GetAttributeFraction(9, false));
-  const float u = SSRand::NextUnit(kShortCornerTag, 3), u2 = SSRand::NextUnit(kShortCornerTag, 4);
+  const float u = SSRand::NextUnit(kShortCornerTag, 3);
+  const float u2 =
+      SHORTCORNER_markerBeyondFirstDistance(marker->Position(), target, u) ? SSRand::NextUnit(kShortCornerTag, 4) : 0;
   RestartRun(marker, kMarkerRunSpeed, kMarkerRunAccel, delay, SHORTCORNER_markerTarget(marker->Position(), target, u, u2));
 }
 
