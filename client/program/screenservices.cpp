@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/userteaminfo.h"
@@ -67,6 +68,8 @@ void CProgramScreenServices::OpenUserInfo()
     }
     OpenUserInfoPopup(*record);
 }
+
+void CProgramScreenServices::ShowFriendLoginNotice() { FriendStore().ShowNextLoginNotice(); }
 
 void CProgramScreenServices::OpenUserInfoOf(const SUserInfoResult& record)
 {

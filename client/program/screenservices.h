@@ -32,6 +32,8 @@ public:
     // user's own data. Nothing while a popup is on top.
     void OpenUserInfo() override;
     void OpenUserInfoOf(const SUserInfoResult& record) override;
+    // The friend store's next login notice, on the main bar's slide.
+    void ShowFriendLoginNotice() override;
 
     CProgramScreenServices();
     ~CProgramScreenServices() override;

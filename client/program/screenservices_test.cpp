@@ -5,6 +5,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -135,4 +136,30 @@ TEST_F(ProgramUserInfo, WithoutARecordTheLocalUserIsShown)
     s.OpenUserInfo();
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(ShownName(), nick);
+}
+
+// Every full screen's message 41 ends with the friend store's next login
+// notice: the program's services hand it on.
+TEST(ProgramScreenServices, MessageFortyOnesNoticeComesFromTheFriendStore)
+{
+    CFriendStore& store = FriendStore();
+    store.Friends().RemoveAll();
+    std::vector<std::u16string> taken;
+    CFriendStore::SHooks hooks;
+    hooks.showNotice = [&taken](std::u16string const& text) {
+        taken.push_back(text);
+        return true;
+    };
+    store.SetHooks(hooks);
+    store.AddFriend(8, 7, OBMyFriend {});
+    store.Find(7, 8)->team.name = u"하늘";
+    store.Find(7, 8)->loginNotice = true;
+    CProgramScreenServices s;
+    s.ShowFriendLoginNotice();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0], u"<font color='blue'>하늘</font>님이 접속하셨습니다.\n");
+    s.ShowFriendLoginNotice();
+    EXPECT_EQ(taken.size(), 1u) << "the flag was cleared";
+    store.Friends().RemoveAll();
+    store.SetHooks({});
 }

@@ -14,6 +14,14 @@ constexpr std::uint16_t kFriendQueryMessage = 49;
 constexpr std::uint16_t kFriendQueryKind = 11;
 constexpr std::uint8_t kFriendQueryLast = 2;
 
+// The team block's name the login notice shows: the block's nickname, else
+// the list entry's own name.
+ZXStringW FriendBlockName(OBMyFriend const& entry)
+{
+    const ZXStringW nick = entry.profile.GetNickname();
+    return nick.IsEmpty() ? entry.GetName() : nick;
+}
+
 } // namespace
 
 std::uint32_t CFriendStore::Now() const { return m_hooks.now ? m_hooks.now() : GetTickCount(); }
@@ -66,6 +74,7 @@ void CFriendStore::LoadFriends(CFriendList const& read)
         info.nickname = e.value.GetName();
         for (int i = 0; i < 3; ++i) info.profile[i] = e.value.values[i];
         info.display = e.value;
+        info.team.name = FriendBlockName(e.value);
         info.addedTime = now;
         m_friends.SetAt(e.key, info);
         added.push_back(e.key);
@@ -85,6 +94,7 @@ std::uint32_t CFriendStore::AddFriend(std::uint32_t part2, std::uint32_t part1, 
         info.addedTime = Now();
         info.flags = 0;
         info.display = block;
+        info.team.name = FriendBlockName(block);
         m_friends.SetAt(key, info);
     }
     return part2;

@@ -259,6 +259,11 @@ CSendPacket FriendListBody()
         body.WriteString(ZXStringW(k == 10 ? u"가" : u"나"));
         for (int i = 0; i < 7; ++i) body.WriteU32(static_cast<std::uint32_t>(i));
         std::vector<std::uint8_t> zeros(SUserBaseInfo::kWireBytes + SResultTally::kWireBytes);
+        if (k == 20) {
+            // The second friend's block carries a nickname of its own.
+            zeros[SUserBaseInfo::kNicknameAt] = static_cast<std::uint8_t>(u'다' & 0xFF);
+            zeros[SUserBaseInfo::kNicknameAt + 1] = static_cast<std::uint8_t>(u'다' >> 8);
+        }
         body.WriteBytes(zeros.data(), static_cast<std::uint32_t>(zeros.size()));
     }
     body.WriteU8(1);
@@ -281,6 +286,9 @@ TEST(friends_Load, RebuildsTheStoreAndAsksAboutEveryFriend)
     EXPECT_EQ(r.store.Find(77, 77), nullptr);
     ASSERT_NE(r.store.Find(10, 11), nullptr);
     EXPECT_EQ(r.store.Find(10, 11)->nickname, ZXStringW(u"가"));
+    // The login notice's name: the entry's block, else its own name.
+    EXPECT_EQ(r.store.Find(10, 11)->team.name, ZXStringW(u"가"));
+    EXPECT_EQ(r.store.Find(20, 21)->team.name, ZXStringW(u"다"));
     EXPECT_EQ(r.store.Find(20, 21)->profile[2], 2);
     EXPECT_EQ(r.sent.size(), 4u);
     ASSERT_EQ(r.store.Requests().size(), 1u);

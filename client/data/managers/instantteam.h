@@ -108,6 +108,11 @@ public:
     // More than 15 starters and substitutes, each with a usable card among
     // the squad's own.
     bool AllMatchPlayersHaveCards();
+    // Every player of the order's display values as the squad screens
+    // compute them: his base attributes with his accessories and bonus
+    // block, the best of the team's own cards (key 0), the training bonus;
+    // written back as the effective block, the card state and the rating.
+    void RecomputeDisplayStats();
     // Every player's deck results for the two deck slots.
     void ActivateDecks(const COBPermanentData* data = nullptr);
     // The co-op map's players built from their members' records (`source`

@@ -2,6 +2,7 @@
 // the two orders, validation, swaps, replacements and deck activation.
 #include "client/data/managers/instantteam.h"
 
+#include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
 
 #include <algorithm>
@@ -345,4 +346,17 @@ bool INSTANTTEAM::FillCoopPlayers(std::function<OBMMPlayer const*(SCoopCareerMat
         }
     }
     return true;
+}
+
+void INSTANTTEAM::RecomputeDisplayStats()
+{
+    CCardPool cards;
+    if (const ZList<SCard>* own = FindCards(0))
+        cards.AssignCards(*own);
+    const bool teamCard = AllMatchPlayersHaveCards();
+    for (std::int32_t id : Order)
+        if (INSTANTPLAYER* p = GetPlayer(static_cast<std::uint32_t>(id))) {
+            p->EffectiveStats = p->BaseStats;
+            p->AddBonusSteps(&cards, teamCard, false, nullptr);
+        }
 }

@@ -1,6 +1,7 @@
 // The user team record reader.
 #include "client/data/managers/userteaminfo.h"
 
+#include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -165,4 +166,18 @@ int CountFlaggedQuests(const SUserInfoResult& result)
     for (const auto& q : result.quests)
         n += q.value.complete != 0;
     return n;
+}
+
+void FillTeamFromUserInfo(INSTANTTEAM& team, const SUserInfoResult& user)
+{
+    SUserBaseInfo const& base = user.profile;
+    team.OwnerId = base.GetUserId();
+    team.TeamId = static_cast<std::uint32_t>(base.GetTeamId());
+    team.TeamByte = base.U32(SUserBaseInfo::kOwnCrestAt);
+    team.TeamWord = base.U32(72);
+    team.ModeByte = base.block[76];
+    team.ModeWord = static_cast<std::int32_t>(base.U32(497));
+    for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+        team.TacticSets[s] = user.tacticSets[s];
+    team.SetCards(user.cards, 0);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class INSTANTTEAM;
+
 class CCardPool;
 class CDeckSystemBase;
 class CInPacket;
@@ -42,6 +44,11 @@ void FillUserTeamInfoFromLocal(SUserInfoResult& result, const SLocalUserTeamSour
 // The local user's own record from the session: the league context, the
 // user's cards, nickname and user id (in the first header value).
 void MakeLocalUserInfoResult(SUserInfoResult& result);
+
+// A team instance of the record's team: its owner, team and the profile
+// block's settings (the custom team's number and the words at 72, 76 and
+// 497), the four current tactic sets and the cards (key 0); no players.
+void FillTeamFromUserInfo(INSTANTTEAM& team, const SUserInfoResult& user);
 
 // The free-data record of the key, or null.
 const FreeData* FindFreeData(std::int32_t key, const SUserInfoResult& result);

@@ -269,6 +269,18 @@ int PUserPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
 }
 
+PFriendRequest* ShownFriendRequestWindow()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    PFriendRequest* found = nullptr;
+    if (root)
+        root->WalkDepthFirst(true, [&found](CPane* p) {
+            found = dynamic_cast<PFriendRequest*>(p);
+            return found != nullptr;
+        });
+    return found;
+}
+
 PUserPopup* OpenedUserPopup()
 {
     CPane* root = CPaneMan::PublishedRoot();
@@ -307,6 +319,18 @@ void RegisterFriendRequestScreens()
 {
     static CFriendRequestNoticeUi ui;
     SetUserNoticeUi(&ui);
+    // The friend store's login notices go to the main bar's sliding line,
+    // and its request changes refresh the request window while it shows.
+    CFriendStore::SHooks hooks;
+    hooks.showNotice = [](std::u16string const& text) {
+        CMainBar* bar = CMainBar::Published();
+        return bar && bar->OfferNoticeLine(text);
+    };
+    hooks.refreshRequests = [] {
+        if (PFriendRequest* window = ShownFriendRequestWindow())
+            window->OnUpdate();
+    };
+    FriendStore().SetHooks(std::move(hooks));
     // The window's panes by child path, for input scripts: the main bar
     // sits above the window and holds panes at the same short paths.
     RegisterPaneFinder("friendrequest", [](CPane* root) -> CPane* { return FindTopmost<PFriendRequest>(root, true); });

@@ -105,5 +105,7 @@ PFriendRequest* OpenFriendRequestWindow();
 void OpenUserPopup(CPane* opener);
 // The user popup that is open, if any.
 PUserPopup* OpenedUserPopup();
+// The first visible request window under the root, depth first, if any.
+PFriendRequest* ShownFriendRequestWindow();
 // Message 24 reaches the main bar's signal through this registration.
 void RegisterFriendRequestScreens();

@@ -51,6 +51,7 @@ protected:
         me->m_seams = previousSeams;
         me->m_sink = previousSink;
         FriendStore().RemoveFriendRequest(-1);
+        FriendStore().SetHooks({});
         LobbySuite::TearDown();
     }
     // Request `id` from "name<id>", received at second `id` of a minute.
@@ -121,6 +122,28 @@ TEST_F(friend_Requests, FiftyFiveRequestsShowFivePagesNewestFirst)
     EXPECT_EQ(list->Page(), 3);
     EXPECT_TRUE(w->GetChildByIndex(kFriendReqDeclineAll)->IsEnabled());
     w->Close();
+}
+
+// A request removed from the store by anyone refreshes the window while it
+// shows, and the decline-all button with it.
+TEST_F(friend_Requests, TheStoresRemovalRefreshesTheShownWindow)
+{
+    for (std::uint32_t id = 1; id <= 3; ++id)
+        Add(id);
+    PFriendRequest* w = OpenFriendRequestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(ShownFriendRequestWindow(), w);
+    EXPECT_EQ(ListedIds(w->List()), (std::vector<std::uint32_t> {3, 2, 1}));
+    FriendStore().RemoveFriendRequest(2);
+    EXPECT_EQ(ListedIds(w->List()), (std::vector<std::uint32_t> {3, 1}));
+    FriendStore().RemoveFriendRequest(-1);
+    EXPECT_TRUE(ListedIds(w->List()).empty());
+    EXPECT_FALSE(w->GetChildByIndex(kFriendReqDeclineAll)->IsEnabled());
+    w->Close();
+    EXPECT_EQ(ShownFriendRequestWindow(), nullptr);
+    Add(4);
+    FriendStore().RemoveFriendRequest(4); // no window: nothing to refresh
+    EXPECT_TRUE(FriendStore().Requests().empty());
 }
 
 TEST_F(friend_Requests, DecliningTheLastOnPageThreeStepsBackAndDeclineAllEmptiesTheList)

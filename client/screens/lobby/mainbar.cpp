@@ -84,6 +84,7 @@ int Clicked(CPaneID* id) { return CPaneID::Length(id) == 1 ? CPaneID::GetIndex(i
 
 void SetMainBarHost(IMainBarHost* host) { g_barHost = host; }
 IMainBarHost& MainBarHost() { return g_barHost ? *g_barHost : g_defaultBarHost; }
+void IMainBarHost::ShowNextFriendLogin() { FriendStore().ShowNextLoginNotice(); }
 int IMainBarHost::MemoState() { return CMemoList::Get().NewMemoFlag(); }
 
 void IMainBarHost::OpenLotteryDialog(std::uint32_t value) { RunLpLottery(value); }
@@ -382,6 +383,14 @@ void CMainBar::ShowSlideMessage(std::u16string const& text)
         l->GetPosVec()->MoveTo(r.left, kSlideBottom - (r.bottom - r.top), kSlideMoveMs, true);
     m_slide->SetRect(0, r.left, kSlideBottom - (r.bottom - r.top), r.right, kSlideBottom);
     SetTimer(kTimerSlideDown, kSlideStayMs, 0);
+}
+
+bool CMainBar::OfferNoticeLine(std::u16string const& text)
+{
+    if (m_slide && m_slide->GetLayer())
+        return false;
+    ShowSlideMessage(text);
+    return m_slide != nullptr;
 }
 
 void CMainBar::HideSlideMessage()

@@ -148,7 +148,8 @@ public:
     // The LP lottery for the won amount, run modally.
     virtual void OpenLotteryDialog(std::uint32_t value);
     virtual void HandShopMessage(CInPacket& packet) { (void)packet; }
-    virtual void ShowNextFriendLogin() {}
+    // The friend store's next login notice, when the slide has closed.
+    virtual void ShowNextFriendLogin();
     // The club chat's alert option and whether a chat dialog is open.
     virtual bool ClubChatAlert() { return false; }
     virtual bool ChatOpen();
@@ -186,6 +187,9 @@ public:
     void RefillItemList();
     void EnableChatAndGifts(int disable);
     void ShowSlideMessage(std::u16string const& text);
+    // A notice that waits its turn: taken (and slid in) only while no
+    // sliding message shows; the slide's close asks for the next one.
+    bool OfferNoticeLine(std::u16string const& text);
     void HideSlideMessage();
     void StartFriendBlink();
     void StopFriendBlink();

@@ -3,14 +3,18 @@
 // check, the level-up box reminder and the packet hook (a second message
 // arriving while message 108's dialog runs).
 #include "client/data/managers/friendlist.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/itempools.h"
 #include "client/screens/lobby/baritems.h"
+#include "client/screens/lobby/friendrequest.h"
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/modehooks.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
+#include "client/ui/controls/txtctrl.h"
+#include "platform/base/utf.h"
 
 #include <functional>
 
@@ -561,3 +565,45 @@ TEST_F(mainbar_Bar, TheDefaultHostReadsTheGiftPoolAndTheFriendList)
 }
 
 } // namespace
+
+// A friend's login notice waits for the sliding line: refused while a
+// message slides, it comes in when that slide has closed, one per close.
+TEST_F(mainbar_Bar, AFriendsLoginNoticeSlidesInOnceTheSlideBeforeItHasClosed)
+{
+    RegisterFriendRequestScreens();
+    CFriendStore& store = FriendStore();
+    store.Friends().RemoveAll();
+    for (std::uint32_t k : {1u, 2u}) {
+        store.AddFriend(k + 10, k, OBMyFriend {});
+        SFriendInfo* f = store.Find(k, k + 10);
+        ASSERT_NE(f, nullptr);
+        f->team.name = k == 1 ? u"하늘" : u"바다";
+        f->loginNotice = true;
+    }
+    auto flagged = [&store] {
+        int n = 0;
+        for (auto const& e : store.Friends()) n += e.value.loginNotice ? 1 : 0;
+        return n;
+    };
+    auto slideText = [this] {
+        auto* text = bar->SlidePane() ? dynamic_cast<CTxtCtrl*>(bar->SlidePane()->GetChildByIndex(1)) : nullptr;
+        return text ? text->GetText() : std::u16string(u"(none)");
+    };
+    bar->ShowSlideMessage(u"선물");
+    EXPECT_FALSE(store.ShowNextLoginNotice()) << "a message slides: the notice waits";
+    EXPECT_EQ(flagged(), 2);
+    EXPECT_EQ(slideText(), u"선물");
+    bar->OnTimer(kTimerSlideDown, 0);
+    bar->OnTimer(kTimerSlideClose, 0);
+    EXPECT_EQ(flagged(), 1) << "one notice per close";
+    const std::u16string shown = slideText();
+    // The line keeps the text, its markup taken as the colour.
+    EXPECT_TRUE(shown == u"하늘님이 접속하셨습니다.\n" || shown == u"바다님이 접속하셨습니다.\n")
+        << platform::Utf16ToUtf8(shown);
+    bar->OnTimer(kTimerSlideDown, 0);
+    bar->OnTimer(kTimerSlideClose, 0);
+    EXPECT_EQ(flagged(), 0);
+    EXPECT_NE(slideText(), shown) << "the other friend next";
+    store.Friends().RemoveAll();
+    store.SetHooks({});
+}

@@ -6,6 +6,7 @@
 #include "client/data/managers/formationboard.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/userinforesult.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/data/static/textrules.h"
@@ -128,16 +129,7 @@ PUserInfoFormation::PUserInfoFormation()
 void PUserInfoFormation::SetUser(SUserInfoResult const& user)
 {
     m_team = new INSTANTTEAM();
-    SUserBaseInfo const& base = user.profile;
-    m_team->OwnerId = base.GetUserId();
-    m_team->TeamId = static_cast<std::uint32_t>(base.GetTeamId());
-    m_team->TeamByte = base.U32(SUserBaseInfo::kOwnCrestAt);
-    m_team->TeamWord = base.U32(72);
-    m_team->ModeByte = base.block[76];
-    m_team->ModeWord = static_cast<std::int32_t>(base.U32(497));
-    for (int s = 0; s < INSTANTTEAM::kSets; ++s)
-        m_team->TacticSets[s] = user.tacticSets[s];
-    m_team->SetCards(user.cards, 0);
+    FillTeamFromUserInfo(*m_team, user);
     m_userSerial = user.header[0];
     // Kept (36) and training (37) players stay out.
     for (OBMMPlayer const& mp : user.players) {

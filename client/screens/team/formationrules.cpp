@@ -33,18 +33,7 @@ std::int16_t LeagueCode(OBMMPlayer const& p, int set) { return p.GetPosition(set
 
 } // namespace
 
-void RecomputeFormationStats(INSTANTTEAM& team)
-{
-    CCardPool cards;
-    if (const ZList<SCard>* own = team.FindCards(0))
-        cards.AssignCards(*own);
-    const bool teamCard = team.AllMatchPlayersHaveCards();
-    for (std::int32_t id : team.Order)
-        if (INSTANTPLAYER* p = team.GetPlayer(static_cast<std::uint32_t>(id))) {
-            p->EffectiveStats = p->BaseStats;
-            p->AddBonusSteps(&cards, teamCard, false, nullptr);
-        }
-}
+void RecomputeFormationStats(INSTANTTEAM& team) { team.RecomputeDisplayStats(); }
 
 std::vector<STeamFormationInfo> BuildFieldRows(INSTANTTEAM const& team, int set, int listSet, int mode, int toggle,
                                                std::uint8_t deck, COBPermanentData const* data)

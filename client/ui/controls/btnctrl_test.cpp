@@ -892,6 +892,51 @@ TEST_F(ListScreen, PagerTurnsItsListAndShowsThePage)
 }
 
 namespace {
+// A sort pane with one column button (3) that counts its own updates.
+class CountedSorter : public TAutoSortCtrl<CSelCtrl, CPane, 3> {
+public:
+    void OnUpdate() override { ++updates; }
+    int updates = 0;
+};
+} // namespace
+
+// A column click updates the pane whether or not a list is shown; a click
+// from deeper than the pane's own children is no column click.
+TEST_F(ListScreen, ASortClickUpdatesThePaneAlsoWithoutAShownList)
+{
+    ZRef<CountedSorter> box = new CountedSorter();
+    ASSERT_TRUE(box->Create(screen, {0, 0, 400, 400}, 0, -1, 0));
+    CMarkup m(u"<inr pane=_rows10 x=0 y=0 visible=0/>");
+    ASSERT_TRUE(m.FindElem());
+    ASSERT_EQ(AddFromElement(box, m), 1);
+    auto* list = box->GetChild<CSelCtrl>(0);
+    ASSERT_NE(list, nullptr);
+    for (char16_t c : {u'b', u'c', u'a'}) {
+        ZRef<CTRLDATA> r = new CTRLDATA();
+        r->text = std::u16string(1, c);
+        list->Items().Add(r);
+    }
+    auto texts = [list] {
+        std::u16string t;
+        for (auto const& r : list->Items()) t += r->text;
+        return t;
+    };
+    ZRef<CPaneID> column = CPaneID::Make({3});
+    ZRef<CPaneID> deeper = CPaneID::Make({3, 0});
+    box->updates = 0;
+    box->OnChildBtnClicked(column.get(), 0);
+    EXPECT_EQ(box->updates, 1) << "no list shown: the pane still updates";
+    EXPECT_EQ(texts(), u"bca") << "a hidden list is not sorted";
+    list->Show(1, 0);
+    box->OnChildBtnClicked(deeper.get(), 0);
+    EXPECT_EQ(box->updates, 1);
+    EXPECT_EQ(texts(), u"bca");
+    box->OnChildBtnClicked(column.get(), 0);
+    EXPECT_EQ(box->updates, 2);
+    EXPECT_EQ(texts(), u"cba") << "the first click sorts descending";
+}
+
+namespace {
 class TwoPagers : public TAutoPrevNextCtrl<CSelCtrl, CPane> {
 public:
     TwoPagers()

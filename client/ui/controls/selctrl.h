@@ -336,12 +336,12 @@ public:
     {
         if (this->GetPaneID() && id) {
             for (int k : {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9}) {
-                if (!CPaneID::MatchesStaticID(id, SStaticID {k}))
+                if (k == kNoSortButton || !CPaneID::MatchesStaticID(id, SStaticID {k}))
                     continue;
-                if (List* list = this->template GetNthDescendant<List>(0, true)) {
+                if (List* list = this->template GetNthDescendant<List>(0, true))
                     list->SortByColumn(k);
-                    this->UpdateAll();
-                }
+                // The pane's texts follow the click also when no list shows.
+                this->UpdateAll();
             }
         }
         return Base::OnChildBtnClicked(id, param);

@@ -4,6 +4,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/instantteam.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/managers/session.h"
@@ -138,22 +139,37 @@ std::vector<STransferData> TransferCardRows(ZList<SCard> const& cards, COBPerman
 std::vector<STransferData> TransferPlayerRows(SUserInfoResult const& team, COBPermanentData const* data)
 {
     data = TransferData(data);
-    std::vector<OBMMPlayer const*> order;
-    for (OBMMPlayer const& p : team.players)
-        if (static_cast<std::int32_t>(p.playerId) > 0)
-            order.push_back(&p);
-    // The team's order: by the code of tactic set 0.
-    std::stable_sort(order.begin(), order.end(),
-                     [](OBMMPlayer const* a, OBMMPlayer const* b) { return a->positions[0] < b->positions[0]; });
+    // The received team as an instance, arranged on set 0, with the display
+    // values the formation lists compute.
+    ZRef<INSTANTTEAM> instance = new INSTANTTEAM();
+    FillTeamFromUserInfo(*instance, team);
+    SInstantPlayerSources sources;
+    sources.data = data;
+    for (OBMMPlayer const& mp : team.players) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.Fill(mp, false, nullptr, 0, true, 0, sources);
+        instance->Players.SetAt(static_cast<std::int32_t>(mp.playerId), p);
+    }
+    instance->ArrangeSquad(true, 0, data);
+    instance->RecomputeDisplayStats();
     std::vector<STransferData> rows;
-    for (OBMMPlayer const* p : order) {
+    for (std::int32_t id : instance->Order) {
+        INSTANTPLAYER const* p = id > 0 ? instance->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;
+        if (!p)
+            continue;
+        OBMMPlayer const* record = nullptr;
+        for (OBMMPlayer const& mp : team.players)
+            if (mp.playerId == static_cast<std::uint32_t>(id)) {
+                record = &mp;
+                break;
+            }
         STransferData r;
-        r.playerId = p->playerId;
-        r.position = static_cast<std::int16_t>(p->baseStats.preferredPosition);
-        r.statTotal = SumPlayerStats(p->baseStats, false);
-        r.restricted = p->IsAvailable(false) ? 0 : 1;
-        r.locker = p->positions[0] == kLockerCode ? 1 : 0;
-        OBPlayer const* player = data ? data->FindPlayer(static_cast<std::int32_t>(p->playerId)) : nullptr;
+        r.playerId = p->PlayerId;
+        r.position = static_cast<std::int16_t>(p->EffectiveStats.preferredPosition);
+        r.statTotal = SumPlayerStats(p->EffectiveStats, false);
+        r.restricted = record && !record->IsAvailable(false) ? 1 : 0;
+        r.locker = p->PositionCodes[0] == kLockerCode ? 1 : 0;
+        OBPlayer const* player = data ? data->FindPlayer(id) : nullptr;
         r.legend = player && player->playerClass == kLegendPlayerClass ? 1 : 0;
         rows.push_back(r);
     }

@@ -299,13 +299,21 @@ TEST(cardtransfer_Rows, PlayerRowsCarryTheirFlags)
     OBPlayer legend;
     legend.playerClass = 3;
     data.m_players.SetAt(60, legend);
+    // The team's set-0 formation: the order starts with its places.
+    OBFormation& f = data.m_formations.GetOrAdd(1);
+    const std::int16_t codes[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 26, 28};
+    std::copy(codes, codes + 11, f.positions);
     SUserInfoResult team;
+    team.tacticSets[0].formationId = 1;
     OBMMPlayer a, b, none;
     a.playerId = 60;
-    a.positions[0] = 36;
+    for (auto& c : a.positions) c = 36;
     a.baseStats.preferredPosition = 11;
     b.playerId = 61;
-    b.positions[0] = 2;
+    for (auto& c : b.positions) c = 2;
+    // The display total counts the bonus block, as the formation lists do.
+    b.baseStats.attr[0] = 10;
+    b.bonusStats.attr[0] = 5;
     none.playerId = 0;
     team.players.AddTail(a);
     team.players.AddTail(b);
@@ -313,6 +321,7 @@ TEST(cardtransfer_Rows, PlayerRowsCarryTheirFlags)
     const auto rows = TransferPlayerRows(team, &data);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].playerId, 61u);
+    EXPECT_EQ(rows[0].statTotal, 15);
     EXPECT_EQ(rows[1].locker, 1);
     EXPECT_EQ(rows[1].legend, 1);
     EXPECT_EQ(rows[1].position, 11);

@@ -1,5 +1,6 @@
 // The after-match formation board, its share arrows and positions.
 #include "client/screens/team/parts/formationboard.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
@@ -57,33 +58,35 @@ USERINFO* BoardBaseSlotUser()
 
 } // namespace
 
-// The room record keeps no team-kind word of its own yet: a present user
-// counts as playing the own squad (word 0).
+// The team-kind word is the room user's team attribute.
 bool IFormationBoardHost::BaseSlotUser(std::int32_t* teamKind)
 {
-    if (!BoardBaseSlotUser())
+    USERINFO const* user = BoardBaseSlotUser();
+    if (!user)
         return false;
-    *teamKind = 0;
+    *teamKind = user->teamAttribute;
     return true;
 }
-bool IFormationBoardHost::IsMatchEntryMode()
-{
-    std::int32_t kind = -1;
-    return CGameContext::GetInstance()->IsCoopMatch() && BaseSlotUser(&kind) && kind == 0;
-}
-bool IFormationBoardHost::IsPresetTeamSet() { return false; }
+bool IFormationBoardHost::IsMatchEntryMode() { return CGameContext::GetInstance()->IsMatchEntryMode(); }
+bool IFormationBoardHost::IsPresetTeamSet() { return CGameContext::GetInstance()->IsPresetTeamSet(); }
 bool IFormationBoardHost::HasTeamRecord() { return CGameContext::GetInstance()->ownTeam != nullptr; }
 bool IFormationBoardHost::TeamRecordHasPlayer(std::uint32_t playerId)
 {
     INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
     return team && team->GetPlayer(playerId) != nullptr;
 }
-// The team record holds no owner map yet: no player is marked as the
-// local user's own.
-bool IFormationBoardHost::IsLocalUsersPlayer(std::uint32_t) { return false; }
+// The co-op block of team record 0 names each entry player's owner.
+bool IFormationBoardHost::IsLocalUsersPlayer(std::uint32_t playerId)
+{
+    CGameContext const* ctx = CGameContext::GetInstance();
+    INSTANTTEAM const* team = ctx->ownTeam.get();
+    const long me = ctx->LocalUsn();
+    return team && me != 0 && team->FindCoopValue(playerId) == static_cast<std::uint32_t>(me);
+}
 void IFormationBoardHost::OpenPlayerDetail(std::uint32_t playerId)
 {
     LogInfo("[CFormationBoardPosition::OnChildRClicked] player detail %u", playerId);
+    CPlayerInfoDetailDialog::Show(playerId);
 }
 
 void SetFormationBoardHost(IFormationBoardHost* host) { g_boardHost = host ? host : &g_defaultBoardHost; }

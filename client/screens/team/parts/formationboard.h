@@ -48,7 +48,7 @@ bool FormationBoardSpot(int code, int* x, int* y);
 std::u16string const& FormationBoardIcon(int code);
 
 // What the board asks of the room and the match: the defaults read the game
-// context (see the .cpp) and open nothing.
+// context and open the player detail dialog.
 class IFormationBoardHost {
 public:
     virtual ~IFormationBoardHost() = default;

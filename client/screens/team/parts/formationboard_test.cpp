@@ -3,7 +3,10 @@
 // and the right click's gates.
 #include "client/screens/team/parts/formationboard.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/testsupport_test.h"
+#include "client/data/managers/instantteam.h"
+#include "client/screens/team/parts/playerinfodetail.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -97,6 +100,10 @@ protected:
                                "<btn x=0 y=0 width=60 height=34 visible=1/><txt x=18 y=1 width=42 height=15 "
                                "visible=1/><txt x=0 y=18 width=60 height=15 visible=1/><img x=50 y=0 width=8 "
                                "height=8 visible=0/></pane>"},
+            {"xml/_playerinfodetaildialog.xml", "<pane width=300 height=200><img x=0 y=0 width=300 height=200 "
+                                                "visible=1/><btn x=280 y=0 width=20 height=20 visible=1/>"
+                                                "<inr sel=0 pane=_fbdetail x=0 y=20 visible=1/></pane>"},
+            {"xml/_fbdetail.xml", "<pane width=300 height=180></pane>"},
         });
         pm = CPaneMan::GetInstance();
         ASSERT_TRUE(pm->CreateRoot());
@@ -262,3 +269,57 @@ TEST_F(formationboard_Board, FindsArrowsAndPositionsByStaticPath)
 }
 
 } // namespace
+
+// The program's own host reads the room: the co-op match with the group's
+// lead playing his own squad shows the entry button and marks the local
+// user's entry players (the co-op block's owners); the base-slot user's
+// team attribute and the preset team gate the right click, which opens the
+// player detail dialog.
+TEST_F(formationboard_Board, TheProgramsHostReadsTheRoomAndOpensTheDetailDialog)
+{
+    SetFormationBoardHost(nullptr);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.Reset();
+    ctx.roomKind = 6;
+    ctx.SetLocalUsn(501);
+    USERINFO& me = ctx.AddUser(501);
+    me.slot = 1; // a guest of group 0: the lead's seat 0 is the base slot
+    USERINFO& lead = ctx.AddUser(500);
+    lead.slot = 0;
+    ctx.ownTeam = new INSTANTTEAM();
+    for (std::uint32_t id : {101u, 102u}) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> p = new ZRefCountedDummy<INSTANTPLAYER>();
+        p->value.PlayerId = id;
+        ctx.ownTeam->Players.SetAt(static_cast<std::int32_t>(id), p);
+    }
+    ctx.ownTeam->Coop.active = 1;
+    ctx.ownTeam->Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {101, 501});
+    ctx.ownTeam->Coop.players.SetAt(1, SCoopCareerMatchInstantPlayer {102, 500});
+    std::vector<SFormationBoardEntry> players = {{101, 0, 7.0f, 0}, {102, 5, 6.0f, 0}, {999, 6, 6.0f, 0}};
+
+    board_->Show({}, &players, true);
+    EXPECT_TRUE(board_->GetChildByIndex(kBoardEntryButton)->IsVisible());
+    EXPECT_TRUE(Position(0)->GetChildByIndex(4)->IsVisible()) << "the local user's own entry player";
+    EXPECT_FALSE(Position(1)->GetChildByIndex(4)->IsVisible()) << "the lead's";
+    EXPECT_EQ(Position(0)->RightClick(), 1);
+    EXPECT_EQ(Position(2)->RightClick(), 0) << "not in team record 0";
+    ZRef<CPaneID> hit = CPaneID::Make({1});
+    Position(0)->OnChildRClicked(hit.get(), 0);
+    auto* dialog = pm->GetRoot()->GetNthDescendant<CPlayerInfoDetailDialog>(0, false);
+    ASSERT_NE(dialog, nullptr) << "the right click opens the player's details";
+    ASSERT_NE(dialog->Detail(), nullptr);
+    EXPECT_EQ(dialog->Detail()->Shown(), 101u);
+    dialog->Close();
+
+    ctx.presetTeamWords[0] = ctx.presetTeamWords[1] = 7;
+    board_->Show({}, &players, true);
+    EXPECT_EQ(Position(0)->RightClick(), 0) << "a preset team";
+    ctx.presetTeamWords[0] = ctx.presetTeamWords[1] = 0;
+    lead.teamAttribute = 2;
+    board_->Show({}, &players, true);
+    EXPECT_FALSE(board_->GetChildByIndex(kBoardEntryButton)->IsVisible()) << "the lead plays no own squad";
+    EXPECT_FALSE(Position(0)->GetChildByIndex(4)->IsVisible());
+    EXPECT_EQ(Position(0)->RightClick(), 0) << "the base-slot user's team attribute";
+    ctx.Reset();
+    ctx.ownTeam = nullptr;
+}

@@ -3,7 +3,9 @@
 #include "client/screens/team/parts/formationrecord.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -87,6 +89,16 @@ void WtAnimateBar(CPane* pane, std::uint32_t percent)
     if (auto* bar = dynamic_cast<CPrgCtrl*>(pane)) {
         bar->SetPos(0, 0, 0);
         bar->SetPos(static_cast<std::int32_t>(percent), kWtGaugeMs, 0);
+    }
+}
+
+// A formation's template places on a small mini pitch, shown.
+void WtShowPitch(CPane* pane, int formationId, bool mirrored)
+{
+    WtShow(pane, true);
+    if (auto* pitch = dynamic_cast<PPositionList*>(pane)) {
+        pitch->SetSmall(true);
+        pitch->ShowFormationTemplate(formationId, ePOS_NONE, mirrored);
     }
 }
 
@@ -279,6 +291,11 @@ void PFormationWorldTourRecordMain::ShowFormation(int id, FormationRecordMaps co
     for (int i : {27, 28, 29}) WtShow(GetChildByIndex(i), false);
 }
 
+PFormationWorldTourRecordOpp::PFormationWorldTourRecordOpp()
+{
+    RegisterChildCreator(&NewPane<PPositionList>, SStaticID {kPitch});
+}
+
 void PFormationWorldTourRecordOpp::ShowFormation(bool favourable, int id, FormationRecordMaps const& records)
 {
     WtSetText(GetChildByIndex(0), WtText(FormatLocalized(favourable ? kWtFavourable : kWtUnfavourable)));
@@ -288,7 +305,7 @@ void PFormationWorldTourRecordOpp::ShowFormation(bool favourable, int id, Format
         WtSetText(GetChildByIndex(2), WtText(FormatLocalized(kWtVsNone)));
         WtSetText(GetChildByIndex(5), WtText(FormatLocalized(kWtMatchesNone)));
         WtSetText(GetChildByIndex(6), WtText(FormatLocalized(kWtRateNone)));
-        WtShow(GetChildByIndex(7), false);
+        WtShow(GetChildByIndex(kPitch), false);
         return;
     }
     OBFormation const* formation = WtFormation(m_shown.id);
@@ -297,10 +314,15 @@ void PFormationWorldTourRecordOpp::ShowFormation(bool favourable, int id, Format
     WtSetText(GetChildByIndex(5), WtFormat(kWtMatches, m_shown.matches));
     WtSetText(GetChildByIndex(6), WtFormat(kWtRate, m_shown.wins * 100 / m_shown.matches));
     WtShow(GetChildByIndex(1), true);
-    WtShow(GetChildByIndex(7), true);
+    WtShowPitch(GetChildByIndex(kPitch), m_shown.id, true);
 }
 
 // ------------------------------------------------------------ list
+
+PFormationWorldTourRecordListItem::PFormationWorldTourRecordListItem()
+{
+    RegisterChildCreator(&NewPane<PPositionList>, SStaticID {kPitch});
+}
 
 int PFormationWorldTourRecordListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
@@ -325,7 +347,7 @@ int PFormationWorldTourRecordListItem::OnChildItemData(CPaneID* id, std::intptr_
         if (OBFormation const* formation = WtFormation(item->id))
             WtSetText(GetChildByIndex(1), WtText(formation->name));
         WtSetText(GetChildByIndex(2), WtFormat(kWtPlayCount, item->matches));
-        WtShow(GetChildByIndex(3), true);
+        WtShowPitch(GetChildByIndex(kPitch), item->id, false);
         WtShow(GetChildByIndex(4), item->current != 0);
         WtShow(GetChildByIndex(5), item->current != 0);
     } else {

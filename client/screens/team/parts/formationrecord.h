@@ -66,6 +66,9 @@ public:
 
 class PFormationWorldTourRecordOpp : public CInrCtrl {
 public:
+    // 7: the opposing formation's mini pitch.
+    static constexpr int kPitch = 7;
+    PFormationWorldTourRecordOpp();
     void ShowFormation(bool favourable, int id, FormationRecordMaps const& records);
     SWorldTourFormationLite const& Shown() const { return m_shown; }
 
@@ -82,6 +85,9 @@ public:
 
 class PFormationWorldTourRecordListItem : public CInrCtrl {
 public:
+    // 3: the formation's mini pitch.
+    static constexpr int kPitch = 3;
+    PFormationWorldTourRecordListItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
 

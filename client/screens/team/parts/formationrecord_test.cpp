@@ -4,6 +4,8 @@
 #include "client/screens/team/parts/formationrecord.h"
 
 #include "client/core/app/testsupport_test.h"
+#include "client/data/static/staticdata_test.h"
+#include "client/screens/squad/positionlist.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -222,10 +224,16 @@ protected:
             {"xml/_wtopp.xml", "<pane><txt x=0 y=0 width=80 height=10 visible=1/><img x=0 y=0 visible=1/>"
                                "<txt x=0 y=0 width=80 height=10 visible=1/><txt x=0 y=0 width=80 height=10 visible=1/>"
                                "<txt x=0 y=0 width=80 height=10 visible=1/><txt x=0 y=0 width=80 height=10 visible=1/>"
-                               "<txt x=0 y=0 width=80 height=10 visible=1/><img x=0 y=0 visible=1/></pane>"},
+                               "<txt x=0 y=0 width=80 height=10 visible=1/><inr sel=0 pane=_wtpitch x=0 y=0 "
+                               "visible=1/></pane>"},
+            {"xml/_wtpitch.xml", [] {
+                 std::string p = "<pane width=80 height=60>";
+                 for (int i = 0; i < 12; ++i) p += "<img x=0 y=0 width=6 height=6 visible=0/>";
+                 return p + "</pane>";
+             }()},
             {"xml/_wtrow.xml", "<pane><btn x=0 y=0 width=40 height=20 visible=1/><txt x=0 y=0 width=80 height=10 "
-                               "visible=1/><txt x=0 y=0 width=80 height=10 visible=1/><img x=0 y=0 visible=1/>"
-                               "<img x=0 y=0 visible=1/><txt x=0 y=0 width=20 height=10 visible=1/></pane>"},
+                               "visible=1/><txt x=0 y=0 width=80 height=10 visible=1/><inr sel=0 pane=_wtpitch x=0 y=0 "
+                               "visible=1/><img x=0 y=0 visible=1/><txt x=0 y=0 width=20 height=10 visible=1/></pane>"},
             {"xml/_wtlist.xml", "<pane><inr sel=0 pane=_wtrow x=0 y=0 visible=1/><inr sel=0 pane=_wtrow x=0 y=20 "
                                 "visible=1/><inr sel=0 pane=_wtrow x=0 y=40 visible=1/><inr sel=0 pane=_wtrow x=0 "
                                 "y=60 visible=1/></pane>"},
@@ -309,6 +317,45 @@ TEST_F(wtrecords_Pane, FillsTheMainAndOpponentPanelsAndFollowsTheSelection)
     EXPECT_TRUE(Shown({0, 29}));
     EXPECT_EQ(Text({0, 14, 0}), u"");
     EXPECT_EQ(Text({0, 14, 3}), u"");
+}
+
+// The rows and the opposing panels draw their formation's places on a
+// small mini pitch: the rows as they are, the opposing one mirrored.
+TEST_F(wtrecords_Pane, MiniPitchesShowTheFormationsSmallAndTheOpposingOneMirrored)
+{
+    TestWorld w;
+    std::unique_ptr<COBPermanentData> data = w.Make();
+    constexpr std::int16_t codes[11] = {0, 2, 4, 6, 8, 14, 16, 18, 20, 26, 28};
+    for (int id : {3, 11}) {
+        OBFormation& f = data->m_formations.GetOrAdd(id);
+        for (std::int16_t& c : f.positions) c = 38;
+        std::copy(codes, codes + 11, f.positions);
+        f.name = ZXStringW(id == 3 ? u"4-4-2" : u"4-3-3");
+    }
+    FormationRecordMaps maps;
+    WtRecord(maps, 3, 11, 12, 0); // formation 11 is the favourable opponent
+    WtRecord(maps, 11, 3, 2, 1);  // and the second row
+    pane->SetRecords(maps, 3);
+    ASSERT_EQ(pane->Items()[1].id, 11);
+    auto pitchAt = [this](std::initializer_list<int> path) {
+        CPane* p = pane;
+        for (int i : path) p = p ? p->GetChildByIndex(i) : nullptr;
+        return dynamic_cast<PPositionList*>(p);
+    };
+    PPositionList* row = pitchAt({3, 1, PFormationWorldTourRecordListItem::kPitch});
+    PPositionList* opp = pitchAt({1, PFormationWorldTourRecordOpp::kPitch});
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(opp, nullptr);
+    EXPECT_TRUE(row->IsSmall());
+    EXPECT_TRUE(opp->IsSmall());
+    int shown = 0;
+    for (int i = 0; i < kPositionMarkers; ++i) shown += row->GetChildByIndex(i)->IsVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 11) << "formation 11's places on the row";
+    const PANERECT a = row->GetChildByIndex(0)->GetRect(), b = opp->GetChildByIndex(0)->GetRect();
+    EXPECT_TRUE(opp->GetChildByIndex(0)->IsVisible());
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_NE(a.left, b.left) << "the opposing formation is mirrored";
+    EXPECT_FALSE(pitchAt({3, 2, PFormationWorldTourRecordListItem::kPitch})->IsVisible()) << "a filler row";
 }
 
 // The arrow gauge's marker glides over 1000 ms from its place in the
