@@ -1125,6 +1125,69 @@ TEST(teamai_goalkeeper_Deflection, TheErrorMeetsItsWorkedValues) {
   EXPECT_LE(e, 1.0f);
 }
 
+// The parry of the fixture's deflection clip (its event: straight along the
+// facing, rising 50 degrees, reference speed 40): a slow ball leaves at the
+// base speed 20 halved, with no error.
+TEST_F(teamai_goalkeeper_Match, TheParryLeavesAlongItsEventFromHisFacing) {
+  Player* k = Keeper();
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  r.saveKind = GKSAVE_DEFLECT;
+  const COORD3 K = PosOf(k);
+  Shoot(k, COORD3{K.x, 40, K.z - 50}, COORD3{0, 0, 5});
+  gtask_deflectBall(k);
+  const COORD3 v = BALL_state().velocity;
+  const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+  EXPECT_NEAR(MATH_sqrt(ground * ground + v.y * v.y), 10.0f, 1e-3f);
+  EXPECT_LT(MATH_absWrappedTurns(MATH_atan2Turns(v.x, v.z) - 0.5f), 1e-4f) << "along his facing, up the pitch";
+  EXPECT_NEAR(MATH_atan2Turns(v.y, ground), 50.0f / 360, 1e-4f) << "at the event's rise";
+  EXPECT_EQ(BALL_state().lastKicker, k);
+  EXPECT_EQ(k->handlingUntilTick, SIM_now() + 3);
+}
+
+// Facing his own goal, the parry along his facing would go in: it is solved
+// once more a sixteenth of a turn round, on the side of the ball's flight
+// the event lies; when that goes in too the ball is left alone.
+TEST_F(teamai_goalkeeper_Match, AParryIntoHisOwnGoalIsTurnedAsideOrNotMade) {
+  Player* k = Keeper(-180, -60);
+  k->actor->facing = 0.0f;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  r.saveKind = GKSAVE_DEFLECT;
+  const COORD3 K = PosOf(k);
+  // Flying towards +x: the event's heading (0) lies to its left.
+  Shoot(k, COORD3{K.x, 40, K.z}, COORD3{4, 0, 1});
+  gtask_deflectBall(k);
+  const COORD3 v = BALL_state().velocity;
+  EXPECT_NEAR(MATH_atan2Turns(v.x, v.z), -0.125f, 1e-4f) << "turned off the goal mouth, wide of the post";
+  // From the middle of the goal both headings go in: nothing is launched.
+  Player* mid = Keeper(0, -60);
+  mid->actor->facing = 0.0f;
+  GOALIEDATA_record(mid).saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  GOALIEDATA_record(mid).saveKind = GKSAVE_DEFLECT;
+  Shoot(mid, COORD3{0, 40, PosOf(mid).z}, COORD3{4, 0, 1});
+  gtask_deflectBall(mid);
+  EXPECT_FLOAT_EQ(BALL_state().velocity.x, 4.0f) << "the ball flies on as it was";
+}
+
+// With the ball on the goal line behind him, a parry that still heads for
+// his goal's side of the pitch (wide of the post here) is turned ten
+// degrees past sideways, away from the goal.
+TEST_F(teamai_goalkeeper_Match, OnHisLineAParryTowardsTheGoalIsTurnedPastSideways) {
+  Player* k = Keeper(190, -100);
+  k->actor->facing = 0.2f;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  r.saveKind = GKSAVE_DEFLECT;
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{190, 10, L - 10}, COORD3{0, 0, 3});
+  ASSERT_TRUE(GOALIEDATA_IsBallBehindDaZuri(k, BALL_state().position));
+  gtask_deflectBall(k);
+  const COORD3 v = BALL_state().velocity;
+  EXPECT_NEAR(MATH_atan2Turns(v.x, v.z), 0.25f + 0.02778f, 1e-4f);
+  EXPECT_EQ(k->handlingUntilTick, SIM_now() + 3);
+}
+
 TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {
   // 7.5 a tick after 6 ticks of reaction, 193 around him.
   Player* none = nullptr;
