@@ -73,6 +73,8 @@ seq canned GETUP_ALLFOURS category=32 flags=0x8014
   key end=40 limit=40
 seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
   key end=40 limit=40
+seq canned KEEPER_ANTICIPATION_SPRINT_FWD
+  key end=16 limit=16
 )";
 
 class teamai_goalkeeper_Match : public pitchtest::PitchTest {
@@ -1186,6 +1188,40 @@ TEST_F(teamai_goalkeeper_Match, OnHisLineAParryTowardsTheGoalIsTurnedPastSideway
   const COORD3 v = BALL_state().velocity;
   EXPECT_NEAR(MATH_atan2Turns(v.x, v.z), 0.25f + 0.02778f, 1e-4f);
   EXPECT_EQ(k->handlingUntilTick, SIM_now() + 3);
+}
+
+// The charge's sprint start: only for a keeper not yet settled into the
+// charge, free of a clip, slower than 3 and more than 384 from his target.
+TEST_F(teamai_goalkeeper_Match, TheSprintStartWantsAFreshFarChargeFromAStandstill) {
+  const MOVERT::Sequence* sprint = FindCanned("KEEPER_ANTICIPATION_SPRINT_FWD");
+  ASSERT_NE(sprint, nullptr);
+  struct Case {
+    const char* name;
+    std::int32_t settled;
+    float distance, speed;
+    bool busy, sprints;
+  } cases[] = {
+      {"fresh, far, standing", 0, 400, 0, false, true},
+      {"settled into the charge", 1, 400, 0, false, false},
+      {"at 384 exactly", 0, 384, 0, false, false},
+      {"already running", 0, 400, 3, false, false},
+      {"in a clip", 0, 400, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper();
+    k->actor->RestartLocomotion();
+    if (c.busy) k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS"), 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    const MOVERT::Sequence* before = k->actor->GetCurrentSequence();
+    k->actor->speed = c.speed;
+    GOALIEDATA_record(k).settledTicks = c.settled;
+    const COORD3 K = PosOf(k);
+    k->actor->SetTargetPosition(COORD3{K.x + c.distance * 0.6f, 0, K.z - c.distance * 0.8f}, 1);
+    gtask_sprintForward(k);
+    const MOVERT::Sequence* now = k->actor->GetCurrentSequence();
+    EXPECT_EQ(now == sprint, c.sprints) << c.name;
+    if (!c.sprints) EXPECT_EQ(now, before) << c.name;
+    if (c.sprints) EXPECT_NEAR(k->actor->facing, MATH_wrapTurns(gkint::HeadingXZ(K, k->actor->targetPoint)), 1e-3f) << c.name;
+  }
 }
 
 TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {

@@ -91,6 +91,7 @@ bool gtask_shouldAnticpateShot(const Player* keeper, std::int32_t& ticks);
 PREDICTED_SHOT_SIDE gtask_predictShotSide(const Player* keeper, const COORD3& shotPoint, PREDICTED_SHOT_SIDE& side);
 bool gtask_predictSavePoint(const Player* keeper, GKANTICIPATION* r, COORD3* out);
 bool gtask_tryAnticipation(Player* keeper);
+void gtask_sprintForward(Player* keeper);
 
 // --- possession and distribution -------------------------------------------------
 bool gtask_isOutsideHoldArea(const Player* keeper);

@@ -408,6 +408,19 @@ void gtask_communicate(Player* keeper) {
   GOALIEDATA_ResetCommunicateTimer(keeper);
 }
 
+// The charge's sprint start: a keeper who has only just set off towards a
+// target more than 384 away, not yet running and free of a clip, sprints
+// out.
+void gtask_sprintForward(Player* keeper) {
+  if (!keeper || !keeper->actor) return;
+  const COORD3 target = keeper->actor->targetPoint;
+  if (GOALIEDATA_record(keeper).settledTicks != 0 || Busy(keeper) || SqXZ(PosOf(keeper), target) <= 147456 ||
+      SpeedOf(keeper) >= 3)
+    return;
+  if (const MOVERT::CannedSequence* s = FindCanned("KEEPER_ANTICIPATION_SPRINT_FWD"))
+    PlayCanned(keeper, s, MATH_wrapTurns(HeadingXZ(PosOf(keeper), target)), 1.0f, 6);
+}
+
 std::int32_t GOALIETASK_guard(Player* keeper) {
   if (!keeper || !keeper->actor) return 0;
   ORBAActor* a = keeper->actor;
