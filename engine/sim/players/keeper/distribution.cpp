@@ -9,7 +9,9 @@
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/aimath.h"
@@ -520,6 +522,31 @@ std::int32_t GOALIE_kickCountdown(std::int32_t limit, std::int32_t ticksInTask) 
   return n < 0 ? 0 : (n > 5 ? 5 : n);
 }
 
+// Where a user's keeper releases the ball: to his plan's receiver (the
+// target point a roll was aimed at, else where the receiver stands), who is
+// marked as the ball's receiver; without one along the stick (else upfield)
+// as far as the kick gauge says, from 240 to the throw threshold, kept on
+// the pitch.
+COORD3 GOALIE_userReleaseAim(const Player* keeper, std::int32_t kind, const PASSEVAL_DEF& plan) {
+  if (plan.receiver) {
+    BALL_state().passReceiver = plan.receiver;
+    if (kind >= 7 && kind <= 9) return COORD3{plan.targetX, 0, plan.targetZ};
+    const COORD3 R = PosOf(plan.receiver);
+    return COORD3{R.x, 0, R.z};
+  }
+  float h = Upfield(keeper);
+  float stick = 0;
+  if (keeper->controller && PAD_getStickDirection(keeper->controller, &stick)) h = stick;
+  const float gauge = GAME_kickPowerBar(SideOf(keeper)).power;
+  const float d = AIMATH_mapRangeClamped(gauge, 0, 1, 240, float(SInt("GOALIE_THROW_THRESHOLD")) * 16);
+  const COORD3 K = PosOf(keeper);
+  COORD3 A;
+  AIMATH_offsetByHeading(&K, d, h, &A);
+  PITCH_clampToPitch(&A);
+  A.y = 0;
+  return A;
+}
+
 std::int32_t GOALIETASK_kick(Player* keeper) {
   if (!keeper || !keeper->actor) return 0;
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
@@ -561,7 +588,9 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
   const COORD3 K = PosOf(keeper);
   const float W = HalfWidth();
   COORD3 A;
-  if (kind == 12 || kind == 13) {
+  if (keeper->controller) {
+    A = GOALIE_userReleaseAim(keeper, kind, plan);
+  } else if (kind == 12 || kind == 13) {
     float h = FacingOf(keeper);
     const float up = Upfield(keeper);
     const float d = MATH_wrapTurns(up - h);

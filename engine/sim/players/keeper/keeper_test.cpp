@@ -28,6 +28,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
 
 namespace {
 using gkint::PosOf;
@@ -1913,6 +1914,41 @@ TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding)
   EXPECT_EQ(mate->controller, c);
   mate->controller = nullptr;
   c->player = nullptr;
+}
+
+// A user's keeper throws to his plan's receiver (a roll to the point it was
+// aimed at), else upfield as far as his kick gauge says: 240 at none, the
+// throw threshold (40 x 16) at full.
+TEST_F(teamai_goalkeeper_Approach, AUsersKeeperAimsAtHisReceiverElseByHisGauge) {
+  Player* k = Alone();
+  ControllerSlot* c = &CONTROL_slot(0);
+  k->controller = c;
+  Settings::Instance().SetInt("GOALIE_THROW_THRESHOLD", 40);
+  const COORD3 K = PosOf(k);
+  const float up = gkint::EndOf(k) == 1 ? -1.0f : 1.0f;
+  PASSEVAL_DEF none{};
+  struct Case {
+    float gauge, distance;
+  } cases[] = {{0, 240}, {0.5f, 440}, {1, 640}, {2, 640}};
+  for (const Case& g : cases) {
+    GAME_kickPowerBar(SideOf(k)).power = g.gauge;
+    const COORD3 A = GOALIE_userReleaseAim(k, 2, none);
+    EXPECT_NEAR(A.x, K.x, 1e-2f) << g.gauge;
+    EXPECT_NEAR(A.z, K.z + up * g.distance, 1e-2f) << g.gauge;
+  }
+  PASSEVAL_DEF plan{};
+  plan.receiver = k->team->players[7];
+  plan.targetX = 123, plan.targetZ = 456;
+  const COORD3 R = PosOf(plan.receiver);
+  COORD3 A = GOALIE_userReleaseAim(k, 2, plan);
+  EXPECT_FLOAT_EQ(A.x, R.x) << "a throw goes to where he stands";
+  EXPECT_FLOAT_EQ(A.z, R.z);
+  EXPECT_EQ(BALL_state().passReceiver, plan.receiver);
+  A = GOALIE_userReleaseAim(k, 9, plan);
+  EXPECT_FLOAT_EQ(A.x, 123) << "a roll to its aimed point";
+  EXPECT_FLOAT_EQ(A.z, 456);
+  GAME_kickPowerBar(SideOf(k)).power = 0;
+  k->controller = nullptr;
 }
 
 // A catch counts as a save of the keeper's side only when the ball was an

@@ -151,6 +151,7 @@ bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance);
 // The kick countdown the user's keeper is shown: 5 while 250 or more
 // ticks remain before the limit, then down to 0 in the last 50.
 std::int32_t GOALIE_kickCountdown(std::int32_t limit, std::int32_t ticksInTask);
+COORD3 GOALIE_userReleaseAim(const Player* keeper, std::int32_t kind, const PASSEVAL_DEF& plan);
 std::int32_t GOALIE_restartSubPhase();
 void USERKICK_resetTeamInputLeast(std::int32_t team);
 
