@@ -501,6 +501,12 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
     move.z = z * side;
     move.y = 0;
     keeper->actor->SetSpeedLimit(Min(3.0f, keeper->actor->maxSpeed));
+    // Near the edges of his box he walks facing where he goes.
+    const COORD3 K = PosOf(keeper);
+    if (SIM_abs(K.z) < L - 672 || SIM_abs(K.z) > L - 192 || SIM_abs(K.x) > 864) {
+      keeper->actor->SetTargetPosition(move, 1);
+      gtask_faceMoveTarget(keeper);
+    }
   }
   if (gtask_isOutsideHoldArea(keeper) && r.distributionAction == 0) {
     gtask_clampToHoldArea(keeper, &move);

@@ -63,6 +63,7 @@ bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t 
 // The keeper's move groups: sets 0 to 2 the standard one, 3 and 4 the two
 // alert sets (his locomotion set, `keeperGroup`).
 bool gtask_alignLocomotionFacing(Player* keeper);
+bool gtask_faceMoveTarget(Player* keeper);
 bool gtask_turnTowardMoveTarget(Player* keeper);
 void gtask_startLocomotion(Player* keeper);
 void gtask_blendToLocomotion(Player* keeper, float blend);

@@ -216,6 +216,13 @@ bool gtask_alignLocomotionFacing(Player* keeper) {
   return true;
 }
 
+bool gtask_faceMoveTarget(Player* keeper) {
+  ORBAActor* a = keeper ? keeper->actor : nullptr;
+  if (!a || !a->IsCurrentMoveGroup()) return false;
+  a->CurrentInstance()->SetFacing(HeadingXZ(PosOf(keeper), a->targetPoint));
+  return true;
+}
+
 bool gtask_turnTowardMoveTarget(Player* keeper) {
   ORBAActor* a = keeper ? keeper->actor : nullptr;
   if (!a || !a->IsCurrentMoveGroup()) return false;
