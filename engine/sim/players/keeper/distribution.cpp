@@ -10,6 +10,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
@@ -207,8 +208,10 @@ bool gtasks_findThrowReceiver(Player* keeper, PASSEVAL_DEF* out) {
     if (marked) continue;
     entries[i].receiver = m;
     entries[i].distance = d;
-    if (d < T) kind[i] = 1, ++shorts;
-    else kind[i] = 2, ++longs;
+    // A short throw wants him alone in his sector of the map around the
+    // ball; one who shares it is neither kind.
+    if (d >= T) kind[i] = 2, ++longs;
+    else if (AI_holdsMapSectorAlone(m)) kind[i] = 1, ++shorts;
   }
   if (!shorts && !longs) return false;
   std::uint8_t want;
@@ -670,7 +673,15 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
     r.kickInProgress = mate && kind <= 9 ? 1 : 0;
     COORD3 v;
     BALL_solveAim(from, A, 0, spin, ticks, &v);
-    const float limit = mate ? float(SInt("GOALIE_HARD_THROW_SPEED")) : 32.0f;
+    float limit = mate ? float(SInt("GOALIE_HARD_THROW_SPEED")) : 32.0f;
+    // Too hard a throw to a receiver who does not hold his sector of the
+    // map alone goes over the players near him instead.
+    if (mate && MATH_sqrt(v.x * v.x + v.z * v.z) > limit && !AI_holdsMapSectorAlone(q)) {
+      spin = Min(spin, 0.03f);
+      const COORD3 high{A.x, 80, A.z};
+      BALL_solveLobByApex(from, high, 0, spin, from.y + 112, false, 100, 100, &v);
+      limit += 2;
+    }
     const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
     if (ground > limit && ground > 0) v.x *= limit / ground, v.z *= limit / ground;
     BALL_launch(keeper, v, 0, spin, 0, mate ? 3u : std::uint32_t(LaunchClass(kind)));

@@ -778,7 +778,10 @@ TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowRea
   team->players[2]->actor->SetPosition(COORD3{K.x, 0, K.z - 288});
   team->players[3]->actor->SetPosition(COORD3{K.x - 900, 0, K.z - H - 336 + 1});
   team->players[4]->actor->SetPosition(COORD3{K.x, 0, K.z - H - 337});
-  team->players[1]->actor->SetPosition(COORD3{K.x, 0, K.z - 287.9f});
+  // 287.9 away off to one side, in a sector of his own.
+  team->players[1]->actor->SetPosition(COORD3{K.x + 287.9f * 0.8f, 0, K.z - 287.9f * 0.6f});
+  // The map around the ball is centred on the keeper holding it.
+  BALL_setPossessor(k, 1);
   std::set<const Player*> chosen;
   for (int i = 0; i < 60; ++i) {
     PASSEVAL_DEF plan{};
@@ -795,6 +798,31 @@ TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowRea
   k->team->opponent->players[6]->actor->SetPosition(PosOf(team->players[3]));
   PASSEVAL_DEF plan{};
   EXPECT_FALSE(gtasks_findThrowReceiver(k, &plan));
+}
+
+// A short throw wants its receiver alone in his sector of the map around
+// the keeper with the ball: a team mate nearer in the same direction takes
+// the sector from him.
+TEST_F(teamai_goalkeeper_Match, AShortThrowReceiverHoldsHisSectorAlone) {
+  Player* k = Keeper(0, -200);
+  Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);
+  Settings::Instance().SetInt("GOALIE_THROW_THRESHOLD", 40);
+  const COORD3 K = PosOf(k);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-3000.0f + 250 * i, 0, -3000.0f});
+  TEAM_DEF_T* team = k->team;
+  team->players[2]->actor->SetPosition(COORD3{K.x, 0, K.z - 400});
+  BALL_setPossessor(k, 1);
+  PASSEVAL_DEF plan{};
+  bool found = false;
+  for (int i = 0; i < 20 && !found; ++i) found = gtasks_findThrowReceiver(k, &plan);
+  ASSERT_TRUE(found) << "alone in his sector";
+  EXPECT_EQ(plan.receiver, team->players[2]);
+  // A team mate 200 out on the same line (too near to be thrown to).
+  team->players[3]->actor->SetPosition(COORD3{K.x, 0, K.z - 200});
+  SIM_setNow(SIM_now() + 1);  // the map is centred again on the next tick
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(gtasks_findThrowReceiver(k, &plan)) << "his sector is shared";
 }
 
 TEST_F(teamai_goalkeeper_Match, ABackPassStaysAtTheFeetUnlessPickingUpIsAllowed) {
