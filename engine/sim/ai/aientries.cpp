@@ -80,6 +80,18 @@ float AI_teamPressure(std::int32_t team) {
   return m ? m->urgency : 0.5f;
 }
 
+bool AI_holdsMapSectorAlone(const Player* p) {
+  const PolarOccupancyMap* map = p ? AI_globalMap() : nullptr;
+  if (!map || map->sectorCount <= 0) return false;
+  const PolarOccupancyMap::Record* r = map->GetPlayerRecord(p);
+  if (!r || r->weight == 0) return false;
+  const int group = map->GroupOf(p);
+  if (group < 0) return false;
+  const int index = int(r - &map->records[group * PolarOccupancyMap::kGroupSize]);
+  const PolarOccupancyMap::Sector& s = map->SectorAt(r->sector);
+  return s.state != PolarOccupancyMap::CONTESTED && s.nearestGroup == group && s.nearestId == index;
+}
+
 void AI_updateTeamController(std::int32_t team) {
   if (AIManager* m = AI_manager(team)) m->Update();
 }

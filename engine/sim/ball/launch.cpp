@@ -8,6 +8,8 @@
 #include "engine/sim/ball/ballinternal.h"
 #include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/ballworld.h"
+#include "engine/sim/ball/deflect.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -292,4 +294,64 @@ void BALL_launchPrettyPass(const Player* kicker, const COORD3& target, int n, fl
   }
   if (simplified) ball_setSimplifiedForecast(false);
   b.groundSpeed = MATH_approxLength2D(b.velocity.x, b.velocity.z);
+}
+
+// --- The parry ------------------------------------------------------------
+// The save clip's deflection event turned into the ball's velocity and
+// spins, refused when it would put the ball in a goal.
+
+namespace {
+
+constexpr float kDeflectPostX = 201.408f;
+constexpr float kDeflectBarHeight = 136.96f;
+
+// Whether the flight from the point reaches the goal line of its half
+// within the limit (ground distance) between the posts and under the bar.
+// The drag-free ground track reaches the line earlier than the ball, so the
+// height is taken at that earlier time: a rising parry it counts as under
+// the bar is under it.
+bool FlightEntersGoal(const COORD3& from, const COORD3& v, float limit) {
+  const float L = PITCH_constants().halfLength;
+  const float line = from.z < 0 ? -L : L;
+  const float ground = MATH_sqrtf(v.x * v.x + v.z * v.z);
+  if (!(ground > 0) || !((line - from.z) * v.z > 0)) return false;
+  const float t = (line - from.z) / v.z;
+  if (t * ground > limit) return false;
+  const float x = from.x + v.x * t;
+  const float y = BALL_heightAtTime(from.y, v.y, t);
+  return SIM_abs(x) < kDeflectPostX && y < kDeflectBarHeight;
+}
+
+COORD3 VelocityAlong(float heading, float riseDegrees, float speed) {
+  const float rise = riseDegrees / 360.0f;
+  const float ground = speed * MATH_cosTurns(rise);
+  return COORD3{MATH_sinTurns(heading) * ground, speed * MATH_sinTurns(rise), MATH_cosTurns(heading) * ground};
+}
+
+}  // namespace
+
+float BALL_deflectionHeading(const BallDeflectionEvent& event, float facing, bool mirror) {
+  const float offset = event.heading;
+  return MATH_wrapTurns(facing + (mirror ? -offset : offset));
+}
+
+bool BALL_solveDeflection(const BallDeflectionEvent& event, COORD3* velocity, COORD3* spins, float facing,
+                          std::int32_t mode, bool mirror, float limit, float speed) {
+  const BallDeflectionEvent& d = event;
+  const COORD3 v = VelocityAlong(BALL_deflectionHeading(event, facing, mirror), d.riseDegrees, speed);
+  if (mode == 1 && FlightEntersGoal(BALL_state().position, v, limit)) return false;
+  if (velocity) *velocity = v;
+  // A mirrored clip spins the ball the other way round.
+  if (spins) *spins = COORD3{mirror ? -d.sideSpin : d.sideSpin, d.backSpin, 0};
+  return true;
+}
+
+bool BALL_deflectAlongHeading(const Player* keeper, const BallDeflectionEvent& event, float facing, bool mirror,
+                              float heading, float speed) {
+  COORD3 spins{};
+  if (!BALL_solveDeflection(event, nullptr, &spins, facing, 0, mirror, 0, speed)) return false;
+  const COORD3 v = VelocityAlong(heading, event.riseDegrees, speed);
+  if (FlightEntersGoal(BALL_state().position, v, 10000)) return false;
+  BALL_launch(keeper, v, spins.x, spins.y, 0, 0);
+  return true;
 }

@@ -83,6 +83,10 @@ void AI_updateTeamController(std::int32_t team);
 void AI_refreshLinePositioning(std::int32_t team);
 // The team AI controller's pressure value (0..1) of a team.
 float AI_teamPressure(std::int32_t team);
+// Whether the player's sector of the global polar map around the ball holds
+// him alone (he is its nearest player and nobody of the other side contests
+// it); false without the map or for the player at its centre.
+bool AI_holdsMapSectorAlone(const Player* p);
 // The CPU tactic predictor is told where and when the pass receiver meets
 // the ball.
 void AI_predictorSetReceiver(const COORD3& point, float heading, float ticks, std::int32_t team, const Player* player);

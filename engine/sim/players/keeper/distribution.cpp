@@ -9,7 +9,10 @@
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/aimath.h"
@@ -205,8 +208,10 @@ bool gtasks_findThrowReceiver(Player* keeper, PASSEVAL_DEF* out) {
     if (marked) continue;
     entries[i].receiver = m;
     entries[i].distance = d;
-    if (d < T) kind[i] = 1, ++shorts;
-    else kind[i] = 2, ++longs;
+    // A short throw wants him alone in his sector of the map around the
+    // ball; one who shares it is neither kind.
+    if (d >= T) kind[i] = 2, ++longs;
+    else if (AI_holdsMapSectorAlone(m)) kind[i] = 1, ++shorts;
   }
   if (!shorts && !longs) return false;
   std::uint8_t want;
@@ -499,6 +504,12 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
     move.z = z * side;
     move.y = 0;
     keeper->actor->SetSpeedLimit(Min(3.0f, keeper->actor->maxSpeed));
+    // Near the edges of his box he walks facing where he goes.
+    const COORD3 K = PosOf(keeper);
+    if (SIM_abs(K.z) < L - 672 || SIM_abs(K.z) > L - 192 || SIM_abs(K.x) > 864) {
+      keeper->actor->SetTargetPosition(move, 1);
+      gtask_faceMoveTarget(keeper);
+    }
   }
   if (gtask_isOutsideHoldArea(keeper) && r.distributionAction == 0) {
     gtask_clampToHoldArea(keeper, &move);
@@ -518,6 +529,31 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
 std::int32_t GOALIE_kickCountdown(std::int32_t limit, std::int32_t ticksInTask) {
   const std::int32_t n = (limit - ticksInTask) / 50;
   return n < 0 ? 0 : (n > 5 ? 5 : n);
+}
+
+// Where a user's keeper releases the ball: to his plan's receiver (the
+// target point a roll was aimed at, else where the receiver stands), who is
+// marked as the ball's receiver; without one along the stick (else upfield)
+// as far as the kick gauge says, from 240 to the throw threshold, kept on
+// the pitch.
+COORD3 GOALIE_userReleaseAim(const Player* keeper, std::int32_t kind, const PASSEVAL_DEF& plan) {
+  if (plan.receiver) {
+    BALL_state().passReceiver = plan.receiver;
+    if (kind >= 7 && kind <= 9) return COORD3{plan.targetX, 0, plan.targetZ};
+    const COORD3 R = PosOf(plan.receiver);
+    return COORD3{R.x, 0, R.z};
+  }
+  float h = Upfield(keeper);
+  float stick = 0;
+  if (keeper->controller && PAD_getStickDirection(keeper->controller, &stick)) h = stick;
+  const float gauge = GAME_kickPowerBar(SideOf(keeper)).power;
+  const float d = AIMATH_mapRangeClamped(gauge, 0, 1, 240, float(SInt("GOALIE_THROW_THRESHOLD")) * 16);
+  const COORD3 K = PosOf(keeper);
+  COORD3 A;
+  AIMATH_offsetByHeading(&K, d, h, &A);
+  PITCH_clampToPitch(&A);
+  A.y = 0;
+  return A;
 }
 
 std::int32_t GOALIETASK_kick(Player* keeper) {
@@ -561,7 +597,9 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
   const COORD3 K = PosOf(keeper);
   const float W = HalfWidth();
   COORD3 A;
-  if (kind == 12 || kind == 13) {
+  if (keeper->controller) {
+    A = GOALIE_userReleaseAim(keeper, kind, plan);
+  } else if (kind == 12 || kind == 13) {
     float h = FacingOf(keeper);
     const float up = Upfield(keeper);
     const float d = MATH_wrapTurns(up - h);
@@ -635,7 +673,15 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
     r.kickInProgress = mate && kind <= 9 ? 1 : 0;
     COORD3 v;
     BALL_solveAim(from, A, 0, spin, ticks, &v);
-    const float limit = mate ? float(SInt("GOALIE_HARD_THROW_SPEED")) : 32.0f;
+    float limit = mate ? float(SInt("GOALIE_HARD_THROW_SPEED")) : 32.0f;
+    // Too hard a throw to a receiver who does not hold his sector of the
+    // map alone goes over the players near him instead.
+    if (mate && MATH_sqrt(v.x * v.x + v.z * v.z) > limit && !AI_holdsMapSectorAlone(q)) {
+      spin = Min(spin, 0.03f);
+      const COORD3 high{A.x, 80, A.z};
+      BALL_solveLobByApex(from, high, 0, spin, from.y + 112, false, 100, 100, &v);
+      limit += 2;
+    }
     const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
     if (ground > limit && ground > 0) v.x *= limit / ground, v.z *= limit / ground;
     BALL_launch(keeper, v, 0, spin, 0, mate ? 3u : std::uint32_t(LaunchClass(kind)));

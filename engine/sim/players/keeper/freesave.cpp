@@ -162,12 +162,14 @@ void GGETSAVE_FreeSave(Player* keeper, bool fromGuardTask) {
   if (ball.lastKicker != keeper && handlingBarred &&
       ((claim && hasEnd && claimTick - now > endT) || !ball.lastPossessor || ball.lastPossessor == keeper || !claim)) {
     rec.ballInHands = 0;
+    // Once per kick of his side he goes to the ball with his feet; else the
+    // scan goes on for a save without his hands.
     if (g_claimedKick[SideOf(keeper)] != kick && keeper->task != 1 && GOALIEDATA_MustPlayWithFeet(keeper) &&
         PLAYER_shouldTrapLooseBall(keeper)) {
       g_claimedKick[SideOf(keeper)] = kick;
       DRIBBLE_enterTouchState(keeper, 0);
+      return;
     }
-    return;
   }
   std::int32_t F = 1;
   if (rec.pendingCommand || (hasGoal && goal < 60)) F = 0;
@@ -199,7 +201,6 @@ void GGETSAVE_FreeSave(Player* keeper, bool fromGuardTask) {
     const bool daZuri = hasGoal && GOALIEDATA_IsBallBehindDaZuri(keeper, P);
     if (daZuri) danger = true, blocksFar = flamboyant, requiredBits = 0x20;
     if (F != 0) {
-      const bool wasF = F != 0;
       if (P.y > 136) {
         if (mateLead - n >= -14 && mateLead - n <= -1) F = 0;
       } else if (mateLead < 1 || mateLead - n > 29) {
@@ -207,8 +208,10 @@ void GGETSAVE_FreeSave(Player* keeper, bool fromGuardTask) {
       } else {
         F = 0;
       }
-      if (wasF && F == 0 && !danger) danger = true, blocksFar = flamboyant, requiredBits = 0x10;
     }
+    // A keeper who must set himself (here or before the scan) meets a
+    // threatening ball with a forward block.
+    if (F == 0 && !danger) danger = true, blocksFar = flamboyant, requiredBits = 0x10;
     const float s = MATH_distanceXZ(Ahead(n - 1), P);
     const bool inBox = GOALIE_inGoalBox(EndOf(keeper), P, boxW * 1.35f, boxL * 1.35f);
     const float b = P.y / scale;

@@ -28,6 +28,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
 
 namespace {
 using gkint::PosOf;
@@ -73,6 +74,8 @@ seq canned GETUP_ALLFOURS category=32 flags=0x8014
   key end=40 limit=40
 seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
   key end=40 limit=40
+seq canned KEEPER_ANTICIPATION_SPRINT_FWD
+  key end=16 limit=16
 )";
 
 class teamai_goalkeeper_Match : public pitchtest::PitchTest {
@@ -775,7 +778,10 @@ TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowRea
   team->players[2]->actor->SetPosition(COORD3{K.x, 0, K.z - 288});
   team->players[3]->actor->SetPosition(COORD3{K.x - 900, 0, K.z - H - 336 + 1});
   team->players[4]->actor->SetPosition(COORD3{K.x, 0, K.z - H - 337});
-  team->players[1]->actor->SetPosition(COORD3{K.x, 0, K.z - 287.9f});
+  // 287.9 away off to one side, in a sector of his own.
+  team->players[1]->actor->SetPosition(COORD3{K.x + 287.9f * 0.8f, 0, K.z - 287.9f * 0.6f});
+  // The map around the ball is centred on the keeper holding it.
+  BALL_setPossessor(k, 1);
   std::set<const Player*> chosen;
   for (int i = 0; i < 60; ++i) {
     PASSEVAL_DEF plan{};
@@ -792,6 +798,31 @@ TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowRea
   k->team->opponent->players[6]->actor->SetPosition(PosOf(team->players[3]));
   PASSEVAL_DEF plan{};
   EXPECT_FALSE(gtasks_findThrowReceiver(k, &plan));
+}
+
+// A short throw wants its receiver alone in his sector of the map around
+// the keeper with the ball: a team mate nearer in the same direction takes
+// the sector from him.
+TEST_F(teamai_goalkeeper_Match, AShortThrowReceiverHoldsHisSectorAlone) {
+  Player* k = Keeper(0, -200);
+  Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);
+  Settings::Instance().SetInt("GOALIE_THROW_THRESHOLD", 40);
+  const COORD3 K = PosOf(k);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-3000.0f + 250 * i, 0, -3000.0f});
+  TEAM_DEF_T* team = k->team;
+  team->players[2]->actor->SetPosition(COORD3{K.x, 0, K.z - 400});
+  BALL_setPossessor(k, 1);
+  PASSEVAL_DEF plan{};
+  bool found = false;
+  for (int i = 0; i < 20 && !found; ++i) found = gtasks_findThrowReceiver(k, &plan);
+  ASSERT_TRUE(found) << "alone in his sector";
+  EXPECT_EQ(plan.receiver, team->players[2]);
+  // A team mate 200 out on the same line (too near to be thrown to).
+  team->players[3]->actor->SetPosition(COORD3{K.x, 0, K.z - 200});
+  SIM_setNow(SIM_now() + 1);  // the map is centred again on the next tick
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(gtasks_findThrowReceiver(k, &plan)) << "his sector is shared";
 }
 
 TEST_F(teamai_goalkeeper_Match, ABackPassStaysAtTheFeetUnlessPickingUpIsAllowed) {
@@ -1123,6 +1154,103 @@ TEST(teamai_goalkeeper_Deflection, TheErrorMeetsItsWorkedValues) {
   EXPECT_EQ(SSRand::DrawCount(), before + 1);
   EXPECT_GE(e, 0.0f);
   EXPECT_LE(e, 1.0f);
+}
+
+// The parry of the fixture's deflection clip (its event: straight along the
+// facing, rising 50 degrees, reference speed 40): a slow ball leaves at the
+// base speed 20 halved, with no error.
+TEST_F(teamai_goalkeeper_Match, TheParryLeavesAlongItsEventFromHisFacing) {
+  Player* k = Keeper();
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  r.saveKind = GKSAVE_DEFLECT;
+  const COORD3 K = PosOf(k);
+  Shoot(k, COORD3{K.x, 40, K.z - 50}, COORD3{0, 0, 5});
+  gtask_deflectBall(k);
+  const COORD3 v = BALL_state().velocity;
+  const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+  EXPECT_NEAR(MATH_sqrt(ground * ground + v.y * v.y), 10.0f, 1e-3f);
+  EXPECT_LT(MATH_absWrappedTurns(MATH_atan2Turns(v.x, v.z) - 0.5f), 1e-4f) << "along his facing, up the pitch";
+  EXPECT_NEAR(MATH_atan2Turns(v.y, ground), 50.0f / 360, 1e-4f) << "at the event's rise";
+  EXPECT_EQ(BALL_state().lastKicker, k);
+  EXPECT_EQ(k->handlingUntilTick, SIM_now() + 3);
+}
+
+// Facing his own goal, the parry along his facing would go in: it is solved
+// once more a sixteenth of a turn round, on the side of the ball's flight
+// the event lies; when that goes in too the ball is left alone.
+TEST_F(teamai_goalkeeper_Match, AParryIntoHisOwnGoalIsTurnedAsideOrNotMade) {
+  Player* k = Keeper(-180, -60);
+  k->actor->facing = 0.0f;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  r.saveKind = GKSAVE_DEFLECT;
+  const COORD3 K = PosOf(k);
+  // Flying towards +x: the event's heading (0) lies to its left.
+  Shoot(k, COORD3{K.x, 40, K.z}, COORD3{4, 0, 1});
+  gtask_deflectBall(k);
+  const COORD3 v = BALL_state().velocity;
+  EXPECT_NEAR(MATH_atan2Turns(v.x, v.z), -0.125f, 1e-4f) << "turned off the goal mouth, wide of the post";
+  // From the middle of the goal both headings go in: nothing is launched.
+  Player* mid = Keeper(0, -60);
+  mid->actor->facing = 0.0f;
+  GOALIEDATA_record(mid).saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  GOALIEDATA_record(mid).saveKind = GKSAVE_DEFLECT;
+  Shoot(mid, COORD3{0, 40, PosOf(mid).z}, COORD3{4, 0, 1});
+  gtask_deflectBall(mid);
+  EXPECT_FLOAT_EQ(BALL_state().velocity.x, 4.0f) << "the ball flies on as it was";
+}
+
+// With the ball on the goal line behind him, a parry that still heads for
+// his goal's side of the pitch (wide of the post here) is turned ten
+// degrees past sideways, away from the goal.
+TEST_F(teamai_goalkeeper_Match, OnHisLineAParryTowardsTheGoalIsTurnedPastSideways) {
+  Player* k = Keeper(190, -100);
+  k->actor->facing = 0.2f;
+  GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+  r.saveAnimName = "KEEPER_DEFLECT_10R_4_07";
+  r.saveKind = GKSAVE_DEFLECT;
+  const float L = PITCH_constants().halfLength;
+  Shoot(k, COORD3{190, 10, L - 10}, COORD3{0, 0, 3});
+  ASSERT_TRUE(GOALIEDATA_IsBallBehindDaZuri(k, BALL_state().position));
+  gtask_deflectBall(k);
+  const COORD3 v = BALL_state().velocity;
+  EXPECT_NEAR(MATH_atan2Turns(v.x, v.z), 0.25f + 0.02778f, 1e-4f);
+  EXPECT_EQ(k->handlingUntilTick, SIM_now() + 3);
+}
+
+// The charge's sprint start: only for a keeper not yet settled into the
+// charge, free of a clip, slower than 3 and more than 384 from his target.
+TEST_F(teamai_goalkeeper_Match, TheSprintStartWantsAFreshFarChargeFromAStandstill) {
+  const MOVERT::Sequence* sprint = FindCanned("KEEPER_ANTICIPATION_SPRINT_FWD");
+  ASSERT_NE(sprint, nullptr);
+  struct Case {
+    const char* name;
+    std::int32_t settled;
+    float distance, speed;
+    bool busy, sprints;
+  } cases[] = {
+      {"fresh, far, standing", 0, 400, 0, false, true},
+      {"settled into the charge", 1, 400, 0, false, false},
+      {"at 384 exactly", 0, 384, 0, false, false},
+      {"already running", 0, 400, 3, false, false},
+      {"in a clip", 0, 400, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper();
+    k->actor->RestartLocomotion();
+    if (c.busy) k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS"), 0.5f, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+    const MOVERT::Sequence* before = k->actor->GetCurrentSequence();
+    k->actor->speed = c.speed;
+    GOALIEDATA_record(k).settledTicks = c.settled;
+    const COORD3 K = PosOf(k);
+    k->actor->SetTargetPosition(COORD3{K.x + c.distance * 0.6f, 0, K.z - c.distance * 0.8f}, 1);
+    gtask_sprintForward(k);
+    const MOVERT::Sequence* now = k->actor->GetCurrentSequence();
+    EXPECT_EQ(now == sprint, c.sprints) << c.name;
+    if (!c.sprints) EXPECT_EQ(now, before) << c.name;
+    if (c.sprints) EXPECT_NEAR(k->actor->facing, MATH_wrapTurns(gkint::HeadingXZ(K, k->actor->targetPoint)), 1e-3f) << c.name;
+  }
 }
 
 TEST(teamai_goalkeeper_Reach, OutOfReachAndTheCombinedTackleReach) {
@@ -1814,6 +1942,41 @@ TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding)
   EXPECT_EQ(mate->controller, c);
   mate->controller = nullptr;
   c->player = nullptr;
+}
+
+// A user's keeper throws to his plan's receiver (a roll to the point it was
+// aimed at), else upfield as far as his kick gauge says: 240 at none, the
+// throw threshold (40 x 16) at full.
+TEST_F(teamai_goalkeeper_Approach, AUsersKeeperAimsAtHisReceiverElseByHisGauge) {
+  Player* k = Alone();
+  ControllerSlot* c = &CONTROL_slot(0);
+  k->controller = c;
+  Settings::Instance().SetInt("GOALIE_THROW_THRESHOLD", 40);
+  const COORD3 K = PosOf(k);
+  const float up = gkint::EndOf(k) == 1 ? -1.0f : 1.0f;
+  PASSEVAL_DEF none{};
+  struct Case {
+    float gauge, distance;
+  } cases[] = {{0, 240}, {0.5f, 440}, {1, 640}, {2, 640}};
+  for (const Case& g : cases) {
+    GAME_kickPowerBar(SideOf(k)).power = g.gauge;
+    const COORD3 A = GOALIE_userReleaseAim(k, 2, none);
+    EXPECT_NEAR(A.x, K.x, 1e-2f) << g.gauge;
+    EXPECT_NEAR(A.z, K.z + up * g.distance, 1e-2f) << g.gauge;
+  }
+  PASSEVAL_DEF plan{};
+  plan.receiver = k->team->players[7];
+  plan.targetX = 123, plan.targetZ = 456;
+  const COORD3 R = PosOf(plan.receiver);
+  COORD3 A = GOALIE_userReleaseAim(k, 2, plan);
+  EXPECT_FLOAT_EQ(A.x, R.x) << "a throw goes to where he stands";
+  EXPECT_FLOAT_EQ(A.z, R.z);
+  EXPECT_EQ(BALL_state().passReceiver, plan.receiver);
+  A = GOALIE_userReleaseAim(k, 9, plan);
+  EXPECT_FLOAT_EQ(A.x, 123) << "a roll to its aimed point";
+  EXPECT_FLOAT_EQ(A.z, 456);
+  GAME_kickPowerBar(SideOf(k)).power = 0;
+  k->controller = nullptr;
 }
 
 // A catch counts as a save of the keeper's side only when the ball was an

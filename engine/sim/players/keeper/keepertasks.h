@@ -63,6 +63,7 @@ bool gtask_isTeammateTouchingFirst(Player* keeper, bool checkDive, std::int32_t 
 // The keeper's move groups: sets 0 to 2 the standard one, 3 and 4 the two
 // alert sets (his locomotion set, `keeperGroup`).
 bool gtask_alignLocomotionFacing(Player* keeper);
+bool gtask_faceMoveTarget(Player* keeper);
 bool gtask_turnTowardMoveTarget(Player* keeper);
 void gtask_startLocomotion(Player* keeper);
 void gtask_blendToLocomotion(Player* keeper, float blend);
@@ -91,6 +92,7 @@ bool gtask_shouldAnticpateShot(const Player* keeper, std::int32_t& ticks);
 PREDICTED_SHOT_SIDE gtask_predictShotSide(const Player* keeper, const COORD3& shotPoint, PREDICTED_SHOT_SIDE& side);
 bool gtask_predictSavePoint(const Player* keeper, GKANTICIPATION* r, COORD3* out);
 bool gtask_tryAnticipation(Player* keeper);
+void gtask_sprintForward(Player* keeper);
 
 // --- possession and distribution -------------------------------------------------
 bool gtask_isOutsideHoldArea(const Player* keeper);
@@ -150,6 +152,7 @@ bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance);
 // The kick countdown the user's keeper is shown: 5 while 250 or more
 // ticks remain before the limit, then down to 0 in the last 50.
 std::int32_t GOALIE_kickCountdown(std::int32_t limit, std::int32_t ticksInTask);
+COORD3 GOALIE_userReleaseAim(const Player* keeper, std::int32_t kind, const PASSEVAL_DEF& plan);
 std::int32_t GOALIE_restartSubPhase();
 void USERKICK_resetTeamInputLeast(std::int32_t team);
 

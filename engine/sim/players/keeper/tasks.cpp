@@ -4,6 +4,7 @@
 // the communicate gesture, the threat level and the strips.
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/deflect.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -215,6 +216,13 @@ bool gtask_alignLocomotionFacing(Player* keeper) {
   return true;
 }
 
+bool gtask_faceMoveTarget(Player* keeper) {
+  ORBAActor* a = keeper ? keeper->actor : nullptr;
+  if (!a || !a->IsCurrentMoveGroup()) return false;
+  a->CurrentInstance()->SetFacing(HeadingXZ(PosOf(keeper), a->targetPoint));
+  return true;
+}
+
 bool gtask_turnTowardMoveTarget(Player* keeper) {
   ORBAActor* a = keeper ? keeper->actor : nullptr;
   if (!a || !a->IsCurrentMoveGroup()) return false;
@@ -405,6 +413,19 @@ void gtask_communicate(Player* keeper) {
   if (!s) return;
   PlayCanned(keeper, s, MATH_wrapTurns(HeadingXZ(K, PosOf(mate))), 1.0f, 6);
   GOALIEDATA_ResetCommunicateTimer(keeper);
+}
+
+// The charge's sprint start: a keeper who has only just set off towards a
+// target more than 384 away, not yet running and free of a clip, sprints
+// out.
+void gtask_sprintForward(Player* keeper) {
+  if (!keeper || !keeper->actor) return;
+  const COORD3 target = keeper->actor->targetPoint;
+  if (GOALIEDATA_record(keeper).settledTicks != 0 || Busy(keeper) || SqXZ(PosOf(keeper), target) <= 147456 ||
+      SpeedOf(keeper) >= 3)
+    return;
+  if (const MOVERT::CannedSequence* s = FindCanned("KEEPER_ANTICIPATION_SPRINT_FWD"))
+    PlayCanned(keeper, s, MATH_wrapTurns(HeadingXZ(PosOf(keeper), target)), 1.0f, 6);
 }
 
 std::int32_t GOALIETASK_guard(Player* keeper) {
@@ -885,47 +906,87 @@ bool gtask_startSaveFromGround(Player* keeper, std::int32_t mode) {
   return true;
 }
 
+// The deflection event's fields (tag 55, after its id): the frame (16
+// bits), the heading offset from the facing (a float, turns), the rise
+// (16 bits, degrees), the reference speed (16 bits), two pad bytes, the
+// side spin and the back spin (floats).
+namespace {
+BallDeflectionEvent ReadDeflectionEvent(const MOVERT::SequenceTag& e) {
+  BallDeflectionEvent d{};
+  d.frame = static_cast<std::int16_t>(e.U16(2));
+  d.heading = e.F32(4);
+  d.riseDegrees = float(e.U16(8));
+  d.referenceSpeed = float(e.U16(10));
+  d.sideSpin = e.F32(14);
+  d.backSpin = e.F32(18);
+  return d;
+}
+}  // namespace
+
 void gtask_deflectBall(Player* keeper) {
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
   const MOVERT::CannedSequence* s = FindCanned(r.saveAnimName);
-  const MOVERT::SequenceTag* e = s ? FindEventOfType(s, kEventDeflect, 0) : nullptr;
-  if (!e) return;
+  const MOVERT::SequenceTag* tag = s ? FindEventOfType(s, kEventDeflect, 0) : nullptr;
+  if (!tag || !keeper->actor) return;
+  const BallDeflectionEvent event = ReadDeflectionEvent(*tag);
+  const BallDeflectionEvent* e = &event;
   const BALL_STATE_DEF& ball = BALL_state();
-  const float a = MATH_sqrt(ball.velocity.x * ball.velocity.x + ball.velocity.y * ball.velocity.y +
-                            ball.velocity.z * ball.velocity.z);
-  // The event's reference speed is its height field.
-  const float bref = float(e->U16(10));
-  const float ceiling = Max(bref * 0.5f, a * 0.75f);
-  const float c = Clamp(2 - bref * 0.1f, 1, 2);
-  const float base = Min(Min(bref * c, ceiling), 20);
-  const std::int32_t row = GGETSAVE_findRow(r.saveAnimName);
-  const float rel = row >= 0 && GGETSAVE_row(row)->deflectHeading != -1.0f ? GGETSAVE_row(row)->deflectHeading : 0.0f;
-  float h = MATH_wrapTurns(r.saveHeading + rel);
-  float sp = base * (r.saveKind == GKSAVE_FREE_BLOCK ? 1.25f : 0.5f);
-  float vy = e->F32(4) * sp;
-  if (!(a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) &&
-      GOALIEDATA_IsBallBehindDaZuri(keeper, ball.position)) {
-    // On the line behind him: a parry towards his own goal is turned ten
-    // degrees past sideways, away from it.
-    const float B = 0.25f - SIM_abs(h);
-    if (EndOf(keeper) == 0 ? B < 0 : B > 0) h = MATH_wrapTurns(h - (h < 0 ? -1.0f : 1.0f) * (SIM_abs(B) + 0.02778f));
-  } else if (a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) {
-    const float u = MATH_wrapTurns(h - ball.travelHeading) * 0.85f;
+  const COORD3 in = ball.velocity;
+  const float a = MATH_sqrt(in.x * in.x + in.y * in.y + in.z * in.z);
+  const float b = e->referenceSpeed;
+  const float ceiling = Max(b * 0.5f, a * 0.75f);
+  const float c = Clamp(2 - b * 0.1f, 1, 2);
+  const float base = Min(Min(b * c, ceiling), 20);
+  const float facing = FacingOf(keeper);
+  const bool mirror = keeper->actor->IsCurrentCannedMirrored();
+  // The ball's flight heading as it meets him (the travel heading the
+  // ball's update keeps lags a launch of this tick).
+  const float flight = in.x != 0 || in.z != 0 ? MATH_atan2Turns(in.x, in.z) : ball.travelHeading;
+  COORD3 v{}, spins{};
+  if (!BALL_solveDeflection(*e, &v, &spins, facing, 1, mirror, 10000, base)) {
+    // Once more a sixteenth of a turn further round, on the side of the
+    // ball's flight the event sends it to.
+    const float d = MATH_wrapTurns(BALL_deflectionHeading(*e, facing, mirror) - flight);
+    const float turn = d > 0 ? 0.125f : (d < 0 ? -0.125f : 0.0f);
+    if (!BALL_solveDeflection(*e, &v, &spins, MATH_wrapTurns(facing + turn), 1, mirror, 10000, base)) return;
+  }
+  const float scale = r.saveKind == GKSAVE_FREE_BLOCK ? 1.25f : 0.5f;
+  v.x *= scale, v.y *= scale, v.z *= scale;
+  const std::int32_t now = SIM_now();
+  if (a > 10 && r.saveKind != GKSAVE_FREE_BLOCK && r.saveKind != GKSAVE_FREE_DIVING_BLOCK) {
+    // A fast, fresh shot is not parried cleanly: the error turns the ball
+    // back along its path, keeps more of its rise and more of its pace.
+    const float h = MATH_atan2Turns(v.x, v.z);
+    const float u = MATH_wrapTurns(h - flight) * 0.85f;
     const float skill = Settings::Instance().GetFloatOr("GK_DEFLECT_SKILL", Attr(keeper, 30));
     const float err = BALANCE_GK_deflectionErrorCalc(skill, a, ball.ticksSinceLaunch);
-    h = MATH_wrapTurns(h + err * u);
-    vy -= (vy - ball.velocity.y) * err;
-    // The whole velocity's length moves towards the ceiling.
-    const float len = MATH_sqrt(sp * sp + vy * vy);
+    const float turned = MATH_wrapTurns(h + err * u);
+    const float ground = MATH_sqrt(v.x * v.x + v.z * v.z);
+    v = COORD3{MATH_sinTurns(turned) * ground, v.y - (v.y - in.y) * err, MATH_cosTurns(turned) * ground};
+    const float len = MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (len > 0) {
       const float k = Max(len + (ceiling - len) * err, 0) / len;
-      sp *= k;
-      vy *= k;
+      v.x *= k, v.y *= k, v.z *= k;
     }
+  } else if (GOALIEDATA_IsBallBehindDaZuri(keeper, ball.position)) {
+    // On the line behind him: a parry towards his own goal is turned ten
+    // degrees past sideways, away from it. (The goal behind him is his
+    // end's, whichever half the side started in; for the goal at +z the
+    // turn away from it widens the heading, for the goal at -z it narrows
+    // it.)
+    float h = MATH_atan2Turns(v.x, v.z);
+    const float B = 0.25f - SIM_abs(h);
+    const float sign = h < 0 ? -1.0f : 1.0f;
+    if (EndOf(keeper) == 0 ? B < 0 : B > 0)
+      h = MATH_wrapTurns(h + (EndOf(keeper) == 0 ? -sign : sign) * (SIM_abs(B) + 0.02778f));
+    BALL_deflectAlongHeading(keeper, *e, facing, mirror, h, MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+    keeper->handlingUntilTick = now + 3;
+    return;
   }
-  const COORD3 v{MATH_sinTurns(h) * sp, vy, MATH_cosTurns(h) * sp};
-  BALL_launch(keeper, v, 0, 0, 0, 0);
-  keeper->handlingUntilTick = SIM_now() + 3;
+  // The dive's contact has marked the ball as touched by the keeper; he is
+  // its kicker and it flies on from where he met it.
+  BALL_launch(keeper, v, spins.x, spins.y, 0, 0);
+  keeper->handlingUntilTick = now + 3;
 }
 
 std::int32_t GOALIETASK_dive(Player* keeper) {

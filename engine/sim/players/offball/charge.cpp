@@ -157,13 +157,7 @@ std::int32_t GOALIETASK_charge(Player* keeper) {
   } else {
     a->SetTargetPosition(target, 1);
     // No sprint start while a scripted slide moves him.
-    if (k == 0 && a->slideTicks <= 0 && GroundDistanceSq(keeper->Position(), target) > 147456 && a->speed < 3) {
-      const MOVERT::AnimBank* bank = a->Bank();
-      const MOVERT::Sequence* s = bank ? bank->FindSequence("KEEPER_ANTICIPATION_SPRINT_FWD") : nullptr;
-      if (s && s->GetKind() == MOVERT::kKindCanned)
-        a->PlayCannedSequence(static_cast<const MOVERT::CannedSequence*>(s), keeper->GetHeadingTo(target), 0, 1, 6,
-                              false, nullptr, nullptr, 0, 0, 0);
-    }
+    if (a->slideTicks <= 0) gtask_sprintForward(keeper);
   }
   a->maxSpeed = kChargeTopSpeed;
   std::int32_t keeperState = 0;
