@@ -30,6 +30,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -964,4 +965,28 @@ TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {
   Step(1);
   shot.UpdateBlockerFactor();
   EXPECT_EQ(shot.blockerFactor, 0.0f);
+}
+
+// The keeper's reach test (the players' side) asks the shooting system's
+// random save, whose chance grows with the match's shot list: none before
+// any shot, up to one in two from five shots on. A ball 20 ticks from the
+// point the keeper needs 10 ticks for is the chance's full c = 1.
+TEST_F(LiveKickWorldReadings, TheKeepersRandomSaveGrowsWithTheMatchsShotList) {
+  StartMatch();
+  Step(5);
+  StatsLists& lists = STATS_lists();
+  const std::int32_t kept = lists.shotCount;
+  struct Case {
+    std::int32_t shots;
+    int least, most;  // of 400 asks
+  } cases[] = {{0, 0, 0}, {1, 20, 60}, {5, 160, 240}, {9, 160, 240}};
+  for (const Case& c : cases) {
+    lists.shotCount = c.shots;
+    EXPECT_EQ(KICKSYS_world()->EventListCount(), c.shots);
+    int saves = 0;
+    for (int i = 0; i < 400; ++i) saves += SHOT_shouldDoRandomSave(200.0f, std::int32_t(20), 10.0f) ? 1 : 0;
+    EXPECT_GE(saves, c.least) << c.shots << " shots";
+    EXPECT_LE(saves, c.most) << c.shots << " shots";
+  }
+  lists.shotCount = kept;
 }
