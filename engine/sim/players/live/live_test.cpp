@@ -687,6 +687,36 @@ TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
   EXPECT_TRUE(dribbling) << "after the trap he dribbles on with the ball";
 }
 
+// Entering the dribble hands a trap over to its follow-on once it has
+// touched the ball; before its touch the trap plays on (the touch is its
+// own).
+TEST_F(LiveTrap, EnteringTheDribbleHandsATouchedTrapOverToItsFollowOn) {
+  RunIn();
+  Player* mate = P(0, 9);
+  PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial));
+  MOVERT::TrapInstance* trap = nullptr;
+  auto currentTrap = [&]() -> MOVERT::TrapInstance* {
+    MOVERT::Actor* a = mate->actor;
+    if (!a || !a->CurrentInstance() || a->CurrentInstance()->GetTypeHash() != MOVERT::TrapInstance::TypeHash())
+      return nullptr;
+    return static_cast<MOVERT::TrapInstance*>(a->CurrentInstance().get());
+  };
+  for (int i = 0; i < 200 && !trap; ++i) {
+    Tick();
+    trap = currentTrap();
+  }
+  ASSERT_TRUE(trap) << "a trap of the bank was launched";
+  ASSERT_FALSE(trap->Touched());
+  DRIBBLE_taskEnter(mate);
+  EXPECT_EQ(currentTrap(), trap) << "before its touch the trap plays on";
+  for (int i = 0; i < 40 && !trap->Touched(); ++i) Tick();
+  ASSERT_TRUE(trap->Touched());
+  ASSERT_EQ(currentTrap(), trap);
+  DRIBBLE_taskEnter(mate);
+  EXPECT_EQ(currentTrap(), nullptr) << "the touched trap went on in its follow-on";
+}
+
 // The first touch steers its receiver through the loco record (the run's
 // movement target, speed limit and facing); the actor does the running and
 // gets what each of its updates wrote there. Left in the record, the target
