@@ -303,8 +303,8 @@ float SHOT_getGoalLineCrossingX(float x, float z, float heading) {
   return x + MATH_tanTurns(heading) * e;
 }
 
-bool SHOT_shouldDoRandomSave(float d, float n, float t) {
-  float m = Max(n, 1);
+bool SHOT_shouldDoRandomSave(float d, std::int32_t n, float t) {
+  float m = float(n > 1 ? n : 1);
   if (d / m > 15) return false;
   if (d / m < 2 && d < 96) return true;
   float c = Min(1, m / (t + 1));

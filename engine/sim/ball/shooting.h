@@ -178,7 +178,9 @@ class ShootingSys {
 bool BALL_solveHeader(const HeaderRequest& request, COORD3* out);
 
 // --- Small services ------------------------------------------------------------
-bool SHOT_shouldDoRandomSave(float d, float n, float t);
+// The keeper's reach test asks it with the ball's distance to the point he
+// must reach, the ball's ticks to it and the time he needs.
+bool SHOT_shouldDoRandomSave(float d, std::int32_t n, float t);
 float SHOT_getKeeperSaveSkill(const Player* keeper);
 bool SHOT_isTightAngle(const Player* player);
 float SHOT_getGoalLineCrossingX(float x, float z, float heading);

@@ -71,6 +71,9 @@ void PlayOn(Player* p, const MOVERT::CannedSequence* s, bool mirror, float rate,
 
 }  // namespace
 
+// The match player data keeps no body factor and the match flow no side
+// reach with its goal point: every body weighs alike in a jostle, and no
+// zone admits a break-away, until the match data carries them.
 float DribblePlayers::BodyFactor(const Player*) { return 1.0f; }
 bool DribblePlayers::PadControlActive(const Player*, std::int32_t) { return false; }
 bool DribblePlayers::SideHasUsers(std::int32_t) { return false; }

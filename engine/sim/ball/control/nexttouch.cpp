@@ -9,6 +9,8 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/control/skillmoves.h"
+#include "engine/sim/ball/control/targeting.h"
+#include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/players/live/live.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/game/subsystems.h"
@@ -335,6 +337,16 @@ void dribble_handOver(Player* p, bool release) {
       auto* d = static_cast<MOVERT::DribbleInstance*>(cur);
       if (!d->TouchPlaying()) {
         MOVERT::SeqInstPtr next = d->TakeChannelInstance();
+        if (next) actor->PlaySequence(next, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+      }
+    } else if (hash == MOVERT::TrapInstance::TypeHash() || hash == MOVERT::PlayerTargeting::TypeHash()) {
+      // A trap or a targeting run goes on in its follow-on. A trap whose
+      // touch is still to come plays on: the touch is its own, and the ball
+      // would be left untouched.
+      const bool trapBeforeTouch =
+          hash == MOVERT::TrapInstance::TypeHash() && !static_cast<MOVERT::TrapInstance*>(cur)->Touched();
+      if (!trapBeforeTouch) {
+        MOVERT::SeqInstPtr next = cur->NextInstance();
         if (next) actor->PlaySequence(next, actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
       }
     } else if (const MOVERT::CannedSequence* s = SEQ_asCanned(cur->GetSequence())) {

@@ -204,7 +204,10 @@ class LiveKickWorld final : public KickWorld {
   const Player* DesignatedPlayer(std::int32_t) override { return nullptr; }
 
   std::int32_t CpuSetting(std::int32_t index) override { return DIFFICULTY_get(index); }
-  std::int32_t EventListCount() override { return 0; }
+  // The keeper's random save grows with the match's shot list (shots on and
+  // off target and the dribble's shot-like events so far, at most 120): the
+  // list of the match events that the save chance reads.
+  std::int32_t EventListCount() override { return STATS_lists().shotCount; }
   void RecordShot(std::int32_t side, const Player* p, bool onTarget, std::int32_t, std::uint32_t flags) override {
     if (p) STATS_recordShotAttempt(side, p->id, onTarget, false, flags);
   }

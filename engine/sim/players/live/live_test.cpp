@@ -30,6 +30,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -686,6 +687,36 @@ TEST_F(LiveTrap, TheReceiverOfAPassTrapsItAndDribblesOn) {
   EXPECT_TRUE(dribbling) << "after the trap he dribbles on with the ball";
 }
 
+// Entering the dribble hands a trap over to its follow-on once it has
+// touched the ball; before its touch the trap plays on (the touch is its
+// own).
+TEST_F(LiveTrap, EnteringTheDribbleHandsATouchedTrapOverToItsFollowOn) {
+  RunIn();
+  Player* mate = P(0, 9);
+  PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial));
+  MOVERT::TrapInstance* trap = nullptr;
+  auto currentTrap = [&]() -> MOVERT::TrapInstance* {
+    MOVERT::Actor* a = mate->actor;
+    if (!a || !a->CurrentInstance() || a->CurrentInstance()->GetTypeHash() != MOVERT::TrapInstance::TypeHash())
+      return nullptr;
+    return static_cast<MOVERT::TrapInstance*>(a->CurrentInstance().get());
+  };
+  for (int i = 0; i < 200 && !trap; ++i) {
+    Tick();
+    trap = currentTrap();
+  }
+  ASSERT_TRUE(trap) << "a trap of the bank was launched";
+  ASSERT_FALSE(trap->Touched());
+  DRIBBLE_taskEnter(mate);
+  EXPECT_EQ(currentTrap(), trap) << "before its touch the trap plays on";
+  for (int i = 0; i < 40 && !trap->Touched(); ++i) Tick();
+  ASSERT_TRUE(trap->Touched());
+  ASSERT_EQ(currentTrap(), trap);
+  DRIBBLE_taskEnter(mate);
+  EXPECT_EQ(currentTrap(), nullptr) << "the touched trap went on in its follow-on";
+}
+
 // The first touch steers its receiver through the loco record (the run's
 // movement target, speed limit and facing); the actor does the running and
 // gets what each of its updates wrote there. Left in the record, the target
@@ -964,4 +995,28 @@ TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {
   Step(1);
   shot.UpdateBlockerFactor();
   EXPECT_EQ(shot.blockerFactor, 0.0f);
+}
+
+// The keeper's reach test (the players' side) asks the shooting system's
+// random save, whose chance grows with the match's shot list: none before
+// any shot, up to one in two from five shots on. A ball 20 ticks from the
+// point the keeper needs 10 ticks for is the chance's full c = 1.
+TEST_F(LiveKickWorldReadings, TheKeepersRandomSaveGrowsWithTheMatchsShotList) {
+  StartMatch();
+  Step(5);
+  StatsLists& lists = STATS_lists();
+  const std::int32_t kept = lists.shotCount;
+  struct Case {
+    std::int32_t shots;
+    int least, most;  // of 400 asks
+  } cases[] = {{0, 0, 0}, {1, 20, 60}, {5, 160, 240}, {9, 160, 240}};
+  for (const Case& c : cases) {
+    lists.shotCount = c.shots;
+    EXPECT_EQ(KICKSYS_world()->EventListCount(), c.shots);
+    int saves = 0;
+    for (int i = 0; i < 400; ++i) saves += SHOT_shouldDoRandomSave(200.0f, std::int32_t(20), 10.0f) ? 1 : 0;
+    EXPECT_GE(saves, c.least) << c.shots << " shots";
+    EXPECT_LE(saves, c.most) << c.shots << " shots";
+  }
+  lists.shotCount = kept;
 }
