@@ -2,6 +2,7 @@
 // actor's steering and idles, the searches and decisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,47 @@ TEST_F(PlayerTest, FormationSlotsAreThePositionCodesAndAForwardKicksOff) {
   }
   ASSERT_NE(taker, nullptr);
   EXPECT_TRUE(forward(taker->slot)) << taker->slot;
+}
+
+// A period's start puts every player at his spawn point in his own half:
+// the keeper on his goal line, the rest where the team's formation draws
+// their position codes, the defence deepest and the attack nearest the
+// centre. Recoding a midfielder as a forward moves him to the front line.
+// Before, every side spawned on one fixed 4-4-2 by list index.
+TEST_F(PlayerTest, SpawnPointsFollowTheTeamsPositionCodes) {
+  StartMatch();
+  Step(1);
+  const float half = PITCH_constants().halfLength;
+  auto line = [](std::int32_t code) { return code == 0 ? 0 : code <= 8 ? 1 : code <= 25 ? 2 : 3; };
+  for (int t = 0; t < 2; ++t) {
+    TEAM_DEF_T& r = TEAM_getRecord(t);
+    const float own = r.end == 1 ? 1.0f : -1.0f;
+    float deepest[4] = {0, 0, 0, 0}, shallowest[4] = {1e9f, 1e9f, 1e9f, 1e9f};
+    Player* mid = nullptr;
+    for (int i = 0; i < r.playerCount; ++i) {
+      Player* p = r.players[i];
+      p->Reset(nullptr, 8, 1);
+      const COORD3 at = p->Position();
+      EXPECT_FLOAT_EQ(at.x, FORMATION_spawnPosition(p, 8).x);
+      ASSERT_GT(at.z * own, 0) << "side " << t << " player " << i << " spawns in his own half";
+      const int l = line(p->slot);
+      const float depth = at.z * own;
+      deepest[l] = std::max(deepest[l], depth);
+      shallowest[l] = std::min(shallowest[l], depth);
+      if (l == 0) EXPECT_FLOAT_EQ(depth, half);
+      if (l == 2 && !mid) mid = p;
+    }
+    EXPECT_GT(shallowest[1], deepest[2]) << "the defence stands behind the midfield";
+    EXPECT_GT(shallowest[2], deepest[3]) << "the midfield stands behind the attack";
+    EXPECT_NEAR(deepest[1], 0.76f * half, 1.0f) << "the back row's depth";
+    EXPECT_NEAR(shallowest[3], 0.12f * half, 1.0f) << "the front row's depth";
+    ASSERT_NE(mid, nullptr);
+    const float before = mid->Position().z * own;
+    mid->slot = 30;
+    mid->Reset(nullptr, 8, 1);
+    EXPECT_LT(mid->Position().z * own, before);
+    EXPECT_NEAR(mid->Position().z * own, 0.12f * half, 1.0f) << "a forward now";
+  }
 }
 
 TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
