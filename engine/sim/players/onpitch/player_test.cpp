@@ -13,6 +13,8 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/game/curves.h"
@@ -756,9 +758,46 @@ TEST_F(PlayerTest, ControlMovesOnlyToAFreeTeamMate) {
   EXPECT_EQ(P(0, 3)->controller, nullptr);
   EXPECT_EQ(c->player, P(0, 6));
   EXPECT_EQ(c->switchTimer, 30);
+  EXPECT_EQ(c->switchTick, SIM_now()) << "a switch with a timer notes its tick";
   EXPECT_EQ(P(0, 6)->switchReason, 2);
+  // Without a timer the controller's switch tick and timer stay.
+  c->switchTick = -5;
+  EXPECT_GE(PLAYER_switchUserControl(P(0, 6), P(0, 7), 1, 0, -1), 0);
+  EXPECT_EQ(c->switchTick, -5);
+  EXPECT_EQ(c->switchTimer, 30);
+  EXPECT_GE(PLAYER_switchUserControl(P(0, 7), P(0, 6), 1, 2, 30), 0);
   P(0, 5)->controller = nullptr;
   P(0, 6)->controller = nullptr;
+}
+
+// A computer side's indicators while an opponent is due to touch the ball
+// next: nobody of the side is, so only its player nearest the ball keeps
+// his marker. Before, every player of the side refreshed one.
+TEST_F(PlayerTest, WithAnOpponentDueToTouchOnlyTheNearestShowsHisIndicator) {
+  StartMatch();
+  Step(1);
+  GAME_flow().gameState = GS_IN_PLAY;
+  TEAM_DEF_T& t = TEAM_getRecord(0);
+  ASSERT_EQ(t.humanControllers, 0);
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{-1500.0f + 300.0f * i, 0, -600});
+  BALL_placeAt(COORD3{-1500, 0, -500}, false);
+  ASSERT_NE(NEXTTOUCH_claim(P(1, 9), SIM_now() + 20, COORD3{-1500, 0, -500}, 0), nullptr);
+  Player* next = nullptr;
+  float ahead = 0;
+  ASSERT_TRUE(BALLPLAY_nextTouch(&next, &ahead));
+  ASSERT_EQ(next, P(1, 9));
+  Player* nearest = TEAM_findNearestToBall(&t, -1, false);
+  ASSERT_NE(nearest, nullptr);
+  IndicatorTable& table = INDICATOR_table();
+  table = IndicatorTable{};
+  for (int i = 0; i < 11; ++i) P(0, i)->UpdateIndicators();
+  int shown = 0;
+  for (int i = 0; i < table.count; ++i)
+    if (table.entries[i].remaining > 0 && table.entries[i].slot >= 0 && table.entries[i].slot < 11) {
+      ++shown;
+      EXPECT_EQ(table.entries[i].slot, INDICATOR_getPlayerSlot(nearest));
+    }
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(PlayerTest, PassTargetPrefersTheGoalkeeperOnlyInModeZeroAtHalfAgain) {
