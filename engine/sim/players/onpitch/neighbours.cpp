@@ -2,8 +2,9 @@
 // weak definition that the owner's own replaces when linked: locomotion's
 // speed bands and steering, the collision steps, the dribble and tackle
 // queries, the goalkeeper records, the set-piece taker, the indicators and
-// the kick-off pair. Three rules of the players' own live here too, as
-// strong definitions: the top speed, lowering the arm and the closing speed.
+// the kick-off pair. Four rules of the players' own live here too, as
+// strong definitions: the top speed, lowering the arm, the closing speed and
+// the keeper's start at a penalty.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/curves.h"
@@ -167,7 +168,10 @@ LEAST void GK_startGoalKick(Player* keeper) {
   PLAYER_setTask(keeper, 20, false, 0, 0, nullptr);
 }
 
-LEAST void GK_startPenalty(Player* keeper) {
+// The keeper's start at a penalty against him (his rule): on the centre of
+// his goal line, target there too, facing up the pitch, into the penalty
+// stance task.
+void GK_startPenalty(Player* keeper) {
   if (!keeper || !keeper->actor || !keeper->team) return;
   const float half = PITCH_constants().halfLength;
   const COORD3 spot{0, 0, keeper->team->end == 1 ? half : -half};

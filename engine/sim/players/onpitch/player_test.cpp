@@ -800,6 +800,31 @@ TEST_F(PlayerTest, WithAnOpponentDueToTouchOnlyTheNearestShowsHisIndicator) {
   EXPECT_EQ(shown, 1);
 }
 
+// A penalty against a side: its keeper is put on the centre of his goal
+// line, his move target there, facing up the pitch, in the penalty stance
+// task; the kicking side's keeper is left in his own task.
+TEST_F(PlayerTest, APenaltyPutsTheOtherKeeperOnHisLineFacingThePitch) {
+  StartMatch();
+  Step(1);
+  GameFlow& g = GAME_flow();
+  g.restartTeam = 0;
+  const float half = PITCH_constants().halfLength;
+  TEAM_DEF_T& defending = TEAM_getRecord(1);
+  Player* k = TEAM_getGoalkeeper(&defending);
+  ASSERT_NE(k, nullptr);
+  k->actor->SetPosition(COORD3{300, 0, 0});
+  TEAM_settask(1, GS_PENALTY, nullptr);
+  const float line = defending.end == 1 ? half : -half;
+  EXPECT_FLOAT_EQ(k->Position().x, 0);
+  EXPECT_FLOAT_EQ(k->Position().z, line);
+  EXPECT_FLOAT_EQ(k->actor->targetPoint.z, line);
+  EXPECT_FLOAT_EQ(k->actor->facing, line > 0 ? 0.5f : 0.0f);
+  EXPECT_EQ(k->task, PT_PENALTY_KEEPER_WAIT);
+  Player* own = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  TEAM_settask(0, GS_PENALTY, nullptr);
+  EXPECT_NE(own->task, PT_PENALTY_KEEPER_WAIT);
+}
+
 TEST_F(PlayerTest, PassTargetPrefersTheGoalkeeperOnlyInModeZeroAtHalfAgain) {
   StartMatch();
   Player* p = P(0, 5);
