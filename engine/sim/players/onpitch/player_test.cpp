@@ -823,6 +823,7 @@ TEST_F(PlayerTest, APenaltyPutsTheOtherKeeperOnHisLineFacingThePitch) {
   Player* own = TEAM_getGoalkeeper(&TEAM_getRecord(0));
   TEAM_settask(0, GS_PENALTY, nullptr);
   EXPECT_NE(own->task, PT_PENALTY_KEEPER_WAIT);
+  SETPIECE_setCurrentTaker(nullptr);
 }
 
 TEST_F(PlayerTest, PassTargetPrefersTheGoalkeeperOnlyInModeZeroAtHalfAgain) {
