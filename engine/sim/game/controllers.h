@@ -14,6 +14,8 @@ struct ControllerSlot {
   Player* player;
   std::int32_t side;
   std::int32_t value;
+  // The tick of the last switch given a timer, and that timer.
+  std::int32_t switchTick;
   std::int32_t switchTimer;
 };
 

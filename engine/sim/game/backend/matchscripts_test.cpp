@@ -423,6 +423,10 @@ TEST_F(MatchScripts, AGoalIsSavedAsAHighlightAndReplayedFromTheLibrary) {
   EVENTBUS_send(84, &kick, sizeof kick);
   step();
   Score(300.0f, 2000.0f);
+  // The ball in the goal the scorer's side attacks: the saved highlight is
+  // that of the side attacking the half the ball lies in, wherever the
+  // course of play had left it.
+  BALL_placeAt(COORD3{0, 0, TEAM_getRecord(0).end == 1 ? -2700.0f : 2700.0f}, false);
   RULES_setupKickOffAfterGoal();
   for (int i = 0; i < 3000 && std::count(g_replayEvents.begin(), g_replayEvents.end(), 44) == 0; ++i) step();
   HighlightBuffer* hb = HIGHLIGHTS_buffer();

@@ -196,14 +196,24 @@ void FORMATION_layoutForDisplay(std::int32_t id, std::int32_t points[kFormationS
 
 void FORMATION_layoutDefForDisplay(const FORMATION_DEF* f, std::int32_t points[kFormationSlots][2],
                                    std::int32_t rows[7][2]) {
+  FORMATION_layoutDefSlots(f, points, rows, nullptr);
+}
+
+void FORMATION_layoutDefSlots(const FORMATION_DEF* f, std::int32_t points[kFormationSlots][2], std::int32_t rows[7][2],
+                              std::int32_t slotOfPoint[kFormationSlots]) {
   for (int i = 0; i < kFormationSlots; ++i) points[i][0] = points[i][1] = 0;
+  if (slotOfPoint)
+    for (int i = 0; i < kFormationSlots; ++i) slotOfPoint[i] = -1;
   if (!f) return;
+  // A row's entries are sorted by column key; equal keys keep slot order,
+  // so key * 16 + slot sorts the same and names the slot of each point.
   const bool special = std::strcmp(f->name, "1_4_3_2") == 0;
   std::int32_t members[7][kFormationSlots];
   std::int32_t counts[7] = {};
   for (int s = 0; s < kFormationSlots; ++s) {
     const std::int32_t row = DisplayRow(f->codes[s], special);
-    if (row >= 0) members[row][counts[row]++] = kColumnKey[f->codes[s]];
+    if (row >= 0) members[row][counts[row]++] = kColumnKey[f->codes[s]] * 16 + s;
+    else if (slotOfPoint && f->codes[s] == 0 && slotOfPoint[0] < 0) slotOfPoint[0] = s;
   }
   std::int32_t nonEmpty = 0;
   for (int r = 0; r < 7; ++r) {
@@ -221,7 +231,8 @@ void FORMATION_layoutDefForDisplay(const FORMATION_DEF* f, std::int32_t points[k
     std::int32_t x = ((b & 1) ? 0 : 388) - (b / 2) * 775;
     const std::int32_t first = next;
     for (std::int32_t e = 0; e < b && next < kFormationSlots; ++e, x += 775) {
-      const std::int32_t key = members[r][e];
+      const std::int32_t key = members[r][e] / 16;
+      if (slotOfPoint) slotOfPoint[next] = members[r][e] % 16;
       const float factor = WidthFactor(key == 0 || key == 4, r, b);
       points[next][0] = std::int32_t(factor * float(x));
       points[next][1] = offset - lift - 1700;

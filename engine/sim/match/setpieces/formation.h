@@ -68,6 +68,9 @@ void FORMATION_layoutForDisplay(std::int32_t id, std::int32_t points[kFormationS
 // The same for a formation given whole (one made from a tactic set).
 void FORMATION_layoutDefForDisplay(const FORMATION_DEF* f, std::int32_t points[kFormationSlots][2],
                                    std::int32_t rows[7][2]);
+// The same, naming in slotOfPoint the slot drawn at each point (-1: none).
+void FORMATION_layoutDefSlots(const FORMATION_DEF* f, std::int32_t points[kFormationSlots][2], std::int32_t rows[7][2],
+                              std::int32_t slotOfPoint[kFormationSlots]);
 
 class TeamTacticSets {
  public:

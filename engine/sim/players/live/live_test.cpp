@@ -417,6 +417,11 @@ TEST_F(LiveDribble, APlayerSteeredToATargetBehindHimStopsWithANamedStop) {
   StartMatch();
   Step(5);
   Player* p = P(0, 4);
+  // Nobody else near his lane down the middle, whatever the formations
+  // put there.
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i)
+      if (P(t, i) != p) P(t, i)->actor->SetPosition(COORD3{i % 2 ? 3000.0f : -3000.0f, 0, -2000.0f + 400.0f * i});
   PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
   p->actor->SetPosition(COORD3{0, 0, -1500});
   p->actor->SetFacing(0);
@@ -748,7 +753,9 @@ TEST_F(LiveTrap, TheReceiversRunReachesHisActor) {
 // start gave him: he ran on away from the ball, a target always ahead.
 TEST_F(LiveTrap, ABrakeInTheApproachReachesTheActorAgain) {
   RunIn();
-  Player* mate = P(0, 9);
+  // A midfielder, away from the kick-off pair that the forwards spawned by
+  // the centre spot make.
+  Player* mate = P(0, 8);
   const COORD3 spot = PassToMateAhead(mate, 0.5f);
   ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
   ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);

@@ -190,6 +190,40 @@ struct ConfiguredDataRoot {
   }
 };
 
+// The front-end viewer's load names "fe_anims.bin": the path table's entry
+// for that name is read instead when it resolves; a path without
+// "fe_anims" is read as given even with the entry there, and an entry that
+// does not resolve leaves the given path.
+TEST(AnimList, TheViewersBankNameGoesThroughThePathTable) {
+  struct Row {
+    const char* what;
+    const char* configured;
+    const char* path;
+    const char* found;
+  } rows[] = {
+      {"the configured file replaces fe_anims", "viewer.bin", "fe_anims.bin", "VIEWER_ONLY"},
+      {"another path is read unchanged", "viewer.bin", "plain.bin", "PLAIN_ONLY"},
+      {"an entry that does not resolve", "absent.bin", "fe_anims.bin", "FE_ONLY"},
+  };
+  for (const Row& r : rows) {
+    ConfiguredDataRoot data("ob2_feanims_", "fe_anims.bin", r.configured);
+    auto write = [&](const char* file, const char* seq) {
+      const std::vector<std::uint8_t> image =
+          locotest::BuildBank(std::string("seq canned ") + seq + "\n  key end=4 limit=4\n");
+      std::ofstream(data.root / file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    };
+    write("viewer.bin", "VIEWER_ONLY");
+    write("plain.bin", "PLAIN_ONLY");
+    write("fe_anims.bin", "FE_ONLY");
+    Scene scene;
+    ASSERT_TRUE(ANIM_loadAnimList(nullptr, 0, r.path, true)) << r.what;
+    for (const char* seq : {"VIEWER_ONLY", "PLAIN_ONLY", "FE_ONLY"})
+      EXPECT_EQ(MOVERT::MatchBank()->FindSequence(seq) != nullptr, std::strcmp(seq, r.found) == 0) << r.what << " " << seq;
+    ANIM_stopRuntime();
+  }
+}
+
 // The match set-up reads the bank the path table configures, a member of the
 // mounted motion archive; a configured bank that cannot be read stops the
 // match start even with no loose file under the engine's name.

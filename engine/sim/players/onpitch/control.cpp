@@ -64,7 +64,10 @@ std::int32_t PLAYER_switchUserControl(Player* from, Player* to, std::int32_t, st
   ControllerSlot* c = from->controller;
   to->controller = c;
   PAD_setPlayer(c, to);
-  if (timer != -1) c->switchTimer = timer;
+  if (timer != -1) {
+    c->switchTick = SIM_now();
+    c->switchTimer = timer;
+  }
   from->controller = nullptr;
   PAD_refreshPlayer(c);
   to->controlSwitchTick = SIM_now();
@@ -381,7 +384,9 @@ void Player::UpdateIndicators() {
     if (show) INDICATOR_set(this, b, 1, stamina, booked, hurt, s);
   }
   if (humans == 1) return;
-  if (!next) {
+  // Nobody of his team due to touch next: the ball is loose, or coming to an
+  // opponent.
+  if (!next || next->team != team) {
     if (!AI_isInActiveRole(this) && setPieceState && g.gameState != 7) {
       if (index == 0) INDICATOR_set(this, b, 1, stamina, booked, hurt, 0);
       return;

@@ -3,6 +3,7 @@
 // onside clamp, the kick accuracy error and the small kinematic estimates.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/curves.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -426,11 +427,9 @@ void Player::SetKickRequest(const std::int32_t (&values)[8], std::uint8_t set) {
   kickRequestSet = set;
 }
 
-bool Player::IsTargetingFlagSet() const {
-  static const std::uint32_t kTargeting = MOVERT::TypeHashOf("PlayerTargeting");
-  if (!actor || !actor->CurrentInstance() || actor->CurrentInstance()->GetTypeHash() != kTargeting) return false;
-  return TARGETING_isFlagSet(this);
-}
+// The targeting instance's flag byte: set for the tick in which he took the
+// target over from an opponent who gets there earlier.
+bool Player::IsTargetingFlagSet() const { return trap_targetingFlag(this); }
 
 bool Player::IsInFallPole() const {
   if (!actor) return false;

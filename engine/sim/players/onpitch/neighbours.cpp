@@ -2,8 +2,9 @@
 // weak definition that the owner's own replaces when linked: locomotion's
 // speed bands and steering, the collision steps, the dribble and tackle
 // queries, the goalkeeper records, the set-piece taker, the indicators and
-// the formation spots. Three rules of the players' own live here too, as
-// strong definitions: the top speed, lowering the arm and the closing speed.
+// the kick-off pair. Four rules of the players' own live here too, as
+// strong definitions: the top speed, lowering the arm, the closing speed and
+// the keeper's start at a penalty.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/curves.h"
@@ -85,7 +86,6 @@ LEAST bool DRIBBLE_isHolding(const Player*) { return false; }
 LEAST bool DRIBBLE_getTouchPlan(const Player*, COORD3*, std::int32_t*, std::uint8_t*) { return false; }
 LEAST bool DRIBBLE_isTouchHigh(const Player*) { return false; }
 LEAST bool DRIBBLE_setAction(Player*, std::int32_t) { return false; }
-LEAST bool TARGETING_isFlagSet(const Player*) { return false; }
 LEAST void BALL_requestRelease(Player*) {}
 
 // How much the gap closes in one tick, both running on as they go.
@@ -168,7 +168,10 @@ LEAST void GK_startGoalKick(Player* keeper) {
   PLAYER_setTask(keeper, 20, false, 0, 0, nullptr);
 }
 
-LEAST void GK_startPenalty(Player* keeper) {
+// The keeper's start at a penalty against him (his rule): on the centre of
+// his goal line, target there too, facing up the pitch, into the penalty
+// stance task.
+void GK_startPenalty(Player* keeper) {
   if (!keeper || !keeper->actor || !keeper->team) return;
   const float half = PITCH_constants().halfLength;
   const COORD3 spot{0, 0, keeper->team->end == 1 ? half : -half};
@@ -185,17 +188,6 @@ LEAST Player* SETPIECE_getCurrentTaker() { return g_setPieceTaker; }
 LEAST float SETPIECE_getTakerAim(const Player*) { return 0; }
 
 LEAST bool INDICATOR_set(const Player*, std::int32_t, std::int32_t, float, float, float, float) { return false; }
-
-// A 4-4-2 in the team's own half, the goalkeeper on his line.
-LEAST COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t) {
-  static const float kX[11] = {0, -1200, -400, 400, 1200, -1200, -400, 400, 1200, -300, 300};
-  static const float kDepth[11] = {2450, 1900, 1900, 1900, 1900, 1100, 1100, 1100, 1100, 300, 300};
-  if (!p) return COORD3{0, 0, 0};
-  const int i = (p->index >= 0 && p->index < 11) ? p->index : 0;
-  const int row = p->slot == 0 ? 0 : (i == 0 ? 1 : i);
-  const float side = (p->team && p->team->end == 1) ? 1.0f : -1.0f;
-  return COORD3{kX[row], 0, side * kDepth[row]};
-}
 
 // The two outfield players nearest the centre spot, the taker first.
 LEAST bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner) {

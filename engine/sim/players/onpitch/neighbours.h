@@ -33,8 +33,6 @@ bool DRIBBLE_isHolding(const Player* p);
 bool DRIBBLE_getTouchPlan(const Player* p, COORD3* point, std::int32_t* tick, std::uint8_t* flag);
 bool DRIBBLE_isTouchHigh(const Player* p);
 bool DRIBBLE_setAction(Player* p, std::int32_t value);
-// The flag byte of a player-targeting instance.
-bool TARGETING_isFlagSet(const Player* p);
 void BALL_requestRelease(Player* p);
 // How fast the gap between the two closes in one tick.
 float PLAYER_closingSpeed(const Player* p, const Player* other);

@@ -1,6 +1,7 @@
 // The player pool, the players' set-up from the team data, the reset, and
 // the per-tick passes that belong to the player himself: look and idles,
 // animation, task and condition, touch snapshot and collisions.
+#include <cstring>
 #include <memory>
 
 #include "engine/platform/settings/settings.h"
@@ -13,6 +14,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
+#include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/bindings.h"
@@ -247,6 +249,73 @@ void TEAM_flagHumanOutfielders(std::int32_t team) {
     Player* p = t.players[i];
     if (p && p->controller && p->slot != 0) p->teamFlag = 1;
   }
+}
+
+namespace {
+
+// A player's position code: his formation slot once the team sheet is
+// applied, before that the code of his team-data entry (36: none).
+std::int32_t SpawnCode(const Player* p) {
+  if (p->slot >= 0 && p->slot < 32) return p->slot;
+  const PLAYER_DATA_T* e = p->Data();
+  return e && e->slot >= 0 && e->slot < 32 ? e->slot : kSlotNone;
+}
+
+// The spawn lines' depth from the centre as fractions of the half length:
+// the back display row at 0.76, the front one at 0.12, so that a back four
+// starts a sixth of the way out of its goal and the forwards stand just
+// outside the centre circle (the kick-off pushes them out to it anyway).
+constexpr float kSpawnBackDepth = 0.76f;
+constexpr float kSpawnFrontDepth = 0.12f;
+
+}  // namespace
+
+// The spawn point of a player in the half his team defends: the goalkeeper
+// on his goal line's centre; the others where the team's formation draws
+// their position codes (the line-up display's layout over the team's list,
+// with the name of the team's formation), rows mapped to depth toward the
+// centre and display x kept as pitch x. The same for every spawn kind
+// (8, a period's start; 6, the shoot-out keeper): the point depends on the
+// formation only.
+COORD3 FORMATION_spawnPosition(const Player* p, std::int32_t) {
+  if (!p || !p->team) return COORD3{0, 0, 0};
+  const TEAM_DEF_T& t = *p->team;
+  const PitchConstants& k = PITCH_constants();
+  const float own = t.end == 1 ? 1.0f : -1.0f;
+  if (p->slot == 0 || SpawnCode(p) == 0) return COORD3{0, 0, own * k.halfLength};
+  FORMATION_DEF f{};
+  if (const FORMATION_DEF* named = FORMATION_findById(t.formationId)) std::memcpy(f.name, named->name, sizeof f.name);
+  f.count = kFormationSlots;
+  for (int i = 0; i < kFormationSlots; ++i) {
+    const Player* q = i < t.playerCount ? t.players[i] : nullptr;
+    f.codes[i] = q ? SpawnCode(q) : kSlotNone;
+  }
+  std::int32_t points[kFormationSlots][2];
+  std::int32_t slotOf[kFormationSlots];
+  FORMATION_layoutDefSlots(&f, points, nullptr, slotOf);
+  // The drawn rows, from the back one to the front one, spread over the
+  // spawn depths.
+  std::int32_t back = 0, front = 0;
+  bool any = false;
+  for (int n = 1; n < kFormationSlots; ++n) {
+    if (slotOf[n] < 0) continue;
+    if (!any || points[n][1] < back) back = points[n][1];
+    if (!any || points[n][1] > front) front = points[n][1];
+    any = true;
+  }
+  for (int n = 1; n < kFormationSlots; ++n) {
+    if (slotOf[n] != p->index) continue;
+    const float row = front > back ? float(points[n][1] - back) / float(front - back) : 0.5f;
+    const float depth = k.halfLength * (kSpawnBackDepth + row * (kSpawnFrontDepth - kSpawnBackDepth));
+    const float edge = k.halfWidth - 96;
+    // Mirrored for the team defending +z, as the line positioning mirrors
+    // its lateral order, so that a side's left stays on its left.
+    float x = t.end == 1 ? -float(points[n][0]) : float(points[n][0]);
+    x = x < -edge ? -edge : (x > edge ? edge : x);
+    return COORD3{x, 0, own * depth};
+  }
+  // No position code (a player the sheet leaves out): the centre of his half.
+  return COORD3{0, 0, own * k.halfLength * 0.5f};
 }
 
 void Player::Reset(const COORD3* point, std::int32_t spawnSlot, std::int32_t resetFlag) {

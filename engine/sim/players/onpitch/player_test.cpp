@@ -2,6 +2,7 @@
 // actor's steering and idles, the searches and decisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/ball/control/dribble.h"
+#include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/game/curves.h"
@@ -84,6 +87,47 @@ TEST_F(PlayerTest, FormationSlotsAreThePositionCodesAndAForwardKicksOff) {
   }
   ASSERT_NE(taker, nullptr);
   EXPECT_TRUE(forward(taker->slot)) << taker->slot;
+}
+
+// A period's start puts every player at his spawn point in his own half:
+// the keeper on his goal line, the rest where the team's formation draws
+// their position codes, the defence deepest and the attack nearest the
+// centre. Recoding a midfielder as a forward moves him to the front line.
+// Before, every side spawned on one fixed 4-4-2 by list index.
+TEST_F(PlayerTest, SpawnPointsFollowTheTeamsPositionCodes) {
+  StartMatch();
+  Step(1);
+  const float half = PITCH_constants().halfLength;
+  auto line = [](std::int32_t code) { return code == 0 ? 0 : code <= 8 ? 1 : code <= 25 ? 2 : 3; };
+  for (int t = 0; t < 2; ++t) {
+    TEAM_DEF_T& r = TEAM_getRecord(t);
+    const float own = r.end == 1 ? 1.0f : -1.0f;
+    float deepest[4] = {0, 0, 0, 0}, shallowest[4] = {1e9f, 1e9f, 1e9f, 1e9f};
+    Player* mid = nullptr;
+    for (int i = 0; i < r.playerCount; ++i) {
+      Player* p = r.players[i];
+      p->Reset(nullptr, 8, 1);
+      const COORD3 at = p->Position();
+      EXPECT_FLOAT_EQ(at.x, FORMATION_spawnPosition(p, 8).x);
+      ASSERT_GT(at.z * own, 0) << "side " << t << " player " << i << " spawns in his own half";
+      const int l = line(p->slot);
+      const float depth = at.z * own;
+      deepest[l] = std::max(deepest[l], depth);
+      shallowest[l] = std::min(shallowest[l], depth);
+      if (l == 0) EXPECT_FLOAT_EQ(depth, half);
+      if (l == 2 && !mid) mid = p;
+    }
+    EXPECT_GT(shallowest[1], deepest[2]) << "the defence stands behind the midfield";
+    EXPECT_GT(shallowest[2], deepest[3]) << "the midfield stands behind the attack";
+    EXPECT_NEAR(deepest[1], 0.76f * half, 1.0f) << "the back row's depth";
+    EXPECT_NEAR(shallowest[3], 0.12f * half, 1.0f) << "the front row's depth";
+    ASSERT_NE(mid, nullptr);
+    const float before = mid->Position().z * own;
+    mid->slot = 30;
+    mid->Reset(nullptr, 8, 1);
+    EXPECT_LT(mid->Position().z * own, before);
+    EXPECT_NEAR(mid->Position().z * own, 0.12f * half, 1.0f) << "a forward now";
+  }
 }
 
 TEST_F(PlayerTest, TimedCallbackFiresAtItsTickAndNotBefore) {
@@ -714,9 +758,72 @@ TEST_F(PlayerTest, ControlMovesOnlyToAFreeTeamMate) {
   EXPECT_EQ(P(0, 3)->controller, nullptr);
   EXPECT_EQ(c->player, P(0, 6));
   EXPECT_EQ(c->switchTimer, 30);
+  EXPECT_EQ(c->switchTick, SIM_now()) << "a switch with a timer notes its tick";
   EXPECT_EQ(P(0, 6)->switchReason, 2);
+  // Without a timer the controller's switch tick and timer stay.
+  c->switchTick = -5;
+  EXPECT_GE(PLAYER_switchUserControl(P(0, 6), P(0, 7), 1, 0, -1), 0);
+  EXPECT_EQ(c->switchTick, -5);
+  EXPECT_EQ(c->switchTimer, 30);
+  EXPECT_GE(PLAYER_switchUserControl(P(0, 7), P(0, 6), 1, 2, 30), 0);
   P(0, 5)->controller = nullptr;
   P(0, 6)->controller = nullptr;
+}
+
+// A computer side's indicators while an opponent is due to touch the ball
+// next: nobody of the side is, so only its player nearest the ball keeps
+// his marker. Before, every player of the side refreshed one.
+TEST_F(PlayerTest, WithAnOpponentDueToTouchOnlyTheNearestShowsHisIndicator) {
+  StartMatch();
+  Step(1);
+  GAME_flow().gameState = GS_IN_PLAY;
+  TEAM_DEF_T& t = TEAM_getRecord(0);
+  ASSERT_EQ(t.humanControllers, 0);
+  for (int i = 0; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{-1500.0f + 300.0f * i, 0, -600});
+  BALL_placeAt(COORD3{-1500, 0, -500}, false);
+  ASSERT_NE(NEXTTOUCH_claim(P(1, 9), SIM_now() + 20, COORD3{-1500, 0, -500}, 0), nullptr);
+  Player* next = nullptr;
+  float ahead = 0;
+  ASSERT_TRUE(BALLPLAY_nextTouch(&next, &ahead));
+  ASSERT_EQ(next, P(1, 9));
+  Player* nearest = TEAM_findNearestToBall(&t, -1, false);
+  ASSERT_NE(nearest, nullptr);
+  IndicatorTable& table = INDICATOR_table();
+  table = IndicatorTable{};
+  for (int i = 0; i < 11; ++i) P(0, i)->UpdateIndicators();
+  int shown = 0;
+  for (int i = 0; i < table.count; ++i)
+    if (table.entries[i].remaining > 0 && table.entries[i].slot >= 0 && table.entries[i].slot < 11) {
+      ++shown;
+      EXPECT_EQ(table.entries[i].slot, INDICATOR_getPlayerSlot(nearest));
+    }
+  EXPECT_EQ(shown, 1);
+}
+
+// A penalty against a side: its keeper is put on the centre of his goal
+// line, his move target there, facing up the pitch, in the penalty stance
+// task; the kicking side's keeper is left in his own task.
+TEST_F(PlayerTest, APenaltyPutsTheOtherKeeperOnHisLineFacingThePitch) {
+  StartMatch();
+  Step(1);
+  GameFlow& g = GAME_flow();
+  g.restartTeam = 0;
+  const float half = PITCH_constants().halfLength;
+  TEAM_DEF_T& defending = TEAM_getRecord(1);
+  Player* k = TEAM_getGoalkeeper(&defending);
+  ASSERT_NE(k, nullptr);
+  k->actor->SetPosition(COORD3{300, 0, 0});
+  TEAM_settask(1, GS_PENALTY, nullptr);
+  const float line = defending.end == 1 ? half : -half;
+  EXPECT_FLOAT_EQ(k->Position().x, 0);
+  EXPECT_FLOAT_EQ(k->Position().z, line);
+  EXPECT_FLOAT_EQ(k->actor->targetPoint.z, line);
+  EXPECT_FLOAT_EQ(k->actor->facing, line > 0 ? 0.5f : 0.0f);
+  EXPECT_EQ(k->task, PT_PENALTY_KEEPER_WAIT);
+  Player* own = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  TEAM_settask(0, GS_PENALTY, nullptr);
+  EXPECT_NE(own->task, PT_PENALTY_KEEPER_WAIT);
+  SETPIECE_setCurrentTaker(nullptr);
 }
 
 TEST_F(PlayerTest, PassTargetPrefersTheGoalkeeperOnlyInModeZeroAtHalfAgain) {
