@@ -258,10 +258,16 @@ if [ "$mode" = display ]; then
           >/dev/null 2>&1 || fail "Tesseract failed on the entry line's ${part%%:*} cut-out"
     done
   done
-  # The guest's two lines past his name, one by one (his name lies over
-  # the pitch's centre line in the kick-off's view).
+  # The guest's two lines, one by one: past his name, and from his name
+  # on. The kick-off's view puts the pitch's halfway line under one end of
+  # them or the other (where it falls follows the camera: which way the
+  # host's side attacks, where his players stand), and a light letter over
+  # the white line is no letter to any reading; the words before the line
+  # are read from the second cut-out, the whole text comes from the log.
   read_part chat-peer1 110x20+760+640
   read_part chat-peer2 110x20+760+655
+  read_part chat-peer1n 150x20+714+640
+  read_part chat-peer2n 150x20+714+655
   reading=$(cat "$shots"/chat-*.txt | tr -d ' \n')
   # A text is read as every walk reads one (walklib): as it is, or with one
   # of its letters (a Hangul syllable over the pitch's white line) left out
@@ -269,24 +275,26 @@ if [ "$mode" = display ]; then
   read_text() { walk_read_in "${1// /}" "$reading"; }
   # The host's line under his name, the guest's line and phrase, and the
   # open entry line.
-  for text in "박감독: Hello from the host" "좋은 경기 합시다" "나이스 플레이!" "All" "Good game"; do
+  for text in "박감독: Hello from the host" "이감독: 좋은" "이감독: 나이스" "All" "Good game"; do
     read_text "$text" || fail "the host's frame does not read \"$text\" ($shots)"
+  done
+  # Each of the guest's lines whole, as the host's engine showed it.
+  for line in "이감독: 좋은 경기 합시다" "이감독: 나이스 플레이!"; do
+    grep -qF "CHAT: a peer's line shown: $line" "$work/host.out" || fail "the host's engine did not show \"$line\""
   done
   echo "online walk: the host's frame read ($shots)"
   # The match plays on in real time (a shoot-out after a draw, its kicks
   # in real time too): the display's run ends here, both programs closed
   # as a user closes them (the first termination ends the match, the next
-  # the program), as the display walk ends. The host's termination ends
-  # the guest's match too (his link to the host is lost): on a busy machine
-  # the guest may reach his result screen before his own termination comes,
-  # and a program ended in the lobby with its script unfinished says so
-  # with the input script's own code (4) — expected here, where the match
-  # had ended before the termination.
+  # the program), as the display walk ends. Both scripts are cut short
+  # by design, so a program may end in the lobby with its script
+  # unfinished — the input script's own code 4, with the step it stopped
+  # at: the host's termination ends the guest's match too (his link is
+  # lost), and depending on how fast each engine gets there, either
+  # program may reach its result screen before its second termination.
   declare -A client_pid=([host]=$host [guest]=$guest)
-  declare -A ended_first=()
   for who in host guest; do
     sid=$(cat "$work/$who.sid")
-    grep -q '^BE: match ended: ' "$work/$who.out" && ended_first[$who]=1
     pkill -TERM -s "$sid"
     walk_until "the $who's match end on the termination" "${client_pid[$who]}" eval \
       "grep -q '^BE: match ended: ' '$work/$who.out' || ! pgrep -s '$sid' >/dev/null"
@@ -296,9 +304,7 @@ if [ "$mode" = display ]; then
   wait "$host"
   for who in host guest; do
     code=$(cat "$work/$who.code" 2>/dev/null)
-    expected="0 143"
-    [ -n "${ended_first[$who]:-}" ] && expected="0 143 4"
-    case " $expected " in *" ${code:-none} "*) ;; *) fail "the $who ended with code ${code:-none} on the termination" ;; esac
+    case $code in 0 | 143 | 4) ;; *) fail "the $who ended with code ${code:-none} on the termination" ;; esac
     if [ "$code" = 4 ]; then
       grep -q "the client ended before the script's end" "$work/$who.out" ||
         fail "the $who ended with code 4 but did not say where its script stopped"
