@@ -425,25 +425,29 @@ CSendPacket BuildTourRoomJoin(const SClubLeagueTourRoom& room, std::uint32_t loc
     return out;
 }
 
-SPendingTourRoom& PendingTourRoom()
+CSendPacket TourRoomJoinRequest(const SClubLeagueTourRoom& room, std::uint32_t localIPv4, const std::u16string& password)
 {
-    static SPendingTourRoom room;
-    return room;
+    std::uint32_t first = 0, second = 0;
+    if (!ScreenServices().OwnSideNumbers(first, second))
+        first = second = 0;
+    return BuildTourRoomJoin(room, localIPv4, password.empty() ? ScreenSettings().autoRoomPassword : password, second,
+                             first);
 }
 
 void IClubMessageUi::JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)
 {
     // Neither password goes to the log.
     LogInfo("[CClubManager_Client] joining league tour room %u", room.number);
-    SendRequest(CPaneMan::PublishedRoot(),
-                BuildTourRoomJoin(room, static_cast<std::uint32_t>(GetLocalIPv4()),
-                                  password.empty() ? ScreenSettings().autoRoomPassword : password, 0, 0),
+    SendRequest(CPaneMan::PublishedRoot(), TourRoomJoinRequest(room, static_cast<std::uint32_t>(GetLocalIPv4()), password),
                 kTourRoomJoinReply, kTourRoomJoinTimeoutMs);
 }
 
 void IClubMessageUi::MoveToTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)
 {
-    PendingTourRoom() = {room.number, room.open, password};
+    // The re-login on the room's channel enters it (with the automatic
+    // rooms' password: a typed one does not travel with the move).
+    (void)password;
+    MoveRooms().invitation = {true, room.number, static_cast<std::uint16_t>(room.open)};
     LogInfo("[CClubManager_Client] moving to channel %u for league tour room %u", room.server, room.number);
     CChannelMigration::GetInstance()->SetReturnTarget(nullptr, static_cast<std::int16_t>(room.server), OwnUserNumber(),
                                                       1, 0);

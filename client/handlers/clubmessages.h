@@ -107,15 +107,11 @@ constexpr int kTourRoomJoinReply = 46;
 constexpr int kTourRoomJoinTimeoutMs = 600000;
 CSendPacket BuildTourRoomJoin(const Club::SClubLeagueTourRoom& room, std::uint32_t localIPv4,
                               const std::u16string& password, std::uint32_t teamValue1, std::uint32_t teamValue2);
-// The room the client enters after the channel move to its channel.
-struct SPendingTourRoom
-{
-    std::uint32_t room = 0;
-    std::uint32_t status = 0;
-    // What the user typed for the room; never logged.
-    std::u16string password;
-};
-SPendingTourRoom& PendingTourRoom();
+// The join as the client sends it: the typed password, or the automatic
+// rooms' one when none, and the two numbers of the own side's current
+// record (0 and 0 without one), in the order the other room joins write.
+CSendPacket TourRoomJoinRequest(const Club::SClubLeagueTourRoom& room, std::uint32_t localIPv4,
+                                const std::u16string& password);
 // Null restores the default. The UI is also the club model's host.
 void SetClubMessageUi(IClubMessageUi* ui);
 

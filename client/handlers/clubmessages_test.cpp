@@ -2,8 +2,11 @@
 #include "client/handlers/clubmessages.h"
 
 #include "client/data/managers/freedata.h"
+#include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
+#include "client/ui/panes/screenservices.h"
+#include "client/ui/panes/screensettings.h"
 
 #include <gtest/gtest.h>
 
@@ -642,4 +645,52 @@ TEST_F(club_Messages, InMatchNotificationsShowNothingAndSendNothing)
     Run(OnClubNotify, again);
     EXPECT_EQ(model.MyState(), 5);
     EXPECT_EQ(ui.SentIds().back(), kClubDissolvedRequest);
+}
+
+namespace {
+
+struct SideNumbers : IScreenServices
+{
+    bool OwnSideNumbers(std::uint32_t& first, std::uint32_t& second) override
+    {
+        first = 5;
+        second = 6;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(club_Messages, ATourRoomJoinCarriesTheOwnSideNumbersAndAMoveLeavesTheRoomToTheRelogin)
+{
+    SClubLeagueTourRoom room;
+    room.server = 3;
+    room.number = 812;
+    room.open = 4;
+    SideNumbers side;
+    SetScreenServices(&side);
+    CInPacket in(TourRoomJoinRequest(room, 0x0100007f, u""));
+    SetScreenServices(nullptr);
+    EXPECT_EQ(in.ReadU16(), kTourRoomJoinMessage);
+    EXPECT_EQ(in.ReadU32(), 0u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(in.ReadU8(), 0u);
+    EXPECT_EQ(in.ReadU8(), 77u);
+    EXPECT_EQ(in.ReadU32(), 0x0100007fu);
+    EXPECT_EQ(in.ReadU16(), 812u);
+    EXPECT_EQ(ToU16String(in.ReadString()), ScreenSettings().autoRoomPassword);
+    EXPECT_EQ(in.ReadU8(), 0u);
+    EXPECT_EQ(in.ReadU32(), 8u);
+    EXPECT_EQ(in.ReadU32(), 6u);
+    EXPECT_EQ(in.ReadU32(), 5u);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+
+    // On another channel the room waits for the re-login there, which
+    // enters it by its number and status value.
+    MoveRooms().invitation = {};
+    ui.MoveToTourRoom(room, u"typed");
+    EXPECT_TRUE(MoveRooms().invitation.pending);
+    EXPECT_EQ(MoveRooms().invitation.room, 812u);
+    EXPECT_EQ(MoveRooms().invitation.value, 4u);
+    MoveRooms().invitation = {};
 }

@@ -295,6 +295,9 @@ public:
         std::uint8_t roomFlag = 0;
     };
     SCurrentChannel m_channel;
+    // Set while a channel move is under way: from the move request until
+    // its answer (or the team selection's clearing).
+    bool m_moving = false;
     ZXStringW m_name;
     ZXStringW m_portalAccount;
     // What the social share popup posts: the link and seven pictures (three

@@ -8,6 +8,7 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/session.h"
 #include "client/handlers/clubmessages.h"
 #include "client/net/packet.h"
 #include "client/screens/club/clubleaguepanes.h"
@@ -537,7 +538,8 @@ void PClubMyClubLeague::OnUpdate()
     m_shown = pane;
     // The results and the notices wait until the user looks at the tab: a
     // notice over another page would stop what the user is doing there.
-    if (!reset && status >= 0 && status <= 2 && IsVisible()) {
+    // Nor during a channel move: the answers would reach the next channel.
+    if (!reset && status >= 0 && status <= 2 && IsVisible() && !CMyInfo::GetInstance()->m_moving) {
         m.RequestLeagueResult(this, league);
         Notices(status);
     }

@@ -5,6 +5,7 @@
 // start (270), and the "no member" box.
 #include "client/screens/club/clubleague.h"
 
+#include "client/data/managers/session.h"
 #include "client/screens/club/clubleaguepanes.h"
 #include "client/screens/club/clublobby_test_support.h"
 #include "client/ui/common/modal_test_support.h"
@@ -95,6 +96,11 @@ TEST_F(club_League, TheOpenAndStartNoticesShowOncePerLeague)
     ASSERT_NE(tab, nullptr);
     const int before = Count(kFreeDataRequest);
     League(7, 2, false);
+    // During a channel move neither the results nor the notices go out.
+    CMyInfo::GetInstance()->m_moving = true;
+    tab->UpdateAll();
+    CMyInfo::GetInstance()->m_moving = false;
+    EXPECT_EQ(Count(kFreeDataRequest), before) << "a channel move under way";
     tab->UpdateAll();
     ASSERT_EQ(Count(kFreeDataRequest), before + 1);
     EXPECT_EQ(freeData[kClubLeagueNoticeFreeData].arg2, 7);

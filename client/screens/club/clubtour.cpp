@@ -858,7 +858,8 @@ void OpenConquestNoticePopups(CPane* root, bool world)
         bool open = false;
         if (root)
             for (const ZRef<CPane>& c : root->Children())
-                if (auto* n = dynamic_cast<PClubMyClubLeagueTourConquerNotice*>(c.get()); n && n->World() == second)
+                if (auto* n = dynamic_cast<PClubMyClubLeagueTourConquerNotice*>(c.get());
+                    n && n->World() == second && n->IsVisible())
                     open = true;
         if (open)
             continue;

@@ -573,6 +573,17 @@ TEST_F(club_Tour, TheConquestNoticesNameTheLeagueOrItsCountryAndCountTheWorld)
         if (auto* n = dynamic_cast<PClubMyClubLeagueTourConquerNotice*>(c.get()); n && !n->World())
             ++firsts;
     EXPECT_EQ(firsts, 1);
+    // Only a notice on screen stops another: a hidden one does not.
+    ZRef<CPane> hidden = notice(false);
+    hidden->Show(0, 0);
+    OpenConquestNoticePopups(pm->GetRoot(), false);
+    firsts = 0;
+    for (const ZRef<CPane>& c : pm->GetRoot()->Children())
+        if (auto* n = dynamic_cast<PClubMyClubLeagueTourConquerNotice*>(c.get()); n && !n->World())
+            ++firsts;
+    EXPECT_EQ(firsts, 2) << "a hidden notice does not count";
+    CPane::RemoveChild(pm->GetRoot(), hidden.get());
+    hidden = nullptr;
     ZRef<CPaneID> close = CPaneID::Make({kConquestNoticeClose2});
     notice(true)->OnChildBtnClicked(close.get(), 0);
     notice(false)->OnChildBtnClicked(close.get(), 0);

@@ -87,6 +87,8 @@ void CClientChannelHost::UpdateMainScreen()
         screen->UpdateAll();
 }
 
+void CClientChannelHost::SetMoving(bool moving) { CMyInfo::GetInstance()->m_moving = moving; }
+
 void CClientChannelHost::SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind)
 {
     CMyInfo::GetInstance()->m_channel = {id, index, kind, 0, 0};

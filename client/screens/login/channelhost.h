@@ -40,6 +40,8 @@ public:
     // The lobby entry without a return: the main screen refreshed.
     void UpdateMainScreen() override;
 
+    // The session's moving flag.
+    void SetMoving(bool moving) override;
     void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind) override;
     void SetChannelValues(std::uint16_t eSportsGrade, std::uint8_t roomFlag) override;
     void ReadUserData(CInPacket& in) override;

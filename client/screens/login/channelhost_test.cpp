@@ -420,8 +420,12 @@ TEST(ChannelHostProgram, ReloginPlayersAndTheReturnKindOfAPvpRoom)
     ctx->worldCupPvpValues[0] = ctx->worldCupPvpValues[1] = 1;
     const auto kind = ctx->roomKind;
     ctx->roomKind = 2;
+    me->m_moving = false;
     m->SetReturnTarget(nullptr, 0, 0, 1, 0);
     EXPECT_EQ(m->GetReturnKind(), kReturnWorldCupPvpLobby);
+    EXPECT_TRUE(me->m_moving) << "the session shows the move under way";
+    host.SetMoving(false);
+    EXPECT_FALSE(me->m_moving);
     ctx->worldCupPvpValues[0] = ctx->worldCupPvpValues[1] = 0;
     ctx->roomKind = kind;
     me->m_teamRecord.players.RemoveAll();

@@ -68,8 +68,6 @@ struct SLoginSession {
     SYSTEMTIME serverTime {};
     // The account still has the retired second password (message 178).
     bool secondPasswordSet = false;
-    // A channel move is under way (cleared by message 6's answer).
-    bool moving = false;
 };
 
 // The readers of reply 3's sections that other subsystems own, with the

@@ -689,7 +689,7 @@ int CTeamSelectPane::OnPacket(int type, CInPacket& packet)
         OnSelectReply(packet);
         return 1;
     case kMoveRequestMessage:
-        GetLoginSession().moving = false;
+        CMyInfo::GetInstance()->m_moving = false;
         CloseWait();
         return 0;
     case kCreateManagerReply:
