@@ -8,7 +8,9 @@
 #include "client/core/framework/zxml.h"
 #include "client/core/app/zthread.h"
 #include "client/core/framework/crypto/crc32.h"
+#include "client/core/framework/zfilestream.h"
 #include "platform/base/clocks.h"
+#include "platform/base/files.h"
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
 #include "platform/base/threads.h"
@@ -331,6 +333,21 @@ TEST(DataFiles, ListVerifiesSizesAndCrcs)
     EXPECT_EQ(n, 1u);
     EXPECT_TRUE(verify("not xml", bad, n));
     EXPECT_EQ(n, 0u);
+    // The CRC is read through the file stream: a file another program holds
+    // without sharing is waited for, and one still held then counts 0 (a
+    // size-only entry does not open it).
+    {
+        static int waits;
+        waits = 0;
+        ZFileStream holder;
+        holder.Open(platform::Utf8ToUtf16((t.dir / "data" / "a.bin").string()).c_str(), OPEN_EXISTING, 0, GENERIC_READ);
+        ZFileStream::SetRetryWait([](DWORD) { ++waits; });
+        EXPECT_TRUE(verify("<l><file path='data\\a.bin' size='5' crc='0'/></l>", bad, n));
+        EXPECT_EQ(waits, 0);
+        EXPECT_FALSE(verify("<l><file path='data\\a.bin' size='5' crc='" + std::to_string(crc) + "'/></l>", bad, n));
+        ZFileStream::SetRetryWait(nullptr);
+        EXPECT_EQ(waits, 5);
+    }
     // Paths that lead out of the program folder are refused unread, even
     // when the file they name would match.
     auto outside = std::filesystem::temp_directory_path() / ("ob2crcout." + std::to_string(GetCurrentProcessId()));

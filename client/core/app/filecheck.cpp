@@ -6,7 +6,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/pack.h"
-#include "client/core/framework/crypto/crc32.h"
+#include "client/core/framework/zcrcfile.h"
 #include "client/core/framework/zexception.h"
 #include "platform/base/clocks.h"
 #include "platform/base/handles.h"
@@ -16,7 +16,6 @@
 #include "platform/msgbox/msgbox.h"
 #include "platform/process/process.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -75,16 +74,10 @@ bool CFileCrcList::Measure(std::u16string const& path, bool withCrc, DWORD& size
         return false;
     }
     size = static_cast<DWORD>(fs::file_size(full, ec));
-    crc = 0;
-    if (withCrc) {
-        if (FILE* f = std::fopen(full.c_str(), "rb")) {
-            unsigned char buf[65536];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                crc = Crc32Update(crc, buf, n);
-            std::fclose(f);
-        }
-    }
+    // Through the file stream: a file another program holds is waited for
+    // (the stream retries a sharing violation), one that cannot be read
+    // counts 0.
+    crc = withCrc ? HashFileCrc32(platform::Utf8ToUtf16(inside).c_str()) : 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/threads.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -15,7 +16,16 @@ namespace {
     throw ZException(e ? e : ERROR_INVALID_FUNCTION);
 }
 
+void SleepBetweenAttempts(DWORD ms) { Sleep(ms); }
+
+std::atomic<ZFileStream::RetryWait> g_retryWait {&SleepBetweenAttempts};
+
 } // namespace
+
+ZFileStream::RetryWait ZFileStream::SetRetryWait(RetryWait wait)
+{
+    return g_retryWait.exchange(wait ? wait : &SleepBetweenAttempts);
+}
 
 ZFileStream::~ZFileStream()
 {
@@ -40,9 +50,9 @@ void ZFileStream::Open(const char16_t* path, DWORD creationDisposition, DWORD sh
             return;
         }
         const DWORD e = GetLastError();
-        if (e != ERROR_SHARING_VIOLATION || attempt == 6)
+        if (e != ERROR_SHARING_VIOLATION || attempt == kOpenAttempts)
             throw ZException(e);
-        Sleep(200);
+        g_retryWait.load()(kSharingRetryMs);
     }
 }
 

@@ -23,6 +23,13 @@ public:
     void Open(const char16_t* path, DWORD creationDisposition, DWORD shareMode, DWORD desiredAccess);
     // An existing file, read access, shared for reading.
     void OpenRead(const char16_t* path);
+    // The wait between two attempts of an open that met a sharing
+    // violation: Sleep, unless a test counts the waits instead. Returns
+    // the wait it replaces; null puts Sleep back.
+    using RetryWait = void (*)(DWORD milliseconds);
+    static RetryWait SetRetryWait(RetryWait wait);
+    static constexpr int kOpenAttempts = 6;
+    static constexpr DWORD kSharingRetryMs = 200;
     // False when unmapping or closing failed (the first error is left as
     // the last error); the stream is closed either way.
     bool Close();

@@ -264,12 +264,22 @@ TEST_F(ZFileStreamTest, SharingViolationIsRetriedFiveTimesThenThrown)
     WriteFile("locked", "x");
     ZFileStream holder;
     holder.Open(PathOf("locked").c_str(), OPEN_EXISTING, 0, GENERIC_READ);
+    static std::vector<DWORD> waits;
+    waits.clear();
+    ZFileStream::SetRetryWait([](DWORD ms) { waits.push_back(ms); });
     ZFileStream f;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CodeOf([&] { f.OpenRead(PathOf("locked").c_str()); }), 32u);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_GE(ms.count(), 5 * 200 - 50);
-    EXPECT_LT(ms.count(), 3000);
+    ZFileStream::SetRetryWait(nullptr);
+    EXPECT_EQ(waits, std::vector<DWORD>(5, 200));
+    EXPECT_FALSE(f.IsOpen());
+    // Free again: one attempt, no wait.
+    holder.Close();
+    waits.clear();
+    ZFileStream::SetRetryWait([](DWORD ms) { waits.push_back(ms); });
+    f.OpenRead(PathOf("locked").c_str());
+    ZFileStream::SetRetryWait(nullptr);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_TRUE(f.IsOpen());
 }
 
 TEST_F(ZFileStreamTest, WriteSeekAndLengthRoundTrip)

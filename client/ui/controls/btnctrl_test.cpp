@@ -94,6 +94,12 @@ std::map<std::string, std::string> Files()
     for (int i = 0; i < 5; ++i)
         five += Row(i);
     f["xml/_rows5.xml"] = "<pane>" + five + "</pane>";
+    // Rows of text only: no button to check.
+    std::string plain;
+    for (int i = 0; i < 3; ++i)
+        plain += "<inr sel=0 pane=_textrow x=0 y=" + std::to_string(i * 20) + " visible=1/>";
+    f["xml/_textrow.xml"] = "<pane><txt x=0 y=0 width=30 height=20 visible=1/></pane>";
+    f["xml/_plainrows3.xml"] = "<pane>" + plain + "</pane>";
     return f;
 }
 
@@ -488,6 +494,27 @@ TEST_F(ListScreen, SelectionByRowButtons)
     list->SelectItem(1, 0, 0);
     list->RefreshItems(0);
     EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+TEST_F(ListScreen, RowsWithoutButtonsAreSelectedAndAnnounced)
+{
+    CSelCtrl* list = MakeList("_plainrows3", 3);
+    ASSERT_NE(list, nullptr);
+    effects.clear();
+    EXPECT_EQ(list->SelectItem(1, 1, 1), 1);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(list->Current().text, u"item 1");
+    EXPECT_EQ(screen->Take(), (std::vector<std::string> {"sel/0=1"}));
+    EXPECT_EQ(effects, (std::vector<int> {5}));
+    list->SelectItem(2, 1, 0);
+    EXPECT_EQ(screen->Take(), (std::vector<std::string> {"sel/0=" + std::to_string(0x102)}));
+    EXPECT_EQ(list->Previous().text, u"item 1");
+    EXPECT_EQ(list->Current().text, u"item 2");
+    // The same row again: no sound, no notice.
+    effects.clear();
+    list->SelectItem(2, 1, 1);
+    EXPECT_TRUE(screen->Take().empty());
+    EXPECT_TRUE(effects.empty());
 }
 
 TEST_F(ListScreen, Sel3LeavesCheckButtonsToTheScreen)

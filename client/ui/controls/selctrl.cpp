@@ -244,21 +244,22 @@ void CSelCtrlBase::SetSelection(CPane* row, int notify, int sound)
     int oldIndex = 0;
     if (m_selected) {
         oldIndex = GetCurSel();
-        if (CRawBtnCtrl* b = RowButton(m_selected)) {
-            CurrentToPrevious();
+        CurrentToPrevious();
+        if (CRawBtnCtrl* b = RowButton(m_selected))
             b->SetCheck(0, 0);
-        }
     }
     m_selected = row;
     if (row) {
+        if (CRawBtnCtrl* b = RowButton(row))
+            b->SetCheck(1, 0);
         if (dynamic_cast<CCtrl*>(row))
             TakeCurrentFrom(row);
-        if (CRawBtnCtrl* b = RowButton(row)) {
-            b->SetCheck(1, 0);
-            // Each index keeps its low byte only: screens decode it so.
+        // A row without a button (a plain text row) is selected and
+        // announced all the same. Each index keeps its low byte only:
+        // screens decode it so.
+        if (notify) {
             int param = (GetCurSel() & 0xFF) | ((oldIndex & 0xFF) << 8);
-            if (notify)
-                CPaneMan::GetInstance()->RouteNotify(m_id, NK_SEL_CHANGED, nullptr, param);
+            CPaneMan::GetInstance()->RouteNotify(m_id, NK_SEL_CHANGED, nullptr, param);
         }
     }
     int sel = GetCurSel(), rows = Rows();
