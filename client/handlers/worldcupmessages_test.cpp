@@ -437,7 +437,10 @@ TEST_F(wc_wt_Messages, JoinRoomInvitationDialog)
 TEST_F(wc_wt_Messages, Message204RanksTheGroupsOfTheCurrentRound)
 {
     CareerWorld world;
-    CWorldCupTeamData* d = CWorldCupTeamData::GetInstance();
+    // The packs' team table is not needed: an empty one stands in.
+    if (!CWorldCupTeamData::Published())
+        new CWorldCupTeamData(u"");
+    CWorldCupTeamData* d = CWorldCupTeamData::Published();
     d->m_pveStandings.RemoveAll();
     ob2test::WorldCupPveSeason s;
     s.team = 200;
