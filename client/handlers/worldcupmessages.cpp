@@ -291,6 +291,7 @@ int OnWorldCupData(CInPacket& in)
     teams->m_reward = reward;
     ReadWorldCupPveSeason(*teams, in);
     RestoreWorldcupPveSeason(*teams, g_ui->LocalUserNumber());
+    teams->BuildWorldCupPveGroupTable(reward->m_status.pveRound);
     OBWorldCupPVPHistory::ReadList(in, CWorldCupPVPHistories::GetInstance()->m_list);
     return 0;
 }

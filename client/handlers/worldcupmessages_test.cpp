@@ -3,12 +3,15 @@
 #include "client/handlers/worldcupmessages.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/careertest_world.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/worldcup.h"
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
 #include "client/ui/panes/screensettings.h"
+#include "tools/testserver/core/careerbodies.h"
 #include "tools/testserver/worldcup/worldcupmessages.h"
 
 #include <gtest/gtest.h>
@@ -427,4 +430,37 @@ TEST_F(wc_wt_Messages, JoinRoomInvitationDialog)
     ui.answers = {5};
     ShowPvpInviteDialog();
     EXPECT_TRUE(ui.done.empty());
+}
+
+// Message 204: the status record, the PvE season restored, the group
+// tables of the season's round ranked from its results, the PvP histories.
+TEST_F(wc_wt_Messages, Message204RanksTheGroupsOfTheCurrentRound)
+{
+    CareerWorld world;
+    // The packs' team table is not needed: an empty one stands in.
+    if (!CWorldCupTeamData::Published())
+        new CWorldCupTeamData(u"");
+    CWorldCupTeamData* d = CWorldCupTeamData::Published();
+    d->m_pveStandings.RemoveAll();
+    ob2test::WorldCupPveSeason s;
+    s.team = 200;
+    s.group = 2;
+    s.roundTeams.resize(1);
+    for (std::uint32_t g = 0; g < 8; ++g)
+        s.roundTeams[0].push_back({g, {100 * g, 100 * g + 1, 100 * g + 2, 100 * g + 3}});
+    // Day 0 of group 2: 200 v 203 2:2, 201 v 202 1:0.
+    s.results = {ob2test::ResultRound {0, {{2, {{0, {{0, 2, 2}, {1, 1, 0}}}}}}}};
+    ob2test::Bytes body = ob2test::WriteWorldCupStatus({0, 0, 0, 0, 0, 0}, s);
+    const ob2test::Bytes season = ob2test::WriteWorldCupPveSeason(s);
+    body.insert(body.end(), season.begin(), season.end());
+    body.insert(body.end(), 4, 0); // no PvP histories
+    Receive(OutMessage::Make(kWorldCupDataMessage, body), OnWorldCupData);
+    EXPECT_FALSE(d->HasNoWorldCupPveMatch()) << "the season restored";
+    EXPECT_EQ(d->GetWorldCupPveGroupRank(2, 201), 1);
+    EXPECT_EQ(d->GetWorldCupPveGroupRank(2, 200), 2);
+    EXPECT_EQ(d->GetWorldCupPveGroupRank(2, 203), 2);
+    EXPECT_EQ(d->GetWorldCupPveGroupRank(2, 202), 4);
+    d->m_pveStandings.RemoveAll();
+    d->m_pveSchedule.RemoveAll();
+    d->m_reward = nullptr;
 }

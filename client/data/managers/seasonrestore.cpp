@@ -121,6 +121,9 @@ void AppendTeamSlot(ZArray<STeamSlot>& slots, const STeamSlot& slot) { slots.Add
 
 int RestoreSeason(const SSeasonRestore& r, const COBPermanentData* data)
 {
+    // Without the static data there are no pairing tables to restore from.
+    if (!data)
+        return 0;
     for (std::int32_t round = 0; round <= r.lastRound; ++round)
         if (!RestoreRound(r, round, data))
             return 0;

@@ -220,8 +220,9 @@ void CWorldCupTeamData::DrawWorldCupPveGroup()
                     m_userGroup = g;
         return;
     }
-    // Places 1 to 3 of the groups (never a head) holding a team of the
-    // user's zone; one of them at random.
+    // A group and a place 1 to 3 (never a head) drawn until the team there
+    // is of the user's zone. A zone no such place holds would never end the
+    // draw; a generator that keeps missing ends on one of the places.
     struct SPlace
     {
         int group, place;
@@ -231,9 +232,16 @@ void CWorldCupTeamData::DrawWorldCupPveGroup()
         for (int k = 1; k < kGroupSize; ++k)
             if ((*m_pveGroups.Lookup(g))[k].zone == user.zone)
                 places.push_back({g, k});
-    SPlace at;
+    SPlace at {};
     if (!places.empty()) {
-        at = places[static_cast<std::size_t>(Random(static_cast<std::uint32_t>(places.size()), 0))];
+        bool hit = false;
+        for (int tries = 0; tries < kMaxPlaceDraws && !hit; ++tries) {
+            at.group = Random(kGroups, 0);
+            at.place = Random(kGroupSize - 1, 1);
+            hit = (*m_pveGroups.Lookup(at.group))[at.place].zone == user.zone;
+        }
+        if (!hit)
+            at = places[static_cast<std::size_t>(Random(static_cast<std::uint32_t>(places.size()), 0))];
     } else {
         at = {Random(kGroups, 0), Random(kGroupSize - 1, 1)};
         LogInfo("[DrawWorldCupPveGroup] no team of zone %d to replace; team %d takes group %d place %d", user.zone,
@@ -343,8 +351,8 @@ void ReadWorldCupLobby(CInPacket& in, CWorldCupInfo& model)
     decltype(model.m_ranks) ranks;
     std::uint32_t groups = in.ReadBoundedCount(4, 6);
     for (std::uint32_t g = 0; g < groups; ++g) {
+        // A key seen again in the same reply adds to what it holds.
         auto& days = schedules.GetOrAdd(in.ReadU16());
-        days.RemoveAll();
         const std::uint32_t nd = in.ReadBoundedCount(4, 6);
         for (std::uint32_t d = 0; d < nd; ++d) {
             ZArray<OBWorldCupLobbySchedule>& entries = days.GetOrAdd(in.ReadU16());
@@ -363,7 +371,6 @@ void ReadWorldCupLobby(CInPacket& in, CWorldCupInfo& model)
     groups = in.ReadBoundedCount(4, 6);
     for (std::uint32_t g = 0; g < groups; ++g) {
         ZArray<OBWorldCupLobbyRank>& rows = ranks.GetOrAdd(in.ReadU16());
-        rows.RemoveAll();
         const std::uint32_t n = in.ReadBoundedCount(4, 14 + 4);
         for (std::uint32_t i = 0; i < n; ++i) {
             OBWorldCupLobbyRank r;

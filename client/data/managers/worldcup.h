@@ -103,6 +103,7 @@ public:
     static constexpr std::int32_t kApartTeam = 1111099; // drawn into group 0 apart from the pots
     static constexpr int kAllZones = 7;
     static constexpr int kMaxRandomDraws = 1000;
+    static constexpr int kMaxPlaceDraws = 10000;
 
     // The team table from the packs' "db\WorldCupTeam.db".
     CWorldCupTeamData();

@@ -489,3 +489,67 @@ TEST(WorldCupData, TheSecondRankingReplacesTheFirstAndACutOneKeepsIt)
     ASSERT_EQ(info.m_userRanks.GetCount(), 1);
     EXPECT_EQ(info.m_userRanks[0].name, ZXStringW(u"셋째"));
 }
+
+// A non-finalist's place is drawn as a group, then a place 1 to 3, again
+// until the team there is of the user's zone: the first hit stands.
+TEST(WorldCupData, ANonFinalistsPlaceIsDrawnUntilItHitsItsZone)
+{
+    CWorldCupTeamData& d = SampleData();
+    const std::int32_t team = 1001319;
+    const int zone = d.GetTeam(team).zone;
+    std::optional<std::pair<int, int>> miss, hit;
+    for (int g = 0; g < CWorldCupTeamData::kGroups; ++g)
+        for (int k = 1; k < CWorldCupTeamData::kGroupSize; ++k) {
+            const bool same = d.GetTeam(Ids(*d.m_fixedGroups.Lookup(g))[static_cast<std::size_t>(k)]).zone == zone;
+            if (same && !hit)
+                hit = std::make_pair(g, k);
+            if (!same && !miss)
+                miss = std::make_pair(g, k);
+        }
+    ASSERT_TRUE(miss && hit);
+    // A miss, the same miss, then the hit; the place value is drawn from 1.
+    ListRandom random {{miss->first, miss->second - 1, miss->first, miss->second - 1, hit->first, hit->second - 1}};
+    d.m_random = std::ref(random);
+    d.m_userTeam = team;
+    d.DrawWorldCupPveGroup();
+    d.m_random = nullptr;
+    EXPECT_EQ(random.calls, 6);
+    EXPECT_EQ(d.m_userGroup, hit->first);
+    EXPECT_EQ(Ids(*d.m_pveGroups.Lookup(hit->first))[static_cast<std::size_t>(hit->second)], team);
+}
+
+// Message 200 may name a group, a day or a rank group twice: the second
+// adds its entries to the first's.
+TEST(WorldCupData, ALobbyKeyNamedTwiceAddsToItsEntries)
+{
+    CSendPacket out;
+    out.Init(-1);
+    out.WriteU32(2);
+    for (std::uint32_t v : {21u, 22u}) {
+        out.WriteU16(3); out.WriteU32(1); // group 3, one day
+        out.WriteU16(9); out.WriteU32(1); // day 9, one entry
+        for (int i = 0; i < 4; ++i)
+            out.WriteU16(0);
+        for (int i = 0; i < 4; ++i)
+            out.WriteU32(v);
+        std::uint8_t raw[16] = {};
+        out.WriteBytes(raw, 16);
+    }
+    out.WriteU32(2);
+    for (std::uint32_t v : {31u, 32u}) {
+        out.WriteU16(4); out.WriteU32(1);
+        for (int i = 0; i < 7; ++i)
+            out.WriteU16(0);
+        out.WriteU32(v);
+    }
+    CInPacket in(out);
+    CWorldCupInfo model;
+    ReadWorldCupLobby(in, model);
+    const ZArray<OBWorldCupLobbySchedule>& day = *model.m_schedules.Lookup(3)->Lookup(9);
+    ASSERT_EQ(day.GetCount(), 2);
+    EXPECT_EQ(day[0].v[0], 21);
+    EXPECT_EQ(day[1].v[0], 22);
+    const ZArray<OBWorldCupLobbyRank>& rows = *model.m_ranks.Lookup(4);
+    ASSERT_EQ(rows.GetCount(), 2);
+    EXPECT_EQ(rows[1].v, 32);
+}

@@ -7,6 +7,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/shop.h"
 #include "client/screens/lobby/specialevent.h"
 
 #include "client/core/app/log.h"
@@ -88,6 +89,7 @@ void IMainBarHost::ShowNextFriendLogin() { FriendStore().ShowNextLoginNotice(); 
 int IMainBarHost::MemoState() { return CMemoList::Get().NewMemoFlag(); }
 
 void IMainBarHost::OpenLotteryDialog(std::uint32_t value) { RunLpLottery(value); }
+void IMainBarHost::HandShopMessage(CInPacket& packet) { CShop::GetInstance()->OnCatalogue(packet); }
 
 std::vector<SBarGift> IMainBarHost::Gifts()
 {

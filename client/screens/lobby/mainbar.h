@@ -147,7 +147,9 @@ public:
     virtual void OpenQuests();
     // The LP lottery for the won amount, run modally.
     virtual void OpenLotteryDialog(std::uint32_t value);
-    virtual void HandShopMessage(CInPacket& packet) { (void)packet; }
+    // Message 86: a flag byte and the catalogue section, as message 85's
+    // catalogue kind carries them (the shop singleton takes both).
+    virtual void HandShopMessage(CInPacket& packet);
     // The friend store's next login notice, when the slide has closed.
     virtual void ShowNextFriendLogin();
     // The club chat's alert option and whether a chat dialog is open.

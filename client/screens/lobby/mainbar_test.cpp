@@ -4,7 +4,9 @@
 // arriving while message 108's dialog runs).
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/friendstore.h"
+#include "client/core/framework/zexception.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/shop.h"
 #include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/friendrequest.h"
 #include "client/screens/lobby/guide.h"
@@ -15,6 +17,10 @@
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/base/utf.h"
+#include "platform/paths/paths.h"
+#include "tools/testserver/shop/shopmessages.h"
+
+#include <filesystem>
 
 #include <functional>
 
@@ -403,11 +409,37 @@ TEST_F(mainbar_Bar, Message108OpensTheDialogAndASecondMessageIsHandledMeanwhile)
     EXPECT_EQ(BarCounters().premiumItemCount, 2);
     EXPECT_EQ(BarCounters().ticketDailyLimit, 5);
     BarCounters() = {};
-    // Unknown 99 and 155 kinds and message 86 without a shop change nothing.
+    // Unknown 99 and 155 kinds change nothing.
     CSendPacket odd(99);
     odd.WriteU8(3);
     EXPECT_EQ(Packet(odd), 0);
-    EXPECT_EQ(Packet(CSendPacket(86)), 1);
+}
+
+// Message 86 carries the catalogue after its flag byte: the bar hands it to
+// the shop, which takes it and keeps it in its cache file.
+TEST_F(mainbar_Bar, Message86FillsTheShopCatalogue)
+{
+    const std::string dir = CreateTemporaryFolder("ob2-bar-shop");
+    ASSERT_FALSE(dir.empty());
+    {
+        CShop shop(platform::Utf8ToUtf16(dir + "/sdl.dat"));
+        SetMainBarHost(nullptr); // the program's own host
+        ob2test::OutMessage m = ob2test::OutMessage::Make(86, {0});
+        m.AppendCompressed(ob2test::WriteShopCatalogue(ob2test::MakeSampleShopCatalogue(4)));
+        ob2test::Bytes wire = ob2test::FramePacket(ob2test::BuildBody(m), 0, false, 0);
+        CInPacket in = CInPacket::FromWire(wire.data(), static_cast<std::uint32_t>(wire.size()));
+        in.ReadCompressedTable();
+        ASSERT_EQ(in.ReadU16(), 86);
+        EXPECT_EQ(bar->OnPacket(86, in), 1);
+        EXPECT_EQ(shop.m_items.GetCount(), 4u);
+        EXPECT_NE(shop.GetCatalogueCrc(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(dir + "/sdl.dat"));
+        // Too short for the flag: thrown to the socket, which drops it.
+        CInPacket cut = Incoming(CSendPacket(86));
+        EXPECT_THROW(bar->OnPacket(86, cut), ZException);
+        EXPECT_EQ(shop.m_items.GetCount(), 4u);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(mainbar_Bar, Message89IsIgnoredWhileTheItemListIsNotReady)

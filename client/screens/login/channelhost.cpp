@@ -11,6 +11,7 @@
 #include "client/core/app/soundman.h"
 #include "client/core/app/timeutil.h"
 #include "client/data/managers/clubmanager.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/lobbyentry.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/serverdata.h"
@@ -105,10 +106,13 @@ void CClientChannelHost::ReadWorldCupData(CInPacket& in)
 {
     CWorldCupRewardInfo* reward = CWorldCupRewardInfo::GetInstance();
     ReadWorldCupStatus(in, *reward);
-    OBWorldCupPVPHistory::ReadList(in, CWorldCupPVPHistories::GetInstance()->m_list);
     CWorldCupTeamData* teams = CWorldCupTeamData::GetInstance();
     teams->m_reward = reward;
+    OBWorldCupPVPHistory::ReadList(in, CWorldCupPVPHistories::GetInstance()->m_list);
     ReadWorldCupPveSeason(*teams, in);
+    // The user data read before this section holds the league context.
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    RestoreWorldcupPveSeason(*teams, league ? league->GetCsn() : 0);
 }
 
 void CClientChannelHost::ReadSuperTournamentHistories(CInPacket& in)

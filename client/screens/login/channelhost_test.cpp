@@ -245,6 +245,11 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         ASSERT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetCount(), 1);
         EXPECT_EQ(CWorldCupPVPHistories::GetInstance()->m_list.GetHeadPosition()->a, 2001u);
         EXPECT_EQ(CWorldCupRewardInfo::GetInstance()->m_status.values[2], 2);
+        // The PvE season restored under the league context's account number
+        // (this user's season holds no rounds yet).
+        EXPECT_EQ(log.Count("[RestoreWorldcupPveSeason] pCupRoundSchedule null [iRound:0] csn:" +
+                            std::to_string(league->GetContext()->GetCsn())),
+                  1);
         ASSERT_EQ(OBSuperTournamentHistories::GetInstance()->m_list.GetCount(), 1);
         EXPECT_EQ(OBSuperTournamentHistories::GetInstance()->GetLatestValue(), 1u) << "the quarter-final";
         SLeagueNewsBoard* board = SLeagueNewsBoard::GetInstance();
