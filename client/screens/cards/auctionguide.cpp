@@ -12,6 +12,7 @@
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/cards/cardauction.h"
 #include "client/screens/cards/cardopendialog.h"
+#include "client/screens/cards/rowbackground.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/ui/common/cardplayer.h"
 #include "client/ui/common/popupmenu.h"
@@ -33,8 +34,6 @@ constexpr char16_t kHelpText[] = u"검색을 원하는 선수를 선택 후(최�
 constexpr char16_t kMinimumText[] = u"%d ▲";
 constexpr char16_t kRowMenuTitle[] = u"유니폼카드";
 constexpr char16_t kRowMenuSearch[] = u"바로 검색";
-constexpr char16_t kLegendaryRow[] = u"cardauction\\_list_bg_legendary.tga";
-constexpr char16_t kWorldElevenRow[] = u"cardauction\\_list_bg_orbaworld11.tga";
 constexpr std::int32_t kMinimums[] = {120, 115, 110, 105, 100};
 constexpr int kWorldElevenFeature = 47;
 
@@ -79,13 +78,6 @@ void ShowAt(CPane* parent, int child, bool show)
     if (CPane* p = parent ? parent->GetChildByIndex(child) : nullptr)
         p->Show(show ? 1 : 0, 0);
 }
-std::u16string Padded(long long n)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%010lld", n + 1000000000LL);
-    return std::u16string(buf, buf + std::char_traits<char>::length(buf));
-}
-
 PCardAuction* MarketOf(CPane* pane)
 {
     for (CPane* p = pane ? pane->GetParent() : nullptr; p; p = p->GetParent())
@@ -235,43 +227,6 @@ bool CGuideResult::CollectTeams(std::int32_t rosterType, std::int32_t league, st
     return true;
 }
 
-// ---------------------------------------------------------------- sorting
-
-void SortGuideRows(std::vector<std::int32_t>& ids, SGuideSort const& sort, GuideSortKey key)
-{
-    if (sort.column < 1 || sort.column > 5 || !key)
-        return;
-    std::vector<std::pair<std::u16string, std::int32_t>> keyed;
-    keyed.reserve(ids.size());
-    for (std::int32_t id : ids)
-        keyed.emplace_back(key(id, sort.column), id);
-    std::stable_sort(keyed.begin(), keyed.end(), [&sort](auto const& a, auto const& b) {
-        return sort.descending ? b.first < a.first : a.first < b.first;
-    });
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        ids[i] = keyed[i].second;
-}
-
-std::u16string GuideSortKeyOf(std::int32_t id, int column)
-{
-    COBPermanentData const* data = Data();
-    OBPlayer const* p = data ? data->FindPlayer(id) : nullptr;
-    if (!p)
-        return u"";
-    OBPlayerVarAttrAndPosition const* record = data->FindTeamPlayer(id, 1);
-    switch (column) {
-    case 1: return Padded(record ? record->position : 99);
-    case 2: return U16(p->lastName);
-    case 3: return Padded(record ? SumPlayerStats(record->block, false) : 0);
-    case 4: return U16(data->GetTeamName(data->FindTeamOfPlayer(id, 1)));
-    case 5: {
-        OBCountry const* c = data->FindCountry(p->nationality);
-        return c ? U16(c->name) : u"";
-    }
-    default: return u"";
-    }
-}
-
 // ---------------------------------------------------------------- rows
 
 PCardAuctionGuideListitem::PCardAuctionGuideListitem()
@@ -299,9 +254,8 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
         return;
     }
     if (auto* button = GetChild<CRawBtnCtrl>(0)) {
-        const std::u16string bg = p->playerClass == 3 ? kLegendaryRow : p->playerClass == 4 ? kWorldElevenRow : u"";
-        if (!bg.empty())
-            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(bg, kGuideRowText));
+        button->TStateMachine<BTN_STATE>::SetStateData(
+            BTN_STATE_NORMAL, new BTNSTATEDATA(SpecialRowBackground(*button, m_layoutImage, p->playerClass), kGuideRowText));
         // The pointed and pressed looks keep their pictures, in black.
         for (BTN_STATE state : {BTN_STATE(1), BTN_STATE(3)})
             if (BTNSTATEDATA const* old = button->BtnData(state))
@@ -429,7 +383,7 @@ void PCardAuctionGuideList::RefreshRows()
                 prev->Enable(m_page > 0 ? 1 : 0);
             if (CPane* next = pager->GetChildByIndex(1))
                 next->Enable(m_page < PageCount() - 1 ? 1 : 0);
-            SetText(pager, 2, F(u"%d/%d", m_page + 1, PageCount()));
+            SetText(pager, 2, PagerMarkup(m_page, PageCount()));
         }
 }
 
@@ -482,8 +436,7 @@ void PCardAuctionGuideView::ShowCard(std::int32_t player)
 
 void PCardAuctionGuideView::Show(std::vector<std::int32_t> ids)
 {
-    if (m_sort.column != 0)
-        SortGuideRows(ids, m_sort, &GuideSortKeyOf);
+    m_sort.Apply(ids, [](std::int32_t id, int column) { return GetChoosePlayerColumnKey(id, column); });
     if (PCardAuctionGuideList* list = List()) {
         list->SetRecords(ids);
         if (!m_cardShown && !ids.empty()) {
@@ -527,21 +480,10 @@ int PCardAuctionGuideView::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (source && GetChildByIndex(c) == source) {
             m_sort.Click(c);
             if (PCardAuctionGuideList* list = List()) {
-                std::vector<SCardAuctionGuideItem> records = list->Records();
-                std::vector<std::int32_t> ids;
-                for (auto const& r : records)
-                    ids.push_back(r.playerId);
-                SortGuideRows(ids, m_sort, &GuideSortKeyOf);
                 // The picks go with their players.
-                std::vector<SCardAuctionGuideItem> sorted;
-                for (std::int32_t pid : ids)
-                    for (auto& r : records)
-                        if (r.playerId == pid && r.playerId != -1) {
-                            sorted.push_back(r);
-                            r.playerId = -1;
-                            break;
-                        }
-                list->Records() = sorted;
+                m_sort.Apply(list->Records(), [](SCardAuctionGuideItem const& r, int column) {
+                    return GetChoosePlayerColumnKey(r.playerId, column);
+                });
                 list->SetPage(0);
             }
             return 1;
@@ -705,6 +647,10 @@ int PCardAuctionGuide::OnInitialUpdate()
     FillPositions();
     COBPermanentData const* data = Data();
     FillRosterTypes(GuideRosterTypes(data && data->Feature(kWorldElevenFeature)));
+    // The bar sits low on the screen: these lists always open upwards.
+    for (int c : {kLeague, kRosterType, kAttribute, kMinimum, kPosition})
+        if (CComboCtrl* combo = Combo(this, c))
+            combo->m_openDownward = false;
     if (auto* box = GetChild<CEditCtrl>(kNameBox)) {
         box->SetTextColor(kGuideHintColour);
         box->SetText(L(kGuideHint), 0);

@@ -6,12 +6,14 @@
 // page drives the filters and the searches.
 #include "client/data/static/records.h"
 #include "client/data/static/statblock.h"
+#include "client/screens/cards/choosesort.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,26 +126,6 @@ private:
     Index m_index;
 };
 
-// The guide's sort: column 1 position, 2 family name, 3 attribute total,
-// 4 team name, 5 country name. The same column again reverses the order.
-struct SGuideSort {
-    int column = 0;
-    bool descending = false;
-    // A click on a column: the new column ascending, the same one turned.
-    void Click(int c)
-    {
-        descending = c == column ? !descending : false;
-        column = c;
-    }
-};
-// The guide's rows in the sort's order (stable: equal keys keep their
-// order); keys of a player by column.
-using GuideSortKey = std::u16string (*)(std::int32_t id, int column);
-void SortGuideRows(std::vector<std::int32_t>& ids, SGuideSort const& sort, GuideSortKey key);
-// The program's keys: position code, family name, attribute total, team
-// and country name, the numbers zero-padded so that they compare as text.
-std::u16string GuideSortKeyOf(std::int32_t id, int column);
-
 // A result row: the player and whether the user picked him.
 struct SCardAuctionGuideItem : CTRLDATA {
     std::int32_t playerId = 0;
@@ -170,6 +152,7 @@ public:
 
 private:
     std::int32_t m_playerId = 0;
+    std::optional<std::u16string> m_layoutImage; // the button's own normal picture
 };
 
 // The result list: ten rows a page over the records.
@@ -216,13 +199,15 @@ public:
     void GetSelectedPlayers(std::vector<std::uint32_t>& out);
     int Mode() const { return m_result.Mode(); }
     PCardAuctionGuideList* List() { return GetChild<PCardAuctionGuideList>(kList); }
-    SGuideSort const& Sort() const { return m_sort; }
+    CChoosePlayerSort const& Sort() const { return m_sort; }
 
 private:
     void Show(std::vector<std::int32_t> ids);
     void ShowCard(std::int32_t player);
     CGuideResult m_result;
-    SGuideSort m_sort;
+    // The choose-player lists' sort: column 1 position, 2 family name, 3
+    // attribute total, 4 team name, 5 country name.
+    CChoosePlayerSort m_sort;
     int m_cardShown = 0;
 };
 

@@ -349,6 +349,46 @@ TEST_F(auctionsearch_Page, GuideRowsCarryTheLegendsTooltipAndTheLongPosition)
     EXPECT_NE(dynamic_cast<CFontCtrl*>(other->GetChildByIndex(4))->m_overrideColor, 0u);
 }
 
+// The guide's headers sort as the choose-player lists do: the first click
+// on a column descending, the next ascending; the picks go with their
+// players.
+TEST_F(auctionsearch_Page, GuideHeadersSortLikeTheChoosePlayerLists)
+{
+    auto data = MakeLegendAndOthers(501, {502, 503, 504, 505, 506});
+    const char16_t* surnames[] = {u"최", u"김", u"이", u"박", u"정", u"강"};
+    for (std::int32_t id = 501; id <= 506; ++id)
+        data->FindPlayer(id)->lastName = ZXStringW(surnames[id - 501]);
+    matches = {501, 502, 503, 504, 505, 506};
+    Type(u"박");
+    ASSERT_EQ(page->Tab(), kAuctionTabGuide);
+    auto* view = page->GetChild<PCardAuctionGuideView>(PCardAuction::kGuideView);
+    PCardAuctionGuideList* list = view->List();
+    ASSERT_TRUE(list->ToggleSelected(3));
+    const std::int32_t picked = list->Records()[3].playerId;
+    for (int column : {2}) {
+        std::vector<SSortKey> keys;
+        for (SCardAuctionGuideItem const& r : list->Records())
+            keys.push_back(GetChoosePlayerColumnKey(r.playerId, column));
+        ASSERT_TRUE(std::adjacent_find(keys.begin(), keys.end(), [](SSortKey const& a, SSortKey const& b) {
+                        return a < b || b < a;
+                    }) != keys.end())
+            << "column " << column << " gives the players different keys";
+        for (bool descending : {true, false}) {
+            CPaneMan::GetInstance()->RouteNotify(view->GetChildByIndex(column)->GetPaneID(), NK_BTN_CLICKED, nullptr,
+                                                 0);
+            std::vector<SCardAuctionGuideItem> const& rows = list->Records();
+            ASSERT_EQ(rows.size(), 6u);
+            for (std::size_t i = 1; i < rows.size(); ++i) {
+                const SSortKey a = GetChoosePlayerColumnKey(rows[i - 1].playerId, column),
+                               b = GetChoosePlayerColumnKey(rows[i].playerId, column);
+                EXPECT_FALSE(descending ? a < b : b < a) << "column " << column << " row " << i;
+            }
+            for (SCardAuctionGuideItem const& r : rows)
+                EXPECT_EQ(r.selected, r.playerId == picked ? 1 : 0);
+        }
+    }
+}
+
 // In the nation with code 1 the short position names take size 10.
 TEST_F(auctionsearch_Page, GuideRowsShortPositionsAreSmallerInChina)
 {
@@ -566,31 +606,6 @@ TEST(auctionsearch_Guide, FilterStaysUnderAFrameBesideABareScan)
     EXPECT_LT(filter, 160.0);
 }
 
-TEST(auctionsearch_Guide, SortTogglesAndAgreesWithStableSort)
-{
-    std::vector<std::int32_t> ids = {5, 3, 9, 1, 7, 2, 8};
-    auto key = [](std::int32_t id, int column) -> std::u16string {
-        return std::u16string(1, static_cast<char16_t>(u'a' + (column == 1 ? id % 3 : id % 2)));
-    };
-    SGuideSort sort;
-    sort.Click(1);
-    EXPECT_FALSE(sort.descending);
-    std::vector<std::int32_t> got = ids, want = ids;
-    SortGuideRows(got, sort, key);
-    std::stable_sort(want.begin(), want.end(), [&](std::int32_t a, std::int32_t b) { return key(a, 1) < key(b, 1); });
-    EXPECT_EQ(got, want);
-    sort.Click(1);
-    EXPECT_TRUE(sort.descending) << "the same column turns the order";
-    got = ids;
-    want = ids;
-    SortGuideRows(got, sort, key);
-    std::stable_sort(want.begin(), want.end(), [&](std::int32_t a, std::int32_t b) { return key(b, 1) < key(a, 1); });
-    EXPECT_EQ(got, want);
-    sort.Click(2);
-    EXPECT_FALSE(sort.descending) << "another column starts ascending";
-    EXPECT_EQ(sort.column, 2);
-}
-
 TEST(auctionsearch_Guide, PicksStopAtFive)
 {
     PCardAuctionGuideList list;
@@ -629,6 +644,21 @@ TEST_F(auctionsearch_Page, GuidePicksSearchTheAuctionAndResetClears)
     EXPECT_EQ(guide->GetMinimum(), -1);
     EXPECT_FALSE(guide->GetChildByIndex(PCardAuctionGuide::kMinimum)->IsEnabled());
     EXPECT_EQ(guide->GetChild<CEditCtrl>(PCardAuctionGuide::kNameBox)->GetText(), kGuideHint);
+    // The bar's lists open upwards, the team list where it fits.
+    for (int c : {PCardAuctionGuide::kLeague, PCardAuctionGuide::kRosterType, PCardAuctionGuide::kAttribute,
+                  PCardAuctionGuide::kMinimum, PCardAuctionGuide::kPosition, PCardAuctionGuide::kTeam})
+        EXPECT_EQ(dynamic_cast<CComboCtrl*>(guide->GetChildByIndex(c))->m_openDownward, c == PCardAuctionGuide::kTeam)
+            << c;
+    // The pager's text (plain here): none for one page.
+    CPane* pager = view->GetChildByIndex(PCardAuctionGuideView::kPager);
+    ASSERT_NE(pager, nullptr);
+    auto pagerText = [pager] { return pager->GetChild<CTxtCtrl>(2)->GetText(); };
+    EXPECT_EQ(pagerText(), u"");
+    std::vector<std::int32_t> many;
+    for (int i = 1; i <= 21; ++i)
+        many.push_back(i);
+    view->SetPlayers(many, 2);
+    EXPECT_EQ(pagerText(), u"1/3");
     // Nothing picked: nothing sent, the guide stays.
     const std::size_t before = sent.size();
     CPaneMan::GetInstance()->RouteNotify(guide->GetChildByIndex(PCardAuctionGuide::kSearchPicked)->GetPaneID(),

@@ -21,6 +21,7 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/login/safetylockpopup.h"
+#include "client/screens/cards/rowbackground.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/cardplayer.h"
@@ -83,8 +84,6 @@ constexpr char16_t kSaleEnded[] = u"경매가 종료되었습니다.";
 constexpr char16_t kSaleUnsold[] = u"유찰되었습니다.";
 constexpr char16_t kRowMenuTitle[] = u"유니폼카드";
 constexpr char16_t kRowMenuSearch[] = u"바로 검색";
-constexpr char16_t kLegendaryRow[] = u"cardauction\\_list_bg_legendary.tga";
-constexpr char16_t kWorldElevenRow[] = u"cardauction\\_list_bg_orbaworld11.tga";
 
 std::u16string U16(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 template <class... A>
@@ -516,11 +515,9 @@ void PCardAuctionListItem::SetRow(SAuctionRow const* row, int listMode, bool sel
     COBPermanentData* data = COBPermanentData::Published();
     OBPlayer* p = data ? data->FindPlayer(static_cast<std::int32_t>(r.playerId)) : nullptr;
     if (auto* button = GetChild<CRawBtnCtrl>(0)) {
-        const int kind = p ? p->playerClass : 0;
-        const std::u16string bg = kind == 3 ? kLegendaryRow : kind == 4 ? kWorldElevenRow : u"";
+        const std::u16string bg = SpecialRowBackground(*button, m_layoutImage, p ? p->playerClass : 0);
         BTNSTATEDATA const* old = button->BtnData(BTN_STATE_NORMAL);
-        if (!bg.empty())
-            button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(bg, old ? old->color : 0xFFFFFFFFu));
+        button->TStateMachine<BTN_STATE>::SetStateData(BTN_STATE_NORMAL, new BTNSTATEDATA(bg, old ? old->color : 0xFFFFFFFFu));
     }
     SetPaneText(GetChildByIndex(6), row->name);
     ShowChild(this, 6, true);
@@ -943,7 +940,9 @@ void PCardAuction::RebuildList(bool reset)
         out.position = position;
         return out;
     };
-    list->Clear();
+    // The guide tab hides the list and leaves its rows as they were.
+    if (tab != kAuctionTabGuide)
+        list->Clear();
     if (tab == kAuctionTabMyGoods || tab == kAuctionTabMyBids) {
         list->SetMode(tab == kAuctionTabMyGoods ? kAuctionListMyGoods : kAuctionListMyBids);
         for (AuctionCardItem const& r : tab == kAuctionTabMyGoods ? store->MyGoods() : store->MyBids())

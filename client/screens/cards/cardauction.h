@@ -126,6 +126,7 @@ private:
     SAuctionRow m_row;
     bool m_has = false;
     int m_mode = 0;
+    std::optional<std::u16string> m_layoutImage; // the button's own normal picture
 };
 
 // The list: its rows are its children; records in insertion order, a

@@ -586,6 +586,17 @@ TEST_F(cardauction_Page, ALegendsRowCarriesHisTooltipAndADoubleClickOpensTheGrap
     EXPECT_EQ(list->OnChildDblClicked(CPaneID::Make({0, 0}).get(), 0), 1);
     EXPECT_NE(pm->GetRoot()->GetNthDescendant<CPlayerDetailHistoryDialog>(0, true), nullptr)
         << "a legend's graph is the history form";
+
+    // Rows are recycled: the legend's background leaves the row with him.
+    auto normal = [](CPane* r) { return r->GetChild<CRawBtnCtrl>(0)->BtnData(BTN_STATE_NORMAL)->path; };
+    EXPECT_EQ(normal(row), u"cardauction\\_list_bg_legendary.tga");
+    const std::u16string layout = normal(plain);
+    ASSERT_NE(layout, normal(row));
+    GiveList(kAuctionMyGoods, {Item(42, 3102)});
+    page->SelectTab(kAuctionTabMyGoods);
+    ASSERT_NE(row->Row(), nullptr);
+    ASSERT_EQ(row->Row()->item.playerId, 3102u);
+    EXPECT_EQ(normal(row), layout);
 }
 
 TEST_F(cardauction_Page, ABidIsCheckedAskedSentAndAnswered)
@@ -1015,4 +1026,56 @@ TEST_F(cardauction_Page, TheCollectAllDialogOnTheSampleLayout)
         EXPECT_EQ(dialog->GetParent(), nullptr) << "the confirm button closes it";
     }
     SetCollectAllNames({});
+}
+
+TEST_F(cardauction_Page, ThePagerFollowsTheListAndARebuildKeepsTheSelectedPlace)
+{
+    Open();
+    std::vector<AuctionCardItem> goods;
+    for (int i = 1; i <= 21; ++i)
+        goods.push_back(Running(i));
+    GiveList(kAuctionMyGoods, goods);
+    page->SelectTab(kAuctionTabMyGoods);
+    PCardAuctionList* list = page->List();
+    CPane* pager = page->View()->GetChildByIndex(PCardAuctionView::kPager);
+    ASSERT_NE(pager, nullptr);
+    auto text = [pager] { return pager->GetChild<CTxtCtrl>(2)->GetText(); };
+    auto enabled = [pager](int child) { return pager->GetChildByIndex(child)->IsEnabled() != 0; };
+    ASSERT_EQ(list->RowsPerPage(), 10);
+    EXPECT_EQ(list->PageCount(), 3);
+    EXPECT_EQ(text(), u"1/3");
+    EXPECT_FALSE(enabled(0));
+    EXPECT_TRUE(enabled(1));
+    Click(pager, 1);
+    Click(pager, 1);
+    EXPECT_EQ(list->GetPage(), 2);
+    EXPECT_EQ(text(), u"3/3");
+    EXPECT_TRUE(enabled(0));
+    EXPECT_FALSE(enabled(1));
+
+    // A result that changes the list selects the remembered place again and
+    // shows its page, whichever record stands there now.
+    SelectRow(13);
+    std::reverse(goods.begin(), goods.end());
+    GiveList(kAuctionMyGoods, goods);
+    EXPECT_EQ(list->Selected(), 13);
+    EXPECT_EQ(list->GetPage(), 1);
+    ASSERT_NE(list->GetSelected(), nullptr);
+    EXPECT_EQ(list->GetSelected()->item.auctionId, 8);
+    // The guide tab leaves the rows alone; a list tab starts unselected on
+    // its first page.
+    page->SelectTab(kAuctionTabGuide);
+    GiveList(kAuctionMyGoods, {Running(40)});
+    EXPECT_EQ(list->Count(), 21);
+    page->SelectTab(kAuctionTabMyGoods);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Selected(), -1);
+    EXPECT_EQ(list->GetPage(), 0);
+
+    goods.resize(10);
+    GiveList(kAuctionMyGoods, goods);
+    EXPECT_EQ(list->PageCount(), 1);
+    EXPECT_EQ(text(), u"");
+    EXPECT_FALSE(enabled(0));
+    EXPECT_FALSE(enabled(1));
 }

@@ -25,6 +25,7 @@
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
+#include "client/screens/cards/rowbackground.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/dialogrequests.h"
@@ -83,8 +84,6 @@ constexpr int kMaxRentedPlayers = 3;
 // button, so it could never be answered yes).
 constexpr int kYesNoBox = 3;
 constexpr char16_t kBingoTip[] = u"빙고카드에 등록된 유니폼 카드 입니다.";
-constexpr char16_t kLegendaryBackground[] = u"cardauction\\_list_bg_legendary.tga";
-constexpr char16_t kWorldElevenBackground[] = u"cardauction\\_list_bg_orbaworld11.tga";
 constexpr char16_t kAskConvert[] = u"카드를 선수로 바꿔 내 팀에 합류 시키시겠습니까?";
 constexpr char16_t kMenuTitle[] = u"유니폼카드";
 constexpr char16_t kMenuSearch[] = u"경매시장에서 검색";
@@ -394,17 +393,11 @@ void PCardListitem::PaintMainButton(std::uint32_t colour, std::int32_t playerCla
     auto* button = GetChild<CRawBtnCtrl>(kRowButton);
     if (!button)
         return;
-    if (!m_normalImage) {
-        BTNSTATEDATA const* own = button->BtnData(BTN_STATE_NORMAL);
-        m_normalImage = own ? own->path : u"";
-    }
+    const std::u16string normal = SpecialRowBackground(*button, m_normalImage, playerClass);
     for (BTN_STATE state : {BTN_STATE_ROLLOVER, BTN_STATE_PRESSED}) {
         BTNSTATEDATA const* old = button->BtnData(state);
         button->TStateMachine<BTN_STATE>::SetStateData(state, new BTNSTATEDATA(old ? old->path : u"", colour));
     }
-    const std::u16string normal = playerClass == 3   ? kLegendaryBackground
-                                  : playerClass == 4 ? kWorldElevenBackground
-                                                     : *m_normalImage;
     // The special backgrounds keep black text whatever the row colour.
     button->TStateMachine<BTN_STATE>::SetStateData(
         BTN_STATE_NORMAL, new BTNSTATEDATA(normal, playerClass == 3 || playerClass == 4 ? kCardRowBlack : colour));

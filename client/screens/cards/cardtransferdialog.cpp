@@ -434,8 +434,14 @@ PCardTransfer::PCardTransfer(SCardTransferResult& result) : Base(kCardTransferLa
 
 int PCardTransfer::OnInitialUpdate()
 {
+    // The transfer view shows the account's managers for a card move.
+    auto* view = GetChild<PTransferView>(kCardTransferView);
+    if (view)
+        view->SetTab(kTransferTabCards);
     SetText(GetChildByIndex(kCardTransferCardsNote), Format(kCardsNote));
     SetText(GetChildByIndex(kCardTransferViewNote), Format(kViewNote));
+    if (view)
+        view->SetTab(kTransferTabCards);
     LogInfo("[PCardTransfer] shown");
     return Base::OnInitialUpdate();
 }

@@ -330,6 +330,12 @@ TEST_F(cardtransfer_DialogPanes, TheCardRowsShowThePoolAndTheirBlocks)
     host.cards = {Card(1, 10, 501, 0), Card(2, 10, 502, 4, true), Card(3, 10, 503, 2, false, 5), Card(4, 10, 777)};
     Open();
     ASSERT_NE(Cards(), nullptr);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->Tab(), kTransferTabCards);
+    CPane* tabs = View()->GetChildByIndex(kTransferViewTabs);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(dynamic_cast<CRawBtnCtrl*>(tabs->GetChildByIndex(0))->GetCheck(), 1) << "the card mode's tab";
+    EXPECT_EQ(dynamic_cast<CRawBtnCtrl*>(tabs->GetChildByIndex(1))->GetCheck(), 0);
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(dialog->GetChildByIndex(kCardTransferCardsNote))->GetText(),
               u"같은 계정 내 다른 감독으로 이동 시킬 카드를 선택해 주세요.\n"
               u"(잠긴 카드는 선택 할 수 없습니다. 잠금을 해제해 주세요.)");

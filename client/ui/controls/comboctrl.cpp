@@ -103,7 +103,8 @@ void CComboCtrl::ToggleDropList()
         CloseMainList(this);
     } else {
         PANERECT r = m_rect;
-        CreateMainList(this, r.bottom - r.top, m_rolldownHeight, m_selection, m_items, DisplayFont(), true, m_capture);
+        CreateMainList(this, r.bottom - r.top, m_rolldownHeight, m_selection, m_items, DisplayFont(), m_openDownward,
+                       m_capture);
     }
     PlayCtrlEffect(SOUND_ROW_SELECT);
 }

@@ -50,6 +50,9 @@ public:
     std::vector<DropRow> const& Items() const { return m_items; }
 
     bool m_capture = true;
+    // Set: the drop list opens below the control when it fits there, else
+    // above it; cleared: always above.
+    bool m_openDownward = true;
 
 private:
     SDropListFont DisplayFont();

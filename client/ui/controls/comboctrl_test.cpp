@@ -125,6 +125,13 @@ TEST_F(DropTest, ComboNearTheBottomOpensAbove)
     high->ToggleDropList();
     ASSERT_NE(FindMainList(high, true), nullptr);
     EXPECT_EQ(FindMainList(high, true)->GetRect().top, 20);
+    // Without the open-downward flag the list opens above wherever it fits.
+    CComboCtrl* upwards = Combo(100);
+    upwards->m_openDownward = false;
+    upwards->AddItem(u"a", 0, 0, 0, {});
+    upwards->ToggleDropList();
+    ASSERT_NE(FindMainList(upwards, true), nullptr);
+    EXPECT_LT(FindMainList(upwards, true)->GetRect().top, 0);
 }
 
 TEST_F(DropTest, ClickingAnOpenComboClosesItWithoutSelecting)
