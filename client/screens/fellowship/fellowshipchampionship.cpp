@@ -300,6 +300,12 @@ void PFellowshipChampionship::Enter()
         host.ShowMessage(LobbyText(u"원정대 경기에 입장할 수 없는 등급입니다."), 1);
         return;
     }
+    // Without the own team record there is no line-up to check: the click
+    // does nothing.
+    if (!host.HasOwnTeamRecord()) {
+        LogInfo("[PFellowshipChampionship] no own team record: entry ignored");
+        return;
+    }
     if (!host.SquadPassesForMatch()) {
         if (host.IsFeatureOn(kFellowshipQuickStartFeature))
             host.RunQuickStartPopup(0);

@@ -345,6 +345,35 @@ TEST_F(FellowshipChampionshipSuite, TheFrameShowsTheRegionButtonWhileNoRegionIsC
     EXPECT_NE(ChildText(sel, PFellowshipChampionshipSel::kTitle).find(u"유럽 1"), std::u16string::npos);
 }
 
+TEST_F(FellowshipChampionshipSuite, TheEnterButtonChecksTheTeamRecordAndTheLineUpInTurn)
+{
+    CFellowship* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->SetViewKind(kFellowshipViewOwn, false);
+    CFellowshipClient::GetInstance()->SetSelectedRegion(0, FellowshipReplyUi());
+    auto* frame = screen->GetChild<PFellowshipChampionship>(CFellowship::kChampionship);
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateAll();
+    ASSERT_TRUE(frame->GetChildByIndex(PFellowshipChampionship::kEnter)->IsVisible());
+    // No own team record: nothing, not even the line-up refusal.
+    host.ownTeam = false;
+    host.squadOk = false;
+    const std::size_t boxes = host.boxes.size(), opened = host.opened.size();
+    frame->Enter();
+    EXPECT_EQ(host.boxes.size(), boxes);
+    EXPECT_EQ(host.opened.size(), opened);
+    // With the record, a failing line-up: the refusal, or with switch 38 the
+    // quick-start popup in its mode 0.
+    host.ownTeam = true;
+    frame->Enter();
+    ASSERT_EQ(host.boxes.size(), boxes + 1);
+    EXPECT_EQ(host.boxes.back(), u"선수가 부족하여 원정대 경기에 입장할 수 없습니다.");
+    host.features[kFellowshipQuickStartFeature] = 1;
+    frame->Enter();
+    ASSERT_EQ(host.opened.size(), opened + 1);
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
+}
+
 TEST_F(FellowshipChampionshipSuite, TheRegionChoiceAsksAndARefusalGivesTheScreenBack)
 {
     ASSERT_NE(Open(), nullptr);

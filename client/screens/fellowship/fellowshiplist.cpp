@@ -17,6 +17,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -43,12 +44,14 @@ SSortKey FlNumberKey(std::uint32_t n) { return SSortKey(static_cast<std::int32_t
 
 SYSTEMTIME FlNow() { return LobbyHost().ServerTime(); }
 
-// The name cell: the shout's marker and tooltip, or the name alone.
+// The name cell: the shout's marker and tooltip, or the name alone. Row
+// panes are bound again to other records as the list pages, so a cell
+// without the shout loses a tooltip an earlier record gave it.
 void FlNameCell(CPane* cell, const std::u16string& name, std::uint32_t buff)
 {
     SetPaneText(cell, FellowshipNameWithBuff(name, buff));
-    if (cell && buff == Fellowship::kShoutBuffCode)
-        cell->SetTooltipText(LobbyText(kFlBuffTooltip));
+    if (cell)
+        cell->SetTooltipText(buff == Fellowship::kShoutBuffCode ? LobbyText(kFlBuffTooltip) : std::u16string());
 }
 
 void FlStatus(CPane* frame, int child, const std::u16string& text) { SetPaneText(frame->GetChildByIndex(child), text); }
@@ -302,10 +305,10 @@ int PFellowshipRowBase::OnChildRClicked(CPaneID* id, std::intptr_t param)
     std::vector<std::u16string> entries;
     if (static_cast<std::int32_t>(fellowshipId) > 0)
         entries.push_back(LobbyText(u"원정대 정보"));
-    const PANERECT r = GetRect();
     LogInfo("[PFellowshipList] menu of fellowship %u: %zu entries", fellowshipId, entries.size());
-    const int chosen =
-        CPopupMenu::Popup(this, (r.right - r.left) / 3, (r.bottom - r.top) / 2, 0, EscapeMarkupText(name), entries, -1);
+    // At the last mouse position over the row.
+    const int chosen = CPopupMenu::Popup(this, std::max(MouseX(), 0), std::max(MouseY(), 0), 0, EscapeMarkupText(name),
+                                         entries, -1);
     if (chosen == 0 && !entries.empty())
         OpenInformation();
     return 1;

@@ -291,6 +291,23 @@ TEST_F(fellowship_Popups, TheRegionRankingAsksOnceWhileARequestIsInFlight)
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(FpText(rows->GetChildByIndex(0), 1), u"1");
     EXPECT_EQ(FpText(rows->GetChildByIndex(13), 1), u"14");
+    {
+        // A row pane bound again after a shout-buff record loses its tooltip.
+        auto* row = dynamic_cast<PFellowshipRegionRankListItem*>(rows->GetChildByIndex(0));
+        ASSERT_NE(row, nullptr);
+        SFellowshipRegionRankListItem buffed;
+        buffed.fellowshipId = 68401;
+        buffed.name = u"함성";
+        buffed.buffItem = Fellowship::kShoutBuffCode;
+        SFellowshipRegionRankListItem plain = buffed;
+        plain.buffItem = 0;
+        row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&buffed)));
+        EXPECT_EQ(row->GetChildByIndex(2)->GetTooltipText(), u"원정대의 함성 LP 50% 혜택 적용 중");
+        row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&plain)));
+        EXPECT_EQ(row->GetChildByIndex(2)->GetTooltipText(), u"");
+        EXPECT_EQ(FpText(row, 2), u"함성");
+        ranking->RequestPage(0, 0);
+    }
     EXPECT_FALSE(ranking->GetChildByIndex(PFellowshipRegionRank::kPager)->GetChildByIndex(0)->IsEnabled());
     // Next twice before the answer: one query; the second page shows empty.
     const int asked = Sent(157);

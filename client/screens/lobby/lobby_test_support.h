@@ -84,6 +84,7 @@ public:
     int CheckPendingInvites(int) override { return invites; }
     int CheckExpiringContracts(CPane*) override { return contracts; }
     bool SquadPassesForMatch() override { return squadOk; }
+    bool HasOwnTeamRecord() override { return ownTeam; }
     int ServerKind() override { return serverKind; }
     int ChannelKind() override { return channelKind; }
     bool ShowMessage(std::u16string const& text, int kind) override
@@ -114,7 +115,7 @@ public:
     SYSTEMTIME shopDate {};
     DWORD ms = 100000;
     bool inLobby = true, league = true, club = false, pcRoom = false, rewardRunning = false, worldCupSingle = false,
-         goalkeeper = true, squadOk = true;
+         goalkeeper = true, squadOk = true, ownTeam = true;
     std::int32_t teamId = 20, experience = 250;
     std::uint32_t lp = 1234567, gp = 5000, version = 0, teamPoints = 0;
     std::uint16_t stars = 7;

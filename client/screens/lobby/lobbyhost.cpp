@@ -264,6 +264,11 @@ int ILobbyHost::CheckPendingInvites(int kind)
 }
 int ILobbyHost::CheckExpiringContracts(CPane* screen) { return ::CheckExpiringContracts(screen); }
 bool ILobbyHost::SquadPassesForMatch() { return QuickStartCheckSquad(0) == 1; }
+bool ILobbyHost::HasOwnTeamRecord()
+{
+    SQuickStartWorld const& w = QuickStartWorld();
+    return w.team && w.team() != nullptr;
+}
 int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }

@@ -85,6 +85,9 @@ public:
     // cannot).
     virtual int CheckExpiringContracts(CPane* screen);
     virtual bool SquadPassesForMatch();
+    // The game context holds the own team record (made from the league
+    // team when it held none).
+    virtual bool HasOwnTeamRecord();
     virtual int RunQuickStartPopup(int mode);
     virtual bool CoopPenaltyCheck();
     virtual bool SuperTournamentJoined();
