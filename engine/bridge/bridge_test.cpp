@@ -981,17 +981,30 @@ TEST(MatchRun, NoRunWhileTheEngineIsBusy)
 TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
 {
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
-    const char* paths[] = {"", "no/such/file.rep", "../../etc/passwd"};
+    // A file that is there but holds an older highlight version is no
+    // saved highlight either.
+    {
+        std::string old(kGuiHighlightHeaderBytes + 4, '\0');
+        const std::uint32_t magic = kGuiHighlightMagic;
+        std::memcpy(old.data(), &magic, 4);
+        old[4] = char(kGuiHighlightVersion - 1);
+        std::ofstream("replay_old_version.rep", std::ios::binary) << old;
+    }
+    const char* paths[] = {"", "no/such/file.rep", "../../etc/passwd", "replay_old_version.rep"};
     for (const char* path : paths) {
         auto m = NewRecord();
         m->mGameSettings.bLoadHighlightsReplay = 1;
+        m->status = 42;
+        m->mGameSettings.bSaveHighlightsMovie = 0;
         Tarn::SetText(m->mGameSettings.replayFilePath, path);
         EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
         EXPECT_EQ(m->mGameSetup.userCount, 1);
         ASSERT_TRUE(match->PrepareMatch());
         EXPECT_EQ(match->RunMatch(), 1) << path;
+        EXPECT_EQ(m->status, 42) << path << ": no match was started";
         match->Uninitialize();
     }
+    std::filesystem::remove("replay_old_version.rep");
 }
 
 // A match of game type 1 is simulated, never drawn. With the quick-result

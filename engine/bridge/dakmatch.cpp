@@ -585,10 +585,8 @@ bool DakMatchFactory::RunBody()
     Tarn::CParMatch& m = *m_record;
     Tarn::SGameSettings& gs = m.mGameSettings;
     if (gs.bLoadHighlightsReplay) {
-        if (!IsSafeRecordPath(gs.replayFilePath, sizeof gs.replayFilePath))
-            return false;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(gs.replayFilePath, ec))
+        // A saved highlight (its magic and version), not merely a file.
+        if (!IsSafeRecordPath(gs.replayFilePath, sizeof gs.replayFilePath) || !IsHighlightsFile(gs.replayFilePath))
             return false;
         if (gs.bSaveHighlightsMovie && !IsSafeRecordPath(gs.movieFilePath, sizeof gs.movieFilePath))
             return false;
