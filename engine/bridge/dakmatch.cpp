@@ -613,6 +613,8 @@ bool DakMatchFactory::RunBody()
         return false;
 
     factory.StartMatchDisplay();
+    // The HUD chat's quick-chat phrases, fitted to its lines.
+    MPPS::TheSessionChat().PrepareQuickChatTexts(m);
     m.eState = 6;
     ApplyMatchTeams(m);
     TheMatchEventQueue().Clear();

@@ -11,6 +11,7 @@
 #include "engine/bridge/net/packets.h"
 #include "engine/bridge/net/peersession.h"
 #include "engine/hud/elements/hudmanager.h"
+#include "engine/interface/parmatch.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/platform/sys/print.h"
 #include "engine/main/inputfetcher.h"
@@ -29,6 +30,12 @@ namespace {
 constexpr std::uint32_t kTypeChat = SoccerNet::FourCC("chat");
 constexpr std::int32_t kLineFitPixels = 200;
 constexpr std::size_t kQuickChatChars = 63;
+// The quick-chat phrases are fitted in the chat font at the screen's height
+// / 640 x 10 points, within height / 640 x 200 pixels less the local name's
+// width and a 16-pixel gap.
+constexpr std::int32_t kChatFont = 1;
+constexpr float kPhrasePoints = 10.0f, kPhraseFitPixels = 200.0f, kPhraseReferenceHeight = 640.0f;
+constexpr std::int32_t kPhraseNameGap = 16;
 
 // Where the word check's routine posts an approved line: it runs on the
 // callbacks wrapper's worker and has no context of its own.
@@ -139,14 +146,6 @@ void SessionChat::CreateChat() {
     const std::string name(p.user.name, strnlen(p.user.name, sizeof p.user.name));
     m_manager->AddRecipient(name.c_str(), p.connectionId, p.user.sideAssignment);
   }
-  // The phrases from the record's users, by the slot a phrase packet names:
-  // the client writes every user's phrases at the match's set-up, after the
-  // peers it added took their copies of the users.
-  for (std::int32_t u = 0; u < 4; ++u)
-    for (std::int32_t n = 0; n < 10; ++n) {
-      const char* macro = record->users[u].chatMacros[n];
-      SetQuickChatText(u, n, std::string(macro, strnlen(macro, 128)).c_str());
-    }
   m_chatEnabled = record->mGameSetup.enableChatSystem != 0 && !m_session.IsLocalSpectator();
   m_manager->SetChatEnabled(m_chatEnabled);
   PRINT_printf(PRINT_SYSTEM, "CHAT: made with %d recipients, %s\n", int(m_manager->RecipientCount()),
@@ -169,6 +168,8 @@ void SessionChat::ReceiveChat() {
 }
 
 void SessionChat::DestroyChat() {
+  // The match's phrases end with it.
+  m_quick = ChatSystem::QuickChatTable{};
   if (!m_manager) return;
   m_manager->Shutdown();
   m_manager.reset();
@@ -181,14 +182,53 @@ void SessionChat::ShowChat(bool on) {
 }
 
 void SessionChat::SetQuickChatText(std::int32_t userIndex, std::int32_t phraseIndex, const char* text) {
+  StoreQuickChatText(userIndex, phraseIndex, platform::Utf8ToUtf16(text ? text : ""));
+}
+
+void SessionChat::StoreQuickChatText(std::int32_t userIndex, std::int32_t phraseIndex, std::u16string wide) {
   if (userIndex < 0 || userIndex > 3 || phraseIndex < 0 || phraseIndex > 9) return;
-  std::u16string wide = platform::Utf8ToUtf16(text ? text : "");
   if (wide.size() > kQuickChatChars) {
     std::size_t n = kQuickChatChars;
     if (wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) --n;
     wide.resize(n);
   }
   m_quick.text[userIndex][phraseIndex] = wide;
+}
+
+void SessionChat::PrepareQuickChatTexts(Tarn::CParMatch& record) {
+  // Before the HUD's first frame its screen box is unset; its height is
+  // always the virtual screen's.
+  float height = float(ScreenHeight());
+  if (height <= 0.0f) height = HudVirtualHeight;
+  const float scale = height / kPhraseReferenceHeight;
+  const std::int32_t points = std::int32_t(scale * kPhrasePoints);
+  auto width = [&](const std::u16string& text) {
+    std::int32_t w = 0, h = 0;
+    if (!text.empty()) m_services.measure(kChatFont, text.c_str(), points, &w, &h);
+    return w;
+  };
+  std::int32_t nameWidth = kPhraseNameGap;
+  const std::int32_t local = record.mGameSetup.localUserIndex;
+  if (local >= 0 && local < 6) {
+    const char* name = record.users[local].name;
+    nameWidth += width(platform::Utf8ToUtf16(std::string(name, strnlen(name, sizeof record.users[local].name))));
+  }
+  const float fit = scale * kPhraseFitPixels - float(nameWidth);
+  for (std::int32_t u = 0; u < 4; ++u)
+    for (std::int32_t n = 0; n < 10; ++n) {
+      char* macro = record.users[u].chatMacros[n];
+      macro[sizeof record.users[u].chatMacros[n] - 1] = '\0';
+      const std::string_view text(macro);
+      if (platform::FirstIllFormedUtf8(text) != std::string_view::npos) continue;
+      std::u16string wide = platform::Utf8ToUtf16(text);
+      while (!wide.empty() && float(width(wide)) > fit) {
+        // A character at a time: a surrogate pair goes whole.
+        const bool pair = wide.size() >= 2 && wide.back() >= 0xDC00 && wide.back() <= 0xDFFF &&
+                          wide[wide.size() - 2] >= 0xD800 && wide[wide.size() - 2] <= 0xDBFF;
+        wide.resize(wide.size() - (pair ? 2 : 1));
+      }
+      StoreQuickChatText(u, n, std::move(wide));
+    }
 }
 
 void SessionChat::AddChatLine(const char* text, std::int32_t colour) {

@@ -15,6 +15,9 @@
 namespace SoccerNet {
 class Interface;
 }
+namespace Tarn {
+struct CParMatch;
+}
 
 namespace MPPS {
 
@@ -54,6 +57,11 @@ class SessionChat final : public ChatSystem::IChatInterface, public ChatSystem::
   // pause's end show it again.
   void ShowChat(bool on);
   void SetQuickChatText(std::int32_t userIndex, std::int32_t phraseIndex, const char* text);
+  // The match's quick-chat phrases, before its loop: each phrase of the
+  // record's users 0 to 3 that is well-formed UTF-8, shortened from its end
+  // until it fits a chat line beside the local user's name (the chat font
+  // at the line size of the screen's height). Other phrases are left out.
+  void PrepareQuickChatTexts(Tarn::CParMatch& record);
   // A line under the local user's side (the factory's PostChatMessage).
   void AddChatLine(const char* text, std::int32_t colour);
   // A quick-chat key (phrase 1 to 10) of the local user.
@@ -85,6 +93,7 @@ class SessionChat final : public ChatSystem::IChatInterface, public ChatSystem::
 
  private:
   SoccerNet::Interface& Core();
+  void StoreQuickChatText(std::int32_t userIndex, std::int32_t phraseIndex, std::u16string wide);
   std::string LocalName() const;
 
   DakMppsImpl& m_session;

@@ -27,8 +27,11 @@ SessionChat::Services TestServices(Posted* posted) {
   s.displayWidth = [] { return 1600.5f; };
   s.displayHeight = [] { return 1200.0f; };
   s.window = [] { return static_cast<HWND>(nullptr); };
+  // Half the point size a character, an "i" a ninth of that.
   s.measure = [](std::int32_t, const char16_t* text, std::int32_t size, std::int32_t* w, std::int32_t* h) {
-    *w = std::int32_t(std::u16string(text).size()) * size / 2;
+    std::int32_t ninths = 0;
+    for (const char16_t* c = text; *c; ++c) ninths += *c == u'i' ? 1 : 9;
+    *w = ninths * size / 18;
     *h = size;
   };
   s.fillRect = [](std::uint32_t, float, float, float, float) {};
@@ -87,6 +90,9 @@ struct SessionChatTest : ::testing::Test {
     }
     a = std::make_unique<SessionChat>(*pair.a.session, TestServices(&postedA));
     b = std::make_unique<SessionChat>(*pair.b.session, TestServices(&postedB));
+    // The match factory fits the phrases before the match's loop.
+    a->PrepareQuickChatTexts(*pair.ra);
+    b->PrepareQuickChatTexts(*pair.rb);
     a->Install();  // B's chat is made below, on this thread
     ASSERT_TRUE(pair.Connect());
     ASSERT_TRUE(pair.Kickoff());
@@ -114,6 +120,7 @@ TEST_F(SessionChatTest, AHostLineReachesTheGuestAndAQuickPhraseComesBack) {
   EXPECT_EQ(m->RecipientAt(0).peerId, pair.a.session->Peer(1).connectionId);
   ChatLists::Get().Clear();
   a->DestroyChat();
+  a->PrepareQuickChatTexts(*pair.ra);
   a->CreateChat();
   EXPECT_EQ(Lines(0), (std::vector<std::u16string>{u"Score first", u"Then defend"}));
   m = a->Manager();
@@ -149,12 +156,16 @@ TEST_F(SessionChatTest, AHostLineReachesTheGuestAndAQuickPhraseComesBack) {
 }
 
 // The client writes every user's phrases into the record at the match's
-// set-up, after the peers were added: the phrases come from the record.
+// set-up, after the peers were added: the phrases come from the record,
+// read again for each match (the last match's end emptied them).
 TEST_F(SessionChatTest, QuickPhrasesComeFromTheRecordsUsers) {
   for (Tarn::CParMatch* m : {pair.ra.get(), pair.rb.get()}) std::strcpy(m->users[1].chatMacros[1], "Well played");
   a->DestroyChat();
-  a->CreateChat();
   b->DestroyChat();
+  EXPECT_FALSE(b->QuickChatReady(0)) << "the match's end empties the phrases";
+  a->PrepareQuickChatTexts(*pair.ra);
+  b->PrepareQuickChatTexts(*pair.rb);
+  a->CreateChat();
   b->CreateChat();
   ChatLists::Get().Clear();
   ASSERT_TRUE(b->QuickChatReady(1));
@@ -190,6 +201,37 @@ TEST_F(SessionChatTest, APauseHidesTheChatAndADisabledChatStillReceives) {
   ASSERT_TRUE(WaitForLines(pair, pair.b, 0, 2));
   EXPECT_EQ(Lines(0)[1], u"host: still there?");
   EXPECT_TRUE(b->Manager()->Box() && !b->Manager()->Box()->IsVisible());
+}
+
+// The phrases are fitted in chat font 1 at 1200 / 640 x 10 = 18 points
+// (9 pixels a character here, an "i" 1) within 1200 / 640 x 200 = 375
+// pixels less the local name's width and 16: for "guest" (45) 314 pixels,
+// 34 characters and 8 "i".
+TEST_F(SessionChatTest, PhrasesAreCutToTheLineBesideTheLocalNameAndIllFormedOnesLeftOut) {
+  Tarn::CParMatch& r = *pair.rb;
+  auto& macros = r.users[1].chatMacros;
+  std::strcpy(macros[2], (std::string(34, 'x') + std::string(10, 'i')).c_str());
+  // A surrogate pair at the cut goes whole: 33 + 2 code units measure 315.
+  std::strcpy(macros[3], (std::string(33, 'y') + "\xF0\x9F\x98\x80").c_str());
+  std::strcpy(macros[4], "caf\xC3(");  // ill-formed: left out
+  std::memset(macros[5], 'z', sizeof macros[5]);  // no terminator
+  std::strcpy(r.users[3].chatMacros[0], std::string(34, 'w').c_str());
+  b->DestroyChat();
+  b->PrepareQuickChatTexts(r);
+  const ChatSystem::QuickChatTable& t = b->QuickTexts();
+  EXPECT_EQ(t.text[1][0], u"Good game");
+  EXPECT_EQ(t.text[1][2], std::u16string(34, u'x') + std::u16string(8, u'i'));
+  EXPECT_EQ(t.text[1][3], std::u16string(33, u'y'));
+  EXPECT_TRUE(t.text[1][4].empty());
+  EXPECT_EQ(macros[5][sizeof macros[5] - 1], '\0') << "the record's last byte is forced to 0";
+  EXPECT_EQ(t.text[1][5], std::u16string(34, u'z'));
+  EXPECT_EQ(t.text[3][0], std::u16string(34, u'w')) << "users 0 to 3, whatever the user count";
+  // The host's own name is shorter: 4 x 9 + 16 leaves 323 pixels, 35.
+  a->DestroyChat();
+  a->PrepareQuickChatTexts(*pair.ra);
+  std::strcpy(pair.ra->users[1].chatMacros[2], std::string(40, 'x').c_str());
+  a->PrepareQuickChatTexts(*pair.ra);
+  EXPECT_EQ(a->QuickTexts().text[1][2], std::u16string(35, u'x'));
 }
 
 TEST_F(SessionChatTest, TheLineFitsWhileNameAndTextMeasureUnder200Pixels) {
