@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bridge/support/support.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/input/controlmapping.h"
@@ -32,19 +33,24 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool StartsWithDigit(std::string_view line) { return !line.empty() && IsDigit(line[0]); }
 bool IsHeader(std::string_view line) { return !line.empty() && line[0] == '['; }
 
-// The text's lines, without their ends.
-std::vector<std::string_view> SplitLines(const char* text, std::size_t length) {
+// The text's lines without their ends, read one at a time into the
+// reader's 512-byte line buffer; empty lines are read over. A line that
+// did not fit the buffer keeps its whole length here, so that the limits
+// below refuse it rather than take its first 511 characters.
+std::vector<std::string> SplitLines(const char* text, std::size_t length) {
   const char* nul = static_cast<const char*>(std::memchr(text, 0, length));
   if (nul) length = static_cast<std::size_t>(nul - text);
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < length) {
-    std::size_t end = start;
-    while (end < length && text[end] != '\r' && text[end] != '\n') ++end;
-    lines.emplace_back(text + start, end - start);
-    if (end < length && text[end] == '\r') ++end;
-    if (end < length && text[end] == '\n') ++end;
-    start = end;
+  std::vector<std::string> lines;
+  ControllerConfigText reader{text, length, 0};
+  char line[kConfigLineBuffer];
+  while (reader.position < length) {
+    const std::size_t start = reader.position;
+    const std::size_t n = ReadTextLine(&reader, line);
+    if (n == 0) continue;
+    std::size_t whole = n;
+    if (n == kConfigLineBuffer - 1)
+      while (start + whole < length && text[start + whole] != '\r' && text[start + whole] != '\n') ++whole;
+    lines.emplace_back(whole > n ? std::string(text + start, whole) : std::string(line, n));
   }
   return lines;
 }
@@ -169,7 +175,8 @@ std::string LegacyPath() {
 }  // namespace
 
 bool ControllerConfig::Parse(const char* text, std::size_t length) {
-  const std::vector<std::string_view> lines = text ? SplitLines(text, length) : std::vector<std::string_view>{};
+  const std::vector<std::string> read = text ? SplitLines(text, length) : std::vector<std::string>{};
+  const std::vector<std::string_view> lines(read.begin(), read.end());
   const auto reject = [](const char* why) {
     PRINT_printf(PRINT_INPUT, "Input: controller configuration unusable: %s\n", why);
     return false;

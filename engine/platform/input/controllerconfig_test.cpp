@@ -171,6 +171,8 @@ TEST(controller_config, BadFilesAndBadSections) {
       {"malformed mapping", "PLATFORM=PC\r\n" + good + "[n|]\r\nDEADZONES=0.1\r\n1|1\r\n1|1|2\r\n1|1|2\r\nENDOFFILE\r\n", true, 1},
       {"trailing comma", "PLATFORM=PC\r\n" + good + "[n|]\r\nDEADZONES=0.1\r\n1|1|2,\r\n1|1|2\r\n1|1|2\r\nENDOFFILE\r\n", true, 1},
       {"a value beyond 32 bits", "PLATFORM=PC\r\n" + good + "[n|]\r\nDEADZONES=0.1\r\n1|1|2\r\n1|99999999999|2\r\n1|1|2\r\nENDOFFILE\r\n", true, 1},
+      // The reader reads over empty lines, wherever they stand.
+      {"empty lines inside a section", "PLATFORM=PC\r\n[Good|]\r\n\r\nDEADZONES=0.1\r\n\r\n1|1|2\r\n2|2|2\r\n\r\n\r\n3|3|2\r\nENDOFFILE\r\n", true, 1},
       {"lines ending in LF alone", "PLATFORM=PC\n[Good|]\nDEADZONES=0.1\n1|1|2\n2|2|2\n3|3|2\nENDOFFILE\n", true, 1},
       {"a zero byte ends the text", std::string("PLATFORM=PC\r\n") + good + std::string(1, '\0') + "ENDOFFILE\r\n", false, 0},
   };

@@ -2,6 +2,8 @@
 // animation and the ground quads.
 #include "engine/render/pitch/draw2d.h"
 
+#include "engine/bridge/support/support.h"
+
 #include "engine/platform/shape/glyph.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/device/view.h"
@@ -28,6 +30,7 @@ struct QueuedNarrow {
     char text[kTextQueueChars + 1];
     int x, y;
 };
+static_assert(kTextQueueChars == kWideText50);
 struct QueuedWide {
     char16_t text[kTextQueueChars + 1];
     std::uint32_t colour;
@@ -199,9 +202,9 @@ bool text_printWide(char16_t const* text, int x, int y, std::uint32_t colour)
     if (g_slot == 0 && g_queuing && NoFontLoaded()) {
         if (g_wide.size() >= kTextQueueEntries)
             return false;
+        // The 50-character field; the one after it stays the terminator.
         QueuedWide q{};
-        for (int i = 0; i < kTextQueueChars && text[i]; ++i)
-            q.text[i] = text[i];
+        CopyWideText50(q.text, text);
         q.colour = colour, q.x = x, q.y = y;
         g_wide.push_back(q);
         return true;
