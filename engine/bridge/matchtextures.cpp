@@ -1,6 +1,7 @@
 #include "engine/bridge/matchtextures.h"
 
 #include "engine/bridge/setupservices.h"
+#include "engine/platform/notice/onscreenmessage.h"
 #include "engine/render/textures/sprites.h"
 
 #include <cmath>
@@ -19,7 +20,6 @@ struct Table {
     std::unique_ptr<HudSprite> slots[kHudImageSlots];
     std::int32_t start[2] {};
     std::int32_t count[2] {};
-    HudMessagePlace message;
 } g_table;
 
 std::int32_t FramesOf(std::int32_t nameIndex)
@@ -239,8 +239,9 @@ void HudImages_Draw(std::int32_t a, std::int32_t g, float x, float y, std::uint3
         if (frame[11])
             Place(*frame[11], x + 55.0f, y + (h6 + B) - (float(frame[11]->height) + 8.0f), f);
         const float w5 = frame[5] ? float(frame[5]->width) : 0.0f;
-        g_table.message.x = g_imageHost->HudCentre() + (w5 + w6 * 4.0f) * 0.5f - 10.0f;
-        g_table.message.y = h1 * float(r) + 10.0f;
+        // The match flow's centred line (the help text) sits in the box.
+        OnScreenMessage::Instance().SetPosition(g_imageHost->HudCentre() + (w5 + w6 * 4.0f) * 0.5f - 10.0f,
+                                                h1 * float(r) + 10.0f);
         return;
     }
     if (a >= kHudOverlay1) {
@@ -276,11 +277,6 @@ std::int32_t HudImages_Count(std::int32_t group)
 HudSprite const* HudImages_Slot(std::int32_t slot)
 {
     return slot >= 0 && slot < kHudImageSlots ? g_table.slots[slot].get() : nullptr;
-}
-
-HudMessagePlace HudImages_MessagePlace()
-{
-    return g_table.message;
 }
 
 } // namespace GWC

@@ -61,10 +61,5 @@ void HudImages_Clear();
 std::int32_t HudImages_Start(std::int32_t group);
 std::int32_t HudImages_Count(std::int32_t group);
 HudSprite const* HudImages_Slot(std::int32_t slot);
-// Where the help box placed the on-screen message at its last drawing.
-struct HudMessagePlace {
-    float x = 0, y = 0;
-};
-HudMessagePlace HudImages_MessagePlace();
 
 } // namespace GWC

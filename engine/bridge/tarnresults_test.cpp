@@ -7,6 +7,7 @@
 #include "engine/bridge/matchtextures.h"
 #include "engine/bridge/setup_testing.h"
 #include "engine/bridge/tarnsetup.h"
+#include "engine/platform/notice/onscreenmessage.h"
 #include "engine/sim/match/rules/stats.h"
 
 #include <string>
@@ -380,8 +381,9 @@ TEST_F(SetupTextures, TheHelpBoxRows)
     EXPECT_EQ(host.draws[16].x, 20.0f + 12.0f); // w6 apart
     EXPECT_EQ(host.draws[20].x, 75.0f);
     EXPECT_EQ(host.draws[20].y, 30.0f + (8.0f + 24.0f) - (4.0f + 8.0f));
-    EXPECT_EQ(GWC::HudImages_MessagePlace().y, 3 * 8.0f + 10.0f);
-    EXPECT_EQ(GWC::HudImages_MessagePlace().x, 400.0f + (10.0f + 12.0f * 4) * 0.5f - 10.0f);
+    // The on-screen message, which the HUD draws centred there.
+    EXPECT_EQ(OnScreenMessage::Instance().Y(), 3 * 8.0f + 10.0f);
+    EXPECT_EQ(OnScreenMessage::Instance().X(), 400.0f + (10.0f + 12.0f * 4) * 0.5f - 10.0f);
     // No rows: nothing.
     host.draws.clear();
     GWC::HudImages_Draw(1, 1, 20, 30, 0xFFFFFFFFu, 0);
