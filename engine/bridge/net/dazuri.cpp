@@ -299,7 +299,8 @@ void P2PConnect::SynchronizeSettings() {
     for (const char* key : {"OPTIONS/HALF_LENGTH", "OPTIONS/DIFFICULTY_LEVEL", "OPTIONS/GAME_SPEED", "OPTIONS/INJURIES",
                             "OPTIONS/OFFSIDE", "OPTIONS/BOOKINGS"})
       ExchangeInt(key, true);
-  if (SoccerNet::Interface* core = Core()) core->SetDisconnectionManager(&SoccerNet::TheDiscoTray());
+  // The activity tester (second of the core's four).
+  if (SoccerNet::Interface* core = Core()) core->SetDisconnectionManager(SoccerNet::DiscoTesters()[1]);
   // Controllers: {host's id, client's id} on both machines.
   Barrier();
   const std::int32_t own = hooks.localController ? hooks.localController() : 0;
