@@ -81,6 +81,8 @@ box sample/optionpw_line.bmp 420 1 '#4a6078' '#4a6078'
 # The league play menus' entries are wide enough for the simulation label,
 # the auto-condition and auto-cure entries ticked or not.
 box lobby/menu_bg_wide.bmp 168 156 '#142238' '#9cc2ff'
+# The three-entry menu's ground (a picture is drawn at its own size).
+box lobby/menu_bg_wide3.bmp 168 90 '#142238' '#9cc2ff'
 box lobby/entry_wide.bmp 160 20 '#1f3f6e' '#305080'
 box lobby/entry_wide_over.bmp 160 20 '#3d6fc0' '#ffffff'
 tick() {  # tick <file> <fill> <ticked>

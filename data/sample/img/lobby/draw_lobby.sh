@@ -69,7 +69,11 @@ box worldcup/skin/bt_friends_r.tga.bmp 52 24 '#d0a020' '#ffffff'
 box common/_playmatch_bg.tga.bmp 113 92 '#142238' '#9cc2ff'
 box common/_playmatch_bg6.tga.bmp 113 136 '#142238' '#9cc2ff'
 box common/_playmatch_bg10.tga.bmp 113 158 '#142238' '#9cc2ff'
-box lobby/menu_bg.bmp 113 116 '#142238' '#9cc2ff'
+# Each ground has its menu's height (a picture is drawn at its own size):
+# four entries, three, two.
+box lobby/menu_bg.bmp 113 112 '#142238' '#9cc2ff'
+box lobby/menu_bg3.bmp 113 90 '#142238' '#9cc2ff'
+box lobby/menu_bg2.bmp 113 68 '#142238' '#9cc2ff'
 box lobby/entry.bmp 105 20 '#1f3f6e' '#305080'
 box lobby/entry_over.bmp 105 20 '#3d6fc0' '#ffffff'
 # The memo box: its frame, the rows and the read and tick marks.
