@@ -116,13 +116,27 @@ TEST_F(DrawHost, TwoMasksThenPoppingTheFirstLeavesTheSecondAlone) {
   // The mask keeps the transform it was pushed under.
   EXPECT_EQ(Take(), (Calls{"writes 0", "clear", "mask mesh 2 tx 20 mul 1.000000,1.000000 add 0.000000", "writes 15"}));
   EXPECT_EQ(KelDrawHostMaskCount(), 1);
-  g_KelUserFunctions.drawShape(Obj(9), -1);  // never pushed
-  EXPECT_EQ(Take(), Calls{}) << "a pop without its push changes nothing";
-  EXPECT_EQ(KelDrawHostMaskCount(), 1);
   g_KelUserFunctions.drawShape(Obj(2), -1);
   EXPECT_EQ(Take(), Calls{"state 2"});
   g_KelUserFunctions.drawShape(Obj(2), -1);
   EXPECT_EQ(Take(), Calls{"state 2"}) << "with no mask, a pop sets normal drawing and nothing else";
+}
+
+// A pop whose element holds no entry takes the last mask off: the stencil
+// is rebuilt from the masks before it.
+TEST_F(DrawHost, APopWithoutItsOwnEntryDropsTheLastMask) {
+  const float at10[6] = {1, 0, 0, 1, 10, 0}, at20[6] = {1, 0, 0, 1, 20, 0};
+  g_KelUserFunctions.setTransform(at10);
+  g_KelUserFunctions.drawShape(Obj(1), 1);
+  g_KelUserFunctions.setTransform(at20);
+  g_KelUserFunctions.drawShape(Obj(2), 1);
+  Take();
+  g_KelUserFunctions.drawShape(Obj(9), -1);  // never pushed
+  EXPECT_EQ(Take(), (Calls{"writes 0", "clear", "mask mesh 1 tx 10 mul 1.000000,1.000000 add 0.000000", "writes 15"}));
+  EXPECT_EQ(KelDrawHostMaskCount(), 1);
+  g_KelUserFunctions.drawShape(Obj(9), -1);
+  EXPECT_EQ(Take(), Calls{"state 2"});
+  EXPECT_EQ(KelDrawHostMaskCount(), 0);
 }
 
 TEST_F(DrawHost, MasksNestAsDeepAsTheyCome) {
