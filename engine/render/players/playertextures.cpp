@@ -3,11 +3,11 @@
 #include "engine/render/players/playertextures.h"
 
 #include "engine/data/text/strops.h"
+#include "engine/data/text/textutil.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/world/worlddef.h"
-#include "engine/vectorui/flow/fetext.h"
 #include "platform/d3d9/d3dx9.h"
 
 #include <cctype>
@@ -27,7 +27,7 @@ std::int32_t SlotOf(const TextureDesc& desc) { return std::atoi(desc.file); }
 std::uint32_t ColourOfId(std::int32_t id) { return id >= 0 && id < 65 ? g_wvColourTable[id] : 0; }
 
 // The shirt text: UTF-8 decoded, upper-cased through the engine's case
-// table (the front end's, so that the shirt and the menus agree).
+// table.
 std::u16string UpperWide(const char* utf8)
 {
     std::u16string out;
