@@ -217,6 +217,18 @@ struct Composed : ::testing::Test {
         GWGL::GetDeviceHolder().ReleaseDirect3D();
         GWLAB::SetPlayerTextureServices(nullptr);
     }
+    // The shirt font (DejaVu Sans) in the font host, the name on the upper
+    // placement of kit 0; the font's bytes live as long as the test.
+    std::vector<std::uint8_t> shirtFont;
+    bool StartShirtFont()
+    {
+        shirtFont = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (shirtFont.empty()) return false;
+        const FontTableEntry table[2] = {{shirtFont.data(), shirtFont.size()}, {nullptr, 0}};
+        FontHostStart(table, 2);
+        WV_world().kit[0].namePlacement = 1;
+        return true;
+    }
     static GWLAB::TextureDesc Desc(const char* type, const char* file)
     {
         GWLAB::TextureDesc d;
@@ -367,12 +379,8 @@ TEST_F(Composed, TheSecondCustomStripReplacesRows21To42)
 
 TEST_F(Composed, NamesAreFittedAndCentredByTheFontManager)
 {
-    const auto body = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_FALSE(body.empty());
-    const FontTableEntry table[2] = {{body.data(), body.size()}, {nullptr, 0}};
-    FontHostStart(table, 2);
+    ASSERT_TRUE(StartShirtFont());
     WV_WORLD_DEF& w = WV_world();
-    w.kit[0].namePlacement = 1;
     w.kit[0].nameColour = 5;
     g_wvColourTable[5] = 0xff123456u;
     struct Case {
@@ -438,12 +446,8 @@ TEST_F(Composed, NamesAreFittedAndCentredByTheFontManager)
 // exactly like their capitals, and a letter outside it (ž) stays small.
 TEST_F(Composed, NamesAreUpperCasedThroughTheEnginesCaseTable)
 {
-    const auto body = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_FALSE(body.empty());
-    const FontTableEntry table[2] = {{body.data(), body.size()}, {nullptr, 0}};
-    FontHostStart(table, 2);
+    ASSERT_TRUE(StartShirtFont());
     WV_WORLD_DEF& w = WV_world();
-    w.kit[0].namePlacement = 1;
     auto coverage = [&](const char* name) {
         std::snprintf(w.player[2].shortName, sizeof w.player[2].shortName, "%s", name);
         GWLAB::GeoPrimPlayerNameTexture t(Desc("Tnme", "2"));
