@@ -196,6 +196,9 @@ void FE_leave() {
   }
   InputSystem::InputMarshaller::Current().Reset();
   MAIN_pickWeather();
+  // Test line-ups from the settings go into the game database before the
+  // teams are set up from it.
+  if (Settings::Instance().GetIntOr("WORST_MEM", 0) == 1) MAIN_callSeam("test line-up");
   // The loading resets the side table before the match start writes the
   // record's users into it: the override is applied on top of those.
   g_sideSelect = Settings::Instance().GetStringOr("SIDE_SELECT", "");

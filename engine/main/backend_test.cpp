@@ -318,6 +318,26 @@ TEST_F(BackEndTest, BusyCallReturnsAfterTheFrontEndReset) {
   EXPECT_EQ(handOvers, 1) << "the window goes back to the client in every case";
 }
 
+// The test line-ups go into the database when "WORST_MEM" is 1 only, as the
+// front end is left and before the teams are set up from it.
+TEST_F(BackEndTest, TheTestLineupsAreWrittenWhenWorstMemIsOne) {
+  static std::vector<std::string> calls;
+  MAIN_setSeam("test line-up", [] { calls.push_back("test line-up"); });
+  MAIN_setSeam("vector-UI front end left", [] { calls.push_back("front end left"); });
+  for (const std::int32_t worstMem : {0, 1, 2}) {
+    calls.clear();
+    Settings::Instance().SetInt("WORST_MEM", worstMem);
+    g_mainBusy = 0;
+    MAIN_enterGame();
+    const std::vector<std::string> want =
+        worstMem == 1 ? std::vector<std::string>{"test line-up", "front end left"} : std::vector<std::string>{"front end left"};
+    EXPECT_EQ(calls, want) << worstMem;
+  }
+  MAIN_setSeam("test line-up", nullptr);
+  MAIN_setSeam("vector-UI front end left", nullptr);
+  Settings::Instance().SetInt("WORST_MEM", 0);
+}
+
 // A match played without the mouse hides the pointer; the front end the
 // client takes back gets its own mode and the pointer again.
 TEST_F(BackEndTest, TheFrontEndGetsItsModeAndThePointerBack) {

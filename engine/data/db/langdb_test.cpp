@@ -49,7 +49,8 @@ std::string GameDescription() {
        "column packed handling 0 99\ncolumn packed reflexes 0 99\ncolumn packed gkpositioning 0 99\n"
        "column packed gkdiving 0 99\ncolumn packed strength 0 99\ncolumn packed crossing -10 200\n"
        "column string surname\ncolumn string firstname\n"
-       "row 1 0 40 80 80 80 80 60 -3 \"McKeeper\" \"0\"\nend\n";
+       "row 1 0 40 80 80 80 80 60 -3 \"McKeeper\" \"0\"\n"
+       "row 2 0 40 80 80 80 80 60 -3 \"B\xC5\x82" "a\xC3\x9F\" \"0\"\nend\n";
   s += "table transfers\ncolumn int playerid\ncolumn packed bidteamid 0 100\ncolumn packed fromteamid 0 100\n"
        "row 1 7 8\nend\n";
   s += "table offers\ncolumn int playerid\ncolumn packed wage_value 0 100\nrow 1 3\nend\n";
@@ -239,6 +240,16 @@ TEST_F(EngineDatabases, VirtualAttributes) {
   EXPECT_EQ(gk.GetInt("_nameis_keep"), 1);
   EXPECT_EQ(gk.GetInt("_nameis_kept"), 0);
   EXPECT_EQ(gk.GetInt("_nameis_"), 0);
+  // Both texts are upper-cased through the engine's case table: the surname
+  // "Błaß" holds "ŁAß" (ł to Ł, ß to §), but ž has no pair and stays small.
+  RecordSetRef keepPolish;
+  GetProxy polish = One("keepers", 2, &keepPolish);
+  struct NameCase {
+    const char* name;
+    std::int32_t is;
+  } names[] = {{"_nameis_\xC5\x81" "A\xC3\x9F", 1}, {"_nameis_\xC5\x82" "a", 1}, {"_nameis_\xC2\xA7", 1},
+               {"_nameis_\xC5\xBD", 0}};
+  for (const NameCase& c : names) EXPECT_EQ(polish.GetInt(c.name), c.is) << c.name;
   EXPECT_EQ(gk.GetInt("_home_ranking"), 1024 << 10);
   EXPECT_EQ(gk.GetInt("_unknown_virtual"), 0);
   EXPECT_EQ(Str(gk.GetString("_unknown_virtual")), "");

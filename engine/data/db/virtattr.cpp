@@ -1,11 +1,13 @@
 #include "engine/data/db/virtattr.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/langdb.h"
 #include "engine/data/db/query.h"
 #include "engine/data/text/strops.h"
+#include "engine/data/text/textutil.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/util/rand.h"
@@ -68,24 +70,15 @@ bool Present(const GetProxy& r, const char* c) { return r.HasColumn(c) && !r.IsN
 
 std::int32_t Clamp99(std::int32_t v) { return v < 0 ? 0 : v > 99 ? 99 : v; }
 
-// Upper-casing of wide text: Latin letters of the first 256 code points
-// (the engine's own table of case pairs belongs to its front end).
-char16_t UpperUnit(char16_t c) {
-  if (c >= u'a' && c <= u'z') return char16_t(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);
-  return c;
-}
-
+// Whether needle occurs in hay, both upper-cased through the engine's case
+// table.
 bool WideContainsUpper(const InlineString& hay, const char* needle) {
   InlineWString h = EngineText::ToWide(hay);
   InlineWString n = EngineText::ToWide(needle, std::int32_t(std::strlen(needle)));
-  std::int32_t hn = h.size(), nn = n.size();
-  for (std::int32_t i = 0; i + nn <= hn; ++i) {
-    std::int32_t k = 0;
-    while (k < nn && UpperUnit(h.c_str()[i + k]) == UpperUnit(n.c_str()[k])) ++k;
-    if (k == nn) return true;
-  }
-  return false;
+  std::u16string uh(h.c_str(), std::size_t(h.size())), un(n.c_str(), std::size_t(n.size()));
+  WideToUpper(uh.c_str(), uh.data());
+  WideToUpper(un.c_str(), un.data());
+  return uh.find(un) != std::u16string::npos;
 }
 
 std::int32_t TruncToInt(double v) {

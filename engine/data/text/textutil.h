@@ -1,7 +1,8 @@
 #pragma once
 // Small text routines shared by the database layer and the front end:
 // float text, numbered placeholders, URL query strings, token lists,
-// bounded formatting and the one-character-inline string.
+// bounded formatting, the one-character-inline string and the engine's
+// upper-casing of 16-bit texts.
 #include <cstdint>
 
 #include "engine/platform/util/strings.h"
@@ -89,3 +90,8 @@ struct TextWithList32 {
 
 // The vector-UI runtime's start-up figures when its caller gives none.
 extern const std::int32_t kVectorUiRuntimeDefaults[15];
+
+// Upper-cases a terminated 16-bit text into dst (which may be src), through
+// the engine's case table and then the C library's mapping below 256; the
+// same letters on shirts, in the database's name tests and in the menus.
+void WideToUpper(const char16_t* src, char16_t* dst);

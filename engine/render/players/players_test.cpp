@@ -217,6 +217,18 @@ struct Composed : ::testing::Test {
         GWGL::GetDeviceHolder().ReleaseDirect3D();
         GWLAB::SetPlayerTextureServices(nullptr);
     }
+    // The shirt font (DejaVu Sans) in the font host, the name on the upper
+    // placement of kit 0; the font's bytes live as long as the test.
+    std::vector<std::uint8_t> shirtFont;
+    bool StartShirtFont()
+    {
+        shirtFont = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (shirtFont.empty()) return false;
+        const FontTableEntry table[2] = {{shirtFont.data(), shirtFont.size()}, {nullptr, 0}};
+        FontHostStart(table, 2);
+        WV_world().kit[0].namePlacement = 1;
+        return true;
+    }
     static GWLAB::TextureDesc Desc(const char* type, const char* file)
     {
         GWLAB::TextureDesc d;
@@ -367,12 +379,8 @@ TEST_F(Composed, TheSecondCustomStripReplacesRows21To42)
 
 TEST_F(Composed, NamesAreFittedAndCentredByTheFontManager)
 {
-    const auto body = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_FALSE(body.empty());
-    const FontTableEntry table[2] = {{body.data(), body.size()}, {nullptr, 0}};
-    FontHostStart(table, 2);
+    ASSERT_TRUE(StartShirtFont());
     WV_WORLD_DEF& w = WV_world();
-    w.kit[0].namePlacement = 1;
     w.kit[0].nameColour = 5;
     g_wvColourTable[5] = 0xff123456u;
     struct Case {
@@ -433,6 +441,36 @@ TEST_F(Composed, NamesAreFittedAndCentredByTheFontManager)
     }
     FontHostStop();
 }
+// The shirt shows the name upper-cased through the engine's case table:
+// the small letters the table maps (ß to §, the Polish and Czech ones) look
+// exactly like their capitals, and a letter outside it (ž) stays small.
+TEST_F(Composed, NamesAreUpperCasedThroughTheEnginesCaseTable)
+{
+    ASSERT_TRUE(StartShirtFont());
+    WV_WORLD_DEF& w = WV_world();
+    auto coverage = [&](const char* name) {
+        std::snprintf(w.player[2].shortName, sizeof w.player[2].shortName, "%s", name);
+        GWLAB::GeoPrimPlayerNameTexture t(Desc("Tnme", "2"));
+        t.Compose();
+        return t.pixels;
+    };
+    struct Case {
+        const char* name;
+        const char* shown;
+        bool same;
+    } cases[] = {
+        {"\xc3\x9f\xc4\x85\xc5\x82\xc3\xa9", "\xc2\xa7\xc4\x84\xc5\x81\xc3\x89", true},  // ßąłé as §ĄŁÉ
+        {"kim", "KIM", true},
+        {"\xc5\x9b\xc5\xbc", "\xc5\x9a\xc5\xbb", true},  // śż as ŚŻ
+        {"\xc5\xbe", "\xc5\xbd", false},                   // ž is not in the table
+    };
+    for (const Case& c : cases) {
+        const auto got = coverage(c.name), want = coverage(c.shown);
+        EXPECT_EQ(got == want, c.same) << c.name;
+    }
+    FontHostStop();
+}
+
 
 TEST(DirtTexture, ShowsTheOverlayOfItsRegion)
 {

@@ -3,6 +3,7 @@
 #include "engine/render/players/playertextures.h"
 
 #include "engine/data/text/strops.h"
+#include "engine/data/text/textutil.h"
 #include "engine/platform/sys/fileload.h"
 #include "engine/platform/xml/config.h"
 #include "engine/render/device/deviceholder.h"
@@ -25,7 +26,8 @@ std::int32_t SlotOf(const TextureDesc& desc) { return std::atoi(desc.file); }
 
 std::uint32_t ColourOfId(std::int32_t id) { return id >= 0 && id < 65 ? g_wvColourTable[id] : 0; }
 
-// The shirt text: UTF-8 decoded, upper-cased (Latin letters and Latin-1).
+// The shirt text: UTF-8 decoded, upper-cased through the engine's case
+// table.
 std::u16string UpperWide(const char* utf8)
 {
     std::u16string out;
@@ -34,9 +36,9 @@ std::u16string UpperWide(const char* utf8)
     while (p < end) {
         std::uint32_t c = EngineText::DecodeUtf8(&p, end);
         if (!c) break;
-        if ((c >= u'a' && c <= u'z') || (c >= 0xe0 && c <= 0xfe && c != 0xf7)) c -= 0x20;
         out.push_back(char16_t(c));
     }
+    WideToUpper(out.c_str(), out.data());
     return out;
 }
 

@@ -39,6 +39,7 @@
 #include "engine/vectorui/device/kelrender.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/vectorui/flow/guihost.h"
+#include "engine/vectorui/flow/teamfns.h"
 #include "engine/vectorui/host/drawhost.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/kelruntime.h"
@@ -371,6 +372,7 @@ void KelEngineInstall() {
   MAIN_setSeam("vector-UI flow shutdown", KelEngineStop);
   MAIN_setSeam("option strings", OpenOptionsSnapshot);
   MAIN_setSeam("option text copy", TakeOptionsSnapshot);
+  MAIN_setSeam("test line-up", GuiTestLineup);
 }
 
 void KelEngineApplyHighlights() {

@@ -14,6 +14,7 @@
 #include "engine/main/startup.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelengine.h"
+#include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/host/drawhost.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,38 @@ TEST_F(KelEngineSeams, TheStartSeamRunsTheGuiAndTheMatchTickPlaysIt) {
   KelGuiDraw(0);
   EVENTBUS_runMatchSetUps();
   EXPECT_EQ(EVENTBUS_listenerCount(177), 0) << "a stopped GUI hears no match";
+}
+
+// A run that plays saved highlights goes back to the front end when the reel
+// sends its end (event 180), and frees the saved data; in a match the pause
+// menu's highlight viewer sends the same event when it quits, and the match
+// goes on.
+TEST_F(KelEngineSeams, TheEndOfSavedHighlightsEndsOnlyASavedHighlightsRun) {
+  EVENTBUS_clear();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  struct Case {
+    const char* name;
+    std::int32_t playing;
+    std::int32_t state;
+  } cases[] = {{"a match", 0, 0}, {"saved highlights", 1, 3}};
+  for (const Case& c : cases) {
+    Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", c.playing);
+    GuiSavedHighlightsBuffer() = "saved data";
+    EVENTBUS_runMatchSetUps();  // the back end's start
+    g_mainLoopState = 0;
+    if (c.playing)
+      EVENTBUS_send(180);  // the reel's end
+    else
+      EXPECT_EQ(GuiDispatch("GuiQuitHighlightReplay"), "");
+    EXPECT_EQ(g_mainLoopState, c.state) << c.name;
+    EXPECT_EQ(Settings::Instance().GetInt("PLAYING_SAVED_HIGHLIGHTS"), 0) << c.name;
+    EXPECT_EQ(GuiSavedHighlightsBuffer().empty(), c.playing == 1) << c.name;
+    EVENTBUS_clear();
+  }
+  g_mainLoopState = 0;
+  GuiSavedHighlightsBuffer().clear();
+  MAIN_callSeam("vector-UI flow shutdown");
 }
 
 // The engine's pause with the sample pause menu: event 177 loads

@@ -1,9 +1,11 @@
 #pragma once
 // Text helpers of the front end: placeholder formats over the engine's text
-// template, 16-bit texts to UTF-8, the engine's upper-case table and the
-// conversion of UTF-8 names for file access.
+// template, 16-bit texts to UTF-8 and the conversion of UTF-8 names for file
+// access. The engine's upper-casing of 16-bit texts (WideToUpper) is shared
+// with the database and the renderer and lives with the text routines.
 #include <cstdint>
 
+#include "engine/data/text/textutil.h"  // WideToUpper
 #include "engine/platform/util/strings.h"
 
 InlineString FormatText1(const char* format, const char* a);
@@ -14,8 +16,5 @@ InlineString FormatText5(const char* format, const InlineString* five);
 // Each unit on its own: one, two or three bytes (surrogate halves are not
 // combined).
 InlineString WideToUtf8(const char16_t* text, std::int32_t length);
-// Upper-cases a terminated text into dst (which may be src), through the
-// engine's case table and then the C library's mapping below 256.
-void WideToUpper(const char16_t* src, char16_t* dst);
 // File names are UTF-8 on this system: the text passes through.
 InlineString Utf8ToCodePage(const char* text);

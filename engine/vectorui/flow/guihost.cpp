@@ -76,7 +76,13 @@ void NoColour(std::uint32_t) {}
 void NoTrace(const char*, ...) {}
 void NoCommand(const char*, const char*) {}
 
-void GuiLoadMovie(const char* name, const char* level) { KelLoadMovieInto(name, level); }
+// A screen that replaces another, or a level emptied, leaves the old
+// screen's clips and the values they held in cycles to the collector: the
+// next update collects them.
+void GuiLoadMovie(const char* name, const char* level) {
+  KelLoadMovieInto(name, level);
+  KelRequestCollection();
+}
 // A root function of _level0, without arguments; a movie without one, or
 // before the runtime starts, does nothing.
 void CallRootFunction(const char* name) { KelCallMovieFunction(name, nullptr, 0, nullptr, 0); }

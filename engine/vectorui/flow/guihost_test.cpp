@@ -17,6 +17,7 @@
 #include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/host/moviehost.h"
 #include "engine/vectorui/runtime/convert.h"
+#include "engine/vectorui/runtime/gc.h"
 #include "engine/vectorui/runtime/interp.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "engine/vectorui/runtime/kelstring.h"
@@ -325,6 +326,51 @@ TEST_F(GuiHost, TheShippedPauseMenusCameraScreenSelectsACamera) {
   EXPECT_TRUE(IsPauseMenuShown());
   Click(720, 845);
   EXPECT_FALSE(IsPauseMenuShown()) << "the menu's Resume answers after the camera screen";
+}
+
+// The values on the collector's list.
+int CollectedValues() {
+  int n = 0;
+  for (KelValue* v = KelGC::Head(); v; v = KelGC::GetNextGCKelValue(v)) ++n;
+  return n;
+}
+
+// A menu that keeps an object holding itself (o.me = o): reference counts
+// never free it once the menu is gone.
+const char* const kCycleMenu =
+    "movie duration 40\n"
+    "frame\n"
+    "actions\n"
+    "  Push \"o\" 0 \"Object\"\n"
+    "  NewObject\n"
+    "  SetVariable\n"
+    "  Push \"o\"\n"
+    "  GetVariable\n"
+    "  Push \"me\" \"o\"\n"
+    "  GetVariable\n"
+    "  SetMember\n"
+    "  Stop\n"
+    "end\n";
+
+// The flow asks for a collection when it replaces or empties a screen, so
+// what a closed menu left in cycles goes at the next update: every pause
+// and resume ends with as many collected values as the one before.
+TEST_F(GuiHost, WhatAClosedMenuLeftInCyclesIsCollected) {
+  KelGuiShutdown();
+  folder_.PutMovie("gui_new/mainBE.big", "mainBE", kCycleMenu);
+  KelGuiInitialize(0);
+  std::vector<int> afterResume;
+  for (int pause = 0; pause < 3; ++pause) {
+    const std::int32_t words[5] = {0, 0, 0, 0, 1};
+    EVENTBUS_send(177, words, sizeof words);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(IsPauseMenuShown());
+    EVENTBUS_send(178, words, sizeof words);
+    for (int i = 0; i < 3; ++i) Frame();
+    afterResume.push_back(CollectedValues());
+  }
+  EXPECT_EQ(afterResume[1], afterResume[0]);
+  EXPECT_EQ(afterResume[2], afterResume[0]);
 }
 
 std::vector<std::pair<int, std::int32_t>> g_volumes;

@@ -271,6 +271,9 @@ void GuiRegisterMatchListeners() {
   EVENTBUS_register(4, kEventPayloadBytes[4], &GuiSoakEvent);
   EVENTBUS_register(182, 20, &GuiHighlightViewerEvent);
   EVENTBUS_register(183, 20, &GuiHighlightViewerEvent);
+  // Only a run that plays saved highlights ends with their end: in a match
+  // the pause menu's highlight viewer sends the same event when it quits.
+  if (Settings::Instance().GetInt("PLAYING_SAVED_HIGHLIGHTS")) EVENTBUS_register(180, 0, &GuiSavedHighlightsEnded);
   g_pause.froze = false;
   g_pause.menuShown = false;
 }

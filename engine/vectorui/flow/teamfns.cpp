@@ -3,7 +3,9 @@
 // database outside a match and from the side's match team data in one; the
 // test line-up writers of the back-end start.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/data/db/dbfile.h"
 #include "engine/data/db/overlay.h"
@@ -12,6 +14,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/teamsheet/dbchecks.h"
 #include "engine/sim/game/teamsheet/dbsheet.h"
 #include "engine/sim/match/manage/quickresult.h"
 #include "engine/sim/match/rules/subs.h"
@@ -104,6 +107,13 @@ std::int32_t SubSuggestion(std::int32_t side, std::int32_t key) {
   for (int i = 0; i < t.playerCount && i < 11; ++i)
     if (const Player* p = t.players[i]; p && p->id == key) return p->SubOffSuggestion() ? 1 : 0;
   return 0;
+}
+
+// After a line-up change in the database: a taker or captain who left the
+// pitch gives way.
+void RebuildLineupData(std::int32_t team) {
+  DB_fixKickTakers(team);
+  DB_fixCaptain(team);
 }
 
 // Whether the formation table holds a formation of that number.
@@ -299,7 +309,7 @@ void GuiSubPlayers(std::int32_t team, std::int32_t side, std::int32_t a, std::in
   };
   move(a, posB);
   move(b, posA);
-  TEAMSHEET_repairDatabaseTeam(team, NumSubs(), false);
+  RebuildLineupData(team);
 }
 
 void GuiGetSubsLeft(GuiRecord& r, std::int32_t side) {
@@ -451,6 +461,33 @@ void SetTestAccessories(std::int32_t player, std::int32_t i) {
       c2(ShortString("accessorycolor2"), 2), c3(ShortString("accessorycolor3"), 3),
       c4(ShortString("accessorycolor4"), 4), c5(ShortString("accessorycolor5"), 5);
   q->Update(a1, a2, a3, a4, a5, c1, c2, c3, c4, c5);
+}
+
+void GuiTestLineup() {
+  const struct {
+    const char* players;
+    const char* team;
+  } kLists[] = {{"PLAYERID1", "HOME_TEAM"}, {"PLAYERID2", "AWAY_TEAM"}};
+  Settings& s = Settings::Instance();
+  for (const auto& list : kLists) {
+    const std::int32_t team = s.GetInt(list.team);
+    const std::string ids = s.GetStringOr(list.players, "");
+    std::int32_t i = 0;
+    for (std::size_t from = 0; from < ids.size();) {
+      std::size_t comma = ids.find(',', from);
+      if (comma == std::string::npos) comma = ids.size();
+      if (comma > from) {
+        const std::int32_t player = std::atoi(ids.substr(from, comma - from).c_str());
+        SetTestLineupPlayer(player, team, i);
+        SetTestAccessories(player, i);
+        ++i;
+      }
+      from = comma + 1;
+    }
+    // The listed players took over slots and shirt numbers of the squad.
+    RebuildLineupData(team);
+    DB_fixJerseyNumbers(team);
+  }
 }
 
 void GuiRegisterTeamFunctions() {

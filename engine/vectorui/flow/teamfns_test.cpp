@@ -12,6 +12,7 @@
 #include "engine/data/db/query.h"
 #include "engine/data/db/testdb.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/game/teamsheet/dbchecks.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/setpieces/formation.h"
@@ -32,7 +33,12 @@ const char* const kFixture =
     "row 1 10 0 1\nrow 1 11 5 7\nrow 1 12 32 14\nrow 2 90 3 9\nend\n"
     "table players\ncolumn int playerid\ncolumn packed preferredposition1 0 31\ncolumn packed finishing 0 99\n"
     "column packed shotpower 0 99\ncolumn packed longshotaccuracy 0 99\ncolumn packed preferredfoot 0 1\n"
-    "row 10 0 20 30 40 1\nrow 11 5 60 70 80 0\nrow 12 9 50 51 52 1\nrow 90 3 1 2 3 0\nend\n"
+    "column packed accessoryid1 0 20\ncolumn packed accessoryid2 0 20\ncolumn packed accessoryid3 0 20\n"
+    "column packed accessoryid4 0 20\ncolumn packed accessoryid5 0 20\ncolumn packed accessorycolor1 0 9\n"
+    "column packed accessorycolor2 0 9\ncolumn packed accessorycolor3 0 9\ncolumn packed accessorycolor4 0 9\n"
+    "column packed accessorycolor5 0 9\n"
+    "row 10 0 20 30 40 1 0 0 0 0 0 0 0 0 0 0\nrow 11 5 60 70 80 0 0 0 0 0 0 0 0 0 0 0\n"
+    "row 12 9 50 51 52 1 0 0 0 0 0 0 0 0 0 0\nrow 90 3 1 2 3 0 0 0 0 0 0 0 0 0 0 0\nend\n"
     "table teamwrite\ncolumn int teamid\ncolumn packed captain 0 65535\n"
     "column packed leftcornerkicktakerid 0 65535\ncolumn packed rightcornerkicktakerid 0 65535\n"
     "column packed penaltytakerid 0 65535\ncolumn packed kicktakerid 0 65535\ncolumn packed formationid 0 100\n"
@@ -57,7 +63,10 @@ class TeamFunctions : public ::testing::Test {
     g_state = 0;
     g_frontEnd = true;
   }
-  void TearDown() override { GuiGetFlowServices() = GuiFlowServices(); }
+  void TearDown() override {
+    DB_setCheckDatabase(nullptr);
+    GuiGetFlowServices() = GuiFlowServices();
+  }
   std::int32_t Column(const char* table, const char* key, std::int32_t value, const char* column) {
     QueryRef q = CreateQuery(db->Get(), table);
     q->SetCondition(AttribEquals<int>(key, value));
@@ -93,10 +102,62 @@ TEST_F(TeamFunctions, KickerListSkipsTheBench) {
   EXPECT_NE(t.find("&arr_nelements=2,2,2,2,2,2,2,2,2"), std::string::npos);
 }
 
+// The swap moves the captain and the left-corner taker (11) to the bench:
+// both give way to players on the pitch, the other takers stay.
 TEST_F(TeamFunctions, FrontEndSubstitutionSwapsPositions) {
+  DB_setCheckDatabase(db->Get());  // the line-up checks' database
   Call("GuiSubPlayers?t=1&s=0&a=11&b=12");
   EXPECT_EQ(Column("teamplayerlinks", "playerid", 11, "position"), 32);
   EXPECT_EQ(Column("teamplayerlinks", "playerid", 12, "position"), 5);
+  EXPECT_EQ(Column("teamwrite", "teamid", 1, "leftcornerkicktakerid"), 12);
+  EXPECT_EQ(Column("teamwrite", "teamid", 1, "rightcornerkicktakerid"), 12);
+  const std::int32_t captain = Column("teamwrite", "teamid", 1, "captain");
+  EXPECT_TRUE(captain == 10 || captain == 12) << captain;
+}
+
+// The back-end start's test line-ups from the settings: each listed id in
+// turn takes the line-up slot of its place in the list, with its shirt
+// number and accessories; the second of a list becomes every taker and the
+// captain. An empty list changes nothing.
+TEST_F(TeamFunctions, TheTestLineupsOfTheSettings) {
+  FORMATION_DEF f{};
+  f.id = 1;
+  f.count = 11;
+  const std::int32_t codes[11] = {0, 3, 5, 7, 4, 12, 14, 16, 13, 25, 27};
+  std::copy(codes, codes + 11, f.codes);
+  FORMATION_setDatabaseEntries(&f, 1);
+  DB_setCheckDatabase(db->Get());
+  OverlayPair players = CreateOverlay(db->db, "players", 8, 0, true);
+  InstallOverlay(players);
+  Settings& s = Settings::Instance();
+  s.SetInt("HOME_TEAM", 1);
+  s.SetString("PLAYERID1", "90,10");
+  s.SetInt("AWAY_TEAM", 2);
+  s.SetString("PLAYERID2", "");
+  GuiTestLineup();
+  EXPECT_EQ(GuiJerseyNumber(1, 90), 0);
+  EXPECT_EQ(GuiJerseyNumber(1, 10), 1);
+  auto position = [&](std::int32_t team, std::int32_t player) {
+    QueryRef q = CreateQuery(db->Get(), "teamplayerlinks");
+    q->SetCondition(ConditionAnd(AttribEquals<int>("teamid", team), AttribEquals<int>("playerid", player)));
+    RecordSetRef rs(q->Run());
+    return rs->GetNumRecords() == 1 ? rs->GetRecord(0).GetInt("position") : -1;
+  };
+  EXPECT_EQ(position(1, 90), 0) << "slot 0 of formation 1";
+  EXPECT_EQ(position(1, 10), 3) << "slot 1";
+  for (const char* column : {"captain", "kicktakerid", "penaltytakerid", "leftcornerkicktakerid"})
+    EXPECT_EQ(Column("teamwrite", "teamid", 1, column), 10) << column;
+  const char* const accessories[] = {"accessoryid1", "accessoryid2", "accessoryid3", "accessoryid4", "accessoryid5"};
+  const char* const colours[] = {"accessorycolor1", "accessorycolor2", "accessorycolor3", "accessorycolor4",
+                                 "accessorycolor5"};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(Column("players", "playerid", 90, accessories[k]), k) << k;
+    EXPECT_EQ(Column("players", "playerid", 10, accessories[k]), 1 + k) << k;
+    EXPECT_EQ(Column("players", "playerid", 10, colours[k]), 1 + k) << k;
+  }
+  EXPECT_EQ(position(2, 90), 3) << "the away team's empty list";
+  EXPECT_EQ(Column("teamwrite", "teamid", 2, "captain"), 90);
+  FORMATION_freeTable();
 }
 
 TEST_F(TeamFunctions, TestLineupAndAccessories) {

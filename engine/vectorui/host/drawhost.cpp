@@ -98,16 +98,12 @@ void MaskMode(bool text, void* element, int mode) {
       if (g_drawServices.setStateMode) g_drawServices.setStateMode(2);
       return;
     }
-    // Only the entry of this element goes: a pop without its push changes
-    // nothing.
-    bool found = false;
-    for (auto it = masks.begin(); it != masks.end(); ++it)
-      if (it->element == element && it->text == text) {
-        masks.erase(it);
-        found = true;
-        break;
-      }
-    if (!found) return;
+    // The entry of this element goes; a pop whose element holds no entry
+    // still takes one mask off (the last), so that pops keep pace with the
+    // pushes of the walk.
+    auto it = masks.begin();
+    while (it != masks.end() && !(it->element == element && it->text == text)) ++it;
+    masks.erase(it != masks.end() ? it : masks.end() - 1);
     if (masks.empty()) {
       if (g_drawServices.setStateMode) g_drawServices.setStateMode(2);
       return;

@@ -105,22 +105,30 @@ TEST_F(DrawHost, ShapesDrawWithTheColourTransformReordered) {
   EXPECT_EQ(Take(), Calls{"mesh 7 tx 0 mul 0.250000,0.500000 add 0.200000"});
 }
 
-TEST_F(DrawHost, TwoMasksThenPoppingTheFirstLeavesTheSecondAlone) {
-  const float at10[6] = {1, 0, 0, 1, 10, 0}, at20[6] = {1, 0, 0, 1, 20, 0};
-  g_KelUserFunctions.setTransform(at10);
-  g_KelUserFunctions.drawShape(Obj(1), 1);
-  g_KelUserFunctions.setTransform(at20);
-  g_KelUserFunctions.drawShape(Obj(2), 1);
-  Take();
-  g_KelUserFunctions.drawShape(Obj(1), -1);
-  // The mask keeps the transform it was pushed under.
-  EXPECT_EQ(Take(), (Calls{"writes 0", "clear", "mask mesh 2 tx 20 mul 1.000000,1.000000 add 0.000000", "writes 15"}));
-  EXPECT_EQ(KelDrawHostMaskCount(), 1);
-  g_KelUserFunctions.drawShape(Obj(9), -1);  // never pushed
-  EXPECT_EQ(Take(), Calls{}) << "a pop without its push changes nothing";
-  EXPECT_EQ(KelDrawHostMaskCount(), 1);
-  g_KelUserFunctions.drawShape(Obj(2), -1);
-  EXPECT_EQ(Take(), Calls{"state 2"});
+// Two masks pushed under their own transforms, then a pop: of the first
+// mask, which leaves the stencil of the second; or of an element that holds
+// no entry, which takes the last mask off and leaves the first.
+TEST_F(DrawHost, TwoMasksThenAPopRebuildsTheStencilFromTheRest) {
+  struct Case {
+    int popped;
+    const char* left;
+  } cases[] = {{1, "mask mesh 2 tx 20 mul 1.000000,1.000000 add 0.000000"},
+               {9, "mask mesh 1 tx 10 mul 1.000000,1.000000 add 0.000000"}};
+  for (const Case& c : cases) {
+    const float at10[6] = {1, 0, 0, 1, 10, 0}, at20[6] = {1, 0, 0, 1, 20, 0};
+    g_KelUserFunctions.setTransform(at10);
+    g_KelUserFunctions.drawShape(Obj(1), 1);
+    g_KelUserFunctions.setTransform(at20);
+    g_KelUserFunctions.drawShape(Obj(2), 1);
+    Take();
+    g_KelUserFunctions.drawShape(Obj(c.popped), -1);
+    // The mask keeps the transform it was pushed under.
+    EXPECT_EQ(Take(), (Calls{"writes 0", "clear", c.left, "writes 15"})) << c.popped;
+    EXPECT_EQ(KelDrawHostMaskCount(), 1);
+    g_KelUserFunctions.drawShape(Obj(2), -1);
+    EXPECT_EQ(Take(), Calls{"state 2"});
+    EXPECT_EQ(KelDrawHostMaskCount(), 0);
+  }
   g_KelUserFunctions.drawShape(Obj(2), -1);
   EXPECT_EQ(Take(), Calls{"state 2"}) << "with no mask, a pop sets normal drawing and nothing else";
 }

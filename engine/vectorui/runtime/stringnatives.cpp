@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/vectorui/runtime/convert.h"
 #include "engine/vectorui/runtime/interp.h"
@@ -112,14 +113,18 @@ KelValue* Split(KelValue* self, int argc) {
   const char* base = text.c_str();
   int length = text.Size();
   if (separator.Size() > 0) {
+    // Byte-exact over the whole text: a 0 byte (fromCharCode(0)) is a
+    // character like any other.
+    const std::string_view all(base, static_cast<std::size_t>(length));
+    const std::string_view sep(separator.c_str(), static_cast<std::size_t>(separator.Size()));
     int c = 0, pieces = 0;
     for (;;) {
-      const char* match = c < length ? std::strstr(base + c, separator.c_str()) : nullptr;
-      if (!match) {
+      const std::size_t match = c < length ? all.find(sep, static_cast<std::size_t>(c)) : std::string_view::npos;
+      if (match == std::string_view::npos) {
         array->Push(NewString(text.Mid(c)));
         break;
       }
-      int at = static_cast<int>(match - base);
+      int at = static_cast<int>(match);
       array->Push(NewString(text.Mid(c, at - c)));
       c = at + separator.Size();
       if (++pieces >= limit) break;

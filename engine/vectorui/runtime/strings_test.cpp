@@ -109,6 +109,15 @@ TEST_F(Strings, FromCharCodeAndSplit) {
   EXPECT_EQ(Call(S("\xea\xb0\x80" "z"), "split", {S("")}), "2[\xea\xb0\x80|z]");
   KelString* self = S("whole");
   EXPECT_EQ(Call(self, "split", {}), "1[whole]");
+  // The separator is searched byte for byte over the whole text, past a 0
+  // byte that fromCharCode(0) made.
+  GWStringC zero("A");
+  GWStringC nul;
+  nul.UTF8_AssignCharacter(0);
+  zero.Append(nul);
+  zero.Append(",B");
+  ASSERT_EQ(zero.Size(), 4);
+  EXPECT_EQ(Call(KelString::Create(zero), "split", {S(",")}), std::string("2[A\0|B]", 7));
 }
 
 TEST_F(Strings, StringObjectAnswersStringMembers) {
