@@ -815,6 +815,7 @@ void PAD_update(std::int32_t index) {
       s.context = 0;
       s.buttonConfig = slot.value >= 0 && slot.value <= 4 ? slot.value : 0;
       s.autoSwitchLevel = PAD_autoSwitchLevelSetting(index);
+      s.useMouse = PAD_links().usesMouse ? PAD_links().usesMouse(index) : 0;
     } else {
       USER_resetButtonHandlers(index);
     }
