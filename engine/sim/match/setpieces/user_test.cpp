@@ -782,6 +782,39 @@ TEST_F(setpiece_taker_HandOver, AMovedControllerStopsTheFreeKickTakersCharge) {
   (void)other;
 }
 
+// The match's own hand-out of a penalty or a direct free kick makes the
+// taker the designated one, so that nobody seems pending and his user's
+// kick buttons bind.
+TEST_F(setpiece_taker_HandOver, TheRestartsOwnTakerIsDesignatedAndHisUserMayKick) {
+  const std::int32_t team = PLAYER_team(p);
+  GAME_flow().restartTeam = team;
+  GAME_flow().restartKind = RK_PENALTY;
+  GAME_flow().gameState = GS_PENALTY;
+  SETPIECE_setDesignatedTaker(nullptr);
+  TEAM_settask(team, GS_PENALTY, p);
+  ASSERT_EQ(p->task, PT_PENALTY_TAKER);
+  EXPECT_EQ(SETPIECE_getDesignatedTaker(), p);
+  EXPECT_FALSE(SETPIECE_isOtherTakerPending());
+  ButtonEntry e{};
+  e.id = UB_SHOOT;
+  USER_selectionFlag() = 1;
+  USER_bindButton(UC_PENALTY, &e, p);
+  EXPECT_EQ(e.update, CHARGE_penalty);
+
+  GAME_flow().restartKind = RK_FREEKICK;
+  GAME_flow().gameState = GS_FREEKICK;
+  SETPIECE_setDesignatedTaker(nullptr);
+  DIRECTFK_enter(p, false);
+  ASSERT_EQ(p->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(SETPIECE_getDesignatedTaker(), p);
+  EXPECT_FALSE(SETPIECE_isOtherTakerPending());
+  EXPECT_FALSE(SETPIECE_chooseTaker(p)) << "picking the taker himself changes nothing";
+  EXPECT_TRUE(SETPIECE_chooseTaker(P(0, 6)));
+  EXPECT_TRUE(SETPIECE_isOtherTakerPending()) << "until the picked one takes over";
+  SETPIECE_setDesignatedTaker(nullptr);
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+}
+
 TEST_F(setpiece_taker_HandOver, TheDesignatedTakerTakesTheRestartWithTheOldDeadline) {
   Player* old = P(0, 9);
   Player* chosen = P(0, 6);
