@@ -4,6 +4,8 @@
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/inputstep.h"
 #include "engine/main/services.h"
+#include "engine/presentation/camera/basiccamera.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 namespace OrbaInput {
 
@@ -32,6 +34,11 @@ DazuriInputFetcher::DazuriInputFetcher() {
 }
 
 void FetcherServices::SyncWords(std::uint32_t& word, std::uint32_t& tick) { EngineSyncWords(word, tick); }
+
+float FetcherServices::CameraYaw() {
+  const BasicCamera* camera = CAMERA_outputCamera();
+  return camera ? camera->heading : 0.0f;
+}
 void FetcherServices::ResetUserControllers(std::int32_t user) { OrbaInput::ResetUserControllers(user); }
 std::uint32_t FetcherServices::MatchFlags() { return MAIN_matchFlow().MatchFlags(); }
 

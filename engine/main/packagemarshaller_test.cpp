@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputpackage_testing.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/memorynet_testing.h"
 #include "engine/platform/input/devicemanager.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/presentation/camera/basiccamera.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 using namespace OrbaInput;
 
@@ -296,6 +301,61 @@ TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
   m.PollDevicesAndFetch();
   EXPECT_EQ(StateOf<PadState>(m.QueuePackage(2, 3).records[4].state).actions[4].value, 0);
   EXPECT_FALSE(fetcher.Fetch(DeviceState{}, 6));
+}
+
+// The local records carry the active camera's yaw: a side camera at -x
+// looking along +x gives code 0, one behind the -z goal looking along +z
+// code -256 (768 in its ten bits), and the stick pushed up then runs away
+// from the viewer.
+TEST(marshaller, TheLocalRecordsCarryTheActiveCamerasYaw) {
+  static BasicCamera shot;
+  CameraScriptHooks hooks;
+  hooks.camera = [](BasicCamera* out) {
+    *out = shot;
+    return true;
+  };
+  CAMERA_setScriptHooks(hooks);
+  CameraSystem* cameras = CameraSystem::Create();
+  cameras->SetMode(kCameraModeScript, 0);
+  const struct {
+    float eye[3], target[3];
+    std::int32_t code;
+    float upHeading;  // turns: where the stick pushed up runs
+  } cases[] = {
+      {{-3000, 400, 0}, {0, 0, 0}, 0, 0.25f},
+      {{0, 400, -3000}, {0, 0, 0}, 768, 0.0f},
+      {{0, 400, 3000}, {0, 0, 0}, 256, 0.5f},  // the code a yaw of 0 gives
+  };
+  for (const auto& c : cases) {
+    shot = BasicCamera{};
+    std::memcpy(shot.position, c.eye, sizeof c.eye);
+    std::memcpy(shot.target, c.target, sizeof c.target);
+    shot.lensAngle = 1;
+    cameras->Update(1);
+    MemoryNet net;
+    MemoryCore core(net, 1, 2);
+    FetcherServices services;
+    DazuriInputFetcher fetcher;
+    fetcher.SetServices(&services, &core);
+    ScriptedDevices devices;
+    PackageMarshaller m;
+    m.Bind(&fetcher, &devices);
+    fetcher.Start();
+    fetcher.OpenUser(2);
+    ASSERT_TRUE(m.PollDevicesAndFetch());
+    m.BeginFrame();
+    const std::int32_t code = m.Frame().records[2][4].cameraCode;
+    EXPECT_EQ(code & 0x3FF, c.code) << c.eye[0] << "," << c.eye[2];
+    // The pad record's world heading of the stick pushed up (raw 0.25).
+    std::int16_t controls[33] = {};
+    PadState up{};
+    up.actions[22].value = 255;
+    WritePadControls(up, controls, nullptr, code);
+    EXPECT_NEAR(MATH_wrapTurns(controls[30] / 1024.0f + 0.25f), MATH_wrapTurns(c.upHeading), 1e-3f)
+        << c.eye[0] << "," << c.eye[2];
+  }
+  CameraSystem::Destroy();
+  CAMERA_setScriptHooks(CameraScriptHooks{});
 }
 
 TEST(marshaller, AFullQueueHoldsTheTickInsteadOfLosingIt) {
