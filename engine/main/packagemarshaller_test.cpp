@@ -271,17 +271,28 @@ class ScriptedDevices : public InputSystem::DeviceManager {
 
 }  // namespace
 
-TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
+// The online fetcher with the engine's own services and no peers, started,
+// local user 2's store open, behind a marshaller over scripted devices.
+struct LocalUserFetch {
+  LocalUserFetch() {
+    fetcher.SetServices(&services, &core);
+    m.Bind(&fetcher, &devices);
+    fetcher.Start();
+    fetcher.OpenUser(2);
+  }
   MemoryNet net;
-  MemoryCore core(net, 1, 2);
+  MemoryCore core{net, 1, 2};
   FetcherServices services;
   DazuriInputFetcher fetcher;
-  fetcher.SetServices(&services, &core);
   ScriptedDevices devices;
   PackageMarshaller m;
-  m.Bind(&fetcher, &devices);
-  fetcher.Start();
-  fetcher.OpenUser(2);
+};
+
+TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
+  LocalUserFetch local;
+  DazuriInputFetcher& fetcher = local.fetcher;
+  ScriptedDevices& devices = local.devices;
+  PackageMarshaller& m = local.m;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.PollDevicesAndFetch());
   EXPECT_EQ(devices.updates, 3);
   for (int u = 0; u < kUsers; ++u) EXPECT_EQ(m.QueueCount(u), 3) << u;
@@ -332,19 +343,10 @@ TEST(marshaller, TheLocalRecordsCarryTheActiveCamerasYaw) {
     std::memcpy(shot.target, c.target, sizeof c.target);
     shot.lensAngle = 1;
     cameras->Update(1);
-    MemoryNet net;
-    MemoryCore core(net, 1, 2);
-    FetcherServices services;
-    DazuriInputFetcher fetcher;
-    fetcher.SetServices(&services, &core);
-    ScriptedDevices devices;
-    PackageMarshaller m;
-    m.Bind(&fetcher, &devices);
-    fetcher.Start();
-    fetcher.OpenUser(2);
-    ASSERT_TRUE(m.PollDevicesAndFetch());
-    m.BeginFrame();
-    const std::int32_t code = m.Frame().records[2][4].cameraCode;
+    LocalUserFetch local;
+    ASSERT_TRUE(local.m.PollDevicesAndFetch());
+    local.m.BeginFrame();
+    const std::int32_t code = local.m.Frame().records[2][4].cameraCode;
     EXPECT_EQ(code & 0x3FF, c.code) << c.eye[0] << "," << c.eye[2];
     // The pad record's world heading of the stick pushed up (raw 0.25).
     std::int16_t controls[33] = {};
