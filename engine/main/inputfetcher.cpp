@@ -86,7 +86,13 @@ bool DazuriInputFetcher::FetchReplay() {
     if (Starved()) s.EndReplay();
     return false;
   }
-  for (int j = 0; j < kDeviceSlots; ++j) exchange_.StoreLocalRecord(MakeRecord(p->records[j].state, j));
+  // The recorded camera codes steer the local user's sticks as they did in
+  // the match, whatever camera this engine shows now.
+  for (int j = 0; j < kDeviceSlots; ++j) {
+    InputContainer r = MakeRecord(p->records[j].state, j);
+    r.cameraCode = p->records[j].cameraCode;
+    exchange_.StoreLocalRecord(r);
+  }
   for (std::int32_t u = 1; u < kUsers; ++u)
     if (const InputPackage* other = s.ReplayPackage(u)) stores_.stores[u].PushNumbered(*other);
   AdvanceReplay();

@@ -410,7 +410,10 @@ class Playback : public FetcherServices {
   void Record(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t tick = first; tick < first + count; ++tick) {
       std::array<InputPackage, kUsers> f;
-      for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+      for (int u = 0; u < kUsers; ++u) {
+        f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+        for (InputContainer& r : f[u].records) r.cameraCode = 300;
+      }
       frames.push_back(f);
     }
   }
@@ -448,7 +451,7 @@ TEST(marshaller, ReplayFeedsTheRecordedPackages) {
   EXPECT_EQ(playback.frame, 4u);
   ASSERT_EQ(m.QueueCount(0), 1);
   for (int u = 0; u < kUsers; ++u) EXPECT_EQ(m.QueuePackage(u, 0).records[3].state.body[0], u) << u;
-  EXPECT_EQ(m.QueuePackage(0, 0).records[5].cameraCode, 256 + 512);
+  EXPECT_EQ(m.QueuePackage(0, 0).records[5].cameraCode, 300) << "the recorded camera's, not this engine's";
   m.PollDevicesAndFetch();
   m.PollDevicesAndFetch();
   ASSERT_EQ(m.QueueCount(3), 3);
