@@ -25,10 +25,6 @@
 
 namespace {
 
-struct SteppedClock {
-  std::uint32_t count = 0;
-};
-
 // Slots 3 and 4 are pads of the pad library (its users 0 and 1).
 class LibraryPads : public OrbaInput::NamedTestDevices {
  public:
@@ -84,15 +80,10 @@ class PadLinks : public BackEndMatchTest {
     BackEndMatchTest::TearDown();
   }
   void PlayMatch() {
-    MasterTimerClock c;
-    c.read = [](void* u) { return static_cast<SteppedClock*>(u)->count; };
-    c.yield = [](void* u) { static_cast<SteppedClock*>(u)->count += 10000000 / 60; };
-    c.user = &clock;
-    c.frequency = 10000000;
-    MasterTimer_setClock(c);
+    clock.Install();
     MAIN_enterGame();
   }
-  SteppedClock clock;
+  SixtiethClock clock;
   std::unique_ptr<Tarn::CParMatch> record;
 };
 
