@@ -4,6 +4,8 @@
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/inputstep.h"
 #include "engine/main/services.h"
+#include "engine/presentation/camera/basiccamera.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 namespace OrbaInput {
 
@@ -32,6 +34,11 @@ DazuriInputFetcher::DazuriInputFetcher() {
 }
 
 void FetcherServices::SyncWords(std::uint32_t& word, std::uint32_t& tick) { EngineSyncWords(word, tick); }
+
+float FetcherServices::CameraYaw() {
+  const BasicCamera* camera = CAMERA_outputCamera();
+  return camera ? camera->heading : 0.0f;
+}
 void FetcherServices::ResetUserControllers(std::int32_t user) { OrbaInput::ResetUserControllers(user); }
 std::uint32_t FetcherServices::MatchFlags() { return MAIN_matchFlow().MatchFlags(); }
 
@@ -79,7 +86,13 @@ bool DazuriInputFetcher::FetchReplay() {
     if (Starved()) s.EndReplay();
     return false;
   }
-  for (int j = 0; j < kDeviceSlots; ++j) exchange_.StoreLocalRecord(MakeRecord(p->records[j].state, j));
+  // The recorded camera codes steer the local user's sticks as they did in
+  // the match, whatever camera this engine shows now.
+  for (int j = 0; j < kDeviceSlots; ++j) {
+    InputContainer r = MakeRecord(p->records[j].state, j);
+    r.cameraCode = p->records[j].cameraCode;
+    exchange_.StoreLocalRecord(r);
+  }
   for (std::int32_t u = 1; u < kUsers; ++u)
     if (const InputPackage* other = s.ReplayPackage(u)) stores_.stores[u].PushNumbered(*other);
   AdvanceReplay();

@@ -16,8 +16,10 @@ class PackageMarshaller;
 // What the fetcher asks of the session, the cameras and the input record.
 class FetcherServices : public DepartureHooks {
  public:
-  // The active camera's yaw, radians.
-  virtual float CameraYaw() { return 0.0f; }
+  // The active camera's yaw, radians: the heading from its target to its
+  // eye (0 looking along -z), so that the stick pushed up runs away from
+  // the viewer. 0 without a camera system.
+  virtual float CameraYaw();
   // The session's two synchronisation words: the engine's sync word of its
   // last simulated tick and its tick counter (EngineSyncWords).
   virtual void SyncWords(std::uint32_t& word, std::uint32_t& tick);

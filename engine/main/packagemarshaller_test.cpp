@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/main/inputfetcher.h"
 #include "engine/main/inputpackage_testing.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/memorynet_testing.h"
 #include "engine/platform/input/devicemanager.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/presentation/camera/basiccamera.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 using namespace OrbaInput;
 
@@ -266,17 +271,28 @@ class ScriptedDevices : public InputSystem::DeviceManager {
 
 }  // namespace
 
-TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
+// The online fetcher with the engine's own services and no peers, started,
+// local user 2's store open, behind a marshaller over scripted devices.
+struct LocalUserFetch {
+  LocalUserFetch() {
+    fetcher.SetServices(&services, &core);
+    m.Bind(&fetcher, &devices);
+    fetcher.Start();
+    fetcher.OpenUser(2);
+  }
   MemoryNet net;
-  MemoryCore core(net, 1, 2);
+  MemoryCore core{net, 1, 2};
   FetcherServices services;
   DazuriInputFetcher fetcher;
-  fetcher.SetServices(&services, &core);
   ScriptedDevices devices;
   PackageMarshaller m;
-  m.Bind(&fetcher, &devices);
-  fetcher.Start();
-  fetcher.OpenUser(2);
+};
+
+TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
+  LocalUserFetch local;
+  DazuriInputFetcher& fetcher = local.fetcher;
+  ScriptedDevices& devices = local.devices;
+  PackageMarshaller& m = local.m;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.PollDevicesAndFetch());
   EXPECT_EQ(devices.updates, 3);
   for (int u = 0; u < kUsers; ++u) EXPECT_EQ(m.QueueCount(u), 3) << u;
@@ -296,6 +312,52 @@ TEST(marshaller, PollingFillsEveryQueueThroughTheFetcher) {
   m.PollDevicesAndFetch();
   EXPECT_EQ(StateOf<PadState>(m.QueuePackage(2, 3).records[4].state).actions[4].value, 0);
   EXPECT_FALSE(fetcher.Fetch(DeviceState{}, 6));
+}
+
+// The local records carry the active camera's yaw: a side camera at -x
+// looking along +x gives code 0, one behind the -z goal looking along +z
+// code -256 (768 in its ten bits), and the stick pushed up then runs away
+// from the viewer.
+TEST(marshaller, TheLocalRecordsCarryTheActiveCamerasYaw) {
+  static BasicCamera shot;
+  CameraScriptHooks hooks;
+  hooks.camera = [](BasicCamera* out) {
+    *out = shot;
+    return true;
+  };
+  CAMERA_setScriptHooks(hooks);
+  CameraSystem* cameras = CameraSystem::Create();
+  cameras->SetMode(kCameraModeScript, 0);
+  const struct {
+    float eye[3], target[3];
+    std::int32_t code;
+    float upHeading;  // turns: where the stick pushed up runs
+  } cases[] = {
+      {{-3000, 400, 0}, {0, 0, 0}, 0, 0.25f},
+      {{0, 400, -3000}, {0, 0, 0}, 768, 0.0f},
+      {{0, 400, 3000}, {0, 0, 0}, 256, 0.5f},  // the code a yaw of 0 gives
+  };
+  for (const auto& c : cases) {
+    shot = BasicCamera{};
+    std::memcpy(shot.position, c.eye, sizeof c.eye);
+    std::memcpy(shot.target, c.target, sizeof c.target);
+    shot.lensAngle = 1;
+    cameras->Update(1);
+    LocalUserFetch local;
+    ASSERT_TRUE(local.m.PollDevicesAndFetch());
+    local.m.BeginFrame();
+    const std::int32_t code = local.m.Frame().records[2][4].cameraCode;
+    EXPECT_EQ(code & 0x3FF, c.code) << c.eye[0] << "," << c.eye[2];
+    // The pad record's world heading of the stick pushed up (raw 0.25).
+    std::int16_t controls[33] = {};
+    PadState up{};
+    up.actions[22].value = 255;
+    WritePadControls(up, controls, nullptr, code);
+    EXPECT_NEAR(MATH_wrapTurns(controls[30] / 1024.0f + 0.25f), MATH_wrapTurns(c.upHeading), 1e-3f)
+        << c.eye[0] << "," << c.eye[2];
+  }
+  CameraSystem::Destroy();
+  CAMERA_setScriptHooks(CameraScriptHooks{});
 }
 
 TEST(marshaller, AFullQueueHoldsTheTickInsteadOfLosingIt) {
@@ -348,7 +410,10 @@ class Playback : public FetcherServices {
   void Record(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t tick = first; tick < first + count; ++tick) {
       std::array<InputPackage, kUsers> f;
-      for (int u = 0; u < kUsers; ++u) f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+      for (int u = 0; u < kUsers; ++u) {
+        f[u] = MarkedPackage(u, static_cast<std::uint8_t>(tick * 4 + u), tick);
+        for (InputContainer& r : f[u].records) r.cameraCode = 300;
+      }
       frames.push_back(f);
     }
   }
@@ -386,7 +451,7 @@ TEST(marshaller, ReplayFeedsTheRecordedPackages) {
   EXPECT_EQ(playback.frame, 4u);
   ASSERT_EQ(m.QueueCount(0), 1);
   for (int u = 0; u < kUsers; ++u) EXPECT_EQ(m.QueuePackage(u, 0).records[3].state.body[0], u) << u;
-  EXPECT_EQ(m.QueuePackage(0, 0).records[5].cameraCode, 256 + 512);
+  EXPECT_EQ(m.QueuePackage(0, 0).records[5].cameraCode, 300) << "the recorded camera's, not this engine's";
   m.PollDevicesAndFetch();
   m.PollDevicesAndFetch();
   ASSERT_EQ(m.QueueCount(3), 3);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/main/defaults.h"
+#include "engine/platform/sys/gametimer.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/game.h"
@@ -19,6 +20,22 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
+
+// The platform clock as the back-end loop reads it, moved by a sixtieth of
+// a second each time the loop gives up the processor: a match plays the
+// same frames however loaded the machine is. Installed until the next
+// MasterTimer_setClock.
+struct SixtiethClock {
+  std::uint32_t count = 0;
+  void Install() {
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<SixtiethClock*>(u)->count; };
+    c.yield = [](void* u) { static_cast<SixtiethClock*>(u)->count += 10000000 / 60; };
+    c.user = this;
+    c.frequency = 10000000;
+    MasterTimer_setClock(c);
+  }
+};
 
 class BackEndMatchTest : public ::testing::Test {
  protected:

@@ -7,8 +7,10 @@
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
+#include "engine/platform/input/vibration.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
@@ -33,6 +35,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/manage/items.h"
 #include "engine/sim/match/manage/quickresult.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/players/loco/animlist.h"
@@ -76,6 +79,30 @@ struct LiveMatchFlow final : MAIN_MatchFlow {
 };
 LiveMatchFlow g_matchFlow;
 
+// The device and user a pad record carries, as the input step's slot tables
+// hand them out; false for a record none of them has.
+bool PadRecordDevice(std::int32_t record, OrbaInput::SlotUser& out) {
+  out = OrbaInput::FindDeviceOfPadRecord(record);
+  return OrbaInput::GetPadRecordIndex(out.slot, out.user) == record;
+}
+
+// The record's user plays with the mouse, by the match record every peer
+// holds alike (the flag steers the record's buttons, so all peers must
+// agree on it).
+std::uint8_t PadRecordUsesMouse(std::int32_t record) {
+  OrbaInput::SlotUser su{};
+  const Tarn::CParMatch* match = MAIN_matchRecord();
+  if (!match || !PadRecordDevice(record, su) || su.user < 0 || su.user >= 6) return 0;
+  return match->users[su.user].useMouse ? 1 : 0;
+}
+
+// Only a device of this machine's user shakes; the others are the peers'.
+void PadRecordVibrates(std::int32_t record, std::int32_t strength, std::int32_t ticks) {
+  OrbaInput::SlotUser su{};
+  if (!PadRecordDevice(record, su) || su.user != OrbaInput::InputStepServices::Current().LocalUser()) return;
+  VIBRATION_rumble(su.slot, strength, ticks);
+}
+
 
 // The back end installs the simulation, and the start-up, loading and
 // shutdown steps the simulation owns, when the engine library loads.
@@ -83,6 +110,10 @@ struct Registration {
   Registration() {
     MAIN_setMatchSim(&g_sim);
     MAIN_setMatchFlow(&g_matchFlow);
+    PadLinks links;
+    links.usesMouse = &PadRecordUsesMouse;
+    links.vibrateDevice = &PadRecordVibrates;
+    PAD_setLinks(links);
     // The command stream's buffer lives from start-up to shutdown; each
     // match sets it up afresh.
     MAIN_setSeam("command stream", &CMDQ_allocate);

@@ -22,6 +22,7 @@ namespace {
 PadState g_pads[kControllerSlots];
 PadVibration g_vibrations[64];
 std::int32_t g_vibrationCount = 0;
+PadLinks g_links;
 
 // Per layout, the read mode of commands 0..23: 0 and 5 not readable, 1 a
 // signed press, 2 and 4 the raw value, 3 pressed, 6 the high byte.
@@ -149,7 +150,11 @@ void PAD_vibrate(const ControllerSlot* pad, std::int32_t strength, float heading
     --g_vibrationCount;
   }
   g_vibrations[g_vibrationCount++] = PadVibration{i, strength, heading, ticks};
+  if (g_links.vibrateDevice) g_links.vibrateDevice(i, strength, ticks);
 }
+
+void PAD_setLinks(const PadLinks& links) { g_links = links; }
+const PadLinks& PAD_links() { return g_links; }
 
 std::int32_t PAD_drainVibrations(PadVibration* out, std::int32_t max) {
   const std::int32_t n = g_vibrationCount < max ? g_vibrationCount : max;
@@ -207,8 +212,9 @@ void PAD_stickToAngle(std::int32_t x, std::int32_t y, float* angle, float* magni
 
 bool PAD_controlJustPressed(std::int32_t type, std::int32_t previous, std::int32_t current) {
   switch (type) {
-    // Into the pressed range from outside it (64 itself is outside).
-    case 1: return (previous <= 64 && current > 64) || (previous >= -64 && current < -64);
+    // Into the pressed range past 64 (64 itself is outside), or below -64
+    // from -63 or above.
+    case 1: return (previous <= 64 && current > 64) || (previous >= -63 && current < -64);
     case 2:
     case 3:
     case 4:

@@ -88,6 +88,18 @@ void PAD_vibrate(const ControllerSlot* pad, std::int32_t strength, float heading
 // The requests since the last drain, oldest first; at most 64 are kept.
 std::int32_t PAD_drainVibrations(PadVibration* out, std::int32_t max);
 
+// What the pad records ask of the input layer around the match: whether the
+// user whose device a pad record carries plays with the mouse (read when
+// the record is attached to its first player), and the vibration of that
+// device when it belongs to this machine. The back end installs them; null
+// members answer no and do nothing.
+struct PadLinks {
+  std::uint8_t (*usesMouse)(std::int32_t record) = nullptr;
+  void (*vibrateDevice)(std::int32_t record, std::int32_t strength, std::int32_t ticks) = nullptr;
+};
+void PAD_setLinks(const PadLinks& links);
+const PadLinks& PAD_links();
+
 // Control 11 of the player's pad is held (the set-piece taker's selector
 // and the sprint); false without a pad.
 bool PAD_isAction11Active(const Player* p);

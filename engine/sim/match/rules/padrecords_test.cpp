@@ -45,7 +45,7 @@ TEST(pad_records_Edges, PressAndReleaseByControlType) {
     bool pressed, released;
   } cases[] = {
       {1, 64, 65, true, false},   {1, 64, 64, false, false}, {1, -63, -65, true, false},
-      {1, -64, -65, true, false}, {1, 65, 127, false, false}, {1, 63, 65, true, false},
+      {1, -64, -65, false, false}, {1, 65, 127, false, false}, {1, 63, 65, true, false},
       {1, -65, -70, false, false},
       {2, 0, 5, true, false},     {2, 5, 0, false, false},   {3, 0, 1, true, false},
       {3, 1, 0, false, true},     {4, 200, 0, false, true},  {4, 0, 30, true, false},

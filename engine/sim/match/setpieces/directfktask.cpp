@@ -781,6 +781,10 @@ void DIRECTFK_enter(Player* p, bool fromCoordinator) {
   if (!p || !p->team) return;
   PLAYER_setTask(p, PT_FREEKICK_TAKER, false, 0, 0, nullptr);
   SETPIECE_setCurrentTaker(p);
+  // The restart's own taker is the designated one until his user picks
+  // another: else another taker would seem pending and his kicks would bind
+  // nothing.
+  SETPIECE_setDesignatedTaker(p);
   DirectFKTask* t = DIRECTFK_record(p);
   DirectFKInfo& in = t->info;
   const std::int32_t state = GAME_flow().gameState;

@@ -173,8 +173,10 @@ void SETPIECE_updateTakerSelection(Player* p) {
   }
   if (!(SETPIECE_selectorNextTick(p) < now) || !SETPIECE_isSelectorOpen(p)) return;
   if (!(PAD_getStickDeflection(p->controller) > kSelectorDeflection)) return;
+  // The cursor follows the stick as the screen shows it, whatever the
+  // camera's turn.
   float a = 0;
-  if (!PAD_getStickAngle(p->controller, &a)) return;
+  if (!PAD_getRawStickAngle(p->controller, &a)) return;
   std::int32_t id = 0;
   if (a > -kSelectorFar && a < -kSelectorNear) id = kSelectorDown;
   else if (a > kSelectorNear && a < kSelectorFar) id = kSelectorUp;

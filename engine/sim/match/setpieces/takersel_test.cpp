@@ -53,8 +53,11 @@ class setpiece_taker : public PitchTest {
     PitchTest::TearDown();
   }
   void Hold(bool held) { pad->commands[11] = held ? 1 : 0; }
+  // The stick relative to the screen; the camera looks the other way, so
+  // its world heading is half a turn off.
   void Stick(float degrees) {
-    pad->stickHeading = degrees / 360.0f;
+    pad->stickRawAngle = degrees / 360.0f;
+    pad->stickHeading = MATH_wrapTurns(degrees / 360.0f + 0.5f);
     pad->stickDeflection = 1;
   }
   // One tick of the selection at the tick; the events it sent.

@@ -24,6 +24,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/charge.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/indicators.h"
@@ -686,9 +687,12 @@ void UserServices::MovePad(Player* from, Player* to) { PLAYER_switchUserControl(
 void UserServices::WallCommand(Player* p, std::int32_t command) { WALL_giveCommand(p, command, 0); }
 void UserServices::PenaltyStyle(Player*, std::int32_t) {}
 void UserServices::PenaltyKick(Player*, float) {}
-void UserServices::KeeperThrow(Player*, float) {}
-void UserServices::KeeperDrop(Player*) {}
-void UserServices::KeeperKick(Player*) {}
+// The user's goalkeeper distributes through the goalkeeper's own actions:
+// the throw at the charged power, the drop to his feet, the kick along the
+// stick.
+void UserServices::KeeperThrow(Player* p, float power) { ACTION_goalieThrowBall(p, &power); }
+void UserServices::KeeperDrop(Player* p) { gtask_dropBallToFeet(p); }
+void UserServices::KeeperKick(Player* p) { ACTION_goalieKickBall(p, nullptr); }
 void UserServices::DribbleTouch(Player*, float) {}
 void UserServices::ResetTouchTimer(Player*) {}
 namespace {
@@ -815,6 +819,7 @@ void PAD_update(std::int32_t index) {
       s.context = 0;
       s.buttonConfig = slot.value >= 0 && slot.value <= 4 ? slot.value : 0;
       s.autoSwitchLevel = PAD_autoSwitchLevelSetting(index);
+      s.useMouse = PAD_links().usesMouse ? PAD_links().usesMouse(index) : 0;
     } else {
       USER_resetButtonHandlers(index);
     }

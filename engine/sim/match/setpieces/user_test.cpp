@@ -27,6 +27,8 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/practice/tutorial.h"
 
@@ -768,6 +770,79 @@ namespace {
 
 class setpiece_taker_HandOver : public UserFixture {};
 
+// A user's goalkeeper with the ball in his hands: the context's buttons
+// reach his own distribution through the engine's user actions.
+class user_KeeperBall : public UserFixture {
+ protected:
+  void TakeBallInHands() {
+    k = TEAM_getGoalkeeper(p->team);
+    ASSERT_NE(k, nullptr);
+    p->controller = nullptr;
+    slot->player = k;
+    k->controller = slot;
+    // His own area, inside the hold area, the ball in his hands.
+    const float side = k->team->end == 1 ? 1.0f : -1.0f;
+    const COORD3 at{0, 0, side * (PITCH_constants().halfLength - 300)};
+    k->actor->SetPosition(at);
+    k->actor->SetTargetPosition(at, 1);
+    // A team-mate stands upfield of him, and he faces him.
+    Player* mate = P(PLAYER_team(k), 5);
+    const COORD3 mateAt{0, 0, at.z - side * 500};
+    mate->actor->SetPosition(mateAt);
+    mate->actor->SetTargetPosition(mateAt, 1);
+    k->actor->SetFacing(k->GetHeadingTo(mateAt));
+    PLAYER_setTask(k, 18, false, 0, 0, nullptr);
+    k->taskTicks = 5;
+    BALL_placeAt(at, false);
+    BALL_setPossessor(k, 1);
+    BALL_state().handHolder = k;
+    GOALIEDATA_SetBallInHands(k, 1);
+    GOALIEDATA_SetDropPending(k, 0);
+    USER_setServices(nullptr);
+  }
+  void TearDown() override {
+    if (k) {
+      k->controller = nullptr;
+      PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+    }
+    UserFixture::TearDown();
+  }
+  // One press of the button in the keeper-ball context, released when the
+  // binding asks for more ticks.
+  void Press(std::int32_t id) {
+    ButtonEntry e{};
+    e.id = id;
+    USER_bindButton(UC_KEEPER_BALL, &e, k);
+    ASSERT_NE(e.update, nullptr) << id;
+    for (int t = 0; t < 60 && e.update; ++t) {
+      if (e.update(&e, t < 10 ? 1 : 0)) e.update = nullptr;
+      e.ticksHeld += 1;
+    }
+  }
+  Player* k = nullptr;
+};
+
+TEST_F(user_KeeperBall, TheDropButtonPutsTheBallAtHisFeet) {
+  TakeBallInHands();
+  Press(UB_THROUGH);
+  const bool dropped = GOALIEDATA_GetDropPending(k) != 0 || GOALIEDATA_GetBallInHands(k) == 0;
+  EXPECT_TRUE(dropped) << "the drop to his feet started";
+}
+
+TEST_F(user_KeeperBall, TheThrowGoesToTheMateHeFacesAndTheKickStarts) {
+  // With the stick idle the throw goes along his facing, to the team-mate
+  // there.
+  TakeBallInHands();
+  Press(UB_PASS);
+  EXPECT_EQ(GOALIEDATA_GetDistributionPlan(k).receiver, P(PLAYER_team(k), 5));
+  TakeBallInHands();
+  GOALIEDATA_SetDistributionType(k, 0);
+  Press(UB_SHOOT);
+  EXPECT_EQ(GOALIEDATA_GetDistributionType(k), 11) << "the kick's distribution";
+}
+
+
+
 TEST_F(setpiece_taker_HandOver, AMovedControllerStopsTheFreeKickTakersCharge) {
   Player* other = P(0, 3);
   p->task = PT_FREEKICK_TAKER;
@@ -780,6 +855,39 @@ TEST_F(setpiece_taker_HandOver, AMovedControllerStopsTheFreeKickTakersCharge) {
   EXPECT_EQ(GAUGE_getFillRate(P(1, 4)), 3449) << "a team without a taker keeps its rate";
   p->task = PT_POSITION;
   (void)other;
+}
+
+// The match's own hand-out of a penalty or a direct free kick makes the
+// taker the designated one, so that nobody seems pending and his user's
+// kick buttons bind.
+TEST_F(setpiece_taker_HandOver, TheRestartsOwnTakerIsDesignatedAndHisUserMayKick) {
+  const std::int32_t team = PLAYER_team(p);
+  GAME_flow().restartTeam = team;
+  GAME_flow().restartKind = RK_PENALTY;
+  GAME_flow().gameState = GS_PENALTY;
+  SETPIECE_setDesignatedTaker(nullptr);
+  TEAM_settask(team, GS_PENALTY, p);
+  ASSERT_EQ(p->task, PT_PENALTY_TAKER);
+  EXPECT_EQ(SETPIECE_getDesignatedTaker(), p);
+  EXPECT_FALSE(SETPIECE_isOtherTakerPending());
+  ButtonEntry e{};
+  e.id = UB_SHOOT;
+  USER_selectionFlag() = 1;
+  USER_bindButton(UC_PENALTY, &e, p);
+  EXPECT_EQ(e.update, CHARGE_penalty);
+
+  GAME_flow().restartKind = RK_FREEKICK;
+  GAME_flow().gameState = GS_FREEKICK;
+  SETPIECE_setDesignatedTaker(nullptr);
+  DIRECTFK_enter(p, false);
+  ASSERT_EQ(p->task, PT_FREEKICK_TAKER);
+  EXPECT_EQ(SETPIECE_getDesignatedTaker(), p);
+  EXPECT_FALSE(SETPIECE_isOtherTakerPending());
+  EXPECT_FALSE(SETPIECE_chooseTaker(p)) << "picking the taker himself changes nothing";
+  EXPECT_TRUE(SETPIECE_chooseTaker(P(0, 6)));
+  EXPECT_TRUE(SETPIECE_isOtherTakerPending()) << "until the picked one takes over";
+  SETPIECE_setDesignatedTaker(nullptr);
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
 }
 
 TEST_F(setpiece_taker_HandOver, TheDesignatedTakerTakesTheRestartWithTheOldDeadline) {

@@ -289,8 +289,9 @@ void ACTION_goalieKickBall(Player* keeper, const float* power) {
     // Along the stick, kept within an eighth of a turn of upfield, to where
     // that line crosses the halfway line.
     const float up = Upfield(keeper);
+    // The stick read answers 0 while idle: then straight upfield.
     float h = up;
-    PAD_getStickDirection(keeper->controller, &h);
+    if (!PAD_getStickDirection(keeper->controller, &h)) h = up;
     const float d = MATH_wrapTurns(h - up);
     if (d > 0.125f) h = up + 0.125f;
     else if (d < -0.125f) h = up - 0.125f;
@@ -356,7 +357,7 @@ void ACTION_goalieThrowBall(Player* keeper, const float* power) {
     // A user's throw goes to the team mate along his stick (his facing with
     // the stick idle); nobody there, no throw.
     float heading = FacingOf(keeper);
-    PAD_getStickDirection(keeper->controller, &heading);
+    if (!PAD_getStickDirection(keeper->controller, &heading)) heading = FacingOf(keeper);
     Player* q = PLAYER_findTeammateInDirection(keeper, heading);
     if (!q) {
       GOALIEDATA_SetDistributionPlan(keeper, plan);

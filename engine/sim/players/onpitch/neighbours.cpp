@@ -186,6 +186,10 @@ LEAST bool BALL_isTrapSpotFree(const COORD3&, const Player*) { return true; }
 LEAST void SETPIECE_setCurrentTaker(Player* p) { g_setPieceTaker = p; }
 LEAST Player* SETPIECE_getCurrentTaker() { return g_setPieceTaker; }
 LEAST float SETPIECE_getTakerAim(const Player*) { return 0; }
+// Without the set pieces there is no taker selection: the task only.
+LEAST std::int32_t SETPIECE_makePenaltyTaker(Player* p) {
+  return p ? PLAYER_setTask(p, PT_PENALTY_TAKER, true, 0, 0, nullptr) : 0;
+}
 
 LEAST bool INDICATOR_set(const Player*, std::int32_t, std::int32_t, float, float, float, float) { return false; }
 

@@ -70,6 +70,9 @@ bool BALL_isTrapSpotFree(const COORD3& point, const Player* p);
 // The one process-wide current set-piece taker and his aim.
 void SETPIECE_setCurrentTaker(Player* p);
 Player* SETPIECE_getCurrentTaker();
+// The player becomes the penalty taker (task 11, at once) and the designated
+// taker whose user may kick; what the task's entry returned.
+std::int32_t SETPIECE_makePenaltyTaker(Player* p);
 float SETPIECE_getTakerAim(const Player* p);
 // The indicators over the players (kind, ticks, four values); false when
 // the player has no list slot.

@@ -662,7 +662,7 @@ void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
       if (restartTeam) {
         Player* taker = player ? player : TEAM_getRolePlayer(&t, 3);
         SETPIECE_setCurrentTaker(taker);
-        if (taker) PLAYER_setTask(taker, PT_PENALTY_TAKER, true, 0, 0, nullptr);
+        if (taker) SETPIECE_makePenaltyTaker(taker);
       } else if (keeper) {
         GK_startPenalty(keeper);
       }
