@@ -206,17 +206,16 @@ bool AiAUDIO_sayPossessionFollowUp() {
   if (f.bounce && (kind & 0x8u)) {
     said = true;
     if (v.ballY >= 104.0f) {
-      bool zoneLine = false;
+      // A zone line of kind 1 or 2 (the first of a spell) is only recorded.
       if (zone != 2 && !(kind & 0x4u) && !v.goalPredicted && !f.secondEndLinePredicted) {
         const bool fresh = m.zoneLineTick == 0 || v.tick - m.zoneLineTick >= 150;
         const int lk = fresh ? (zone == p->side ? 2 : 1) : (zone != m.zoneBefore ? 3 : 4);
         m.zoneLineKind = lk;
         m.zoneLineTick = v.tick;
         m.zoneBefore = zone;
-        if (lk == 3) AiAUDIO_say(12, {1, AiBit(11)}), zoneLine = true;
-        else if (lk == 4) AiAUDIO_say(12, {1, AiBit(6)}), zoneLine = true;
-      }
-      if (!zoneLine) {
+        if (lk == 3) AiAUDIO_say(12, {1, AiBit(11)});
+        else if (lk == 4) AiAUDIO_say(12, {1, AiBit(6)});
+      } else {
         if (zone != p->side && zone == m.zoneBefore) AiAUDIO_say(12, {1, AiBit(7)});
         else if (zone != p->side && AiAUDIO_inAttackingThird(p)) AiAUDIO_say(12, {1, AiBit(9)});
         else if (zone != p->side && AiAUDIO_inPenaltyArea(m.changeX, m.changeZ) && f.teamAiSideState[p->side & 1] < 0)

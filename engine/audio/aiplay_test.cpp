@@ -189,6 +189,39 @@ TEST_F(AiPlayTest, TheFollowUpSaysWhereTheBallIsGoing) {
   }
 }
 
+// Passes in the air: the first zone line of a spell is only recorded; within
+// 150 ticks the next says whether the zone repeated or changed; a ball going
+// nowhere along the pitch takes the other lines.
+TEST_F(AiPlayTest, AirPassesSayTheirZoneLineAfterTheFirst) {
+  struct {
+    float bx, bz;
+    std::int32_t wait;
+    std::vector<std::string> said;
+  } rows[] = {{400, 1500, 0, {}},
+              {400, 1500, 50, {"12 1 " + Bit(6)}},
+              {400, -1500, 50, {"12 1 " + Bit(11)}},
+              {400, 1500, 200, {}},
+              {2000, 100, 50, {"12 1 " + Bit(8)}}};
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 7, 100, 0);
+  for (const auto& r : rows) {
+    Clear();
+    v.tick += r.wait;
+    v.play.possessor = Key(0, 7);
+    AiAUDIO_onPossessionChange(Key(0, 7), 1u << 3);
+    v.play.possessor = 0;
+    v.play.bounce = true;
+    v.play.bounceX = r.bx;
+    v.play.bounceZ = r.bz;
+    v.ballY = 200;
+    for (int i = 0; i < 16; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    EXPECT_EQ(Said(), r.said) << r.bx << "," << r.bz << " after " << r.wait;
+  }
+}
+
 // From deep in his own end: a change in the penalty area with the bounce
 // 960 past the centre line is bit 2, outside it 720 past is bit 1.
 TEST_F(AiPlayTest, ALongBallFromDeepInHisOwnEnd) {
