@@ -120,6 +120,23 @@ TEST_F(AiChallengeTest, ABookingCountsTheCardAndSaysTheDecisionWithItsFollowUpLa
   EXPECT_TRUE(g_aiSit.decisionPending);
 }
 
+// The end of a challenge clears the decision word: a replay ending at the
+// restart then speaks the plain restart line, without the card's word.
+TEST_F(AiChallengeTest, TheChallengesEndClearsTheDecisionBeforeTheRestartLine) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_aiSit.booking = true;
+  AiAUDIO_sayRefereeDecision(2);
+  ASSERT_TRUE(g_aiSit.decisionPending);
+  AUDIOEVT_listen(118, AudioEventWords{}.I(0, 4).w);
+  EXPECT_EQ(g_aiSit.decisionKind, 0);
+  Clear();
+  v.playState = 10;
+  AUDIOEVT_listen(154, AudioEventWords{}.w);
+  const std::vector<std::string> said = Said();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said[0], "2 0 " + std::to_string((1 << 2) | (1 << 6)));
+}
+
 TEST_F(AiChallengeTest, AFreeKickSaysItsFollowUpAtOnce) {
   AiAUDIO_sayRefereeDecision(1);
   EXPECT_EQ(Said(), (std::vector<std::string>{"2 " + Bit(5) + " 4", "34 4 0 0"}));
