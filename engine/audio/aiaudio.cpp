@@ -18,7 +18,6 @@
 #include "engine/platform/util/rand.h"
 
 TeamCommentaryCounters g_teamCommentary[2] = {};
-AudioCommentaryContact g_commentaryContact{};
 std::int32_t g_commentaryLineStamps[3] = {};
 
 namespace {
@@ -282,7 +281,6 @@ void AiAUDIO_rotateLineStamps(std::int32_t tick) {
 }
 
 void AiAUDIO_resetMemory() {
-  g_commentaryContact = AudioCommentaryContact{};
   std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
   std::memset(g_commentaryLineStamps, 0, sizeof g_commentaryLineStamps);
   AiAUDIO_resetFollowUpState();

@@ -80,16 +80,6 @@ void AiAUDIO_countShotOnTarget(std::int32_t key);
 std::int32_t AiAUDIO_playerShotTotal(std::int32_t key);
 std::int32_t AiAUDIO_teamShotTotal(int team);
 
-// The possession and scoring record: the scoring side (2 none) and the
-// possession state (the possessor with his side, the previous possessor,
-// the change kind; bit 2 a shot).
-struct AudioCommentaryContact {
-  std::int32_t scoringSide = 2;
-  std::int32_t possessor = 0, possessorSide = 2, previousPossessor = 0;
-  std::uint32_t changeKind = 0;
-};
-extern AudioCommentaryContact g_commentaryContact;
-
 // The line stamps the speech system rotates before each event-83 line.
 extern std::int32_t g_commentaryLineStamps[3];
 void AiAUDIO_rotateLineStamps(std::int32_t tick);

@@ -389,12 +389,12 @@ void AiShotFrameOrNet(bool frame, std::int32_t t, float value) {
       const std::int32_t c = f.lastKicker;
       if (AiShotSideDiffersFromHalf(AiAUDIO_sideOf(c), v.ballZ) && (!frame || lifted)) K = c;
     }
-    // 2.
-    std::int32_t possessor = f.possessor;
-    if (possessor == 0) {
-      if (K == 0) return;
-      possessor = K;
-    }
+    // 2. Nobody holds the ball (tested above): the subject takes the
+    // possession state.
+    if (K == 0) return;
+    const std::int32_t possessor = K;
+    m.possessor = K;
+    m.previousPossessor = 0;
     // 3.
     const int ps = AiAUDIO_sideOf(possessor);
     if (AiShotSideDiffersFromHalf(ps, v.ballZ) && !goal && !g_audioEventMemory.kick.pass && !recent) {
@@ -414,8 +414,8 @@ void AiShotFrameOrNet(bool frame, std::int32_t t, float value) {
       }
     }
     // 4.
-    g_commentaryContact.previousPossessor = possessor;
-    g_commentaryContact.possessor = 0;
+    m.previousPossessor = m.possessor;
+    m.possessor = 0;
     return;
   }
   // The shoot-out without a goal predicted.
