@@ -828,6 +828,7 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
     AiAUDIO_say(7, {1, AiBit(12)});
     AiAUDIO_postCandidates();
     m.buildUpPlayer = 0;
+    m.buildUpAlong = 0.0f;
     m.keeperRun = true;
     return;
   }
@@ -864,7 +865,6 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
     AiAUDIO_setActionContext(6);
     AiAUDIO_addPerformance(2, 0, key);
     m.buildUpPlayer = key;
-    m.buildUpAlong = Q->z;
   }
   AiAUDIO_lineOfShot(key);
 }
@@ -977,11 +977,13 @@ void AiAUDIO_watchGoalMouth() {
     m.watchKey = key;
     m.watchSaid = false;
     m.watchTicks = 0;
+    // The spell's start, in whole units, is the build-up's along position
+    // that the shot and save lines read and clear.
     const AudioPlayerView* p = AiAUDIO_player(key);
-    m.watchStartZ = p ? p->z : 0.0f;
+    m.buildUpAlong = p ? std::trunc(p->z) : 0.0f;
     return;
   }
-  if (++m.watchTicks > 50) AiAUDIO_watchBuildUp(key, m.watchTicks, m.watchStartZ);
+  if (++m.watchTicks > 50) AiAUDIO_watchBuildUp(key, m.watchTicks, m.buildUpAlong);
   if (m.watchSaid) return;
   m.watchSaid = true;
   if (!AiAUDIO_claimRunOfPlay(key)) AiAUDIO_lineOfShot(key);

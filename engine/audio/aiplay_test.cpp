@@ -608,6 +608,26 @@ TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
 
 // The hook needs a run up the pitch: walking, or running across it, says
 // nothing.
+// The watcher records where the spell began as the build-up's along
+// position; a keeper carrying the ball into the other half is the build-up
+// and clears it.
+TEST_F(AiBuildUpTest, TheSpellsStartIsTheBuildUpsAlongPosition) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.playState = 9;
+  AudioPlayerView& k = Put(0, 0, 0, -300.75f);
+  RunUp(k, 5.0f);
+  Marked(0, 0.0f, -300.0f);
+  v.play.possessor = k.key;
+  AiAUDIO_watchGoalMouth();
+  EXPECT_EQ(g_aiSit.buildUpAlong, -300.0f);
+  k.z = 900.0f;
+  Marked(0, 0.0f, 900.0f);
+  for (int i = 0; i < 201; ++i) AiAUDIO_watchGoalMouth();
+  EXPECT_EQ(g_aiSit.buildUpPlayer, k.key);
+  EXPECT_EQ(g_aiSit.buildUpAlong, 0.0f);
+  EXPECT_EQ(v.play.actionContext, 6);
+}
+
 TEST_F(AiBuildUpTest, OnlyARunUpThePitchIsWatched) {
   AudioPlayerView& k = Put(0, 0, 0, -1200);
   Marked(0, 0.0f, -1200.0f);

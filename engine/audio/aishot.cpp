@@ -560,8 +560,7 @@ void AiAUDIO_addShooterContext(std::int32_t player) {
   (void)now;
 }
 
-// A contact record without a player has no point to measure from: the line
-// then counts the shot as a close one (l = bit 4) with no range bit.
+// A contact record without a player has no point to measure from: no line.
 bool AiAUDIO_sayShotEnd() {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;

@@ -129,7 +129,6 @@ struct AiSituationMemory {
   std::int32_t kickOffTick;
   bool latePressureSaid, watchSaid;
   std::int32_t watchKey, watchTicks;
-  float watchStartZ;
   bool keeperRun;
   std::int32_t lastSlideKeeper, lastSlideOutfield;
   // The support search's remembered player, the build-up hook's standing
