@@ -405,7 +405,7 @@ bool AiAUDIO_onTeamPass(std::int32_t pk, std::int32_t Pk) {
           if (d >= 1120.0f) m.longPassTick = now;
         }
       } else if (std::fabs(dz) < 160.0f && std::fabs(dx) >= 960.0f &&
-                 ((m.changeX > 160.0f && p->x < -160.0f) || (m.changeX < -160.0f && p->x > 160.0f))) {
+                 ((P->x > 160.0f && p->x < -160.0f) || (P->x < -160.0f && p->x > 160.0f))) {
         AiPlayAdd(76, 15, {1, AiBit(17), 0});
       }
     }

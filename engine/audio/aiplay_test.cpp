@@ -281,6 +281,23 @@ TEST_F(AiPlayTest, ALongPassIntoSpaceIsClaimed) {
   EXPECT_EQ(Said(), std::vector<std::string>{"15 1 " + Bit(11) + " 0"});
 }
 
+// A switch of play across the pitch: passer and receiver stand on opposite
+// sides of the long axis, more than 160 from it.
+TEST_F(AiPlayTest, ASwitchOfPlayNeedsBothPlayersWideOnOppositeSides) {
+  for (float passerNow : {1000.0f, 100.0f}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    AudioPlayerView& P = Put(0, 6, 1000, 0);
+    Put(0, 9, -1000, 0);
+    AiAUDIO_onPossessionChange(P.key, 2);
+    P.x = passerNow;
+    v.play.lastPossessor = P.key;
+    const bool claimed = AiAUDIO_claimRunOfPlay(Key(0, 9));
+    EXPECT_EQ(claimed, passerNow > 160.0f) << passerNow;
+    EXPECT_EQ(Said(), claimed ? std::vector<std::string>{"15 1 " + Bit(17) + " 0"} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(AiPlayTest, NoClaimOutOfPlayOrAfterADeadBall) {
   AudioMatchView& v = AUDIO_matchView();
   Put(0, 6, 0, -300);
