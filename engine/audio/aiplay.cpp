@@ -575,13 +575,13 @@ void AiAUDIO_lineOfShot(std::int32_t pk) {
   m.pendingDangerous = dangerous;
 }
 
-void AiAUDIO_nameCallPlayed() {
+void AiAUDIO_rotateLineStamps(std::int32_t tick) {
   AiSituationMemory& m = g_aiSit;
   if (m.pendingCall == 0) return;
   m.oneTwo = m.lastCall;
   m.lastCall = m.pendingCall;
   m.lastCallDangerous = m.pendingDangerous;
-  m.lastCallTick = AiPlayNow();
+  m.lastCallTick = tick;
   m.pendingCall = 0;
 }
 

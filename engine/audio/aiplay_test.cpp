@@ -340,7 +340,7 @@ TEST_F(AiPlayTest, NameCallsAreSpacedAndDangerousOnesUseTheSecondForm) {
   g_aiSit.attackKey = Key(0, 10);
   AiAUDIO_lineOfShot(p.key);
   EXPECT_EQ(Said(), std::vector<std::string>{"83 6 2"});
-  AiAUDIO_nameCallPlayed();
+  AiAUDIO_rotateLineStamps(v.tick);  // the speech front plays the call
   Clear();
   v.tick += 999;
   AiAUDIO_lineOfShot(p.key);
