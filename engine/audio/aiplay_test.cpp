@@ -2,6 +2,8 @@
 // and the listeners handing their events to the commentary.
 #include "engine/audio/aiplay.h"
 
+#include <algorithm>
+
 #include "engine/audio/aigoal.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit_testing.h"
@@ -809,6 +811,65 @@ TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
   int entries = 0;
   for (const std::string& s : Said()) entries += s == "99";
   EXPECT_EQ(entries, 1);
+}
+
+// The tracker's second word: a spell of 151 to 199 in which the side has
+// kept the ball 450 to 599 in one zone; a spell of the other side starts
+// the zone time again.
+TEST_F(AiBuildUpTest, TheSecondWordNeedsTheSidesTimeInItsZone) {
+  AudioMatchView& v = AUDIO_matchView();
+  auto hold = [&](std::int32_t key, int ticks) {
+    v.play.possessor = key;
+    for (int i = 0; i < ticks; ++i) {
+      ++v.tick;
+      AiAUDIO_watchGoalMouth();
+      AiAUDIO_trackPossession();
+    }
+  };
+  Put(0, 6, 0, 0);
+  Put(0, 7, 100, 100);
+  Put(1, 6, -100, 0);
+  hold(Key(0, 6), 300);
+  Clear();
+  hold(Key(0, 7), 200);
+  EXPECT_EQ(Said(), std::vector<std::string>{"102 0 1"});
+  Clear();
+  hold(Key(1, 6), 200);
+  EXPECT_TRUE(Said().empty()) << "the other side's time in the zone starts again";
+}
+
+// With a shot in mind, a player in the attacking third with nobody near is
+// through: slot 1 and event 101, once.
+TEST_F(AiBuildUpTest, AShotInMindMakesTheFreeAttackerClearThrough) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 600, 1200);
+  g_aiSit.attackKey = Key(0, 10);
+  v.play.possessor = p.key;
+  for (int i = 0; i < 80; ++i) AiAUDIO_trackPossession();
+  const std::vector<std::string> said = Said();
+  EXPECT_EQ(std::count(said.begin(), said.end(), std::string("101")), 1);
+  EXPECT_EQ(g_aiSit.slot[1], p.key);
+}
+
+// A long run on the wing counts from where he went wider than the box.
+TEST_F(AiBuildUpTest, AWingRunIsMeasuredFromWhereHeWentWide) {
+  for (bool wideFromTheStart : {true, false}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    AudioPlayerView& p = Put(0, 9, wideFromTheStart ? 1200.0f : 0.0f, 300);
+    v.play.possessor = p.key;
+    AiAUDIO_trackPossession();
+    p.speed = 5.0f;
+    p.vz = 5.0f;
+    for (int i = 0; i < 150; ++i) {
+      p.z += 10.0f;
+      if (i == 100) p.x = 1200.0f;
+      AiAUDIO_trackPossession();
+    }
+    const std::vector<std::string> said = Said();
+    const bool wingRun = std::find(said.begin(), said.end(), "102 " + Bit(17) + " 0") != said.end();
+    EXPECT_EQ(wingRun, wideFromTheStart) << wideFromTheStart;
+  }
 }
 
 TEST_F(AiBuildUpTest, ASpellShorterThan51NeverEntersTheBox) {
