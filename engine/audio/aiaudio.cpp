@@ -18,8 +18,6 @@
 #include "engine/platform/util/rand.h"
 
 TeamCommentaryCounters g_teamCommentary[2] = {};
-AudioCommentaryContact g_commentaryContact{};
-std::int32_t g_commentaryLineStamps[3] = {};
 
 namespace {
 
@@ -275,16 +273,8 @@ void AiAUDIO_fillTeamCounters(int team) {
 
 // ---- life cycle ---------------------------------------------------------------------
 
-void AiAUDIO_rotateLineStamps(std::int32_t tick) {
-  g_commentaryLineStamps[2] = g_commentaryLineStamps[1];
-  g_commentaryLineStamps[1] = g_commentaryLineStamps[0];
-  g_commentaryLineStamps[0] = tick;
-}
-
 void AiAUDIO_resetMemory() {
-  g_commentaryContact = AudioCommentaryContact{};
   std::memset(g_teamCommentary, 0, sizeof g_teamCommentary);
-  std::memset(g_commentaryLineStamps, 0, sizeof g_commentaryLineStamps);
   AiAUDIO_resetFollowUpState();
   AiAUDIO_resetScoreMemory();
   AiAUDIO_resetSituations();

@@ -80,18 +80,9 @@ void AiAUDIO_countShotOnTarget(std::int32_t key);
 std::int32_t AiAUDIO_playerShotTotal(std::int32_t key);
 std::int32_t AiAUDIO_teamShotTotal(int team);
 
-// The possession and scoring record: the scoring side (2 none) and the
-// possession state (the possessor with his side, the previous possessor,
-// the change kind; bit 2 a shot).
-struct AudioCommentaryContact {
-  std::int32_t scoringSide = 2;
-  std::int32_t possessor = 0, possessorSide = 2, previousPossessor = 0;
-  std::uint32_t changeKind = 0;
-};
-extern AudioCommentaryContact g_commentaryContact;
-
-// The line stamps the speech system rotates before each event-83 line.
-extern std::int32_t g_commentaryLineStamps[3];
+// The speech system's rotation before each event-83 line it plays: the
+// pending name call becomes the last call, stamped with the tick, and the
+// call before it the one-two candidate (nothing without a pending call).
 void AiAUDIO_rotateLineStamps(std::int32_t tick);
 
 void AiAUDIO_resetMemory();

@@ -24,7 +24,7 @@ namespace {
 // Every event number the commentary situations post.
 constexpr int kAiPostedEvents[] = {1,  2,  3,  6,  7,  10, 11, 12, 14, 15, 16, 19, 21, 22, 23, 24,
                                    25, 26, 28, 29, 34, 37, 39, 41, 45, 47, 50, 51, 69, 71, 72, 73,
-                                   74, 76, 77, 78, 79, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 102,
+                                   74, 76, 77, 78, 79, 80, 83, 84, 85, 86, 88, 91, 93, 99, 100, 101, 102,
                                    103, 105, 108, 111, 115, 126, 129};
 
 class AiCommentaryTest : public AiSituationFixture {

@@ -67,6 +67,7 @@ void AiAUDIO_onTackleOutcome(std::int32_t player, std::int32_t outcome, std::int
 void AiAUDIO_onChallengeEnd(std::int32_t kind) {
   AiSituationMemory& m = g_aiSit;
   m.challengeKind = kind;
+  m.decisionKind = 0;
   if (AUDIO_matchView().play.ballStateFlags & 0x1u && m.challenged != 0) AiAUDIO_sayChallenge();
   else AiAUDIO_schedule(&AiAUDIO_sayChallenge, 5);
   if (kind >= 5) {

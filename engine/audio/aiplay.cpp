@@ -206,17 +206,16 @@ bool AiAUDIO_sayPossessionFollowUp() {
   if (f.bounce && (kind & 0x8u)) {
     said = true;
     if (v.ballY >= 104.0f) {
-      bool zoneLine = false;
+      // A zone line of kind 1 or 2 (the first of a spell) is only recorded.
       if (zone != 2 && !(kind & 0x4u) && !v.goalPredicted && !f.secondEndLinePredicted) {
         const bool fresh = m.zoneLineTick == 0 || v.tick - m.zoneLineTick >= 150;
         const int lk = fresh ? (zone == p->side ? 2 : 1) : (zone != m.zoneBefore ? 3 : 4);
         m.zoneLineKind = lk;
         m.zoneLineTick = v.tick;
         m.zoneBefore = zone;
-        if (lk == 3) AiAUDIO_say(12, {1, AiBit(11)}), zoneLine = true;
-        else if (lk == 4) AiAUDIO_say(12, {1, AiBit(6)}), zoneLine = true;
-      }
-      if (!zoneLine) {
+        if (lk == 3) AiAUDIO_say(12, {1, AiBit(11)});
+        else if (lk == 4) AiAUDIO_say(12, {1, AiBit(6)});
+      } else {
         if (zone != p->side && zone == m.zoneBefore) AiAUDIO_say(12, {1, AiBit(7)});
         else if (zone != p->side && AiAUDIO_inAttackingThird(p)) AiAUDIO_say(12, {1, AiBit(9)});
         else if (zone != p->side && AiAUDIO_inPenaltyArea(m.changeX, m.changeZ) && f.teamAiSideState[p->side & 1] < 0)
@@ -406,7 +405,7 @@ bool AiAUDIO_onTeamPass(std::int32_t pk, std::int32_t Pk) {
           if (d >= 1120.0f) m.longPassTick = now;
         }
       } else if (std::fabs(dz) < 160.0f && std::fabs(dx) >= 960.0f &&
-                 ((m.changeX > 160.0f && p->x < -160.0f) || (m.changeX < -160.0f && p->x > 160.0f))) {
+                 ((P->x > 160.0f && p->x < -160.0f) || (P->x < -160.0f && p->x > 160.0f))) {
         AiPlayAdd(76, 15, {1, AiBit(17), 0});
       }
     }
@@ -576,13 +575,13 @@ void AiAUDIO_lineOfShot(std::int32_t pk) {
   m.pendingDangerous = dangerous;
 }
 
-void AiAUDIO_nameCallPlayed() {
+void AiAUDIO_rotateLineStamps(std::int32_t tick) {
   AiSituationMemory& m = g_aiSit;
   if (m.pendingCall == 0) return;
   m.oneTwo = m.lastCall;
   m.lastCall = m.pendingCall;
   m.lastCallDangerous = m.pendingDangerous;
-  m.lastCallTick = AiPlayNow();
+  m.lastCallTick = tick;
   m.pendingCall = 0;
 }
 
@@ -609,7 +608,10 @@ bool AiAUDIO_throughBall(std::int32_t pk) {
 void AiAUDIO_trackPossession() {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;
-  if (v.playState != 9) return;
+  if (v.playState != 9) {
+    m.zoneTime = 0.0f;
+    return;
+  }
   // 17. and 18.
   AiPlayMinuteMarks();
   AiPlayWeather();
@@ -625,6 +627,8 @@ void AiAUDIO_trackPossession() {
     m.spellTime = m.slowTime = 0.0f;
     m.spellStartZ = p->z;
     m.spellFlags = 0;
+    m.wideStartSet = false;
+    m.wideStartZ = 0.0f;
     m.watchSaid = false;
     for (int i = 1; i <= 4; ++i) m.slot[i] = 0;
     m.lastLooseTicks = m.looseTicks;
@@ -656,6 +660,14 @@ void AiAUDIO_trackPossession() {
   const bool attacking = AiAUDIO_inAttackingThird(p), inBox = AiAUDIO_inPenaltyArea(p->x, p->z);
   const bool running = p->speed > 4.0f;
   const float covered = std::fabs(p->z - m.spellStartZ);
+  // The wide start: where he first went wider than the penalty area.
+  if (std::fabs(p->x) > B && !m.wideStartSet) {
+    m.wideStartSet = true;
+    m.wideStartZ = p->z;
+  } else if (std::fabs(p->x) <= B) {
+    m.wideStartSet = false;
+  }
+  const bool wideCarry = m.wideStartSet && std::fabs(p->z - m.wideStartZ) >= 1120.0f;
   std::int32_t word = 0, z = 0;
   // 4. The counter-attack (the kind taken at the change of possession).
   if (attacking && m.spellTime > 100.0f && std::fabs(p->x) < W / 2.0f && !(m.spellFlags & 0x40u) && m.slot[4] == 0) {
@@ -693,7 +705,7 @@ void AiAUDIO_trackPossession() {
   if (m.spellTime > 149.0f && !inBox && running && !(m.spellFlags & 0x2u) && m.slot[1] == 0) {
     if (closeOpponent) {
       if (attacking && AiPlayChance(15)) word |= 0x200000, m.spellFlags |= 0x2u;
-    } else if (attacking && covered > 1120.0f) {
+    } else if (attacking && wideCarry) {
       word |= 0x20000;
       m.spellFlags |= 0x2u;
     } else if (covered > 1120.0f && m.spellTime >= 200.0f && m.attackKey == 0) {
@@ -729,7 +741,8 @@ void AiAUDIO_trackPossession() {
     g_teamCommentary[p->side & 1].players[p->formationSlot].featureSaid = true;
   }
   // 13. The second word.
-  if (m.spellTime > 151.0f && m.spellTime < 199.0f && !closeOpponent) z = !attacking ? 1 : (m.spellFlags & 0x8u) ? 2 : 4;
+  if (m.spellTime > 151.0f && m.spellTime < 199.0f && m.zoneTime > 450.0f && m.zoneTime < 599.0f && !closeOpponent)
+    z = !attacking ? 1 : (m.spellFlags & 0x8u) ? 2 : 4;
   // 14. Through on goal.
   if (p->formationSlot != 0 && inBox && m.spellPrevious != 0 && m.lastLooseTicks < 151 && !(m.spellFlags & 0x10u) &&
       m.slot[1] == 0 && attacking) {
@@ -748,11 +761,16 @@ void AiAUDIO_trackPossession() {
       m.postedWord = word;
       m.postedZ = z;
     }
-  } else if (!(m.spellFlags & 0x100u) && attacking && !closeOpponent && AiAUDIO_distanceToAttackedGoal(p) < 1440.0f) {
+  } else if (!(m.spellFlags & 0x100u) && attacking && !closeOpponent && v.carrier.present && v.carrier.key == p->key &&
+             v.carrier.goalThreat) {
     AiAUDIO_say(102, {0x100, 0});
     m.slot[1] = p->key;
     m.spellFlags |= 0x100u;
-  } else if (word != 0 && (word != m.postedWord || z != m.postedZ)) {
+  } else if (m.attackKey != 0 && attacking && !closeOpponent && m.slot[1] == 0) {
+    // (The match flow keeps no offside-looking test, so none is made.)
+    m.slot[1] = p->key;
+    AiAUDIO_say(101, {});
+  } else if ((word != 0 || z != 0) && (word != m.postedWord || z != m.postedZ)) {
     AiAUDIO_say(102, {word, z});
     m.postedWord = word;
     m.postedZ = z;
@@ -829,6 +847,7 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
     AiAUDIO_say(7, {1, AiBit(12)});
     AiAUDIO_postCandidates();
     m.buildUpPlayer = 0;
+    m.buildUpAlong = 0.0f;
     m.keeperRun = true;
     return;
   }
@@ -865,7 +884,6 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
     AiAUDIO_setActionContext(6);
     AiAUDIO_addPerformance(2, 0, key);
     m.buildUpPlayer = key;
-    m.buildUpAlong = Q->z;
   }
   AiAUDIO_lineOfShot(key);
 }
@@ -968,26 +986,46 @@ void AiPlayWeather() {
 void AiAUDIO_watchGoalMouth() {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;
-  if (v.playState != 9) return;
+  if (v.playState != 9) {
+    m.zoneTime = 0.0f;
+    return;
+  }
   const std::int32_t key = v.play.possessor;
   if (key == 0) {
     if (m.attackKey != 0 && v.goalPredicted && !m.goalMouthPending) m.goalMouthPending = true;
     return;
   }
+  // 1. The zone time runs while the ball stays in the possessor's zone; a
+  // new possessor of the other side, or a keeper, starts it again.
+  const AudioPlayerView* holder = AiAUDIO_player(key);
+  const std::int32_t zone = AiAUDIO_inAttackingThird(holder) ? 0 : AiAUDIO_inDefensiveThird(holder) ? 1 : 2;
+  if (key != m.watchKey) {
+    const AudioPlayerView* before = AiAUDIO_player(m.watchKey);
+    if (!before || !holder || before->side != holder->side || holder->formationSlot == 0) m.zoneTime = 0.0f;
+  }
+  if (zone == m.zone) {
+    m.zoneTime += 1.0f;
+  } else {
+    m.zone = zone;
+    m.zoneTime = 0.0f;
+  }
   if (key != m.watchKey) {
     m.watchKey = key;
     m.watchSaid = false;
     m.watchTicks = 0;
+    // The spell's start, in whole units, is the build-up's along position
+    // that the shot and save lines read and clear.
     const AudioPlayerView* p = AiAUDIO_player(key);
-    m.watchStartZ = p ? p->z : 0.0f;
+    m.buildUpAlong = p ? std::trunc(p->z) : 0.0f;
     return;
   }
-  if (++m.watchTicks > 50) AiAUDIO_watchBuildUp(key, m.watchTicks, m.watchStartZ);
+  if (++m.watchTicks > 50) AiAUDIO_watchBuildUp(key, m.watchTicks, m.buildUpAlong);
   if (m.watchSaid) return;
   m.watchSaid = true;
   if (!AiAUDIO_claimRunOfPlay(key)) AiAUDIO_lineOfShot(key);
-  if (m.record[10].key != key) m.record[10] = AiStamp{};
-  if (m.record[11].key != key) m.record[11] = AiStamp{};
+  const bool attacking = AiAUDIO_inAttackingThird(holder);
+  if (m.record[10].key != key || !attacking) m.record[10] = AiStamp{};
+  if (m.record[11].key != key || !attacking) m.record[11] = AiStamp{};
 }
 
 // ---- reactions --------------------------------------------------------------------------

@@ -21,8 +21,6 @@ bool AiAUDIO_hadMateInLine(std::int32_t p, std::int32_t P, float dx, float dz);
 
 // The name call and the per-tick possession tracker.
 void AiAUDIO_lineOfShot(std::int32_t player);
-// The speech front's note that the pending name call was played.
-void AiAUDIO_nameCallPlayed();
 void AiAUDIO_trackPossession();
 // The kick-off of a period: the quiet counter restarts; in the first period
 // the minute marks are drawn.

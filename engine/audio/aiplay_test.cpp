@@ -2,6 +2,8 @@
 // and the listeners handing their events to the commentary.
 #include "engine/audio/aiplay.h"
 
+#include <algorithm>
+
 #include "engine/audio/aigoal.h"
 #include "engine/audio/aiscore.h"
 #include "engine/audio/aisit_testing.h"
@@ -120,6 +122,23 @@ TEST_F(AiChallengeTest, ABookingCountsTheCardAndSaysTheDecisionWithItsFollowUpLa
   EXPECT_TRUE(g_aiSit.decisionPending);
 }
 
+// The end of a challenge clears the decision word: a replay ending at the
+// restart then speaks the plain restart line, without the card's word.
+TEST_F(AiChallengeTest, TheChallengesEndClearsTheDecisionBeforeTheRestartLine) {
+  AudioMatchView& v = AUDIO_matchView();
+  g_aiSit.booking = true;
+  AiAUDIO_sayRefereeDecision(2);
+  ASSERT_TRUE(g_aiSit.decisionPending);
+  AUDIOEVT_listen(118, AudioEventWords{}.I(0, 4).w);
+  EXPECT_EQ(g_aiSit.decisionKind, 0);
+  Clear();
+  v.playState = 10;
+  AUDIOEVT_listen(154, AudioEventWords{}.w);
+  const std::vector<std::string> said = Said();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said[0], "2 0 " + std::to_string((1 << 2) | (1 << 6)));
+}
+
 TEST_F(AiChallengeTest, AFreeKickSaysItsFollowUpAtOnce) {
   AiAUDIO_sayRefereeDecision(1);
   EXPECT_EQ(Said(), (std::vector<std::string>{"2 " + Bit(5) + " 4", "34 4 0 0"}));
@@ -189,6 +208,39 @@ TEST_F(AiPlayTest, TheFollowUpSaysWhereTheBallIsGoing) {
   }
 }
 
+// Passes in the air: the first zone line of a spell is only recorded; within
+// 150 ticks the next says whether the zone repeated or changed; a ball going
+// nowhere along the pitch takes the other lines.
+TEST_F(AiPlayTest, AirPassesSayTheirZoneLineAfterTheFirst) {
+  struct {
+    float bx, bz;
+    std::int32_t wait;
+    std::vector<std::string> said;
+  } rows[] = {{400, 1500, 0, {}},
+              {400, 1500, 50, {"12 1 " + Bit(6)}},
+              {400, -1500, 50, {"12 1 " + Bit(11)}},
+              {400, 1500, 200, {}},
+              {2000, 100, 50, {"12 1 " + Bit(8)}}};
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 7, 100, 0);
+  for (const auto& r : rows) {
+    Clear();
+    v.tick += r.wait;
+    v.play.possessor = Key(0, 7);
+    AiAUDIO_onPossessionChange(Key(0, 7), 1u << 3);
+    v.play.possessor = 0;
+    v.play.bounce = true;
+    v.play.bounceX = r.bx;
+    v.play.bounceZ = r.bz;
+    v.ballY = 200;
+    for (int i = 0; i < 16; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    EXPECT_EQ(Said(), r.said) << r.bx << "," << r.bz << " after " << r.wait;
+  }
+}
+
 // From deep in his own end: a change in the penalty area with the bounce
 // 960 past the centre line is bit 2, outside it 720 past is bit 1.
 TEST_F(AiPlayTest, ALongBallFromDeepInHisOwnEnd) {
@@ -229,6 +281,23 @@ TEST_F(AiPlayTest, ALongPassIntoSpaceIsClaimed) {
   v.play.lastPossessor = Key(0, 6);
   EXPECT_TRUE(AiAUDIO_claimRunOfPlay(Key(0, 9)));
   EXPECT_EQ(Said(), std::vector<std::string>{"15 1 " + Bit(11) + " 0"});
+}
+
+// A switch of play across the pitch: passer and receiver stand on opposite
+// sides of the long axis, more than 160 from it.
+TEST_F(AiPlayTest, ASwitchOfPlayNeedsBothPlayersWideOnOppositeSides) {
+  for (float passerNow : {1000.0f, 100.0f}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    AudioPlayerView& P = Put(0, 6, 1000, 0);
+    Put(0, 9, -1000, 0);
+    AiAUDIO_onPossessionChange(P.key, 2);
+    P.x = passerNow;
+    v.play.lastPossessor = P.key;
+    const bool claimed = AiAUDIO_claimRunOfPlay(Key(0, 9));
+    EXPECT_EQ(claimed, passerNow > 160.0f) << passerNow;
+    EXPECT_EQ(Said(), claimed ? std::vector<std::string>{"15 1 " + Bit(17) + " 0"} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(AiPlayTest, NoClaimOutOfPlayOrAfterADeadBall) {
@@ -273,7 +342,7 @@ TEST_F(AiPlayTest, NameCallsAreSpacedAndDangerousOnesUseTheSecondForm) {
   g_aiSit.attackKey = Key(0, 10);
   AiAUDIO_lineOfShot(p.key);
   EXPECT_EQ(Said(), std::vector<std::string>{"83 6 2"});
-  AiAUDIO_nameCallPlayed();
+  AiAUDIO_rotateLineStamps(v.tick);  // the speech front plays the call
   Clear();
   v.tick += 999;
   AiAUDIO_lineOfShot(p.key);
@@ -558,6 +627,26 @@ TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
 
 // The hook needs a run up the pitch: walking, or running across it, says
 // nothing.
+// The watcher records where the spell began as the build-up's along
+// position; a keeper carrying the ball into the other half is the build-up
+// and clears it.
+TEST_F(AiBuildUpTest, TheSpellsStartIsTheBuildUpsAlongPosition) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.playState = 9;
+  AudioPlayerView& k = Put(0, 0, 0, -300.75f);
+  RunUp(k, 5.0f);
+  Marked(0, 0.0f, -300.0f);
+  v.play.possessor = k.key;
+  AiAUDIO_watchGoalMouth();
+  EXPECT_EQ(g_aiSit.buildUpAlong, -300.0f);
+  k.z = 900.0f;
+  Marked(0, 0.0f, 900.0f);
+  for (int i = 0; i < 201; ++i) AiAUDIO_watchGoalMouth();
+  EXPECT_EQ(g_aiSit.buildUpPlayer, k.key);
+  EXPECT_EQ(g_aiSit.buildUpAlong, 0.0f);
+  EXPECT_EQ(v.play.actionContext, 6);
+}
+
 TEST_F(AiBuildUpTest, OnlyARunUpThePitchIsWatched) {
   AudioPlayerView& k = Put(0, 0, 0, -1200);
   Marked(0, 0.0f, -1200.0f);
@@ -722,6 +811,65 @@ TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
   int entries = 0;
   for (const std::string& s : Said()) entries += s == "99";
   EXPECT_EQ(entries, 1);
+}
+
+// The tracker's second word: a spell of 151 to 199 in which the side has
+// kept the ball 450 to 599 in one zone; a spell of the other side starts
+// the zone time again.
+TEST_F(AiBuildUpTest, TheSecondWordNeedsTheSidesTimeInItsZone) {
+  AudioMatchView& v = AUDIO_matchView();
+  auto hold = [&](std::int32_t key, int ticks) {
+    v.play.possessor = key;
+    for (int i = 0; i < ticks; ++i) {
+      ++v.tick;
+      AiAUDIO_watchGoalMouth();
+      AiAUDIO_trackPossession();
+    }
+  };
+  Put(0, 6, 0, 0);
+  Put(0, 7, 100, 100);
+  Put(1, 6, -100, 0);
+  hold(Key(0, 6), 300);
+  Clear();
+  hold(Key(0, 7), 200);
+  EXPECT_EQ(Said(), std::vector<std::string>{"102 0 1"});
+  Clear();
+  hold(Key(1, 6), 200);
+  EXPECT_TRUE(Said().empty()) << "the other side's time in the zone starts again";
+}
+
+// With a shot in mind, a player in the attacking third with nobody near is
+// through: slot 1 and event 101, once.
+TEST_F(AiBuildUpTest, AShotInMindMakesTheFreeAttackerClearThrough) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 600, 1200);
+  g_aiSit.attackKey = Key(0, 10);
+  v.play.possessor = p.key;
+  for (int i = 0; i < 80; ++i) AiAUDIO_trackPossession();
+  const std::vector<std::string> said = Said();
+  EXPECT_EQ(std::count(said.begin(), said.end(), std::string("101")), 1);
+  EXPECT_EQ(g_aiSit.slot[1], p.key);
+}
+
+// A long run on the wing counts from where he went wider than the box.
+TEST_F(AiBuildUpTest, AWingRunIsMeasuredFromWhereHeWentWide) {
+  for (bool wideFromTheStart : {true, false}) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    AudioPlayerView& p = Put(0, 9, wideFromTheStart ? 1200.0f : 0.0f, 300);
+    v.play.possessor = p.key;
+    AiAUDIO_trackPossession();
+    p.speed = 5.0f;
+    p.vz = 5.0f;
+    for (int i = 0; i < 150; ++i) {
+      p.z += 10.0f;
+      if (i == 100) p.x = 1200.0f;
+      AiAUDIO_trackPossession();
+    }
+    const std::vector<std::string> said = Said();
+    const bool wingRun = std::find(said.begin(), said.end(), "102 " + Bit(17) + " 0") != said.end();
+    EXPECT_EQ(wingRun, wideFromTheStart) << wideFromTheStart;
+  }
 }
 
 TEST_F(AiBuildUpTest, ASpellShorterThan51NeverEntersTheBox) {

@@ -367,7 +367,7 @@ bool AiAUDIO_afterGoalCue() {
 
 namespace {
 
-void AiShotFrameOrNet(bool frame, std::int32_t t, float value) {
+void AiShotFrameOrNet(bool frame, std::int32_t t, float value, bool lastShooter) {
   const AudioMatchView& v = AUDIO_matchView();
   AudioPlayFacts& f = AUDIO_matchView().play;
   AiSituationMemory& m = g_aiSit;
@@ -389,18 +389,18 @@ void AiShotFrameOrNet(bool frame, std::int32_t t, float value) {
       const std::int32_t c = f.lastKicker;
       if (AiShotSideDiffersFromHalf(AiAUDIO_sideOf(c), v.ballZ) && (!frame || lifted)) K = c;
     }
-    // 2.
-    std::int32_t possessor = f.possessor;
-    if (possessor == 0) {
-      if (K == 0) return;
-      possessor = K;
-    }
+    // 2. Nobody holds the ball (tested above): the subject takes the
+    // possession state.
+    if (K == 0) return;
+    const std::int32_t possessor = K;
+    m.possessor = K;
+    m.previousPossessor = 0;
     // 3.
     const int ps = AiAUDIO_sideOf(possessor);
     if (AiShotSideDiffersFromHalf(ps, v.ballZ) && !goal && !g_audioEventMemory.kick.pass && !recent) {
       AiAUDIO_addPerformance(2, 0, possessor);
       AiAUDIO_countShotWide(possessor);
-      if (g_audioEventMemory.lastShooter != 0) {
+      if (lastShooter) {
         AiAUDIO_say(16, {1, frame ? (second ? AiBit(4) : AiBit(6)) : (second ? AiBit(0) : AiBit(2))});
         AiAUDIO_say(41, {2, second ? AiBit(14) : AiBit(13)});
       } else if (!frame || lifted) {
@@ -414,8 +414,8 @@ void AiShotFrameOrNet(bool frame, std::int32_t t, float value) {
       }
     }
     // 4.
-    g_commentaryContact.previousPossessor = possessor;
-    g_commentaryContact.possessor = 0;
+    m.previousPossessor = m.possessor;
+    m.possessor = 0;
     return;
   }
   // The shoot-out without a goal predicted.
@@ -430,14 +430,8 @@ void AiShotFrameOrNet(bool frame, std::int32_t t, float value) {
 
 }  // namespace
 
-void AiAUDIO_onFrameHit(std::int32_t tick, float v, bool lastShooter) {
-  (void)lastShooter;
-  AiShotFrameOrNet(true, tick, v);
-}
-void AiAUDIO_onNetHit(std::int32_t tick, float v, bool lastShooter) {
-  (void)lastShooter;
-  AiShotFrameOrNet(false, tick, v);
-}
+void AiAUDIO_onFrameHit(std::int32_t tick, float v, bool lastShooter) { AiShotFrameOrNet(true, tick, v, lastShooter); }
+void AiAUDIO_onNetHit(std::int32_t tick, float v, bool lastShooter) { AiShotFrameOrNet(false, tick, v, lastShooter); }
 
 void AiAUDIO_addShooterContext(std::int32_t player) {
   const AudioMatchView& v = AUDIO_matchView();
@@ -527,11 +521,13 @@ void AiAUDIO_addShooterContext(std::int32_t player) {
         else if (dG < 0 && r.bestLoss + 1 >= z && r.bestDraw + 1 < z) comp(28, 8, 21);
       }
       const std::int32_t rank = S == 0 ? ctx.homeRank : ctx.awayRank;
+      // Near the top: the title and the places below it are tested apart,
+      // so a side that can fall two places hears both.
       if (rank - 1 <= n / 3) {
         if (dG < 0 && r.bestLoss + 1 >= 2 && r.bestDraw + 1 == 1) comp(30, 8, 24);
-        else if (outside && level && r.bestDraw + 1 >= 2 && r.bestWin + 1 == 1) comp(30, 8, 24);
-        else if (dG < 0 && r.bestLoss + 1 >= 3 && r.bestDraw + 1 <= 2) comp(29, 8, 22);
-        else if (outside && level && r.bestDraw + 1 >= 3 && r.bestWin + 1 <= 2) comp(29, 8, 22);
+        if (outside && level && r.bestDraw + 1 >= 2 && r.bestWin + 1 == 1) comp(30, 8, 24);
+        if (dG < 0 && r.bestLoss + 1 >= 3 && r.bestDraw + 1 <= 2) comp(29, 8, 22);
+        if (outside && level && r.bestDraw + 1 >= 3 && r.bestWin + 1 <= 2) comp(29, 8, 22);
       }
       if (outside && level) {
         if (r.worstWin + 1 == 1 && r.worstDraw + 1 > 1) comp(32, 8, 27);
@@ -564,8 +560,7 @@ void AiAUDIO_addShooterContext(std::int32_t player) {
   (void)now;
 }
 
-// A contact record without a player has no point to measure from: the line
-// then counts the shot as a close one (l = bit 4) with no range bit.
+// A contact record without a player has no point to measure from: no line.
 bool AiAUDIO_sayShotEnd() {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;

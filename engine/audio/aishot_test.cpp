@@ -262,6 +262,27 @@ TEST_F(AiShotTest, ARecordedShooterWideOfThePostIsCommented) {
   EXPECT_EQ(g_teamCommentary[0].players[9].shotsWide, 1);
 }
 
+// A league leader one goal down who can still fall to third hears both the
+// title line (key 30) and the top-two line (key 29): the tests near the top
+// of the table are independent.
+TEST_F(AiShotTest, TheShootersLeagueContextTestsTheTopPlacesApart) {
+  AudioMatchView& v = AUDIO_matchView();
+  context_.matchType = 1;
+  context_.leagueTeams = 20;
+  context_.homeRank = 1;
+  v.score[0] = 0;
+  v.score[1] = 1;
+  v.period = 1;
+  v.minute = 60;
+  AudioTableReach& r = v.play.reach[0];
+  r = AudioTableReach{5, 0, 2, 12, 5, 10};
+  Put(0, 9, 0, 1500);
+  AiAUDIO_clearCandidates();
+  AiAUDIO_addShooterContext(Key(0, 9));
+  EXPECT_EQ(AiAUDIO_categoryCount(5), 2);
+  EXPECT_EQ(AiAUDIO_categoryCount(4), 1) << "key 61, one goal down before minute 80";
+}
+
 TEST_F(AiShotTest, ASecondFrameStrikeWithinASecondSaysNothing) {
   AudioMatchView& v = AUDIO_matchView();
   Put(0, 9, 100, 2300);

@@ -146,6 +146,7 @@ void AiAUDIO_resetSituations() {
   m.earlyOpener = m.lateLeadGoal = m.shortHandedLead = m.extraPlayerLead = m.shotLeadGoal = m.ownGoalLead =
       m.repeatLead = 2;
   m.rout = 2;
+  m.zone = -1;
   m.shootoutLeader = 2;
   m.missSide = 2;
   m.restartSide = 2;

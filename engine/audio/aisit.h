@@ -129,7 +129,13 @@ struct AiSituationMemory {
   std::int32_t kickOffTick;
   bool latePressureSaid, watchSaid;
   std::int32_t watchKey, watchTicks;
-  float watchStartZ;
+  // The possessor's zone (0 attacking third, 1 defensive, 2 between) and
+  // how long his side has kept the ball in it.
+  std::int32_t zone;
+  float zoneTime;
+  // Where the possessor first went wider than the penalty area this spell.
+  bool wideStartSet;
+  float wideStartZ;
   bool keeperRun;
   std::int32_t lastSlideKeeper, lastSlideOutfield;
   // The support search's remembered player, the build-up hook's standing

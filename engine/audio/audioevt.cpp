@@ -144,18 +144,18 @@ const char* AUDIOEVT_lastReactions() { return g_reactions; }
 
 void AUDIOEVT_clearMemory() {
   g_audioEventMemory = AudioEventMemory{};
-  g_commentaryContact = AudioCommentaryContact{};
 }
 
 void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
   const AudioMatchView& v = AUDIO_matchView();
-  AudioCommentaryContact& c = g_commentaryContact;
+  AiSituationMemory& c = g_aiSit;
+  const std::int32_t scoringSide = g_aiScore.goal.scoringTeam;
   // 1.
-  if (c.scoringSide != 2 || (v.playState != 9 && v.playState != 7 && v.playState != 6)) return;
+  if (scoringSide != 2 || (v.playState != 9 && v.playState != 7 && v.playState != 6)) return;
   // 2. A shot by the possessor that the contact player (of the other side) met.
   const AudioPlayerView* p = AUDIO_findPlayer(key);
   const bool shotKind = (c.changeKind & 0x4u) != 0;
-  const bool shot = (c.possessor != 0 && shotKind && (!p || p->side != c.possessorSide)) ||
+  const bool shot = (c.possessor != 0 && shotKind && (!p || p->side != AiAUDIO_sideOf(c.possessor))) ||
                     (v.contactValue == 3 && shotKind);
   // 3.
   if (kind == 2) {
@@ -168,7 +168,7 @@ void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
       const std::int32_t words[5] = {1, 0x2000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);
-    } else if (shot && !v.goalPredicted && (v.play.ballStateFlags & 0x2u) == 0 && c.scoringSide == 2) {
+    } else if (shot && !v.goalPredicted && (v.play.ballStateFlags & 0x2u) == 0 && scoringSide == 2) {
       const std::int32_t words[5] = {1, 0x1000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);

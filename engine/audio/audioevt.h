@@ -114,8 +114,8 @@ struct AudioEventMemory {
 };
 extern AudioEventMemory g_audioEventMemory;
 
-// The possession and scoring record the contact step reads and changes is
-// the commentary core's (g_commentaryContact, aiaudio.h).
+// The contact step reads the goal record's scoring side and reads and ends
+// the possession state of the change handler (g_aiSit).
 // The commentary's step for a contact of kind 0, 1 or 2 by the player.
 void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key);
 

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_parts.h"
+#include "engine/audio/aiscore.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audioevt.h"
 #include "engine/audio/catalogue.h"
@@ -1321,6 +1322,16 @@ TEST_F(CrowdRulesTest, TheContactStep) {
   AudioMatchView& v = AUDIO_matchView();
   Put(1, 4, 15, 0.0f, 2000.0f);  // an away defender in his own third
   Put(1, 6, 17, 0.0f, 0.0f);     // an away midfielder
+  Put(0, 9, 7, 0.0f, 1500.0f);   // the home possessor
+  Put(1, 9, 8, 0.0f, -1500.0f);  // the away possessor
+  // The possessor and change kind are the change handler's, the scoring
+  // side the goal record's.
+  auto possess = [](std::int32_t scoring, std::int32_t side, std::uint32_t change) {
+    g_aiScore.goal.scoringTeam = scoring;
+    g_aiSit.possessor = side == 0 ? 7 : 8;
+    g_aiSit.previousPossessor = 0;
+    g_aiSit.changeKind = change;
+  };
   struct Case {
     const char* what;
     std::int32_t id;
@@ -1354,7 +1365,7 @@ TEST_F(CrowdRulesTest, TheContactStep) {
   };
   // The ball state's goal bit (0x2) set: the block line is not said.
   v.play.ballStateFlags = 0x2;
-  g_commentaryContact = AudioCommentaryContact{2, 7, 0, 0, 0x4};
+  possess(2, 0, 0x4);
   v.playState = 9;
   AUDIO_recordedCalls().clear();
   Send(75, Words{}.I(0, 15));
@@ -1367,7 +1378,8 @@ TEST_F(CrowdRulesTest, TheContactStep) {
     v.contactCounter = c.contactCounter;
     v.goalPredicted = c.predicted;
     v.matchPhase = c.matchPhase;
-    g_commentaryContact = AudioCommentaryContact{c.scoring, 7, c.possessorSide, 0, c.change};
+    possess(c.scoring, c.possessorSide, c.change);
+    const std::int32_t possessor = g_aiSit.possessor;
     AUDIO_recordedCalls().clear();
     Send(c.id, c.payload);
     std::string got;
@@ -1376,9 +1388,24 @@ TEST_F(CrowdRulesTest, TheContactStep) {
     EXPECT_EQ(got, c.want) << c.what;
     // The possession ends with the contact, unless the step stopped early.
     const bool ran = c.scoring == 2 && c.playState != 8 && c.id != 135;
-    EXPECT_EQ(g_commentaryContact.possessor, ran ? 0 : 7) << c.what;
-    if (ran) EXPECT_EQ(g_commentaryContact.previousPossessor, 7) << c.what;
+    EXPECT_EQ(g_aiSit.possessor, ran ? 0 : possessor) << c.what;
+    if (ran) EXPECT_EQ(g_aiSit.previousPossessor, possessor) << c.what;
   }
+  // Through the listeners: the home shot's kick makes the possession state
+  // that the away defender's contact (event 135) ends with the shot-end line.
+  v.playState = 9;
+  v.contactValue = 0;
+  v.goalPredicted = false;
+  v.matchPhase = 0;
+  g_aiScore.goal.scoringTeam = 2;
+  g_aiSit.possessor = 0;
+  g_aiSit.changeKind = 0;
+  Send(84, Words{}.I(4, 0x4).I(8, 7));
+  EXPECT_EQ(g_aiSit.possessor, 7);
+  AUDIO_recordedCalls().clear();
+  Send(135, Words{}.I(0, 15));
+  const std::vector<std::string>& calls = AUDIO_recordedCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "AiAUDIO_schedule sayShotEnd 2"), calls.end());
 }
 
 // ---- event capture ------------------------------------------------------------------

@@ -443,10 +443,9 @@ void SpchCapture(const SpchPrep& pr, const std::uint8_t* slot, const std::uint8_
   }
 }
 
-// Whether any sample of the segment's bank could pass the slot's tag
-// tests: a tag column whose tags (the bank's column mask) share none with
-// the test's allowed tags, or with its argument's, leaves no sample, nor
-// does a variable test without a variable.
+// The quick test before a bank is scanned: a tag column tested against an
+// argument whose mask shares no tag with the bank's column mask leaves no
+// sample.
 bool SpchSlotCanMatch(const SpchPrep& pr, const std::uint8_t* slot, int seg) {
   const SpchBankEntry& b = g_spch.banks[pr.bank[seg]];
   SpchBankView v;
@@ -454,9 +453,8 @@ bool SpchSlotCanMatch(const SpchPrep& pr, const std::uint8_t* slot, int seg) {
   const int tests = SpchSlotTests(slot) < v.nt ? SpchSlotTests(slot) : v.nt;
   for (int i = 0; i < tests; ++i) {
     const std::uint8_t* t = SpchTest(slot, i);
-    std::uint32_t tags = SpchLe32(b.header + v.masks + 4 * std::size_t(i)) & SpchLe32(t);
-    if (t[4] >= 1 && t[4] <= 253) tags &= SpchArg(pr.request, pr.event, t[4]);
-    if (tags == 0 || (t[4] == 255 && t[6] == 255)) return false;
+    if (t[4] < 1 || t[4] > 253) continue;
+    if ((SpchLe32(b.header + v.masks + 4 * std::size_t(i)) & SpchArg(pr.request, pr.event, t[4])) == 0) return false;
   }
   return true;
 }
@@ -540,10 +538,6 @@ bool SpchPrepare(SpchChannel& c, SpchPrep& pr) {
   const int mode = p.phrase[2] & 3;
   if (p.ns > SPCH_MAX_SEGMENTS || mode == 1 || mode == 3) return false;
   for (int l = 0; l < p.nl; ++l) SpchSetLocal(p, l, 0);
-  // A slot that no sample of its bank can pass fails the phrase before any
-  // bank is scanned (the scans draw nothing, so the choice is the same).
-  for (int seg = 0; seg < p.ns; ++seg)
-    if (!SpchResolveBank(pr, SpchSlot(p, seg), seg) || !SpchSlotCanMatch(pr, SpchSlot(p, seg), seg)) return false;
   g_spch.candidateCount = 0;
   bool done[SPCH_MAX_SEGMENTS] = {};
   int left = p.ns;
@@ -560,6 +554,7 @@ bool SpchPrepare(SpchChannel& c, SpchPrep& pr) {
     }
   }
   int pick[SPCH_MAX_SEGMENTS] = {};
+  bool chosen = true;
   if (p.nl == 0) {
     for (int seg = 0; seg < p.ns; ++seg) pick[seg] = SpchKeyed(pr.count[seg], std::int16_t(pr.bank[seg]));
   } else {
@@ -582,10 +577,13 @@ bool SpchPrepare(SpchChannel& c, SpchPrep& pr) {
       while (seg >= 0 && ++pick[seg] >= pr.count[seg]) pick[seg--] = 0;
       if (seg < 0) break;
     }
+    // A search that finds no agreeing combination fails the phrase, but the
+    // file-variable captures below still happen, from every segment's first
+    // candidate (where the odometer wrapped to).
     if (!agreed) {
       for (int seg = 0; seg < p.ns; ++seg) pick[seg] = 0;
+      chosen = false;
     }
-    (void)agreed;
   }
   // File-variable captures from the chosen samples.
   std::uint8_t* fileVars = SpchFileVariables(pr.file->image);
@@ -603,8 +601,8 @@ bool SpchPrepare(SpchChannel& c, SpchPrep& pr) {
     }
     c.segment[seg] = SpchSegment{b.handle, std::int16_t(pr.bank[seg]), std::int16_t(pr.row[seg]), std::uint16_t(s)};
   }
-  c.segments = p.ns;
-  return true;
+  c.segments = chosen ? p.ns : 0;
+  return chosen;
 }
 
 // The variant key of a request.

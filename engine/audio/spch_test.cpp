@@ -552,6 +552,30 @@ TEST_F(SpchTest, LocalsMakeTwoSegmentsAgreeAndFileVariablesCarryOver) {
   }
 }
 
+TEST_F(SpchTest, SegmentsThatCannotAgreeOnTheirLocalsFailThePhrase) {
+  // Each sample passes the union of the captured tags, but no pair agrees
+  // on both locals at once: (0,0) and (1,1) against (0,1) and (1,0).
+  AddBank(TestBank(50, 0, 2, {{0, 0}, {1, 1}}));
+  AddBank(TestBank(60, 0, 2, {{0, 1}, {1, 0}}));
+  spkbank::Event e = TestEvent(1, 1, 50);
+  spkbank::Phrase p;
+  p.locals = 2;
+  spkbank::Slot capture, agree;
+  capture.major = 50;
+  agree.major = 60;
+  capture.tests = {spkbank::TagTest{0xffffffffu, 254, 0x80}, spkbank::TagTest{0xffffffffu, 254, 0x81}};
+  agree.tests = {spkbank::TagTest{0xffffffffu, 255, 0x80}, spkbank::TagTest{0xffffffffu, 255, 0x81}};
+  p.slots = {capture, agree};
+  p.segments = {0, 1};
+  e.phrases = {p};
+  Rules({e});
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(Say(1), 1);
+    EXPECT_EQ(SPCH_update(0), 0) << "no combination agrees, so nothing plays";
+  }
+  EXPECT_TRUE(g_spchPlayed.empty());
+}
+
 TEST_F(SpchTest, ABankUnregisteredAfterPreparationSilencesThePhraseButCountsIt) {
   const std::int32_t first = AddBank(TestBank(10, 0, 2)), second = AddBank(TestBank(11, 0, 2));
   spkbank::Event e = TestEvent(1, 1, 10);

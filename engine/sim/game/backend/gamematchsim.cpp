@@ -248,6 +248,7 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
     // match itself is let go by the back end's shutdown of it, after the
     // results reached the record.
     GAME_endScripts();
+    GAME_endMatchAudio();
     resultsWritten_ = true;
   }
 }
@@ -257,6 +258,7 @@ void GameMatchSim::Shutdown() {
   // A match that did not run to its end (aborted, or left mid-way) still
   // has its scripts holding the actors.
   if (!resultsWritten_) GAME_endScripts();
+  GAME_endMatchAudio();
   GAME_shutdown();
   matchHeld_ = false;
 }

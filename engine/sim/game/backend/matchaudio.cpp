@@ -9,6 +9,7 @@
 #include "engine/audio/aiaudio.h"
 #include "engine/audio/aisit.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_parts.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/excite.h"
 #include "engine/audio/matchsetup.h"
@@ -488,6 +489,20 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIOSETUP_setProvider(&SetupSource);
   AiAUDIO_setContext(&g_commentaryContext);
   AUDIOSETUP_build();
+  // The loaded match's stadium and crowds, which the mix file and the bank
+  // choice of the audio's match start read: each crowd sings and calls in
+  // its club's speech language. The record carries no attendance, so the
+  // mix is never a full house's.
+  {
+    const Tarn::CParMatch* record = MAIN_matchRecord();
+    auto voice = [](std::int32_t language) { return language >= 0 && language <= 13 ? language : 0; };
+    AudioMatchContext& c = g_audioMatchContext;
+    c.matchLoaded = true;
+    c.smallStadium = record && record->isSmallStadium != 0;
+    c.attendance = 0;
+    c.homeCrowdVoice = voice(g_matchAudioSetup.home.speechLanguage);
+    c.awayCrowdVoice = voice(g_matchAudioSetup.away.speechLanguage);
+  }
   GiveSquads();
   g_audioMatchWrites = AudioMatchWrites{};
   g_lastShot = LastShot{0, 0, -1, 0.0f};
@@ -499,6 +514,11 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   AUDIO_matchView().play.weatherKind = Settings::Instance().GetInt("OPTIONS/WEATHER");
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
                                 &AssessGoalHook};
+}
+
+void GAME_endMatchAudio() {
+  g_audioMatchContext.matchLoaded = false;
+  g_audioMatchContext.smallStadium = false;
 }
 
 void GAME_matchAudioTick() {

@@ -11,6 +11,9 @@
 // crowd's language and the clubs' ratings are not in them yet) and gives
 // the chants the squads; the simulation's start calls it with its seed.
 void GAME_startMatchAudio(std::uint32_t matchSeed);
+// The match is no longer loaded for the audio (its results are written, or
+// it was let go): the small-stadium flag goes with it.
+void GAME_endMatchAudio();
 namespace Tarn {
 struct CParMatch;
 }

@@ -27,6 +27,7 @@
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/audioevt.h"
 #include "engine/audio/audiosit.h"
+#include "engine/audio/sfx.h"
 #include "engine/audio/speechtest_testing.h"
 #include "engine/audio/chants.h"
 #include "engine/audio/matchsetup.h"
@@ -266,11 +267,41 @@ TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
   EXPECT_TRUE(g_matchAudioSetup.lightingKind3);
   EXPECT_FALSE(g_matchAudioSetup.lightingKind0);
   MAIN_setMatchRecord(nullptr);
+  GAME_endMatchAudio();
   WV_world().hasRetractableRoof = 0;
   WV_world().nModelLightType = 0;
   Settings::Instance().SetInt("STADIUM", 0);
   GAME_setMatchAudioDatabase(nullptr);
   g_commentaryContext = CommentaryContext{};
+}
+
+// The match's stadium and its clubs' languages reach the audio's bank
+// choice: a small stadium's crowd loops, each crowd's player calls and the
+// home crowd's heckles; once the match is let go, the small stadium goes.
+TEST_F(MatchAudioBeside, TheBanksFollowTheStadiumAndTheCrowdsLanguages) {
+  AUDIO_create();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->isSmallStadium = 1;
+  record->teams[0].speechLanguage = 3;
+  record->teams[1].speechLanguage = 1;
+  MAIN_setMatchRecord(record.get());
+  GAME_startMatchAudio(1);
+  auto image = [](int kind) {
+    char image[128] = {}, stream[128] = {}, module[128] = {};
+    EXPECT_TRUE(SFX_bankNames(kind, image, stream, module)) << kind;
+    return std::string(image);
+  };
+  EXPECT_TRUE(g_audioMatchContext.matchLoaded);
+  EXPECT_EQ(image(0), "crowdloopsSmStad.abk");
+  EXPECT_EQ(image(1), "reactionsSmStad_boos.abk");
+  EXPECT_EQ(image(6), "playercalls03.abk");
+  EXPECT_EQ(image(7), "playercalls01.abk");
+  EXPECT_EQ(image(8), "Heckles_ITA.abk");
+  EXPECT_EQ(image(9), "Ole.abk");
+  GAME_endMatchAudio();
+  EXPECT_FALSE(g_audioMatchContext.matchLoaded);
+  EXPECT_EQ(image(1), "crowdreactions_boos.abk");
+  MAIN_setMatchRecord(nullptr);
 }
 
 }  // namespace
