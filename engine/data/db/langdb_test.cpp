@@ -49,7 +49,8 @@ std::string GameDescription() {
        "column packed handling 0 99\ncolumn packed reflexes 0 99\ncolumn packed gkpositioning 0 99\n"
        "column packed gkdiving 0 99\ncolumn packed strength 0 99\ncolumn packed crossing -10 200\n"
        "column string surname\ncolumn string firstname\n"
-       "row 1 0 40 80 80 80 80 60 -3 \"McKeeper\" \"0\"\nend\n";
+       "row 1 0 40 80 80 80 80 60 -3 \"McKeeper\" \"0\"\n"
+       "row 2 0 40 70 70 70 70 60 0 \"B\xC5\x82" "aszczyk\" \"Jakub\"\nend\n";
   s += "table transfers\ncolumn int playerid\ncolumn packed bidteamid 0 100\ncolumn packed fromteamid 0 100\n"
        "row 1 7 8\nend\n";
   s += "table offers\ncolumn int playerid\ncolumn packed wage_value 0 100\nrow 1 3\nend\n";
@@ -255,6 +256,12 @@ TEST_F(EngineDatabases, VirtualAttributes) {
   EXPECT_EQ(Str(e.GetString("_name")), "\xC3\x89. Zola");
   EXPECT_EQ(Str(e.GetString("_fullname")), "\xC3\x89mile Zola");
   EXPECT_EQ(e.GetInt("_nameis_zol"), 1);
+  EXPECT_EQ(e.GetInt("_nameis_\xC3\xA9" "mile"), 0);  // the first name is not searched
+  // The engine's case table pairs the Polish l-stroke with its capital.
+  RecordSetRef keepPl;
+  GetProxy pl = One("keepers", 2, &keepPl);
+  EXPECT_EQ(pl.GetInt("_nameis_B\xC5\x81" "ASZ"), 1);
+  EXPECT_EQ(pl.GetInt("_nameis_\xC5\x82" "aszczyk"), 1);
 
   EXPECT_EQ(RankingKey(30, -5, 40), 30 * (1 << 21) + 1019 * (1 << 10) + 40);
   EXPECT_EQ(TeamStarRating(64), 5);

@@ -1,11 +1,14 @@
 #include "engine/data/db/virtattr.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/langdb.h"
 #include "engine/data/db/query.h"
 #include "engine/data/text/strops.h"
+#include "engine/data/text/textutil.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/util/rand.h"
@@ -68,23 +71,16 @@ bool Present(const GetProxy& r, const char* c) { return r.HasColumn(c) && !r.IsN
 
 std::int32_t Clamp99(std::int32_t v) { return v < 0 ? 0 : v > 99 ? 99 : v; }
 
-// Upper-casing of wide text: Latin letters of the first 256 code points
-// (the engine's own table of case pairs belongs to its front end).
-char16_t UpperUnit(char16_t c) {
-  if (c >= u'a' && c <= u'z') return char16_t(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);
-  return c;
-}
-
+// Whether needle occurs in hay, both upper-cased by the engine's case table.
 bool WideContainsUpper(const InlineString& hay, const char* needle) {
   InlineWString h = EngineText::ToWide(hay);
   InlineWString n = EngineText::ToWide(needle, std::int32_t(std::strlen(needle)));
+  std::vector<char16_t> hu(std::size_t(h.size()) + 1), nu(std::size_t(n.size()) + 1);
+  WideToUpper(h.c_str(), hu.data());
+  WideToUpper(n.c_str(), nu.data());
   std::int32_t hn = h.size(), nn = n.size();
-  for (std::int32_t i = 0; i + nn <= hn; ++i) {
-    std::int32_t k = 0;
-    while (k < nn && UpperUnit(h.c_str()[i + k]) == UpperUnit(n.c_str()[k])) ++k;
-    if (k == nn) return true;
-  }
+  for (std::int32_t i = 0; i + nn <= hn; ++i)
+    if (std::equal(nu.begin(), nu.begin() + nn, hu.begin() + i)) return true;
   return false;
 }
 

@@ -10,6 +10,10 @@
 // digits as they come out of single-precision arithmetic.
 InlineString FormatFloat(float x);
 
+// Upper-cases a terminated wide text into dst (which may be src), through
+// the engine's case table and then the C library's mapping below 256.
+void WideToUpper(const char16_t* src, char16_t* dst);
+
 // A text with numbered placeholders "{0}", "{1}", ...; each Arg fills every
 // occurrence of the next number.
 class TextTemplate {

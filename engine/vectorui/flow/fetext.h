@@ -4,6 +4,7 @@
 // conversion of UTF-8 names for file access.
 #include <cstdint>
 
+#include "engine/data/text/textutil.h"
 #include "engine/platform/util/strings.h"
 
 InlineString FormatText1(const char* format, const char* a);
@@ -14,8 +15,5 @@ InlineString FormatText5(const char* format, const InlineString* five);
 // Each unit on its own: one, two or three bytes (surrogate halves are not
 // combined).
 InlineString WideToUtf8(const char16_t* text, std::int32_t length);
-// Upper-cases a terminated text into dst (which may be src), through the
-// engine's case table and then the C library's mapping below 256.
-void WideToUpper(const char16_t* src, char16_t* dst);
 // File names are UTF-8 on this system: the text passes through.
 InlineString Utf8ToCodePage(const char* text);
