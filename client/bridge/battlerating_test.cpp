@@ -6,49 +6,65 @@
 
 #include <cmath>
 
-TEST(Rating, FactorTableTakesTheLastThresholdReached)
+TEST(Rating, MultiplierTableTakesTheLastKeyReached)
 {
-    const std::vector<std::pair<int, double>> table = {{1, 1.5}, {5, 2.0}, {10, 3.0}};
-    EXPECT_EQ(RatingFactor(table, 0), 1.0);
-    EXPECT_EQ(RatingFactor(table, 1), 1.5);
-    EXPECT_EQ(RatingFactor(table, 9), 2.0);
-    EXPECT_EQ(RatingFactor(table, 99), 3.0);
-    EXPECT_EQ(RatingFactor({}, 4), 1.0);
+    const PointMultipliers table = {{1, 1.5f}, {5, 2.f}, {10, 3.f}};
+    EXPECT_EQ(GetPointMultiplier(table, 0), 1.f);
+    EXPECT_EQ(GetPointMultiplier(table, 1), 1.5f);
+    EXPECT_EQ(GetPointMultiplier(table, 9), 2.f);
+    EXPECT_EQ(GetPointMultiplier(table, 99), 3.f);
+    EXPECT_EQ(GetPointMultiplier({}, 4), 1.f);
 }
+
+namespace {
+struct Change {
+    std::int32_t win = -1, loss = -1;
+};
+Change Rate(std::int32_t o, std::int32_t ranked, std::int32_t p, std::int32_t r, std::int32_t level,
+            PointMultipliers const& table)
+{
+    Change c;
+    EXPECT_EQ(ComputeRatingChange(o, ranked, p, r, level, table, &c.win, &c.loss), 1);
+    return c;
+}
+} // namespace
 
 TEST(Rating, WinAndLossPoints)
 {
-    const std::vector<std::pair<int, double>> k2 = {{0, 2.0}};
+    const PointMultipliers k2 = {{0, 2.f}};
     // Equal points: E = 0.5, gain 32 x 0.5 x 2 = 32, loss -32; the one
     // catch-up step is cut by the cap of R + gain.
-    SRatingChange r = ComputeRatingChange(1000, true, 1000, 1000, 0, k2);
-    EXPECT_EQ(r.afterWin, 1032);
-    EXPECT_EQ(r.afterLoss, 968);
-    // Unranked: no catch-up steps, nothing after a loss.
-    r = ComputeRatingChange(1000, false, 1000, 1000, 0, k2);
-    EXPECT_EQ(r.afterWin, 1032);
-    EXPECT_EQ(r.afterLoss, 0);
+    Change c = Rate(1000, 1, 1000, 1000, 0, k2);
+    EXPECT_EQ(c.win, 1032);
+    EXPECT_EQ(c.loss, 968);
+    // Not ranked: nothing either way.
+    c = Rate(1000, 0, 1000, 1000, 0, k2);
+    EXPECT_EQ(c.win, 0);
+    EXPECT_EQ(c.loss, 0);
+    EXPECT_EQ(Rate(1000, 2, 1000, 1000, 0, k2).win, 0);
     // An opponent far above the reference is clamped to 190 points.
-    const double e = 1.0 / (std::pow(10.0, 190.0 / 400.0) + 1.0);
-    const int gain = int(2.0 * (1.0 - e) * 32.0), loss = int(2.0 * -e * 32.0);
-    r = ComputeRatingChange(5000, true, 1000, 1000, 0, k2);
-    EXPECT_EQ(r.afterWin, 1000 + gain);
-    EXPECT_EQ(r.afterLoss, 1000 + loss);
-    EXPECT_EQ(ComputeRatingChange(1190, true, 1000, 1000, 0, k2).afterWin, r.afterWin);
+    const float e = 1.f / (std::pow(10.f, 190.f / 400.f) + 1.f);
+    const int gain = int(2.f * (1.f - e) * 32.f), loss = int(2.f * -e * 32.f);
+    c = Rate(5000, 1, 1000, 1000, 0, k2);
+    EXPECT_EQ(c.win, 1000 + gain);
+    EXPECT_EQ(c.loss, 1000 + loss);
+    EXPECT_EQ(Rate(1190, 1, 1000, 1000, 0, k2).win, c.win);
     // Below the reference: catch-up steps (300 / 15 = 20) within R + gain,
     // and the loss halved toward zero.
-    r = ComputeRatingChange(1300, true, 1000, 1300, 0, k2);
-    EXPECT_EQ(r.afterWin, 1000 + 32 + 20);
-    EXPECT_EQ(r.afterLoss, 1000 - 16);
+    c = Rate(1300, 1, 1000, 1300, 0, k2);
+    EXPECT_EQ(c.win, 1000 + 32 + 20);
+    EXPECT_EQ(c.loss, 1000 - 16);
+    // At most 25 steps.
+    EXPECT_EQ(Rate(2000, 1, 0, 2000, 0, k2).win, 0 + 32 + 25);
     // The gain is at least 4 and the loss at most -4; never below 0.
-    const std::vector<std::pair<int, double>> tiny = {{0, 0.01}};
-    r = ComputeRatingChange(1000, true, 2, 1000, 0, tiny);
-    EXPECT_EQ(r.afterWin, 2 + 4 + 25);
-    EXPECT_EQ(r.afterLoss, 0);
-    // The level's factor is that of level + 1.
-    const std::vector<std::pair<int, double>> byLevel = {{0, 1.0}, {3, 2.0}};
-    EXPECT_EQ(ComputeRatingChange(1000, false, 1000, 1000, 2, byLevel).afterWin, 1032);
-    EXPECT_EQ(ComputeRatingChange(1000, false, 1000, 1000, 1, byLevel).afterWin, 1016);
+    const PointMultipliers tiny = {{0, 0.01f}};
+    c = Rate(1000, 1, 2, 1000, 0, tiny);
+    EXPECT_EQ(c.win, 2 + 4 + 25);
+    EXPECT_EQ(c.loss, 0);
+    // The level's multiplier is that of level + 1.
+    const PointMultipliers byLevel = {{0, 1.f}, {3, 2.f}};
+    EXPECT_EQ(Rate(1000, 1, 1000, 1000, 2, byLevel).win, 1032);
+    EXPECT_EQ(Rate(1000, 1, 1000, 1000, 1, byLevel).win, 1016);
 }
 
 TEST(BattleContext, ResultCopiesStartAndBonusGoals)

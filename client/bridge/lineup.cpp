@@ -1,5 +1,6 @@
 #include "client/bridge/lineup.h"
 
+#include <algorithm>
 #include <set>
 
 bool MayTakePosition(SLineupPlayer const& p, int position, bool roomMode)
@@ -174,6 +175,83 @@ bool Holds(int const (&formation)[11], int code)
     return false;
 }
 
+// A player as he stood on a field position of the set being changed.
+struct SPlacedEntry {
+    std::int32_t id;
+    std::int16_t mainPosition;
+    std::int16_t codes[4];
+};
+
+std::vector<SPlacedEntry> PlacedOf(std::vector<SLineupPlayer> const& players, int set)
+{
+    std::vector<SPlacedEntry> out;
+    for (SLineupPlayer const& p : players)
+        if (p.codes[set] < kPositionSubstitute) {
+            SPlacedEntry e {p.id, p.mainPosition, {}};
+            std::copy(std::begin(p.codes), std::end(p.codes), e.codes);
+            out.push_back(e);
+        }
+    return out;
+}
+
+// The other sets after `set` changed: `before` is the placed list taken
+// before the change. Who left the field of `set` hands his other-set codes
+// to who came on, rank by rank; newcomers beyond them fill the other sets'
+// open positions 1 to 10 from the bench or reserve.
+void FillOtherSets(std::vector<SLineupPlayer>& players, std::vector<SPlacedEntry> const& before, int set,
+                   SLineupData const& data, std::int32_t (*setFormations)[4])
+{
+    std::vector<SPlacedEntry> placed;
+    for (SPlacedEntry const& e : before) {
+        bool stays = false;
+        for (SLineupPlayer const& p : players) stays = stays || (p.id == e.id && p.codes[set] == e.codes[set]);
+        if (!stays)
+            placed.push_back(e);
+    }
+    std::vector<SLineupPlayer*> newcomers;
+    for (SLineupPlayer& p : players) {
+        if (p.codes[set] >= kPositionSubstitute)
+            continue;
+        bool was = false;
+        for (SPlacedEntry const& e : before) was = was || (e.id == p.id && e.codes[set] == p.codes[set]);
+        if (!was)
+            newcomers.push_back(&p);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](SPlacedEntry const& a, SPlacedEntry const& b) { return a.mainPosition > b.mainPosition; });
+    std::stable_sort(newcomers.begin(), newcomers.end(),
+                     [](SLineupPlayer const* a, SLineupPlayer const* b) { return a->mainPosition > b->mainPosition; });
+    const std::size_t matched = std::min(placed.size(), newcomers.size());
+    for (std::size_t r = 0; r < matched; ++r)
+        for (int s = 0; s < 4; ++s)
+            if (s != set)
+                newcomers[r]->codes[s] = placed[r].codes[s];
+    if (newcomers.size() <= placed.size() || !setFormations)
+        return;
+    for (int s = 0; s < 4; ++s) {
+        if (s == set)
+            continue;
+        int formation[11];
+        if (!FormationOf(data, (*setFormations)[s], s, formation)) {
+            (*setFormations)[s] = 0;
+            continue;
+        }
+        for (int k = 1; k <= 10; ++k) {
+            bool held = false;
+            for (SLineupPlayer const& p : players) held = held || p.codes[s] == formation[k];
+            if (held)
+                continue;
+            for (std::size_t r = matched; r < newcomers.size(); ++r) {
+                SLineupPlayer& p = *newcomers[r];
+                if (p.codes[s] >= kPositionSubstitute && !Fixed(p.codes[s])) {
+                    p.codes[s] = std::int16_t(formation[k]);
+                    break;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void ApplyAssignment(std::vector<SLineupPlayer>& players, SAutoAssignment const& a, int set)
@@ -192,7 +270,7 @@ void ApplyAssignment(std::vector<SLineupPlayer>& players, SAutoAssignment const&
 }
 
 bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
-                     int formationCount, SLineupData const& data, bool roomMode)
+                     int formationCount, SLineupData const& data, bool roomMode, std::int32_t (*setFormations)[4])
 {
     int formation[11];
     if (formationId < 1 || formationId > formationCount || !FormationOf(data, formationId, set, formation))
@@ -200,6 +278,7 @@ bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)
     SAutoAssignment a;
     if (!AutoAssignPositions(players, formation, data, roomMode, false, a) || a.codes.size() != 16)
         return false;
+    const std::vector<SPlacedEntry> before = PlacedOf(players, set);
     ApplyAssignment(players, a, set);
     // Players off the field take no set pieces.
     for (SLineupPlayer const& p : players)
@@ -207,16 +286,18 @@ bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)
             for (auto& t : takers)
                 if (t == p.id)
                     t = 0;
+    FillOtherSets(players, before, set, data, setFormations);
     PickSetPieceTakers(takers, players);
     return true;
 }
 
 int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
-                 SLineupData const& data, bool roomMode)
+                 SLineupData const& data, bool roomMode, std::int32_t (*setFormations)[4])
 {
     int formation[11];
     if (!FormationOf(data, formationId, set, formation))
         return 0;
+    const std::vector<SPlacedEntry> before = PlacedOf(players, set);
     auto inFormation = [&](int code) { return Holds(formation, code); };
     // Bench and reserve codes hold for every set; misplaced players go to
     // the bench.
@@ -272,6 +353,7 @@ int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5],
             ++subs;
         }
     }
+    FillOtherSets(players, before, set, data, setFormations);
     PickSetPieceTakers(takers, players);
     return 1;
 }

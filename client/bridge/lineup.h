@@ -69,15 +69,23 @@ bool AutoAssignPositions(std::vector<SLineupPlayer> const& players, int const (&
 // misplaced players to the bench, unavailable ones to reserve, open
 // positions filled from the same line, five substitutes; locked and
 // transferred players keep their codes. 0 when the formation is unknown.
+// The other sets follow: a player who took a position of `set` takes the
+// codes of the player he displaced in the other sets (both ranked by main
+// position code, highest first); newcomers beyond the displaced take the
+// other sets' open positions 1 to 10 where they sit on the bench or in
+// reserve. `setFormations` (the four sets' formation ids, absent to leave
+// the other sets' open positions alone) gets 0 for a set whose formation
+// the game data lack.
 int RepairLineup(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
-                 SLineupData const& data, bool roomMode);
+                 SLineupData const& data, bool roomMode, std::int32_t (*setFormations)[4] = nullptr);
 
 // The automatic assignment written into tactic set `set` (position 0 and
 // bench codes in every set); the rest below locked go to reserve; takers
 // off the field are replaced. False unless it yields sixteen and the
 // formation id lies in 1 to formationCount.
 bool AutoArrangeTeam(std::vector<SLineupPlayer>& players, std::int32_t (&takers)[5], int formationId, int set,
-                     int formationCount, SLineupData const& data, bool roomMode);
+                     int formationCount, SLineupData const& data, bool roomMode,
+                     std::int32_t (*setFormations)[4] = nullptr);
 // Writes an assignment into the players: field codes into the set (the
 // goalkeeper's and bench codes into all four), reserve for the others
 // below locked.

@@ -248,6 +248,41 @@ TEST(Lineup, RepairKeepsLockedAndTransferredAndNeedsItsFormation)
     EXPECT_EQ(RepairLineup(s, takers, 4, 4, RepairData(), false), 0);
 }
 
+TEST(Lineup, RepairCarriesTheOtherSetsOver)
+{
+    // 103 stands off the formation in set 0: 200, the first bench defender,
+    // takes position 3 there and 103's codes in the other sets with it.
+    // (103 comes last in map order, so that he does not win his place back.)
+    std::vector<SLineupPlayer> s = Lineup(5, 0);
+    s.push_back(s[3]);
+    s.erase(s.begin() + 3);
+    s.back().codes[0] = 12;
+    std::int32_t takers[5] = {};
+    std::int32_t formations[4] = {4, 4, 4, 4};
+    ASSERT_EQ(RepairLineup(s, takers, 4, 0, RepairData(), false, &formations), 1);
+    ASSERT_EQ(s[10].id, 200);
+    for (auto c : s[10].codes) EXPECT_EQ(c, 3) << "the newcomer";
+    for (auto c : s.back().codes) EXPECT_EQ(c, kPositionSubstitute);
+    EXPECT_EQ(formations[3], 4);
+
+    // Position 7 of set 0 is open with nobody displaced (107 sits in
+    // reserve, and a reserve code holds for every set): 107 comes back on
+    // 7 in set 0 and, with nobody to take over from, on the open 7 of sets
+    // 1 and 2; set 3's formation is unknown and its id becomes 0.
+    s = Lineup(5, 0);
+    for (auto& c : s[7].codes) c = kPositionReserve;
+    s[7].codes[1] = s[7].codes[2] = 7;
+    std::int32_t formations2[4] = {4, 4, 4, 99};
+    ASSERT_EQ(RepairLineup(s, takers, 4, 0, RepairData(), false, &formations2), 1);
+    SLineupPlayer const& newcomer = s[7];
+    EXPECT_EQ(newcomer.codes[0], 7);
+    EXPECT_EQ(newcomer.codes[1], 7);
+    EXPECT_EQ(newcomer.codes[2], 7);
+    EXPECT_EQ(newcomer.codes[3], kPositionReserve);
+    EXPECT_EQ(formations2[3], 0);
+    EXPECT_EQ(formations2[1], 4);
+}
+
 TEST(Lineup, CheckBeforeAMatch)
 {
     // Sixteen in place: nothing changes but the takers.

@@ -1,42 +1,46 @@
 #include "client/bridge/rating.h"
 
+#include <algorithm>
 #include <cmath>
 
-double RatingFactor(std::vector<std::pair<int, double>> const& table, int level)
+float GetPointMultiplier(PointMultipliers const& table, std::int32_t key)
 {
-    double factor = 1.0;
-    for (auto const& [threshold, value] : table)
-        if (threshold <= level)
-            factor = value;
-    return factor;
+    float m = 1.f;
+    for (auto const& [k, value] : table) {
+        if (k > key)
+            break;
+        m = value;
+        if (k == key)
+            break;
+    }
+    return m;
 }
 
-SRatingChange ComputeRatingChange(int opponent, bool ranked, int points, int reference, int level,
-                                  std::vector<std::pair<int, double>> const& factors)
+int ComputeRatingChange(std::int32_t opponent, std::int32_t ranked, std::int32_t points, std::int32_t reference,
+                        std::int32_t level, PointMultipliers const& table, std::int32_t* afterWin,
+                        std::int32_t* afterLoss)
 {
-    // Catch-up steps for a user below the reference.
-    int steps = reference > points ? (reference - points) / 15 : 0;
-    steps = steps < 1 ? 1 : steps > 25 ? 25 : steps;
-    int d = opponent - reference;
-    d = d < -190 ? -190 : d > 190 ? 190 : d;
-    const double expected = 1.0 / (std::pow(10.0, double(d) / 400.0) + 1.0);
-    const double k = RatingFactor(factors, level + 1);
-
-    int gain = int(k * (1.0 - expected) * 32.0);
-    gain = gain < 4 ? 4 : gain;
-    int win = points + gain + (ranked ? steps : 0);
-    win = win > reference + gain ? reference + gain : win;
-    win = win < 0 ? 0 : win;
-
-    int loss = int(k * -expected * 32.0);
-    loss = loss > -4 ? -4 : loss;
-    if (points < reference)
-        loss /= 2;
-    int lost = points + loss;
-    lost = lost < 0 ? 0 : lost;
-
-    SRatingChange r;
-    r.afterWin = win;
-    r.afterLoss = ranked ? lost : 0;
-    return r;
+    std::int32_t win = 0, lost = 0;
+    if (ranked == 1) {
+        // Catch-up steps for a user below his reference.
+        const std::int32_t steps = std::clamp(reference > points ? (reference - points) / 15 : 0, 1, 25);
+        const std::int32_t d = std::clamp(opponent - reference, -190, 190);
+        // The user's expected share E = 1 / (10^(d/400) + 1); the gain is
+        // k x 32 x (1 - E), written as the opponent's share p / (1 + p) so
+        // that the float rounding is the one the server's preview has.
+        const float p = std::pow(10.f, static_cast<float>(d) / 400.f);
+        const float opponentShare = p / (1.f + p);
+        const float k = GetPointMultiplier(table, level + 1);
+        const std::int32_t gain = static_cast<std::int32_t>(std::max(4.f, k * 32.f * opponentShare));
+        win = std::max(0, std::min(points + gain + steps, reference + gain));
+        std::int32_t loss = static_cast<std::int32_t>(std::min(-4.f, -k * 32.f * (1.f - opponentShare)));
+        if (points < reference)
+            loss /= 2;
+        lost = std::max(0, points + loss);
+    }
+    if (afterWin)
+        *afterWin = win;
+    if (afterLoss)
+        *afterLoss = lost;
+    return 1;
 }

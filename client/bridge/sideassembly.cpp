@@ -261,13 +261,15 @@ bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId
         std::vector<SLineupPlayer> players = SideLineupPlayers(team);
         std::int32_t takers[5];
         for (int i = 0; i < 5; ++i) takers[i] = static_cast<std::int32_t>(team.TacticSets[0].roles[i]);
-        if (!RepairLineup(players, takers, static_cast<int>(team.TacticSets[0].formationId), 0, SideLineupData(data),
-                          roomMode != 0)) {
+        std::int32_t formations[4];
+        for (int k = 0; k < 4; ++k) formations[k] = static_cast<std::int32_t>(team.TacticSets[k].formationId);
+        if (!RepairLineup(players, takers, formations[0], 0, SideLineupData(data), roomMode != 0, &formations)) {
             LogError("[CGameContext::FillTeamFromRecord] no formation %u for team %u",
                      team.TacticSets[0].formationId, team.OwnerId);
             return false;
         }
         CopySideCodesBack(team, players);
+        for (int k = 1; k < 4; ++k) team.TacticSets[k].formationId = static_cast<std::uint32_t>(formations[k]);
         for (int i = 0; i < 5; ++i) team.TacticSets[0].roles[i] = static_cast<std::uint32_t>(takers[i]);
         if (!team.ArrangeSquad(false, 0, data)) {
             LogError("[CGameContext::FillTeamFromRecord] the squad of team %u cannot be arranged", team.OwnerId);

@@ -35,6 +35,7 @@
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/support/dbtables.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/data/db/virtattr.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/sysinfo.h"
 #include "platform/base/utf.h"
@@ -419,6 +420,9 @@ void MAIN_setLanguage() {
     // registry opened and sized on those databases. Without it no text of
     // the language database reaches the screen.
     Tabrin::Database::DatabaseStartUp();
+    // "_randomsort" draws from the match simulation's generator.
+    Tabrin::Database::SetRandomSortSource(
+        [] { return SSRand::Next(SSRAND_TAG(GetVirtualAttributeRandomSort), __LINE__); });
     DbTables::StartUp();
     // The switch above ran before the file was open, so it found no
     // collation texts; they are read again from the open file.

@@ -15,6 +15,8 @@
 #include "engine/audio/snd.h"
 #include "engine/data/db/dbmodes.h"
 #include "engine/data/db/langdb.h"
+#include "engine/data/db/virtattr.h"
+#include "engine/sim/players/ssrand.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/hud/font/fontmanager.h"
 #include "engine/main/startup.h"
@@ -431,6 +433,25 @@ TEST(StartUp, TheTextLanguageCollatesByItsOwnTexts) {
     f += Expect(db.CollationCharacters().size() == 3, "collation has " +
                 std::to_string(db.CollationCharacters().size()) + " characters, not 3");
     f += Expect(db.Compare("\xC3\xA1", "c") < 0 && db.Compare("\xC3\xA1", "a") > 0, "a-acute is not between a and c");
+    return f;
+  };
+  RunCase(s);
+}
+
+TEST(StartUp, TheRandomSortDrawsFromTheSimulationsGenerator) {
+  Scenario s;
+  s.name = "random sort";
+  s.sampleData = true;
+  s.record = {1, 0, 0};
+  s.check = [] {
+    SSRand::Seed(7);
+    const std::uint32_t expected = SSRand::Next("expected", 0) % 100;
+    SSRand::Seed(7);
+    const std::int32_t before = SSRand::DrawCount();
+    const std::int32_t v = Tabrin::Database::GetVirtualAttributeRandomSort();
+    std::string f = Expect(std::uint32_t(v) == expected, "the value is " + std::to_string(v) + ", not " +
+                                                             std::to_string(expected));
+    f += Expect(SSRand::DrawCount() == before + 1, "the simulation's generator was not drawn");
     return f;
   };
   RunCase(s);

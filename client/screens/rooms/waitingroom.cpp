@@ -510,38 +510,12 @@ int SeatBadgeState(int count)
     return count >= 3 ? 0 : -1;
 }
 
-float GetPointMultiplier(WorldTourMultipliers const& table, std::int32_t key)
-{
-    float m = 1.f;
-    for (auto const& [k, value] : table) {
-        if (k > key)
-            break;
-        m = value;
-        if (k == key)
-            break;
-    }
-    return m;
-}
-
 SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32_t seasonFlag, std::int32_t points,
                                          std::int32_t rating, std::int32_t multiplierKey,
                                          WorldTourMultipliers const& table)
 {
     SWorldTourPreview out;
-    if (seasonFlag != 1)
-        return out;
-    // Single precision throughout, as the points are shown elsewhere.
-    const std::int32_t d = std::clamp(opponentRating - rating, -190, 190);
-    const float p = std::pow(10.f, static_cast<float>(d) / 400.f);
-    const float expected = p / (1.f + p);
-    const float m = GetPointMultiplier(table, multiplierKey + 1);
-    const int gain = static_cast<int>(std::max(4.f, m * 32.f * expected));
-    const int bonus = std::clamp(std::max(0, rating - points) / 15, 1, 25);
-    out.win = std::max(0, std::min(points + gain + bonus, rating + gain));
-    int loss = static_cast<int>(std::min(-4.f, -m * 32.f * (1.f - expected)));
-    if (points < rating)
-        loss /= 2;
-    out.loss = std::max(0, points + loss);
+    ComputeRatingChange(opponentRating, seasonFlag, points, rating, multiplierKey, table, &out.win, &out.loss);
     return out;
 }
 

@@ -7,6 +7,7 @@
 // (CWaitingRoomPane) that shows the two sides and the room's settings and
 // sends the ready and leave requests.
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/rating.h"
 #include "client/data/rules/card.h"
 #include "client/data/managers/fellowshiprecords.h"
 #include "client/data/managers/serverdata.h"
@@ -236,8 +237,7 @@ int SeatBadgeState(int count);
 struct SWorldTourPreview {
     int win = 0, loss = 0;
 };
-using WorldTourMultipliers = std::vector<std::pair<std::int32_t, float>>;
-float GetPointMultiplier(WorldTourMultipliers const& table, std::int32_t key);
+using WorldTourMultipliers = PointMultipliers;
 SWorldTourPreview PreviewWorldTourPoints(std::int32_t opponentRating, std::int32_t seasonFlag, std::int32_t points,
                                          std::int32_t rating, std::int32_t multiplierKey,
                                          WorldTourMultipliers const& table);

@@ -41,8 +41,9 @@ inline bool IsReservedId(std::int32_t id) { return id >= 950001 && id <= 999999;
 void SyncTick();
 std::int32_t SyncCounter();
 
-// The random source of "_randomsort": the match simulation's generator once
-// it is installed, the engine's generator until then.
+// The random source of "_randomsort": the match simulation's generator,
+// which the engine's start-up installs (this library cannot reach it); the
+// engine's own generator until then.
 void SetRandomSortSource(std::uint32_t (*next)());
 
 }  // namespace Tabrin::Database
