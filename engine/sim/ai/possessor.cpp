@@ -850,7 +850,9 @@ void BallPossessorAI::UpdateSituation() {
   data.carrierTravel = players.MoveDirection(data.carrier);
   data.carrierSpeed = players.Speed(data.carrier);
   const float length = PITCH_constants().length;
-  data.depthFactor = 1 - PossessorClamp(SIM_abs(data.attackedGoalZ - at.z) / (length > 0 ? length : 1), 0, 1);
+  // His depth is where he plays the ball next.
+  data.depthFactor =
+      1 - PossessorClamp(SIM_abs(data.attackedGoalZ - data.nextTouchPoint.z) / (length > 0 ? length : 1), 0, 1);
   const FinalThirdZones* zones = AI_finalThirdZones(data.side);
   // Where he plays the ball next.
   data.inCrossZone = zones && zones->IsInCrossZone(&data.nextTouchPoint);

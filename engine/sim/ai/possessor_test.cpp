@@ -1667,6 +1667,19 @@ TEST_F(teamai_possessor_Decision, SteeringToTheDribbleTargetKeepsTheBallWithoutS
   EXPECT_FALSE(d.shieldAllowed);
 }
 
+// His depth is that of his next touch: a carrier running on to a ball 600
+// ahead of him is measured from where he will play it.
+TEST_F(teamai_possessor_Decision, TheDepthIsThatOfTheNextTouch) {
+  const float goalZ = TEAM_attackedGoalLineZ(0);
+  const float ahead = goalZ > 0 ? 1.0f : -1.0f;
+  Place({0, 0, goalZ - ahead * 1600});
+  carrier->touchPoint = {0, 0, goalZ - ahead * 1000};
+  carrier->touchTick = scene.Now() + 20;
+  ai.Update(carrier, nullptr);
+  ASSERT_TRUE(ai.data.nextTouchKnown);
+  EXPECT_NEAR(ai.data.depthFactor, 1 - 1000 / PITCH_constants().length, 1e-5f);
+}
+
 // Near his own goal means his next touch near it, not where he stands: a
 // carrier 400 out whose touch falls 200 from the goal centre may not sprint;
 // one standing 200 out whose touch falls 400 out may.
