@@ -850,7 +850,9 @@ void BallPossessorAI::UpdateSituation() {
   data.carrierTravel = players.MoveDirection(data.carrier);
   data.carrierSpeed = players.Speed(data.carrier);
   const float length = PITCH_constants().length;
-  data.depthFactor = 1 - PossessorClamp(SIM_abs(data.attackedGoalZ - at.z) / (length > 0 ? length : 1), 0, 1);
+  // His depth is where he plays the ball next.
+  data.depthFactor =
+      1 - PossessorClamp(SIM_abs(data.attackedGoalZ - data.nextTouchPoint.z) / (length > 0 ? length : 1), 0, 1);
   const FinalThirdZones* zones = AI_finalThirdZones(data.side);
   // Where he plays the ball next.
   data.inCrossZone = zones && zones->IsInCrossZone(&data.nextTouchPoint);
@@ -1428,10 +1430,9 @@ void BallPossessorAI::UpdateContextWeights(const AIManager::AIStrategyData* stra
       data.dribbleMode = !approachFree;
     }
   }
-  // Dribble flags.
-  const COORD3 ownGoal{0, 0, data.ownGoalZ};
-  float ownGoalDistance = 0, ownGoalHeading = 0;
-  AIMATH_distanceAndHeading(&data.carrierPosition, &ownGoal, &ownGoalDistance, &ownGoalHeading);
+  // Dribble flags, by where he plays the ball next (the situation's own-goal
+  // distance and heading are measured from the next touch).
+  const float ownGoalDistance = data.ownGoalDistance, ownGoalHeading = data.ownGoalHeading;
   const float h = data.dribbleMode ? data.dribbleTargetHeading : data.targetHeading;
   const float reference = data.tactic.map ? data.tactic.map->orientation : data.goalHeading;
   const float r = MATH_absWrappedTurns(h - reference);

@@ -1658,11 +1658,58 @@ TEST_F(teamai_possessor_Decision, SteeringToTheDribbleTargetKeepsTheBallWithoutS
   EXPECT_FALSE(d.sprintAllowed);
   EXPECT_TRUE(d.shieldAllowed) << "keeps its start value, depth above 0.4";
   d.dribbleTargetSet = false;
+  d.ownGoalDistance = 1900;
+  d.ownGoalHeading = 0.5f;
   ai.UpdateContextWeights(nullptr);
   ASSERT_FALSE(d.dribbleMode);
   EXPECT_FALSE(d.keepBall) << "advanced and not in danger";
   EXPECT_TRUE(d.sprintAllowed);
   EXPECT_FALSE(d.shieldAllowed);
+}
+
+// His depth is that of his next touch: a carrier running on to a ball 600
+// ahead of him is measured from where he will play it.
+TEST_F(teamai_possessor_Decision, TheDepthIsThatOfTheNextTouch) {
+  const float goalZ = TEAM_attackedGoalLineZ(0);
+  const float ahead = goalZ > 0 ? 1.0f : -1.0f;
+  Place({0, 0, goalZ - ahead * 1600});
+  carrier->touchPoint = {0, 0, goalZ - ahead * 1000};
+  carrier->touchTick = scene.Now() + 20;
+  ai.Update(carrier, nullptr);
+  ASSERT_TRUE(ai.data.nextTouchKnown);
+  EXPECT_NEAR(ai.data.depthFactor, 1 - 1000 / PITCH_constants().length, 1e-5f);
+}
+
+// Near his own goal means his next touch near it, not where he stands: a
+// carrier 400 out whose touch falls 200 from the goal centre may not sprint;
+// one standing 200 out whose touch falls 400 out may.
+TEST_F(teamai_possessor_Decision, NearHisOwnGoalIsMeasuredFromTheNextTouch) {
+  const float goalZ = TEAM_ownGoalLineZ(0);
+  const float out = goalZ < 0 ? 1.0f : -1.0f;
+  struct Case {
+    float standsOut, touchOut;
+    bool sprint;
+  };
+  const Case cases[] = {{400, 200, false}, {200, 400, true}};
+  for (const Case& c : cases) {
+    Place({0, 0, goalZ + out * c.standsOut});
+    AIBallPossessorData& d = ai.data;
+    d.carrier = carrier;
+    d.carrierPosition = carrier->position;
+    d.ownGoalZ = goalZ;
+    d.attackedGoalZ = TEAM_attackedGoalLineZ(0);
+    d.targetKind = PLAN_NONE;  // keep the ball, run to the target
+    d.actionKind = AIBallPossessorData::kNoAction;
+    d.depthFactor = 0.2f;
+    // Running up the pitch, away from his goal: no danger.
+    d.targetHeading = d.dribbleTargetHeading = d.carrierTravel = d.carrierFacing = d.goalHeading =
+        out > 0 ? 0.0f : 0.5f;
+    d.dribbleTargetSet = false;
+    d.ownGoalDistance = c.touchOut;
+    d.ownGoalHeading = out > 0 ? 0.5f : 0.0f;
+    ai.UpdateContextWeights(nullptr);
+    EXPECT_EQ(d.sprintAllowed, c.sprint) << c.standsOut << " out, touch " << c.touchOut << " out";
+  }
 }
 
 namespace {

@@ -156,6 +156,14 @@ TEST_F(AimKick, KickActionUpdateRefreshesHeldRequestsOfKickingPlayers) {
     BALLPLAY_kickActions();
   }
   EXPECT_EQ(K().prepares, prepares);
+  // Nor one whose kick animation has started.
+  kicker->task = 26;
+  Slot().kickStarted = 1;
+  for (int t = 0; t < 4; ++t) {
+    SIM_setNow(SIM_now() + 1);
+    BALLPLAY_kickActions();
+  }
+  EXPECT_EQ(K().prepares, prepares) << "a started kick is not refreshed";
 }
 
 TEST_F(AimKick, AdjustFollowsTheStickUntilTheKickStarts) {

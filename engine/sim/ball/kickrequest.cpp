@@ -52,15 +52,19 @@ void KICKREQ_resetAll() {
 
 void BALLPLAY_resetKickRequests() { KICKREQ_resetAll(); }
 
-// The per-tick kick action update: every held request of a player still in a
-// task that may kick follows its input and the receivers' runs (at most every
-// second tick, by the slot's own pace).
+// The per-tick kick action update: every request still waiting for its kick
+// (held by a player in a task that may kick, its kick animation not yet
+// started) follows its input and the receivers' runs (at most every second
+// tick, by the slot's own pace). A started kick keeps what its last refresh
+// before the start measured: the kick animation has replaced the dribble, so
+// a shot refreshed now would find no dribble to time the shooter's
+// preparation by and count every such shot as fully prepared.
 void BALLPLAY_kickActions() {
   BallPlayers* players = BALL_players();
   if (!players || !services) return;
   for (auto& side : slots)
     for (KickRequestSlot& s : side)
-      if (s.active && s.action && s.player && KickTask(players->TaskId(s.player))) s.Refresh();
+      if (s.active && s.action && s.player && !s.kickStarted && KickTask(players->TaskId(s.player))) s.Refresh();
 }
 
 void KickRequestSlot::Reset() {

@@ -581,6 +581,9 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
   EXPECT_EQ(ShootingSys::Get(dribbler->Side()).shooter, nullptr) << "the strike ends the side's shot";
   EXPECT_GT(b.velocity.z * (goalZ - at.z), 0.0f) << "toward the goal it attacks";
   EXPECT_GT(MATH_sqrtf(b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z), 15.0f) << "struck, not pushed";
+  // The shooter's preparation was timed by his dribble: the kick animation
+  // that replaced it did not make the shot one prepared without a dribble.
+  EXPECT_LT(ShootingSys::Get(dribbler->Side()).dribbleTicks, 1000) << "prepared from the dribble";
 }
 
 // A computer carrier of a running match, on the ball 800 before the goal
