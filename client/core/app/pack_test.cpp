@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <random>
@@ -116,54 +118,109 @@ TEST(Pack, SampleLayoutsBeyondAsciiCarryTheUtf8Mark)
     EXPECT_GT(checked, 0);
 }
 
+namespace {
+
+// The width and height in a sample picture's header: a path of the layouts
+// ("sample\\x.bmp", or "x.tga" stored as "x.tga.bmp"), found without
+// regard to case as the packs find it; 0 x 0 when there is no such picture.
+std::pair<std::int32_t, std::int32_t> SamplePictureSize(std::string path)
+{
+    auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+        return t;
+    };
+    static const std::map<std::string, fs::path> pictures = [&] {
+        std::map<std::string, fs::path> m;
+        const fs::path top = TestSourceDir() / "data/sample/img";
+        for (auto const& e : fs::recursive_directory_iterator(top))
+            if (e.is_regular_file())
+                m[lower(e.path().lexically_relative(top).generic_string())] = e.path();
+        return m;
+    }();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    auto it = pictures.find(lower(path));
+    if (it == pictures.end())
+        it = pictures.find(lower(path + ".bmp"));
+    if (it == pictures.end())
+        return {0, 0};
+    std::ifstream in(it->second, std::ios::binary);
+    char header[26] = {};
+    if (!in.read(header, sizeof header) || header[0] != 'B' || header[1] != 'M')
+        return {0, 0};
+    std::int32_t w = 0, h = 0;
+    std::memcpy(&w, header + 18, 4);
+    std::memcpy(&h, header + 22, 4);
+    return {w, h < 0 ? -h : h};
+}
+
+std::string Attribute(std::string const& tag, char const* name)
+{
+    const std::string key = std::string(" ") + name + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t from = at + key.size();
+    return tag.substr(from, tag.find('"', from) - from);
+}
+
+// Each tag of the sample layouts opening with `open` ("<btn "), with its
+// layout's file name.
+template <typename F>
+void ForEachSampleTag(char const* open, F&& f)
+{
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
+        if (e.path().extension() != ".xml")
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+            f(e.path().filename().string(), text.substr(at, text.find('>', at) - at));
+    }
+}
+
+} // namespace
+
 // A button draws its picture at the picture's own size from the box's
 // corner and centres its caption in the box: a box of another size cuts the
 // picture off or sets the caption beside its middle. The sample's sized
 // button pictures are drawn in boxes of their sizes.
 TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
 {
-    auto pictureSize = [](std::string const& path) {
-        std::string file = (TestSourceDir() / "data/sample/img").string() + "/" + path;
-        std::replace(file.begin(), file.end(), '\\', '/');
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            in.open(file + ".bmp", std::ios::binary);
-        char header[26] = {};
-        in.read(header, sizeof header);
-        std::int32_t w = 0, h = 0;
-        std::memcpy(&w, header + 18, 4);
-        std::memcpy(&h, header + 22, 4);
-        return std::pair {w, h};
-    };
-    auto attribute = [](std::string const& tag, char const* name) {
-        const std::string key = std::string(" ") + name + "=\"";
-        const std::size_t at = tag.find(key);
-        if (at == std::string::npos)
-            return std::string();
-        const std::size_t from = at + key.size();
-        return tag.substr(from, tag.find('"', from) - from);
-    };
     const std::string sized[] = {"worldcup\\common\\wc_btn.tga", "worldcup\\common\\wc_btn_narrow.tga",
                                  "sample\\btm_normal.bmp"};
     int checked = 0;
-    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/xml")) {
-        if (e.path().extension() != ".xml")
-            continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        for (std::size_t at = text.find("<btn "); at != std::string::npos; at = text.find("<btn ", at + 1)) {
-            const std::string tag = text.substr(at, text.find('>', at) - at);
-            const std::string picture = attribute(tag, "imgpath");
-            if (std::find(std::begin(sized), std::end(sized), picture) == std::end(sized))
-                continue;
-            ++checked;
-            const auto [w, h] = pictureSize(picture);
-            ASSERT_GT(w, 0) << picture;
-            EXPECT_EQ(attribute(tag, "width"), std::to_string(w)) << e.path().filename() << ": " << tag;
-            EXPECT_EQ(attribute(tag, "height"), std::to_string(h)) << e.path().filename() << ": " << tag;
-        }
-    }
+    ForEachSampleTag("<btn ", [&](std::string const& layout, std::string const& tag) {
+        const std::string picture = Attribute(tag, "imgpath");
+        if (std::find(std::begin(sized), std::end(sized), picture) == std::end(sized))
+            return;
+        ++checked;
+        const auto [w, h] = SamplePictureSize(picture);
+        ASSERT_GT(w, 0) << picture;
+        EXPECT_EQ(Attribute(tag, "width"), std::to_string(w)) << layout << ": " << tag;
+        EXPECT_EQ(Attribute(tag, "height"), std::to_string(h)) << layout << ": " << tag;
+    });
     EXPECT_GT(checked, 60);
+}
+
+// An image control is drawn at its picture's size too, whatever its box:
+// a picture larger than its box spills over the controls around it. The
+// sample's boxes show copies of their size (data/sample/img/draw_sized.sh).
+TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
+{
+    int checked = 0;
+    ForEachSampleTag("<img ", [&](std::string const& layout, std::string const& tag) {
+        const std::string picture = Attribute(tag, "imgpath"), width = Attribute(tag, "width"),
+                          height = Attribute(tag, "height");
+        if (picture.empty() || width.empty() || height.empty())
+            return;
+        const auto [w, h] = SamplePictureSize(picture);
+        if (w == 0)
+            return; // a picture of the packs' own, not a sample one
+        ++checked;
+        EXPECT_LE(w, std::stoi(width)) << layout << ": " << tag;
+        EXPECT_LE(h, std::stoi(height)) << layout << ": " << tag;
+    });
+    EXPECT_GT(checked, 500);
 }
 
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)
