@@ -61,7 +61,29 @@ struct ScriptedMatch : CameraMatchView {
   float taker[3] = {0, 0, 0};
   int takerSide = 0;
   bool foot = false;
+  bool hasPossessor = false, firstTouch = false, hasLastPossessor = false;
+  float possessor[3] = {0, 0, 0}, possessorVelocity[3] = {0, 0, 0}, lastPossessor[3] = {0, 0, 0};
+  std::intptr_t focusPlayer = 0;
+  float focusPlayerAt[3] = {0, 0, 0};
   void BallPosition(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
+  bool Possessor(float p[3], float v[3], int* id, bool* first) const override {
+    if (!hasPossessor) return false;
+    std::memcpy(p, possessor, sizeof possessor);
+    std::memcpy(v, possessorVelocity, sizeof possessorVelocity);
+    *id = 7;
+    *first = firstTouch;
+    return true;
+  }
+  bool LastPossessor(float p[3]) const override {
+    if (!hasLastPossessor) return false;
+    std::memcpy(p, lastPossessor, sizeof lastPossessor);
+    return true;
+  }
+  bool PlayerPosition(std::intptr_t player, float out[3]) const override {
+    if (player == 0 || player != focusPlayer) return false;
+    std::memcpy(out, focusPlayerAt, sizeof focusPlayerAt);
+    return true;
+  }
   float BallFlightPeak() const override { return peak; }
   void BallFlight(CameraBallFlight* out) const override { *out = flight; }
   int MatchTick() const override { return tick; }
@@ -1212,4 +1234,112 @@ TEST_F(CameraSystemTest, ReplayFocusAndTargetFollowTheReplay) {
   c->SetFocus(21, 0, 0, 0);
   Run(1);
   EXPECT_FLOAT_EQ(c->focus[0], 500);
+}
+
+TEST_F(CameraSystemTest, FocusKindsTakeTheirPoints) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.ball[0] = 500, match_.ball[1] = 30, match_.ball[2] = 600;
+  int const player = 0x1234;
+  struct Case {
+    const char* what;
+    int kind;
+    bool possessor, lastPossessor;
+    std::intptr_t focusPlayer;
+    float x, y, z;
+  } const cases[] = {
+      {"17 without anyone: the origin", 17, false, false, 0, 0, 0, 0},
+      {"18 without anyone: the origin", 18, false, false, 0, 0, 0, 0},
+      {"17 the last possessor at ball height", 17, false, true, 0, -40, 30, 70},
+      {"18 the last possessor's body", 18, false, true, 0, -40, 5, 70},
+      {"17 the possessor before the last", 17, true, true, 0, 100, 30, 200},
+      {"24 the focus player", 24, false, false, player, 9, 10, 11},
+      {"24 naming nobody: the ball", 24, false, false, 0, 500, 30, 600},
+      {"25 and above: the origin", 25, true, false, 0, 0, 0, 0},
+      {"16 the ball", 16, true, false, 0, 500, 30, 600},
+  };
+  match_.possessor[0] = 100, match_.possessor[1] = 4, match_.possessor[2] = 200;
+  match_.lastPossessor[0] = -40, match_.lastPossessor[1] = 5, match_.lastPossessor[2] = 70;
+  match_.focusPlayer = player;
+  match_.focusPlayerAt[0] = 9, match_.focusPlayerAt[1] = 10, match_.focusPlayerAt[2] = 11;
+  for (const Case& k : cases) {
+    match_.hasPossessor = k.possessor;
+    match_.hasLastPossessor = k.lastPossessor;
+    c->SetFocus(k.kind, 0, 0, 0);
+    system_->SetModeParameter(25, k.focusPlayer);
+    Run(1);
+    EXPECT_FLOAT_EQ(c->focus[0], k.x) << k.what;
+    EXPECT_FLOAT_EQ(c->focus[1], k.y) << k.what;
+    EXPECT_FLOAT_EQ(c->focus[2], k.z) << k.what;
+  }
+}
+
+TEST_F(CameraSystemTest, HeldFocusFreezesOnlyTheTakerBlend) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.hasTaker = true;
+  match_.taker[0] = 0, match_.taker[2] = 0;
+  match_.ball[0] = 200, match_.ball[2] = 0;  // 200 units: halfway
+  c->SetFocus(23, 0, 0, 0);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 100);
+  match_.ball[0] = 500;  // 500 units: on the ball
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 500);
+  EVENTBUS_send(169);  // hold the point reached
+  match_.ball[0] = 300;
+  Run(3);
+  EXPECT_FLOAT_EQ(c->focus[0], 500);
+  // The hold is the blend's own: the ball focus goes on following.
+  system_->SetModeParameter(26, 1);
+  c->focusKind = 16;
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 300);
+  // Setting a focus kind ends the hold.
+  c->SetFocus(23, 0, 0, 0);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 300 * (0.5f + (90000.0f - 57600.0f) / 102400.0f * 0.5f));
+}
+
+TEST_F(CameraSystemTest, LeadFollowsTheDribblerWithinReach) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.ball[0] = 100, match_.ball[1] = 11, match_.ball[2] = 0;
+  match_.hasPossessor = true;
+  match_.possessor[0] = 0, match_.possessor[2] = 0;  // 100 units off the ball
+  match_.possessorVelocity[2] = 10;
+  c->SetFocus(20, (2 << 16) + 350, 0, 1);  // lead factor 2, blend of one update
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 0);
+  EXPECT_FLOAT_EQ(c->focus[1], 11);
+  EXPECT_FLOAT_EQ(c->focus[2], 0);  // the blend starts from no lead
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[2], 20);  // two times his running velocity
+  // During a first touch the possessor does not hold the focus.
+  match_.firstTouch = true;
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 100);
+}
+
+TEST_F(CameraSystemTest, CrowdNetsFollowTheModeTheSchemeAndTheReplay) {
+  Settings& s = Settings::Instance();
+  static bool replaying = false;
+  CameraReplayHooks hooks;
+  hooks.playing = [] { return replaying; };
+  CAMERA_setReplayHooks(hooks);
+  struct Case {
+    int scheme, mode;
+    bool replay;
+    int nets;
+  } const cases[] = {{8, 0, false, 1}, {2, 0, false, 0}, {2, 31, false, 1}, {8, 0, true, 0},
+                     {8, 31, true, 1}, {8, 40, false, 1}, {2, 26, false, 0}};
+  for (const Case& k : cases) {
+    system_->SetScheme(k.scheme);
+    replaying = k.replay;
+    s.SetInt("RMCONFIG_DATA/CROWD_NETS_RENDER", 7);
+    EXPECT_TRUE(system_->SetMode(k.mode, 0));
+    EXPECT_EQ(s.GetInt("RMCONFIG_DATA/CROWD_NETS_RENDER"), k.nets) << k.scheme << " " << k.mode << " " << k.replay;
+    EXPECT_EQ(CAMERA_mode(), k.mode);
+  }
+  CAMERA_setReplayHooks({});
 }

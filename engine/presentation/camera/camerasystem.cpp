@@ -600,11 +600,17 @@ bool CameraController::SetMode(int newMode, int changeKind) {
   } else {
     SetupDefault(newMode, k);
   }
-  if (newMode == 31) {
-    mode = 31;
-  } else {
-    mode = newMode;
+  // The crowd nets stand between the End to End camera (and the replay
+  // cameras) and the play; following the replay camera's target shows them.
+  int nets = 1;
+  if (newMode != 31) {
+    const CameraController* level = g_system ? g_system->Current() : this;
+    bool const replaying = g_cameraReplay.playing && g_cameraReplay.playing();
+    if (level->scheme == 2 || replaying) nets = 0;
   }
+  Settings& settings = Settings::Instance();
+  if (settings.IsInitialised()) settings.SetInt("RMCONFIG_DATA/CROWD_NETS_RENDER", nets);
+  mode = newMode;
   g_cameraRenderConfigChanged = true;
   return true;
 }
@@ -762,7 +768,8 @@ void CameraController::ComputeFocus() {
       float p[3], v[3];
       int id = 0;
       bool firstTouch = false;
-      if (g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch)) {
+      if ((g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch)) ||
+          (g_matchView && g_matchView->LastPossessor(p))) {
         set(p[0], kind == 17 ? ball[1] : p[1], p[2]);
       } else {
         set(0, 0, 0);
@@ -800,14 +807,22 @@ void CameraController::ComputeFocus() {
         float const w = d < 57600.0f ? 0.5f : d < 160000.0f ? 0.5f + (d - 57600.0f) / 102400.0f * 0.5f : 1.0f;
         set(taker[0] * (1 - w) + ball[0] * w, ball[1], taker[2] * (1 - w) + ball[2] * w);
       }
+      // Event 169 freezes the point this kind keeps rewriting.
+      if (level->modeParameters[26] != 0) set(storedFocus[0], storedFocus[1], storedFocus[2]);
+      for (int a = 0; a < 3; ++a) storedFocus[a] = out[a];
       break;
     }
-    default:
-      // 16 and 24: the ball (no focus player yet); 21 was aimed above.
+    case 24:
+      // Nothing settles a missing focus player: the ball stands in.
+      if (g_matchView) g_matchView->PlayerPosition(level->modeParameters[25], out);
       break;
-  }
-  if (modeParameters[26] != 0) {
-    for (int a = 0; a < 3; ++a) out[a] = storedFocus[a];
+    case 16:
+    case 21:
+      // The ball; 21 was aimed above.
+      break;
+    default:
+      set(0, 0, 0);
+      break;
   }
   for (int a = 0; a < 3; ++a) focus[a] = out[a];
 }

@@ -244,6 +244,8 @@ struct CameraReplayHooks {
   bool (*focus)(float out[3]) = nullptr;
   // Where the replay camera looks (focus kind 21).
   bool (*target)(float out[3]) = nullptr;
+  // A replay plays from the highlight buffer.
+  bool (*playing)() = nullptr;
 };
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks);
 

@@ -334,6 +334,9 @@ void matchscene_init()
 void matchscene_postLoad()
 {
     GWLAB::BuildPasses(&GWLAB::TheSceneGraph());
+    // The debug view: back to its built-in values unless in use, or the
+    // fixed camera of the settings.
+    CAMERA_applyOverrides();
     // The language database's text language.
     InlineString const code = Tabrin::Database::LangDB::GetCode();
     char const* language = code.c_str();
