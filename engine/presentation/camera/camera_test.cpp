@@ -1343,3 +1343,24 @@ TEST_F(CameraSystemTest, CrowdNetsFollowTheModeTheSchemeAndTheReplay) {
   }
   CAMERA_setReplayHooks({});
 }
+
+// The lens stage's render switches: a change in an update asks the renderer
+// to rebuild its scene state; an update that leaves them asks nothing.
+TEST_F(CameraSystemTest, ChangedRenderSwitchesAskForARebuild) {
+  Settings& s = Settings::Instance();
+  s.SetInt("STADIUM", 5);
+  system_->SetMode(0, 0);
+  Run(2);
+  g_cameraRenderConfigChanged = false;
+  Run(3);
+  EXPECT_FALSE(g_cameraRenderConfigChanged);
+  // The corner framing of a listed stadium hides the sideline boards.
+  match_.restartType = 2;
+  system_->SetMode(12, 0);
+  g_cameraRenderConfigChanged = false;
+  system_->Current()->lastFramingTick = match_.tick;
+  Run(1);
+  EXPECT_EQ(g_cameraRenderSwitches.sideline, 0);
+  EXPECT_TRUE(g_cameraRenderConfigChanged);
+  s.SetInt("STADIUM", 0);
+}

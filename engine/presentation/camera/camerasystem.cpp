@@ -679,6 +679,7 @@ void CameraController::SetupDefault(int m, int k) {
 // Controller: the update pipeline.
 
 void CameraController::Update(float step) {
+  CameraRenderSwitches const before = g_cameraRenderSwitches;
   time += step;
   lastStep = step;
   ComputeFocus();
@@ -697,6 +698,10 @@ void CameraController::Update(float step) {
   }
   focusChanged = boundingChanged = solverChanged = lensChanged = false;
   delivered = lens;
+  CameraRenderSwitches const& after = g_cameraRenderSwitches;
+  if (after.sideline != before.sideline || after.crowdNetsEast != before.crowdNetsEast ||
+      after.crowdNetsWest != before.crowdNetsWest)
+    g_cameraRenderConfigChanged = true;
 }
 
 void CameraController::ComputeFocus() {

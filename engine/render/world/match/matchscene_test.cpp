@@ -808,3 +808,30 @@ TEST_F(MatchSceneTest, TheSettingsDebugViewReplacesTheMatchCamera)
     s.SetInt("CAMERA/OVERRIDE", 0);
     s.SetInt("USE_DEBUG_CAMERA", 0);
 }
+
+// A camera change that shows or hides scene elements asks for the scene's
+// enables again: the next frame applies them and takes the request.
+TEST_F(MatchSceneTest, ACameraRenderChangeRefreshesTheSceneEnables)
+{
+    Start();
+    Frame();
+    SGR_endFrame();
+    GWLAB::SceneModelNode* stadium = nullptr;
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes)
+        for (GWLAB::SceneModelNode* m : n->children)
+            if (std::strcmp(m->nameBuffer, "data2/scene/stadium.o") == 0)
+                stadium = m;
+    ASSERT_NE(stadium, nullptr);
+    ASSERT_EQ(stadium->enabled, 1);
+    g_cameraRenderConfigChanged = false;
+    WV_world().bStadiumEnabled = 0;
+    Frame();
+    SGR_endFrame();
+    EXPECT_EQ(stadium->enabled, 1) << "nothing asked for the enables";
+    g_cameraRenderConfigChanged = true;
+    WV_world().bStadiumEnabled = 0;
+    Frame();
+    SGR_endFrame();
+    EXPECT_EQ(stadium->enabled, 0);
+    EXPECT_FALSE(g_cameraRenderConfigChanged);
+}
