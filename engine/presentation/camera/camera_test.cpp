@@ -743,6 +743,17 @@ TEST_F(CameraSystemTest, DebugViewOverrides) {
   EXPECT_TRUE(FILE_createEmpty("finished.txt"));
   EXPECT_TRUE(std::filesystem::exists("finished.txt"));
   EXPECT_EQ(std::filesystem::file_size("finished.txt"), 0u);
+  // 255 characters fit; one more is refused rather than cut to another name.
+  std::filesystem::create_directory("marker");
+  const std::string fits = "marker/" + std::string(244, 'f') + ".txt";
+  const std::string longer = "marker/f" + fits.substr(7);
+  const std::string cut = longer.substr(0, 255);
+  EXPECT_TRUE(FILE_createEmpty(fits.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(fits));
+  EXPECT_FALSE(FILE_createEmpty(longer.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(longer));
+  EXPECT_FALSE(std::filesystem::exists(cut));
+  std::filesystem::remove_all("marker");
 }
 
 TEST_F(CameraSystemTest, DeadZoneBoxHalfSize) {

@@ -8,6 +8,7 @@
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/util/perf.h"
@@ -1628,7 +1629,10 @@ void CAMERA_applyOverrides() {
 bool FILE_createEmpty(const char* path) {
   if (!path) return false;
   char name[256];
-  std::snprintf(name, sizeof name, "%s", path);
-  static const char kNothing = 0;
-  return FILE_savefile(name, &kNothing, 0);
+  // A longer path would name some other file once cut to fit.
+  if (std::snprintf(name, sizeof name, "%s", path) >= int(sizeof name)) return false;
+  FHANDLE file = 0;
+  if (!FILE_openWait(name, FOPEN_CREATE | FOPEN_TRUNCATE, 100, &file)) return false;
+  FILE_closeWait(file, 100);
+  return true;
 }
