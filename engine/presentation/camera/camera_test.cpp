@@ -695,13 +695,17 @@ TEST_F(CameraSystemTest, OptionsAtMatchStart) {
     int option;
   } const cases[] = {{38, false, 3}, {39, false, 4}, {99, false, 10}, {199, false, 10}, {189, true, 19}, {199, true, 20},
                      {-20, false, 0}};
+  static bool watches = false;
+  CameraBackEndHooks hooks;
+  hooks.localUserWatches = [] { return watches; };
+  CAMERA_setBackEndHooks(hooks);
   for (const Case& c : cases) {
-    g_cameraLocalUserWatches = c.watches;
+    watches = c.watches;
     s.SetInt("OPTIONS/CAMERA_HEIGHT", c.height);
     system_->Reset();
     EXPECT_EQ(system_->HeightOption(), c.option) << c.height << " " << c.watches;
   }
-  g_cameraLocalUserWatches = false;
+  CAMERA_setBackEndHooks({});
   s.SetInt("OPTIONS/CAMERA", 13);
   system_->Reset();
   EXPECT_EQ(CAMERA_scheme(), 13);  // the orbit camera
@@ -991,11 +995,18 @@ TEST_F(CameraSystemTest, CustomSelectionSkipsKindsOutOfRange) {
 }
 
 TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
+  static std::int32_t hold = 0, rate = 0;
+  CameraBackEndHooks hooks;
+  hooks.hold = &hold;
+  hooks.tickRate = &rate;
+  hooks.ticksPerSecond = [] { return std::int32_t(53); };
+  CAMERA_setBackEndHooks(hooks);
   system_->SetScheme(13);
   system_->SetMode(0, 0);
   Run(2);
   BasicCamera const own = *system_->Output();
-  EXPECT_FALSE(g_cameraBackendHold);
+  EXPECT_EQ(hold, 0);
+  EXPECT_EQ(rate, 53 * 65536) << "every solver update sets the loop's full rate";
   EXPECT_EQ(std::memcmp(&own, &system_->Current()->delivered, sizeof own), 0);  // the scheme's own camera
   g_cameraFreeCameraAllowed = true;
   g_cameraFreeInput = CameraFreeInput {};
@@ -1003,7 +1014,7 @@ TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
   BasicCamera const before = *system_->Output();
   Run(1);
   const BasicCamera& o = *system_->Output();
-  EXPECT_TRUE(g_cameraBackendHold);
+  EXPECT_EQ(hold, 1);
   EXPECT_FLOAT_EQ(o.lensAngle, 1.0471976f);
   EXPECT_FLOAT_EQ(o.farClip, 6000.0f);
   EXPECT_NEAR(o.Distance(), 500.0f, 0.05f);
@@ -1012,9 +1023,12 @@ TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
   // b = tilt - pi/2 and tilt = -pitch.
   EXPECT_NEAR(o.position[1] - before.position[1], 5.0f + std::cos(-before.pitch - kPi / 2), 1e-3f);
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), std::fabs(std::sin(-before.pitch - kPi / 2)), 1e-3f);
+  rate = 0;
   system_->SetScheme(8);  // leaving the free camera lets the match run again
-  EXPECT_FALSE(g_cameraBackendHold);
+  EXPECT_EQ(hold, 0);
+  EXPECT_EQ(rate, 53 * 65536);
   g_cameraFreeCameraAllowed = false;
+  CAMERA_setBackEndHooks({});
 }
 
 // The lens stage's render switches: only right after set-piece framing, a

@@ -17,9 +17,7 @@
 #include "engine/sim/match/eventbus.h"
 
 bool g_cameraFreeCameraAllowed = false;
-bool g_cameraBackendHold = false;
 bool g_cameraRenderConfigChanged = false;
-bool g_cameraLocalUserWatches = false;
 CameraFreeInput g_cameraFreeInput;
 
 namespace {
@@ -100,6 +98,20 @@ CameraDepthOfFieldHooks g_cameraDof;
 CameraReplayHooks g_cameraReplay;
 }  // namespace
 
+namespace {
+CameraBackEndHooks g_cameraBackEnd;
+
+// The loop runs at its full rate again.
+void CamRestoreTickRate() {
+  if (g_cameraBackEnd.tickRate && g_cameraBackEnd.ticksPerSecond)
+    *g_cameraBackEnd.tickRate = g_cameraBackEnd.ticksPerSecond() * 65536;
+}
+void CamSetHold(bool on) {
+  if (g_cameraBackEnd.hold) *g_cameraBackEnd.hold = on ? 1 : 0;
+}
+}  // namespace
+
+void CAMERA_setBackEndHooks(const CameraBackEndHooks& hooks) { g_cameraBackEnd = hooks; }
 void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks) { g_cameraDof = hooks; }
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks) { g_cameraReplay = hooks; }
 
@@ -187,7 +199,8 @@ void CameraSystem::Reset() {
 
 namespace {
 int CamClampOption(int v) {
-  int const top = g_cameraLocalUserWatches ? 20 : 10;
+  bool const watches = g_cameraBackEnd.localUserWatches && g_cameraBackEnd.localUserWatches();
+  int const top = watches ? 20 : 10;
   return v < 0 ? 0 : v > top ? top : v;
 }
 }  // namespace
@@ -197,7 +210,10 @@ void CameraSystem::SetZoom(int zoom) { zoomOption_ = CamClampOption(zoom); }
 
 void CameraSystem::SetScheme(int scheme) {
   CameraController* c = Current();
-  if (g_cameraFreeCameraAllowed && c->scheme == 13) g_cameraBackendHold = false;
+  if (g_cameraFreeCameraAllowed && c->scheme == 13) {
+    CamSetHold(false);
+    CamRestoreTickRate();
+  }
   c->scheme = scheme;
   c->SetMode(c->mode, 0);
   EVENTBUS_send(167);
@@ -214,7 +230,7 @@ void CameraSystem::Update(float step) {
     c->delivered = script;
     output_ = script;
   } else if (g_cameraFreeCameraAllowed && c->scheme == 13) {
-    g_cameraBackendHold = true;
+    CamSetHold(true);
     RunFreeCamera(g_cameraFreeInput);
   } else {
     output_ = c->delivered;
@@ -1014,6 +1030,7 @@ float CamApproach(float w, float goal, float rate, bool snap) {
 }  // namespace
 
 void CameraController::Solve() {
+  CamRestoreTickRate();
   raw.nearClip = 25.0f;
   raw.farClip = 25000.0f;
   if ((solverType == 9 || solverType == 31) && !SolveRestartTaker()) return;
