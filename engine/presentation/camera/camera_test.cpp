@@ -14,6 +14,7 @@
 #include "engine/presentation/camera/cameratoolkit.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/platform/util/rand.h"
+#include "engine/platform/xml/config.h"
 #include "engine/sim/players/ssrand.h"
 #include "tools/camerabuild/camerabuild.h"
 #include "platform/testing/sourcedir.h"
@@ -1388,4 +1389,28 @@ TEST_F(CameraSystemTest, ChangedRenderSwitchesAskForARebuild) {
   EXPECT_EQ(g_cameraRenderSwitches.sideline, 0);
   EXPECT_TRUE(g_cameraRenderConfigChanged);
   s.SetInt("STADIUM", 0);
+}
+
+// The toolkit takes its three paths from the configuration's path table
+// when it is made; a name the table lacks is read as it stands.
+TEST(CameraToolkitTest, PathsComeFromTheConfiguration) {
+  EngineDataFolder data;
+  ASSERT_TRUE(data.Open("ob2_camerapaths_"));
+  auto const camera = SampleFile("camera.txt");
+  auto const replay = SampleFile("replay.txt");
+  data.Put("data2/camera.dat", std::string(camera.begin(), camera.end()));
+  data.Put("replay.dat", std::string(replay.begin(), replay.end()));
+  GWLAB::Config& config = GWLAB::Config::Instance();
+  config.Clear();
+  config.GetGlobal()->Add("camera.dat", "data2/camera.dat");
+  {
+    CameraToolkit tk;
+    EXPECT_STREQ(tk.Path(0), "data2/camera.dat");
+    EXPECT_STREQ(tk.Path(1), "replay.dat");
+    tk.LoadFiles();
+    EXPECT_GE(tk.FindDefinition("Tele Pos"), 0);      // camera.dat, from data2/
+    EXPECT_GE(tk.FindDefinition("Replay Behind"), 0);  // replay.dat, by its name
+  }
+  config.Clear();
+  data.Close();
 }
