@@ -22,6 +22,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/fhandle.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/sys/timer.h"
 #include "platform/base/clocks.h"
@@ -129,9 +130,7 @@ void RaiseLoadingBounds(std::int32_t lower, std::int32_t upper) {
 
 void WriteFinishedMarker() {
   const std::string path = std::string(SHELL_getSaveFolder()) + "\\finished.txt";
-  FHANDLE file = 0;
-  if (FILE_openWait(path.c_str(), FOPEN_CREATE | FOPEN_TRUNCATE, 100, &file)) FILE_closeWait(file, 100);
-  else PRINT_printf(PRINT_FILE, "AUTO EXIT: cannot create %s\n", path.c_str());
+  if (!FILE_createEmpty(path.c_str())) PRINT_printf(PRINT_FILE, "AUTO EXIT: cannot create %s\n", path.c_str());
 }
 
 }  // namespace

@@ -125,7 +125,11 @@ TEST_F(DefaultsTest, TellingValues) {
                 {"TRAP_FTSTUMBLE_RATE_AVG", 0.05f},            {"STATIC_JOSTLE_TURN_PER_FRAME", 7.0f},
                 {"STATIC_JOSTLE_NO_ROTATE_RANGE", 40.0f},      {"STATIC_JOSTLE_ARTIFICIAL_TURN_MULTIPLIER", 0.05f},
                 {"STATIC_JOSTLE_SPEED_MULTIPLIER", 0.3f},      {"STATIC_JOSTLE_STRENGTH_ADDITION", 2.0f},
-                {"STATIC_JOSTLE_NO_PAD_PUSH_FORCE", 0.9f},     {"STATIC_JOSTLE_SEPARATION_ANGLE", 120.0f}};
+                {"STATIC_JOSTLE_NO_PAD_PUSH_FORCE", 0.9f},     {"STATIC_JOSTLE_SEPARATION_ANGLE", 120.0f},
+                // The camera leaves the ball for a high ball's landing point:
+                // at 0 it never would.
+                {"INAIR_CAMERA_RATIO", 0.55f},                 {"INAIR_CAMERA_UPFLIGHT_FACTOR", 0.8f},
+                {"INAIR_CAMERA_RATIO_POST_CUT", 0.45f},        {"INAIR_CAMERA_UPFLIGHT_FACTOR_POST_CUT", 0.6f}};
   for (const FloatRow& r : floats) EXPECT_EQ(s.GetFloat(r.key), r.value) << r.key;
   EXPECT_STREQ(s.GetString("RMCONFIG_DATA/ACTIVE_CONIFG"), "PC_H");
   EXPECT_STREQ(s.GetString("OPTIONS/DEFAULT_TEXT_LANGUAGE"), "kor");

@@ -17,6 +17,8 @@
 #include "engine/main/framestats.h"
 #include "engine/main/inputsetup.h"
 #include "engine/main/loading.h"
+#include "engine/main/matchstep.h"
+#include "engine/main/services.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/hashtable.h"
@@ -278,7 +280,15 @@ void MAIN_init() {
   });
   MAIN_installInputSeams();
   // The camera system and its data files, once; reset for every match.
-  MAIN_setSeam("cameras", [] { CameraSystem::Create(); });
+  MAIN_setSeam("cameras", [] {
+    CameraBackEndHooks hooks;
+    hooks.hold = &g_backEnd.hold;
+    hooks.tickRate = &g_backEnd.matchRate;
+    hooks.ticksPerSecond = &GAME_getTicksPerSecond;
+    hooks.localUserWatches = [] { return MAIN_peerSession().LocalPeerSpectating(); };
+    CAMERA_setBackEndHooks(hooks);
+    CameraSystem::Create();
+  });
   MAIN_setSeam("camera reset", [] {
     if (CameraSystem* c = CAMERA_system()) c->Reset();
   });

@@ -2,6 +2,8 @@
 // runs once per process and leaves the window, the store and the shell set
 // up behind it.
 #include <gtest/gtest.h>
+#include "engine/main/matchstep.h"
+#include "engine/presentation/camera/camerasystem.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -262,6 +264,15 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     f += Expect(speed && *speed == 3, "a change of OPTIONS/GAME_SPEED does not reach its variable");
     float* kick = MAIN_boundFloat("BALL_ROTATION_MAX_KICK_STRENGTH");
     f += Expect(kick && *kick == 2000000.0f, "BALL_ROTATION_MAX_KICK_STRENGTH not bound");
+    // The camera system stands, its in-air settings as the camera wants
+    // them, and it reaches the loop: each update gives the loop its full
+    // tick rate.
+    f += Expect(CAMERA_system() != nullptr, "no camera system after start-up");
+    f += Expect(S().GetFloat("INAIR_CAMERA_RATIO") == 0.55f && S().GetFloat("INAIR_CAMERA_UPFLIGHT_FACTOR_POST_CUT") == 0.6f,
+                "the in-air camera settings are not 0.55 and 0.6");
+    g_backEnd.matchRate = 0;
+    if (CAMERA_system()) CAMERA_system()->Update(0.0f);
+    f += Expect(g_backEnd.matchRate == GAME_getTicksPerSecond() * 65536, "the camera update left the loop's tick rate");
     const int freeBefore = FreeFocusSlots();
     f += Expect(MAIN_deviceManager() != nullptr && OrbaInput::InputSystemStarted(), "no input devices after start-up");
     MAIN_shutdown();

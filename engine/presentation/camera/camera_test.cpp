@@ -14,6 +14,7 @@
 #include "engine/presentation/camera/cameratoolkit.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/platform/util/rand.h"
+#include "engine/platform/xml/config.h"
 #include "engine/sim/players/ssrand.h"
 #include "tools/camerabuild/camerabuild.h"
 #include "platform/testing/sourcedir.h"
@@ -61,7 +62,29 @@ struct ScriptedMatch : CameraMatchView {
   float taker[3] = {0, 0, 0};
   int takerSide = 0;
   bool foot = false;
+  bool hasPossessor = false, firstTouch = false, hasLastPossessor = false;
+  float possessor[3] = {0, 0, 0}, possessorVelocity[3] = {0, 0, 0}, lastPossessor[3] = {0, 0, 0};
+  std::intptr_t focusPlayer = 0;
+  float focusPlayerAt[3] = {0, 0, 0};
   void BallPosition(float out[3]) const override { std::memcpy(out, ball, sizeof ball); }
+  bool Possessor(float p[3], float v[3], int* id, bool* first) const override {
+    if (!hasPossessor) return false;
+    std::memcpy(p, possessor, sizeof possessor);
+    std::memcpy(v, possessorVelocity, sizeof possessorVelocity);
+    *id = 7;
+    *first = firstTouch;
+    return true;
+  }
+  bool LastPossessor(float p[3]) const override {
+    if (!hasLastPossessor) return false;
+    std::memcpy(p, lastPossessor, sizeof lastPossessor);
+    return true;
+  }
+  bool PlayerPosition(std::intptr_t player, float out[3]) const override {
+    if (player == 0 || player != focusPlayer) return false;
+    std::memcpy(out, focusPlayerAt, sizeof focusPlayerAt);
+    return true;
+  }
   float BallFlightPeak() const override { return peak; }
   void BallFlight(CameraBallFlight* out) const override { *out = flight; }
   int MatchTick() const override { return tick; }
@@ -673,13 +696,17 @@ TEST_F(CameraSystemTest, OptionsAtMatchStart) {
     int option;
   } const cases[] = {{38, false, 3}, {39, false, 4}, {99, false, 10}, {199, false, 10}, {189, true, 19}, {199, true, 20},
                      {-20, false, 0}};
+  static bool watches = false;
+  CameraBackEndHooks hooks;
+  hooks.localUserWatches = [] { return watches; };
+  CAMERA_setBackEndHooks(hooks);
   for (const Case& c : cases) {
-    g_cameraLocalUserWatches = c.watches;
+    watches = c.watches;
     s.SetInt("OPTIONS/CAMERA_HEIGHT", c.height);
     system_->Reset();
     EXPECT_EQ(system_->HeightOption(), c.option) << c.height << " " << c.watches;
   }
-  g_cameraLocalUserWatches = false;
+  CAMERA_setBackEndHooks({});
   s.SetInt("OPTIONS/CAMERA", 13);
   system_->Reset();
   EXPECT_EQ(CAMERA_scheme(), 13);  // the orbit camera
@@ -721,6 +748,17 @@ TEST_F(CameraSystemTest, DebugViewOverrides) {
   EXPECT_TRUE(FILE_createEmpty("finished.txt"));
   EXPECT_TRUE(std::filesystem::exists("finished.txt"));
   EXPECT_EQ(std::filesystem::file_size("finished.txt"), 0u);
+  // 255 characters fit; one more is refused rather than cut to another name.
+  std::filesystem::create_directory("marker");
+  const std::string fits = "marker/" + std::string(244, 'f') + ".txt";
+  const std::string longer = "marker/f" + fits.substr(7);
+  const std::string cut = longer.substr(0, 255);
+  EXPECT_TRUE(FILE_createEmpty(fits.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(fits));
+  EXPECT_FALSE(FILE_createEmpty(longer.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(longer));
+  EXPECT_FALSE(std::filesystem::exists(cut));
+  std::filesystem::remove_all("marker");
 }
 
 TEST_F(CameraSystemTest, DeadZoneBoxHalfSize) {
@@ -958,11 +996,18 @@ TEST_F(CameraSystemTest, CustomSelectionSkipsKindsOutOfRange) {
 }
 
 TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
+  static std::int32_t hold = 0, rate = 0;
+  CameraBackEndHooks hooks;
+  hooks.hold = &hold;
+  hooks.tickRate = &rate;
+  hooks.ticksPerSecond = [] { return std::int32_t(53); };
+  CAMERA_setBackEndHooks(hooks);
   system_->SetScheme(13);
   system_->SetMode(0, 0);
   Run(2);
   BasicCamera const own = *system_->Output();
-  EXPECT_FALSE(g_cameraBackendHold);
+  EXPECT_EQ(hold, 0);
+  EXPECT_EQ(rate, 53 * 65536) << "every solver update sets the loop's full rate";
   EXPECT_EQ(std::memcmp(&own, &system_->Current()->delivered, sizeof own), 0);  // the scheme's own camera
   g_cameraFreeCameraAllowed = true;
   g_cameraFreeInput = CameraFreeInput {};
@@ -970,7 +1015,7 @@ TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
   BasicCamera const before = *system_->Output();
   Run(1);
   const BasicCamera& o = *system_->Output();
-  EXPECT_TRUE(g_cameraBackendHold);
+  EXPECT_EQ(hold, 1);
   EXPECT_FLOAT_EQ(o.lensAngle, 1.0471976f);
   EXPECT_FLOAT_EQ(o.farClip, 6000.0f);
   EXPECT_NEAR(o.Distance(), 500.0f, 0.05f);
@@ -979,9 +1024,12 @@ TEST_F(CameraSystemTest, FreeCameraOnlyWithTheDebugSwitch) {
   // b = tilt - pi/2 and tilt = -pitch.
   EXPECT_NEAR(o.position[1] - before.position[1], 5.0f + std::cos(-before.pitch - kPi / 2), 1e-3f);
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), std::fabs(std::sin(-before.pitch - kPi / 2)), 1e-3f);
+  rate = 0;
   system_->SetScheme(8);  // leaving the free camera lets the match run again
-  EXPECT_FALSE(g_cameraBackendHold);
+  EXPECT_EQ(hold, 0);
+  EXPECT_EQ(rate, 53 * 65536);
   g_cameraFreeCameraAllowed = false;
+  CAMERA_setBackEndHooks({});
 }
 
 // The lens stage's render switches: only right after set-piece framing, a
@@ -1212,4 +1260,157 @@ TEST_F(CameraSystemTest, ReplayFocusAndTargetFollowTheReplay) {
   c->SetFocus(21, 0, 0, 0);
   Run(1);
   EXPECT_FLOAT_EQ(c->focus[0], 500);
+}
+
+TEST_F(CameraSystemTest, FocusKindsTakeTheirPoints) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.ball[0] = 500, match_.ball[1] = 30, match_.ball[2] = 600;
+  int const player = 0x1234;
+  struct Case {
+    const char* what;
+    int kind;
+    bool possessor, lastPossessor;
+    std::intptr_t focusPlayer;
+    float x, y, z;
+  } const cases[] = {
+      {"17 without anyone: the origin", 17, false, false, 0, 0, 0, 0},
+      {"18 without anyone: the origin", 18, false, false, 0, 0, 0, 0},
+      {"17 the last possessor at ball height", 17, false, true, 0, -40, 30, 70},
+      {"18 the last possessor's body", 18, false, true, 0, -40, 5, 70},
+      {"17 the possessor before the last", 17, true, true, 0, 100, 30, 200},
+      {"24 the focus player", 24, false, false, player, 9, 10, 11},
+      {"24 naming nobody: the ball", 24, false, false, 0, 500, 30, 600},
+      {"25 and above: the origin", 25, true, false, 0, 0, 0, 0},
+      {"16 the ball", 16, true, false, 0, 500, 30, 600},
+  };
+  match_.possessor[0] = 100, match_.possessor[1] = 4, match_.possessor[2] = 200;
+  match_.lastPossessor[0] = -40, match_.lastPossessor[1] = 5, match_.lastPossessor[2] = 70;
+  match_.focusPlayer = player;
+  match_.focusPlayerAt[0] = 9, match_.focusPlayerAt[1] = 10, match_.focusPlayerAt[2] = 11;
+  for (const Case& k : cases) {
+    match_.hasPossessor = k.possessor;
+    match_.hasLastPossessor = k.lastPossessor;
+    c->SetFocus(k.kind, 0, 0, 0);
+    system_->SetModeParameter(25, k.focusPlayer);
+    Run(1);
+    EXPECT_FLOAT_EQ(c->focus[0], k.x) << k.what;
+    EXPECT_FLOAT_EQ(c->focus[1], k.y) << k.what;
+    EXPECT_FLOAT_EQ(c->focus[2], k.z) << k.what;
+  }
+}
+
+TEST_F(CameraSystemTest, HeldFocusFreezesOnlyTheTakerBlend) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.hasTaker = true;
+  match_.taker[0] = 0, match_.taker[2] = 0;
+  match_.ball[0] = 200, match_.ball[2] = 0;  // 200 units: halfway
+  c->SetFocus(23, 0, 0, 0);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 100);
+  match_.ball[0] = 500;  // 500 units: on the ball
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 500);
+  EVENTBUS_send(169);  // hold the point reached
+  match_.ball[0] = 300;
+  Run(3);
+  EXPECT_FLOAT_EQ(c->focus[0], 500);
+  // The hold is the blend's own: the ball focus goes on following.
+  system_->SetModeParameter(26, 1);
+  c->focusKind = 16;
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 300);
+  // Setting a focus kind ends the hold.
+  c->SetFocus(23, 0, 0, 0);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 300 * (0.5f + (90000.0f - 57600.0f) / 102400.0f * 0.5f));
+}
+
+TEST_F(CameraSystemTest, LeadFollowsTheDribblerWithinReach) {
+  CameraController* c = system_->Current();
+  system_->SetMode(30, 0);
+  match_.ball[0] = 100, match_.ball[1] = 11, match_.ball[2] = 0;
+  match_.hasPossessor = true;
+  match_.possessor[0] = 0, match_.possessor[2] = 0;  // 100 units off the ball
+  match_.possessorVelocity[2] = 10;
+  c->SetFocus(20, (2 << 16) + 350, 0, 1);  // lead factor 2, blend of one update
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 0);
+  EXPECT_FLOAT_EQ(c->focus[1], 11);
+  EXPECT_FLOAT_EQ(c->focus[2], 0);  // the blend starts from no lead
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[2], 20);  // two times his running velocity
+  // During a first touch the possessor does not hold the focus.
+  match_.firstTouch = true;
+  Run(1);
+  EXPECT_FLOAT_EQ(c->focus[0], 100);
+}
+
+TEST_F(CameraSystemTest, CrowdNetsFollowTheModeTheSchemeAndTheReplay) {
+  Settings& s = Settings::Instance();
+  static bool replaying = false;
+  CameraReplayHooks hooks;
+  hooks.playing = [] { return replaying; };
+  CAMERA_setReplayHooks(hooks);
+  struct Case {
+    int scheme, mode;
+    bool replay;
+    int nets;
+  } const cases[] = {{8, 0, false, 1}, {2, 0, false, 0}, {2, 31, false, 1}, {8, 0, true, 0},
+                     {8, 31, true, 1}, {8, 40, false, 1}, {2, 26, false, 0}};
+  for (const Case& k : cases) {
+    system_->SetScheme(k.scheme);
+    replaying = k.replay;
+    s.SetInt("RMCONFIG_DATA/CROWD_NETS_RENDER", 7);
+    EXPECT_TRUE(system_->SetMode(k.mode, 0));
+    EXPECT_EQ(s.GetInt("RMCONFIG_DATA/CROWD_NETS_RENDER"), k.nets) << k.scheme << " " << k.mode << " " << k.replay;
+    EXPECT_EQ(CAMERA_mode(), k.mode);
+  }
+  CAMERA_setReplayHooks({});
+}
+
+// The lens stage's render switches: a change in an update asks the renderer
+// to rebuild its scene state; an update that leaves them asks nothing.
+TEST_F(CameraSystemTest, ChangedRenderSwitchesAskForARebuild) {
+  Settings& s = Settings::Instance();
+  s.SetInt("STADIUM", 5);
+  system_->SetMode(0, 0);
+  Run(2);
+  g_cameraRenderConfigChanged = false;
+  Run(3);
+  EXPECT_FALSE(g_cameraRenderConfigChanged);
+  // The corner framing of a listed stadium hides the sideline boards.
+  match_.restartType = 2;
+  system_->SetMode(12, 0);
+  g_cameraRenderConfigChanged = false;
+  system_->Current()->lastFramingTick = match_.tick;
+  Run(1);
+  EXPECT_EQ(g_cameraRenderSwitches.sideline, 0);
+  EXPECT_TRUE(g_cameraRenderConfigChanged);
+  s.SetInt("STADIUM", 0);
+}
+
+// The toolkit takes its three paths from the configuration's path table
+// when it is made; a name the table lacks is read as it stands.
+TEST(CameraToolkitTest, PathsComeFromTheConfiguration) {
+  EngineDataFolder data;
+  ASSERT_TRUE(data.Open("ob2_camerapaths_"));
+  auto const camera = SampleFile("camera.txt");
+  auto const replay = SampleFile("replay.txt");
+  data.Put("data2/camera.dat", std::string(camera.begin(), camera.end()));
+  data.Put("replay.dat", std::string(replay.begin(), replay.end()));
+  GWLAB::Config& config = GWLAB::Config::Instance();
+  config.Clear();
+  config.GetGlobal()->Add("camera.dat", "data2/camera.dat");
+  {
+    CameraToolkit tk;
+    EXPECT_STREQ(tk.Path(0), "data2/camera.dat");
+    EXPECT_STREQ(tk.Path(1), "replay.dat");
+    tk.LoadFiles();
+    EXPECT_GE(tk.FindDefinition("Tele Pos"), 0);      // camera.dat, from data2/
+    EXPECT_GE(tk.FindDefinition("Replay Behind"), 0);  // replay.dat, by its name
+  }
+  config.Clear();
+  data.Close();
 }

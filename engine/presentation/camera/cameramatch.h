@@ -2,6 +2,7 @@
 // What the camera reads of the match: ball, possession, restart and pitch.
 // The back-end hands the camera system one view of the running match; tests
 // script their own.
+#include <cstdint>
 
 // The ball's current flight as the camera follows it.
 struct CameraBallFlight {
@@ -33,6 +34,18 @@ struct CameraMatchView {
   // possessor from the next; firstTouch while a first-touch move runs.
   virtual bool Possessor(float position[3], float velocity[3], int* id, bool* firstTouch) const {
     (void)position, (void)velocity, (void)id, (void)firstTouch;
+    return false;
+  }
+  // The last possessor's position while nobody has the ball: false when
+  // nobody has had it.
+  virtual bool LastPossessor(float position[3]) const {
+    (void)position;
+    return false;
+  }
+  // The body position of the player a focus-player mode parameter names:
+  // false when it names none of the match's players.
+  virtual bool PlayerPosition(std::intptr_t player, float out[3]) const {
+    (void)player, (void)out;
     return false;
   }
   // Playing-direction flag of the team attacking: the ball possessor's, else

@@ -8,6 +8,7 @@
 #include "engine/platform/math/quatmath.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/filesys.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/util/perf.h"
@@ -16,9 +17,7 @@
 #include "engine/sim/match/eventbus.h"
 
 bool g_cameraFreeCameraAllowed = false;
-bool g_cameraBackendHold = false;
 bool g_cameraRenderConfigChanged = false;
-bool g_cameraLocalUserWatches = false;
 CameraFreeInput g_cameraFreeInput;
 
 namespace {
@@ -99,6 +98,20 @@ CameraDepthOfFieldHooks g_cameraDof;
 CameraReplayHooks g_cameraReplay;
 }  // namespace
 
+namespace {
+CameraBackEndHooks g_cameraBackEnd;
+
+// The loop runs at its full rate again.
+void CamRestoreTickRate() {
+  if (g_cameraBackEnd.tickRate && g_cameraBackEnd.ticksPerSecond)
+    *g_cameraBackEnd.tickRate = g_cameraBackEnd.ticksPerSecond() * 65536;
+}
+void CamSetHold(bool on) {
+  if (g_cameraBackEnd.hold) *g_cameraBackEnd.hold = on ? 1 : 0;
+}
+}  // namespace
+
+void CAMERA_setBackEndHooks(const CameraBackEndHooks& hooks) { g_cameraBackEnd = hooks; }
 void CAMERA_setDepthOfFieldHooks(const CameraDepthOfFieldHooks& hooks) { g_cameraDof = hooks; }
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks) { g_cameraReplay = hooks; }
 
@@ -186,7 +199,8 @@ void CameraSystem::Reset() {
 
 namespace {
 int CamClampOption(int v) {
-  int const top = g_cameraLocalUserWatches ? 20 : 10;
+  bool const watches = g_cameraBackEnd.localUserWatches && g_cameraBackEnd.localUserWatches();
+  int const top = watches ? 20 : 10;
   return v < 0 ? 0 : v > top ? top : v;
 }
 }  // namespace
@@ -196,7 +210,10 @@ void CameraSystem::SetZoom(int zoom) { zoomOption_ = CamClampOption(zoom); }
 
 void CameraSystem::SetScheme(int scheme) {
   CameraController* c = Current();
-  if (g_cameraFreeCameraAllowed && c->scheme == 13) g_cameraBackendHold = false;
+  if (g_cameraFreeCameraAllowed && c->scheme == 13) {
+    CamSetHold(false);
+    CamRestoreTickRate();
+  }
   c->scheme = scheme;
   c->SetMode(c->mode, 0);
   EVENTBUS_send(167);
@@ -213,7 +230,7 @@ void CameraSystem::Update(float step) {
     c->delivered = script;
     output_ = script;
   } else if (g_cameraFreeCameraAllowed && c->scheme == 13) {
-    g_cameraBackendHold = true;
+    CamSetHold(true);
     RunFreeCamera(g_cameraFreeInput);
   } else {
     output_ = c->delivered;
@@ -600,11 +617,17 @@ bool CameraController::SetMode(int newMode, int changeKind) {
   } else {
     SetupDefault(newMode, k);
   }
-  if (newMode == 31) {
-    mode = 31;
-  } else {
-    mode = newMode;
+  // The crowd nets stand between the End to End camera (and the replay
+  // cameras) and the play; following the replay camera's target shows them.
+  int nets = 1;
+  if (newMode != 31) {
+    const CameraController* level = g_system ? g_system->Current() : this;
+    bool const replaying = g_cameraReplay.playing && g_cameraReplay.playing();
+    if (level->scheme == 2 || replaying) nets = 0;
   }
+  Settings& settings = Settings::Instance();
+  if (settings.IsInitialised()) settings.SetInt("RMCONFIG_DATA/CROWD_NETS_RENDER", nets);
+  mode = newMode;
   g_cameraRenderConfigChanged = true;
   return true;
 }
@@ -673,6 +696,7 @@ void CameraController::SetupDefault(int m, int k) {
 // Controller: the update pipeline.
 
 void CameraController::Update(float step) {
+  CameraRenderSwitches const before = g_cameraRenderSwitches;
   time += step;
   lastStep = step;
   ComputeFocus();
@@ -691,6 +715,10 @@ void CameraController::Update(float step) {
   }
   focusChanged = boundingChanged = solverChanged = lensChanged = false;
   delivered = lens;
+  CameraRenderSwitches const& after = g_cameraRenderSwitches;
+  if (after.sideline != before.sideline || after.crowdNetsEast != before.crowdNetsEast ||
+      after.crowdNetsWest != before.crowdNetsWest)
+    g_cameraRenderConfigChanged = true;
 }
 
 void CameraController::ComputeFocus() {
@@ -762,7 +790,8 @@ void CameraController::ComputeFocus() {
       float p[3], v[3];
       int id = 0;
       bool firstTouch = false;
-      if (g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch)) {
+      if ((g_matchView && g_matchView->Possessor(p, v, &id, &firstTouch)) ||
+          (g_matchView && g_matchView->LastPossessor(p))) {
         set(p[0], kind == 17 ? ball[1] : p[1], p[2]);
       } else {
         set(0, 0, 0);
@@ -800,14 +829,22 @@ void CameraController::ComputeFocus() {
         float const w = d < 57600.0f ? 0.5f : d < 160000.0f ? 0.5f + (d - 57600.0f) / 102400.0f * 0.5f : 1.0f;
         set(taker[0] * (1 - w) + ball[0] * w, ball[1], taker[2] * (1 - w) + ball[2] * w);
       }
+      // Event 169 freezes the point this kind keeps rewriting.
+      if (level->modeParameters[26] != 0) set(storedFocus[0], storedFocus[1], storedFocus[2]);
+      for (int a = 0; a < 3; ++a) storedFocus[a] = out[a];
       break;
     }
-    default:
-      // 16 and 24: the ball (no focus player yet); 21 was aimed above.
+    case 24:
+      // Nothing settles a missing focus player: the ball stands in.
+      if (g_matchView) g_matchView->PlayerPosition(level->modeParameters[25], out);
       break;
-  }
-  if (modeParameters[26] != 0) {
-    for (int a = 0; a < 3; ++a) out[a] = storedFocus[a];
+    case 16:
+    case 21:
+      // The ball; 21 was aimed above.
+      break;
+    default:
+      set(0, 0, 0);
+      break;
   }
   for (int a = 0; a < 3; ++a) focus[a] = out[a];
 }
@@ -993,6 +1030,7 @@ float CamApproach(float w, float goal, float rate, bool snap) {
 }  // namespace
 
 void CameraController::Solve() {
+  CamRestoreTickRate();
   raw.nearClip = 25.0f;
   raw.farClip = 25000.0f;
   if ((solverType == 9 || solverType == 31) && !SolveRestartTaker()) return;
@@ -1608,7 +1646,10 @@ void CAMERA_applyOverrides() {
 bool FILE_createEmpty(const char* path) {
   if (!path) return false;
   char name[256];
-  std::snprintf(name, sizeof name, "%s", path);
-  static const char kNothing = 0;
-  return FILE_savefile(name, &kNothing, 0);
+  // A longer path would name some other file once cut to fit.
+  if (std::snprintf(name, sizeof name, "%s", path) >= int(sizeof name)) return false;
+  FHANDLE file = 0;
+  if (!FILE_openWait(name, FOPEN_CREATE | FOPEN_TRUNCATE, 100, &file)) return false;
+  FILE_closeWait(file, 100);
+  return true;
 }

@@ -198,17 +198,26 @@ int CAMERA_zoomForSolvers();
 void CAMERA_setMatchView(const CameraMatchView* view);
 const CameraMatchView* CAMERA_matchView();
 
-// The debug switch that allows the free camera of scheme 13, and the
-// back-end hold flag the free camera sets.
+// The debug switch that allows the free camera of scheme 13.
 extern bool g_cameraFreeCameraAllowed;
 // The free camera's input, refreshed by the debug tweaker each frame.
 extern CameraFreeInput g_cameraFreeInput;
-extern bool g_cameraBackendHold;
 // Raised when a camera change needs the render configuration rebuilt.
 extern bool g_cameraRenderConfigChanged;
-// The local user has no side in the peer session (a spectator): the height
-// and zoom options reach 20.
-extern bool g_cameraLocalUserWatches;
+
+// What the camera reads and writes of the back-end loop; the back end
+// installs these at its start-up (the camera does not link it).
+struct CameraBackEndHooks {
+  // The loop's hold flag: the free camera holds the simulation.
+  std::int32_t* hold = nullptr;
+  // The loop's tick rate, ticks a second in 16.16.
+  std::int32_t* tickRate = nullptr;
+  std::int32_t (*ticksPerSecond)() = nullptr;
+  // The local user has no side in the peer session (he only watches): the
+  // height and zoom options reach 20.
+  bool (*localUserWatches)() = nullptr;
+};
+void CAMERA_setBackEndHooks(const CameraBackEndHooks& hooks);
 
 // The render switches the lens stage writes every update: the sideline
 // elements and the crowd nets of the two ends (1 shows, 0 hides). The
@@ -244,6 +253,8 @@ struct CameraReplayHooks {
   bool (*focus)(float out[3]) = nullptr;
   // Where the replay camera looks (focus kind 21).
   bool (*target)(float out[3]) = nullptr;
+  // A replay plays from the highlight buffer.
+  bool (*playing)() = nullptr;
 };
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks);
 

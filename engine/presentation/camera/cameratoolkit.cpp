@@ -8,6 +8,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
+#include "engine/platform/xml/config.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ CameraToolkit* CAMERA_toolkit() { return g_toolkit; }
 void CAMERA_setToolkit(CameraToolkit* toolkit) { g_toolkit = toolkit; }
 
 CameraToolkit::CameraToolkit() {
+  for (int i = 0; i < kFiles; ++i) {
+    const char* configured = GWLAB::Config::Instance().GetGlobal()->Find(kFileNames[i]);
+    paths_[i] = configured ? configured : kFileNames[i];
+  }
   output_.SetDefault();
   swayRandom_.Seed(kCamTkSwaySeed);
 }
@@ -81,11 +86,11 @@ void CameraToolkit::LoadFiles() {
   BeginLoad();
   DATAFILE_MANAGER* manager = &DATAFILE_manager();
   for (int i = 0; i < kFiles; ++i) {
-    const char* path = DATAFILE_resolvePath(manager, kFileNames[i]);
+    const char* path = DATAFILE_resolvePath(manager, paths_[i].c_str());
     std::uint64_t size = 0;
     void* data = path ? DATAFILE_read("CAMERA", path, 0, &size, nullptr, 0, false, 128, 0) : nullptr;
     if (!data) {
-      PRINT_printf(kCameraPrintChannel, "camera: %s is missing or unreadable\n", kFileNames[i]);
+      PRINT_printf(kCameraPrintChannel, "camera: %s is missing or unreadable\n", paths_[i].c_str());
       continue;
     }
     AddFile(i, static_cast<const std::uint8_t*>(data), std::size_t(size));

@@ -5,6 +5,7 @@
 // random camera sway shared by every camera that sways.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/platform/util/rand.h"
@@ -63,11 +64,15 @@ class CameraToolkit {
   int TableLookups() const { return tableLookups_; }
 
   static const char* const kFileNames[kFiles];
+  // The file's path: the configuration's entry for its name, taken when
+  // the toolkit was made, or the bare name without one.
+  const char* Path(int file) const { return paths_[file].c_str(); }
 
  private:
   bool AddRecord(const std::uint8_t* header, const std::uint8_t* body, std::uint32_t bodySize);
   void EvaluateGrid(const CameraDefinition& d, const float* focus);
 
+  std::string paths_[kFiles];
   std::vector<std::uint8_t> files_[kFiles];
   std::vector<std::uint64_t> tableMemory_;
   HASHTABLE* table_ = nullptr;

@@ -1111,13 +1111,47 @@ TEST_F(Choreography, AGoalCueNamesTheScorer) {
     for (const Case& c : cases) {
         match.goalClass = c.goalClass;
         g_notices.clear();
-        std::uint8_t goal[28] = {};
-        goal[12] = 1;  // conceded by side 1
-        EVENTBUS_send(35, goal, sizeof goal);
+        // As the rules send it: the keeper, the scorer, then the team flags.
+        struct {
+            const Player* keeper;
+            const Player* scorer;
+            std::uint8_t scorerTeamIsZero, ownGoal, hasControllers;
+            std::int32_t scorerKey, keeperTeam;
+        } goal{nullptr, match.scorer, 1, 0, 0, 0, 1};  // conceded by side 1
+        EVENTBUS_send(35, &goal, sizeof goal);
+        // No own goal: the goal's sequence with its cue.
+        EXPECT_EQ(HeadSequence(0), 36);
         ASSERT_EQ(g_notices.size(), 1u);
         EXPECT_EQ(g_notices[0].code, c.cue);
         EXPECT_EQ(g_notices[0].player, match.scorer);
         EXPECT_EQ(g_notices[0].otherPlayer, nullptr);
         Queue(0) = ChoreoQueue{};
     }
+}
+
+// A save in open play, as the keeper's report sends it (the keeper, then
+// plain words): its type (word 3) and its flags (word 5) set the saved
+// highlight's importance.
+TEST_F(Choreography, ASaveInOpenPlayIsSavedByItsTypeAndFlags) {
+    match.restartType = 9;
+    struct {
+        const void* keeper;
+        std::int32_t difficulty, matchFlags, type, category, flags;
+        float speed;
+    } save{&match, 0, 0, 3, 0, 0, 20.0f};
+    struct Case {
+        std::int32_t type, flags;
+        int importance;
+        bool queued;
+    } const cases[] = {{3, 0, 18, true}, {4, 0, 20, true}, {1, 0x2000, 30, true}, {0, 0, 0, false}};
+    for (const Case& c : cases) {
+        Queue(0) = ChoreoQueue{};
+        State().pendingImportance = 0;
+        save.type = c.type;
+        save.flags = c.flags;
+        EVENTBUS_send(85, &save, sizeof save);
+        EXPECT_EQ(HeadSequence(0), c.queued ? 21 : -1) << c.type;
+        EXPECT_EQ(State().pendingImportance, c.importance) << c.type;
+    }
+    Queue(0) = ChoreoQueue{};
 }

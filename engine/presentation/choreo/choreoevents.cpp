@@ -20,6 +20,11 @@ namespace Choreo {
 
 namespace {
 
+// Payload words that are players (a pointer's room each): word 0 of a save
+// and of a skill move; words 0 and 1 of a goal.
+constexpr std::uint32_t kKeeperFirst = 0x1;
+constexpr std::uint32_t kGoalPlayers = 0x3;
+
 bool g_sawEvent5 = false;
 std::int32_t g_indicatorShown = 0;
 bool g_ticked = false;
@@ -522,7 +527,11 @@ void OnStoppageEvent(std::int32_t id, const void* payload) {
                 Push(35);
                 break;
             }
-            const int conceding = Presentation::PayloadByte(payload, 12) & 1;
+            // The goal's team flags follow its two players (the keeper and
+            // the scorer): "scorer's team is 0" (so side 1 conceded), then
+            // "an own-goal player exists".
+            const std::size_t flagsAt = Presentation::PayloadWordOffset(2, kGoalPlayers);
+            const int conceding = Presentation::PayloadByte(payload, flagsAt) & 1;
             const int scorer = 1 - conceding;
             ReplayEventHistory h;
             REPLAY_liveHistory().Filter(scorer, 0xFFFFFFFFu, &h);
@@ -534,7 +543,7 @@ void OnStoppageEvent(std::int32_t id, const void* payload) {
             }
             F().pendingLength = std::uint16_t(length);
             F().pendingImportance = std::uint16_t(Highlight::Importance(scorer));
-            if (Presentation::PayloadByte(payload, 13) != 0) {
+            if (Presentation::PayloadByte(payload, flagsAt + 1) != 0) {
                 Push(36);
             } else if (m.Period() != 3) {
                 Push(36);
@@ -577,6 +586,7 @@ void OnStoppageEvent(std::int32_t id, const void* payload) {
     }
 }
 
+
 void OnPresentationEvent(std::int32_t id, const void* payload) {
     MatchView& m = M();
     const std::int32_t type = m.RestartType();
@@ -602,9 +612,9 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
             break;
         case 85: {
             if (type != 9) break;
-            const std::int32_t kind = Presentation::PayloadByte(payload, 12);
-            std::uint32_t flags;
-            std::memcpy(&flags, static_cast<const std::uint8_t*>(payload) + 20, 4);
+            // Words 3 and 5 after the keeper: the save's type and its flags.
+            const std::int32_t kind = Presentation::PayloadInt(payload, 3, kKeeperFirst) & 0xFF;
+            const std::uint32_t flags = std::uint32_t(Presentation::PayloadInt(payload, 5, kKeeperFirst));
             if (kind == 0 && !(flags & 0x2000)) break;
             std::int32_t importance = 0;
             if (flags & 0x2000) importance = 30;
@@ -615,7 +625,8 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
             break;
         }
         case 143:
-            if (Presentation::PayloadByte(payload, 4) != 0) SaveHighlightNow(60, 12, 0, 1);
+            // The skill move's success flag, the word after its player.
+            if ((Presentation::PayloadInt(payload, 1, kKeeperFirst) & 0xFF) != 0) SaveHighlightNow(60, 12, 0, 1);
             break;
         case 145:
             if (CameraSystem* cs = CAMERA_system()) cs->PushLevel();

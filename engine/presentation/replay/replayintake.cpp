@@ -7,7 +7,6 @@
 
 namespace {
 
-using Presentation::PayloadByte;
 using Presentation::PayloadInt;
 using Presentation::PayloadPointer;
 
@@ -119,7 +118,8 @@ void REPLAY_onIntakeEvent(std::int32_t id, const void* payload) {
         }
         case 2: IntakeAdd(5, player); break;
         case 143:
-            if (PayloadByte(payload, 4) != 0) IntakeAdd(6, v->Possessor() ? v->Possessor() : v->RecordedLast());
+            // The skill move's success flag is the word after its player.
+            if ((PayloadInt(payload, 1, kIntakePlayerFirst) & 0xFF) != 0) IntakeAdd(6, player);
             break;
         case 84: {
             const std::uint32_t flags = std::uint32_t(PayloadInt(payload, 3, kIntakePlayerFirst));

@@ -412,6 +412,7 @@ void REPLAY_installCameraHooks() {
     CameraReplayHooks hooks;
     hooks.focus = &ReplayCameraFocus;
     hooks.target = &ReplayCameraTarget;
+    hooks.playing = &HIGHLIGHTS_isPlaying;
     CAMERA_setReplayHooks(hooks);
 }
 

@@ -434,6 +434,19 @@ TEST(ReplayIntake, BusEventsBecomeReplayEvents) {
     save.w2 = 6;  // a type that adds nothing
     EVENTBUS_send(85, &save, sizeof save);
     EXPECT_EQ(h.Newest()->kinds, 1u << 15);
+    // A skill move, as the dribble sends it: its player, then its success
+    // flag. Only a success is a replay event, and it is that player's.
+    struct {
+        const void* player;
+        std::int32_t beat, reserved;
+    } skill{&view.players[1], 0, 0};
+    const std::int32_t before = h.count;
+    EVENTBUS_send(143, &skill, sizeof skill);
+    EXPECT_EQ(h.count, before) << "a failed skill move";
+    skill.beat = 1;
+    EVENTBUS_send(143, &skill, sizeof skill);
+    EXPECT_EQ(h.Newest()->kinds, 1u << 6);
+    EXPECT_EQ(h.Newest()->playerId, 101);
     REPLAY_setIntakeView(nullptr);
     EVENTBUS_clear();
 }

@@ -188,11 +188,11 @@ std::int32_t wv_loadKit(WV_KIT_DEF* kit, WV_KIT_DEF const* fallback, std::int32_
         return kitType;
     }
     if (kitType == 6) {
-        WV_services().TrainingKit(kit, 1);
+        WV_setGenericKit(kit);
         return kitType;
     }
     kit->kitID = teamId;
-    WV_services().DefaultKit(kit);
+    WV_setDefaultKit(kit);
     return kitType != 0 ? 11 : 10;
 }
 

@@ -257,7 +257,16 @@ TEST_F(World, SpecialGenericAndMissingKits)
     WV_KIT_DEF away {};
     wv_loadKit(&away, nullptr, 101, 1);
     EXPECT_EQ(away.wrinkle, 7);
+    // Without a kit row the loader hands the kit to the default and the
+    // generic (training) fillers.
+    away.jerseyColour[0] = 9;
     EXPECT_EQ(wv_loadKit(&away, nullptr, 555555, 0), 10);
+    EXPECT_EQ(away.kitID, 555555);
+    EXPECT_EQ(away.jerseyColour[0] + 10 * away.numberPlacementFront, 10);
+    WV_KIT_DEF training {};
+    training.kitID = 555;
+    EXPECT_EQ(wv_loadKit(&training, nullptr, 555555, 6), 6);
+    EXPECT_EQ(training.sockColour[1], 2);
 }
 
 TEST_F(World, PeopleAndTheirLooks)

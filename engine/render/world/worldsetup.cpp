@@ -201,22 +201,6 @@ std::int32_t WV_Services::Banner(int, bool* custom)
         *custom = false;
     return 0;
 }
-void WV_Services::TrainingKit(WV_KIT_DEF* kit, int colourIndex)
-{
-    if (!kit)
-        return;
-    kit->jerseyColour[0] = kit->shortColour[0] = kit->sockColour[0] = colourIndex;
-}
-void WV_Services::DefaultKit(WV_KIT_DEF* kit)
-{
-    if (!kit)
-        return;
-    std::int32_t const id = kit->kitID;
-    std::memset(kit, 0, sizeof *kit);
-    kit->kitID = id;
-    kit->jerseyColour[0] = kit->shortColour[0] = kit->sockColour[0] = 1;
-    kit->ownBytes[1] = 1;
-}
 void WV_Services::Camera(WV_CAMERA* camera)
 {
     if (!camera)
@@ -428,13 +412,8 @@ void WV_initForBEFromDB()
                 w.kit[k].kitType = 13;
         }
     }
-    if (w.kit[WV_KIT_HOME].kitType == 6) {
-        w.kit[WV_KIT_HOME].kitID = 554;
-        w.kit[WV_KIT_AWAY].kitID = 555;
-        sv.TrainingKit(&w.kit[WV_KIT_HOME], 1);
-        sv.TrainingKit(&w.kit[WV_KIT_AWAY], 2);
-        w.kit[WV_KIT_HOME].kitType = w.kit[WV_KIT_AWAY].kitType = 6;
-    }
+    if (w.kit[WV_KIT_HOME].kitType == 6)
+        WV_setGenericKits(&w.kit[WV_KIT_HOME], &w.kit[WV_KIT_AWAY]);
     wv_setStadiumAndLighting();
     w.nSeatColour = 1;
     w.szPitchCrestName = S().Exists("INGAME_AD_DIR_NAME") ? S().GetString("INGAME_AD_DIR_NAME") : nullptr;

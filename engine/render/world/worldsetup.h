@@ -76,10 +76,6 @@ public:
     // Tells the person's actor of a player event in online play (the ball
     // for person 22, a line-up player below, an official above).
     virtual void TellActor(std::int32_t /*person*/, std::int32_t /*set*/) {}
-    // Kit fillers of the presentation: the training kit (colour index) and
-    // the default kit.
-    virtual void TrainingKit(WV_KIT_DEF* kit, int colourIndex);
-    virtual void DefaultKit(WV_KIT_DEF* kit);
     // The camera of the frame and the positions of the frame record:
     // 22 players (home first), the three officials, the ball and its
     // rotation quaternion (x, y, z, w).

@@ -334,6 +334,9 @@ void matchscene_init()
 void matchscene_postLoad()
 {
     GWLAB::BuildPasses(&GWLAB::TheSceneGraph());
+    // The debug view: back to its built-in values unless in use, or the
+    // fixed camera of the settings.
+    CAMERA_applyOverrides();
     // The language database's text language.
     InlineString const code = Tabrin::Database::LangDB::GetCode();
     char const* language = code.c_str();
@@ -382,6 +385,12 @@ void matchscene_renderFrame()
     // stands: the frame's camera is the presentation's while it shows a
     // shot, and the tunnel lies beyond x 7144.
     GWLAB::SwitchTunnelEnvironment(c.position[0]);
+    // A camera change that shows or hides scene elements asks for the same
+    // rebuild of the scene's render state.
+    if (g_cameraRenderConfigChanged) {
+        g_wvSceneRefresh = true;
+        g_cameraRenderConfigChanged = false;
+    }
     if (g_wvSceneRefresh && !g_state.sceneHidden) {
         GWLAB::RefreshAll(&GWLAB::TheSceneGraph());
         GWLAB::ApplyEnablesAll(&GWLAB::TheSceneGraph());

@@ -771,3 +771,67 @@ TEST_F(MatchSceneTest, ARenderConfigurationChangeReappliesThePlayerShadows)
     GWLAB::activeconfig_notify();
     EXPECT_FLOAT_EQ(shadows.lights[0][0], configured);
 }
+
+// The scene's set-up applies the debug view settings: a fixed camera from
+// the settings, or the top-down pitch view, which wins over it; either then
+// replaces the match camera in every frame.
+TEST_F(MatchSceneTest, TheSettingsDebugViewReplacesTheMatchCamera)
+{
+    Settings& s = Settings::Instance();
+    s.SetInt("USE_DEBUG_CAMERA", 0);
+    s.SetInt("CAMERA/OVERRIDE", 1);
+    s.SetFloat("CAMERA/PITCH", 20.0f);
+    s.SetFloat("CAMERA/HEADING", 45.0f);
+    s.SetFloat("CAMERA/LENSANGLE", 50.0f);
+    s.SetFloat("CAMERA/X", 300.0f);
+    s.SetFloat("CAMERA/Y", 900.0f);
+    s.SetFloat("CAMERA/Z", -2000.0f);
+    Start();
+    EXPECT_EQ(s.GetInt("USE_DEBUG_CAMERA"), 1);
+    Frame();
+    WV_CAMERA const& c = WV_world().camera;
+    EXPECT_FLOAT_EQ(c.position[0], 300.0f);
+    EXPECT_FLOAT_EQ(c.position[1], 900.0f);
+    EXPECT_FLOAT_EQ(c.position[2], -2000.0f);
+    EXPECT_NEAR(c.rotation[1], -20.0f / 180.0f * 3.14159265f, 1e-5f);
+    EXPECT_NEAR(c.fov, 50.0f / 180.0f * 3.14159265f, 1e-5f);
+    SGR_endFrame();
+    matchscene_shutdown();
+    s.SetInt("PITCH_SHADOW_CAPTURE", 1);
+    Start();
+    Frame();
+    EXPECT_FLOAT_EQ(WV_world().camera.position[1], 3400.0f);
+    EXPECT_NEAR(WV_world().camera.rotation[1], -3.14159265f / 2.0f, 1e-5f);
+    EXPECT_NEAR(WV_world().camera.fov, 3.14159265f / 2.0f, 1e-5f);
+    SGR_endFrame();
+    s.SetInt("PITCH_SHADOW_CAPTURE", 0);
+    s.SetInt("CAMERA/OVERRIDE", 0);
+    s.SetInt("USE_DEBUG_CAMERA", 0);
+}
+
+// A camera change that shows or hides scene elements asks for the scene's
+// enables again: the next frame applies them and takes the request.
+TEST_F(MatchSceneTest, ACameraRenderChangeRefreshesTheSceneEnables)
+{
+    Start();
+    Frame();
+    SGR_endFrame();
+    GWLAB::SceneModelNode* stadium = nullptr;
+    for (GWLAB::SceneObjectNode* n : GWLAB::TheSceneGraph().nodes)
+        for (GWLAB::SceneModelNode* m : n->children)
+            if (std::strcmp(m->nameBuffer, "data2/scene/stadium.o") == 0)
+                stadium = m;
+    ASSERT_NE(stadium, nullptr);
+    ASSERT_EQ(stadium->enabled, 1);
+    g_cameraRenderConfigChanged = false;
+    WV_world().bStadiumEnabled = 0;
+    Frame();
+    SGR_endFrame();
+    EXPECT_EQ(stadium->enabled, 1) << "nothing asked for the enables";
+    g_cameraRenderConfigChanged = true;
+    WV_world().bStadiumEnabled = 0;
+    Frame();
+    SGR_endFrame();
+    EXPECT_EQ(stadium->enabled, 0);
+    EXPECT_FALSE(g_cameraRenderConfigChanged);
+}

@@ -14,6 +14,7 @@
 #include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/aimath.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 
 namespace {
@@ -68,12 +69,33 @@ bool LiveCameraView::Possessor(float position[3], float velocity[3], int* id, bo
   const Player* p = BALL_state().possessor;
   if (!p) return false;
   CamViewCopy(PLAYER_actorPosition(p), position);
-  // The possessor runs with the ball: its velocity stands for his.
-  CamViewCopy(BALL_state().velocity, velocity);
+  const COORD3 v = p->actor ? p->actor->ComputeVelocity() : COORD3{0, 0, 0};
+  CamViewCopy(v, velocity);
   velocity[1] = 0.0f;
   *id = TEAM_playerSlot(p);
-  *firstTouch = false;
+  *firstTouch = p->task == PT_FIRST_TOUCH;
   return true;
+}
+
+bool LiveCameraView::LastPossessor(float position[3]) const {
+  const Player* p = BALL_state().lastPossessor;
+  if (!p) return false;
+  CamViewCopy(PLAYER_actorPosition(p), position);
+  return true;
+}
+
+bool LiveCameraView::PlayerPosition(std::intptr_t player, float out[3]) const {
+  // The parameter is only an address: it counts when it is one of the
+  // match's players.
+  for (int side = 0; side < 2; ++side) {
+    for (const Player* p : TEAM_getRecord(side).players) {
+      if (p && reinterpret_cast<std::intptr_t>(p) == player) {
+        CamViewCopy(PLAYER_actorPosition(p), out);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 int LiveCameraView::AttackingSide() const {

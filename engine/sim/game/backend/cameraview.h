@@ -10,6 +10,8 @@ class LiveCameraView final : public CameraMatchView {
   float BallFlightPeak() const override;
   void BallFlight(CameraBallFlight* out) const override;
   bool Possessor(float position[3], float velocity[3], int* id, bool* firstTouch) const override;
+  bool LastPossessor(float position[3]) const override;
+  bool PlayerPosition(std::intptr_t player, float out[3]) const override;
   int AttackingSide() const override;
   int RestartType() const override;
   int RestartState() const override;

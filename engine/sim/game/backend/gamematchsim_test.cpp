@@ -40,6 +40,10 @@
 #include "engine/sim/match/manage/quickresult.h"
 #include "engine/platform/sys/filesys.h"
 #include "engine/sim/game/setup.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/ssrand.h"
 #include "platform/base/threads.h"
@@ -549,6 +553,62 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
 }  // namespace
 
 namespace {
+
+// The camera's live view reads the match's own players: the possessor's
+// ground velocity and first touch, the last possessor once the ball is
+// loose, and a focus player only when he is one of the match's.
+TEST(GameMatchSim, TheCameraViewReadsTheMatchsPlayers) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->simEngineRandomSeed = 5;
+  MAIN_setMatchRecord(record.get());
+  sim.Init();
+  MAIN_setMatchRecord(nullptr);
+  Player* runner = TEAM_getRecord(1).players[6];
+  ASSERT_NE(runner, nullptr);
+  ASSERT_NE(runner->actor, nullptr);
+  runner->actor->speed = 5.0f;
+  runner->actor->direction = 0.25f;
+  const COORD3 wanted = runner->actor->ComputeVelocity();
+  BALL_STATE_DEF& ball = BALL_state();
+  const LiveCameraView& view = GAME_liveCameraView();
+  ball.possessor = runner;
+  float p[3], v[3];
+  int id = -1;
+  bool firstTouch = true;
+  runner->task = PT_DRIBBLE;
+  ASSERT_TRUE(view.Possessor(p, v, &id, &firstTouch));
+  EXPECT_FLOAT_EQ(v[0], wanted.x);
+  EXPECT_FLOAT_EQ(v[1], 0.0f);
+  EXPECT_FLOAT_EQ(v[2], wanted.z);
+  EXPECT_GT(std::hypot(v[0], v[2]), 4.9f);
+  EXPECT_FALSE(firstTouch);
+  runner->task = PT_FIRST_TOUCH;
+  ASSERT_TRUE(view.Possessor(p, v, &id, &firstTouch));
+  EXPECT_TRUE(firstTouch);
+  ball.possessor = nullptr;
+  ball.lastPossessor = runner;
+  EXPECT_FALSE(view.Possessor(p, v, &id, &firstTouch));
+  ASSERT_TRUE(view.LastPossessor(p));
+  const COORD3 at = PLAYER_actorPosition(runner);
+  EXPECT_FLOAT_EQ(p[0], at.x);
+  EXPECT_FLOAT_EQ(p[2], at.z);
+  ball.lastPossessor = nullptr;
+  EXPECT_FALSE(view.LastPossessor(p));
+  float q[3] = {-1, -1, -1};
+  ASSERT_TRUE(view.PlayerPosition(reinterpret_cast<std::intptr_t>(runner), q));
+  EXPECT_FLOAT_EQ(q[0], at.x);
+  EXPECT_FLOAT_EQ(q[2], at.z);
+  int stranger = 0;
+  EXPECT_FALSE(view.PlayerPosition(reinterpret_cast<std::intptr_t>(&stranger), q));
+  EXPECT_FALSE(view.PlayerPosition(0, q));
+  EVENTBUS_clear();
+}
 
 // The frame statistics count a frame as play while the match's game state
 // is 9 (the ball in play), as stoppage otherwise.
