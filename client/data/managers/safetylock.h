@@ -63,6 +63,10 @@ public:
     // 0 when the password may be used, else the first rule it breaks.
     int ValidatePassword(const ZXStringW& password) const;
     bool IsBlocked() const { return failures >= 5 && blockTime >= 1; }
+    // The screens that would ask the password for a release or a change
+    // refuse it from the fifth failure on while the block time is 0 too
+    // (their box then shows 0 minutes); only a negative time lets it through.
+    bool RefusesPassword() const { return failures >= 5 && blockTime >= 0; }
     // Whether a protected function (bit 1: game connection and manager
     // deletion, bit 2: auction) may be used without asking the password.
     bool IsFunctionOpen(int bit) const;

@@ -1158,7 +1158,7 @@ void PCardAuction::Gate(int kind, SAuctionRow const& row)
         RunPending(kind, row.item);
         return;
     }
-    if (lock.failures >= 5 && lock.blockTime >= 0) {
+    if (lock.RefusesPassword()) {
         g_services.Box(F(kRestricted, lock.GetBlockHours(), ToU16String(GetProtectedActionsText(lock))));
         return;
     }

@@ -506,7 +506,7 @@ void PCardSell::Register()
         Confirm(card, start, buyNow, days);
         return;
     }
-    if (lock.failures < 5 || lock.blockTime < 0) {
+    if (!lock.RefusesPassword()) {
         if (OpenLockPopup())
             lock.requestFlags[kLockPendingSale] = 1;
         LogInfo("[PCardSell] waiting for the account password");

@@ -350,7 +350,7 @@ int CCoopPaneGameinfo::OnPacket(int type, CInPacket& packet)
         return 0;
     CGameContext& ctx = *CGameContext::GetInstance();
     // Kept whole or not at all.
-    ctx.coopInfo = ReadCoopInfo(packet);
+    ReadCoopInfo(packet, ctx);
     LogInfo("[CCoopPaneGameinfo] co-op state (57): region %d", ctx.coopInfo.league);
     if (CCoopPaneArealist* list = AreaList())
         list->SelectCurrentArea();

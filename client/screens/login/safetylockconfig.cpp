@@ -359,10 +359,7 @@ void PSafetyLockPopupConfig::ChangePassword()
         ShowNeedsItem(host);
         return;
     }
-    // Stricter than IsBlocked(): a change is refused from the fifth failure
-    // on while the block time is 0 too (the box then shows 0 minutes); only
-    // a negative block time lets it through.
-    if (lock.failures > 4 && lock.blockTime >= 0) {
+    if (lock.RefusesPassword()) {
         lock.ClearRelease(this);
         bool inHours = false;
         const std::int32_t left = GetBlockTimeShown(lock.blockTime, inHours);

@@ -153,8 +153,8 @@ int PSafetyLockCard::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         lock.Relock(this);
         return 1;
     }
-    // 2. One restriction rule for every screen.
-    if (!lock.IsBlocked()) {
+    // 2.
+    if (!lock.RefusesPassword()) {
         OpenSafetyLockPasswordPopup(kReleaseStep, 0, true);
         return 1;
     }

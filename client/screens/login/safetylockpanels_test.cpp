@@ -220,6 +220,9 @@ TEST_F(SafetyLockPanels, ARestrictedCardShowsTheTimeLeftInsteadOfThePopup)
                u"'red'>2</font>시간)"},
         {3599, u"잘못된 비밀번호 입력 횟수 누적으로 인해 \n안전계정 기능을 해제할 수 없습니다. \n(남은 시간 <font color = "
                u"'red'>59</font>분)"},
+        // Five failures refuse the release while the time left is 0 too.
+        {0, u"잘못된 비밀번호 입력 횟수 누적으로 인해 \n안전계정 기능을 해제할 수 없습니다. \n(남은 시간 <font color = "
+            u"'red'>0</font>분)"},
     };
     for (Case const& c : cases) {
         TearDown();

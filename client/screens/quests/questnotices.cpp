@@ -197,7 +197,7 @@ void PQuestNotice::ShareQuestAchievement()
         const std::u16string title = LobbyFormat(kQuestShareTitle, me->GetNickname().c_str(), Name(*quest).c_str());
         popup->SetPost(title, QuestShareBody(m_kind, *quest), kQuestShareKind);
     }
-    popup->OnUpdate();
+    popup->ShareFeed();
 }
 
 int PQuestNotice::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

@@ -1003,9 +1003,7 @@ void CResultPane::OnCoopResultInfo(CInPacket& p)
 {
     // The room's reader of the co-op block; the game context keeps it once
     // read whole.
-    SCoopInfo info = ReadCoopInfo(p);
-    const std::uint8_t state = info.third;
-    ResultContext().coopInfo = std::move(info);
+    const std::uint8_t state = ReadCoopInfo(p, ResultContext()).third;
     if (auto* coop = FindResultCoop(this))
         coop->Refresh(true);
     if (state != 2 && m_countdownStart == 0)

@@ -99,25 +99,28 @@ STourMarker PlaceTourMarker(int progress, int total, int barLeft, int barWidth, 
     return m;
 }
 
-SCoopInfo ReadCoopInfo(CInPacket& in)
+SCoopInfo const& ReadCoopInfo(CInPacket& in, CGameContext& ctx)
 {
+    SRoomRecord record;
+    record.Read(in);
     SCoopInfo info;
-    info.league = in.ReadU8();
-    info.current = in.ReadU8();
-    info.third = in.ReadU8();
-    const std::uint32_t count = in.ReadBoundedCount(1, kCoopEntryBytes);
-    info.entries.resize(count);
-    for (SCoopInfo::Entry& e : info.entries) {
-        e.teamId = in.ReadU32();
-        for (std::uint32_t& v : e.values)
-            v = in.ReadU32();
-        e.flag = in.ReadU8();
+    info.league = static_cast<std::uint8_t>(record.code);
+    info.current = record.index;
+    info.third = static_cast<std::uint8_t>(record.state);
+    info.entries.resize(static_cast<std::size_t>(record.entries.GetCount()));
+    for (std::size_t i = 0; i < info.entries.size(); ++i) {
+        SRoomRecord::Entry const& from = record.entries[static_cast<int>(i)];
+        SCoopInfo::Entry& e = info.entries[i];
+        e.teamId = from.values[0];
+        for (int k = 0; k < 4; ++k)
+            e.values[k] = from.values[k + 1];
+        e.flag = from.flag;
     }
-    const std::uint32_t n = in.ReadBoundedCount(1, 4);
-    info.values.resize(n);
-    for (std::uint32_t& v : info.values)
-        v = in.ReadU32();
-    return info;
+    for (int i = 0; i < record.values.GetCount(); ++i)
+        info.values.push_back(record.values[i]);
+    ctx.roomRecord = record;
+    ctx.coopInfo = std::move(info);
+    return ctx.coopInfo;
 }
 
 SCoopLeagueView ChooseCoopLeagueView(SCoopInfo const& info, int gameType, int roomKind, int setup,

@@ -13,10 +13,11 @@
 class CInPacket;
 class COBPermanentData;
 
-// Message 57's body: u8 league, u8 current, u8 third, u8 count, count x
-// {u32 team id, 4 x u32, u8}, u8 n, n x u32. Counts the bytes cannot hold
-// throw the packet's read error before anything is kept.
-SCoopInfo ReadCoopInfo(CInPacket& in);
+// Message 57: reads a fresh room record and copies it into the context's
+// room record and, seen as the co-op information (the first entry value
+// is the team), into its co-op information. A short body throws the
+// packet's read error and leaves the context as it was.
+SCoopInfo const& ReadCoopInfo(CInPacket& in, CGameContext& ctx);
 // Bytes of one entry of the co-op information.
 constexpr std::uint32_t kCoopEntryBytes = 21;
 

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     }
     try {
         CInPacket in = CInPacket::FromPayload(data, size);
-        const SCoopInfo info = ReadCoopInfo(in);
+        const SCoopInfo info = ReadCoopInfo(in, *CGameContext::GetInstance());
         FuzzReached();
         if (info.entries.size() * kCoopEntryBytes + info.values.size() * 4 + 5 > size)
             std::abort();

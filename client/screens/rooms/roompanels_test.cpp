@@ -176,9 +176,18 @@ TEST(roompanels_Coop, InformationReadByItsCounts)
     w.U32(1001).U32(1).U32(2).U32(3).U32(4).U8(5);
     w.U32(1002).U32(6).U32(7).U32(8).U32(9).U8(1);
     w.U8(2).U32(70).U32(80);
+    CGameContext ctx;
     CInPacket in = CInPacket::FromPayload(w.bytes().data(), w.bytes().size());
-    const SCoopInfo info = ReadCoopInfo(in);
+    const SCoopInfo info = ReadCoopInfo(in, ctx);
     EXPECT_EQ(in.GetRemaining(), 0u);
+    // The room record is kept as read, its map untouched.
+    EXPECT_EQ(ctx.roomRecord.code, 3);
+    EXPECT_EQ(ctx.roomRecord.index, 1);
+    EXPECT_EQ(ctx.roomRecord.state, 9);
+    ASSERT_EQ(ctx.roomRecord.entries.GetCount(), 2);
+    EXPECT_EQ(ctx.roomRecord.entries[1], (SRoomRecord::Entry {{1002, 6, 7, 8, 9}, 1}));
+    ASSERT_EQ(ctx.roomRecord.values.GetCount(), 2);
+    EXPECT_EQ(ctx.roomRecord.values[1], 80u);
     EXPECT_EQ(info.league, 3);
     EXPECT_EQ(info.current, 1);
     EXPECT_EQ(info.third, 9);
@@ -191,14 +200,19 @@ TEST(roompanels_Coop, InformationReadByItsCounts)
     ob2test::Writer empty;
     empty.U8(1).U8(0).U8(0).U8(0).U8(0);
     CInPacket e = CInPacket::FromPayload(empty.bytes().data(), empty.bytes().size());
-    EXPECT_TRUE(ReadCoopInfo(e).entries.empty());
+    EXPECT_TRUE(ReadCoopInfo(e, ctx).entries.empty());
+    EXPECT_EQ(ctx.roomRecord.entries.GetCount(), 0) << "a fresh record for every message";
+    EXPECT_EQ(ctx.roomRecord.code, 1);
+    // A short body leaves what the context held.
     for (std::size_t cut : {std::size_t(5), std::size_t(30), w.bytes().size() - 1}) {
         ob2test::Bytes b(w.bytes().begin(), w.bytes().begin() + static_cast<std::ptrdiff_t>(cut));
         CInPacket c = CInPacket::FromPayload(b.data(), b.size());
-        EXPECT_THROW(ReadCoopInfo(c), ZException) << cut;
+        EXPECT_THROW(ReadCoopInfo(c, ctx), ZException) << cut;
+        EXPECT_EQ(ctx.roomRecord.code, 1) << cut;
+        EXPECT_EQ(ctx.coopInfo.league, 1) << cut;
     }
     ob2test::Writer huge;
     huge.U8(1).U8(0).U8(0).U8(200).U32(1);
     CInPacket h = CInPacket::FromPayload(huge.bytes().data(), huge.bytes().size());
-    EXPECT_THROW(ReadCoopInfo(h), ZException);
+    EXPECT_THROW(ReadCoopInfo(h, ctx), ZException);
 }

@@ -386,7 +386,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
         }
         case 57:
             // Kept whole or not at all; the co-op screens read it too.
-            ctx.coopInfo = ReadCoopInfo(packet);
+            ReadCoopInfo(packet, ctx);
             LogInfo("[CWaitingRoomPane::OnCoopInfo] league %d, entry %d of %d", ctx.coopInfo.league,
                     ctx.coopInfo.current, static_cast<int>(ctx.coopInfo.entries.size()));
             ShowCoopLeagueInfo();

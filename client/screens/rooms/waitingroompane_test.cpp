@@ -437,12 +437,17 @@ TEST_F(waitingroom_Pane, CoopInformationIsKeptWholeOrNotAtAll)
     CGameContext& ctx = *CGameContext::GetInstance();
     EXPECT_EQ(ctx.coopInfo.league, 4);
     ASSERT_EQ(ctx.coopInfo.entries.size(), 1u);
+    EXPECT_EQ(ctx.roomRecord.code, 4) << "the room record is the context's copy";
+    ASSERT_EQ(ctx.roomRecord.entries.GetCount(), 1);
+    EXPECT_EQ(ctx.roomRecord.entries[0].values[0], 1001u);
     Writer bad;
     bad.U8(5).U8(0).U8(0).U8(3).U32(1002);
     feed(bad.bytes());
     EXPECT_EQ(ctx.coopInfo.league, 4);
     EXPECT_EQ(ctx.coopInfo.entries.size(), 1u);
+    EXPECT_EQ(ctx.roomRecord.code, 4);
     ctx.coopInfo = {};
+    ctx.roomRecord = SRoomRecord();
 }
 
 // The item framework's answer (89, item used) reaches the room's result:

@@ -2,6 +2,7 @@
 // feed dialog opened from the session's post data, what each reported
 // address does and the switch-account button.
 #include "client/ui/notice/facebookpopup.h"
+#include "client/ui/notice/sharebox.h"
 
 #include "client/data/managers/session.h"
 #include "client/ui/common/dialog_test_support.h"
@@ -134,6 +135,24 @@ TEST_F(FacebookPopupSuite, SetUpAndTheFeedFromTheSession)
     Click(close);
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(boxes.empty());
+}
+
+// The screens' opener shows the popup with the post and opens the feed
+// dialog at once: without it the page stays blank.
+TEST_F(FacebookPopupSuite, TheOpenerShowsThePostsFeedDialog)
+{
+    const SShareSettings kept = WebPageSettings().share;
+    WebPageSettings().share = TestSettings();
+    ASSERT_TRUE(OpenSocialSharePopup(u"박감독 님이 레벨 업을 했습니다.", u"레벨 12", 5));
+    WebPageSettings().share = kept;
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_EQ(navigations.size(), 1u);
+    const std::string address = U8(navigations[0]);
+    EXPECT_EQ(address.rfind("https://social.test/dialog/feed?app_id=4242&", 0), 0u) << address;
+    EXPECT_NE(address.find("&picture=https%3A%2F%2Fgame.test%2Fp5.png&name="), std::string::npos) << address;
+    CPane* root = pm->GetRoot();
+    ASSERT_FALSE(root->Children().empty());
+    EXPECT_NE(dynamic_cast<PFacebookPopup*>(root->Children().back().get()), nullptr);
 }
 
 TEST_F(FacebookPopupSuite, ReportedAddresses)

@@ -40,6 +40,8 @@ bool OpenSocialSharePopup(std::u16string const& name, std::u16string const& capt
         return false;
     }
     popup->UpdateAll();
+    // The page stays blank until the feed dialog is asked for.
+    popup->ShareFeed();
     return true;
 }
 
