@@ -4,6 +4,7 @@
 // and the request arrives at the local test server over loopback.
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/session.h"
 #include "client/net/clientsocket.h"
@@ -214,4 +215,44 @@ TEST_F(UserMenuChain, ChatClosesTheClubPopupsOnlyWithTheClubFeature)
     }
     EXPECT_EQ(chats.size(), 2u);
     SetPaneClassTest(EPaneClass::ClubVisitPopup, nullptr);
+}
+
+// The fellowship invitation is offered from the local user's own member
+// record: grades 4 and 5 may invite, a lower grade or no fellowship not.
+TEST_F(UserMenuChain, TheFellowshipInvitationFollowsTheOwnMemberGrade)
+{
+    ZRef<TTxtElemContainer<CTxtCtrl>> text = new TTxtElemContainer<CTxtCtrl>();
+    ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
+    text->SetText(u"<account aid='101' cid='7' name='parkcoach'>parkcoach</account>", 1);
+    ASSERT_EQ(text->Links().size(), 1u);
+    const STxtElemAccount link = text->Links().front();
+    const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
+    auto offered = [&] {
+        std::vector<std::u16string> rows;
+        script.push_back([&] {
+            auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < menu->List()->ItemCount(); ++i)
+                rows.push_back(menu->List()->GetItem(i).text);
+            pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        Mouse(WM_MOUSEMOVE, x, y);
+        Mouse(WM_RBUTTONDOWN, x, y);
+        Mouse(WM_RBUTTONUP, x, y);
+        EXPECT_TRUE(script.empty()) << "the menu did not open";
+        return std::find(rows.begin(), rows.end(), Localized(u"원정대 초대")) != rows.end();
+    };
+    struct Case {
+        std::uint32_t fellowship;
+        int grade;
+        bool offered;
+    } const cases[] = {{0, 5, false}, {40, 3, false}, {40, 4, true}, {40, 5, true}};
+    for (const Case& c : cases) {
+        Fellowship::Member own;
+        own.memberId = c.fellowship;
+        own.grade = c.grade;
+        CFellowshipClient::GetInstance()->SetMember(own);
+        EXPECT_EQ(offered(), c.offered) << c.fellowship << " grade " << c.grade;
+    }
+    CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
 }

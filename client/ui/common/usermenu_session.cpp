@@ -6,6 +6,7 @@
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
@@ -66,6 +67,9 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
     state.nation = GetNationCode();
     state.managerLevel = GetMyManagerLevel(me);
     state.isFriend = FindMyFriend(CFriendList::GetInstance()->m_friends, target.userKey, target.userNumber) != nullptr;
+    // Only a fellowship member of grade 4 or 5 may invite.
+    if (const CFellowshipClient* fellowship = CFellowshipClient::Published())
+        state.canInviteToFellowship = fellowship->GetMember().CanInvite();
     if (UserMenuServices().clubInviteOffered && UserMenuServices().clubInviteOffered(target))
         state.clubEntry = 1;
     std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
