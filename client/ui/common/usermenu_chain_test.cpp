@@ -6,6 +6,7 @@
 #include "client/core/app/nation.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/static/features.h"
 #include "client/data/managers/session.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
@@ -255,4 +256,46 @@ TEST_F(UserMenuChain, TheFellowshipInvitationFollowsTheOwnMemberGrade)
         EXPECT_EQ(offered(), c.offered) << c.fellowship << " grade " << c.grade;
     }
     CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
+}
+
+namespace {
+class CLocalUserServices : public IScreenServices {
+public:
+    std::uint32_t MyUserNumber() override { return 9; }
+};
+} // namespace
+
+// The local user's own menu, with the memo feature on, offers only his
+// information: his key is the screens' user number, not left at 0.
+TEST_F(UserMenuChain, TheOwnMenuOffersOnlyTheUserInformation)
+{
+    CLocalUserServices services;
+    SetScreenServices(&services);
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(11), 1);
+    ZRef<TTxtElemContainer<CTxtCtrl>> text = new TTxtElemContainer<CTxtCtrl>();
+    ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
+    text->SetText(u"<account aid='9' cid='9' name='me'>me</account> <account aid='31' cid='7' name='you'>you</account>", 1);
+    ASSERT_EQ(text->Links().size(), 2u);
+    auto rowsOf = [&](const STxtElemAccount& link) {
+        std::vector<std::u16string> rows;
+        script.push_back([&] {
+            auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < menu->List()->ItemCount(); ++i)
+                rows.push_back(menu->List()->GetItem(i).text);
+            pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
+        Mouse(WM_MOUSEMOVE, x, y);
+        Mouse(WM_RBUTTONDOWN, x, y);
+        Mouse(WM_RBUTTONUP, x, y);
+        EXPECT_TRUE(script.empty()) << "the menu did not open";
+        return rows;
+    };
+    const std::vector<std::u16string> own = rowsOf(text->Links().front());
+    const std::vector<std::u16string> other = rowsOf(text->Links().back());
+    GetFeatureMap()->RemoveKey(static_cast<eFeatures>(11));
+    SetScreenServices(nullptr);
+    EXPECT_EQ(own, std::vector<std::u16string> {Localized(u"유저정보")});
+    EXPECT_NE(std::find(other.begin(), other.end(), Localized(u"메시지 보내기")), other.end());
 }

@@ -18,6 +18,7 @@
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/linkpane.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
     CMyInfo* me = CMyInfo::GetInstance();
     SUserMenuState state;
     state.myNumber = me->m_user ? me->m_user->userId : 0;
+    state.myKey = ScreenServices().MyUserNumber();
     state.matchFeatureOff = !IsFeatureOn(27);
     state.memoFeatureOn = IsFeatureOn(11);
     state.clubFeatureOn = IsFeatureOn(26);
