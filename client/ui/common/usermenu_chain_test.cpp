@@ -299,3 +299,30 @@ TEST_F(UserMenuChain, TheOwnMenuOffersOnlyTheUserInformation)
     EXPECT_EQ(own, std::vector<std::u16string> {Localized(u"유저정보")});
     EXPECT_NE(std::find(other.begin(), other.end(), Localized(u"메시지 보내기")), other.end());
 }
+
+// A new manager name from the rename item goes through the manager name
+// rules the program joins to the menu: a name with a blank is refused and
+// nothing is appended.
+TEST_F(UserMenuChain, TheRenameItemChecksTheManagerNameRules)
+{
+    std::u16string typed;
+    UserMenuServices().editText = [&](const std::u16string&, std::u16string& text, int, int, std::uint32_t) {
+        text = typed;
+        return true;
+    };
+    for (const std::u16string& name : {std::u16string(u"새 감독"), std::u16string(u"새감독")}) {
+        typed = name;
+        asked.clear();
+        CSendPacket p(1);
+        p.WriteU8(9);
+        EXPECT_EQ(AppendItemUseInput(p, 610300), 1);
+        const bool refused = name.find(u' ') != std::u16string::npos;
+        EXPECT_EQ(p.GetLength() <= 3, refused) << "a refused name leaves a cleared packet";
+        if (refused) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], u"감독 이름에 빈 칸을 사용할 수 없습니다.");
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+    }
+}
