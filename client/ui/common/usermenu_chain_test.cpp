@@ -95,6 +95,25 @@ protected:
         pm->OnWindowMessage(message, buttons, MAKELPARAM(x, y));
         g_now += 400;
     }
+    // The rows of the menu a right press on the link (in a text at (10, 10))
+    // opens; Esc closes it again.
+    std::vector<std::u16string> MenuRowsAt(const STxtElemAccount& link)
+    {
+        std::vector<std::u16string> rows;
+        script.push_back([&] {
+            auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < menu->List()->ItemCount(); ++i)
+                rows.push_back(menu->List()->GetItem(i).text);
+            pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
+        Mouse(WM_MOUSEMOVE, x, y);
+        Mouse(WM_RBUTTONDOWN, x, y);
+        Mouse(WM_RBUTTONUP, x, y);
+        EXPECT_TRUE(script.empty()) << "the menu did not open";
+        return rows;
+    }
     // The friend additions that reached the server, after a message of
     // another id sent behind them has arrived (so a missing one is seen).
     std::vector<ob2test::FriendAdd> FriendAddsAtServer()
@@ -226,21 +245,8 @@ TEST_F(UserMenuChain, TheFellowshipInvitationFollowsTheOwnMemberGrade)
     ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
     text->SetText(u"<account aid='101' cid='7' name='parkcoach'>parkcoach</account>", 1);
     ASSERT_EQ(text->Links().size(), 1u);
-    const STxtElemAccount link = text->Links().front();
-    const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
     auto offered = [&] {
-        std::vector<std::u16string> rows;
-        script.push_back([&] {
-            auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
-            ASSERT_NE(menu, nullptr);
-            for (int i = 0; i < menu->List()->ItemCount(); ++i)
-                rows.push_back(menu->List()->GetItem(i).text);
-            pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        Mouse(WM_MOUSEMOVE, x, y);
-        Mouse(WM_RBUTTONDOWN, x, y);
-        Mouse(WM_RBUTTONUP, x, y);
-        EXPECT_TRUE(script.empty()) << "the menu did not open";
+        const std::vector<std::u16string> rows = MenuRowsAt(text->Links().front());
         return std::find(rows.begin(), rows.end(), Localized(u"원정대 초대")) != rows.end();
     };
     struct Case {
@@ -276,24 +282,8 @@ TEST_F(UserMenuChain, TheOwnMenuOffersOnlyTheUserInformation)
     ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
     text->SetText(u"<account aid='9' cid='9' name='me'>me</account> <account aid='31' cid='7' name='you'>you</account>", 1);
     ASSERT_EQ(text->Links().size(), 2u);
-    auto rowsOf = [&](const STxtElemAccount& link) {
-        std::vector<std::u16string> rows;
-        script.push_back([&] {
-            auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
-            ASSERT_NE(menu, nullptr);
-            for (int i = 0; i < menu->List()->ItemCount(); ++i)
-                rows.push_back(menu->List()->GetItem(i).text);
-            pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-        });
-        const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
-        Mouse(WM_MOUSEMOVE, x, y);
-        Mouse(WM_RBUTTONDOWN, x, y);
-        Mouse(WM_RBUTTONUP, x, y);
-        EXPECT_TRUE(script.empty()) << "the menu did not open";
-        return rows;
-    };
-    const std::vector<std::u16string> own = rowsOf(text->Links().front());
-    const std::vector<std::u16string> other = rowsOf(text->Links().back());
+    const std::vector<std::u16string> own = MenuRowsAt(text->Links().front());
+    const std::vector<std::u16string> other = MenuRowsAt(text->Links().back());
     GetFeatureMap()->RemoveKey(static_cast<eFeatures>(11));
     SetScreenServices(nullptr);
     EXPECT_EQ(own, std::vector<std::u16string> {Localized(u"유저정보")});
