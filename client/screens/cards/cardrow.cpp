@@ -22,6 +22,7 @@
 #include "client/data/static/statpoints.h"
 #include "client/data/static/ratingrules.h"
 #include "client/net/packet.h"
+#include "client/ui/common/itemhelpers.h"
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/cards/cardtransferdialog.h"
 #include "client/screens/cards/cardview.h"
@@ -195,17 +196,11 @@ std::uint32_t CardRowColour(SCardData const& d)
 
 SCardPriceBand CardPriceBand(std::int32_t price)
 {
-    if (price <= 0)
-        return {0, u""};
-    if (price < 5000)
-        return {0, u"평균 거래 가격 5000 LP 미만"};
-    if (price < 20000)
-        return {1, u"평균 거래 가격 5000 LP 이상"};
-    if (price < 160000)
-        return {2, u"평균 거래 가격 2만 LP 이상"};
-    if (price < 640000)
-        return {3, u"평균 거래 가격 16만 LP 이상"};
-    return {4, u"평균 거래 가격 64만 LP 이상"};
+    // The card market's shared price grade; a price of 0 or less leaves the
+    // text empty.
+    ZXStringW text;
+    const int grade = GetTradePriceGrade(price, text);
+    return {grade, ToU16String(text)};
 }
 
 std::u16string CardLevelRangeText(std::uint32_t grade)

@@ -10,8 +10,11 @@
 #include "client/core/framework/zexception.h"
 #include "client/screens/login/accountpane.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/notice/webpopups.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -196,6 +199,32 @@ TEST_F(memo_Box, TheCounterAndTheSendChecks)
     EXPECT_EQ(LastBody(kMemoRequestMessage),
               std::vector<std::uint8_t>(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength()));
     EXPECT_TRUE(send->IsAwaiting(kMemoStateMessage));
+}
+
+// The user menu's "메시지 보내기", as the lobby joins it, opens the memo
+// writer addressed to the user.
+TEST_F(memo_Box, TheUserMenusMessageEntryOpensTheWriterForTheUser)
+{
+    const SUserMenuServices saved = UserMenuServices();
+    RegisterLobbyMain();
+    SUserMenuTarget target;
+    target.userKey = 31;
+    target.userNumber = 77;
+    target.name = u"parkcoach";
+    SUserMenuState state;
+    state.myNumber = 9;
+    state.memoFeatureOn = true;
+    const std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
+    ASSERT_NE(std::find(entries.begin(), entries.end(), u"메시지 보내기"), entries.end());
+    RunUserMenuEntry(u"메시지 보내기", nullptr, target, state);
+    UserMenuServices() = saved;
+    CPane* root = CPaneMan::PublishedRoot();
+    ASSERT_NE(root, nullptr);
+    auto* send = root->GetNthDescendant<CMemoSendPopup>(0, false);
+    ASSERT_NE(send, nullptr) << "no memo writer opened";
+    auto* to = dynamic_cast<CEditCtrl*>(send->GetChildByIndex(CMemoSendPopup::kRecipient));
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->GetText(), u"parkcoach");
 }
 
 TEST_F(memo_Box, TheServersAnswersToASend)

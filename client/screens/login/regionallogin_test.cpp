@@ -1,4 +1,5 @@
 #include "client/screens/login/regionallogin.h"
+#include "client/ui/common/sysreport.h"
 
 #include "client/core/app/testsupport_test.h"
 #include "client/core/framework/zexception.h"
@@ -294,8 +295,9 @@ TEST(RegionalLogin, MessagesReadBackOnTheServersSide)
     EXPECT_EQ(m->matrixCode, 123456789u);
 }
 
-// The report takes the machine's values from the platform layer: memory in
-// MB (clamped to 16 bits), the names as they stand, the driver line.
+// The report takes the machine's values from the system queries: memory in
+// MB (clamped to 16 bits), the processor name without blanks, the version
+// text, the driver line with the video memory.
 TEST(RegionalLogin, SystemReportValuesAreTheMachines)
 {
     SSystemReport r;
@@ -306,10 +308,20 @@ TEST(RegionalLogin, SystemReportValuesAreTheMachines)
     EXPECT_EQ(r.totalMemory, std::min<unsigned long long>(m.dwTotalPhys >> 20, 0xFFFF));
     EXPECT_LE(r.freeMemory, r.totalMemory);
     EXPECT_LE(r.memoryLoad, 100);
-    EXPECT_EQ(Utf8(r.processor), platform::ProcessorModelName());
-    EXPECT_EQ(Utf8(r.system), platform::SystemPrettyName());
+    std::string cpu = platform::ProcessorModelName();
+    std::erase_if(cpu, [](char c) { return c == ' ' || c == '\''; });
+    EXPECT_EQ(Utf8(r.processor), cpu);
+    EXPECT_EQ(Utf8(r.processor).find(' '), std::string::npos);
+    std::u16string system;
+    GetWindowsVersionText(system);
+    EXPECT_EQ(r.system, system);
+    EXPECT_NE(Utf8(r.system).find(platform::SystemPrettyName()), std::string::npos) << Utf8(r.system);
     EXPECT_EQ(Utf8(r.inputMethod), platform::InputMethodName());
-    EXPECT_EQ(Utf8(r.driver).rfind("Provider:", 0), 0u) << Utf8(r.driver);
+    std::u16string provider, description, version, date;
+    std::uint16_t video = 0;
+    GetDisplayDriverInfo(provider, description, version, date, video);
+    EXPECT_EQ(Utf8(r.driver), "Provider:" + Utf8(provider) + ", Desc:" + Utf8(description) + ", Version:" +
+                                  Utf8(version) + ", Date:, Ram:" + std::to_string(video));
 
     // Message 47 in its order.
     r.os = u"OS 6 1";

@@ -15,8 +15,6 @@ enum : int {
     kShopBadgeBestOfTab = 3,
     kShopBadgeNew = 4,
 };
-// The best sellers of all that count: the first two of the currency's list.
-constexpr int kShopBadgeBestOfAllEntries = 2;
 
 // The badge of the item code's product in the shop category (0: none);
 // `now` is the local date and time that decides a new arrival.

@@ -898,6 +898,9 @@ TEST_F(shopitemdlg_Dialog, TheBadgeRule)
             SProduct* e = shop.m_cashBestSellers.AddTailNew();
             e->productId = id;
             e->categoryId = category;
+            // The shop's lists name the product's item code beside its key.
+            if (OBItemInfo const* listed = shop.FindItemInfo(id))
+                e->itemCode = listed->itemCode;
         }
     };
     struct Case {
@@ -918,6 +921,16 @@ TEST_F(shopitemdlg_Dialog, TheBadgeRule)
     }
     EXPECT_EQ(GetShopBadgeTooltip(shop, 401200, kShopBadgeBestOfAll, 10),
               u"모든 아이템 중, 사람들이 가장 많이 구매하는 베스트 셀러 아이템!!");
+    // A best seller counts by its item code: another product of the same
+    // code (another amount) makes the code a best seller too, unless that
+    // product is of kind G.
+    OBItemInfo& bundle = Add(16, 401200, u"10장", 3000, u'C');
+    best({{16, 0}});
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeBestOfAll);
+    bundle.block[SProductFields::kKindAt] = 'G';
+    EXPECT_EQ(GetShopBadgeKind(shop, 401200, 0, now), kShopBadgeNone);
+    bundle.block[SProductFields::kKindAt] = 0;
+    best({});
     // A GP product has no best-seller badge; a new arrival's badge wins
     // over it, a buy-level range over both.
     best({{14, 0}});

@@ -4,6 +4,7 @@
 // entry guard, the level-up and victory popups and the lobby's requests.
 #include "client/screens/worldcup/worldcupbroadcast.h"
 #include "client/screens/worldcup/worldcupinvite.h"
+#include "client/ui/common/usermenu.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 
 #include "client/bridge/gamecontext.h"
@@ -509,6 +510,34 @@ TEST_F(worldcup_Screens, TheGuardBlocksAPendingEntryAndWithdrawsItOnCancel)
     }
     SendPvpInviteAnswer(0, 5);
     EXPECT_TRUE(connection.sent.empty()) << "kind 0 sends nothing";
+}
+
+// The user menu's 1:1 match invitation, as the program registers this
+// mode, shows a pending entry first and invites nobody.
+TEST_F(worldcup_Screens, TheUserMenusMatchInvitationShowsThePendingEntryFirst)
+{
+    const SUserMenuServices saved = UserMenuServices();
+    RegisterWorldCupInvite();
+    int challenges = 0;
+    UserMenuServices().openChallengeDialog = [&](CPane*, std::uint32_t, std::uint32_t, std::u16string const&,
+                                                 std::uint32_t) { ++challenges; };
+    CWorldCupRewardInfo::GetInstance()->m_status.values[4] = 54000;
+    CWorldCupRewardInfo::GetInstance()->m_status.values[5] = 54073;
+    WorldCupEntryPending() = true;
+    CGameContext::GetInstance()->pvpTournamentKind = 1;
+    bool shown = false;
+    loop.Then([&] {
+        auto* d = main->GetNthDescendant<CWorldCupPVPInviteDlg>(0, false);
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        EXPECT_EQ(d->Kind(), 0);
+        Click(d, 7);
+    });
+    AskMatchInvite(main.get(), 6, 10, u"you", 0);
+    UserMenuServices() = saved;
+    EXPECT_TRUE(shown) << "the pending entry was not shown";
+    EXPECT_EQ(challenges, 0);
+    WorldCupEntryPending() = false;
 }
 
 // The exit dialog, as the program registers this mode: a pending entry

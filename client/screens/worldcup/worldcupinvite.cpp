@@ -20,6 +20,7 @@
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/lobby/specialevent.h"
 #include "client/ui/common/screenswitch.h"
+#include "client/ui/common/usermenu.h"
 
 namespace {
 
@@ -447,6 +448,8 @@ void RegisterWorldCupInvite()
 {
     static CGuardedExitHost exitHost;
     SetExitDialogHost(&exitHost);
+    // The user menu's 1:1 match invitation waits for a pending entry too.
+    UserMenuServices().checkPendingInvites = [] { return CheckPendingInvites(0); };
     RegisterWorldCupModal("CWorldCupPVPInviteDlg", [](SDialogRequest const& r) {
         auto v = [&](std::size_t i) { return i < r.values.size() ? r.values[i] : 0; };
         return RunWorldCupInviteDialog(static_cast<int>(v(0)), static_cast<int>(v(1)), static_cast<std::uint32_t>(v(2)));

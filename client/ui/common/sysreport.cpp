@@ -61,8 +61,14 @@ int GetScreenMode(std::uint16_t& width, std::uint16_t& height, std::uint16_t& bi
 {
     width = Clamp16(static_cast<std::uint64_t>(std::max(0, GetSystemMetrics(SM_CXSCREEN))));
     height = Clamp16(static_cast<std::uint64_t>(std::max(0, GetSystemMetrics(SM_CYSCREEN))));
-    // The desktop's surfaces are 32 bits a pixel.
+    // The desktop's depth: its display mode's format.
     bitsPerPixel = 32;
+    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
+        D3DDISPLAYMODE mode {};
+        if (d3d->GetAdapterDisplayMode(0, &mode) == D3D_OK && mode.Format == D3DFMT_R5G6B5)
+            bitsPerPixel = 16;
+        d3d->Release();
+    }
     return 1;
 }
 

@@ -474,6 +474,11 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
             if (c >= u'0' && c <= u'9')
                 m = m * 10 + (c - u'0');
         SendOperatorCommand(t.userKey, MakeBlockCommand(t.name, m));
+    } else if (entry == u"메시지 보내기") {
+        if (svc.openMemoWriter)
+            svc.openMemoWriter(t.name);
+        else
+            LogInfo("[UserMenu] no memo writing window");
     } else {
         LogInfo("[UserMenu] the screen of this entry is not built yet");
     }

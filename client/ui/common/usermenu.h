@@ -102,6 +102,8 @@ struct SUserMenuServices
     // for the target, and the popup with the target's ids and name.
     std::function<bool(const SUserMenuTarget& target)> clubInviteOffered;
     std::function<void(std::uint32_t key, std::uint32_t number, const std::u16string& name)> openClubInvite;
+    // The memo writing window addressed to the name (the lobby's).
+    std::function<void(const std::u16string& name)> openMemoWriter;
 };
 SUserMenuServices& UserMenuServices();
 
@@ -149,10 +151,10 @@ void SendMessageOnce();                                       // 178, once per p
 // Tests: the once-per-process message may go again.
 void ResetMessageOnceForTesting();
 
-// The actions of the menu's entries that stand on what exists today: user
-// information (49 then 15, for another user), the 1:1 chat and match
-// invitation, friend addition and deletion, the operator commands. Others
-// log that their screen is not built.
+// The actions of the menu's entries: user information (49 then 15, for
+// another user), the 1:1 chat and match invitation, friend addition and
+// deletion, the operator commands, the memo writer and the fellowship and
+// club popups. An entry whose window no screen installed logs so.
 void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMenuTarget& target,
                       const SUserMenuState& state);
 

@@ -4,7 +4,9 @@
 // and the request arrives at the local test server over loopback.
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
+#include "client/data/static/features.h"
 #include "client/data/managers/session.h"
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
@@ -92,6 +94,25 @@ protected:
         const WPARAM buttons = message == WM_LBUTTONDOWN ? MK_LBUTTON : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
         pm->OnWindowMessage(message, buttons, MAKELPARAM(x, y));
         g_now += 400;
+    }
+    // The rows of the menu a right press on the link (in a text at (10, 10))
+    // opens; Esc closes it again.
+    std::vector<std::u16string> MenuRowsAt(const STxtElemAccount& link)
+    {
+        std::vector<std::u16string> rows;
+        script.push_back([&] {
+            auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < menu->List()->ItemCount(); ++i)
+                rows.push_back(menu->List()->GetItem(i).text);
+            pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        const int x = 10 + (link.left + link.right) / 2, y = 10 + (link.top + link.bottom) / 2;
+        Mouse(WM_MOUSEMOVE, x, y);
+        Mouse(WM_RBUTTONDOWN, x, y);
+        Mouse(WM_RBUTTONUP, x, y);
+        EXPECT_TRUE(script.empty()) << "the menu did not open";
+        return rows;
     }
     // The friend additions that reached the server, after a message of
     // another id sent behind them has arrived (so a missing one is seen).
@@ -214,4 +235,84 @@ TEST_F(UserMenuChain, ChatClosesTheClubPopupsOnlyWithTheClubFeature)
     }
     EXPECT_EQ(chats.size(), 2u);
     SetPaneClassTest(EPaneClass::ClubVisitPopup, nullptr);
+}
+
+// The fellowship invitation is offered from the local user's own member
+// record: grades 4 and 5 may invite, a lower grade or no fellowship not.
+TEST_F(UserMenuChain, TheFellowshipInvitationFollowsTheOwnMemberGrade)
+{
+    ZRef<TTxtElemContainer<CTxtCtrl>> text = new TTxtElemContainer<CTxtCtrl>();
+    ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
+    text->SetText(u"<account aid='101' cid='7' name='parkcoach'>parkcoach</account>", 1);
+    ASSERT_EQ(text->Links().size(), 1u);
+    auto offered = [&] {
+        const std::vector<std::u16string> rows = MenuRowsAt(text->Links().front());
+        return std::find(rows.begin(), rows.end(), Localized(u"원정대 초대")) != rows.end();
+    };
+    struct Case {
+        std::uint32_t fellowship;
+        int grade;
+        bool offered;
+    } const cases[] = {{0, 5, false}, {40, 3, false}, {40, 4, true}, {40, 5, true}};
+    for (const Case& c : cases) {
+        Fellowship::Member own;
+        own.memberId = c.fellowship;
+        own.grade = c.grade;
+        CFellowshipClient::GetInstance()->SetMember(own);
+        EXPECT_EQ(offered(), c.offered) << c.fellowship << " grade " << c.grade;
+    }
+    CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
+}
+
+namespace {
+class CLocalUserServices : public IScreenServices {
+public:
+    std::uint32_t MyUserNumber() override { return 9; }
+};
+} // namespace
+
+// The local user's own menu, with the memo feature on, offers only his
+// information: his key is the screens' user number, not left at 0.
+TEST_F(UserMenuChain, TheOwnMenuOffersOnlyTheUserInformation)
+{
+    CLocalUserServices services;
+    SetScreenServices(&services);
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(11), 1);
+    ZRef<TTxtElemContainer<CTxtCtrl>> text = new TTxtElemContainer<CTxtCtrl>();
+    ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
+    text->SetText(u"<account aid='9' cid='9' name='me'>me</account> <account aid='31' cid='7' name='you'>you</account>", 1);
+    ASSERT_EQ(text->Links().size(), 2u);
+    const std::vector<std::u16string> own = MenuRowsAt(text->Links().front());
+    const std::vector<std::u16string> other = MenuRowsAt(text->Links().back());
+    GetFeatureMap()->RemoveKey(static_cast<eFeatures>(11));
+    SetScreenServices(nullptr);
+    EXPECT_EQ(own, std::vector<std::u16string> {Localized(u"유저정보")});
+    EXPECT_NE(std::find(other.begin(), other.end(), Localized(u"메시지 보내기")), other.end());
+}
+
+// A new manager name from the rename item goes through the manager name
+// rules the program joins to the menu: a name with a blank is refused and
+// nothing is appended.
+TEST_F(UserMenuChain, TheRenameItemChecksTheManagerNameRules)
+{
+    std::u16string typed;
+    UserMenuServices().editText = [&](const std::u16string&, std::u16string& text, int, int, std::uint32_t) {
+        text = typed;
+        return true;
+    };
+    for (const std::u16string& name : {std::u16string(u"새 감독"), std::u16string(u"새감독")}) {
+        typed = name;
+        asked.clear();
+        CSendPacket p(1);
+        p.WriteU8(9);
+        EXPECT_EQ(AppendItemUseInput(p, 610300), 1);
+        const bool refused = name.find(u' ') != std::u16string::npos;
+        EXPECT_EQ(p.GetLength() <= 3, refused) << "a refused name leaves a cleared packet";
+        if (refused) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], u"감독 이름에 빈 칸을 사용할 수 없습니다.");
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+    }
 }

@@ -2,12 +2,15 @@
 // the user's items and the static data answer what the menu and the friend
 // request ask, and a press on a user link opens the menu.
 #include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/namecheck.h"
 #include "client/data/managers/session.h"
 #include "client/ui/common/rosterupdate.h"
 #include "client/data/static/features.h"
@@ -17,6 +20,7 @@
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/linkpane.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -60,12 +64,16 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
     CMyInfo* me = CMyInfo::GetInstance();
     SUserMenuState state;
     state.myNumber = me->m_user ? me->m_user->userId : 0;
+    state.myKey = ScreenServices().MyUserNumber();
     state.matchFeatureOff = !IsFeatureOn(27);
     state.memoFeatureOn = IsFeatureOn(11);
     state.clubFeatureOn = IsFeatureOn(26);
     state.nation = GetNationCode();
     state.managerLevel = GetMyManagerLevel(me);
     state.isFriend = FindMyFriend(CFriendList::GetInstance()->m_friends, target.userKey, target.userNumber) != nullptr;
+    // Only a fellowship member of grade 4 or 5 may invite.
+    if (const CFellowshipClient* fellowship = CFellowshipClient::Published())
+        state.canInviteToFellowship = fellowship->GetMember().CanInvite();
     if (UserMenuServices().clubInviteOffered && UserMenuServices().clubInviteOffered(target))
         state.clubEntry = 1;
     std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
@@ -87,6 +95,13 @@ void InstallUserPopupMenu()
         CMyInfo::GetInstance()->AddFriend(&n);
     };
     s.nickname = [] { return std::u16string(CMyInfo::GetInstance()->GetNickname().c_str()); };
+    // A new manager name goes through the same name rules as a new manager's.
+    s.checkName = [](const std::u16string& name) {
+        static SLocalizedText label[] = {u"감독 이름"};
+        static const CLocalizedTextRelease release(label);
+        const ZXStringW why = ValidateNameText(ZXStringW(name.c_str(), static_cast<int>(name.size())), label[0].GetText());
+        return std::u16string(why.c_str() ? why.c_str() : u"");
+    };
     s.findBannedWord = [](const std::u16string& text) {
         const COBPermanentData* data = COBPermanentData::Published();
         const ZXStringW* word = data ? data->FindCurseWord(text.c_str()) : nullptr;

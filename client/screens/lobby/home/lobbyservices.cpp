@@ -520,6 +520,8 @@ void RegisterLobbyMain()
     UserMenuServices().openChat = [](std::uint32_t usn, std::uint32_t csn, std::u16string const&) {
         CIMManager::GetInstance()->StartChat(usn, csn);
     };
+    // Its "메시지 보내기" opens the memo writer addressed to the user.
+    UserMenuServices().openMemoWriter = [](std::u16string const& name) { OpenMemoSendTo(name); };
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>, &NewLeaguePlay);
     // League news popup: the news board opens it.
     InstallLeagueNewsPopup();
