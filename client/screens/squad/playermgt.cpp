@@ -37,17 +37,7 @@ SPlayerMgtWorld MgtDefaultWorld()
     SPlayerMgtWorld w;
     w.gameType = [] { return static_cast<int>(CGameContext::GetInstance()->gameType); };
     w.secondMatchKind = [] { return static_cast<int>(CGameContext::GetInstance()->directMatch); };
-    w.modeSquad = [](EPlayerMgtMode mode) {
-        std::vector<OBMMPlayer> out;
-        if (mode == EPlayerMgtMode::WorldCup) {
-            for (OBMMPlayer const& p : CWorldCupTeamData::GetInstance()->m_pveSquad)
-                out.push_back(p);
-        } else if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
-            for (OBMMPlayer const& p : mode == EPlayerMgtMode::Afc ? league->m_afcSquad : league->m_squad)
-                out.push_back(p);
-        }
-        return out;
-    };
+    w.modeSquad = &PlayerMgtModeSquad;
     w.seasonKnown = [] {
         Fellowship::Season const* season = CFellowshipClient::GetInstance()->CurrentSeason();
         return season && season->id > 0;
@@ -200,6 +190,25 @@ EPlayerMgtMode PlayerMgtMode(int gameType, int secondMatchKind)
     if (gameType == 3 && secondMatchKind == 0)
         return EPlayerMgtMode::WorldCup;
     return EPlayerMgtMode::Normal;
+}
+
+EPlayerMgtMode CurrentPlayerMgtMode()
+{
+    CGameContext const* g = CGameContext::GetInstance();
+    return PlayerMgtMode(g->gameType, g->directMatch);
+}
+
+std::vector<OBMMPlayer> PlayerMgtModeSquad(EPlayerMgtMode mode)
+{
+    std::vector<OBMMPlayer> out;
+    if (mode == EPlayerMgtMode::WorldCup) {
+        for (OBMMPlayer const& p : CWorldCupTeamData::GetInstance()->m_pveSquad)
+            out.push_back(p);
+    } else if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
+        for (OBMMPlayer const& p : mode == EPlayerMgtMode::Afc ? league->m_afcSquad : league->m_squad)
+            out.push_back(p);
+    }
+    return out;
 }
 
 SPlayerMgtRows BuildPlayerMgtRows(SPlayerMgtFacts const& f)

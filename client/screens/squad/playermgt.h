@@ -63,6 +63,9 @@ struct SPlayerMgtData : CTRLDATA {
 // or the World Cup squad (game type 3 with the second match kind 0).
 enum class EPlayerMgtMode { Normal, Afc, WorldCup };
 EPlayerMgtMode PlayerMgtMode(int gameType, int secondMatchKind);
+// The game context's mode now, and that mode's squad in squad order.
+EPlayerMgtMode CurrentPlayerMgtMode();
+std::vector<OBMMPlayer> PlayerMgtModeSquad(EPlayerMgtMode mode);
 
 // What the rows are built from.
 struct SPlayerMgtFacts {

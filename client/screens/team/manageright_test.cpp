@@ -14,7 +14,10 @@
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource_test_support.h"
+#include "client/data/managers/worldcup.h"
 #include "client/data/managers/positionadaptability.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -667,7 +671,8 @@ protected:
     void Open()
     {
         SCureWorld w;
-        w.injured = [this] { return injured; };
+        if (!processSquad)
+            w.injured = [this] { return injured; };
         w.itemsOf = [this](int s) { return sources[s]; };
         w.nationCode = [] { return 0; };
         w.nameOf = [](std::uint32_t p) { return u"P" + std::u16string(1, char16_t(u'0' + p)); };
@@ -722,6 +727,8 @@ protected:
     CPaneMan* pm = nullptr;
     CCureDialog* dialog = nullptr;
     std::vector<SInjuryData> injured;
+    // The rows come from the process's squads, not from `injured`.
+    bool processSquad = false;
     int sources[3] = {0, 0, 0};
     std::vector<std::u16string> told;
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> steps;
@@ -815,6 +822,45 @@ TEST_F(manage_Cure, NobodyToCureAShortageAndTheScrollButtons)
     EXPECT_EQ(told[0], u"치료할 아이템이 부족합니다.\n<font color = 'blue'>치료제</font>아이템으로 선수를 치료해 주세요.");
     EXPECT_EQ(bought, (std::vector<std::uint32_t> {kCureItem}));
     EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(manage_Cure, TheRowsComeFromTheSquadTheGameModePlaysWith)
+{
+    ScopedTestLeagueContext league(nullptr);
+    CGameContext& g = *CGameContext::GetInstance();
+    CWorldCupTeamData& worldCup = *CWorldCupTeamData::GetInstance();
+    const auto restore = std::make_tuple(g.gameType, g.directMatch);
+    const auto injure = [](ZList<OBMMPlayer>& squad, std::uint32_t id, std::int16_t days) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.status.injury = days;
+        squad.AddTail(p);
+    };
+    injure(league.Context().m_squad, 1, 2);
+    injure(league.Context().m_squad, 2, 0);
+    injure(league.Context().m_squad, 4, 7);
+    injure(league.Context().m_afcSquad, 3, 7);
+    worldCup.m_pveSquad.RemoveAll();
+    injure(worldCup.m_pveSquad, 5, 4);
+    struct Case {
+        std::uint8_t gameType;
+        std::int32_t directMatch;
+        char16_t const* total; // the grades of the mode's injured
+    };
+    // League 1 + 3; AFC 3; World Cup play 2; a direct match of type 3 is
+    // no World Cup play.
+    const Case cases[] = {{0, 1, u"총 4개"}, {2, 1, u"총 3개"}, {3, 0, u"총 2개"}, {3, 1, u"총 4개"}};
+    processSquad = true;
+    for (Case const& c : cases) {
+        g.gameType = c.gameType;
+        g.directMatch = c.directMatch;
+        Open();
+        EXPECT_EQ(T(CCureDialog::kTotal), c.total) << int(c.gameType) << c.directMatch;
+        CPane::RemoveChild(pm->GetRoot(), dialog);
+        dialog = nullptr;
+    }
+    std::tie(g.gameType, g.directMatch) = restore;
+    worldCup.m_pveSquad.RemoveAll();
 }
 
 // ---------------------------------------------------------------- re-contract all

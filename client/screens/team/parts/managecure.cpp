@@ -7,6 +7,7 @@
 #include "client/screens/team/parts/formationtext.h"
 #include "client/screens/team/parts/tmtext.h"
 #include "client/screens/squad/playermenu.h"
+#include "client/screens/squad/playermgt.h"
 #include "client/screens/squad/squadcare.h"
 
 #include "client/core/app/clientapp.h"
@@ -49,22 +50,9 @@ CPane* NewCurePane()
 SCureWorld DefaultCureWorld()
 {
     SCureWorld w;
-    w.injured = [] {
-        std::vector<SInjuryData> out;
-        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-        if (!league)
-            return out;
-        for (OBMMPlayer* it = league->m_squad.GetHeadPosition(); it;) {
-            OBMMPlayer const* p = league->m_squad.GetNext(it);
-            if (p->status.injury != 0) {
-                SInjuryData d;
-                d.player = p->playerId;
-                d.days = p->status.injury;
-                out.push_back(d);
-            }
-        }
-        return out;
-    };
+    // The squad the game mode plays with: the AFC season's in an AFC game,
+    // the World Cup's in World Cup play, else the league's.
+    w.injured = [] { return InjuredOf(PlayerMgtModeSquad(CurrentPlayerMgtMode())); };
     w.itemsOf = [](int source) { return CUserItemPool::GetInstance()->GetUsableCountFrom(kCureItem, source); };
     w.nationCode = [] { return GetNationCode(); };
     w.nameOf = [](std::uint32_t player) { return ToU16String(GetPlayerNameWithIcon(static_cast<int>(player))); };
@@ -79,6 +67,19 @@ SCureWorld DefaultCureWorld()
 }
 
 } // namespace
+
+std::vector<SInjuryData> InjuredOf(std::vector<OBMMPlayer> const& squad)
+{
+    std::vector<SInjuryData> out;
+    for (OBMMPlayer const& p : squad)
+        if (p.status.injury != 0) {
+            SInjuryData d;
+            d.player = p.playerId;
+            d.days = p.status.injury;
+            out.push_back(d);
+        }
+    return out;
+}
 
 int PCureListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class OBMMPlayer;
+
 class CInPacket;
 class CSendPacket;
 
@@ -29,6 +31,8 @@ struct SInjuryData : CTRLDATA {
     std::uint32_t player = 0;
     std::int32_t days = 0;
 };
+// The rows of a squad: every player with injury days left, in squad order.
+std::vector<SInjuryData> InjuredOf(std::vector<OBMMPlayer> const& squad);
 
 // What the dialog reads and does outside itself; empty members take the
 // process's own.
