@@ -814,6 +814,22 @@ TEST_F(RulesTest, ARemovalThatLeavesSixForfeitsWithTheListUnchanged) {
   EXPECT_TRUE(TEAM_findPlayerDataOrNull(&TEAM_getData(1), key)->unavailable);
 }
 
+// Nothing updates a man behind the count: left in his out-of-play reaction
+// he stood on the pitch for the rest of the match.
+TEST_F(RulesTest, TheManSentOffLeavesThePitchAndHisTask) {
+  InPlay();
+  TEAM_DEF_T& r = TEAM_getRecord(1);
+  Player* off = r.players[4];
+  PLAYER_setTask(off, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  SetFoul(2, off, P(0, 6), off->Position());
+  STOPPAGE_start(4);
+  ASSERT_EQ(r.playerCount, 10);
+  ASSERT_EQ(r.players[10], off);
+  EXPECT_NE(off->task, PT_OUT_OF_PLAY);
+  EXPECT_GT(off->Position().x, 13000.0f) << "parked far off the pitch";
+  for (int i = 0; i < 10; ++i) EXPECT_LT(SIM_abs(r.players[i]->Position().x), K().halfWidth + 1000);
+}
+
 // A user steering the man sent off is moved to the team mate nearest the
 // ball; a sending-off refused (the side forfeits) leaves him where he is.
 TEST_F(RulesTest, TheRemovalMovesItsUserToTheTeamMateNearestTheBall) {
