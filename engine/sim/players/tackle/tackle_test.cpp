@@ -465,6 +465,7 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     EXPECT_EQ(seen.clearFoul, 1);
     EXPECT_EQ(seen.lightFoul, 0);
     EXPECT_EQ(seen.source, 0);
+    EXPECT_EQ(seen.forceBookingCheck, 2) << "the report value";
     EXPECT_NEAR(seen.severity, c.severity, 2e-3f) << c.contact;
   }
 }

@@ -168,6 +168,9 @@ void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t con
                                        : 0.0f;
   f.severity = approach;
   f.foulType = contactCode;
+  // The report value is the challenge's booking word: any value asks the
+  // referee to weigh a card even for a light foul.
+  f.forceBookingCheck = reportValue;
   f.lightFoul = 0;
   f.clearFoul = 1;
   f.cautionable = approach > 1.0f / 3 ? 1 : 0;
