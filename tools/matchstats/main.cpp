@@ -413,6 +413,8 @@ struct MatchRecord {
   int restarts[2][6] = {};  // per side: kick-off, throw-in, corner, goal kick, penalty, free kick
   int ownGoals[2] = {}, keeperOwnGoals[2] = {};
   int longestRest = 0, longestRestTick = 0;
+  // Ticks of open play (game state 9): the ball in play.
+  int inPlayTicks = 0;
   // The longest an outfield player stood on one spot in play (ticks), who
   // (team x 11 + index), from when, and the task he stood in.
   int longestStill = 0, longestStillPlayer = -1, longestStillFrom = 0, longestStillTask = -1;
@@ -505,6 +507,7 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
         m.longestStillTask = p.task;
       }
     }
+    if (g.gameState == GS_IN_PLAY) ++m.inPlayTicks;
     const BALL_STATE_DEF& ball = BALL_state();
     const float speed = std::sqrt(ball.velocity.x * ball.velocity.x + ball.velocity.y * ball.velocity.y +
                                   ball.velocity.z * ball.velocity.z);
@@ -590,6 +593,7 @@ std::string RecordLine(const MatchRecord& m) {
   PrintInt(&out, "longestStillFrom", m.longestStillFrom);
   PrintInt(&out, "longestStillTask", m.longestStillTask);
   PrintInt(&out, "longestRestTicks", m.longestRest);
+  PrintInt(&out, "inPlayPermille", m.ticks ? long(m.inPlayTicks) * 1000 / m.ticks : 0);
   PrintInt(&out, "longestRestFrom", m.longestRestTick);
   PrintInt(&out, "longestRestX", long(m.longestRestX));
   PrintInt(&out, "longestRestZ", long(m.longestRestZ));

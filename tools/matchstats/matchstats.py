@@ -39,7 +39,7 @@ TEAM_STATS = [
 ]
 MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
                "keeperDepthAtShot", "shotDistance", "presserAtShot", "presserGoalSide", "shotsWithoutPresser",
-               "longestStillTicks", "longestRestTicks"]
+               "longestStillTicks", "longestRestTicks", "inPlayPermille"]
 
 
 def parse_seeds(text):

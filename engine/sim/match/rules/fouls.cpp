@@ -141,8 +141,7 @@ void RULES_processFoul(const RulesFoulPayload* f) {
     } else {
       if (f->victim && PLAYER_isGoalThreat(f->victim)) reason = true;
       red = reason;
-      if (!red && sev >= kRedSeverity && SSRand::NextInRange(0, 100, kFoulTag, 1162) < 75 && f->fouler->actor &&
-          f->fouler->actor->speed > 4) {
+      if (!red && sev >= kRedSeverity && SSRand::NextInRange(0, 100, kFoulTag, 1162) < 75 && PLAYER_getAnimMotion(f->fouler) > 4) {
         bool lastThird = false;
         if (f->victim && f->victim->team) {
           const float third = PITCH_constants().fractions[1];

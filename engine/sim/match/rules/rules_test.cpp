@@ -18,6 +18,8 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/referee.h"
@@ -402,6 +404,48 @@ TEST_F(RulesTest, FoulSeverityOfOneThirdIsHard) {
     EXPECT_NEAR(CLOCK_state().refereeTension - before.refereeTension, c.hard ? 0.4f : 0.1f, 1e-6f);
     EXPECT_NEAR(CLOCK_state().teamTension[0] - before.teamTension[0], c.hard ? 0.55f : 0.25f, 1e-6f);
   }
+}
+
+// A hard foul is a red by its weight only when the fouler runs: his
+// animation's motion says so, not the speed his actor was last given.
+TEST_F(RulesTest, AHardFoulIsARedByItsWeightOnlyWhenTheFoulerRuns) {
+  Settings::Instance().SetInt("OPTIONS/BOOKINGS", 1);
+  int reds = 0;
+  for (int k = 0; k < 40; ++k) {
+    InPlay();
+    Player* fouler = P(0, 5);
+    Player* victim = P(1, 5);
+    // The victim deep in his own half: no goal threat.
+    const float own = TEAM_getRecord(1).end == 1 ? 1.0f : -1.0f;
+    victim->actor->SetPosition(COORD3{0, 0, own * 1500});
+    fouler->actor->SetPosition(COORD3{0, 0, own * 1540});
+    fouler->actor->speed = 6;
+    ASSERT_LE(PLAYER_getAnimMotion(fouler), 4.0f) << "he stands";
+    ASSERT_FALSE(PLAYER_isGoalThreat(victim));
+    // Each round meets the referee's draws at another place of the stream.
+    for (int i = 0; i < k; ++i) SSRand::Next("test", 0);
+    const RulesFoulPayload f = Foul(fouler, victim, 0.5f);
+    RULES_processFoul(&f);
+    reds += RULES_state().foul.booking == 2;
+  }
+  EXPECT_EQ(reds, 0);
+  // The same fouls by a man on his run: some are reds.
+  for (int k = 0; k < 40; ++k) {
+    InPlay();
+    Player* fouler = P(0, 5);
+    Player* victim = P(1, 5);
+    const float own = TEAM_getRecord(1).end == 1 ? 1.0f : -1.0f;
+    victim->actor->SetPosition(COORD3{0, 0, own * 1500});
+    fouler->actor->SetPosition(COORD3{0, 0, own * 1540});
+    fouler->actor->StartMoveGroup(PLAYERS_group(PG_PHASE_07), 0);
+    static_cast<MOVERT::MoveGroupInstance*>(fouler->actor->CurrentInstance().get())->SetSpeed(6);
+    ASSERT_GT(PLAYER_getAnimMotion(fouler), 4.0f) << "he runs";
+    for (int i = 0; i < k; ++i) SSRand::Next("test", 0);
+    const RulesFoulPayload f = Foul(fouler, victim, 0.5f);
+    RULES_processFoul(&f);
+    reds += RULES_state().foul.booking == 2;
+  }
+  EXPECT_GT(reds, 0);
 }
 
 TEST_F(RulesTest, WithBookingsOffNoCardIsShown) {
@@ -812,6 +856,22 @@ TEST_F(RulesTest, ARemovalThatLeavesSixForfeitsWithTheListUnchanged) {
   EXPECT_EQ(r.players[2], before[3]);
   EXPECT_EQ(r.players[2]->index, 2);
   EXPECT_TRUE(TEAM_findPlayerDataOrNull(&TEAM_getData(1), key)->unavailable);
+}
+
+// Nothing updates a man behind the count: left in his out-of-play reaction
+// he stood on the pitch for the rest of the match.
+TEST_F(RulesTest, TheManSentOffLeavesThePitchAndHisTask) {
+  InPlay();
+  TEAM_DEF_T& r = TEAM_getRecord(1);
+  Player* off = r.players[4];
+  PLAYER_setTask(off, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  SetFoul(2, off, P(0, 6), off->Position());
+  STOPPAGE_start(4);
+  ASSERT_EQ(r.playerCount, 10);
+  ASSERT_EQ(r.players[10], off);
+  EXPECT_NE(off->task, PT_OUT_OF_PLAY);
+  EXPECT_GT(off->Position().x, 13000.0f) << "parked far off the pitch";
+  for (int i = 0; i < 10; ++i) EXPECT_LT(SIM_abs(r.players[i]->Position().x), K().halfWidth + 1000);
 }
 
 // A user steering the man sent off is moved to the team mate nearest the

@@ -392,6 +392,12 @@ void Player::RemoveFromMatch() {
   BALL_forgetPlayer(this);
   if (g_remembered == this) g_remembered = nullptr;
   if (team && team->setPiecePlayers[1] == this) team->setPiecePlayers[1] = nullptr;
+  // Nothing updates a man behind the side's count again: he leaves whatever
+  // he was doing (a reaction, a wall, a run) and stands far off the pitch,
+  // out of every view and every distance test.
+  PLAYER_setTask(this, PT_IDLE, false, 0, 0, nullptr);
+  if (actor) actor->SetSpeedLimit(0);
+  ParkOffPitch();
 }
 
 void Player::UpdateLookAndIdles() {

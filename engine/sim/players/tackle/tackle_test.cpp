@@ -430,26 +430,76 @@ TEST_F(ContestMatch, ATackleCountsOneAttemptWithItsResult) {
   }
 }
 
-// A foul of the tackle code reaches the referee as a foul he may book:
-// type 1, the victim's approach angle as its weight, cautionable from
-// behind.
-TEST_F(ContestMatch, AFoulContactIsABookableFoul) {
+// A foul of the tackle code reaches the referee typed by its contact (0 a
+// ball tackle, 1 a strip, 2 a body collision, 6 a jostle), weighed by the
+// victim's approach angle in turns, cautionable from behind.
+TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
   static RulesFoulPayload seen;
-  seen = RulesFoulPayload{};
+  struct Case {
+    std::int32_t contact;
+    COORD3 offender;  // the victim stands at the centre facing +z
+    float severity;
+    std::uint8_t cautionable;
+  } const cases[] = {
+      {0, {0, 0, -40}, 0.5f, 1},      // a ball tackle from behind
+      {1, {0, 0, -40}, 0.5f, 1},      // a strip from behind
+      {2, {40, 0, 0}, 0.25f, 0},      // a body collision from the side
+      {6, {0, 0, 40}, 0.0f, 0},       // a jostle face to face
+      {1, {35.05f, 0, -19.27f}, 0.33f, 0},  // just short of a third of a turn
+  };
   EVENTBUS_register(55, kEventPayloadBytes[55], [](std::int32_t, const void* payload) {
     std::memcpy(&seen, payload, sizeof seen);
   });
   Player* offender = P(0, 4);
   Player* victim = P(1, 9);
-  victim->actor->SetPosition({0, 0, 0});
-  victim->actor->facing = 0;
-  offender->actor->SetPosition({0, 0, -40});  // behind him
-  TACKLE_reportFoulContact(offender, victim, 2, 0, 0, 1);
-  EXPECT_EQ(seen.fouler, offender);
-  EXPECT_EQ(seen.victim, victim);
-  EXPECT_EQ(seen.foulType, 1);
-  EXPECT_EQ(seen.cautionable, 1);
-  EXPECT_NEAR(seen.severity, 1.0f, 1e-5f);
+  for (const Case& c : cases) {
+    seen = RulesFoulPayload{};
+    victim->actor->SetPosition({0, 0, 0});
+    victim->actor->facing = 0;
+    offender->actor->SetPosition(c.offender);
+    TACKLE_reportFoulContact(offender, victim, c.contact, 0, 0, 2);
+    EXPECT_EQ(seen.fouler, offender) << c.contact;
+    EXPECT_EQ(seen.victim, victim);
+    EXPECT_EQ(seen.foulType, c.contact);
+    EXPECT_EQ(seen.cautionable, c.cautionable) << c.contact;
+    EXPECT_EQ(seen.clearFoul, 1);
+    EXPECT_EQ(seen.lightFoul, 0);
+    EXPECT_EQ(seen.source, 0);
+    EXPECT_EQ(seen.forceBookingCheck, 2) << "the report value";
+    EXPECT_NEAR(seen.severity, c.severity, 2e-3f) << c.contact;
+  }
+}
+
+// Through the referee: a foul on a man clear of the whole defence is a
+// straight red only for a contact that may be booked (a strip); a ball
+// tackle that brings him down is a free kick without a card.
+TEST_F(ContestMatch, OnlyABookableContactOnAManClearOfTheDefenceIsARed) {
+  Settings::Instance().SetInt("OPTIONS/BOOKINGS", 1);
+  Settings::Instance().SetInt("REFEREE_STRICTNESS", 0);
+  struct Case {
+    std::int32_t contact;
+    std::int32_t booking;
+  } const cases[] = {{1, 2}, {0, 0}, {6, 0}};
+  for (const Case& c : cases) {
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    Player* offender = P(0, 4);
+    Player* victim = P(1, 9);
+    TEAM_DEF_T& defending = TEAM_getRecord(0);
+    const float goalZ = defending.end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+    const float dir = goalZ > 0 ? 1.0f : -1.0f;
+    // 1000 short of the goal line (outside the box), facing the goal, the
+    // fouler behind him; the defence's nearest man 1200 from its goal.
+    victim->actor->SetPosition({0, 0, goalZ - dir * 1000});
+    victim->actor->facing = dir > 0 ? 0.0f : 0.5f;
+    offender->actor->SetPosition({0, 0, goalZ - dir * 1040});
+    defending.ownGoalCover = 1200;
+    BALL_state().possessor = BALL_state().controller = nullptr;
+    ASSERT_TRUE(PLAYER_isGoalThreat(victim));
+    TACKLE_reportFoulContact(offender, victim, c.contact, 0, 0, 2);
+    EXPECT_EQ(RULES_state().foul.fouler, offender) << c.contact;
+    EXPECT_EQ(RULES_state().foul.booking, c.booking) << c.contact;
+  }
 }
 
 TEST_F(ContestMatch, TackleResponseLaunchesAndPushesAwayFromTheOpponent) {

@@ -158,18 +158,23 @@ void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t con
   RulesFoulPayload f{};
   f.fouler = offender;
   f.victim = victim;
-  // The approach angle as the foul's weight: a contact from behind weighs most.
+  // The referee weighs the foul by the approach angle (turns, 0 to 0.5):
+  // from behind (above a third of a turn) it is hard and cautionable. Its
+  // type is the kind of contact: 0 a ball tackle and 6 a jostle, the kinds
+  // the referee lets go most easily and never books; 1 a strip at the
+  // carrier's feet and 2 a body collision. Reported as one bookable type,
+  // every foul on a man clear of the defence was a straight red.
   const float approach = victim->actor ? MATH_absWrappedTurns(victim->GetHeadingToPlayer(offender) - victim->actor->facing)
                                        : 0.0f;
-  f.severity = approach * 2;
-  // The infringement record's word after event 125 is set to 1, and the
-  // referee reads that word as the foul's type: a bodily foul is of type 1,
-  // which the referee may book (type 0, the never-booked kind, let no foul
-  // of the tackle code become a card).
-  f.foulType = 1;
-  f.clearFoul = reportValue >= 2 ? 1 : 0;
+  f.severity = approach;
+  f.foulType = contactCode;
+  // The report value is the challenge's booking word: any value asks the
+  // referee to weigh a card even for a light foul.
+  f.forceBookingCheck = reportValue;
+  f.lightFoul = 0;
+  f.clearFoul = 1;
   f.cautionable = approach > 1.0f / 3 ? 1 : 0;
-  f.source = 1;
+  f.source = 0;
   EVENTBUS_send(55, &f, sizeof f);
 }
 
