@@ -259,12 +259,12 @@ if [ "$mode" = display ]; then
     done
   done
   # The guest's two lines, one by one: past his name, and from his name
-  # on. The kick-off's view may put the pitch's halfway line under a part
-  # of them (where it falls follows the camera, which moves as the players
-  # take their places), and a light letter over the white line is no
-  # letter to any reading: a line counts as drawn when its cut-outs read
-  # every one of its words but one (the name counted as a word); its whole
-  # text comes from the host's log.
+  # on. The kick-off's view may put the pitch's halfway line under any part
+  # of them, his name and a word together (where it falls follows the
+  # camera, which moves as the players take their places), and a light
+  # letter over the white line is no letter to any reading: a line counts
+  # as drawn in its row when its cut-outs read one of its words past the
+  # name; its whole text comes from the host's log.
   read_part chat-peer1 110x20+760+640
   read_part chat-peer2 110x20+760+655
   read_part chat-peer1n 150x20+714+640
@@ -279,19 +279,20 @@ if [ "$mode" = display ]; then
   for text in "박감독: Hello from the host" "All" "Good game"; do
     read_text "$text" || fail "the host's frame does not read \"$text\" ($shots)"
   done
-  read_words_but_one() { # <cut-out names> <line>
-    local flat="" part word read=0 words=0
+  read_a_word() { # <cut-out names> <line>: a word of the line past its name
+    local flat="" part word
     for part in $1; do flat+=$(cat "$shots/$part"-a.txt "$shots/$part"-b.txt 2>/dev/null | tr -d ' \n'); done
-    for word in $2; do
-      words=$((words + 1))
-      walk_read_in "$word" "$flat" && read=$((read + 1))
+    for word in ${2#* }; do
+      walk_read_in "$word" "$flat" && return 0
     done
-    [ "$read" -ge $((words - 1)) ]
+    return 1
   }
-  read_words_but_one "chat-peer1 chat-peer1n" "이감독: 좋은 경기 합시다" ||
-    fail "the host's frame does not read the guest's first line ($shots)"
-  read_words_but_one "chat-peer2 chat-peer2n" "이감독: 나이스 플레이!" ||
-    fail "the host's frame does not read the guest's second line ($shots)"
+  # The guest's typed line and his quick-chat phrase cross the link apart,
+  # so either may come first: one in each row, in either order.
+  first="이감독: 좋은 경기 합시다" second="이감독: 나이스 플레이!"
+  { read_a_word "chat-peer1 chat-peer1n" "$first" && read_a_word "chat-peer2 chat-peer2n" "$second"; } ||
+    { read_a_word "chat-peer1 chat-peer1n" "$second" && read_a_word "chat-peer2 chat-peer2n" "$first"; } ||
+    fail "the host's frame does not read the guest's two lines, one in each row ($shots)"
   # Each of the guest's lines whole, as the host's engine showed it.
   for line in "이감독: 좋은 경기 합시다" "이감독: 나이스 플레이!"; do
     grep -qF "CHAT: a peer's line shown: $line" "$work/host.out" || fail "the host's engine did not show \"$line\""
