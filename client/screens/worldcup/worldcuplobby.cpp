@@ -563,6 +563,9 @@ int CWorldCupLvUpRewardDlg::OnInitialUpdate()
 
 int CWorldCupLvUpRewardDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    // Closing lets the root drop the dialog; the shortcut reads its kind
+    // and value after that.
+    ZRef<CPane> keep(this);
     if (WlIsDirectChild(id, kShortcut)) {
         Close();
         if (m_kind == 0 && (m_value == 2 || m_value == 3 || m_value == 9)) {
