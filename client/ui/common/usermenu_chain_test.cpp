@@ -197,17 +197,7 @@ TEST_F(UserMenuChain, FriendEntryOfALinkReachesTheServer)
     OBMyFriend& added = CFriendList::GetInstance()->m_friends.GetOrAdd(key);
     const std::u16string name = u"parkcoach";
     std::copy(name.begin(), name.end(), added.name);
-    rows.clear();
-    script.push_back([&] {
-        auto* menu = dynamic_cast<CPopupMenu*>(pm->GetRoot()->Children().back().get());
-        ASSERT_NE(menu, nullptr);
-        for (int i = 0; i < menu->List()->ItemCount(); ++i)
-            rows.push_back(menu->List()->GetItem(i).text);
-        pm->OnWindowMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-    });
-    Mouse(WM_MOUSEMOVE, x, y);
-    Mouse(WM_RBUTTONDOWN, x, y);
-    Mouse(WM_RBUTTONUP, x, y);
+    rows = MenuRowsAt(link);
     EXPECT_NE(std::find(rows.begin(), rows.end(), Localized(u"친구삭제")), rows.end());
     EXPECT_EQ(std::find(rows.begin(), rows.end(), Localized(u"친구등록")), rows.end());
     CFriendList::GetInstance()->m_friends.RemoveAll();

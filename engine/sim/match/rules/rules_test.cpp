@@ -410,15 +410,20 @@ TEST_F(RulesTest, FoulSeverityOfOneThirdIsHard) {
 // animation's motion says so, not the speed his actor was last given.
 TEST_F(RulesTest, AHardFoulIsARedByItsWeightOnlyWhenTheFoulerRuns) {
   Settings::Instance().SetInt("OPTIONS/BOOKINGS", 1);
-  int reds = 0;
-  for (int k = 0; k < 40; ++k) {
+  // A fresh play with the victim deep in his own half (no goal threat) and
+  // the fouler just behind him.
+  auto place = [this](Player*& fouler, Player*& victim) {
     InPlay();
-    Player* fouler = P(0, 5);
-    Player* victim = P(1, 5);
-    // The victim deep in his own half: no goal threat.
+    fouler = P(0, 5);
+    victim = P(1, 5);
     const float own = TEAM_getRecord(1).end == 1 ? 1.0f : -1.0f;
     victim->actor->SetPosition(COORD3{0, 0, own * 1500});
     fouler->actor->SetPosition(COORD3{0, 0, own * 1540});
+  };
+  int reds = 0;
+  for (int k = 0; k < 40; ++k) {
+    Player *fouler, *victim;
+    place(fouler, victim);
     fouler->actor->speed = 6;
     ASSERT_LE(PLAYER_getAnimMotion(fouler), 4.0f) << "he stands";
     ASSERT_FALSE(PLAYER_isGoalThreat(victim));
@@ -431,12 +436,8 @@ TEST_F(RulesTest, AHardFoulIsARedByItsWeightOnlyWhenTheFoulerRuns) {
   EXPECT_EQ(reds, 0);
   // The same fouls by a man on his run: some are reds.
   for (int k = 0; k < 40; ++k) {
-    InPlay();
-    Player* fouler = P(0, 5);
-    Player* victim = P(1, 5);
-    const float own = TEAM_getRecord(1).end == 1 ? 1.0f : -1.0f;
-    victim->actor->SetPosition(COORD3{0, 0, own * 1500});
-    fouler->actor->SetPosition(COORD3{0, 0, own * 1540});
+    Player *fouler, *victim;
+    place(fouler, victim);
     fouler->actor->StartMoveGroup(PLAYERS_group(PG_PHASE_07), 0);
     static_cast<MOVERT::MoveGroupInstance*>(fouler->actor->CurrentInstance().get())->SetSpeed(6);
     ASSERT_GT(PLAYER_getAnimMotion(fouler), 4.0f) << "he runs";
