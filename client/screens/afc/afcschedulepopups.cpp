@@ -131,7 +131,7 @@ void PAFCScheduleLeague::ShowGroup(int group)
         v[kCupRowDifference] = r.stats->goalsFor - r.stats->goalsAgainst;
         list->Items().Add(item);
     }
-    list->SetPage(0);
+    list->RefreshItems(1);
     if (!order.empty())
         LogInfo("[PAFCScheduleLeague] group %d: %d clubs, %d first with %d points, day %d of %d", group,
                 static_cast<int>(order.size()), order[0].stats->teamId,

@@ -255,9 +255,8 @@ void PWorldTourPointSmall::Refresh()
 
 PWorldTourSeasonRecordList::PWorldTourSeasonRecordList()
 {
-    // The rows are the user information's: one row class for both lists.
     for (int r = 0; r < kRows; ++r)
-        RegisterChildCreator(&NewPane<PWorldTourSeasonRecordBigListItem>, SStaticID {static_cast<std::uint8_t>(r)});
+        RegisterChildCreator(&NewPane<PWorldTourSeasonRecordListItem>, SStaticID {static_cast<std::uint8_t>(r)});
 }
 
 PWorldTourSeasonRecord::PWorldTourSeasonRecord()
@@ -712,8 +711,9 @@ void PWorldTourMain::OnUpdate()
 
 void PWorldTourMain::Refresh()
 {
+    // With its notification and click, as a press of the first tab.
     if (auto* tabs = dynamic_cast<CSelCtrlBase*>(GetChildByIndex(kTabs)))
-        tabs->SelectItem(0, 0, 0);
+        tabs->SelectItem(0, 1, 1);
     if (!LobbyHost().IsFeatureOn(kFormationFeature)) {
         if (CPane* tabs = GetChildByIndex(kTabs)) {
             wtpane::Show(tabs, 1, false);

@@ -76,7 +76,9 @@ public:
 std::vector<SWorldTourMainStatusPoint> MakeWorldTourSmallBands(std::vector<std::int32_t> const& thresholds,
                                                                 std::int32_t current, std::int32_t best);
 
-// The lobby's twin of the user information's season list.
+// The lobby's twin of the user information's season list; its rows fill
+// as the user information's do.
+class PWorldTourSeasonRecordListItem : public PWorldTourSeasonRecordBigListItem {};
 class PWorldTourSeasonRecordList : public TSelCtrl<SWorldTourSeasonItem> {
 public:
     static constexpr int kRows = 5;
