@@ -3,6 +3,7 @@
 // texts, the notice dialog's kinds, star-point rules and countdowns, the
 // entry guard, the level-up and victory popups and the lobby's requests.
 #include "client/screens/worldcup/worldcupbroadcast.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/screens/worldcup/worldcupinvite.h"
 #include "client/ui/common/usermenu.h"
 #include "client/screens/worldcup/worldcuplobby.h"
@@ -753,6 +754,22 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     lobby->OnChildSelChanged(CPaneID::Make({CWorldCupLobbyPane::kBroadCast, PWorldCupLobbyBroadCast::kTabs}).get(), 2);
     EXPECT_FALSE(schedule->IsVisible());
     EXPECT_TRUE(broadcast->GetChildByIndex(PWorldCupLobbyBroadCast::kGroupRank)->IsVisible());
+    // Only a first place is red: the same row showing a second place takes
+    // the layout's colour back.
+    auto* ranks = broadcast->GetChild<PWorldCupBroadCastGroupRank>(PWorldCupLobbyBroadCast::kGroupRank);
+    auto* rankList = ranks->GetChild<PWorldCupBroadCastRankList>(PWorldCupBroadCastGroupRank::kList);
+    ASSERT_GE(rankList->Items().GetCount(), 2);
+    auto* firstRow = rankList->GetChildByIndex(0);
+    auto* rankText = dynamic_cast<CFontCtrl*>(firstRow->GetChildByIndex(0));
+    ASSERT_NE(rankText, nullptr);
+    EXPECT_EQ(ChildText(firstRow, 0), u"1");
+    EXPECT_EQ(rankText->m_fontColor, PWorldCupBroadCastGroupRank::kFirstColour);
+    auto* secondText = dynamic_cast<CFontCtrl*>(rankList->GetChildByIndex(1)->GetChildByIndex(0));
+    ASSERT_NE(secondText, nullptr);
+    EXPECT_NE(secondText->m_fontColor, PWorldCupBroadCastGroupRank::kFirstColour);
+    SWorldCupBroadCastGroupRankData second = *rankList->Items()[1].get();
+    firstRow->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&second)));
+    EXPECT_EQ(rankText->m_fontColor, secondText->m_fontColor);
     EXPECT_EQ(lobby->OnAppEvent2049(0), 1);
     EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
 }

@@ -468,8 +468,15 @@ int PWorldCupBroadCastRankListItem::OnChildItemData(CPaneID* id, std::intptr_t p
         return CInrCtrl::OnChildItemData(id, param);
     CPane* rank = GetChildByIndex(0);
     SetPaneText(rank, LobbyFormat(u"%d", r->rank));
-    if (auto* f = dynamic_cast<CFontCtrl*>(rank); f && r->rank == 1)
-        f->SetFontColor(PWorldCupBroadCastGroupRank::kFirstColour);
+    // A row shows other groups' rows in turn: only a first place is red,
+    // the others keep the layout's colour.
+    if (auto* f = dynamic_cast<CFontCtrl*>(rank)) {
+        if (!m_layoutColourKept) {
+            m_layoutColour = f->m_fontColor;
+            m_layoutColourKept = true;
+        }
+        f->SetFontColor(r->rank == 1 ? PWorldCupBroadCastGroupRank::kFirstColour : m_layoutColour);
+    }
     OBCountry const* c = WbCountry(r->country);
     if (!c)
         return 0;

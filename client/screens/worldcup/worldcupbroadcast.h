@@ -124,6 +124,10 @@ private:
 class PWorldCupBroadCastRankListItem : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+
+private:
+    std::uint32_t m_layoutColour = 0;
+    bool m_layoutColourKept = false;
 };
 class PWorldCupBroadCastRankList : public TSelCtrl<SWorldCupBroadCastGroupRankData> {
 public:

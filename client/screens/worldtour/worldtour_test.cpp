@@ -817,10 +817,11 @@ TEST_F(worldtour_PreSeason, TheRewardAndEndPopups)
     CPane* root = CPaneMan::PublishedRoot();
     auto* reward = root->GetNthDescendant<PWorldTourPreSeasonRewardPopup>(0, true);
     ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(dynamic_cast<PWorldTourPreSeasonEndPopup*>(reward), nullptr);
     EXPECT_EQ(ChildText(reward, PWorldTourPreSeasonRewardPopup::kText), u"승점  30점을 돌파했습니다.");
     reward->OnChildBtnClicked(CPaneID::Make({PWorldTourPreSeasonRewardPopup::kOk}).get(), 0);
     ui.Do({"PWorldTourPreSeasonEndPopup", {40, 60010, 5000}, {}});
-    auto* end = root->GetNthDescendant<PWorldTourPreSeasonRewardPopup>(0, true);
+    auto* end = root->GetNthDescendant<PWorldTourPreSeasonEndPopup>(0, true);
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(ChildText(end, PWorldTourPreSeasonRewardPopup::kText), u"승점 40점을 모아 월드투어 정규시즌이 시작됩니다!")
         << "the end popup's text is the layout's";

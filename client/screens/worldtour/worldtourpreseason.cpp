@@ -475,9 +475,10 @@ void RegisterWorldTourPreSeason()
         RegisterWorldCupOpener(name, [end](SDialogRequest const& r) {
             if (r.values.size() < 3)
                 return;
-            ZRef<PWorldTourPreSeasonRewardPopup> p = new PWorldTourPreSeasonRewardPopup(
-                end, static_cast<std::int32_t>(r.values[0]), static_cast<std::int32_t>(r.values[1]),
-                static_cast<std::int32_t>(r.values[2]));
+            const auto points = static_cast<std::int32_t>(r.values[0]), item = static_cast<std::int32_t>(r.values[1]),
+                       lp = static_cast<std::int32_t>(r.values[2]);
+            ZRef<PWorldTourPreSeasonRewardPopup> p = end ? new PWorldTourPreSeasonEndPopup(points, item, lp)
+                                                         : new PWorldTourPreSeasonRewardPopup(false, points, item, lp);
             if (p->Create())
                 LogInfo("[PWorldTourPreSeasonRewardPopup] shown: %d points%s", static_cast<int>(r.values[0]),
                         end ? ", the end" : "");

@@ -124,5 +124,13 @@ private:
     bool m_end;
     std::int32_t m_points, m_item, m_lp;
 };
+// 280 at the goal: the same popup on the end layout, whose texts are its own.
+class PWorldTourPreSeasonEndPopup : public PWorldTourPreSeasonRewardPopup {
+public:
+    PWorldTourPreSeasonEndPopup(std::int32_t points, std::int32_t item, std::int32_t lp)
+        : PWorldTourPreSeasonRewardPopup(true, points, item, lp)
+    {
+    }
+};
 
 void RegisterWorldTourPreSeason();
