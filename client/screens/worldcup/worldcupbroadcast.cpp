@@ -558,7 +558,9 @@ int PWorldCupTournamentInfoItem::OnChildItemData(CPaneID* id, std::intptr_t para
 PWorldCupTournamentInfoList::PWorldCupTournamentInfoList()
 {
     for (int r = 0; r < kBracketRows; ++r)
-        RegisterChildCreator(&NewPane<PWorldCupTournamentInfoItem>, SStaticID {r});
+        RegisterChildCreator(r < kBracketRows / 2 ? &NewPane<PWorldCupTournamentInfoBigItem>
+                                                  : &NewPane<PWorldCupTournamentInfoSmallItem>,
+                             SStaticID {r});
 }
 
 int PWorldCupTournamentInfoList::OnInitialUpdate()
@@ -569,12 +571,16 @@ int PWorldCupTournamentInfoList::OnInitialUpdate()
         m_savedOnce = true;
     }
     CPane* frame = GetParent();
-    if (frame && frame->GetChildByIndex(PWorldCupTournamentInfo::kUp) && frame->GetChildByIndex(PWorldCupTournamentInfo::kDown) &&
-        frame->GetChildByIndex(PWorldCupTournamentInfo::kThumb)) {
+    CPane* down = frame ? frame->GetChildByIndex(PWorldCupTournamentInfo::kDown) : nullptr;
+    CPane* thumb = frame ? frame->GetChildByIndex(PWorldCupTournamentInfo::kThumb) : nullptr;
+    if (frame && frame->GetChildByIndex(PWorldCupTournamentInfo::kUp) && down && thumb) {
+        // The bracket opens at its bottom, the final's end: the thumb sits
+        // on the down end.
         m_x = 0;
         m_y = PWorldCupTournamentInfo::kPositions;
-        if (auto* info = dynamic_cast<PWorldCupTournamentInfo*>(frame))
-            info->PlaceThumb();
+        const PANERECT d = down->GetRect(), th = thumb->GetRect();
+        const int height = th.bottom - th.top;
+        thumb->SetRect(0, th.left, d.top - height, th.right, d.top);
     }
     LayoutToScroll();
     return r;

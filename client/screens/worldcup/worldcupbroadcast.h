@@ -149,6 +149,10 @@ class PWorldCupTournamentInfoItem : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
+// Rows 0-7 (the final to the quarter-finals) and 8-15 (the last sixteen):
+// one drawing on two layouts.
+class PWorldCupTournamentInfoBigItem : public PWorldCupTournamentInfoItem {};
+class PWorldCupTournamentInfoSmallItem : public PWorldCupTournamentInfoItem {};
 class PWorldCupTournamentInfoList : public TSelCtrl<SWorldCupBroadCastScheduleData> {
 public:
     PWorldCupTournamentInfoList();

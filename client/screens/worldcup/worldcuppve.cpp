@@ -523,6 +523,25 @@ int CWorldCupPvETeamSelectPane::OnAppEvent2050(std::uint32_t)
 
 // ---- the group draw
 
+void PWorldCupPvEGroupListTeamItem::ShowSlot(bool filled, std::int32_t team, std::int32_t country, bool own)
+{
+    CPane* name = GetChildByIndex(2);
+    const std::u16string text = filled ? ToU16String(GetTeamNameOrCustom(team, u"")) : std::u16string();
+    SetPaneText(name, text);
+    if (name)
+        name->SetTooltipText(text);
+    if (CPane* flag = GetChildByIndex(1))
+        flag->SetBkImage(filled ? PvFlag(country, 0) : std::u16string(), 0, 0);
+    PvShow(GetChildByIndex(0), own);
+    PvSetColour(name, own ? kPvOwnSlotColour : kOtherSlotColour);
+}
+
+PWorldCupPvEGroupListTeam::PWorldCupPvEGroupListTeam()
+{
+    for (int k = 0; k < CWorldCupTeamData::kGroupSize; ++k)
+        RegisterChildCreator(&NewPane<PWorldCupPvEGroupListTeamItem>, SStaticID {1 + k});
+}
+
 void PWorldCupPvEGroupListTeam::ShowGroup(int group)
 {
     SetPaneText(GetChildByIndex(0), LobbyText(kPvDrawGroupNames[group]));
@@ -530,21 +549,12 @@ void PWorldCupPvEGroupListTeam::ShowGroup(int group)
     CWorldCupTeamData* d = PvData();
     d->GetWorldCupGroupTeams(group, ids, countries);
     for (int k = 0; k < CWorldCupTeamData::kGroupSize; ++k) {
-        CPane* slot = GetChildByIndex(1 + k);
+        auto* slot = GetChild<PWorldCupPvEGroupListTeamItem>(1 + k);
         if (!slot)
             continue;
         const bool has = k < ids.GetCount() && k < countries.GetCount();
         const std::int32_t team = has ? ids[k] : 0;
-        CPane* name = slot->GetChildByIndex(2);
-        const std::u16string text = has ? ToU16String(GetTeamNameOrCustom(team, u"")) : std::u16string();
-        SetPaneText(name, text);
-        if (name)
-            name->SetTooltipText(text);
-        if (CPane* flag = slot->GetChildByIndex(1))
-            flag->SetBkImage(has ? PvFlag(countries[k], 0) : std::u16string(), 0, 0);
-        const bool own = has && team == d->m_userTeam;
-        PvShow(slot->GetChildByIndex(0), own);
-        PvSetColour(name, own ? kPvOwnSlotColour : kOtherSlotColour);
+        slot->ShowSlot(has, team, has ? countries[k] : 0, has && team == d->m_userTeam);
     }
 }
 

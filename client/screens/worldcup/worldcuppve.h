@@ -200,8 +200,15 @@ private:
 };
 
 // ---- the group draw
+// A group's slot: 0 the own-side mark, 1 the flag, 2 the name.
+class PWorldCupPvEGroupListTeamItem : public CInrCtrl {
+public:
+    // An empty slot (team 0 and no country) shows nothing.
+    void ShowSlot(bool filled, std::int32_t team, std::int32_t country, bool own);
+};
 class PWorldCupPvEGroupListTeam : public CInrCtrl {
 public:
+    PWorldCupPvEGroupListTeam();
     void ShowGroup(int group);
 };
 class PWorldCupPvEGroupList : public CInrCtrl {
@@ -270,6 +277,16 @@ public:
 
 private:
     bool m_big;
+};
+// Rows 0-7 the first round, 8-14 the later rounds: the same drawing, the
+// small rows' caption only on the user's own match.
+class PWorldCupPvETournamentInfoBigItem : public PWorldCupPvETournamentInfoItem {
+public:
+    PWorldCupPvETournamentInfoBigItem() : PWorldCupPvETournamentInfoItem(true) {}
+};
+class PWorldCupPvETournamentInfoSmallItem : public PWorldCupPvETournamentInfoItem {
+public:
+    PWorldCupPvETournamentInfoSmallItem() : PWorldCupPvETournamentInfoItem(false) {}
 };
 class PWorldCupPvETournamentInfoList : public TSelCtrl<SWorldCupPveTournamentData> {
 public:

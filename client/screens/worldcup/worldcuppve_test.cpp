@@ -801,7 +801,7 @@ TEST_F(worldcuppve_Screens, DrawingAgainKeepsTheChosenSideMarked)
         for (int g = 0; g < CWorldCupTeamData::kGroups; ++g)
             for (int k = 0; k < CWorldCupTeamData::kGroupSize; ++k) {
                 CPane* slot = groups->GetChildByIndex(g) ? groups->GetChildByIndex(g)->GetChildByIndex(1 + k) : nullptr;
-                ASSERT_NE(slot, nullptr) << g << "/" << k;
+                ASSERT_NE(dynamic_cast<PWorldCupPvEGroupListTeamItem*>(slot), nullptr) << g << "/" << k;
                 if (slot->GetChildByIndex(0)->IsVisible()) {
                     ++marks;
                     markedGroup = g;

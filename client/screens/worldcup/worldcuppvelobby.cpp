@@ -456,15 +456,12 @@ int PWorldCupPvETournamentInfoItem::OnChildItemData(CPaneID* id, std::intptr_t p
     return CInrCtrl::OnChildItemData(id, param);
 }
 
-namespace {
-CPane* PlNewBigRow() { return new PWorldCupPvETournamentInfoItem(true); }
-CPane* PlNewSmallRow() { return new PWorldCupPvETournamentInfoItem(false); }
-} // namespace
-
 PWorldCupPvETournamentInfoList::PWorldCupPvETournamentInfoList()
 {
     for (int r = 0; r < kPlBracketRows; ++r)
-        RegisterChildCreator(r < kPlBigBracketRows ? &PlNewBigRow : &PlNewSmallRow, SStaticID {r});
+        RegisterChildCreator(r < kPlBigBracketRows ? &NewPane<PWorldCupPvETournamentInfoBigItem>
+                                                   : &NewPane<PWorldCupPvETournamentInfoSmallItem>,
+                             SStaticID {r});
 }
 
 int PWorldCupPvETournamentInfoList::OnInitialUpdate()
