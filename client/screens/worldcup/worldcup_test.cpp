@@ -770,6 +770,17 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     SWorldCupBroadCastGroupRankData second = *rankList->Items()[1].get();
     firstRow->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&second)));
     EXPECT_EQ(rankText->m_fontColor, secondText->m_fontColor);
+    // The bracket opens at its bottom: the thumb stands on the down end,
+    // the rows of the last sixteen and the big ones drawn apart.
+    auto* bracket = broadcast->GetChild<PWorldCupTournamentInfo>(PWorldCupLobbyBroadCast::kBracket);
+    ASSERT_NE(bracket, nullptr);
+    ASSERT_NE(bracket->List(), nullptr);
+    EXPECT_EQ(bracket->List()->ScrollY(), PWorldCupTournamentInfo::kPositions);
+    const PANERECT down = bracket->GetChildByIndex(PWorldCupTournamentInfo::kDown)->GetRect();
+    const PANERECT thumb = bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect();
+    EXPECT_EQ(thumb.bottom, down.top);
+    EXPECT_NE(dynamic_cast<PWorldCupTournamentInfoBigItem*>(bracket->List()->GetChildByIndex(7)), nullptr);
+    EXPECT_NE(dynamic_cast<PWorldCupTournamentInfoSmallItem*>(bracket->List()->GetChildByIndex(8)), nullptr);
     EXPECT_EQ(lobby->OnAppEvent2049(0), 1);
     EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
 }
