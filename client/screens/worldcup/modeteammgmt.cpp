@@ -309,7 +309,9 @@ int CModeTeamMgmtPane::OnPacket(int type, CInPacket& packet)
             UpdateAll();
             LogInfo("[%s] %d: the local user rebuilt from the season", ScreenName(), type);
         }
-        return 0;
+        // Handled here, on either form: the base's handling would upload
+        // the line-up.
+        return 1;
     }
     return CTeamMgmtPane::OnPacket(type, packet);
 }

@@ -27,7 +27,7 @@ public:
     // 64 through ApplyModeTeamEdit; 141 rests side 0 (one player or, for
     // 0, all), redraws and tells the server (16) without the line-up
     // upload; 116 and 117 rebuild the local user from the season (own
-    // saved team only) and go on to other panes.
+    // saved team only) and are taken (1).
     int OnPacket(int type, CInPacket& packet) override;
 
 protected:

@@ -265,7 +265,7 @@ TEST_F(modeteammgmt_Sides, TheWaitingRoomFormChangesNoSeasonData)
     for (int id : {116, 117}) {
         CSendPacket p(static_cast<WORD>(id));
         CInPacket in = Incoming(p);
-        EXPECT_EQ(unsaved->OnPacket(id, in), 0) << id;
+        EXPECT_EQ(unsaved->OnPacket(id, in), 1) << id;
     }
     EXPECT_EQ(data.FindWorldCupPvePlayer(kOwnA)->positions[0], 10);
     EXPECT_EQ(data.FindWorldCupPvePlayer(kOwnB)->positions[0], 20);

@@ -698,7 +698,7 @@ TEST_F(worldcuppve_Screens, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason
     for (int id : {116, 117}) {
         CSendPacket p(static_cast<WORD>(id));
         CInPacket in = Incoming(p);
-        EXPECT_EQ(pane->OnPacket(id, in), 0) << id;
+        EXPECT_EQ(pane->OnPacket(id, in), 1) << id;
     }
     USERINFO const* me = CGameContext::GetInstance()->FindMyUser();
     ASSERT_NE(me, nullptr);
