@@ -781,6 +781,22 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     EXPECT_EQ(thumb.bottom, down.top);
     EXPECT_NE(dynamic_cast<PWorldCupTournamentInfoBigItem*>(bracket->List()->GetChildByIndex(7)), nullptr);
     EXPECT_NE(dynamic_cast<PWorldCupTournamentInfoSmallItem*>(bracket->List()->GetChildByIndex(8)), nullptr);
+    // A position set on the list reaches the frame as its scroll
+    // notification, which places the thumb: the top for 0, a third of the
+    // free track for 1.
+    const PANERECT up = bracket->GetChildByIndex(PWorldCupTournamentInfo::kUp)->GetRect();
+    const int height = thumb.bottom - thumb.top;
+    bracket->List()->SetScrollPos(0, 0);
+    EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().top, up.bottom);
+    bracket->List()->SetScrollPos(0, 1);
+    EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().top,
+              up.bottom + (down.top - up.bottom - height) / PWorldCupTournamentInfo::kPositions);
+    // The down button from 2 goes to the last position, the thumb on the
+    // down end again.
+    bracket->List()->SetScrollPos(0, 2);
+    bracket->OnChildBtnClicked(CPaneID::Make({PWorldCupTournamentInfo::kDown}).get(), 0);
+    EXPECT_EQ(bracket->List()->ScrollY(), PWorldCupTournamentInfo::kPositions);
+    EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().bottom, down.top);
     EXPECT_EQ(lobby->OnAppEvent2049(0), 1);
     EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
 }

@@ -8,6 +8,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/fontctrl.h"
+#include "client/ui/panes/paneman.h"
 
 #include <algorithm>
 #include <cstring>
@@ -583,13 +584,21 @@ int PWorldCupTournamentInfoList::OnInitialUpdate()
         thumb->SetRect(0, th.left, d.top - height, th.right, d.top);
     }
     LayoutToScroll();
+    AnnounceScroll();
     return r;
+}
+
+void PWorldCupTournamentInfoList::AnnounceScroll()
+{
+    if (CPaneID* id = GetPaneID())
+        CPaneMan::GetInstance()->RouteNotify(id, NK_SCROLLED, nullptr, 0);
 }
 
 void PWorldCupTournamentInfoList::SetScrollPos(int x, int y)
 {
     m_x = x;
     m_y = std::clamp(y, 0, PWorldCupTournamentInfo::kPositions);
+    AnnounceScroll();
     LayoutToScroll();
 }
 
@@ -634,9 +643,18 @@ void PWorldCupTournamentInfo::PlaceThumb()
         return;
     const PANERECT u = up->GetRect(), d = down->GetRect(), th = thumb->GetRect();
     const int height = th.bottom - th.top;
-    const int top = u.bottom + list->ScrollY() * (d.top + 4 - u.bottom - height) / kPositions;
+    // The scroll pane's own placement: the free track shared out over the
+    // positions, the last one on the down end.
+    const int top = u.bottom + list->ScrollY() * std::max(0, d.top - u.bottom - height) / kPositions;
     thumb->SetRect(0, th.left, top, th.right, top + height);
     list->LayoutToScroll();
+}
+
+int PWorldCupTournamentInfo::OnChildScrolled(CPaneID* id, std::intptr_t param)
+{
+    if (!id || WbIsDirectChild(id, kList))
+        PlaceThumb();
+    return CInrCtrl::OnChildScrolled(id, param);
 }
 
 int PWorldCupTournamentInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

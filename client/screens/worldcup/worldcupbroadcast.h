@@ -159,11 +159,14 @@ public:
     int OnInitialUpdate() override;
     // Moves the list (and the frame) for the thumb's place.
     void LayoutToScroll();
+    // Stores the position, tells the frame (the scroll notification, which
+    // places its thumb) and lays the list out.
     void SetScrollPos(int x, int y);
     int ScrollY() const { return m_y; }
     int ListTop() { return GetRect().top; }
 
 private:
+    void AnnounceScroll();
     PANERECT m_saved {-1, -1, 0, 0};
     bool m_savedOnce = false;
     int m_x = 0, m_y = 0;
@@ -176,6 +179,9 @@ public:
     PWorldCupTournamentInfo();
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMoved(CPaneID* id, std::intptr_t param) override;
+    // The list's scroll notification (or one without a sender): the thumb
+    // placed again.
+    int OnChildScrolled(CPaneID* id, std::intptr_t param) override;
     void Fill();
     // Puts the thumb at the list's scroll position.
     void PlaceThumb();

@@ -293,11 +293,13 @@ public:
     PWorldCupPvETournamentInfoList();
     int OnInitialUpdate() override;
     void LayoutToScroll();
-    // y 0 the top, 1 the bottom.
+    // y 0 the top, 1 the bottom: stored, told to the frame (the scroll
+    // notification, which places its thumb), then the list laid out.
     void SetScrollPos(int x, int y);
     int ScrollY() const { return m_y; }
 
 private:
+    void AnnounceScroll();
     PANERECT m_saved {-1, -1, -1, -1};
     bool m_savedOnce = false;
     int m_x = 0, m_y = 0;
@@ -310,6 +312,9 @@ public:
     void OnUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMoved(CPaneID* id, std::intptr_t param) override;
+    // The list's scroll notification (or one without a sender): the thumb
+    // placed again.
+    int OnChildScrolled(CPaneID* id, std::intptr_t param) override;
     void UpdateThumb();
     PWorldCupPvETournamentInfoList* List() { return GetChild<PWorldCupPvETournamentInfoList>(kList); }
 

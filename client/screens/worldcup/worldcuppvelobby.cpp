@@ -488,13 +488,21 @@ int PWorldCupPvETournamentInfoList::OnInitialUpdate()
         thumb->SetRect(0, th.left, top, th.right, top + h);
     }
     LayoutToScroll();
+    AnnounceScroll();
     return r;
+}
+
+void PWorldCupPvETournamentInfoList::AnnounceScroll()
+{
+    if (CPaneID* id = GetPaneID())
+        CPaneMan::GetInstance()->RouteNotify(id, NK_SCROLLED, nullptr, 0);
 }
 
 void PWorldCupPvETournamentInfoList::SetScrollPos(int x, int y)
 {
     m_x = x;
     m_y = std::clamp(y, 0, 1);
+    AnnounceScroll();
     LayoutToScroll();
 }
 
@@ -560,6 +568,13 @@ void PWorldCupPvELobbyMainTournamentInfo::OnUpdate()
     if (frame && up && down)
         SetClip(frame->GetRect().left, up->GetRect().top, up->GetRect().right, down->GetRect().bottom);
     CInrCtrl::OnUpdate();
+}
+
+int PWorldCupPvELobbyMainTournamentInfo::OnChildScrolled(CPaneID* id, std::intptr_t param)
+{
+    if (!id || PlIsDirectChild(id, kList))
+        UpdateThumb();
+    return CInrCtrl::OnChildScrolled(id, param);
 }
 
 void PWorldCupPvELobbyMainTournamentInfo::UpdateThumb()
