@@ -227,7 +227,7 @@ screens=(
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
   "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
   "sellregistered|sleep 500||경매 시작가|Turner"
-  "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
+  "recycleask@320x170+352+299|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
@@ -1405,7 +1405,8 @@ while read -r k <&4; do
       # What must be gone is looked for exactly.
       case "$flat" in *"${want// /}"*) missing="$missing\n  ${f[0]}: \"$want\" still shown" ;; esac
     else
-      read_in "${want// /}" "$flat" || missing="$missing\n  ${f[0]}: \"$text\""
+      read_in "${want// /}" "$flat" ||
+        missing="$missing\n  ${f[0]}: \"$text\" (read: ${flat:0:400})"
     fi
   done
 done 4<"$state/reached"
