@@ -81,8 +81,8 @@ void CPane::GetPosition(int& x, int& y)
 {
     x = y = 0;
     if (m_layer) {
-        x = m_layer->GetPosVec()->GetLocalX();
-        y = m_layer->GetPosVec()->GetLocalY();
+        x = m_layer->GetPosVec()->GetLocalX() - m_heldOffX;
+        y = m_layer->GetPosVec()->GetLocalY() - m_heldOffY;
     }
 }
 
@@ -99,6 +99,8 @@ void CPane::SetPosition(int x, int y, int notify)
 {
     if (!m_layer)
         return;
+    x += m_heldOffX;
+    y += m_heldOffY;
     SetLocal(m_layer->GetPosVec(), x, y);
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
@@ -114,6 +116,8 @@ void CPane::GlideTo(int x, int y, int ms)
         SetPosition(x, y, 0);
         return;
     }
+    x += m_heldOffX;
+    y += m_heldOffY;
     m_layer->GetPosVec()->MoveTo(x, y, ms, true);
     const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
@@ -126,6 +130,8 @@ void CPane::ShiftBy(int dx, int dy)
         return;
     v->SetLocalXY(v->GetLocalX() + dx, v->GetLocalY() + dy);
     m_rect = {m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy};
+    m_heldOffX += dx;
+    m_heldOffY += dy;
 }
 
 bool CPane::IsVisible()
@@ -180,11 +186,12 @@ void CPane::FitToChildren()
 void CPane::SetRect(int notify, int left, int top, int right, int bottom)
 {
     SetPosition(left, top, notify);
-    PANERECT old = m_rect;
-    m_rect = {left, top, right, bottom};
+    const PANERECT old = {m_rect.left - m_heldOffX, m_rect.top - m_heldOffY, m_rect.right - m_heldOffX,
+                          m_rect.bottom - m_heldOffY};
+    m_rect = {left + m_heldOffX, top + m_heldOffY, right + m_heldOffX, bottom + m_heldOffY};
     if (m_layer)
         SetLocal(m_layer->GetSizeVec(), right - left, bottom - top);
-    OnRectChanged(old, m_rect);
+    OnRectChanged(old, {left, top, right, bottom});
 }
 
 void CPane::GetPosOnRoot(int& x, int& y, CPane* ancestor)

@@ -140,7 +140,10 @@ public:
     // Moves the layer and the stored rectangle together by (dx, dy), with
     // no notification and the layer's own chain kept (a switch holding a
     // screen's children off screen: a canvas change meanwhile re-anchors
-    // the layer on the stored rectangle).
+    // the layer on the stored rectangle). The pane's own coordinates leave
+    // the shift out until it is shifted back: a screen's initial update
+    // that places a child (centres it, say) places it on the screen, not a
+    // screen's width beside it once shifted back.
     void ShiftBy(int dx, int dy);
     virtual bool IsVisible();
     virtual void Show(int show, int notify);
@@ -421,6 +424,8 @@ protected:
     std::vector<std::pair<int, std::int32_t>> m_replyDeadlines;
     short m_lastSent = -1;
     PANERECT m_rect;
+    // How far a switch holds the pane off screen (ShiftBy).
+    int m_heldOffX = 0, m_heldOffY = 0;
     int m_zooming = 0;
     std::map<unsigned, float> m_scales;
     std::vector<std::pair<SStaticID, Creator>> m_creators;
