@@ -99,9 +99,7 @@ void CPane::SetPosition(int x, int y, int notify)
 {
     if (!m_layer)
         return;
-    x += m_heldOffX;
-    y += m_heldOffY;
-    SetLocal(m_layer->GetPosVec(), x, y);
+    SetLocal(m_layer->GetPosVec(), x + m_heldOffX, y + m_heldOffY);
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
     if (notify)
@@ -116,9 +114,7 @@ void CPane::GlideTo(int x, int y, int ms)
         SetPosition(x, y, 0);
         return;
     }
-    x += m_heldOffX;
-    y += m_heldOffY;
-    m_layer->GetPosVec()->MoveTo(x, y, ms, true);
+    m_layer->GetPosVec()->MoveTo(x + m_heldOffX, y + m_heldOffY, ms, true);
     const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
 }
@@ -129,7 +125,6 @@ void CPane::ShiftBy(int dx, int dy)
     if (!v)
         return;
     v->SetLocalXY(v->GetLocalX() + dx, v->GetLocalY() + dy);
-    m_rect = {m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy};
     m_heldOffX += dx;
     m_heldOffY += dy;
 }
@@ -186,12 +181,11 @@ void CPane::FitToChildren()
 void CPane::SetRect(int notify, int left, int top, int right, int bottom)
 {
     SetPosition(left, top, notify);
-    const PANERECT old = {m_rect.left - m_heldOffX, m_rect.top - m_heldOffY, m_rect.right - m_heldOffX,
-                          m_rect.bottom - m_heldOffY};
-    m_rect = {left + m_heldOffX, top + m_heldOffY, right + m_heldOffX, bottom + m_heldOffY};
+    PANERECT old = m_rect;
+    m_rect = {left, top, right, bottom};
     if (m_layer)
         SetLocal(m_layer->GetSizeVec(), right - left, bottom - top);
-    OnRectChanged(old, {left, top, right, bottom});
+    OnRectChanged(old, m_rect);
 }
 
 void CPane::GetPosOnRoot(int& x, int& y, CPane* ancestor)
@@ -774,7 +768,7 @@ void CPane::RestoreLayerGeometry()
 {
     if (!m_layer)
         return;
-    SetLocal(m_layer->GetPosVec(), m_rect.left, m_rect.top);
+    SetLocal(m_layer->GetPosVec(), m_rect.left + m_heldOffX, m_rect.top + m_heldOffY);
     SetLocal(m_layer->GetSizeVec(), m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
 }
 
@@ -923,7 +917,8 @@ void CPane::Zoom(float scale, int ms, int animate)
     // instead of keeping the smaller one.
     if (m_layer) {
         if (animate)
-            m_layer->GetPosVec()->MoveTo(static_cast<int>(m_rect.left * scale), static_cast<int>(m_rect.top * scale),
+            m_layer->GetPosVec()->MoveTo(static_cast<int>(m_rect.left * scale) + m_heldOffX,
+                                         static_cast<int>(m_rect.top * scale) + m_heldOffY,
                                          ms, true);
         m_layer->GetSizeVec()->MoveTo(static_cast<int>((m_rect.right - m_rect.left) * scale),
                                       static_cast<int>((m_rect.bottom - m_rect.top) * scale), ms, true);

@@ -769,11 +769,12 @@ if [ "$walk" = club_master ]; then
     "clubjoin@110x20+786+244,110x20+786+284|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
     "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
     # The grade permission popup; the grade changes applied; the expulsion
-    # asked (Enter is OK) and answered.
+    # asked (Enter is OK) and answered (its line also read without the
+    # expelled member's blue name, which sets the whole line's reading off).
     "clubgradeinfo|click clubgradeinfo 10||등급별 권한 안내"
     "clubgradeapplied@340x140+342+310|click 1 3 2 8 0 12|key 13|변경된 등급 설정이 적용되었습니다"
     "clubexpelask@340x140+342+310|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
-    "clubexpelled@340x140+342+310|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
+    "clubexpelled@340x140+342+310,260x30+412+350|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
     # The dissolution popup with the word typed, and the dissolution's box.
     "clubunreg|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
     "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다"
