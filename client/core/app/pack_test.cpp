@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -202,25 +203,44 @@ TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
     EXPECT_GT(checked, 60);
 }
 
-// An image control is drawn at its picture's size too, whatever its box:
-// a picture larger than its box spills over the controls around it. The
-// sample's boxes show copies of their size (data/sample/img/draw_sized.sh).
+// An image control is drawn at its picture's size too, whatever its box,
+// and so is each of a button's pictures (normal, rolled over, pressed,
+// disabled, checked): a picture larger than its box spills over the
+// controls around it. The sample's boxes show copies of their size
+// (data/sample/img/draw_sized.sh).
 TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
 {
-    int checked = 0;
-    ForEachSampleTag("<img ", [&](std::string const& layout, std::string const& tag) {
-        const std::string picture = Attribute(tag, "imgpath"), width = Attribute(tag, "width"),
-                          height = Attribute(tag, "height");
-        if (picture.empty() || width.empty() || height.empty())
-            return;
-        const auto [w, h] = SamplePictureSize(picture);
-        if (w == 0)
-            return; // a picture of the packs' own, not a sample one
-        ++checked;
-        EXPECT_LE(w, std::stoi(width)) << layout << ": " << tag;
-        EXPECT_LE(h, std::stoi(height)) << layout << ": " << tag;
-    });
-    EXPECT_GT(checked, 500);
+    struct Kind {
+        char const* open;
+        std::vector<char const*> pictures;
+        int least;
+    } const kinds[] = {
+        {"<img ", {"imgpath"}, 500},
+        {"<btn ",
+         {"imgpath", "imgpath_rollover", "imgpath_pressed", "imgpath_disabled", "imgpath_checked",
+          "imgpath_checkover", "imgpath_checkpressed"},
+         1000},
+    };
+    for (Kind const& kind : kinds) {
+        int checked = 0;
+        ForEachSampleTag(kind.open, [&](std::string const& layout, std::string const& tag) {
+            const std::string width = Attribute(tag, "width"), height = Attribute(tag, "height");
+            if (width.empty() || height.empty())
+                return;
+            for (char const* name : kind.pictures) {
+                const std::string picture = Attribute(tag, name);
+                if (picture.empty())
+                    continue;
+                const auto [w, h] = SamplePictureSize(picture);
+                if (w == 0)
+                    continue; // a picture of the packs' own, not a sample one
+                ++checked;
+                EXPECT_LE(w, std::stoi(width)) << layout << ": " << name << " of " << tag;
+                EXPECT_LE(h, std::stoi(height)) << layout << ": " << name << " of " << tag;
+            }
+        });
+        EXPECT_GT(checked, kind.least) << kind.open;
+    }
 }
 
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)

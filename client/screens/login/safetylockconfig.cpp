@@ -203,6 +203,8 @@ int PSafetyLockPopupConfig::OnInitialUpdate()
     // 3.
     UpdateAll();
     host.SafetyLock().ClearRelease(host.MainScreen());
+    LogInfo("[PSafetyLockPopupConfig] shown: lock %s, %d failures", host.SafetyLock().enabled ? "on" : "off",
+            static_cast<int>(host.SafetyLock().failures));
     return TPartedInitPane::OnInitialUpdate();
 }
 

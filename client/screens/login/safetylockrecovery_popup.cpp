@@ -2,6 +2,7 @@
 #include "client/screens/login/safetylockrecovery_popup.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/core/framework/crypto/secure_wipe.h"
 #include "client/data/managers/safetylock.h"
 #include "client/data/managers/safetylockrecovery.h"
@@ -116,6 +117,7 @@ int PSafetyLockFindPassword::OnInitialUpdate()
                     GetRecoveryMethodText(kRecoveryByFax)});
     if (list)
         list->SelectItem(kRecoveryByPhone, 1, 1);
+    LogInfo("[PSafetyLockFindPassword] shown");
     return TSafetyLockRecoveryPopup::OnInitialUpdate();
 }
 
@@ -142,8 +144,10 @@ int PSafetyLockFindPassword::OnPacket(int type, CInPacket& packet)
     int kind = 0, result = 0;
     if (type != CSafetyLockClient::kReplyMessage || !PeekSafetyLockAnswer(packet, kind, result))
         return TSafetyLockRecoveryPopup::OnPacket(type, packet);
-    if (kind == kLockResetComplete && result == 1)
+    if (kind == kLockResetComplete && result == 1) {
+        LogInfo("[PSafetyLockFindPassword] closed: reset complete");
         Close();
+    }
     else
         UpdateAll();
     return 0;
@@ -160,6 +164,7 @@ int PSafetyLockPhoneNum::OnInitialUpdate()
     SetTextLabel(this, kPhoneNumberLabel, kNumberLabel);
     // No carrier is chosen for the user.
     FillList(GetChild<CSelCtrl>(kPhoneCarrierList), {GetCarrierText(0), GetCarrierText(1), GetCarrierText(2)});
+    LogInfo("[PSafetyLockPhoneNum] shown");
     return TSafetyLockRecoveryPopup::OnInitialUpdate();
 }
 
@@ -173,6 +178,8 @@ int PSafetyLockPhoneNum::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         ZXStringW z[kPhoneParts] = {ToZ(parts[0]), ToZ(parts[1]), ToZ(parts[2])};
         const ZXStringW box = SubmitPhoneNumber(GetSafetyLockPopupHost().SafetyLock(), this,
                                                 list ? list->GetCurSel() : -1, z[0], z[1], z[2]);
+        // The number itself is not logged.
+        LogInfo("[PSafetyLockPhoneNum] %s", box.IsEmpty() ? "number sent (144/6)" : "number refused");
         for (int i = 0; i < kPhoneParts; ++i) {
             SecureWipe(parts[i]);
             WipeZ(z[i]);
@@ -193,6 +200,7 @@ int PSafetyLockPhoneNum::OnPacket(int type, CInPacket& packet)
     if (type != CSafetyLockClient::kReplyMessage || !PeekSafetyLockAnswer(packet, kind, result))
         return TSafetyLockRecoveryPopup::OnPacket(type, packet);
     if (kind == kLockResetComplete) {
+        LogInfo("[PSafetyLockPhoneNum] reset complete (180/13)");
         ShowBox(GetRecoveryDoneText());
         Close();
     }
@@ -207,6 +215,7 @@ int PSafetyLockPhoneAuthNum::OnInitialUpdate()
 {
     SetTextLabel(this, kCodeDescription, kCodeText);
     SetTextLabel(this, kCodeLabel, kCodeLabelText);
+    LogInfo("[PSafetyLockPhoneAuthNum] shown");
     return TSafetyLockRecoveryPopup::OnInitialUpdate();
 }
 
@@ -216,6 +225,7 @@ int PSafetyLockPhoneAuthNum::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         std::u16string typed = FieldText(this, kCodeField);
         ZXStringW code = ToZ(typed);
         const ZXStringW box = SubmitAuthCode(GetSafetyLockPopupHost().SafetyLock(), this, code);
+        LogInfo("[PSafetyLockPhoneAuthNum] %s", box.IsEmpty() ? "code sent (144/7)" : "code refused");
         SecureWipe(typed);
         WipeZ(code);
         ShowBox(box);
@@ -233,8 +243,10 @@ int PSafetyLockPhoneAuthNum::OnPacket(int type, CInPacket& packet)
     int kind = 0, result = 0;
     if (type != CSafetyLockClient::kReplyMessage || !PeekSafetyLockAnswer(packet, kind, result))
         return TSafetyLockRecoveryPopup::OnPacket(type, packet);
-    if (kind == kLockResetComplete)
+    if (kind == kLockResetComplete) {
+        LogInfo("[PSafetyLockPhoneAuthNum] closed: reset complete");
         Close();
+    }
     return 0;
 }
 

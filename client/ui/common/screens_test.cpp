@@ -171,6 +171,43 @@ TEST_F(Screens, AChildTheInitialUpdateMakesStandsWhereItWasPut)
     EXPECT_EQ(LayerX(oldScreen->GetNthChild(0)), 99);
 }
 
+TEST_F(Screens, AChildTheInitialUpdatePlacesStandsThereOnTheScreen)
+{
+    // The update sees its children where they stand on the screen, though
+    // the switch holds them off: one centred on the screen stays centred,
+    // one moved by ten from where it reads itself stands ten from its
+    // place, and then the slide brings both in to those places.
+    struct Placing : CPartedPane {
+        int OnInitialUpdate() override
+        {
+            CPane* centred = GetNthChild(0);
+            const PANERECT r = centred->GetRect();
+            seen = r.left;
+            centred->SetPosition((1024 - (r.right - r.left)) / 2, r.top, 0);
+            int x = 0, y = 0;
+            CPane* nudged = GetNthChild(1);
+            nudged->GetPosition(x, y);
+            nudged->SetPosition(x + 10, y, 0);
+            CPane* resized = GetNthChild(2);
+            resized->SetRect(0, 40, 300, 140, 330);
+            return CPartedPane::OnInitialUpdate();
+        }
+        int seen = 0;
+    };
+    ZRef<Screen> oldScreen = Full({At(100)});
+    ZRef<Placing> newScreen = Full<Placing>({{560, 300, 992, 400}, {700, 500, 760, 520}, {20, 300, 80, 320}});
+    ReplaceMainScreen(oldScreen.get(), newScreen.get(), SlideInMainScreen);
+    EXPECT_EQ(newScreen->seen, 560) << "the update read its child where it stands on the screen";
+    struct Case {
+        int child, x, left;
+    } const cases[] = {{0, 296, 296}, {1, 710, 710}, {2, 40, 40}};
+    for (Case const& c : cases) {
+        CPane* child = newScreen->GetNthChild(c.child);
+        EXPECT_EQ(LayerX(child), c.x) << "child " << c.child;
+        EXPECT_EQ(child->GetRect().left, c.left) << "child " << c.child;
+    }
+}
+
 TEST_F(Screens, AChildWhoseCanvasTheInitialUpdateChangesComesBackToItsPlace)
 {
     // A text set or a button disabled in the initial update changes the

@@ -81,8 +81,8 @@ void CPane::GetPosition(int& x, int& y)
 {
     x = y = 0;
     if (m_layer) {
-        x = m_layer->GetPosVec()->GetLocalX();
-        y = m_layer->GetPosVec()->GetLocalY();
+        x = m_layer->GetPosVec()->GetLocalX() - m_heldOffX;
+        y = m_layer->GetPosVec()->GetLocalY() - m_heldOffY;
     }
 }
 
@@ -99,7 +99,7 @@ void CPane::SetPosition(int x, int y, int notify)
 {
     if (!m_layer)
         return;
-    SetLocal(m_layer->GetPosVec(), x, y);
+    SetLocal(m_layer->GetPosVec(), x + m_heldOffX, y + m_heldOffY);
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
     if (notify)
@@ -114,7 +114,7 @@ void CPane::GlideTo(int x, int y, int ms)
         SetPosition(x, y, 0);
         return;
     }
-    m_layer->GetPosVec()->MoveTo(x, y, ms, true);
+    m_layer->GetPosVec()->MoveTo(x + m_heldOffX, y + m_heldOffY, ms, true);
     const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     m_rect = {x, y, x + w, y + h};
 }
@@ -125,7 +125,8 @@ void CPane::ShiftBy(int dx, int dy)
     if (!v)
         return;
     v->SetLocalXY(v->GetLocalX() + dx, v->GetLocalY() + dy);
-    m_rect = {m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy};
+    m_heldOffX += dx;
+    m_heldOffY += dy;
 }
 
 bool CPane::IsVisible()
@@ -767,7 +768,7 @@ void CPane::RestoreLayerGeometry()
 {
     if (!m_layer)
         return;
-    SetLocal(m_layer->GetPosVec(), m_rect.left, m_rect.top);
+    SetLocal(m_layer->GetPosVec(), m_rect.left + m_heldOffX, m_rect.top + m_heldOffY);
     SetLocal(m_layer->GetSizeVec(), m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
 }
 
@@ -916,7 +917,8 @@ void CPane::Zoom(float scale, int ms, int animate)
     // instead of keeping the smaller one.
     if (m_layer) {
         if (animate)
-            m_layer->GetPosVec()->MoveTo(static_cast<int>(m_rect.left * scale), static_cast<int>(m_rect.top * scale),
+            m_layer->GetPosVec()->MoveTo(static_cast<int>(m_rect.left * scale) + m_heldOffX,
+                                         static_cast<int>(m_rect.top * scale) + m_heldOffY,
                                          ms, true);
         m_layer->GetSizeVec()->MoveTo(static_cast<int>((m_rect.right - m_rect.left) * scale),
                                       static_cast<int>((m_rect.bottom - m_rect.top) * scale), ms, true);

@@ -137,10 +137,13 @@ public:
     // Moves the pane to (x, y) in a straight line over `ms` (its picture
     // and the rectangle GetRect reads travel together).
     void GlideTo(int x, int y, int ms);
-    // Moves the layer and the stored rectangle together by (dx, dy), with
-    // no notification and the layer's own chain kept (a switch holding a
-    // screen's children off screen: a canvas change meanwhile re-anchors
-    // the layer on the stored rectangle).
+    // Holds the pane (dx, dy) off its place: the layer moves, with no
+    // notification and the layer's own chain kept, while the pane's own
+    // coordinates (its stored rectangle, GetPosition, GetRect, SetPosition,
+    // SetRect) leave the shift out until it is shifted back. A switch holds
+    // a screen's children off screen for its initial update: a child that
+    // update places (centres, say) is placed on the screen, and a canvas
+    // change meanwhile re-anchors the layer on the held place.
     void ShiftBy(int dx, int dy);
     virtual bool IsVisible();
     virtual void Show(int show, int notify);
@@ -421,6 +424,8 @@ protected:
     std::vector<std::pair<int, std::int32_t>> m_replyDeadlines;
     short m_lastSent = -1;
     PANERECT m_rect;
+    // How far a switch holds the pane off screen (ShiftBy).
+    int m_heldOffX = 0, m_heldOffY = 0;
     int m_zooming = 0;
     std::map<unsigned, float> m_scales;
     std::vector<std::pair<SStaticID, Creator>> m_creators;

@@ -439,6 +439,11 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             a.safetyLock.enabled = static_cast<std::uint8_t>(Num(e, "enabled", ok));
             a.safetyLock.lockType = static_cast<std::uint32_t>(Num(e, "type", ok));
             a.safetyLock.secondPassword = static_cast<std::uint8_t>(Num(e, "secondPassword", ok, 0));
+            // A lock that five wrong passwords restrict: the count and the
+            // seconds left.
+            a.safetyLock.failures = static_cast<std::uint8_t>(Num(e, "failures", ok, 0));
+            a.safetyLock.blockTime = static_cast<std::uint32_t>(Num(e, "blockTime", ok, 0));
+            a.safetyLock.state = static_cast<std::uint8_t>(Num(e, "state", ok, 1));
         } else if (e.name == "auctions") {
             a.auctionReport = static_cast<std::uint8_t>(Num(e, "report", ok, 0));
             a.auctionPush = static_cast<std::uint8_t>(Num(e, "push", ok, 0));

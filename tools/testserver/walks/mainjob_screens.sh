@@ -227,7 +227,7 @@ screens=(
   "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
   "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
   "sellregistered|sleep 500||경매 시작가|Turner"
-  "recycleask|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
+  "recycleask@320x170+352+299|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
@@ -769,11 +769,12 @@ if [ "$walk" = club_master ]; then
     "clubjoin@110x20+786+244,110x20+786+284|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
     "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
     # The grade permission popup; the grade changes applied; the expulsion
-    # asked (Enter is OK) and answered.
+    # asked (Enter is OK) and answered (its line also read without the
+    # expelled member's blue name, which sets the whole line's reading off).
     "clubgradeinfo|click clubgradeinfo 10||등급별 권한 안내"
     "clubgradeapplied@340x140+342+310|click 1 3 2 8 0 12|key 13|변경된 등급 설정이 적용되었습니다"
     "clubexpelask@340x140+342+310|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
-    "clubexpelled@340x140+342+310|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
+    "clubexpelled@340x140+342+310,260x30+412+350|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
     # The dissolution popup with the word typed, and the dissolution's box.
     "clubunreg|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
     "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다"
@@ -1405,7 +1406,8 @@ while read -r k <&4; do
       # What must be gone is looked for exactly.
       case "$flat" in *"${want// /}"*) missing="$missing\n  ${f[0]}: \"$want\" still shown" ;; esac
     else
-      read_in "${want// /}" "$flat" || missing="$missing\n  ${f[0]}: \"$text\""
+      read_in "${want// /}" "$flat" ||
+        missing="$missing\n  ${f[0]}: \"$text\" (read: ${flat:0:400})"
     fi
   done
 done 4<"$state/reached"
