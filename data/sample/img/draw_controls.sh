@@ -353,6 +353,13 @@ box result/gift_event0.bmp 48 40 '#2f6f3a' '#b8ffb0' 'EVENT'
 box result/gift_event1.bmp 48 40 '#2a4f9a' '#ffe27a' 'EVENT'
 box result/gift_event2.bmp 48 40 '#7a2f8a' '#ffd0ff' 'EVENT'
 box result/gift_event3.bmp 48 40 '#8a5a1f' '#ffffff' 'EVENT'
+# A refused box's still picture per look: the gift box and the event
+# themes' boxes (theme 3's is named without an extension, which no picture
+# of the packs carries: that box shows nothing).
+box result/_gift01.tga.bmp 48 40 '#8a2f2f' '#ffd24a' 'GIFT'
+box result/box1.tga.bmp 48 40 '#2f6f3a' '#b8ffb0' 'BOX'
+box result/chelsea/chelseabox1.tga.bmp 48 40 '#2a4f9a' '#ffe27a' 'BOX'
+box result/mancity/mancitybox01.tga.bmp 48 40 '#7a2f8a' '#ffd0ff' 'BOX'
 # The co-op result's room user buttons: plain (dark caption), lit for a
 # user the run lists, and hovered.
 box result/_id_bg2.tga.bmp 130 24 '#c8c8c8' '#808080'
