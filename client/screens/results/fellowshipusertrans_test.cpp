@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class fellowshipusertrans_Screen : public FellowshipSuite {
@@ -83,9 +85,37 @@ TEST_F(fellowshipusertrans_Screen, TheOwnArrangementListsTheMembersOnTheRelation
         stored += model->StoreMemberInfo(record) ? 1 : 0;
     }
     ASSERT_GE(stored, 2);
+    // A row's points and rank are the member's season contribution, the
+    // sum of his eight point counters; his point limit is the row's extra
+    // value; the profile text is his record's.
+    std::map<std::uint32_t, std::uint32_t> contribution, limit;
+    std::uint32_t n = 0;
+    for (const auto& e : team->members) {
+        const auto csn = static_cast<std::uint32_t>(e.key);
+        ZRef<Fellowship::Member> m = model->GetTeamMember(csn);
+        ASSERT_TRUE(m);
+        m->value = 900 + ++n;
+        for (int r = 0; r < Fellowship::SStatistics::kRegions; ++r)
+            m->statistics.groups[0][r] = n * 10 + static_cast<std::uint32_t>(r);
+        m->statistics.groups[1][0] = 5000;
+        contribution[csn] = m->GetRegionTotal();
+        limit[csn] = m->value;
+        model->SetMemberIntroText(csn, ZXStringW(u"잘 부탁드립니다"));
+    }
     user->ShowFellowshipTab();
-    EXPECT_EQ(panel->List(kFellowshipUserTab)->ItemCount(), stored);
+    PUserListTrans* list = panel->List(kFellowshipUserTab);
+    EXPECT_EQ(list->ItemCount(), stored);
     EXPECT_EQ(tabs->GetCurSel(), kFellowshipUserTab);
+    for (int i = 0; i < list->ItemCount(); ++i) {
+        SUserListItem const& row = list->Items()[i]->user;
+        SCOPED_TRACE(testing::Message() << "member " << row.userNo);
+        ASSERT_TRUE(contribution.count(row.userNo));
+        EXPECT_EQ(row.points, contribution[row.userNo]);
+        EXPECT_EQ(row.worldTourRank, static_cast<std::int32_t>(contribution[row.userNo]));
+        EXPECT_EQ(row.extraValue, limit[row.userNo]);
+        EXPECT_EQ(row.extraFlag, 1u);
+        EXPECT_EQ(row.profileText, u"잘 부탁드립니다");
+    }
 }
 
 TEST_F(fellowshipusertrans_Screen, WithoutTheUserListsTheUserPanelIsAnEmptyContainer)
