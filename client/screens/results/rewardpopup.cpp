@@ -98,6 +98,9 @@ int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
         for (std::size_t i = 0; i < items.size(); ++i)
             if (CPane* image = GetChildByIndex(kBeginnerFirstImage + static_cast<int>(i)))
                 image->SetBkImage(RewardItemImage(*items[i]), 0, 0);
+        LogInfo("[CRewardBeginnerLevelUpDialog] level %d: %zu items listed", m_level, items.size());
+    } else {
+        LogInfo("[CRewardBeginnerLevelUpDialog] level %d: an item is not in the catalogue", m_level);
     }
     PopupText(GetChildByIndex(kBeginnerGreeting), Fixed(kPopupGreeting));
     return Base::OnInitialUpdate();
@@ -106,6 +109,7 @@ int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
 int CRewardBeginnerLevelUpDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kBeginnerOk) {
+        LogInfo("[CRewardBeginnerLevelUpDialog] level %d closed", m_level);
         Close();
         return 1;
     }
@@ -141,6 +145,7 @@ int CRewardPopup::OnInitialUpdate()
             image->SetTooltipDesc(RewardItemDescription(*product));
         }
         PopupText(GetChildByIndex(kRewardPopupMessage), RewardPopupMessage(m_kind, text, m_kind == 3 ? RewardMatches() : 0));
+        LogInfo("[CRewardPopup] reward kind %d: item %d x%d", m_kind, m_item, m_count);
     }
     return Base::OnInitialUpdate();
 }
@@ -148,6 +153,7 @@ int CRewardPopup::OnInitialUpdate()
 int CRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kRewardPopupOk) {
+        LogInfo("[CRewardPopup] closed");
         Close();
         return 1;
     }
@@ -313,6 +319,19 @@ void RegisterRewardPopups()
         CPane* root = CPaneMan::PublishedRoot();
         CPane* p = root ? root->GetNthDescendant<CRewardPopUp3>(0, true) : nullptr;
         return ShownAtChildPath(p, argument);
+    });
+    // And the other grants' dialogs, which stand under the main bar too.
+    RegisterInputScriptFinder("beginnerreward", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        return ShownAtChildPath(root ? root->GetNthDescendant<CRewardBeginnerLevelUpDialog>(0, true) : nullptr, argument);
+    });
+    RegisterInputScriptFinder("rewardpopup", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        return ShownAtChildPath(root ? root->GetNthDescendant<CRewardPopup>(0, true) : nullptr, argument);
+    });
+    RegisterInputScriptFinder("halvik", [](std::string const& argument) -> CPane* {
+        CPane* root = CPaneMan::PublishedRoot();
+        return ShownAtChildPath(root ? root->GetNthDescendant<CHalvikEventDialog>(0, true) : nullptr, argument);
     });
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
