@@ -3570,6 +3570,18 @@ TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
     EXPECT_EQ(Text(stat, 0), u"서울");
     EXPECT_EQ(Text(stat, 2), u"10 - 2");
     EXPECT_EQ(stat->GetChild<CTxtCtrl>(2)->GetFontSize(), 22);
+    const std::u16string second = Text(stat, 1);
+    // After an engine match the header is the engine record's: a side's
+    // name only with its name flag; the other keeps message 84's.
+    rh.match = EndedMatch(0);
+    rh.match->teams[1].overrideTeamName = 1;
+    std::strcpy(rh.match->teams[1].displayName, "Away XI");
+    rh.match->teams[0].teamStats.numGoals = 3;
+    rh.match->teams[1].teamStats.numGoals = 1;
+    stat->UpdateAll();
+    EXPECT_EQ(Text(stat, 0), u"서울") << "no name flag on the own side";
+    EXPECT_EQ(Text(stat, 1), rh.UserTeamIndex() == 0 ? u"Away XI" : second);
+    EXPECT_EQ(Text(stat, 2), u"3 - 1");
     screen->Close();
 }
 
