@@ -673,10 +673,14 @@ int PUserTrans::OnPacket(int type, CInPacket& packet)
         case kChannelUserPage: ReadChannelPage(packet); return 1;
         // A user's record: a friend's or a fellowship member's may have
         // changed.
-        case 41:
+        case 41: {
+            SUserInfoResult user;
+            ReadUserTeamInfo(user, packet);
             RefillFriends();
-            RefillFellowship();
+            if (CFellowshipClient::GetInstance()->IsTeamMember(user.profile.GetUserId()))
+                RefillFellowship();
             return 0;
+        }
         case 189: {
             if (packet.ReadU8() != 2)
                 return 0;
