@@ -69,6 +69,14 @@ CPane* Opened(ZRef<T> dialog, char const* what)
     return dialog.get();
 }
 
+// The pane at a child path of the first shown dialog of its kind.
+template <class T>
+CPane* ShownDialogFinder(std::string const& argument)
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    return ShownAtChildPath(root ? root->GetNthDescendant<T>(0, true) : nullptr, argument);
+}
+
 } // namespace
 
 CRewardBeginnerLevelUpDialog::CRewardBeginnerLevelUpDialog(int level)
@@ -312,27 +320,13 @@ void RegisterRewardPopups()
     });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(3); });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog2", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(10); });
-    // Input scripts reach the level-up popup's controls by their child
-    // path: it may stand under the main bar, whose children have the same
+    // Input scripts reach these popups' controls by their child paths:
+    // they may stand under the main bar, whose children have the same
     // paths.
-    RegisterInputScriptFinder("levelreward", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? root->GetNthDescendant<CRewardPopUp3>(0, true) : nullptr;
-        return ShownAtChildPath(p, argument);
-    });
-    // And the other grants' dialogs, which stand under the main bar too.
-    RegisterInputScriptFinder("beginnerreward", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        return ShownAtChildPath(root ? root->GetNthDescendant<CRewardBeginnerLevelUpDialog>(0, true) : nullptr, argument);
-    });
-    RegisterInputScriptFinder("rewardpopup", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        return ShownAtChildPath(root ? root->GetNthDescendant<CRewardPopup>(0, true) : nullptr, argument);
-    });
-    RegisterInputScriptFinder("halvik", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        return ShownAtChildPath(root ? root->GetNthDescendant<CHalvikEventDialog>(0, true) : nullptr, argument);
-    });
+    RegisterInputScriptFinder("levelreward", ShownDialogFinder<CRewardPopUp3>);
+    RegisterInputScriptFinder("beginnerreward", ShownDialogFinder<CRewardBeginnerLevelUpDialog>);
+    RegisterInputScriptFinder("rewardpopup", ShownDialogFinder<CRewardPopup>);
+    RegisterInputScriptFinder("halvik", ShownDialogFinder<CHalvikEventDialog>);
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
             OpenLevelRewardPopup(static_cast<int>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),
