@@ -10,6 +10,9 @@
 #include "client/screens/fellowship/fellowshipnotice.h"
 #include "client/ui/controls/selctrl.h"
 #include "tools/testserver/fellowship/fellowshiproad.h"
+#include "client/net/packet.h"
+#include "client/data/static/features.h"
+#include "tools/testserver/core/handlermessages.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,31 @@ TEST_F(fellowshipusertrans_Screen, TheOwnArrangementListsTheMembersOnTheRelation
         EXPECT_EQ(row.extraFlag, 1u);
         EXPECT_EQ(row.profileText, u"잘 부탁드립니다");
     }
+    // A user's record (41) refills the list only for a member of the own
+    // fellowship, and leaves the record for the panes after it.
+    const std::uint32_t member = list->Items()[0]->user.userNo;
+    model->SetMemberIntroText(member, ZXStringW(u"새 소개"));
+    const auto deliver41 = [&](std::uint32_t userId) {
+        ob2test::UserTeamInfo u;
+        u.header = {userId, 7};
+        u.profile.serial = userId;
+        ob2test::OutMessage m = ob2test::MakeUserTeamInfo(u, IsFeatureOn(36), IsFeatureOn(46), IsFeatureOn(52));
+        CSendPacket hold;
+        hold.Init(-1);
+        hold.WriteBytes(m.payload.data(), static_cast<std::uint32_t>(m.payload.size()));
+        CInPacket in(hold);
+        in.ReadU16();
+        const std::uint32_t at = in.GetReadPos();
+        EXPECT_EQ(panel->OnPacket(41, in), 0);
+        EXPECT_EQ(in.GetReadPos(), at);
+    };
+    deliver41(987654);
+    EXPECT_EQ(list->Items()[0]->user.profileText, u"잘 부탁드립니다") << "not a member: no refill";
+    deliver41(member);
+    bool refreshed = false;
+    for (int i = 0; i < list->ItemCount(); ++i)
+        refreshed |= list->Items()[i]->user.userNo == member && list->Items()[i]->user.profileText == u"새 소개";
+    EXPECT_TRUE(refreshed);
 }
 
 TEST_F(fellowshipusertrans_Screen, WithoutTheUserListsTheUserPanelIsAnEmptyContainer)

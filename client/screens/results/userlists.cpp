@@ -674,8 +674,10 @@ int PUserTrans::OnPacket(int type, CInPacket& packet)
         // A user's record: a friend's or a fellowship member's may have
         // changed.
         case 41: {
+            // Other panes read the record after this one.
             SUserInfoResult user;
             ReadUserTeamInfo(user, packet);
+            packet.SetReadPos(start);
             RefillFriends();
             if (CFellowshipClient::GetInstance()->IsTeamMember(user.profile.GetUserId()))
                 RefillFellowship();
