@@ -95,4 +95,12 @@ print("dialog bodies decoded")
 PY
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-lobbydialogs
+if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" lobbydialogs >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"
