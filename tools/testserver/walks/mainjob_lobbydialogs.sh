@@ -10,7 +10,8 @@
 # the letter event (150) and two rewards (174, 171); the quest history's
 # favourite let go (11) cues a quest's completion notice (128), closed. The
 # run must end by itself with code 0 and no process of the session may be
-# left behind.
+# left behind. Then once more under a display, its boxes and the grants'
+# dialogs read by Tesseract (mainjob_screens.sh).
 #   mainjob_lobbydialogs.sh <repository> <build folder>
 set -uo pipefail
 top=$1
