@@ -65,6 +65,7 @@ int CHalvikEventDialog::OnInitialUpdate()
 int CHalvikEventDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kHalvikOk) {
+        LogInfo("[CHalvikEventDialog] closed");
         Close();
         return 1;
     }
@@ -81,6 +82,7 @@ CPane* OpenHalvikEventDialog(int letter)
         LogError("[CHalvikEventDialog] the layout did not load");
         return nullptr;
     }
-    LogInfo("[CHalvikEventDialog] shown for letter %d", letter);
+    const int found = letter >= kFirstLetter && letter <= kLastLetter ? counts[static_cast<std::size_t>(letter - kFirstLetter)] : 0;
+    LogInfo("[CHalvikEventDialog] shown for letter %d, %d of it found", letter, found);
     return dialog.get();
 }

@@ -50,6 +50,9 @@
 #include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/itemuse.h"
+#include "client/screens/cards/cardpane.h"
+#include "client/data/managers/auctionstore.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/common/screens.h"
@@ -457,8 +460,8 @@ void IResultHost::UseDoubleOpenItem()
     if (CPaneMan* pm = CPaneMan::Published())
         pm->BroadcastUseItem(static_cast<int>(kDoubleOpenItem), 1);
 }
-void IResultHost::BuyDoubleOpenItem() { LogInfo("[CResultEvaluationReward] no shop purchase dialog yet"); }
-void IResultHost::OpenCardScreen() { LogInfo("[CResultEvaluationReward] no card screen yet"); }
+void IResultHost::BuyDoubleOpenItem() { BuyShopItem(kDoubleOpenItem, 1, 0); }
+void IResultHost::OpenCardScreen() { ::OpenCardScreen(); }
 bool IResultHost::FindOwnCard(SCard const& card)
 {
     SCard found;
@@ -472,7 +475,9 @@ void IResultHost::OpenEventReward(std::uint32_t value)
     if (!popup->Create())
         LogInfo("[CResultEvaluationReward] the event reward popup for %u did not open", value);
 }
-void IResultHost::HandPriceList(CInPacket&) { LogInfo("[CResultEvaluationReward] no auction price client yet"); }
+// The answer to the listing's 177 {7}: the user's goods with the new sale,
+// which the auction store keeps for the sell screens' running-sales count.
+void IResultHost::HandPriceList(CInPacket& packet) { CAuctionCardStore::GetInstance()->ApplyResult(packet); }
 bool IResultHost::MatchEndCode(int& out)
 {
     Tarn::CParMatch* m = Match();

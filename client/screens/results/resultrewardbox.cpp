@@ -57,6 +57,19 @@ std::u16string RewardGradeFrame(int grade)
     return BoxText(FormatLocalized(u"result\\grade_%s1_gradation.tga", colours[grade >= 0 && grade <= 4 ? grade : 0]));
 }
 
+std::u16string RewardBoxImage(int look, int theme)
+{
+    if (look != kBoxEvent)
+        return u"result\\_gift01.tga";
+    switch (theme) {
+    case 1: return u"result\\chelsea\\chelseabox1.tga";
+    case 2: return u"result\\mancity\\mancitybox01.tga";
+    // Stored without its extension, as the layout's data names it.
+    case 3: return u"result\\arsenal\\arsenalbox01";
+    default: return u"result\\box1.tga";
+    }
+}
+
 // ------------------------------------------------------------ row
 
 CResultEvaluationReward* CResultEvaluationRewardListItem::Pane()
@@ -75,21 +88,27 @@ int CResultEvaluationRewardListItem::OnChildItemData(CPaneID* id, std::intptr_t 
     return CInrCtrl::OnChildItemData(id, param);
 }
 
-void CResultEvaluationRewardListItem::PlayVariant(int child)
+int CResultEvaluationRewardListItem::EventTheme()
+{
+    CResultEvaluationReward* pane = Pane();
+    return pane && pane->Event() ? pane->Event()->theme : 0;
+}
+
+CImgCtrl* CResultEvaluationRewardListItem::PlayVariant(int child)
 {
     CPane* box = GetChildByIndex(child);
     if (!box)
-        return;
+        return nullptr;
     box->Show(1, 0);
-    CResultEvaluationReward* pane = Pane();
-    const int theme = pane && pane->Event() ? pane->Event()->theme : 0;
-    const int variant = RewardBoxVariant(m_look, theme);
+    const int variant = RewardBoxVariant(m_look, EventTheme());
     for (CPane* c : box->Children())
         c->Show(0, 0);
-    if (auto* image = dynamic_cast<CImgCtrl*>(box->GetChildByIndex(variant))) {
+    auto* image = dynamic_cast<CImgCtrl*>(box->GetChildByIndex(variant));
+    if (image) {
         image->Show(1, 0);
         image->PlayFrames();
     }
+    return image;
 }
 
 void CResultEvaluationRewardListItem::Redraw(SResultEvaluationRewardInfo const& info)
@@ -105,10 +124,16 @@ void CResultEvaluationRewardListItem::Redraw(SResultEvaluationRewardInfo const& 
                       kRowConvert, kRowAuction, kRowRefusal})
             ShowChildOf(this, c, false);
         ShowChildOf(this, kRowOpen, true);
-        PlayVariant(kRowClosed);
+        CImgCtrl* closed = PlayVariant(kRowClosed);
         if (info.state == kBoxUnhealthy || info.state == kBoxNotCompleted) {
-            // The refused box: dimmed, with its reason in place of the button.
-            FadeResultPane(GetChildByIndex(kRowClosed), kRowDimOffset, kRowDimMs);
+            // The refused box: the look's still box, dimmed, with its reason
+            // in place of the button.
+            if (closed) {
+                if (IOBPaneLayer* layer = closed->GetLayer())
+                    layer->ClearCanvases();
+                closed->SetBkImage(RewardBoxImage(m_look, EventTheme()), 0, 0);
+            }
+            FadeResultPane(closed, kRowDimOffset, kRowDimMs);
             if (auto* t = GetChild<CTxtCtrl>(kRowRefusal)) {
                 t->SetText(Localized(info.state == kBoxUnhealthy ? kRewardUnhealthyText : kRewardNotCompletedText), 1);
                 t->Show(1, 0);
@@ -216,8 +241,11 @@ void CResultEvaluationRewardListItem::Reset()
     m_hasCard = false;
     m_tickets = 0;
     // Undo the dimming of a refused or uncovered box.
-    for (int c : {kRowFrame, kRowClosed, kRowTicket, kRowCrest, kRowFace, kRowName, kRowStats})
+    for (int c : {kRowFrame, kRowTicket, kRowCrest, kRowFace, kRowName, kRowStats})
         FadeResultPane(GetChildByIndex(c), 0, 0);
+    if (CPane* closed = GetChildByIndex(kRowClosed))
+        for (CPane* look : closed->Children())
+            FadeResultPane(look, 0, 0);
 }
 
 void CResultEvaluationRewardListItem::ShowOpenButton(bool show) { ShowChildOf(this, kRowOpen, show); }

@@ -94,6 +94,9 @@ struct SRewardBoxEvent {
 int RewardBoxVariant(int look, int theme);
 // The grade frame's picture of a price grade 0-4 ("blue" ... "red").
 std::u16string RewardGradeFrame(int grade);
+// The closed box's picture a refused box shows: the gift box for the
+// ordinary look, the event theme's box for look 2.
+std::u16string RewardBoxImage(int look, int theme);
 
 class CResultEvaluationReward;
 
@@ -118,7 +121,9 @@ public:
 private:
     CResultEvaluationReward* Pane();
     void Redraw(SResultEvaluationRewardInfo const& info);
-    void PlayVariant(int child);
+    // Shows and plays the look's image of an animation container; the image.
+    CImgCtrl* PlayVariant(int child);
+    int EventTheme();
     void Uncovered();
 
     int m_look = 0;

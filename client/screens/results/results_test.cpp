@@ -2660,6 +2660,11 @@ TEST_F(results_RewardBoxes, RefusalsAndTheSpecialResult)
     for (int r = 0; r < kRewardBoxCount; ++r) {
         EXPECT_EQ(RowText(r, kRowRefusal), kRewardUnhealthyText);
         EXPECT_FALSE(Shown(r, kRowOpen));
+        // The refused box stands still on the ordinary look's box picture.
+        CPane* look = Boxes()->Row(r)->GetChildByIndex(kRowClosed)->GetChildByIndex(0);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->GetLastImagePath(), u"result\\_gift01.tga");
+        EXPECT_TRUE(look->IsVisible());
     }
     EXPECT_EQ(Sent(kRewardAfterResult), 3);
 
@@ -2760,6 +2765,15 @@ TEST(results_Rules, GiftBoxVariantsAndFrames)
     EXPECT_EQ(RewardBoxVariant(kBoxEvent, 4), 0);
     EXPECT_EQ(RewardGradeFrame(3), u"result\\grade_purple1_gradation.tga");
     EXPECT_EQ(RewardGradeFrame(0), u"result\\grade_blue1_gradation.tga");
+    struct Case {
+        int look, theme;
+        char16_t const* image;
+    };
+    for (Case c : {Case {kBoxOrdinary, 2, u"result\\_gift01.tga"}, Case {kBoxEvent, 0, u"result\\box1.tga"},
+                   Case {kBoxEvent, 1, u"result\\chelsea\\chelseabox1.tga"},
+                   Case {kBoxEvent, 2, u"result\\mancity\\mancitybox01.tga"},
+                   Case {kBoxEvent, 3, u"result\\arsenal\\arsenalbox01"}, Case {kBoxEvent, 7, u"result\\box1.tga"}})
+        EXPECT_EQ(RewardBoxImage(c.look, c.theme), c.image) << c.look << " " << c.theme;
     EXPECT_FALSE(IsBoxState(1));
     EXPECT_TRUE(IsBoxState(kBoxNotCompleted));
 }
@@ -3556,6 +3570,18 @@ TEST_F(results_TeamRecordPage, ZonesAndStatisticsFrom328)
     EXPECT_EQ(Text(stat, 0), u"서울");
     EXPECT_EQ(Text(stat, 2), u"10 - 2");
     EXPECT_EQ(stat->GetChild<CTxtCtrl>(2)->GetFontSize(), 22);
+    const std::u16string second = Text(stat, 1);
+    // After an engine match the header is the engine record's: a side's
+    // name only with its name flag; the other keeps message 84's.
+    rh.match = EndedMatch(0);
+    rh.match->teams[1].overrideTeamName = 1;
+    std::strcpy(rh.match->teams[1].displayName, "Away XI");
+    rh.match->teams[0].teamStats.numGoals = 3;
+    rh.match->teams[1].teamStats.numGoals = 1;
+    stat->UpdateAll();
+    EXPECT_EQ(Text(stat, 0), u"서울") << "no name flag on the own side";
+    EXPECT_EQ(Text(stat, 1), rh.UserTeamIndex() == 0 ? u"Away XI" : second);
+    EXPECT_EQ(Text(stat, 2), u"3 - 1");
     screen->Close();
 }
 

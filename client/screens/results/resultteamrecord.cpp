@@ -15,6 +15,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "engine/interface/parmatch.h"
 
 #include <algorithm>
 
@@ -300,7 +301,19 @@ void CResultTeamRecordStat::OnUpdate()
     TAutoPrevNextCtrl<CResultTeamRecordStatList, CInrCtrl>::OnUpdate();
     if (FromEngineRecord()) {
         const SResultScore s = EngineScore();
-        ShowHeader(s.name1, s.name2, s.goals1, s.goals2, s.shootOut1, s.shootOut2);
+        // A side record's name counts only with its name flag: without it
+        // the header keeps the team's name of message 84.
+        Tarn::CParMatch const& m = *Host().Match();
+        const int own = Host().UserTeamIndex() == 0 ? 0 : 1;
+        auto kept = [this](int child, std::u16string const& name, bool flagged) {
+            if (flagged)
+                return name;
+            auto* t = GetChild<CTxtCtrl>(child);
+            return t ? t->GetText() : std::u16string();
+        };
+        ShowHeader(kept(0, s.name1, m.teams[own].overrideTeamName != 0),
+                   kept(1, s.name2, m.teams[1 - own].overrideTeamName != 0), s.goals1, s.goals2, s.shootOut1,
+                   s.shootOut2);
     }
     if (m_first[kStatGauges] == 0 && m_second[kStatGauges] == 0)
         return;

@@ -69,6 +69,14 @@ CPane* Opened(ZRef<T> dialog, char const* what)
     return dialog.get();
 }
 
+// The pane at a child path of the first shown dialog of its kind.
+template <class T>
+CPane* ShownDialogFinder(std::string const& argument)
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    return ShownAtChildPath(root ? root->GetNthDescendant<T>(0, true) : nullptr, argument);
+}
+
 } // namespace
 
 CRewardBeginnerLevelUpDialog::CRewardBeginnerLevelUpDialog(int level)
@@ -98,6 +106,9 @@ int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
         for (std::size_t i = 0; i < items.size(); ++i)
             if (CPane* image = GetChildByIndex(kBeginnerFirstImage + static_cast<int>(i)))
                 image->SetBkImage(RewardItemImage(*items[i]), 0, 0);
+        LogInfo("[CRewardBeginnerLevelUpDialog] level %d: %zu items listed", m_level, items.size());
+    } else {
+        LogInfo("[CRewardBeginnerLevelUpDialog] level %d: an item is not in the catalogue", m_level);
     }
     PopupText(GetChildByIndex(kBeginnerGreeting), Fixed(kPopupGreeting));
     return Base::OnInitialUpdate();
@@ -106,6 +117,7 @@ int CRewardBeginnerLevelUpDialog::OnInitialUpdate()
 int CRewardBeginnerLevelUpDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kBeginnerOk) {
+        LogInfo("[CRewardBeginnerLevelUpDialog] level %d closed", m_level);
         Close();
         return 1;
     }
@@ -141,6 +153,7 @@ int CRewardPopup::OnInitialUpdate()
             image->SetTooltipDesc(RewardItemDescription(*product));
         }
         PopupText(GetChildByIndex(kRewardPopupMessage), RewardPopupMessage(m_kind, text, m_kind == 3 ? RewardMatches() : 0));
+        LogInfo("[CRewardPopup] reward kind %d: item %d x%d", m_kind, m_item, m_count);
     }
     return Base::OnInitialUpdate();
 }
@@ -148,6 +161,7 @@ int CRewardPopup::OnInitialUpdate()
 int CRewardPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kRewardPopupOk) {
+        LogInfo("[CRewardPopup] closed");
         Close();
         return 1;
     }
@@ -306,14 +320,13 @@ void RegisterRewardPopups()
     });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(3); });
     RegisterDialogOpener("CRewardBeginnerLevelUpDialog2", [](SDialogRequest const&) { OpenBeginnerLevelUpReward(10); });
-    // Input scripts reach the level-up popup's controls by their child
-    // path: it may stand under the main bar, whose children have the same
+    // Input scripts reach these popups' controls by their child paths:
+    // they may stand under the main bar, whose children have the same
     // paths.
-    RegisterInputScriptFinder("levelreward", [](std::string const& argument) -> CPane* {
-        CPane* root = CPaneMan::PublishedRoot();
-        CPane* p = root ? root->GetNthDescendant<CRewardPopUp3>(0, true) : nullptr;
-        return ShownAtChildPath(p, argument);
-    });
+    RegisterInputScriptFinder("levelreward", ShownDialogFinder<CRewardPopUp3>);
+    RegisterInputScriptFinder("beginnerreward", ShownDialogFinder<CRewardBeginnerLevelUpDialog>);
+    RegisterInputScriptFinder("rewardpopup", ShownDialogFinder<CRewardPopup>);
+    RegisterInputScriptFinder("halvik", ShownDialogFinder<CHalvikEventDialog>);
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
             OpenLevelRewardPopup(static_cast<int>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),

@@ -12,6 +12,7 @@
 #include "client/data/managers/userinforesult.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/questrecords.h"
 #include "client/core/app/nation.h"
 #include "platform/base/utf.h"
 #include "client/data/managers/clubmanager.h"
@@ -305,10 +306,10 @@ void PUserInfoBasic::SetUserInfo(const SUserInfoProfile& p, SUserInfoLocalState 
 void PUserInfoBasic::SetFreeData(ZMap<std::int32_t, FreeData, std::int32_t> const& freeData, std::int32_t teamId)
 {
     const COBPermanentData* data = COBPermanentData::Published();
-    // The league of a title or cup key is not in the game data this client
-    // reads: those lines are left out.
-    const SUserInfoHistory h =
-        BuildUserInfoHistory(freeData, data ? data->FindLeagueOfTeam(teamId) : 0, IsFeatureOn(kFeatureClubs));
+    // A title or cup key names its league through the game data's fixed
+    // league codes.
+    const SUserInfoHistory h = BuildUserInfoHistory(freeData, data ? data->FindLeagueOfTeam(teamId) : 0,
+                                                    IsFeatureOn(kFeatureClubs), &LeagueOfRecordKind);
     m_ownLeagueTitles = h.ownLeagueTitles;
     m_ownLeagueCups = h.ownLeagueCups;
     if (PUserInfoHistoryList2* list = History())

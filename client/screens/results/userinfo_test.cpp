@@ -199,6 +199,44 @@ TEST_F(UserInfoPopup, TheProfileShowsTheRecord)
     EXPECT_EQ(p->GetChildByIndex(kBasicBestDifficulty)->GetTooltipText(), u"최고 난이도 기록 : 7");
 }
 
+// The history feed names a title's or a cup's league through the game
+// data's league codes: the own league's counts go to the profile's title
+// and cup counts; a key of no league (20024) or of a league the game data
+// lacks gives no line.
+TEST_F(UserInfoPopup, TheHistoryNamesTheLeaguesOfTitlesAndCups)
+{
+    COBPermanentData* data = GetPermanentData();
+    OBLeague own, other;
+    own.name = ZXStringW(u"잉글랜드");
+    other.name = ZXStringW(u"스페인");
+    own.teams.Add(20);
+    data->m_leagues.SetAt(1, own);
+    data->m_leagues.SetAt(4, other);
+    auto user = SampleUser();
+    user->profile.SetU32(SUserBaseInfo::kTeamIdAt, 20);
+    for (auto [key, count] : {std::pair {20001, 3}, std::pair {20002, 1}, std::pair {21001, 2}, std::pair {20024, 5},
+                              std::pair {20003, 4}})
+        user->freeData.SetAt(key, FreeData {key, count, 0, 0, {}, 0});
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    PUserInfoBasic* p = Profile(popup);
+    ASSERT_NE(p, nullptr);
+    std::map<std::int32_t, std::pair<std::u16string, std::u16string>> lines;
+    PUserInfoHistoryList2* list = p->History();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->Items().GetCount(); ++i)
+        lines[list->Items()[i]->key] = {list->Items()[i]->title, list->Items()[i]->value};
+    EXPECT_EQ(lines.size(), 3u) << "20024 names no league, league 7 (20003) is not in the game data";
+    EXPECT_EQ(lines[20001], (std::pair<std::u16string, std::u16string> {u"잉글랜드 리그 우승", u"3 회"}));
+    EXPECT_EQ(lines[20002], (std::pair<std::u16string, std::u16string> {u"스페인 리그 우승", u"1 회"}));
+    EXPECT_EQ(lines[21001], (std::pair<std::u16string, std::u16string> {u"잉글랜드 리그 팀으로 컵 우승", u"2 회"}));
+    EXPECT_EQ(TextOf(p, kBasicOwnLeagueTitles), u"3 회");
+    EXPECT_EQ(TextOf(p, kBasicOwnLeagueCups), u"2 회");
+    popup->Close();
+    data->m_leagues.RemoveKey(1);
+    data->m_leagues.RemoveKey(4);
+}
+
 // A marker moves right by difficulty x 123 / 10 from its layout place
 // (integer division, the sign kept), and a refill starts from there again.
 TEST_F(UserInfoPopup, DifficultyMarkersMoveFromTheirLayoutPlace)

@@ -235,6 +235,7 @@ void PUserInfoCard::SetCards(ZList<SCard> const& cards, ZList<OBMMPlayer> const&
         *list->Items().InsertAt() = d;
     }
     list->SetPage(0);
+    list->RefreshItems(1);
     CardRowText(GetChildByIndex(kUserCardCount),
             ToU16String(FormatLocalized(u"총<font color='red'>   %d  </font>개", list->ItemCount())));
     if (CPane* parent = GetParent())

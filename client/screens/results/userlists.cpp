@@ -625,15 +625,20 @@ bool PUserTrans::ReadChannelPage(CInPacket& packet)
     }
     m_pageCount = pageCount;
     m_page = page;
-    // A friend's profile text comes with the page.
-    bool friends = false;
-    for (SUserListItem const& u : users)
+    // A friend's or a fellowship member's profile text comes with the page.
+    bool friends = false, members = false;
+    for (SUserListItem const& u : users) {
         if (SFriendInfo* f = FriendStore().Find(u.serial, u.userNo)) {
             f->team.text = ZXStringW(u.profileText.c_str());
             friends = true;
         }
+        if (CFellowshipClient::GetInstance()->SetMemberIntroText(u.serial, ZXStringW(u.profileText.c_str())))
+            members = true;
+    }
     if (friends)
         RefillFriends();
+    if (members)
+        RefillFellowship();
     list->SetUsers(users);
     list->RefreshItems(1);
     m_lastPage = lastPage;
@@ -668,10 +673,16 @@ int PUserTrans::OnPacket(int type, CInPacket& packet)
         case kChannelUserPage: ReadChannelPage(packet); return 1;
         // A user's record: a friend's or a fellowship member's may have
         // changed.
-        case 41:
+        case 41: {
+            // Other panes read the record after this one.
+            SUserInfoResult user;
+            ReadUserTeamInfo(user, packet);
+            packet.SetReadPos(start);
             RefillFriends();
-            RefillFellowship();
+            if (CFellowshipClient::GetInstance()->IsTeamMember(user.profile.GetUserId()))
+                RefillFellowship();
             return 0;
+        }
         case 189: {
             if (packet.ReadU8() != 2)
                 return 0;
@@ -758,6 +769,7 @@ void PUserTrans::ShowTab(int t)
         if (member && !model->MyTeam()) {
             CSendPacket ask(157);
             ask.WriteU8(2);
+            ask.WriteU32(model->MyFellowshipId());
             SendPacket(ask, 0, 0);
             SetPaneText(status, LobbyText(kFellowshipUnreachable));
         } else if (member) {
@@ -877,8 +889,9 @@ void PUserTrans::RefillFellowship()
             u.managerExp = info->profile.GetExperience();
             u.name = ToU16String(info->profile.GetNickname());
             u.location = CFellowshipClient::GetRegionName(static_cast<int>(m->last));
-            u.points = m->value;
-            u.worldTourRank = static_cast<std::int32_t>(m->value);
+            // The season contribution: the member's eight point counters.
+            u.points = m->GetRegionTotal();
+            u.worldTourRank = static_cast<std::int32_t>(u.points);
             if (FreeData const* badge = info->freeData.Lookup(kFellowshipBadgeFreeData)) {
                 u.badgeCode = badge->m_nArg1;
                 u.badgeBack = static_cast<std::uint32_t>(badge->arg2);
@@ -886,7 +899,9 @@ void PUserTrans::RefillFellowship()
                 u.badgeText = ToU16String(badge->text);
             }
             u.extraFlag = 1;
+            u.extraValue = m->value;
             u.menuValue = OwnFellowshipId();
+            u.profileText = ToU16String(info->profile.GetText1166());
             users.push_back(std::move(u));
         }
     list->SetUsers(users);

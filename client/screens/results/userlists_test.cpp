@@ -435,6 +435,23 @@ TEST_F(userlists_Panel, AFellowshipAnswerWithoutATeamSaysTheUserIsNotAMember)
     EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"원정대에 가입되어 있지 않습니다.");
 }
 
+// A full member whose team record the model lacks: the fellowship tab asks
+// for the own team by its id (157 {2, id}) and says the server is out of
+// reach until it comes.
+TEST_F(userlists_Panel, AFullMemberWithoutHisTeamAsksForItByItsId)
+{
+    Fellowship::Member& me = CFellowshipClient::GetInstance()->Member();
+    const Fellowship::Member kept = me;
+    me.memberId = 4711;
+    me.grade = 3;
+    panel->ShowTab(2);
+    ASSERT_EQ(Sent(157), 1);
+    EXPECT_EQ(LastBody(157), (std::vector<std::uint8_t> {2, 0x67, 0x12, 0, 0}));
+    EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"원정대 서버에 연결할 수 없습니다.");
+    me.memberId = kept.memberId;
+    me.grade = kept.grade;
+}
+
 bool g_allowDrag = false;
 bool AllowDrag() { return g_allowDrag; }
 

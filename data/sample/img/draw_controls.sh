@@ -353,6 +353,24 @@ box result/gift_event0.bmp 48 40 '#2f6f3a' '#b8ffb0' 'EVENT'
 box result/gift_event1.bmp 48 40 '#2a4f9a' '#ffe27a' 'EVENT'
 box result/gift_event2.bmp 48 40 '#7a2f8a' '#ffd0ff' 'EVENT'
 box result/gift_event3.bmp 48 40 '#8a5a1f' '#ffffff' 'EVENT'
+# The letter event's letters 11 to 19: the event word's six in their
+# colours, then three with no letter.
+box result/letter11.bmp 48 48 '#202020' '#666666' 'H'
+box result/letter12.bmp 48 48 '#202020' '#4d7cce' 'A'
+box result/letter13.bmp 48 48 '#202020' '#038e00' 'L'
+box result/letter14.bmp 48 48 '#202020' '#dd2217' 'V'
+box result/letter15.bmp 48 48 '#202020' '#890086' 'I'
+box result/letter16.bmp 48 48 '#202020' '#ee6100' 'K'
+box result/letter17.bmp 48 48 '#202020' '#808080'
+box result/letter18.bmp 48 48 '#202020' '#808080'
+box result/letter19.bmp 48 48 '#202020' '#808080'
+# A refused box's still picture per look: the gift box and the event
+# themes' boxes (theme 3's is named without an extension, which no picture
+# of the packs carries: that box shows nothing).
+box result/_gift01.tga.bmp 48 40 '#8a2f2f' '#ffd24a' 'GIFT'
+box result/box1.tga.bmp 48 40 '#2f6f3a' '#b8ffb0' 'BOX'
+box result/chelsea/chelseabox1.tga.bmp 48 40 '#2a4f9a' '#ffe27a' 'BOX'
+box result/mancity/mancitybox01.tga.bmp 48 40 '#7a2f8a' '#ffd0ff' 'BOX'
 # The co-op result's room user buttons: plain (dark caption), lit for a
 # user the run lists, and hovered.
 box result/_id_bg2.tga.bmp 130 24 '#c8c8c8' '#808080'

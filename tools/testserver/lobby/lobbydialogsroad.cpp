@@ -155,6 +155,15 @@ Responder WithLobbyDialogsRoad(Responder inner, std::uint32_t localUser, std::u1
                 // And another user's shout goes out to everybody (106 {2}).
                 out.push_back({MakeShoutResult(2, kBroadcastSender, kBroadcastLine)});
                 log("[dialogs] a shout broadcast (106 {2})");
+                // Then three grants the server announces wherever the user
+                // is: the letter event's second letter (150), the beginner
+                // reward of manager level 3 (174) and a special match's
+                // reward of two energy drinks (171 kind 5, reward kind 2).
+                out.push_back({MakeEventStep(kGrantedLetter)});
+                out.push_back({MakeBeginnerLevelUpReward(3)});
+                out.push_back({MakeRewardPopup(5, 2, kSpecialMatchProduct, 2, 1)});
+                log("[dialogs] letter " + std::to_string(kGrantedLetter) +
+                    " (150), the level 3 reward (174) and a special match's reward (171) pushed");
                 return out;
             }
             break;

@@ -5,7 +5,9 @@
 // requests (24); the friend request answers (22 to add the requester, 23
 // to decline one, or every one with all bits set, which cues an LP box,
 // 98, whose roll's report 44 it then takes and follows with another
-// user's shout, 106 result 2); and the shout (143,
+// user's shout, 106 result 2, a letter of the letter event, 150, the
+// level 3 beginner reward, 174, and a special match's reward, 171); and
+// the shout (143,
 // answered with 106: result 0 when the line asks for a full queue, else
 // result 1 followed by the broadcast, result 2, of the line). Every body
 // is logged whole for the checks that decode them on their own.
@@ -48,6 +50,10 @@ OutMessage MakeRandomLPBox(std::uint32_t won, const std::vector<std::uint32_t>& 
 // The shout of another user that follows the LP box's report (106 {2}).
 inline constexpr char16_t kBroadcastSender[] = u"<운영>감독";
 inline constexpr char16_t kBroadcastLine[] = u"모두 즐거운 경기 되세요!";
+// What follows the shout: the letter granted (150) and the product of the
+// special match's reward (171, two of them).
+inline constexpr std::uint16_t kGrantedLetter = 12;
+inline constexpr std::uint32_t kSpecialMatchProduct = 302;
 // 106: u8 result; result 2 also the sender and the line.
 OutMessage MakeShoutResult(std::uint8_t result, const std::u16string& sender = u"", const std::u16string& line = u"");
 

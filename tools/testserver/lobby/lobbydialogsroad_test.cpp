@@ -86,10 +86,16 @@ TEST_F(LobbyDialogsRoadTest, FriendAnswersAndShoutsAreReadWholeOrLeftToTheOtherR
     box.U8(0);
     EXPECT_EQ(BodyOf(last[0]), box.bytes());
     EXPECT_TRUE(Send(23, all.bytes()).empty()) << "one box until its report";
-    EXPECT_EQ(Send(44, {}), (std::vector<std::uint16_t> {106})) << "another user's shout follows";
+    EXPECT_EQ(Send(44, {}), (std::vector<std::uint16_t> {106, 150, 174, 171}))
+        << "another user's shout follows, then the letter and the two rewards";
     Writer shouted;
     shouted.U8(2).Str(kBroadcastSender).Str(kBroadcastLine);
     EXPECT_EQ(BodyOf(last[0]), shouted.bytes());
+    EXPECT_EQ(BodyOf(last[1]), (Bytes {12, 0})) << "the letter, u16";
+    EXPECT_EQ(BodyOf(last[2]), (Bytes {3, 0})) << "the level, u16";
+    Writer reward;
+    reward.U8(5).U8(2).U32(kSpecialMatchProduct).U32(2).U32(0).U8(1);
+    EXPECT_EQ(BodyOf(last[3]), reward.bytes());
     Writer shout;
     shout.Str(u"골 넣자");
     EXPECT_EQ(Send(143, shout.bytes()), (std::vector<std::uint16_t> {106, 106}));

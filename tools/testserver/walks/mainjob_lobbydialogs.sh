@@ -6,10 +6,12 @@
 # which cues three friend requests (24); the main bar's user popup opens
 # the friend request window, where one request is accepted (22), one
 # declined (23) and the last declined with the rest (23, all bits), which
-# cues an LP box (98) whose roll runs to its stop (44); the quest history's
+# cues an LP box (98) whose roll runs to its stop (44), then a letter of
+# the letter event (150) and two rewards (174, 171); the quest history's
 # favourite let go (11) cues a quest's completion notice (128), closed. The
 # run must end by itself with code 0 and no process of the session may be
-# left behind.
+# left behind. Then once more under a display, its boxes and the grants'
+# dialogs read by Tesseract (mainjob_screens.sh).
 #   mainjob_lobbydialogs.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -47,6 +49,17 @@ expect "[testserver] [dialogs] the LP box's roll stopped (44)"
 # Another user's shout on the lobby's shout panel.
 expect '[testserver] [dialogs] a shout broadcast (106 {2})'
 expect '[PBigSpeakerMsg] shout shown'
+# The grants that follow it: the letter event's second letter (150), its
+# counter now 1; the level 3 beginner reward with its three catalogue
+# items (174); a special match's reward (171 reward kind 2). Each closes
+# by its OK button.
+expect '[testserver] [dialogs] letter 12 (150), the level 3 reward (174) and a special match'"'"'s reward (171) pushed'
+expect '[CHalvikEventDialog] shown for letter 12, 1 of it found'
+expect '[CHalvikEventDialog] closed'
+expect '[CRewardBeginnerLevelUpDialog] level 3: 3 items listed'
+expect '[CRewardBeginnerLevelUpDialog] level 3 closed'
+expect '[CRewardPopup] reward kind 2: item 302 x2'
+expect '[CRewardPopup] closed'
 # The quest history's favourite let go (11 -> 135) and the completion
 # notice it cues (128), closed.
 expect '[PUserinfoQuestDetailItem] quest 91006 favourite 0 sent (11)'
@@ -83,4 +96,12 @@ print("dialog bodies decoded")
 PY
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-lobbydialogs
+if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" lobbydialogs >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"

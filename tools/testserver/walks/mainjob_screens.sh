@@ -333,6 +333,21 @@ if [ "$walk" = quickstart ]; then
   )
 fi
 # ---- (end of the quick-start walk)
+# ---- The lobby dialogs' walk (mainjob_lobbydialogs.sh): the helper
+# invitation's and the introduction's boxes (modal under a display), then
+# the three grants that follow the LP box, each read before its OK closes
+# it: a special match's reward, the level 3 beginner reward and the letter
+# event's dialog.
+if [ "$walk" = lobbydialogs ]; then
+  screens=(
+    "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "ldintroset@340x140+342+310|click bar 7|key 13|감독 소개 문구가|설정되었습니다"
+    "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
+    "ldbeginner@320x220+352+274|click beginnerreward 1||달성 기념 특별 아이템|축하 드립니다"
+    "ldhalvik@320x220+352+274|click halvik 1||알파벳 발견|파랑 A 알파벳"
+  )
+fi
+# ---- (end of the lobby dialogs' walk)
 # ---- The battle walk (mainjob_battle.sh): the battle game screen before
 # the start, both boards in play, the battle simulation screen.
 if [ "$walk" = battle ]; then
