@@ -230,9 +230,10 @@ if [ "$mode" = display ]; then
     walk_read_shot "$work" "$shots/$name.png" "$name" 520x420+252+174 "$shots/$name.txt" ||
       fail "Tesseract failed on the $name picture"
   done
-  # The dialog's button alone (the main bar has a "확인" of its own).
+  # The dialog's button alone, its own 140 x 30 box (the main bar has a
+  # "확인" of its own, and the dark ground beside the box sets the reading off).
   for name in coopreward coopamount; do
-    convert "$shots/$name.png" -crop 190x30+442+522 +repage -colorspace Gray -resize 300% -negate -level 20%,80% \
+    convert "$shots/$name.png" -crop 140x30+442+522 +repage -colorspace Gray -resize 300% -negate -level 20%,80% \
       "$work/$name-button.png" &&
       OMP_THREAD_LIMIT=1 tesseract "$work/$name-button.png" "$shots/$name-button" -l kor+eng --psm 7 >/dev/null 2>&1 ||
       fail "Tesseract failed on the $name picture's button"
