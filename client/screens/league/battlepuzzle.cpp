@@ -172,6 +172,7 @@ bool PBattleBoardPuzzle::StartBoard(int mode, BattleCells const& cells)
             else if (m_cells[static_cast<size_t>(i)] < 0)
                 ShowJewel(i, false);
         }
+    PlaceBursts();
     m_cursor = new CJewelSelCtrl();
     m_cursor->SetCell(0, 0);
     m_cursor->Init(layer);
@@ -460,6 +461,18 @@ void PBattleBoardPuzzle::PlaceSpecial(int x, int y, int target)
     }
 }
 
+void PBattleBoardPuzzle::PlaceBursts()
+{
+    for (int x = 0; x < kBoardSide; ++x)
+        for (int y = 0; y < kBoardSide; ++y) {
+            ZRef<PBattleStarBreakAni>& burst = m_bursts[static_cast<size_t>(BoardIndex(x, y))];
+            if (burst)
+                continue;
+            burst = new PBattleStarBreakAni();
+            burst->Place(x, y, this);
+        }
+}
+
 void PBattleBoardPuzzle::LaunchStars(std::vector<SBrokenCell> const& cells)
 {
     // 64 cells a break and a few breaks in flight at most.
@@ -472,6 +485,10 @@ void PBattleBoardPuzzle::LaunchStars(std::vector<SBrokenCell> const& cells)
         ZRef<CPuzzleStarCtrl> star = new CPuzzleStarCtrl();
         if (star->Launch(m_mode == 0, c.kind, c.x, c.y, GetLayer()))
             m_stars.push_back(star);
+        // A broken star block bursts where it stood.
+        if (c.kind == kStarBlock)
+            if (PBattleStarBreakAni* burst = m_bursts[static_cast<size_t>(BoardIndex(c.x, c.y))].get())
+                burst->Play();
     }
 }
 
