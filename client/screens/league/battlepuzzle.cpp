@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/timerman.h"
@@ -29,9 +30,10 @@ bool PBattleStarBreakAni::Place(int column, int row, CPane* parent)
 
 void PBattleStarBreakAni::Play()
 {
-    // The image child's frames (delay and repeat from the layout) play
-    // while the widget shows.
     Show(1, 0);
+    // The frames from the first (their delay and repeat from the layout).
+    if (auto* frames = GetChild<CImgCtrl>(0))
+        frames->PlayFrames();
     // Already running: the timer manager keeps the first call's end.
     if (!CTimerMan::GetInstance()->HasTimer(this, kTimerEnd))
         SetTimer(kTimerEnd, kShowMs, 0);
