@@ -222,9 +222,9 @@ public:
     void MarkRequestA(DWORD now) { m_requestTimeA = now; }
     void MarkRequestB(DWORD now) { m_requestTimeB = now; }
 
-    // Entry `index` of the (flag, data) pairs gets flag 1 and the data; an
-    // index outside the table changes nothing.
-    void SetBit(int index, std::int32_t data);
+    // Result slot `index` (1 to 8; slot 0 is never set) gets flag 1 and
+    // the data, and 1 is returned; another index changes nothing and gives 0.
+    int SetBit(int index, std::int32_t data);
     struct SFlagValue
     {
         std::int32_t flag = 0;
