@@ -357,7 +357,7 @@ public:
     std::int32_t GetSecondMapValue(std::int32_t key) const;
     // The recovery items' counter: one decimal digit of the league
     // context's data record 200 (610200 hundreds, 610500 tens, 610600
-    // units); 0 for other items or without the record.
+    // units); the whole number for other items; 0 without the record.
     std::int32_t GetItemCounterDigit(std::uint32_t itemCode) const;
     // 5 for items 610500 and 610600, 0 for others.
     static std::int32_t GetItemFixedCount(std::uint32_t itemCode);
