@@ -43,9 +43,15 @@ done
 frame sample/battle_board.bmp 256 256 '#0c1424'
 # The line-up panel's frame: its header buttons and rows (330) with their
 # margin, the eleven rows under the header (280).
-frame sample/battle_panel.bmp 340 280
+# The line-up and bench panels: a light plate under their lists, where the
+# rows' texts are dark grey unless a row is pointed at or picked.
+plated() {  # plated <file> <w> <h> <plate top> <plate bottom>
+  convert -size "$2x$3" xc:'#16243c' -fill '#dfe6f0' -stroke none -draw "rectangle 5,$4 334,$5" \
+    -fill none -stroke '#6f93c8' -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))" -type TrueColor "BMP3:$1"
+}
+plated sample/battle_panel.bmp 340 280 52 271
 # The bench panel's frame: as wide as its rows (330) and their margin.
-frame sample/battle_bench.bmp 340 250
+plated sample/battle_bench.bmp 340 250 28 247
 frame sample/battle_info.bmp 300 250
 frame sample/battle_team.bmp 380 250
 frame sample/battle_guide.bmp 260 70 '#fff8d0'
