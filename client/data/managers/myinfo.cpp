@@ -148,11 +148,12 @@ bool CMyInfo::IsServiceDue(const ZXStringW& kind) const
     return IsServiceDue(kind, now);
 }
 
-void CMyInfo::SetBit(int index, std::int32_t data)
+int CMyInfo::SetBit(int index, std::int32_t data)
 {
-    if (index < 0 || index >= kFlagValues)
-        return;
+    if (index < 1 || index >= kFlagValues)
+        return 0;
     m_flagValues[index] = {1, data};
+    return 1;
 }
 
 void ParseDayTime(const ZXStringW& text, SDayTime& out, const SYSTEMTIME& localToday)

@@ -237,17 +237,15 @@ std::int32_t CMyInfo::GetSecondMapValue(std::int32_t key) const
 
 std::int32_t CMyInfo::GetItemCounterDigit(std::uint32_t itemCode) const
 {
-    int divisor = 0;
-    switch (itemCode) {
-    case 610200: divisor = 100; break;
-    case 610500: divisor = 10; break;
-    case 610600: divisor = 1; break;
-    default: return 0;
-    }
     std::int32_t value = 0;
     if (!m_league || !m_league->FindDataRecord(kCounterRecordId, value))
         return 0;
-    return value / divisor % 10;
+    switch (itemCode) {
+    case 610200: return value / 100 % 10;
+    case 610500: return value / 10 % 10;
+    case 610600: return value % 10;
+    default: return value;
+    }
 }
 
 std::int32_t CMyInfo::GetItemFixedCount(std::uint32_t itemCode)

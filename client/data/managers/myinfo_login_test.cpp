@@ -358,7 +358,7 @@ TEST_F(LoginData, RecoveryItemCounterDigitsAndCounts)
     struct Case {
         std::uint32_t item;
         std::int32_t digit, count;
-    } const cases[] = {{610200, 4, 0}, {610500, 7, 5}, {610600, 9, 5}, {610300, 0, 0}};
+    } const cases[] = {{610200, 4, 0}, {610500, 7, 5}, {610600, 9, 5}, {610300, 1479, 0}};  // another item: the whole number
     sections.dataRecords[200] = 1479;
     for (const Case& c : cases) {
         EXPECT_EQ(info.GetItemCounterDigit(c.item), c.digit) << c.item;

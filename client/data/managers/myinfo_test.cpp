@@ -262,11 +262,14 @@ TEST_F(MyInfo, ThrottlesAndFlags)
     EXPECT_FALSE(info.CanRequestAgainB(0xFFFFF000u + 30000));
     EXPECT_TRUE(info.CanRequestAgainB(0xFFFFF000u + 30001));
 
-    info.SetBit(8, 77);
-    info.SetBit(9, 5);
-    info.SetBit(-1, 5);
+    EXPECT_EQ(info.SetBit(8, 77), 1);
+    EXPECT_EQ(info.SetBit(1, 6), 1);
+    EXPECT_EQ(info.SetBit(9, 5), 0);
+    EXPECT_EQ(info.SetBit(0, 5), 0);
+    EXPECT_EQ(info.SetBit(-1, 5), 0);
     EXPECT_EQ(info.m_flagValues[8].flag, 1);
     EXPECT_EQ(info.m_flagValues[8].data, 77);
+    EXPECT_EQ(info.m_flagValues[1].data, 6);
     EXPECT_EQ(info.m_flagValues[0].flag, 0);
 }
 

@@ -222,9 +222,9 @@ public:
     void MarkRequestA(DWORD now) { m_requestTimeA = now; }
     void MarkRequestB(DWORD now) { m_requestTimeB = now; }
 
-    // Entry `index` of the (flag, data) pairs gets flag 1 and the data; an
-    // index outside the table changes nothing.
-    void SetBit(int index, std::int32_t data);
+    // Result slot `index` (1 to 8; slot 0 is never set) gets flag 1 and
+    // the data, and 1 is returned; another index changes nothing and gives 0.
+    int SetBit(int index, std::int32_t data);
     struct SFlagValue
     {
         std::int32_t flag = 0;
@@ -357,7 +357,7 @@ public:
     std::int32_t GetSecondMapValue(std::int32_t key) const;
     // The recovery items' counter: one decimal digit of the league
     // context's data record 200 (610200 hundreds, 610500 tens, 610600
-    // units); 0 for other items or without the record.
+    // units); the whole number for other items; 0 without the record.
     std::int32_t GetItemCounterDigit(std::uint32_t itemCode) const;
     // 5 for items 610500 and 610600, 0 for others.
     static std::int32_t GetItemFixedCount(std::uint32_t itemCode);

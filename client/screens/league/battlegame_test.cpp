@@ -136,6 +136,7 @@ ZRef<ZRefCountedDummy<INSTANTPLAYER>> Player(std::uint32_t id, std::int16_t code
     p->value.PositionCode = code;
     p->value.PositionCodes[0] = code;
     p->value.BaseStats.preferredPosition = static_cast<std::uint16_t>(code);
+    p->value.EffectiveStats.preferredPosition = static_cast<std::uint16_t>(code);
     p->value.PositionRating = static_cast<std::uint32_t>(rating);
     static char16_t const* const kNames[] = {u"김민재", u"이강인", u"손흥민", u"황희찬", u"조규성", u"정우영"};
     p->value.Name = ZXStringW(kNames[id % 6]);
@@ -395,9 +396,18 @@ TEST_F(BattleGame, AttributeAndFormationPanels)
     int total = 0;
     for (int i = 0; i < 11; ++i) total += 23 * (60 + i);
     EXPECT_EQ(a0->Shown().total, total);
-    EXPECT_EQ(a0->Shown().defence, (55 + 60 + 65 + 70) / 4);
-    EXPECT_EQ(a0->Shown().attack, (90 + 95 + 100) / 3);
+    // The lines rated from the current attributes (every attribute 60 + i
+    // rates 60 + i at its own place), not from the records' stored ratings.
+    EXPECT_EQ(a0->Shown().defence, (61 + 62 + 63 + 64) / 4);
+    EXPECT_EQ(a0->Shown().midfield, (65 + 66 + 67) / 3);
+    EXPECT_EQ(a0->Shown().attack, (68 + 69 + 70) / 3);
     EXPECT_EQ(BattleBarPos(a0->GetChildByIndex(4)), a0->Shown().attack);
+    EXPECT_EQ(BattleBarPos(a0->GetChildByIndex(6)), a0->Shown().defence);
+    // An attack reward raises the attackers' attributes: the bar follows.
+    host->Panels().own->Reward(3, 0);
+    t->RefreshAttributes(0);
+    EXPECT_EQ(a0->Shown().attack, (69 + 70 + 71) / 3);
+    EXPECT_EQ(a0->Shown().defence, (61 + 62 + 63 + 64) / 4);
     // No attackers: 0 on bar 4.
     for (std::uint32_t id : {44208u, 44209u, 44210u}) g_teams[1]->GetPlayer(id)->PositionCode = 38;
     t->RefreshAttributes(1);

@@ -7,6 +7,7 @@
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/ratingrules.h"
 #include "client/screens/league/battleboard.h"
 #include "client/screens/league/battlepanes.h"
 #include "client/screens/league/battlerules.h"
@@ -14,6 +15,7 @@
 #include "client/screens/squad/positionlist.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -121,20 +123,20 @@ void PBattleAttr::ShowSide(int side)
     if (!team)
         return;
     SShown s;
-    int sums[4] = {}, counts[4] = {};
+    // The current blocks and codes: the line averages are rated from the
+    // attributes as they stand, so a board reward moves the bars.
+    std::vector<PlayerStatBlock const*> blocks;
+    std::vector<std::int16_t> codes;
     ForEachBattlePlayer(*team, [&](INSTANTPLAYER& p) {
         if (p.PositionCode < 32)
             s.total += BattleStatTotal(p);
-        const int g = BattlePositionGroup(p.PositionCode);
-        if (g >= 1) {
-            sums[g] += static_cast<int>(p.PositionRating);
-            ++counts[g];
-        }
+        blocks.push_back(&p.EffectiveStats);
+        codes.push_back(static_cast<std::int16_t>(p.PositionCode));
     });
-    auto avg = [&](int g) { return counts[g] ? sums[g] / counts[g] : 0; };
-    s.attack = avg(3);
-    s.midfield = avg(2);
-    s.defence = avg(1);
+    const STeamStrength strength = ComputeTeamStrength(blocks.data(), codes.data(), static_cast<int>(blocks.size()));
+    s.attack = strength.attack;
+    s.midfield = strength.midfield;
+    s.defence = strength.defence;
     m_shown = s;
     BattleSetNumber(GetChildByIndex(0), s.total, 0, 1);
     BattleSetBar(GetChildByIndex(4), s.attack, 500);

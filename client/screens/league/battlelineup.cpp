@@ -36,11 +36,16 @@ int PBattleBeginStartingItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
-void PBattleBeginStartingItem::ApplyState(int s, std::uint32_t pickedId)
+void PBattleBeginStartingItem::Recolour(int s)
 {
     const bool lit = s >= 2 && s <= 5;
     for (int t : {5, 6, 8, 9}) BattleSetColour(GetChildByIndex(t), lit ? 0xffffffffu : 0xff333333u);
     BattleShow(GetChildByIndex(4), !lit);
+}
+
+void PBattleBeginStartingItem::ApplyState(int s, std::uint32_t pickedId)
+{
+    Recolour(s);
     BattleShow(GetChildByIndex(kSwapButton), s == 1 && pickedId != 0 && pickedId != m_row.player.PlayerId);
 }
 

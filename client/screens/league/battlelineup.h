@@ -12,6 +12,9 @@ public:
     // The row's look for the list's state s (2 to 5 pointed or pressed)
     // and the swap button for s 1 while another player is picked.
     void ApplyState(int s, std::uint32_t pickedId);
+    // The look alone: texts 5, 6, 8 and 9 white and image 4 hidden while
+    // the row is pointed at or pressed (s 2 to 5), else dark grey.
+    void Recolour(int s);
     InstantBattleStartPlayer const& Row() const { return m_row; }
 
 protected:
@@ -21,13 +24,33 @@ protected:
 class PBattlePlayerBestListItem : public PBattleBeginStartingItem {
 };
 
-// Both lists: eleven rows, the picked player the battle screen set.
+// Both lists: eleven rows, the picked player the battle screen set. The
+// rows' position-group buttons (full-row check buttons) drive the list's
+// state machine, which recolours their row.
 template <class Row>
-class TBattleStartList : public TSelCtrl<InstantBattleStartPlayer> {
+class TBattleStartList : public TSelCtrl<InstantBattleStartPlayer>, public TStateMachine<BTN_STATE> {
 public:
     TBattleStartList()
     {
         for (int r = 0; r < 11; ++r) RegisterChildCreator(&NewPane<Row>, SStaticID {r});
+    }
+    int LoadFromXml(CMarkup& element, CPane* parent) override
+    {
+        if (!TSelCtrl<InstantBattleStartPlayer>::LoadFromXml(element, parent))
+            return 0;
+        for (int r = 0; r < Rows(); ++r)
+            if (CPane* row = GetChildByIndex(r))
+                for (int b = 0; b < 4; ++b)
+                    if (auto* button = dynamic_cast<CRawBtnCtrl*>(row->GetChildByIndex(b)))
+                        AddTrigger(button, false);
+        return 1;
+    }
+    void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override
+    {
+        auto* button = dynamic_cast<CRawBtnCtrl*>(trigger);
+        auto* row = button ? dynamic_cast<PBattleBeginStartingItem*>(button->GetParent()) : nullptr;
+        if (row && row->GetParent() == this)
+            row->Recolour(state);
     }
     void SetPicked(std::uint32_t id) { m_picked = id; }
     std::uint32_t Picked() const { return m_picked; }

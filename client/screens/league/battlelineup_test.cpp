@@ -113,4 +113,33 @@ TEST_F(BattleLineUp, ThePickedPlayersRowNeverShowsTheSwapButton)
     EXPECT_FALSE(other->GetChildByIndex(18)->IsVisible());
 }
 
+std::uint32_t BattleColourOf(CPane* p)
+{
+    auto* f = dynamic_cast<CFontCtrl*>(p);
+    return f ? f->m_fontColor : 0u;
+}
+
+// The rows' look follows their position-group button: pointed or pressed
+// (2 to 5) white texts without image 4, else dark grey with it.
+TEST_F(BattleLineUp, ARowsButtonStateRecoloursItsRow)
+{
+    for (CSelCtrlBase* list : {static_cast<CSelCtrlBase*>(begin->List()), static_cast<CSelCtrlBase*>(best->List())}) {
+        begin->ShowSide(0);
+        best->ShowBench();
+        CPane* row = list->GetChildByIndex(1);
+        auto* button = dynamic_cast<CRawBtnCtrl*>(row->GetChildByIndex(0));
+        ASSERT_NE(button, nullptr);
+        for (BTN_STATE s : {BTN_STATE_PRESSED, BTN_STATE_NORMAL, BTN_STATE_CHECKED, BTN_STATE_ROLLOVER,
+                            BTN_STATE_CHECKOVER, BTN_STATE_DISABLED}) {
+            button->SetBtnState(s);
+            const bool lit = s >= 2 && s <= 5;
+            EXPECT_EQ(BattleColourOf(row->GetChildByIndex(6)), lit ? 0xffffffffu : 0xff333333u) << s;
+            EXPECT_EQ(BattleColourOf(row->GetChildByIndex(9)), lit ? 0xffffffffu : 0xff333333u) << s;
+            EXPECT_EQ(row->GetChildByIndex(4)->IsVisible(), !lit) << s;
+        }
+        // Another row keeps its look.
+        EXPECT_EQ(BattleColourOf(list->GetChildByIndex(0)->GetChildByIndex(6)), 0xff333333u);
+    }
+}
+
 }  // namespace

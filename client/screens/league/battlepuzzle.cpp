@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/framework/zutil.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/panes/timerman.h"
@@ -29,9 +30,10 @@ bool PBattleStarBreakAni::Place(int column, int row, CPane* parent)
 
 void PBattleStarBreakAni::Play()
 {
-    // The image child's frames (delay and repeat from the layout) play
-    // while the widget shows.
     Show(1, 0);
+    // The frames from the first (their delay and repeat from the layout).
+    if (auto* frames = GetChild<CImgCtrl>(0))
+        frames->PlayFrames();
     // Already running: the timer manager keeps the first call's end.
     if (!CTimerMan::GetInstance()->HasTimer(this, kTimerEnd))
         SetTimer(kTimerEnd, kShowMs, 0);
@@ -172,6 +174,7 @@ bool PBattleBoardPuzzle::StartBoard(int mode, BattleCells const& cells)
             else if (m_cells[static_cast<size_t>(i)] < 0)
                 ShowJewel(i, false);
         }
+    PlaceBursts();
     m_cursor = new CJewelSelCtrl();
     m_cursor->SetCell(0, 0);
     m_cursor->Init(layer);
@@ -460,6 +463,18 @@ void PBattleBoardPuzzle::PlaceSpecial(int x, int y, int target)
     }
 }
 
+void PBattleBoardPuzzle::PlaceBursts()
+{
+    for (int x = 0; x < kBoardSide; ++x)
+        for (int y = 0; y < kBoardSide; ++y) {
+            ZRef<PBattleStarBreakAni>& burst = m_bursts[static_cast<size_t>(BoardIndex(x, y))];
+            if (burst)
+                continue;
+            burst = new PBattleStarBreakAni();
+            burst->Place(x, y, this);
+        }
+}
+
 void PBattleBoardPuzzle::LaunchStars(std::vector<SBrokenCell> const& cells)
 {
     // 64 cells a break and a few breaks in flight at most.
@@ -472,6 +487,10 @@ void PBattleBoardPuzzle::LaunchStars(std::vector<SBrokenCell> const& cells)
         ZRef<CPuzzleStarCtrl> star = new CPuzzleStarCtrl();
         if (star->Launch(m_mode == 0, c.kind, c.x, c.y, GetLayer()))
             m_stars.push_back(star);
+        // A broken star block bursts where it stood.
+        if (c.kind == kStarBlock)
+            if (PBattleStarBreakAni* burst = m_bursts[static_cast<size_t>(BoardIndex(c.x, c.y))].get())
+                burst->Play();
     }
 }
 

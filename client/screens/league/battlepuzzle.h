@@ -119,6 +119,7 @@ public:
     int Mode() const { return m_mode; }
     int SpecialTarget() const { return m_specialTarget; }
     CJewelCtrl* Jewel(int x, int y) const { return m_jewels[BoardIndex(x, y)].get(); }
+    PBattleStarBreakAni* Burst(int x, int y) const { return m_bursts[BoardIndex(x, y)].get(); }
     int PendingBreaks() const;
 
 private:
@@ -139,11 +140,14 @@ private:
     void StepEffect(std::int32_t nextTimer, int ms, bool endAnimation);
     void ClearPick();
     void LaunchStars(std::vector<SBrokenCell> const& cells);
+    void PlaceBursts();
 
     IBattleBoardOwner* m_owner = nullptr;
     BattleCells m_cells {};
     BattleCells m_snapshot {};
     std::array<ZRef<CJewelCtrl>, kBoardCells> m_jewels;
+    // Each cell's burst, made with the first game and kept with the board.
+    std::array<ZRef<PBattleStarBreakAni>, kBoardCells> m_bursts;
     ZRef<CJewelSelCtrl> m_cursor;
     std::int32_t m_cursorX = 0, m_cursorY = 0;
     std::int32_t m_pickedX = -1, m_pickedY = -1;

@@ -319,4 +319,44 @@ TEST_F(BattleBurstLayout, TheBurstsFramesStandOverItsCell)
     board->Close();
 }
 
+// A line of star blocks bursts on each of its cells with the break's star
+// effect, and only there; each burst hides 630 ms later.
+TEST_F(BattleBurstLayout, BrokenStarBlocksBurstOverTheirCells)
+{
+    BattleCells cells = BattleRows({"01230123", "23012301", "01230123", "23012301", "01230123", "23012301",
+                                    "06630123", "77672301"});
+    ASSERT_TRUE(FindLineBreaks(cells).empty());
+    ZRef<PBattleBoardPuzzle> board = new PBattleBoardPuzzle();
+    ASSERT_TRUE(board->Create(pm->GetRoot(), PANERECT {300, 300, 548, 548}, 0, -1, 0));
+    ASSERT_TRUE(board->StartBoard(0, cells));
+    auto shown = [&](int x, int y) {
+        PBattleStarBreakAni* b = board->Burst(x, y);
+        return b && b->GetChildByIndex(0) && b->IsVisible();
+    };
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
+            ASSERT_NE(board->Burst(x, y), nullptr);
+            EXPECT_EQ(board->Burst(x, y)->Column(), x);
+            EXPECT_EQ(board->Burst(x, y)->Row(), y);
+            EXPECT_FALSE(shown(x, y));
+        }
+    // (2, 7) picked and moved right: 7 7 7 at the row's start.
+    for (int i = 0; i < 7; ++i) board->MoveCursor(0, 1);
+    board->MoveCursor(1, 0);
+    board->MoveCursor(1, 0);
+    board->PickOrUse();
+    board->MoveCursor(1, 0);
+    const int at = Now();
+    At(at + 150);
+    EXPECT_TRUE(shown(0, 7));
+    EXPECT_TRUE(shown(1, 7));
+    EXPECT_TRUE(shown(2, 7));
+    EXPECT_FALSE(shown(3, 7));
+    EXPECT_FALSE(shown(0, 6));
+    At(at + 150 + 640);
+    EXPECT_FALSE(shown(0, 7));
+    EXPECT_FALSE(shown(2, 7));
+    board->Close();
+}
+
 }  // namespace

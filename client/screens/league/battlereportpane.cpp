@@ -26,7 +26,11 @@ std::u16string PlayerName(std::uint32_t id)
 {
     if (g_host.playerName)
         return g_host.playerName(id);
-    return ToU16String(GetPlayerDisplayName(static_cast<int>(id)));
+    // The display name followed by the card kind's icon.
+    COBPermanentData const* data = COBPermanentData::Published();
+    OBPlayer const* p = data ? data->FindPlayer(static_cast<std::int32_t>(id)) : nullptr;
+    const int kind = p ? p->playerClass : 0;
+    return ToU16String(GetPlayerDisplayName(static_cast<int>(id)) + GetCardKindIcon(&kind));
 }
 
 }  // namespace

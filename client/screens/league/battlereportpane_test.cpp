@@ -112,6 +112,24 @@ TEST_F(BattleReportPane, GoalsAt200And5399AreShownAnd5400AndZeroNever)
     EXPECT_EQ(Lines().size(), 4u);  // and the closing line
 }
 
+// Without a name source of the host's own, a line names the player by
+// his display name followed by his card kind's icon.
+TEST_F(BattleReportPane, LinesNameThePlayerFollowedByHisCardKindsIcon)
+{
+    auto data = BattleFormationData();
+    OBPlayer& legend = data->m_players.GetOrAdd(44301);
+    legend.displayName = ZXStringW(u"홍명보");
+    legend.playerClass = 3;
+    SetBattleReportHost({[this] { return master; }, nullptr, [this] { ++finished; }});
+    BattleResult r;
+    r.scoring = {Record<28>(1, 8, 200, 44301)};
+    CBattleGameContext::GetInstance()->SetResult(r);
+    Open();
+    At(start + 2010);
+    ASSERT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(Lines()[1], u"홍명보<img>teammanagement\\_legendaryplayer_icon.tga</img> 선수가 골을 넣었습니다.");
+}
+
 TEST_F(BattleReportPane, OwnGoalsCountOnTheSecondNumberAtOnce)
 {
     BattleResult r;
@@ -292,6 +310,32 @@ TEST_F(BattleSimLineUp, TheFormationOnTheSmallPitchMirroredForTheOpponent)
         EXPECT_EQ(shown[10].first > shown[0].first, side == 0) << side;
         EXPECT_EQ(BattleTextOf(lineUp->GetChildByIndex(8)), u"4-1-3-2-1");
     }
+}
+
+// The simulation's rows: the position's long name as the tooltip, the
+// name with its card kind's icon, and the state of a player whom the
+// battle's own rows would show without it (not eligible).
+TEST_F(BattleSimLineUp, RowsNameTheLongPositionAndTheCardKindAndShowEveryPlayersState)
+{
+    auto data = BattleFormationData();
+    OBPlayer& legend = data->m_players.GetOrAdd(44301);
+    legend.displayName = ZXStringW(u"홍명보");
+    legend.playerClass = 3;
+    INSTANTPLAYER* gk = g_team->GetPlayer(44301);
+    gk->StateFlag = 0;
+    gk->Status.injury = 4;
+    lineUp->SetSide(0);
+    PBattleSimulStartingListItem* row = Row(0);
+    EXPECT_EQ(BattleTextOf(row->GetChildByIndex(5)), u"GK");
+    EXPECT_EQ(row->GetChildByIndex(5)->GetTooltipText(), u"골키퍼 (Goal Keeper)");
+    // The icon's markup reads as its picture's path in the plain text.
+    EXPECT_EQ(BattleTextOf(row->GetChildByIndex(6)), u"teammanagement\\_legendaryplayer_icon.tga 홍명보");
+    EXPECT_TRUE(row->GetChildByIndex(6)->IsVisible());
+    EXPECT_TRUE(row->GetChildByIndex(11)->IsVisible());
+    EXPECT_TRUE(row->GetChildByIndex(12)->IsVisible());
+    EXPECT_TRUE(row->GetChildByIndex(10)->IsVisible());
+    EXPECT_EQ(row->GetChildByIndex(10)->GetTooltipText(), u"부상(4일 남음)");
+    EXPECT_EQ(Row(1)->GetChildByIndex(5)->GetTooltipText(), u"중앙 수비수 (Center Back)");
 }
 
 TEST_F(BattleSimLineUp, ASideWithoutARecordShowsOnlyItsName)

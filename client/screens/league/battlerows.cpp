@@ -7,6 +7,7 @@
 #include "client/data/static/textrules.h"
 #include "client/screens/league/battlepanes.h"
 #include "client/screens/league/battletext.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/controls/btnctrl.h"
 
 SBattleRowLayout const& BattleRowLayout(EBattleRowKind kind)
@@ -29,17 +30,24 @@ void ShowBattlePlayerRow(CPane* row, INSTANTPLAYER const& p, EBattleRowKind kind
     SBattleRowLayout const& l = BattleRowLayout(kind);
     auto child = [&](int i) { return i < 0 ? nullptr : row->GetChildByIndex(i); };
     const int group = BattlePositionGroup(p.PositionCode);
-    const bool eligible = p.StateFlag != 0;
+    const bool simulation = kind == EBattleRowKind::Simulation;
+    // The simulation's line-up shows every player's state; the battle's own
+    // rows only an eligible player's.
+    const bool eligible = p.StateFlag != 0 || simulation;
     // Position: the group's marker, the name, the line icon.
     for (int m = 0; m < 4; ++m)
         if (kind != EBattleRowKind::Simulation)
             BattleShow(row->GetChildByIndex(m), m == group);
     BattleSetState(child(l.posIcon), group + 1);
     BattleSetText(child(l.posName), ToU16String(GetPositionName(p.PositionCode, false)));
+    if (simulation)
+        BattleSetTooltip(child(l.posName), GetLongPositionName(p.PositionCode));
     CPane* name = child(l.name);
-    // The static data's display name; the record's own name where the
-    // static data lack the player.
-    std::u16string shown = ToU16String(GetPlayerDisplayName(static_cast<int>(p.PlayerId)));
+    // The static data's display name (with the card kind's icon on the
+    // simulation's line-up); the record's own name where the static data
+    // lack the player.
+    std::u16string shown = ToU16String(simulation ? GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))
+                                                  : GetPlayerDisplayName(static_cast<int>(p.PlayerId)));
     if (shown.empty())
         shown = ToU16String(p.Name);
     BattleSetText(name, shown);
@@ -75,7 +83,7 @@ void ShowBattlePlayerRow(CPane* row, INSTANTPLAYER const& p, EBattleRowKind kind
         BattleSetTooltip(inj, BattleText(u"부상(%d일 남음)", static_cast<int>(p.Status.injury)));
     }
     // Stat total and points.
-    const int total = kind == EBattleRowKind::Simulation ? static_cast<int>(p.PositionRating) : BattleStatTotal(p);
+    const int total = simulation ? static_cast<int>(p.PositionRating) : BattleStatTotal(p);
     CPane* stat = child(l.stat);
     BattleSetText(stat, BattleText(u"%d", total));
     BattleShow(stat, eligible);

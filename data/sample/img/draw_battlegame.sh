@@ -18,31 +18,40 @@ done
 for i in 1 2 3 4 5 6 7 8; do
   jewel "simulation/game_icon${i}_r.tga.bmp" '#ffffff' "${colours[$i]}"
 done
+# What is drawn over the board (the cursor, the stars, the burst) is 32-bit
+# with alpha, so the blocks show through around and inside it.
+alpha=(-define bmp:format=bmp4 -type TrueColorAlpha)
 # The cursor: a yellow frame open in the middle; picked up: red.
-convert -size 37x37 xc:black -fill none -stroke '#ffff00' -strokewidth 3 -draw 'rectangle 1,1 35,35' \
-  -type TrueColor BMP3:simulation/game_c.tga.bmp
-convert -size 37x37 xc:black -fill none -stroke '#ff3030' -strokewidth 3 -draw 'rectangle 1,1 35,35' \
-  -type TrueColor BMP3:simulation/game_r.tga.bmp
+convert -size 37x37 xc:none -fill none -stroke '#ffff00' -strokewidth 3 -draw 'rectangle 1,1 35,35' \
+  "${alpha[@]}" BMP:simulation/game_c.tga.bmp
+convert -size 37x37 xc:none -fill none -stroke '#ff3030' -strokewidth 3 -draw 'rectangle 1,1 35,35' \
+  "${alpha[@]}" BMP:simulation/game_r.tga.bmp
 for i in $(seq 6 15); do
   r=$(( (i - 5) ))
-  convert -size 30x30 xc:black -fill '#fff080' -draw "circle 15,15 15,$((15 - r))" \
-    -type TrueColor "BMP3:simulation/star/$(printf %02d "$i").tga.bmp"
+  convert -size 30x30 xc:none -fill '#fff080' -draw "circle 15,15 15,$((15 - r))" \
+    "${alpha[@]}" "BMP:simulation/star/$(printf %02d "$i").tga.bmp"
 done
 for i in 1 2 3 4 5 6; do
-  convert -size 20x21 xc:black -fill '#ffe040' -draw "polygon 10,$((i % 3)) 13,8 20,8 14,13 16,20 10,16 4,20 6,13 0,8 7,8" \
-    -type TrueColor "BMP3:simulation/star2/0$i.tga.bmp"
+  convert -size 20x21 xc:none -fill '#ffe040' -draw "polygon 10,$((i % 3)) 13,8 20,8 14,13 16,20 10,16 4,20 6,13 0,8 7,8" \
+    "${alpha[@]}" "BMP:simulation/star2/0$i.tga.bmp"
 done
 for i in 1 2 3 4 5 6; do
-  convert -size 60x60 xc:black -fill none -stroke '#ffd040' -strokewidth 3 -draw "circle 30,30 30,$((30 - 4 * i))" \
-    -type TrueColor "BMP3:simulation/breakani_$i.tga.bmp"
+  convert -size 60x60 xc:none -fill none -stroke '#ffd040' -strokewidth 3 -draw "circle 30,30 30,$((30 - 4 * i))" \
+    "${alpha[@]}" "BMP:simulation/breakani_$i.tga.bmp"
 done
 . ./drawlib.sh
 frame sample/battle_board.bmp 256 256 '#0c1424'
 # The line-up panel's frame: its header buttons and rows (330) with their
 # margin, the eleven rows under the header (280).
-frame sample/battle_panel.bmp 340 280
+# The line-up and bench panels: a light plate under their lists, where the
+# rows' texts are dark grey unless a row is pointed at or picked.
+plated() {  # plated <file> <w> <h> <plate top> <plate bottom>
+  convert -size "$2x$3" xc:'#16243c' -fill '#dfe6f0' -stroke none -draw "rectangle 5,$4 334,$5" \
+    -fill none -stroke '#6f93c8' -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))" -type TrueColor "BMP3:$1"
+}
+plated sample/battle_panel.bmp 340 280 52 271
 # The bench panel's frame: as wide as its rows (330) and their margin.
-frame sample/battle_bench.bmp 340 250
+plated sample/battle_bench.bmp 340 250 28 247
 frame sample/battle_info.bmp 300 250
 frame sample/battle_team.bmp 380 250
 frame sample/battle_guide.bmp 260 70 '#fff8d0'

@@ -777,7 +777,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     fail "the multi-play lobby's entry (296) did not reach the server"
   [ "$(grep -c '\[testserver\] \[lobby\] message 178$' "$out")" = 1 ] || fail "message 178 did not go out exactly once"
   grep -q '\[testserver\] \[lobby\] message 95' "$out" && fail "a report (95) went out without a pending value"
-  grep -q '\[CMultiPlayPane\] playlist of [0-9]* tracks' "$out" || fail "the multi-play lobby built no playlist"
+  grep -q '\[Lobby\] music playlist of [0-9]* tracks' "$out" || fail "the lobby built no music playlist"
   # The first multi-play entry brings a world-tour helper invitation (75):
   # accepted (79), it opens the helper's search for the inviter's match,
   # two starts of kind 8 (category 0, set-up 1, room kind 0), the first

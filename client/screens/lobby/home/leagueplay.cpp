@@ -156,6 +156,7 @@ int CLeaguePlayPane::OnInitialUpdate()
     // reset: the main bar's own-team rule reads it.
     steps.afterReset = [] { RebuildLocalUserFromOwnTeam(); };
     steps.afterSeason = [&] {
+        SyncMusicListOnce();
         if (st.cupRecordPopup) {
             const int kind = h.CupKind();
             if (kind == 1)
@@ -228,12 +229,19 @@ int CLeaguePlayPane::OnLeaguePacket(int type, CInPacket& packet)
         }
         return 0;
     }
+    // The league context (116), the squad (117) or the cards (223) changed:
+    // the local user's room record is rebuilt from them before the redraw.
     case 116:
     case 117:
-    case 223: UpdateAll(); return 0;
+    case 223:
+        RebuildLocalUserFromOwnTeam();
+        UpdateAll();
+        return 0;
     case 167:
-        if (packet.GetRemaining() >= 1 && packet.ReadU8() == 18)
+        if (packet.GetRemaining() >= 1 && packet.ReadU8() == 18) {
+            RebuildLocalUserFromOwnTeam();
             UpdateAll();
+        }
         return 0;
     default: break;
     }

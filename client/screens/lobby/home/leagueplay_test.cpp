@@ -20,6 +20,7 @@
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/multiplay.h"
+#include "client/data/managers/session.h"
 
 #include <cstring>
 #include <set>
@@ -487,6 +488,59 @@ CMyInfo::SRosterChange Change(std::uint16_t kind, char16_t const* name, std::uin
     c.name = ZXStringW(name);
     c.after = action;
     return c;
+}
+
+// A lobby entry through the league play screen first: the music list is
+// brought in line and the playlist built, once per process.
+class CTestMusicHost : public IMultiPlayHost {
+public:
+    std::vector<std::u16string> MusicTitles() override { return {u"a", u"b"}; }
+    std::u16string FeaturedTrack() override { return u""; }
+    void SetPlaylist(std::list<std::u16string> const& files) override
+    {
+        playlist = files;
+        ++builds;
+    }
+    CStateRegistry* Registry() override { return &registry; }
+    std::list<std::u16string> playlist;
+    int builds = 0;
+    CStateRegistry registry;
+};
+
+TEST_F(leagueplay_Screen, TheFirstEntrySyncsTheMusicListOnce)
+{
+    CTestMusicHost music;
+    SetMultiPlayHost(&music);
+    Enter();
+    EXPECT_EQ(music.builds, 1);
+    ASSERT_FALSE(music.playlist.empty());
+    EXPECT_EQ(music.playlist.front(), u"mp3\\a.mp3");
+    EXPECT_EQ(ReadRegistryDword(&music.registry, u"MP3ListDefaultCnt", 0), 2u);
+    Enter();
+    EXPECT_EQ(music.builds, 1);
+    SetMultiPlayHost(nullptr);
+}
+
+// The league context, the squad or the cards changed: the local user's
+// room record is rebuilt from the own team before the redraw.
+TEST_F(leagueplay_Screen, ChangedSquadOrCardsRebuildTheLocalUsersRecord)
+{
+    Enter();
+    CMyInfo& info = *CMyInfo::GetInstance();
+    const SUserTeamRecord savedRecord = info.m_teamRecord;
+    for (WORD id : {WORD(116), WORD(117), WORD(223)}) {
+        info.m_teamRecord.profile.SetU32(38, 700 + id);
+        EXPECT_EQ(Feed(id), 0) << id;
+        USERINFO* me = CGameContext::GetInstance()->FindMyUser();
+        ASSERT_NE(me, nullptr) << id;
+        EXPECT_EQ(me->baseTeamId, static_cast<std::int32_t>(700 + id)) << id;
+    }
+    info.m_teamRecord.profile.SetU32(38, 950);
+    Feed(167, {17});
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->baseTeamId, 700 + 223) << "167 of another kind";
+    Feed(167, {18});
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->baseTeamId, 950);
+    info.m_teamRecord = savedRecord;
 }
 
 TEST(leagueplay_Roster, OneLinePerChangeWithItsActionAndKind)

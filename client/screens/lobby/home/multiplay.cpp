@@ -191,7 +191,7 @@ CMultiPlayPane::CMultiPlayPane()
         RegisterChildCreator(&NewMultiPlayDuoImage, SStaticID {kMultiPlayInfoPane, mark});
 }
 
-void CMultiPlayPane::BuildPlaylistOnce()
+void SyncMusicListOnce()
 {
     SMultiPlayState& st = MultiPlayState();
     if (st.playlistBuilt)
@@ -201,7 +201,7 @@ void CMultiPlayPane::BuildPlaylistOnce()
         BuildMusicPlaylist(h.Registry(), h.MusicTitles(), h.FeaturedTrack(), LobbyHost().Nation());
     h.SetPlaylist(playlist);
     st.playlistBuilt = true;
-    LogInfo("[CMultiPlayPane] playlist of %d tracks", static_cast<int>(playlist.size()));
+    LogInfo("[Lobby] music playlist of %d tracks", static_cast<int>(playlist.size()));
 }
 
 int CMultiPlayPane::OnInitialUpdate()
@@ -221,7 +221,7 @@ int CMultiPlayPane::OnInitialUpdate()
     steps.pendingReport = &st.pendingReport;
     steps.sent178 = &st.sent178;
     steps.afterSeason = [&] {
-        BuildPlaylistOnce();
+        SyncMusicListOnce();
         if (st.cupRecordPopup) {
             const int kind = h.CupKind();
             if (kind == 1)

@@ -86,10 +86,13 @@ public:
     // The main bar's back (league screen) and action (mode menu).
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
-
-private:
-    void BuildPlaylistOnce();
 };
+
+// Once per process, on the first entry of a lobby home screen (the
+// multi-play or the league play screen): the music list setting of the
+// per-user key brought in line with the music files, and the playlist
+// built from it.
+void SyncMusicListOnce();
 
 // True when the user's league team no longer exists in the static data.
 bool IsOwnTeamRemoved();
