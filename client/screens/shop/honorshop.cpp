@@ -918,9 +918,13 @@ int CHonorShopPane::OnPacket(int type, CInPacket& packet)
     switch (type) {
     case 25:
     case 26:
+        UpdateAll();
+        return 0;
+    case 41:
+    case 92:
     case 116:
     case 117:
-        UpdateAll();
+        ShopAnswerUserMessage(*this, type, packet);
         return 0;
     case 85:
         RefreshPreview();

@@ -75,6 +75,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnAppEvent2050(std::uint32_t) override;
+    // The wheel may have turned the grid's page: the pager follows.
+    int OnMouseWheel(SInputEvent& e) override;
     void Fill(int tab);
     void UpdatePager();
     // Turns the grid to the page that holds an owned item of the code;

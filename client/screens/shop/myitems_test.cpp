@@ -144,6 +144,16 @@ TEST_F(MyItems, ElevenItemsMakeTwoPagesWithTheirWornMarks)
     EXPECT_EQ(main->PagerText(), u"<font color='red'>2</font>/2");
     EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 0, kMySlotButton})->IsEnabled());
     EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
+    // The grid turns back on the wheel itself; the panel's wheel handling
+    // brings the pager and the marks of the page up to date.
+    main->Grid()->PrevPage();
+    SInputEvent wheel;
+    wheel.type = IE_MOUSEWHEEL;
+    wheel.wheelNotches = 1;
+    main->OnMouseWheel(wheel);
+    EXPECT_EQ(ShopTextOf(ShopChildAt(main, {kMyItemPager, 2})), u"1/2");
+    EXPECT_EQ(dynamic_cast<CImgCtrl*>(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState}))->GetState(), 1);
+    EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState})->IsVisible());
 }
 
 TEST_F(MyItems, AnItemWithoutAProductIsLeftOut)

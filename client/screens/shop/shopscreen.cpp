@@ -1,6 +1,7 @@
 // The item shop screen (see shopscreen.h).
 #include "client/screens/shop/shopscreen.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
@@ -10,6 +11,8 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/userinforesult.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/cashmgr.h"
@@ -144,6 +147,32 @@ int ReadShopPoolAnswer(CInPacket& packet)
     if (ShopDateSet(now))
         CServerTimeThread::GetInstance()->SetTime(now);
     return packet.ReadU8();
+}
+
+void ShopAnswerUserMessage(CPane& pane, int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    try {
+        switch (type) {
+        case 41: {
+            SUserInfoResult record;
+            ReadUserTeamInfo(record, packet);
+            if (record.header[0] == ScreenServices().MyUserNumber())
+                pane.UpdateAll();
+            break;
+        }
+        case 92: packet.ReadString(); break;
+        case 116:
+        case 117:
+            CGameContext::GetInstance()->BuildLocalUser(true, OwnLocalTeamData());
+            pane.UpdateAll();
+            break;
+        default: break;
+        }
+    } catch (ZException const&) {
+        // A short record changes nothing on the screen.
+    }
+    packet.SetReadPos(at);
 }
 
 CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path)
@@ -978,6 +1007,13 @@ int CShopMain::OnKeyDown(SInputEvent& e)
     return CInrCtrl::OnKeyDown(e);
 }
 
+int CShopMain::OnMouseWheel(SInputEvent& e)
+{
+    if (CPane* pager = GetChildByIndex(kShopPager); pager && pager->IsVisible())
+        UpdatePager();
+    return CInrCtrl::OnMouseWheel(e);
+}
+
 void CShopMain::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kShopShowcaseTimer && m_showcase.OnTick(Now())) {
@@ -989,7 +1025,9 @@ void CShopMain::OnTimer(std::int32_t id, std::uint32_t value)
 
 int CShopMain::OnPacket(int type, CInPacket& packet)
 {
+    const std::uint32_t body = packet.GetReadPos();
     CInrCtrl::OnPacket(type, packet);
+    packet.SetReadPos(body);
     switch (type) {
     case 25: UpdateAll(); return 0;
     case kShopBuyReply:
@@ -1012,8 +1050,9 @@ int CShopMain::OnPacket(int type, CInPacket& packet)
         return 0;
     }
     case 41:
+    case 92:
     case 116:
-    case 117: UpdateAll(); return 0;
+    case 117: ShopAnswerUserMessage(*this, type, packet); return 0;
     default: return 0;
     }
 }

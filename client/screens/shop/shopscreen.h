@@ -231,6 +231,8 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     int OnKeyDown(SInputEvent& e) override;
+    // The wheel may have turned the grid's page: the pager follows.
+    int OnMouseWheel(SInputEvent& e) override;
     // The bar's action button: the my-items screen.
     int OnAppEvent2050(std::uint32_t) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
@@ -294,6 +296,12 @@ void RequestShopContent(CPane& pane);
 // sets the clock when it names a real day, then the sub-code. -1 when the
 // body is too short to hold them.
 int ReadShopPoolAnswer(CInPacket& packet);
+// The messages the item shop and the honour shop answer alike, read from
+// the body's start: a user record (41) redraws the pane when it is the
+// local user's; a team change (116, 117) rebuilds the local user in the
+// game context, then redraws; a notice string (92) is read and dropped.
+// None is consumed.
+void ShopAnswerUserMessage(CPane& pane, int type, CInPacket& packet);
 // Whether a pool answer changes what the user holds (the gift-list ones
 // do not).
 inline bool ShopPoolChangesHeld(int sub) { return sub >= 0 && sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2; }

@@ -3,6 +3,7 @@
 // their grid, pager and best sellers, try-on, topics and search, a tile's
 // purchase entrance and the answers that refill it.
 #include "client/screens/shop/shopscreen.h"
+#include "client/bridge/gamecontext.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopitemdlg.h"
@@ -766,4 +767,55 @@ TEST_F(ShopScreen, AReleasedTileIsEmpty)
     // A click on an empty tile opens nothing.
     tile->OnChildBtnClicked(CPaneID::Make({kSlotBuy}).get(), 0);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ShopScreen, TheWheelsPageTurnReachesThePager)
+{
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(2);
+    // The grid turns its page on the wheel itself; the panel's wheel
+    // handling that follows brings the pager up to date.
+    main->Grid()->NextPage();
+    SInputEvent wheel;
+    wheel.type = IE_MOUSEWHEEL;
+    wheel.wheelNotches = -1;
+    main->OnMouseWheel(wheel);
+    EXPECT_EQ(TextOf(At(main, {kShopPager, 2})), u"2/2") << "the text control keeps the shown text";
+    EXPECT_TRUE(At(main, {kShopPager, 0})->IsEnabled());
+    EXPECT_FALSE(At(main, {kShopPager, 1})->IsEnabled());
+}
+
+TEST_F(ShopScreen, ATeamChangeRebuildsTheLocalUserAndAUserRecordOrNoticeIsLeftToOthers)
+{
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    CGameContext& gc = *CGameContext::GetInstance();
+    gc.Reset();
+    gc.RemoveAllUsers();
+    gc.gameType = 0;
+    gc.SetLocalUsn(7);
+    CMyInfo::GetInstance()->m_name = ZXStringW(u"새이름");
+    for (int type : {116, 117}) {
+        gc.RemoveAllUsers();
+        CSendPacket change(static_cast<std::uint16_t>(type));
+        CInPacket in(change);
+        in.ReadU16();
+        EXPECT_EQ(main->OnPacket(type, in), 0) << type;
+        ASSERT_NE(gc.FindMyUser(), nullptr) << type;
+        EXPECT_EQ(ToU16String(gc.FindMyUser()->name), u"새이름") << type;
+    }
+    gc.RemoveAllUsers();
+    gc.Reset();
+    // A notice (92) and a short user record (41) travel on, the read
+    // position left at the body for the panes after.
+    for (int type : {92, 41}) {
+        CSendPacket notice(static_cast<std::uint16_t>(type));
+        notice.WriteString(ZXStringW(u"공지"));
+        CInPacket in(notice);
+        in.ReadU16();
+        const std::uint32_t body = in.GetReadPos();
+        EXPECT_EQ(main->OnPacket(type, in), 0) << type;
+        EXPECT_EQ(in.GetReadPos(), body) << type;
+    }
 }
