@@ -558,16 +558,26 @@ PShopTopic::PShopTopic() { RegisterChildCreator(&NewPane<PShopTopicList>, SStati
 
 PShopTopicList* PShopTopic::List() { return dynamic_cast<PShopTopicList*>(GetChildByIndex(0)); }
 
+void PShopTopic::ClipToScrollButtons()
+{
+    CPane* up = GetChildByIndex(1);
+    CPane* down = GetChildByIndex(2);
+    if (up && down)
+        SetClip(0, up->GetRect().top, up->GetRect().right, down->GetRect().bottom);
+}
+
 int PShopTopic::OnInitialUpdate()
 {
     m_expanded = false;
     ShowShopPane(GetChildByIndex(3), false);
+    ClipToScrollButtons();
     m_words.clear();
-    return CInrCtrl::OnInitialUpdate();
+    return TScrollParent::OnInitialUpdate();
 }
 
 void PShopTopic::Fill(bool expanded, bool resetSelection, std::u16string const& selection)
 {
+    ClipToScrollButtons();
     m_expanded = expanded;
     const SShopTopicList rows = ShopTopicRows(*CShop::GetInstance(), Level(), expanded, resetSelection, m_words, selection);
     PShopTopicList* list = List();
@@ -579,9 +589,12 @@ void PShopTopic::Fill(bool expanded, bool resetSelection, std::u16string const& 
         t->row = r;
         list->Items().Add(t);
     }
+    if (resetSelection && selection.empty())
+        list->SetScrollOffset(0);
     list->RefreshItems(1);
     if (rows.selected >= 0)
         list->SelectItem(rows.selected, 1, 0);
+    PlaceThumb();
     for (int b : {1, 2})
         if (CPane* button = GetChildByIndex(b)) {
             button->Enable(rows.scrolls ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "client/screens/shop/shopplayer.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/scrollparent.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
@@ -188,11 +189,13 @@ class PShopTopicItem : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
-class PShopTopicList : public TSelCtrl<SShopTopic> {
+// Scrolled row by row by its pane rather than paged.
+class PShopTopicList : public TScrollableSelCtrl<SShopTopic> {
 public:
     PShopTopicList();
 };
-class PShopTopic : public CInrCtrl {
+// The rows (0), the scroll buttons up (1) and down (2), the thumb (3).
+class PShopTopic : public TScrollParent<CInrCtrl, PShopTopicList, 1, 2, 3, 0> {
 public:
     PShopTopic();
     int OnInitialUpdate() override;
@@ -203,6 +206,9 @@ public:
     PShopTopicList* List();
 
 private:
+    // Drawing stays between the top of the up button and the bottom of the
+    // down button, from the pane's left edge to the buttons' right edge.
+    void ClipToScrollButtons();
     bool m_expanded = false;
     std::vector<std::u16string> m_words;
 };

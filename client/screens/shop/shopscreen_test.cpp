@@ -819,3 +819,48 @@ TEST_F(ShopScreen, ATeamChangeRebuildsTheLocalUserAndAUserRecordOrNoticeIsLeftTo
         EXPECT_EQ(in.GetReadPos(), body) << type;
     }
 }
+
+TEST_F(ShopScreen, TheExpandedTopicListScrollsRowByRowAndARowClickTakesTheRowShown)
+{
+    // Twenty topics: collapsed, five with the expand row; expanded, more
+    // rows than the seventeen shown.
+    shop.m_groupedCategories.RemoveAll();
+    for (int k = 0; k < 20; ++k) {
+        const std::uint32_t id = 70 + static_cast<std::uint32_t>(k);
+        shop.m_categories.SetAt(id, OBItemCategoryInfo {id, ZXStringW(u"주제"), 11, 0, {}, {}});
+        shop.m_groupedCategories.AddTail(static_cast<std::int32_t>(id));
+    }
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(1);
+    auto* topic = main->Child<PShopTopic>(kShopTopic);
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->List()->ItemCount(), 9);
+    EXPECT_FALSE(At(main, {kShopTopic, 1})->IsEnabled());
+    EXPECT_FALSE(At(main, {kShopTopic, 3})->IsVisible());
+    // The drawing stops at the scroll buttons' edges.
+    EXPECT_EQ(topic->GetClip().top, At(main, {kShopTopic, 1})->GetRect().top);
+    EXPECT_EQ(topic->GetClip().bottom, At(main, {kShopTopic, 2})->GetRect().bottom);
+    main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 6, 0}).get(), 0); // "더 보기..."
+    EXPECT_TRUE(topic->Expanded());
+    EXPECT_EQ(topic->List()->ItemCount(), 21);
+    EXPECT_TRUE(At(main, {kShopTopic, 2})->IsEnabled());
+    EXPECT_TRUE(At(main, {kShopTopic, 3})->IsVisible());
+    // Down twice: the list's first row is the third topic, and the row
+    // clicked is the one on show there.
+    const auto down = CPaneID::Make({2});
+    topic->OnChildBtnClicked(down.get(), 0);
+    topic->OnChildBtnClicked(down.get(), 0);
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 2);
+    main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 0, 0}).get(), 0);
+    EXPECT_EQ(main->Grid()->ItemCount(), 0) << "topic 72 lists nothing";
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 2) << "a topic's click keeps the scroll";
+    // The last row the list may start at leaves the seventeen rows full.
+    for (int k = 0; k < 10; ++k)
+        topic->OnChildBtnClicked(down.get(), 0);
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 4);
+    // Opening the tab again starts at the top.
+    main->SelectTab(2);
+    main->SelectTab(1);
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 0);
+}
