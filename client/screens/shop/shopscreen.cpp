@@ -695,7 +695,6 @@ void CShopMain::RefreshTab()
     case kShopHomeKind:
         for (int c : {kShopCouponBar, kShopNewItem, kShopCashRecommend, kShopLPRecommend})
             ShowShopPane(GetChildByIndex(c), true);
-        SetupCouponBar();
         FillShowcase();
         FillRecommendations();
         break;

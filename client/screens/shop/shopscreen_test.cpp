@@ -260,12 +260,17 @@ TEST_F(ShopScreen, OpeningSendsItsThreeRequestsAndShowsTheHomePage)
     EXPECT_FALSE(At(main, {kShopCouponBar, kShopCouponButton})->IsVisible());
     main->OnChildBtnClicked(CPaneID::Make({kShopCouponBar, kShopCouponButton}).get(), 0);
     EXPECT_EQ(couponDialogs, 1);
-    EXPECT_GE(couponRefreshes, 1);
+    EXPECT_EQ(couponRefreshes, 1) << "the opening's set-up alone";
     // Coupons held, one expiring soon: the other look, the count.
     COBCashMgr::GetInstance()->couponCount = 2;
     COBCashMgr::GetInstance()->fewestDaysLeft = 3;
     main->SelectTab(2);
     main->SelectTab(0);
+    EXPECT_EQ(TextOf(At(main, {kShopCouponBar, kShopCouponText})), u"보유하신 쿠폰이 없습니다.")
+        << "a tab change leaves the bar as the opening set it";
+    // The next showing sets it up again.
+    main->OnInitialUpdate();
+    EXPECT_EQ(couponRefreshes, 2);
     EXPECT_EQ(TextOf(At(main, {kShopCouponBar, kShopCouponText})), u"곧 만료되는 쿠폰이 있습니다.(총 2장)");
     EXPECT_TRUE(At(main, {kShopCouponBar, kShopCouponButton})->IsVisible());
     Grab("shop_home.png");
