@@ -16,6 +16,7 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/droplist.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -630,3 +631,15 @@ TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
 }
 
 } // namespace
+
+TEST_F(capsule_Screen, LeavingClosesAnOpenCountList)
+{
+    CProbabilityCapsulePane* s = Open();
+    CProbabilityCapsuleView* v = s->View();
+    auto* combo = dynamic_cast<CComboCtrl*>(v->GetChildByIndex(kCapsuleFirstCount + 1));
+    ASSERT_NE(combo, nullptr);
+    combo->ToggleDropList();
+    ASSERT_NE(FindMainList(combo, false), nullptr);
+    EXPECT_EQ(s->OnLeave(), 1);
+    EXPECT_EQ(FindMainList(combo, false), nullptr) << "the list would stay over the next screen";
+}
