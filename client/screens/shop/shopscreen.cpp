@@ -354,30 +354,34 @@ int PShopItemSlot::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (ConfirmShopAction())
             BuyShopItem(m_code, 1, m_category);
         return 1;
-    case kSlotGift: {
-        if (GetNationCode() == 6) {
-            Box(T(kTextPreparing));
-            return 1;
-        }
-        if (!ConfirmShopAction())
-            return 1;
-        OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(m_code));
-        if (!product || !IsShopItemGiftable(*product)) {
-            Box(T(kTextNoGift));
-            return 1;
-        }
-        // The gift dialog opens on the tile's item at once, without the
-        // coupons (the dialog's own gift checks follow).
-        ZRef<CShopItemDlg> dialog = new CShopItemDlg();
-        dialog->SetItem(m_code, nullptr, 3, m_category);
-        if (!dialog->Create())
-            LogError("[PShopItemSlot] the gift dialog's layout did not load");
-        else
-            LogInfo("[PShopItemSlot] gift dialog for item %u", m_code);
-        return 1;
-    }
+    case kSlotGift: OpenShopGiftDialog(m_code, m_category, &Box); return 1;
     default: return CInrCtrl::OnChildBtnClicked(id, param);
     }
+}
+
+bool OpenShopGiftDialog(std::uint32_t code, std::int32_t category, void (*box)(std::u16string const&))
+{
+    if (GetNationCode() == 6) {
+        box(T(kTextPreparing));
+        return false;
+    }
+    if (!ConfirmShopAction())
+        return false;
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(code));
+    if (!product || !IsShopItemGiftable(*product)) {
+        box(T(kTextNoGift));
+        return false;
+    }
+    // The gift dialog opens on the item at once, without the coupons (the
+    // dialog's own gift checks follow).
+    ZRef<CShopItemDlg> dialog = new CShopItemDlg();
+    dialog->SetItem(code, nullptr, 3, category);
+    if (!dialog->Create()) {
+        LogError("[CShopItemDlg] the gift dialog's layout did not load");
+        return false;
+    }
+    LogInfo("[CShopItemDlg] gift dialog for item %u", code);
+    return true;
 }
 
 void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perPage)

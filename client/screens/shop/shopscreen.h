@@ -141,6 +141,12 @@ public:
     void MarkWornSlots();
 };
 
+// A shop item's gift: refused in the nation without gifts and for an item
+// that is no giftable cash product (the box says why), held by the shop
+// entry guard; otherwise the purchase dialog opens on the item in gift
+// mode. Whether it opened.
+bool OpenShopGiftDialog(std::uint32_t code, std::int32_t category, void (*box)(std::u16string const&));
+
 // Fills a slot list with the rows (padded to its pages) and shows page 0.
 void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perPage);
 
