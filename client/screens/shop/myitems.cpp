@@ -423,6 +423,13 @@ CPane* NewShopMyItemPane()
 
 } // namespace
 
+void RefreshMyItemScreen()
+{
+    auto* screen = dynamic_cast<CShopMyItemPane*>(GetMainScreen());
+    if (CShopMyItemMain* main = screen ? screen->Main() : nullptr)
+        main->Fill(main->Tab());
+}
+
 bool CShopMyItemMain::ShowGridItem(std::uint32_t code)
 {
     PShopMyItemItemSlotList5x2* grid = Grid();

@@ -98,5 +98,9 @@ public:
     CShopMyItemMain* Main() { return dynamic_cast<CShopMyItemMain*>(GetChildByIndex(1)); }
 };
 
+// When the main screen is the my-items screen, it lists the owned items
+// again (a reward that came outside the item pools' answers).
+void RefreshMyItemScreen();
+
 // Registers the my-items main-screen switch (EMainScreen::ShopMyItem).
 void RegisterShopMyItemScreen();

@@ -22,6 +22,8 @@
 
 #include "client/screens/shop/shoppanes_test_support.h"
 
+#include "client/ui/common/screens.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -239,4 +241,16 @@ TEST_F(MyItems, BuyAgainWaitsForTheEntryGuard)
               (std::vector<std::int64_t> {310200, 1, 0}));
     SetShopEntryHooks({});
     RegisterDialogOpener("CShopItemDlg", {});
+}
+
+TEST_F(MyItems, ARewardOutsideThePoolAnswersListsTheOwnedItemsAgain)
+{
+    Own(0, 501);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(GetMainScreen(), main->GetParent()) << "the my-items screen is the main screen";
+    EXPECT_EQ(main->Grid()->Items()[1]->kind, -1) << "one item, then padding";
+    Own(0, 502);
+    RefreshMyItemScreen();
+    EXPECT_EQ(main->Grid()->Items()[1]->GetItemCode(), 310200u);
 }
