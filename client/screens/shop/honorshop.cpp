@@ -22,6 +22,7 @@
 #include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/screens/shop/shopscreen.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/errortexts.h"
 #include "client/ui/common/itemuse.h"
@@ -815,6 +816,31 @@ void CHonorShopPane::SetWelcomeTexts()
     SetPaneText(ShopPaneAt(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
 }
 
+void CHonorShopPane::UpdatePlayerChoice()
+{
+    const bool squad = HasSquad();
+    // Without a squad the preview stays empty and the note says where the
+    // items serve.
+    ShowPane(GetChildByIndex(kHonorNote), !squad, 0);
+    PShopPlayer* preview = Preview();
+    if (!preview)
+        return;
+    auto* combo = dynamic_cast<CComboCtrl*>(preview->GetChildByIndex(kPreviewCombo));
+    if (squad) {
+        if (combo)
+            combo->Enable(1);
+        return;
+    }
+    ShowPane(preview->GetChildByIndex(kPreviewNobody), true, 0);
+    ShowPane(preview->GetChildByIndex(kPreviewLine), false, 0);
+    if (combo) {
+        combo->ResetContent();
+        combo->AddItem(u"", 0, 0, 0, {});
+        combo->SetCurSel(0, 0);
+        combo->Enable(0);
+    }
+}
+
 void CHonorShopPane::RefreshMufflers()
 {
     for (int i = 0; i < static_cast<int>(std::size(kHonorMufflers)); ++i)
@@ -878,10 +904,9 @@ int CHonorShopPane::OnInitialUpdate()
     SetWelcomeTexts();
     if (!HasSquad()) {
         LogInfo("[CHonorShopPane] opened without a team");
-        if (CPane* note = GetChildByIndex(kHonorNote)) {
-            ShowPane(note, true, 0);
+        UpdatePlayerChoice();
+        if (CPane* note = GetChildByIndex(kHonorNote))
             note->UpdateAll();
-        }
         return 0;
     }
     RefreshPreview();
@@ -916,9 +941,7 @@ void CHonorShopPane::OnUpdate()
     ShowPane(GetChildByIndex(kHonorOwnedMark), m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorCatalogue), !m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorOwned), m_showOwned, 1);
-    // Without a squad the preview stays empty and the note says where the
-    // items serve.
-    ShowPane(GetChildByIndex(kHonorNote), !HasSquad(), 0);
+    UpdatePlayerChoice();
     if (GetMainScreen() == this) {
         ScreenServices().SetMainBarAction(m_showOwned ? kHonorOwnedActionMode : kHonorCatalogueActionMode,
                                           kShopActionStyle);

@@ -208,6 +208,10 @@ public:
 private:
     void SetWelcomeTexts();
     void RefreshPreview();
+    // The preview's player choice by whether a squad stands: with one the
+    // combo is enabled and the note hidden; without, the no-player picture,
+    // no line mark, a disabled combo holding one empty entry, and the note.
+    void UpdatePlayerChoice();
     void RefreshMufflers();
     bool InWorldCupLeague() const;
     // The user's team has players.

@@ -28,6 +28,8 @@
 
 #include "client/screens/shop/shoppanes_test_support.h"
 
+#include "client/ui/controls/comboctrl.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -550,6 +552,17 @@ TEST_F(HonorShop, TheNoteShowsOnlyWhileNoSquadStandsInThePreview)
     ASSERT_NE(Open(), nullptr);
     note = pane->GetChildByIndex(kHonorNote);
     EXPECT_TRUE(note->IsVisible());
+    // The player choice without a squad: one empty entry, disabled, the
+    // no-player picture and no line mark.
+    auto* combo = dynamic_cast<CComboCtrl*>(ShopChildAt(pane.get(), {kHonorPreview, kPreviewCombo}));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->IsEnabled());
+    ASSERT_EQ(combo->Items().size(), 1u);
+    EXPECT_EQ(combo->Items()[0].text, u"");
+    EXPECT_EQ(combo->Items()[0].data, 0);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_TRUE(ShopChildAt(pane.get(), {kHonorPreview, kPreviewNobody})->IsVisible());
+    EXPECT_FALSE(ShopChildAt(pane.get(), {kHonorPreview, kPreviewLine})->IsVisible());
     GrabRoot("honor_note.png");
     EXPECT_EQ(ShopTextOf(note->GetChildByIndex(1)),
               u"준비되어있는 아이템들은\n내팀을 가지고 경기를 진행하는\n커리어 모드(리그플레이 또는\n멀티플레이) 에서만 "
