@@ -159,8 +159,10 @@ void CPlayerConvertGraphDlg::ShowCandidate(int index)
         return;
     SCard const& c = m_candidates[static_cast<std::size_t>(index)];
     m_shown = c.playerId;
+    const int priceGrade =
+        CAuctionStdPriceClient::GetInstance()->GetPriceClass(static_cast<std::int32_t>(c.playerId), static_cast<int>(c.grade));
     if (auto* face = GetChild<PCardOpenDetail>(kFace))
-        face->ShowPlayer(c.playerId, static_cast<int>(c.grade), 0);
+        face->ShowCandidate(c.playerId, static_cast<int>(c.grade), priceGrade);
     if (auto* line = GetChild<CImgCtrl>(kLine))
         line->SetState(PositionLine(c.playerId));
 }

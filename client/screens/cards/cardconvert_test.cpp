@@ -109,6 +109,14 @@ TEST_F(cards_ConvertDialogs, TheChoice)
     ZRef<CPlayerConvertGraphDlg> d = new CPlayerConvertGraphDlg(11010300, {Card(51601, 1), Card(51602, 2)});
     ASSERT_TRUE(d->Open());
     EXPECT_EQ(d->ShownPlayer(), 1u);
+    // The candidate's price band at once (no price known: the lowest grade),
+    // without the roll's gauge and caption.
+    auto* face = d->GetChild<PCardOpenDetail>(CPlayerConvertGraphDlg::kFace);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->GetChildByIndex(PCardOpenDetail::kBand)->IsVisible());
+    EXPECT_EQ(face->GetChildByIndex(PCardOpenDetail::kBand)->GetLastImagePath(), u"cardauction\\grade_blue_gradation.tga");
+    EXPECT_FALSE(face->GetChildByIndex(PCardOpenDetail::kGauge)->IsVisible());
+    EXPECT_FALSE(face->GetChildByIndex(PCardOpenDetail::kCaption)->IsVisible());
     EXPECT_FALSE(d->GetChildByIndex(CPlayerConvertGraphDlg::kCloseButton)->IsVisible());
     d->Convert();
     ASSERT_EQ(asked.size(), 1u) << "cancelled: the choice stays";

@@ -44,6 +44,9 @@ struct SCardData : CTRLDATA {
 inline bool SameRecord(SCardData const& a, SCardData const& b) { return a == b; }
 // The row of a pool record (marked 0; markable left to the list).
 SCardData CardDataFromCard(SCard const& card);
+// The +2 team bonus: the player is in the user's squad and the squad has
+// the cards the team-card rule asks for.
+bool SquadTeamBonus(std::uint32_t player);
 
 // Sort key kinds 0 to 19; 1 to 8 carry a key, the rest the integer 0.
 constexpr int kCardSortKinds = 20;

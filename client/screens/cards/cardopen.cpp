@@ -443,10 +443,16 @@ CMessageRandomItemOpen::CMessageRandomItemOpen(std::uint32_t item)
     for (int b : {kUseOne, kCancel, kUseSeveral}) RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {b});
 }
 
+bool CMessageRandomItemOpen::HasFreeUseBenefit(std::uint32_t item)
+{
+    const SItemAllowanceFacts f = ItemAllowanceFactsOf(item);
+    return f.premiumDays > 0 || f.membership;
+}
+
 int CMessageRandomItemOpen::FreeUses(std::uint32_t item)
 {
     const SItemAllowanceFacts f = ItemAllowanceFactsOf(item);
-    if (f.premiumDays <= 0 && !f.membership)
+    if (!HasFreeUseBenefit(item))
         return 0;
     return std::max(0, GetItemFreeAllowance(static_cast<int>(item), f.premiumGrade) - f.itemCounter);
 }

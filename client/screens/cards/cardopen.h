@@ -155,6 +155,9 @@ public:
     std::uint32_t AtOnce() const { return m_atOnce; }
     // Today's free uses of the item left (0 without the premium service).
     static int FreeUses(std::uint32_t item);
+    // Whether the user has the daily free uses at all (premium or a
+    // membership), whatever is left of them today.
+    static bool HasFreeUseBenefit(std::uint32_t item);
 
 private:
     std::uint32_t m_item;

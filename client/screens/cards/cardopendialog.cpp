@@ -321,6 +321,14 @@ void PCardOpenDetail::ShowPlayer(std::uint32_t player, int grade, int scaled)
     ShowChild(this, kCaption, false);
 }
 
+void PCardOpenDetail::ShowCandidate(std::uint32_t player, int grade, int priceGrade)
+{
+    SetCard(player, 0, grade, 0);
+    ShowChild(this, kGauge, false);
+    ShowChild(this, kCaption, false);
+    ShowBand(priceGrade);
+}
+
 // ------------------------------------------------------------ one card
 
 CCardOpenDetailDlg::CCardOpenDetailDlg() : Base(kCardOpenDetailLayout, CMessageCardOpen::kPopupDepth)

@@ -59,6 +59,9 @@ public:
     void PrepareRoll(std::uint32_t kind, std::uint32_t player);
     void ShowResult(std::uint32_t kind, std::uint32_t player, int grade, int priceGrade);
     void ShowPlayer(std::uint32_t player, int grade, int scaled);
+    // A conversion candidate: the card without its kind's frame, the price
+    // band of its grade at once, no gauge or caption.
+    void ShowCandidate(std::uint32_t player, int grade, int priceGrade);
     void SetPrefilled(bool on) { m_prefilled = on ? 1 : 0; }
     bool Prefilled() const { return m_prefilled != 0; }
 

@@ -3,6 +3,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/core/app/services.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/permanentdata.h"
@@ -16,6 +17,8 @@
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/cards/cardstrengthen.h"
 #include "client/screens/cards/randomitem.h"
+#include "client/screens/squad/playerbuff.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
@@ -40,6 +43,8 @@ constexpr char16_t kTooFewSlots[] = u"남아있는 <font color='red'>카드 슬�
 constexpr char16_t kTooFew[] =
     u"남아있는 %s 카드가 <font color='red'> 10장</font> 이하입니다.\n <font color='red'>10장</font>을 채워서 다시 시도해주세요";
 constexpr std::uint16_t kClosedMessage = 12;
+// The position name's size in the Chinese client.
+constexpr int kChinaPositionFont = 10;
 
 char16_t const* const kQuestion[] = {u"quescard_blue.tga",   u"quescard_green.tga", u"quescard_red.tga",
                                      u"quescard_purple.tga", u"quescard_orange.tga", u"quescard_black.tga",
@@ -142,14 +147,26 @@ int PCardOpenMultipleListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     SetText(GetChildByIndex(kGrade), u"+" + Decimal(card.grade + 1));
     COBPermanentData* data = GetPermanentData();
     const std::int32_t player = static_cast<std::int32_t>(card.playerId);
+    SetPlayerBuffMark(GetChildByIndex(kBuff), player, data);
     const std::int32_t team = data ? data->FindTeamOfPlayer(player, -1) : 0;
-    if (OBPlayerVarAttrAndPosition* in = data ? data->FindTeamPlayer(player, team) : nullptr) {
-        if (auto* line = GetChild<CImgCtrl>(kLine))
-            line->SetState(GetPositidaZuri(in->position) + 1);
-        SetText(GetChildByIndex(kPosition), ToU16String(GetPositionName(in->position, true)));
-        SetText(GetChildByIndex(kTotal), Decimal(SumPlayerStats(in->block, false)));
+    OBPlayerVarAttrAndPosition* in = data ? data->FindTeamPlayer(player, team) : nullptr;
+    // A player without his team's record: the rest of the row stays.
+    if (!in)
+        return CInrCtrl::OnChildItemData(id, param);
+    if (auto* line = GetChild<CImgCtrl>(kLine))
+        line->SetState(GetPositidaZuri(in->position) + 1);
+    if (auto* position = GetChild<CTxtCtrl>(kPosition)) {
+        if (GetNationCode() == 1)
+            position->SetFontSize(kChinaPositionFont, 1);
+        position->SetText(ToU16String(GetPositionName(in->position, true)), 1);
+        position->SetTooltipText(GetLongPositionName(in->position));
     }
     SetText(GetChildByIndex(kName), ToU16String(GetPlayerNameWithIcon(player)));
+    if (CPane* name = GetChildByIndex(kName)) {
+        name->Show(1, 0);
+        ShowPlayerBuffRollover(player, *this, this, name, data);
+    }
+    SetText(GetChildByIndex(kTotal), Decimal(SumPlayerStats(in->block, false)));
     SetText(GetChildByIndex(kTeam), ToU16String(GetTeamNameOrCustom(team, nullptr)));
     return CInrCtrl::OnChildItemData(id, param);
 }
@@ -169,6 +186,12 @@ int PCardOpenMultipleList::OnChildDblClicked(CPaneID* id, std::intptr_t param)
                 return 1;
             }
     return TSelCtrl<SCardOpenData>::OnChildDblClicked(id, param);
+}
+
+int PCardOpenMultipleList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+{
+    ShowHoveredRowBuffTooltip(this, id, PCardOpenMultipleListItem::kName);
+    return TSelCtrl<SCardOpenData>::OnChildMouseEnter(id, param);
 }
 
 // ------------------------------------------------------------ dialog

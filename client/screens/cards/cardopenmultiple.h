@@ -5,6 +5,7 @@
 // variant reports its close to the server (12).
 #include "client/data/rules/card.h"
 #include "client/data/static/ctrldata.h"
+#include "client/ui/common/bufftooltip.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
@@ -37,7 +38,9 @@ struct SCardOpenData : CTRLDATA {
 };
 inline bool SameRecord(SCardOpenData const& a, SCardOpenData const& b) { return a == b; }
 
-class PCardOpenMultipleListItem : public CInrCtrl {
+// A result row keeps its player's buff kind and tooltip texts for the
+// name's rollover.
+class PCardOpenMultipleListItem : public CInrCtrl, public SpecialPlayerBuffInfo {
 public:
     enum : int { kRow = 0, kFrame = 1, kGrade = 2, kBuff = 3, kLine = 4, kPosition = 5, kName = 6, kTotal = 7, kTeam = 8 };
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
@@ -47,6 +50,9 @@ class PCardOpenMultipleList : public TSelCtrl<SCardOpenData> {
 public:
     PCardOpenMultipleList();
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
+    // The name of a row entered: the buff tooltip of its kind takes the
+    // row's texts.
+    int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
 
 struct SCardOpenMultipleSeam {

@@ -16,6 +16,9 @@
 #include "client/ui/panes/timerman.h"
 #include "tools/testserver/cards/cardscreen.h"
 
+#include "client/screens/squad/playerinfo.h"
+#include "client/ui/controls/imgctrl.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,3 +172,31 @@ TEST_F(cards_OpenMultipleDlg, TenCardsThenTheEndAndTheQuestionCardsClose)
 }
 
 } // namespace
+
+TEST_F(cards_OpenMultipleDlg, AResultRowShowsTheBuffMarkAndThePositionsLongName)
+{
+    // Player 1001, legendary, a striker of team 7.
+    OBPlayer p;
+    p.lastName = ZXStringW(u"김");
+    p.displayName = ZXStringW(u"김민수");
+    p.playerClass = 3;
+    OBPlayerVarAttrAndPosition b {};
+    for (int a = 0; a < 23; ++a) b.block.attr[a] = 50;
+    b.position = 25;
+    p.blocks.SetAt(7, b);
+    data->m_players.SetAt(1001, p);
+    data->m_teams.SetAt(7, OBTeam {});
+    ZRef<CCardOpenMultipleDialog> d = new CCardOpenMultipleDialog(0, 1);
+    ASSERT_TRUE(d->Create());
+    Run(1001);
+    ASSERT_EQ(Deliver(*d, ob2test::CardOpenAccepted(224, 1, Card(51400))), 1);
+    CPane* row = d->List()->GetChildByIndex(0);
+    ASSERT_NE(row, nullptr);
+    auto* mark = dynamic_cast<CImgCtrl*>(row->GetChildByIndex(PCardOpenMultipleListItem::kBuff));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetState(), 1) << "a legendary player's mark";
+    CPane* position = row->GetChildByIndex(PCardOpenMultipleListItem::kPosition);
+    EXPECT_EQ(position->GetTooltipText(), GetLongPositionName(25));
+    EXPECT_FALSE(position->GetTooltipText().empty());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(PCardOpenMultipleListItem::kTotal))->GetText(), u"1150");
+}

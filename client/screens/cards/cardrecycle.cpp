@@ -155,11 +155,12 @@ int PCardRecycleListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildItemData(id, param);
     SCard card;
     CMyCardPool::GetInstance()->FindCard(row->serialLow, row->serialHigh, card);
+    const bool applied = SquadTeamBonus(row->playerId);
     if (auto* frame = GetChild<CImgCtrl>(kFrame))
-        frame->SetState(GetCardFrameIndex(card.grade, card.kind, card.remainingGames, false));
+        frame->SetState(GetCardFrameIndex(card.grade, card.kind, card.remainingGames, applied));
     if (auto* grade = GetChild<CTxtCtrl>(kGrade)) {
-        grade->SetFontColor(card.remainingGames > 0 ? 0xff000000u : 0xffffffffu);
-        grade->SetText(u"+" + Decimal(row->grade + 1), 1);
+        grade->SetFontColor(card.remainingGames > 0 && !applied ? 0xff000000u : 0xffffffffu);
+        grade->SetText(u"+" + Decimal(row->grade + 1 + (applied ? 2 : 0)), 1);
     }
     const std::int32_t team = data->FindTeamOfPlayer(static_cast<std::int32_t>(row->playerId), -1);
     if (OBPlayerVarAttrAndPosition* in = data->FindTeamPlayer(static_cast<std::int32_t>(row->playerId), team)) {

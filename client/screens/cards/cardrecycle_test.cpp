@@ -17,6 +17,8 @@
 #include "tools/testserver/cards/cardworkshop.h"
 #include "platform/testing/hexbytes.h"
 
+#include "client/screens/shop/shopsquad_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +213,69 @@ TEST_F(cards_RecycleTab, FourTicksAreRefusedFiveAreSent)
     cut.payload.resize(cut.payload.size() - 3);
     EXPECT_EQ(Deliver(cut), 1);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(cards_RecycleTab, AMaterialOfTheSquadShowsTheTeamBonusOnItsGrade)
+{
+    // Sixteen squad players (1 and 3-17), each with a card that has games
+    // left: the team-card rule holds for them; player 2 has a card and is
+    // not in the squad.
+    std::vector<CShopTestSquad::SPlayer> members;
+    for (std::uint32_t id = 1; id <= 17; ++id)
+        if (id != 2)
+            members.push_back({id, u"선수"});
+    CShopTestSquad squad(members, 1);
+    // The squad's source brings an empty table of its own: the players go
+    // back in front of it.
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData players(std::move(setup));
+    AddPlayers(players);
+    for (int id = 7; id <= 17; ++id)
+        players.m_players.SetAt(id, *players.FindPlayer(1));
+    ZList<SCard> cards;
+    for (std::uint32_t id = 1; id <= 17; ++id) {
+        SCard c;
+        c.cardId = 52000 + id;
+        c.cardSerial = 1;
+        c.playerId = id;
+        c.grade = id % 4;
+        c.remainingGames = 3;
+        cards.AddTail(c);
+    }
+    CMyCardPool::GetInstance()->AssignCards(cards);
+    tab->InitialUpdateAll();
+    PRecycleList* list = tab->List();
+    ASSERT_NE(list, nullptr);
+    std::vector<SCardData> chosen;
+    for (int i = 0; i < list->ItemCount(); ++i) {
+        SCardData const& d = *list->Items()[i];
+        if ((d.playerId >= 2 && d.playerId <= 5) || d.playerId == 1)
+            chosen.push_back(d);
+    }
+    ASSERT_EQ(chosen.size(), 5u);
+    for (SCardData const& d : chosen)
+        list->ToggleCard(d);
+    tab->UpdateAll();
+    ASSERT_EQ(tab->Ticked().size(), 5u);
+    for (int row = 0; row < 5; ++row) {
+        CPane* item = tab->Side()->GetChildByIndex(row);
+        SCardData const* data = PCardList::GetRowData(item);
+        ASSERT_NE(data, nullptr);
+        auto* grade = item->GetChild<CTxtCtrl>(PCardRecycleListItem::kGrade);
+        ASSERT_NE(grade, nullptr);
+        const bool inSquad = data->playerId != 2;
+        std::u16string want = u"+";
+        for (char c : std::to_string(data->grade + 1 + (inSquad ? 2 : 0)))
+            want += static_cast<char16_t>(c);
+        EXPECT_EQ(grade->GetText(), want) << "player " << data->playerId;
+        // Games left draw the plus dark unless the bonus applies.
+        EXPECT_EQ(grade->m_fontColor, inSquad ? 0xffffffffu : 0xff000000u) << "player " << data->playerId;
+    }
 }
 
 } // namespace

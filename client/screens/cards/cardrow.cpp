@@ -152,13 +152,15 @@ bool OnOpenBingoCard(std::uint32_t player)
     return false;
 }
 
-// The +2 team bonus: the player is in the user's squad and the squad has
-// the cards the team-card rule asks for.
+} // namespace
+
 bool SquadTeamBonus(std::uint32_t player)
 {
     const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     return league && league->FindPlayer(player) && league->HasCardsForSquad(CMyCardPool::GetInstance());
 }
+
+namespace {
 
 int RentedSquadPlayers()
 {

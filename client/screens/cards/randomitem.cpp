@@ -29,6 +29,7 @@ namespace {
 constexpr char16_t kOpening[] = u"%s 아이템을\n오픈하고 있습니다.";
 constexpr char16_t kWon[] = u"%s 획득";
 constexpr char16_t kLeft[] = u"남은 %s : %d 장";
+constexpr char16_t kLeftPeriod[] = u"남은 %s : %s";
 constexpr char16_t kHintText[] = u"남은 %s 아이템을 계속 오픈하시려면 '계속오픈' 버튼을 눌러주세요.";
 constexpr char16_t kNoneLeft[] = u"남아있는  <font color='blue'>%s</font> 아이템이 없습니다.";
 // Draws for an index that differs: far beyond what two candidates need.
@@ -58,6 +59,19 @@ int Held(std::uint32_t item)
 int FreeUses(std::uint32_t item)
 {
     return Seam().freeUses ? Seam().freeUses(item) : CMessageRandomItemOpen::FreeUses(item);
+}
+
+bool FreeBenefit(std::uint32_t item)
+{
+    return Seam().freeBenefit ? Seam().freeBenefit(item) : CMessageRandomItemOpen::HasFreeUseBenefit(item);
+}
+
+std::u16string Period(std::uint32_t item)
+{
+    if (Seam().period)
+        return Seam().period(item);
+    OBUserInventory const* entry = CUserItemPool::GetInstance()->FindItem(item);
+    return entry ? ToU16String(entry->GetAmountText()) : std::u16string();
 }
 
 std::u16string ProductName(std::uint32_t product)
@@ -185,7 +199,12 @@ void CRandomItemDlg::SetTexts(bool result)
     const int held = Held(m_code);
     const int free = FreeUses(m_code);
     const std::u16string name = ProductName(m_code + 1);
-    SetText(GetChildByIndex(kRemaining), F(kLeft, name, RandomItemRemaining(held >= 0, std::max(0, held), free)));
+    // With the free-use benefit the count takes today's free uses in;
+    // without it the held entry's own period text stands.
+    if (FreeBenefit(m_code) || held < 0)
+        SetText(GetChildByIndex(kRemaining), F(kLeft, name, RandomItemRemaining(held >= 0, std::max(0, held), free)));
+    else
+        SetText(GetChildByIndex(kRemaining), F(kLeftPeriod, ZXStringW(name.c_str()), ZXStringW(Period(m_code).c_str())));
     if (!result)
         SetText(GetChildByIndex(kCaption), F(kOpening, name));
     else
@@ -219,6 +238,10 @@ void CRandomItemDlg::ShowResult()
     SetText(GetChildByIndex(kCaption), F(kWon, ProductName(m_won)));
     for (int c : {kBack, kGauge}) FadeAlpha(GetChildByIndex(c), -255, kRandomItemFadeMs);
     for (int c : {kClose, kContinue, kFrame}) FadeAlpha(GetChildByIndex(c), 0, kRandomItemFadeMs);
+    // The use's answers are in: the bar lists the items again and follows
+    // the pools' answers from now on.
+    ScreenServices().RefillMainBarItems();
+    ScreenServices().SetMainBarItemRefresh();
     m_shown = true;
     LogInfo("[CRandomItemDlg] the reel stopped on product %u (%s) after %d steps", m_won,
             m_index < 0 ? "not a candidate" : "a candidate", m_steps);
@@ -236,6 +259,8 @@ void CRandomItemDlg::Continue()
     const std::uint32_t code = m_code;
     Close();
     if (Held(code) > 0) {
+        // The bar leaves its list alone until the next result.
+        ScreenServices().ClearMainBarItemRefresh();
         CSendPacket p(kRandomItemUse);
         p.WriteU8(7);
         p.WriteU32(code);
@@ -340,6 +365,7 @@ void CRandomItemMultiDlg::Reset()
 
 void CRandomItemMultiDlg::Send()
 {
+    ScreenServices().ClearMainBarItemRefresh();
     CSendPacket p(kRandomItemUse);
     p.WriteU8(7);
     p.WriteU32(m_code);
@@ -443,6 +469,8 @@ void CRandomItemMultiDlg::Finish()
         const PANERECT r = close->GetRect();
         close->SetRect(0, r.left - kCloseShift, r.top, r.right - kCloseShift, r.bottom);
     }
+    ScreenServices().RefillMainBarItems();
+    ScreenServices().SetMainBarItemRefresh();
     m_finished = true;
     LogInfo("[CRandomItemMultiDlg] %d shown, %d left", m_shown, left);
 }

@@ -33,6 +33,10 @@ struct SRandomItemSeam {
     // The held count of the item, -1 when none is held.
     std::function<int(std::uint32_t item)> held;
     std::function<int(std::uint32_t item)> freeUses;
+    // Whether the user has the free-use benefit at all.
+    std::function<bool(std::uint32_t item)> freeBenefit;
+    // The held entry's period text (its count with the unit, or its expiry).
+    std::function<std::u16string(std::uint32_t item)> period;
     // The catalogue product's name and icon by product id.
     std::function<std::u16string(std::uint32_t product)> name, icon;
     std::function<void(std::u16string const& text)> box;

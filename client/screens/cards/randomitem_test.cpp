@@ -16,6 +16,8 @@
 #include "client/ui/panes/timerman.h"
 #include "platform/testing/capture.h"
 
+#include "client/ui/panes/screenservices.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,12 +71,16 @@ protected:
         seam.name = [](std::uint32_t product) { return u"상품" + std::u16string(1, char16_t(u'0' + product % 10)); };
         seam.icon = [](std::uint32_t) { return std::u16string(); };
         seam.box = [this](std::u16string const& text) { boxes.push_back(text); };
+        seam.freeBenefit = [this](std::uint32_t) { return benefit; };
+        seam.period = [](std::uint32_t) { return std::u16string(u"4개"); };
         SetRandomItemSeam(seam);
+        SetScreenServices(&bar);
         SeedRandom(7);
     }
     void TearDown() override
     {
         SetRandomItemSeam({});
+        SetScreenServices(nullptr);
         SetClientConnectionForTesting(nullptr);
         DeletePaneSingletons();
         data.reset();
@@ -97,7 +103,15 @@ protected:
     CPaneMan* pm = nullptr;
     CSentRecorder sent;
     int held = 4, free = 0;
+    bool benefit = false;
     std::vector<std::u16string> boxes;
+    // The main bar's item list: what the dialogs asked of it, in order.
+    struct CBar : IScreenServices {
+        std::vector<std::string> calls;
+        void RefillMainBarItems() override { calls.push_back("refill"); }
+        void ClearMainBarItemRefresh() override { calls.push_back("off"); }
+        void SetMainBarItemRefresh() override { calls.push_back("on"); }
+    } bar;
 };
 
 // What Python works out for the roll rule from value 1 (interval
@@ -125,10 +139,14 @@ TEST_F(cards_RandomItemDlg, TheReelKeepsThePythonScheduleAndStopsOnTheProduct)
     EXPECT_EQ(d->Index(), 1);
     EXPECT_EQ(d->ShownProduct(), 51202u);
     EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kCaption)->GetText(), u"상품2 획득");
-    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 상품1 : 4 장");
-    // Continue with items left: closes and sends 89 {7, code, 1, 0}.
+    // Without the free-use benefit the held entry's period text.
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 상품1 : 4개");
+    EXPECT_EQ(bar.calls, (std::vector<std::string> {"refill", "on"})) << "the result rebuilds the bar's list";
+    // Continue with items left: closes and sends 89 {7, code, 1, 0}, the
+    // bar's refresh off until the next result.
     ZRef<CPaneID> id = CPaneID::Make({CRandomItemDlg::kContinue});
     d->OnChildBtnClicked(id.get(), 0);
+    EXPECT_EQ(bar.calls.back(), "off");
     ASSERT_EQ(sent.sent.size(), 1u);
     EXPECT_EQ(sent.sent[0].id, kRandomItemUse);
     EXPECT_EQ(sent.sent[0].fields, (std::vector<std::uint8_t> {7, 0x00, 0xc8, 0, 0, 1, 0, 0, 0, 0}));
@@ -154,6 +172,14 @@ TEST_F(cards_RandomItemDlg, OneCandidateAProductOutsideAndNoneLeft)
     outside->OnChildBtnClicked(id.get(), 0);
     EXPECT_TRUE(sent.sent.empty());
     EXPECT_EQ(boxes, std::vector<std::u16string> {u"남아있는  <font color='blue'>상품1</font> 아이템이 없습니다."});
+    // With the benefit the count adds today's free uses.
+    held = 4;
+    benefit = true;
+    ZRef<CRandomItemDlg> counted = new CRandomItemDlg();
+    ASSERT_TRUE(counted->Open(51200, 51201));
+    EXPECT_GT(RunUntil(*counted, 10000), 0);
+    EXPECT_EQ(counted->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 상품1 : 7 장");
+    counted->Close();
     // No candidates: closed at once.
     ZRef<CRandomItemDlg> none = new CRandomItemDlg();
     EXPECT_FALSE(none->Open(51290, 1));
@@ -212,6 +238,7 @@ TEST_F(cards_RandomItemDlg, SeveralAtOnceOnTheirSchedule)
     EXPECT_EQ(appeared, (std::vector<int> {0, 1000, 2000}));
     EXPECT_EQ(finished, 2300) << "300 ms after the third, before the 4000 ms fill";
     EXPECT_EQ(d->Count(), 10) << "12 left: the next batch is ten";
+    EXPECT_EQ(bar.calls, (std::vector<std::string> {"off", "refill", "on"})) << "off while asked, back at the finish";
     EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 상품1\n : 12개");
     // A reply with fewer ids than asked stops at those.
     held = 1;

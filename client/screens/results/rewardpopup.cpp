@@ -237,11 +237,12 @@ int CRewardPopUp3::OnInitialUpdate()
     if (nextLevel >= kLevelRewardSmallFrom)
         if (auto* t = GetChild<CTxtCtrl>(kLevelRewardNextLevel))
             t->SetFontSize(kLevelRewardSmallFont, 1);
-    if (OBItemInfo const* nextReward = next ? shop->FindItemInfo(next->b) : nullptr) {
+    // The next record's picture is its product's; its text is the record's own.
+    if (OBItemInfo const* nextReward = next ? shop->FindItemInfo(next->b) : nullptr)
         if (CPane* image = GetChildByIndex(kLevelRewardNextIcon))
             image->SetBkImage(RewardItemImage(*nextReward), 0, 0);
-        PopupText(GetChildByIndex(kLevelRewardNextText), ToU16String(FormatLocalized(u"%s", nextReward->name)));
-    }
+    if (next)
+        PopupText(GetChildByIndex(kLevelRewardNextText), ToU16String(FormatLocalized(u"%s", next->text)));
     if (levelReward) {
         const std::u16string own = ToU16String(
             FormatLocalized(kLevelRewardOwn, levelReward->name, levelReward->texts[kLevelRewardAmountSlot]));

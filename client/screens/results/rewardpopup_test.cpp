@@ -263,14 +263,14 @@ TEST_F(rewardpopup_Dialogs, TheLevelUpRewardShowsTheLevelAndNextRewards)
         bool top;
     } const cases[] = {
         // No record for level 19: the received item alone, in the middle.
-        {19, 700100, false, u"상자\n(7일) 2개", u"", u"20", u"훈련권", false},
+        {19, 700100, false, u"상자\n(7일) 2개", u"", u"20", u"20레벨 보상", false},
         // Level 20 has its record: both items, the received one moved left;
         // the level reward is of a short kind, so its own text is its name
         // and its amount text.
-        {20, 550201, true, u"쿠폰\n2개", u"훈련권\n7일", u"50", u"계약서", false},
+        {20, 550201, true, u"쿠폰\n2개", u"훈련권\n7일", u"50", u"50레벨 보상", false},
         // The next reward at level 100 is set smaller; an unknown product
         // leaves the received item's picture and text empty.
-        {60, 999999, false, u"", u"", u"100", u"쿠폰", false},
+        {60, 999999, false, u"", u"", u"100", u"100레벨 보상", false},
         // Past the table: next level 0; at 999 the notice replaces the
         // next-level part.
         {999, 700100, false, u"상자\n(7일) 2개", u"", u"0", u"", true},

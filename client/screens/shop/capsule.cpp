@@ -21,6 +21,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/droplist.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/canvaslib.h"
@@ -806,6 +807,13 @@ int CProbabilityCapsulePane::OnLeave()
     if (PProbabilityCapsuleCenter* c = Center())
         if (PProbabilityCapsuleCenterReward* r = c->Reward())
             r->KillTimer(-1);
+    // A count's drop list left open would stay over the next screen.
+    if (v)
+        for (int c = 0; c < kCapsuleMachines; ++c)
+            if (CPane* combo = v->GetChildByIndex(kCapsuleFirstCount + c)) {
+                CloseChildList(combo);
+                CloseMainList(combo);
+            }
     // The screen before is the one before this screen: another capsule
     // screen kept hidden (the card screen's or the shop menu's) is closed
     // first.

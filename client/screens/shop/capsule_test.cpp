@@ -16,8 +16,11 @@
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/droplist.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
@@ -630,3 +633,65 @@ TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
 }
 
 } // namespace
+
+TEST_F(capsule_Screen, LeavingClosesAnOpenCountList)
+{
+    CProbabilityCapsulePane* s = Open();
+    CProbabilityCapsuleView* v = s->View();
+    auto* combo = dynamic_cast<CComboCtrl*>(v->GetChildByIndex(kCapsuleFirstCount + 1));
+    ASSERT_NE(combo, nullptr);
+    combo->ToggleDropList();
+    ASSERT_NE(FindMainList(combo, false), nullptr);
+    EXPECT_EQ(s->OnLeave(), 1);
+    EXPECT_EQ(FindMainList(combo, false), nullptr) << "the list would stay over the next screen";
+}
+
+TEST_F(capsule_Screen, ThePrizeTablesRowsDrawAFaceOrTheLpCoinSmallAtTheirCorner)
+{
+    // Machine 0 with its three top prizes, an LP prize 4, a card 5 and an
+    // item 6 (the muffler, product 2).
+    std::string machines = "01000000"
+                           "06000000"
+                           "0001000000000050c300000000000000"
+                           "000201e9030000000000000000000000"
+                           "00030251c30000e80300000200000000"
+                           "00040000000000102700000000000000"
+                           "000501e9030000000000000000000000"
+                           "00060251c30000000000000000000000";
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    data.m_players.GetOrAdd(1001).displayName = ZXStringW(u"H. Bennett");
+    CProbabilityCapsulePane* s = Open();
+    Deliver(kCapsuleMachinesMessage, HexBytes(machines));
+    ZRef<CPaneID> button = CPaneID::Make({kCapsuleFirstTableButton});
+    s->View()->OnChildBtnClicked(button.get(), 0);
+    auto* d = pm->GetRoot()->GetNthDescendant<CProbabilityCapsuleRewardListDlg>(0, true);
+    ASSERT_NE(d, nullptr);
+    for (int index : {4, 5, 6}) {
+        CPane* picture = d->GetChildByIndex(index + 1)->GetChildByIndex(1);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->GetLayer(), nullptr);
+        const PANERECT r = picture->PlacedRect();
+        COBGraphVector* pos = picture->GetLayer()->GetPosVec();
+        COBGraphVector* size = picture->GetLayer()->GetSizeVec();
+        if (index == 6) {
+            EXPECT_EQ(size->GetLocalX(), r.right - r.left) << "an item's picture keeps its size";
+            continue;
+        }
+        EXPECT_EQ(pos->GetLocalX(), 11) << index;
+        EXPECT_EQ(pos->GetLocalY(), 1) << index;
+        EXPECT_EQ(size->GetLocalX(), static_cast<int>((r.right - r.left) * 0.6f)) << index;
+        EXPECT_EQ(size->GetLocalY(), static_cast<int>((r.bottom - r.top) * 0.6f)) << index;
+    }
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(5)->GetChildByIndex(5))->GetText(), u"+10,000LP");
+    // Shown again, a row keeps the same size.
+    auto* row = dynamic_cast<CProbabilityCapsuleRewardinven*>(d->GetChildByIndex(6));
+    ASSERT_NE(row, nullptr);
+    row->ShowPrize(0, 5);
+    EXPECT_EQ(row->GetChildByIndex(1)->GetLayer()->GetSizeVec()->GetLocalX(), 18) << "60% of its 30 pixels";
+    // The short cell of the card (prize 2) names the player in its tooltip
+    // by his display name, without the card-kind icon.
+    CPane* card = d->GetChildByIndex(3);
+    EXPECT_EQ(card->GetTooltipText(), u"H. Bennett");
+}

@@ -13,6 +13,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/teamcrest.h"
 #include "client/ui/common/playerdisplay.h"
+#include "client/ui/graphics/layer.h"
+#include "client/ui/graphics/vector.h"
 #include "client/ui/controls/txtctrl.h"
 
 namespace {
@@ -32,6 +34,9 @@ char16_t const* const kBanners[kCapsuleMachines] = {
     u"shop\\capsule\\new2\\reward_blue.tga",
 };
 constexpr char16_t kLpPicture[] = u"shop\\_lp.tga";
+// Where a prize-table row draws a face or the LP coin, and at what size.
+constexpr int kRowPictureX = 11, kRowPictureY = 1;
+constexpr float kRowPictureScale = 0.6f;
 
 void CapShow(CPane* p, bool on, int notify = 0)
 {
@@ -164,7 +169,7 @@ void CCapsulePrizeCell::ShowShort(int colour, int index)
         CapShow(GetChildByIndex(5), true);
         CapShow(GetChildByIndex(6), true);
         CapText(GetChildByIndex(6), u"+" + Decimal(p.grade));
-        SetTooltipText(ToU16String(GetPlayerNameWithIcon(static_cast<int>(p.value))));
+        SetTooltipText(ToU16String(GetPlayerDisplayName(static_cast<int>(p.value))));
     } else if (p.kind == OBCapsule::kRewardNone) {
         if (picture)
             picture->SetBkImage(kLpPicture, 15, 16);
@@ -217,6 +222,15 @@ void CCapsulePrizeCell::ShowRow(int colour, int index)
             picture->SetBkImage(kLpPicture, 0, 0);
     } else {
         return;
+    }
+    // A face or the LP coin is drawn small inside the row's frame; the size
+    // is taken from the picture's own rectangle, so a second prize shown in
+    // the same row does not shrink it again.
+    if (p.kind != OBCapsule::kRewardShopItem && picture && picture->GetLayer()) {
+        const PANERECT r = picture->PlacedRect();
+        picture->GetLayer()->GetPosVec()->SetLocalXY(kRowPictureX, kRowPictureY);
+        picture->GetLayer()->GetSizeVec()->SetLocalXY(static_cast<int>((r.right - r.left) * kRowPictureScale),
+                                                       static_cast<int>((r.bottom - r.top) * kRowPictureScale));
     }
     if (p.lp != 0)
         CapText(GetChildByIndex(5), PlusLp(p.lp));

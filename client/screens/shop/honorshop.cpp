@@ -13,6 +13,7 @@
 #include "client/data/managers/namecheck.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/useritems.h"
 #include "client/data/static/permanentdata.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/net/packet.h"
@@ -21,6 +22,7 @@
 #include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopitemdlg.h"
 #include "client/screens/shop/shopscreen.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/errortexts.h"
 #include "client/ui/common/itemuse.h"
@@ -62,7 +64,6 @@ SLocalizedText g_honorTexts[] = {
     u"남은 사용 횟수 :<font color='blue'> %s</font>",
     u"새로운 닉네임을 입력하세요.",
     u"서비스 준비중 입니다.",
-    u"선물이 불가능한 아이템입니다.",
     u"<font color='blue'>AFC 챔피언스 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
     u"<font color='blue'>2010 월드컵 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
     u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.",
@@ -91,7 +92,6 @@ enum {
     kTextUsesLeft,
     kTextNewNickname,
     kTextNotReady,
-    kTextNoGift,
     kTextNoAfcEquip,
     kTextNoWorldCupEquip,
     kTextNoPlayer,
@@ -104,8 +104,6 @@ constexpr int kFirstCaptions[] = {-1, kTextBuy, kTextUse, kTextEquip, kTextTakeO
 constexpr int kSecondCaptions[] = {-1, kTextGift, kTextInfo, kTextPreview};
 // The accessory kind of celebrations, whose preview plays the ceremony.
 constexpr int kHonorCeremonyKind = 11;
-// The nation whose honour cells offer no gift yet.
-constexpr int kNoGiftNation = 6;
 // The play modes whose players wear no decoration items.
 constexpr std::int32_t kAfcPlayMode = 2, kWorldCupLeaguePlayMode = 3;
 
@@ -277,6 +275,42 @@ int HonorActionState(OBDPItem const& item)
     }
 }
 
+bool HonorProductWearable(std::uint32_t code)
+{
+    OBAccessoryItemInfo const* accessory =
+        code ? CShop::GetInstance()->FindAccessoryInfo(static_cast<std::int32_t>(code)) : nullptr;
+    if (!accessory)
+        return false;
+    const int kind = accessory->values3[OBAccessoryItemInfo::kKindValue];
+    return (kind >= 1 && kind <= 12) || kind == 14;
+}
+
+bool HonorIsWearableKind(OBDPItem const& item)
+{
+    switch (item.kind) {
+    case OBDPItem::kProduct:
+    case OBDPItem::kShopEntry: return HonorProductWearable(item.GetItemCode());
+    case OBDPItem::kInUse: return IsListedCodeInUse(item.used);
+    default: return false;
+    }
+}
+
+bool HonorIsApplied(OBDPItem const& item, std::vector<std::uint32_t> const& previewed)
+{
+    OBItemInfo const* p = ProductOfCode(item.GetItemCode());
+    const bool servesNoPlace = p && p->placeOfUse.IsEmpty();
+    switch (item.kind) {
+    case OBDPItem::kProduct:
+    case OBDPItem::kShopEntry:
+        return std::find(previewed.begin(), previewed.end(), item.GetItemCode()) != previewed.end();
+    case OBDPItem::kHeld:
+    case OBDPItem::kFellowship: return servesNoPlace;
+    case OBDPItem::kInUse: return servesNoPlace && !IsListedCodeInUse(item.used);
+    case OBDPItem::kPlayer: return MyItemWearer(item) != 0;
+    default: return false;
+    }
+}
+
 std::u16string HonorBalanceText(std::uint32_t balance)
 {
     // The balance is unsigned: group its digits here rather than through the
@@ -372,9 +406,13 @@ void PHonorStock<Owned>::Fill()
         const std::uint32_t wearer = MyItemWearer(m_item);
         std::u16string name;
         if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
-            if (league->FindPlayer(wearer))
-                if (COBPermanentData const* data = COBPermanentData::Published())
-                    name = ToU16String(data->GetPlayerFullName(static_cast<std::int32_t>(wearer)));
+            if (OBMMPlayer const* player = league->FindPlayer(wearer)) {
+                // The squad's own name for him first (a renamed player).
+                name = ToU16String(player->displayName);
+                if (name.empty())
+                    if (COBPermanentData const* data = COBPermanentData::Published())
+                        name = ToU16String(data->GetPlayerFullName(static_cast<std::int32_t>(wearer)));
+            }
         if (!name.empty()) {
             ShowPane(GetChildByIndex(kHonorCellWearer), true);
             SetPaneText(GetChildByIndex(kHonorCellWearer), FormatOne(kTextWearer, name));
@@ -408,17 +446,13 @@ void PHonorStock<Owned>::OnUpdate()
     OBItemInfo const* product = ProductOfCode(m_item.GetItemCode());
     if (!preview || !product)
         return;
-    const bool wearable = WearsOnPlayer(*product) && m_item.kind != OBDPItem::kHeld;
+    const bool wearable = HonorIsWearableKind(m_item);
     preview->Enable(wearable ? 1 : 0);
-    bool applied = false;
-    if (!Owned) {
-        if (auto* screen = ShopAncestor<CHonorShopPane>(this)) {
-            const std::vector<std::uint32_t> codes = screen->CollectPreviewedCodes();
-            applied = std::find(codes.begin(), codes.end(), m_item.GetItemCode()) != codes.end();
-        }
-    } else {
-        applied = MyItemWearer(m_item) != 0;
-    }
+    std::vector<std::uint32_t> codes;
+    if (auto* screen = ShopAncestor<CHonorShopPane>(this))
+        codes = screen->CollectPreviewedCodes();
+    // Checked, the button shows its applied look (state 5).
+    const bool applied = HonorIsApplied(m_item, codes);
     if (preview->GetCheck() != (applied ? 1 : 0))
         preview->SetCheck(applied ? 1 : 0, 0);
 }
@@ -477,20 +511,7 @@ void PHonorStock<Owned>::OnInfo()
 template <bool Owned>
 void PHonorStock<Owned>::OnGift()
 {
-    if (GetNationCode() == kNoGiftNation) {
-        HonorBox(HonorText(kTextNotReady));
-        return;
-    }
-    if (!HonorShopActionAllowed())
-        return;
-    OBItemInfo const* product = ProductOfCode(m_item.GetItemCode());
-    // Gifts are cash products' alone: a GP product never gets this far but
-    // by a catalogue that lists it otherwise.
-    if (!product || product->kind != kShopPaymentCash || product->saleState != u'O') {
-        HonorBox(HonorText(kTextNoGift));
-        return;
-    }
-    BuyShopItem(m_item.GetItemCode(), 3, 0);
+    OpenShopGiftDialog(m_item.GetItemCode(), 0, &HonorBox);
 }
 
 template <bool Owned>
@@ -795,6 +816,31 @@ void CHonorShopPane::SetWelcomeTexts()
     SetPaneText(ShopPaneAt(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
 }
 
+void CHonorShopPane::UpdatePlayerChoice()
+{
+    const bool squad = HasSquad();
+    // Without a squad the preview stays empty and the note says where the
+    // items serve.
+    ShowPane(GetChildByIndex(kHonorNote), !squad, 0);
+    PShopPlayer* preview = Preview();
+    if (!preview)
+        return;
+    auto* combo = dynamic_cast<CComboCtrl*>(preview->GetChildByIndex(kPreviewCombo));
+    if (squad) {
+        if (combo)
+            combo->Enable(1);
+        return;
+    }
+    ShowPane(preview->GetChildByIndex(kPreviewNobody), true, 0);
+    ShowPane(preview->GetChildByIndex(kPreviewLine), false, 0);
+    if (combo) {
+        combo->ResetContent();
+        combo->AddItem(u"", 0, 0, 0, {});
+        combo->SetCurSel(0, 0);
+        combo->Enable(0);
+    }
+}
+
 void CHonorShopPane::RefreshMufflers()
 {
     for (int i = 0; i < static_cast<int>(std::size(kHonorMufflers)); ++i)
@@ -858,10 +904,9 @@ int CHonorShopPane::OnInitialUpdate()
     SetWelcomeTexts();
     if (!HasSquad()) {
         LogInfo("[CHonorShopPane] opened without a team");
-        if (CPane* note = GetChildByIndex(kHonorNote)) {
-            ShowPane(note, true, 0);
+        UpdatePlayerChoice();
+        if (CPane* note = GetChildByIndex(kHonorNote))
             note->UpdateAll();
-        }
         return 0;
     }
     RefreshPreview();
@@ -896,9 +941,7 @@ void CHonorShopPane::OnUpdate()
     ShowPane(GetChildByIndex(kHonorOwnedMark), m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorCatalogue), !m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorOwned), m_showOwned, 1);
-    // Without a squad the preview stays empty and the note says where the
-    // items serve.
-    ShowPane(GetChildByIndex(kHonorNote), !HasSquad(), 0);
+    UpdatePlayerChoice();
     if (GetMainScreen() == this) {
         ScreenServices().SetMainBarAction(m_showOwned ? kHonorOwnedActionMode : kHonorCatalogueActionMode,
                                           kShopActionStyle);
@@ -918,9 +961,13 @@ int CHonorShopPane::OnPacket(int type, CInPacket& packet)
     switch (type) {
     case 25:
     case 26:
+        UpdateAll();
+        return 0;
+    case 41:
+    case 92:
     case 116:
     case 117:
-        UpdateAll();
+        ShopAnswerUserMessage(*this, type, packet);
         return 0;
     case 85:
         RefreshPreview();

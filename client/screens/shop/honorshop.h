@@ -93,6 +93,16 @@ void HonorPadToPage(std::vector<OBDPItem>& rows, int pageSize);
 int HonorActionState(OBDPItem const& item);
 // The row's usage class: 1 gift, 2 information, 3 none (0: no button).
 int HonorUsageClass(OBDPItem const& item);
+// A product whose accessory kind a player wears (1-12, 14).
+bool HonorProductWearable(std::uint32_t code);
+// Whether a row's preview button is offered: a catalogue product a player
+// wears, an in-use entry of a fixed code.
+bool HonorIsWearableKind(OBDPItem const& item);
+// Whether a row's preview button shows it applied: a catalogue product the
+// preview holds (previewed: the codes of its slots); a held or fellowship
+// item that serves no place, an in-use one too unless of a fixed code; a
+// player's item that he wears.
+bool HonorIsApplied(OBDPItem const& item, std::vector<std::uint32_t> const& previewed);
 int HonorProductUsageClass(OBItemInfo const& product);
 // The welcome panel's balance line with the balance grouped by commas.
 std::u16string HonorBalanceText(std::uint32_t balance);
@@ -198,6 +208,10 @@ public:
 private:
     void SetWelcomeTexts();
     void RefreshPreview();
+    // The preview's player choice by whether a squad stands: with one the
+    // combo is enabled and the note hidden; without, the no-player picture,
+    // no line mark, a disabled combo holding one empty entry, and the note.
+    void UpdatePlayerChoice();
     void RefreshMufflers();
     bool InWorldCupLeague() const;
     // The user's team has players.

@@ -28,6 +28,8 @@
 
 #include "client/screens/shop/shoppanes_test_support.h"
 
+#include "client/ui/controls/comboctrl.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -302,7 +304,11 @@ TEST_F(HonorShop, AWornOwnedItemTakesOffAndAFreeOneGoesOnThePreviewedPlayer)
     AnswerPools();
     EXPECT_EQ(OwnedPage()->List()->ItemCount(), 5);
     EXPECT_EQ(ShopTextOf(ShopChildAt(OwnedCell(0), {kHonorCellFirstButton})), u"해제");
+    // The wearer by the squad's own name for him.
+    EXPECT_TRUE(ShopChildAt(OwnedCell(0), {kHonorCellWearer})->IsVisible());
+    EXPECT_EQ(ShopTextOf(ShopChildAt(OwnedCell(0), {kHonorCellWearer})), u"장착선수 : 선수");
     EXPECT_EQ(ShopTextOf(ShopChildAt(OwnedCell(1), {kHonorCellFirstButton})), u"장착");
+    EXPECT_FALSE(ShopChildAt(OwnedCell(1), {kHonorCellWearer})->IsVisible());
     EXPECT_TRUE(ShopChildAt(OwnedCell(1), {kHonorCellName})->IsVisible());
     EXPECT_FALSE(ShopChildAt(OwnedCell(2), {kHonorCellName})->IsVisible()) << "the cash item is left out";
     OwnedCell(0)->OnChildBtnClicked(CPaneID::Make({kHonorCellFirstButton}).get(), 0);
@@ -546,8 +552,71 @@ TEST_F(HonorShop, TheNoteShowsOnlyWhileNoSquadStandsInThePreview)
     ASSERT_NE(Open(), nullptr);
     note = pane->GetChildByIndex(kHonorNote);
     EXPECT_TRUE(note->IsVisible());
+    // The player choice without a squad: one empty entry, disabled, the
+    // no-player picture and no line mark.
+    auto* combo = dynamic_cast<CComboCtrl*>(ShopChildAt(pane.get(), {kHonorPreview, kPreviewCombo}));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->IsEnabled());
+    ASSERT_EQ(combo->Items().size(), 1u);
+    EXPECT_EQ(combo->Items()[0].text, u"");
+    EXPECT_EQ(combo->Items()[0].data, 0);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_TRUE(ShopChildAt(pane.get(), {kHonorPreview, kPreviewNobody})->IsVisible());
+    EXPECT_FALSE(ShopChildAt(pane.get(), {kHonorPreview, kPreviewLine})->IsVisible());
     GrabRoot("honor_note.png");
     EXPECT_EQ(ShopTextOf(note->GetChildByIndex(1)),
               u"준비되어있는 아이템들은\n내팀을 가지고 경기를 진행하는\n커리어 모드(리그플레이 또는\n멀티플레이) 에서만 "
               u"사용하실 수\n있습니다.");
+}
+
+TEST_F(HonorShop, ThePreviewButtonIsOfferedAndCheckedByTheRowsKind)
+{
+    // 741900 an accessory of kind 3 serving no place; 741910 of kind 13
+    // (none a player wears) used in the league; 70000 a fixed entry code.
+    AddProduct(74190, 741900, u'G', u'P');
+    AddProduct(74191, 741910, u'G', u'P', u"", u"L");
+    AddProduct(74192, 70000, u'G');
+    for (auto [code, kind] : {std::pair {741900, 3}, std::pair {741910, 13}}) {
+        OBAccessoryItemInfo a;
+        a.itemCode = static_cast<std::uint32_t>(code);
+        a.values3[OBAccessoryItemInfo::kKindValue] = static_cast<std::uint16_t>(kind);
+        shop.m_accessories.SetAt(code, a);
+    }
+    shop.BuildProductLists();
+    // A held record names its product by the product's key.
+    auto held = [](std::uint32_t key) {
+        OBUserItem e;
+        e.Set<std::uint32_t>(4, key);
+        return OBDPItem(e);
+    };
+    auto inUse = [](std::uint32_t code) {
+        OBUserInventory e;
+        e.Set<std::uint32_t>(4, code);
+        return OBDPItem(e);
+    };
+    auto worn = [](std::uint32_t wearer, std::uint32_t code) {
+        OBUserPlayerInventory e;
+        e.Set<std::uint32_t>(0, wearer);
+        e.Set<std::uint32_t>(8, code);
+        return OBDPItem(e);
+    };
+    struct Case {
+        char const* what;
+        OBDPItem item;
+        bool wearable, applied;
+    } const cases[] = {
+        {"a product the preview holds", OBDPItem(*shop.FindItemInfo(74190)), true, true},
+        {"a product of a kind nobody wears", OBDPItem(*shop.FindItemInfo(74191)), false, false},
+        {"a held item serving no place", held(74190), false, true},
+        {"a held item used in the league", held(74191), false, false},
+        {"an in-use item serving no place", inUse(741900), false, true},
+        {"an in-use fixed entry (never applied)", inUse(70000), true, false},
+        {"a worn item", worn(1030, 741900), false, true},
+        {"an item nobody wears", worn(0, 741900), false, false},
+    };
+    const std::vector<std::uint32_t> previewed {741900};
+    for (Case const& c : cases) {
+        EXPECT_EQ(HonorIsWearableKind(c.item), c.wearable) << c.what;
+        EXPECT_EQ(HonorIsApplied(c.item, previewed), c.applied) << c.what;
+    }
 }

@@ -1,5 +1,6 @@
 // The magic uniform bonus roulettes.
 #include "client/screens/shop/magicbonus.h"
+#include "client/screens/shop/myitems.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
@@ -232,6 +233,7 @@ void CMagicUniformBonusDialog::ShowResult(bool atOnce)
     }
     m_resultShown = true;
     if (m_form == 2) {
+        RefreshMyItemScreen();
         ScreenServices().RefillMainBarItems();
         if (!atOnce)
             OnUpdate();

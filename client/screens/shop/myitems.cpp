@@ -311,6 +311,7 @@ void CShopMyItemMain::UpdatePager()
         EnablePagerButtons(*grid, pager);
         MyText(pager->GetChildByIndex(2), PagerText());
     }
+    UpdateAll();
     auto* preview = dynamic_cast<PShopPlayer*>(GetChildByIndex(kMyItemPlayer));
     const std::uint32_t previewed = preview ? preview->Player() : 0;
     for (int i = 0; i < kShopMyItemSlots; ++i) {
@@ -371,15 +372,18 @@ int CShopMyItemMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 int CShopMyItemMain::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::IsDirect(id, kMyItemTabs)) {
-        const int tab = static_cast<int>(param & 0xFF);
-        if (tab != m_tab) {
-            m_selectedRow = 0;
-            m_tab = tab;
-            Fill(m_tab);
-        }
+        m_selectedRow = 0;
+        m_tab = static_cast<int>(param & 0xFF);
+        Fill(m_tab);
         return 1;
     }
     return CInrCtrl::OnChildSelChanged(id, param);
+}
+
+int CShopMyItemMain::OnMouseWheel(SInputEvent& e)
+{
+    UpdatePager();
+    return CInrCtrl::OnMouseWheel(e);
 }
 
 int CShopMyItemMain::OnAppEvent2050(std::uint32_t)
@@ -418,6 +422,13 @@ CPane* NewShopMyItemPane()
 }
 
 } // namespace
+
+void RefreshMyItemScreen()
+{
+    auto* screen = dynamic_cast<CShopMyItemPane*>(GetMainScreen());
+    if (CShopMyItemMain* main = screen ? screen->Main() : nullptr)
+        main->Fill(main->Tab());
+}
 
 bool CShopMyItemMain::ShowGridItem(std::uint32_t code)
 {

@@ -75,6 +75,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnAppEvent2050(std::uint32_t) override;
+    // The wheel may have turned the grid's page: the pager follows.
+    int OnMouseWheel(SInputEvent& e) override;
     void Fill(int tab);
     void UpdatePager();
     // Turns the grid to the page that holds an owned item of the code;
@@ -95,6 +97,10 @@ public:
     int OnAppEvent2049(std::uint32_t) override;
     CShopMyItemMain* Main() { return dynamic_cast<CShopMyItemMain*>(GetChildByIndex(1)); }
 };
+
+// When the main screen is the my-items screen, it lists the owned items
+// again (a reward that came outside the item pools' answers).
+void RefreshMyItemScreen();
 
 // Registers the my-items main-screen switch (EMainScreen::ShopMyItem).
 void RegisterShopMyItemScreen();

@@ -22,6 +22,8 @@
 
 #include "client/screens/shop/shoppanes_test_support.h"
 
+#include "client/ui/common/screens.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,6 +146,16 @@ TEST_F(MyItems, ElevenItemsMakeTwoPagesWithTheirWornMarks)
     EXPECT_EQ(main->PagerText(), u"<font color='red'>2</font>/2");
     EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 0, kMySlotButton})->IsEnabled());
     EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotButton})->IsEnabled());
+    // The grid turns back on the wheel itself; the panel's wheel handling
+    // brings the pager and the marks of the page up to date.
+    main->Grid()->PrevPage();
+    SInputEvent wheel;
+    wheel.type = IE_MOUSEWHEEL;
+    wheel.wheelNotches = 1;
+    main->OnMouseWheel(wheel);
+    EXPECT_EQ(ShopTextOf(ShopChildAt(main, {kMyItemPager, 2})), u"1/2");
+    EXPECT_EQ(dynamic_cast<CImgCtrl*>(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState}))->GetState(), 1);
+    EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState})->IsVisible());
 }
 
 TEST_F(MyItems, AnItemWithoutAProductIsLeftOut)
@@ -229,4 +241,16 @@ TEST_F(MyItems, BuyAgainWaitsForTheEntryGuard)
               (std::vector<std::int64_t> {310200, 1, 0}));
     SetShopEntryHooks({});
     RegisterDialogOpener("CShopItemDlg", {});
+}
+
+TEST_F(MyItems, ARewardOutsideThePoolAnswersListsTheOwnedItemsAgain)
+{
+    Own(0, 501);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(GetMainScreen(), main->GetParent()) << "the my-items screen is the main screen";
+    EXPECT_EQ(main->Grid()->Items()[1]->kind, -1) << "one item, then padding";
+    Own(0, 502);
+    RefreshMyItemScreen();
+    EXPECT_EQ(main->Grid()->Items()[1]->GetItemCode(), 310200u);
 }

@@ -1,6 +1,7 @@
 // The item shop screen (see shopscreen.h).
 #include "client/screens/shop/shopscreen.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
@@ -10,6 +11,8 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/userinforesult.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/data/static/features.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/cashmgr.h"
@@ -144,6 +147,32 @@ int ReadShopPoolAnswer(CInPacket& packet)
     if (ShopDateSet(now))
         CServerTimeThread::GetInstance()->SetTime(now);
     return packet.ReadU8();
+}
+
+void ShopAnswerUserMessage(CPane& pane, int type, CInPacket& packet)
+{
+    const std::uint32_t at = packet.GetReadPos();
+    try {
+        switch (type) {
+        case 41: {
+            SUserInfoResult record;
+            ReadUserTeamInfo(record, packet);
+            if (record.header[0] == ScreenServices().MyUserNumber())
+                pane.UpdateAll();
+            break;
+        }
+        case 92: packet.ReadString(); break;
+        case 116:
+        case 117:
+            CGameContext::GetInstance()->BuildLocalUser(true, OwnLocalTeamData());
+            pane.UpdateAll();
+            break;
+        default: break;
+        }
+    } catch (ZException const&) {
+        // A short record changes nothing on the screen.
+    }
+    packet.SetReadPos(at);
 }
 
 CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path)
@@ -325,30 +354,34 @@ int PShopItemSlot::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         if (ConfirmShopAction())
             BuyShopItem(m_code, 1, m_category);
         return 1;
-    case kSlotGift: {
-        if (GetNationCode() == 6) {
-            Box(T(kTextPreparing));
-            return 1;
-        }
-        if (!ConfirmShopAction())
-            return 1;
-        OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(m_code));
-        if (!product || !IsShopItemGiftable(*product)) {
-            Box(T(kTextNoGift));
-            return 1;
-        }
-        // The gift dialog opens on the tile's item at once, without the
-        // coupons (the dialog's own gift checks follow).
-        ZRef<CShopItemDlg> dialog = new CShopItemDlg();
-        dialog->SetItem(m_code, nullptr, 3, m_category);
-        if (!dialog->Create())
-            LogError("[PShopItemSlot] the gift dialog's layout did not load");
-        else
-            LogInfo("[PShopItemSlot] gift dialog for item %u", m_code);
-        return 1;
-    }
+    case kSlotGift: OpenShopGiftDialog(m_code, m_category, &Box); return 1;
     default: return CInrCtrl::OnChildBtnClicked(id, param);
     }
+}
+
+bool OpenShopGiftDialog(std::uint32_t code, std::int32_t category, void (*box)(std::u16string const&))
+{
+    if (GetNationCode() == 6) {
+        box(T(kTextPreparing));
+        return false;
+    }
+    if (!ConfirmShopAction())
+        return false;
+    OBItemInfo const* product = CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(code));
+    if (!product || !IsShopItemGiftable(*product)) {
+        box(T(kTextNoGift));
+        return false;
+    }
+    // The gift dialog opens on the item at once, without the coupons (the
+    // dialog's own gift checks follow).
+    ZRef<CShopItemDlg> dialog = new CShopItemDlg();
+    dialog->SetItem(code, nullptr, 3, category);
+    if (!dialog->Create()) {
+        LogError("[CShopItemDlg] the gift dialog's layout did not load");
+        return false;
+    }
+    LogInfo("[CShopItemDlg] gift dialog for item %u", code);
+    return true;
 }
 
 void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perPage)
@@ -529,16 +562,26 @@ PShopTopic::PShopTopic() { RegisterChildCreator(&NewPane<PShopTopicList>, SStati
 
 PShopTopicList* PShopTopic::List() { return dynamic_cast<PShopTopicList*>(GetChildByIndex(0)); }
 
+void PShopTopic::ClipToScrollButtons()
+{
+    CPane* up = GetChildByIndex(1);
+    CPane* down = GetChildByIndex(2);
+    if (up && down)
+        SetClip(0, up->GetRect().top, up->GetRect().right, down->GetRect().bottom);
+}
+
 int PShopTopic::OnInitialUpdate()
 {
     m_expanded = false;
     ShowShopPane(GetChildByIndex(3), false);
+    ClipToScrollButtons();
     m_words.clear();
-    return CInrCtrl::OnInitialUpdate();
+    return TScrollParent::OnInitialUpdate();
 }
 
 void PShopTopic::Fill(bool expanded, bool resetSelection, std::u16string const& selection)
 {
+    ClipToScrollButtons();
     m_expanded = expanded;
     const SShopTopicList rows = ShopTopicRows(*CShop::GetInstance(), Level(), expanded, resetSelection, m_words, selection);
     PShopTopicList* list = List();
@@ -550,9 +593,12 @@ void PShopTopic::Fill(bool expanded, bool resetSelection, std::u16string const& 
         t->row = r;
         list->Items().Add(t);
     }
+    if (resetSelection && selection.empty())
+        list->SetScrollOffset(0);
     list->RefreshItems(1);
     if (rows.selected >= 0)
         list->SelectItem(rows.selected, 1, 0);
+    PlaceThumb();
     for (int b : {1, 2})
         if (CPane* button = GetChildByIndex(b)) {
             button->Enable(rows.scrolls ? 1 : 0);
@@ -653,7 +699,6 @@ void CShopMain::RefreshTab()
     case kShopHomeKind:
         for (int c : {kShopCouponBar, kShopNewItem, kShopCashRecommend, kShopLPRecommend})
             ShowShopPane(GetChildByIndex(c), true);
-        SetupCouponBar();
         FillShowcase();
         FillRecommendations();
         break;
@@ -978,6 +1023,13 @@ int CShopMain::OnKeyDown(SInputEvent& e)
     return CInrCtrl::OnKeyDown(e);
 }
 
+int CShopMain::OnMouseWheel(SInputEvent& e)
+{
+    if (CPane* pager = GetChildByIndex(kShopPager); pager && pager->IsVisible())
+        UpdatePager();
+    return CInrCtrl::OnMouseWheel(e);
+}
+
 void CShopMain::OnTimer(std::int32_t id, std::uint32_t value)
 {
     if (id == kShopShowcaseTimer && m_showcase.OnTick(Now())) {
@@ -989,7 +1041,9 @@ void CShopMain::OnTimer(std::int32_t id, std::uint32_t value)
 
 int CShopMain::OnPacket(int type, CInPacket& packet)
 {
+    const std::uint32_t body = packet.GetReadPos();
     CInrCtrl::OnPacket(type, packet);
+    packet.SetReadPos(body);
     switch (type) {
     case 25: UpdateAll(); return 0;
     case kShopBuyReply:
@@ -1012,8 +1066,9 @@ int CShopMain::OnPacket(int type, CInPacket& packet)
         return 0;
     }
     case 41:
+    case 92:
     case 116:
-    case 117: UpdateAll(); return 0;
+    case 117: ShopAnswerUserMessage(*this, type, packet); return 0;
     default: return 0;
     }
 }

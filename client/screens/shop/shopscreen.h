@@ -9,6 +9,7 @@
 #include "client/screens/shop/shopplayer.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/scrollparent.h"
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
@@ -140,6 +141,12 @@ public:
     void MarkWornSlots();
 };
 
+// A shop item's gift: refused in the nation without gifts and for an item
+// that is no giftable cash product (the box says why), held by the shop
+// entry guard; otherwise the purchase dialog opens on the item in gift
+// mode. Whether it opened.
+bool OpenShopGiftDialog(std::uint32_t code, std::int32_t category, void (*box)(std::u16string const&));
+
 // Fills a slot list with the rows (padded to its pages) and shows page 0.
 void ShopFillList(TSelCtrl<OBDPItem>* list, std::vector<OBDPItem> rows, int perPage);
 
@@ -188,11 +195,13 @@ class PShopTopicItem : public CInrCtrl {
 public:
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
 };
-class PShopTopicList : public TSelCtrl<SShopTopic> {
+// Scrolled row by row by its pane rather than paged.
+class PShopTopicList : public TScrollableSelCtrl<SShopTopic> {
 public:
     PShopTopicList();
 };
-class PShopTopic : public CInrCtrl {
+// The rows (0), the scroll buttons up (1) and down (2), the thumb (3).
+class PShopTopic : public TScrollParent<CInrCtrl, PShopTopicList, 1, 2, 3, 0> {
 public:
     PShopTopic();
     int OnInitialUpdate() override;
@@ -203,6 +212,9 @@ public:
     PShopTopicList* List();
 
 private:
+    // Drawing stays between the top of the up button and the bottom of the
+    // down button, from the pane's left edge to the buttons' right edge.
+    void ClipToScrollButtons();
     bool m_expanded = false;
     std::vector<std::u16string> m_words;
 };
@@ -231,6 +243,8 @@ public:
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     int OnKeyDown(SInputEvent& e) override;
+    // The wheel may have turned the grid's page: the pager follows.
+    int OnMouseWheel(SInputEvent& e) override;
     // The bar's action button: the my-items screen.
     int OnAppEvent2050(std::uint32_t) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
@@ -294,6 +308,12 @@ void RequestShopContent(CPane& pane);
 // sets the clock when it names a real day, then the sub-code. -1 when the
 // body is too short to hold them.
 int ReadShopPoolAnswer(CInPacket& packet);
+// The messages the item shop and the honour shop answer alike, read from
+// the body's start: a user record (41) redraws the pane when it is the
+// local user's; a team change (116, 117) rebuilds the local user in the
+// game context, then redraws; a notice string (92) is read and dropped.
+// None is consumed.
+void ShopAnswerUserMessage(CPane& pane, int type, CInPacket& packet);
 // Whether a pool answer changes what the user holds (the gift-list ones
 // do not).
 inline bool ShopPoolChangesHeld(int sub) { return sub >= 0 && sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2; }

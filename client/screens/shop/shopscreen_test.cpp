@@ -3,6 +3,7 @@
 // their grid, pager and best sellers, try-on, topics and search, a tile's
 // purchase entrance and the answers that refill it.
 #include "client/screens/shop/shopscreen.h"
+#include "client/bridge/gamecontext.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/shop/shopentry.h"
 #include "client/screens/shop/shopitemdlg.h"
@@ -259,12 +260,17 @@ TEST_F(ShopScreen, OpeningSendsItsThreeRequestsAndShowsTheHomePage)
     EXPECT_FALSE(At(main, {kShopCouponBar, kShopCouponButton})->IsVisible());
     main->OnChildBtnClicked(CPaneID::Make({kShopCouponBar, kShopCouponButton}).get(), 0);
     EXPECT_EQ(couponDialogs, 1);
-    EXPECT_GE(couponRefreshes, 1);
+    EXPECT_EQ(couponRefreshes, 1) << "the opening's set-up alone";
     // Coupons held, one expiring soon: the other look, the count.
     COBCashMgr::GetInstance()->couponCount = 2;
     COBCashMgr::GetInstance()->fewestDaysLeft = 3;
     main->SelectTab(2);
     main->SelectTab(0);
+    EXPECT_EQ(TextOf(At(main, {kShopCouponBar, kShopCouponText})), u"보유하신 쿠폰이 없습니다.")
+        << "a tab change leaves the bar as the opening set it";
+    // The next showing sets it up again.
+    main->OnInitialUpdate();
+    EXPECT_EQ(couponRefreshes, 2);
     EXPECT_EQ(TextOf(At(main, {kShopCouponBar, kShopCouponText})), u"곧 만료되는 쿠폰이 있습니다.(총 2장)");
     EXPECT_TRUE(At(main, {kShopCouponBar, kShopCouponButton})->IsVisible());
     Grab("shop_home.png");
@@ -766,4 +772,100 @@ TEST_F(ShopScreen, AReleasedTileIsEmpty)
     // A click on an empty tile opens nothing.
     tile->OnChildBtnClicked(CPaneID::Make({kSlotBuy}).get(), 0);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ShopScreen, TheWheelsPageTurnReachesThePager)
+{
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(2);
+    // The grid turns its page on the wheel itself; the panel's wheel
+    // handling that follows brings the pager up to date.
+    main->Grid()->NextPage();
+    SInputEvent wheel;
+    wheel.type = IE_MOUSEWHEEL;
+    wheel.wheelNotches = -1;
+    main->OnMouseWheel(wheel);
+    EXPECT_EQ(TextOf(At(main, {kShopPager, 2})), u"2/2") << "the text control keeps the shown text";
+    EXPECT_TRUE(At(main, {kShopPager, 0})->IsEnabled());
+    EXPECT_FALSE(At(main, {kShopPager, 1})->IsEnabled());
+}
+
+TEST_F(ShopScreen, ATeamChangeRebuildsTheLocalUserAndAUserRecordOrNoticeIsLeftToOthers)
+{
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    CGameContext& gc = *CGameContext::GetInstance();
+    gc.Reset();
+    gc.RemoveAllUsers();
+    gc.gameType = 0;
+    gc.SetLocalUsn(7);
+    CMyInfo::GetInstance()->m_name = ZXStringW(u"새이름");
+    for (int type : {116, 117}) {
+        gc.RemoveAllUsers();
+        CSendPacket change(static_cast<std::uint16_t>(type));
+        CInPacket in(change);
+        in.ReadU16();
+        EXPECT_EQ(main->OnPacket(type, in), 0) << type;
+        ASSERT_NE(gc.FindMyUser(), nullptr) << type;
+        EXPECT_EQ(ToU16String(gc.FindMyUser()->name), u"새이름") << type;
+    }
+    gc.RemoveAllUsers();
+    gc.Reset();
+    // A notice (92) and a short user record (41) travel on, the read
+    // position left at the body for the panes after.
+    for (int type : {92, 41}) {
+        CSendPacket notice(static_cast<std::uint16_t>(type));
+        notice.WriteString(ZXStringW(u"공지"));
+        CInPacket in(notice);
+        in.ReadU16();
+        const std::uint32_t body = in.GetReadPos();
+        EXPECT_EQ(main->OnPacket(type, in), 0) << type;
+        EXPECT_EQ(in.GetReadPos(), body) << type;
+    }
+}
+
+TEST_F(ShopScreen, TheExpandedTopicListScrollsRowByRowAndARowClickTakesTheRowShown)
+{
+    // Twenty topics: collapsed, five with the expand row; expanded, more
+    // rows than the seventeen shown.
+    shop.m_groupedCategories.RemoveAll();
+    for (int k = 0; k < 20; ++k) {
+        const std::uint32_t id = 70 + static_cast<std::uint32_t>(k);
+        shop.m_categories.SetAt(id, OBItemCategoryInfo {id, ZXStringW(u"주제"), 11, 0, {}, {}});
+        shop.m_groupedCategories.AddTail(static_cast<std::int32_t>(id));
+    }
+    CShopMain* main = Open();
+    ASSERT_NE(main, nullptr);
+    main->SelectTab(1);
+    auto* topic = main->Child<PShopTopic>(kShopTopic);
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic->List()->ItemCount(), 9);
+    EXPECT_FALSE(At(main, {kShopTopic, 1})->IsEnabled());
+    EXPECT_FALSE(At(main, {kShopTopic, 3})->IsVisible());
+    // The drawing stops at the scroll buttons' edges.
+    EXPECT_EQ(topic->GetClip().top, At(main, {kShopTopic, 1})->GetRect().top);
+    EXPECT_EQ(topic->GetClip().bottom, At(main, {kShopTopic, 2})->GetRect().bottom);
+    main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 6, 0}).get(), 0); // "더 보기..."
+    EXPECT_TRUE(topic->Expanded());
+    EXPECT_EQ(topic->List()->ItemCount(), 21);
+    EXPECT_TRUE(At(main, {kShopTopic, 2})->IsEnabled());
+    EXPECT_TRUE(At(main, {kShopTopic, 3})->IsVisible());
+    // Down twice: the list's first row is the third topic, and the row
+    // clicked is the one on show there.
+    const auto down = CPaneID::Make({2});
+    topic->OnChildBtnClicked(down.get(), 0);
+    topic->OnChildBtnClicked(down.get(), 0);
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 2);
+    main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 0, 0}).get(), 0);
+    EXPECT_EQ(main->Grid()->ItemCount(), 0) << "topic 72 lists nothing";
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 2) << "a topic's click keeps the scroll";
+    // The last row the list may start at leaves the seventeen rows full.
+    for (int k = 0; k < 10; ++k)
+        topic->OnChildBtnClicked(down.get(), 0);
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 4);
+    // Opening the tab again starts at the top.
+    main->SelectTab(2);
+    main->SelectTab(1);
+    EXPECT_EQ(topic->List()->GetFirstIndex(), 0);
 }
