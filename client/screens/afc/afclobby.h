@@ -27,18 +27,8 @@ public:
     // Sum of the attribute totals of the squad players on a line of the
     // pitch, in 16 signed bits.
     static int SumStartingTotals(ZList<OBMMPlayer> const& squad);
-
-private:
-    bool m_haveLayoutColour = false;
-    std::uint32_t m_layoutColour = 0;
 };
 
-
-// Tests: a look at the records the popup hands its list.
-struct SAfcScheduleListSeam {
-    std::function<void(CPane* list, std::vector<SScheduleItem> const& items)> fill;
-};
-SAfcScheduleListSeam& AfcScheduleListSeam();
 
 class PAFCSchedule : public TPartedInitPane<TShadowPane<TAutoPrevNextCtrl<PAFCScheduleList, TClosePane<CPane>>>> {
     using Base = TPartedInitPane<TShadowPane<TAutoPrevNextCtrl<PAFCScheduleList, TClosePane<CPane>>>>;

@@ -4,6 +4,8 @@
 // the information panel, the schedule popup's records and the league
 // schedule's score, scroll and progress rules.
 #include "client/screens/afc/afclobby.h"
+#include "client/bridge/gamecontext.h"
+#include "client/screens/lobby/modehooks.h"
 #include "client/screens/league/seasonschedule.h"
 
 #include "client/screens/quests/quest_test_support.h"
@@ -195,6 +197,22 @@ TEST_F(afclobby_Screen, EntrySends83AndTheRewardAndNewSeasonRequestsOnlyWhenDue)
     EXPECT_EQ(Sent(kAfcNewSeasonCheckMessage), 1);
 }
 
+TEST_F(afclobby_Screen, APendingWorldCupEntryOutlivesTheEntrysReset)
+{
+    CGameContext* gc = CGameContext::GetInstance();
+    for (bool pending : {false, true}) {
+        WorldCupEntryPending() = pending;
+        gc->pvpTournamentKind = 2;
+        gc->roomFlagA = gc->roomFlagB = 0;
+        ASSERT_NE(Enter(), nullptr);
+        EXPECT_EQ(gc->pvpTournamentKind, pending ? 2 : 0) << pending;
+        EXPECT_EQ(gc->roomFlagA, pending ? 1 : 0) << pending;
+        EXPECT_EQ(gc->roomFlagB, pending ? 1 : 0) << pending;
+    }
+    WorldCupEntryPending() = false;
+    gc->pvpTournamentKind = 0;
+}
+
 TEST_F(afclobby_Screen, TheActionButtonStartsTheCampOrSeasonMatchOrSaysWhyNot)
 {
     CAFCLobbyPane* lobby = Enter();
@@ -330,7 +348,7 @@ TEST_F(afclobby_Screen, TheInformationPanelsFrameHoldsItsControlsApart)
     }
 }
 
-TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)
+TEST_F(afclobby_Screen, TheSquadTotalTurnsRedAt14000AndKeepsTheColour)
 {
     auto* info = dynamic_cast<PAFCLobbyInfo*>(Enter()->GetChildByIndex(CAFCLobbyPane::kInfo));
     ASSERT_NE(info, nullptr);
@@ -350,6 +368,10 @@ TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)
         bench.baseStats.bonusPoints = 900;
         Context().m_afcSquad.AddTail(bench);
     };
+    squadOf({7000, 6999});
+    info->OnInitialUpdate();
+    EXPECT_EQ(total->GetText(), u"13999");
+    EXPECT_EQ(total->m_fontColor, layout) << "below 14000 the layout's colour stays";
     squadOf({7000, 7000});
     info->OnInitialUpdate();
     EXPECT_EQ(total->GetText(), u"14000");
@@ -357,7 +379,7 @@ TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)
     squadOf({7000, 6999});
     info->OnInitialUpdate();
     EXPECT_EQ(total->GetText(), u"13999");
-    EXPECT_EQ(total->m_fontColor, layout) << "a lower total gets the layout's colour back";
+    EXPECT_EQ(total->m_fontColor, kAfcStrongSquadColour) << "a lower total later keeps the colour";
 }
 
 TEST_F(afclobby_Screen, WithoutAClubThePanelKeepsItsLayoutTexts)
@@ -372,11 +394,13 @@ TEST_F(afclobby_Screen, TheSchedulePopupListsCampThenTheClubsCupMatches)
 {
     SetAfc(true, 0, 1, 2);
     Enter();
-    std::vector<SScheduleItem> handed;
-    AfcScheduleListSeam().fill = [&](CPane*, std::vector<SScheduleItem> const& items) { handed = items; };
     PAFCSchedule* popup = OpenAfcSchedule();
-    AfcScheduleListSeam().fill = nullptr;
     ASSERT_NE(popup, nullptr);
+    auto* list = popup->GetChild<PAFCScheduleList>(PAFCSchedule::kList);
+    ASSERT_NE(list, nullptr);
+    std::vector<SScheduleItem> handed;
+    for (ZRef<SScheduleItem> const& r : list->Items())
+        handed.push_back(*r);
     ASSERT_EQ(handed.size(), 4u) << "two camp matches, two cup days of the club";
     EXPECT_EQ(handed[0].day, 0);
     EXPECT_EQ(handed[0].group, -1);

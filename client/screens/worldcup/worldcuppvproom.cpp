@@ -438,8 +438,8 @@ void PWorldCupPVPRoomMatch2::OnUpdate()
     for (int i = kBracketFirstBadge; i <= kBracketLastBadge; ++i)
         RmShow(GetChildByIndex(i), false);
     for (SBracketBadge const& b : v.badges)
-        if (CPane* score = GetChildByIndex(b.id)) {
-            SetScoreBadge(score, b.first, b.second, b.penalties);
+        if (auto* score = dynamic_cast<PScore*>(GetChildByIndex(b.id))) {
+            score->SetScore(b.first, b.second, b.penalties ? 1 : 0);
             score->Show(1, 0);
         }
     for (int side = 0; side < 2; ++side) {
