@@ -35,12 +35,6 @@ constexpr char16_t kAfcEventTitle[] = u"<font color='blue'>AFC 챔피언스리�
 
 std::shared_ptr<COBLeagueContext> AflContext() { return GetMyLeagueContext(); }
 
-std::function<CPane*()>& AflGroupSwitch()
-{
-    static std::function<CPane*()> open;
-    return open;
-}
-
 CPane* NewAfcLobby()
 {
     ZRef<CAFCLobbyPane> pane = new CAFCLobbyPane();
@@ -304,16 +298,7 @@ int CAFCLobbyPane::OnPacket(int type, CInPacket& packet)
     }
 }
 
-void SetAfcGroupSelectionSwitch(std::function<CPane*()> open) { AflGroupSwitch() = std::move(open); }
-
-CPane* SwitchToAFCGroupSelection()
-{
-    if (!AflGroupSwitch()) {
-        LogInfo("[CAFCLobbyPane] group selection requested (194); no screen registered");
-        return nullptr;
-    }
-    return AflGroupSwitch()();
-}
+CPane* SwitchToAFCGroupSelection() { return SwitchToAFCGroupSelect(); }
 
 void RegisterAfcLobbyScreens()
 {

@@ -61,7 +61,6 @@ public:
 
 // Message 194's switch to the group selection: the group-selection screen
 // registers it (W4-45); without one the switch is logged.
-void SetAfcGroupSelectionSwitch(std::function<CPane*()> open);
 CPane* SwitchToAFCGroupSelection();
 
 // The main-screen switch of EMainScreen::AFCLobby and the input script's

@@ -70,7 +70,6 @@ protected:
     void TearDown() override
     {
         RegisterDialogOpener("CItemInfoDialog", {});
-        SetAfcGroupSelectionSwitch({});
         QuestSuite::TearDown();
     }
     COBLeagueContext& Context() { return *league->GetContext(); }
@@ -289,16 +288,7 @@ TEST_F(afclobby_Screen, MessagesOfTheLobby)
     CInPacket o = Incoming(other);
     EXPECT_EQ(lobby->OnPacket(kAfcMatchEventMessage, o), 1) << "another kind is consumed";
     EXPECT_EQ(opened.size(), 1u);
-    int switched = 0;
-    SetAfcGroupSelectionSwitch([&]() -> CPane* {
-        ++switched;
-        return nullptr;
-    });
-    CSendPacket group(kAfcGroupSelectMessage);
-    group.WriteU8(0);
-    CInPacket g = Incoming(group);
-    EXPECT_EQ(lobby->OnPacket(kAfcGroupSelectMessage, g), 1);
-    EXPECT_EQ(switched, 1);
+    // 194 itself: afcselect_Screens.Message194OpensTheGroupSelection.
 }
 
 TEST_F(afclobby_Screen, TheInformationPanel)
