@@ -552,9 +552,14 @@ public:
     int ValidateLineup() override { return lineup; }
     std::vector<SNoticePlayer> MatchTeam() override { return team; }
     std::uint32_t Random(std::uint32_t range) override { return range ? draw % range : 0; }
+    bool IsPCRoomActive() override { return pcRoomActive; }
+    bool IsKorea() override { return korea; }
+    std::int32_t PCRoomSecondsLeft() override { return secondsLeft; }
     int lineup = 1;
     std::uint32_t draw = 0;
     std::vector<SNoticePlayer> team;
+    bool pcRoomActive = false, korea = true;
+    std::int32_t secondsLeft = 0;
 };
 
 SNoticePlayer Player(std::uint32_t id, std::int16_t slot, int injuries = 0, int fatigue = 0, int warnings = 0)
@@ -765,6 +770,55 @@ TEST_F(afclobby_Notices, ThePanelListsTheNoticesAndTheRowsActions)
     panel->RefreshNotices();
     ASSERT_EQ(list->Current().kind, 0);
     EXPECT_FALSE(row->GetChildByIndex(PAFCNoticeListItem::kAction)->IsVisible());
+}
+
+TEST_F(afclobby_Notices, TheTextsDrawTheirTipsAndThePcRoomTimeShowsInKoreaOnly)
+{
+    SetAfc(true, 0, 1, 2);
+    // The next match draws among its row's first four tips, the new season
+    // among its first two: a draw of 5 gives the second of each.
+    notices.draw = 5;
+    const std::u16string next = AfcNoticeText(SAfcNoticeItem(13), Context(), {}, {});
+    EXPECT_NE(next.find(u"베이징 궈안"), std::u16string::npos);
+    const std::u16string secondTip = std::u16string(NoticeTipText(13, 1).c_str()) + u"\n\n";
+    EXPECT_EQ(next.substr(next.size() - secondTip.size()), secondTip);
+    EXPECT_NE(next.find(u"AFC 챔피언스리그 카드"), std::u16string::npos);
+    const std::u16string season = AfcNoticeText(SAfcNoticeItem(14), Context(), {}, {});
+    EXPECT_NE(season.find(u"<font color='red'> 3일</font>마다"), std::u16string::npos) << "row 14's second tip";
+    // The PC-room welcome: nothing while the benefits do not apply, the
+    // time left only in nation 0.
+    SAfcNoticeItem welcome(0);
+    EXPECT_EQ(AfcNoticeText(welcome, Context(), {}, {}), u"");
+    notices.pcRoomActive = true;
+    notices.secondsLeft = 2 * 3600 + 5 * 60 + 9;
+    const std::u16string korea = AfcNoticeText(welcome, Context(), {}, {});
+    EXPECT_EQ(korea.rfind(u"\n\n\n<img>common\\pc1.tga</img>", 0), 0u);
+    EXPECT_NE(korea.find(u"<font color='orange'>접속시간에 따라서"), std::u16string::npos);
+    const std::u16string timeLine = std::u16string(44, u' ') + u"2시간 5분 남음";
+    EXPECT_EQ(korea.substr(korea.size() - timeLine.size()), timeLine);
+    notices.korea = false;
+    EXPECT_EQ(AfcNoticeText(welcome, Context(), {}, {}).find(u"남음"), std::u16string::npos);
+}
+
+TEST_F(afclobby_Notices, TheScrollControlsShowOnlyForMoreThanTenLines)
+{
+    SetAfc(true, 0, 1, 2);
+    auto* panel = dynamic_cast<PAFCLobbyNotice*>(Enter()->GetChildByIndex(CAFCLobbyPane::kNotice));
+    ASSERT_NE(panel, nullptr);
+    auto* text = panel->GetChild<CTxtCtrl>(PAFCLobbyNotice::kText);
+    ASSERT_NE(text, nullptr);
+    for (int lines : {10, 11}) {
+        std::u16string t;
+        for (int i = 0; i < lines; ++i)
+            t += u"줄\n";
+        t.pop_back();
+        text->SetText(t, 1);
+        panel->OnUpdate();
+        ASSERT_EQ(static_cast<int>(text->Lines().size()), lines);
+        for (int c : {PAFCLobbyNotice::kUp, PAFCLobbyNotice::kDown, PAFCLobbyNotice::kThumb})
+            EXPECT_EQ(panel->GetChildByIndex(c)->IsVisible(), lines > 10) << lines << " lines, child " << c;
+    }
+    EXPECT_NE(panel->GetChild<PPrevNext>(PAFCLobbyNotice::kPager), nullptr) << "the list's page control";
 }
 
 // As drawn: the notice panel's frame holds its title, its rows and the
