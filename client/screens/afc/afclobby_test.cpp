@@ -4,6 +4,8 @@
 // the information panel, the schedule popup's records and the league
 // schedule's score, scroll and progress rules.
 #include "client/screens/afc/afclobby.h"
+#include "client/data/managers/session.h"
+#include "client/ui/controls/droplist.h"
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/modehooks.h"
 #include "client/screens/league/seasonschedule.h"
@@ -535,6 +537,61 @@ TEST_F(afclobby_Popups, TheFriendSubListEscapesNamesAndSaysWhenNobodyIsOnline)
     ASSERT_EQ(combo->ChildItems().size(), 1u);
     EXPECT_EQ(combo->ChildItems()[0].text.find(u"<font"), std::u16string::npos) << "the name is shown as typed";
     EXPECT_EQ(combo->ChildItems()[0].data, 61402);
+}
+
+TEST_F(afclobby_Popups, TheFriendEntrysChoicesPromptOrGoBack)
+{
+    struct Seams : IMyInfoSeams {
+        bool typing = true;
+        int GetFriendCount() override { return 0; }
+        bool HasFriendNamed(const ZXStringW&) override { return false; }
+        bool AskText(const ZXStringW&, int, ZXStringW& out) override
+        {
+            out = ZXStringW(u"새친구");
+            return typing;
+        }
+        void ShowMessage(const ZXStringW&) override {}
+        double GetItemSecondsLeft(std::uint32_t) override { return 0; }
+        void ShowRosterPopup(const std::vector<SRosterChangeView>&) override {}
+    } seams;
+    CMyInfo* me = CMyInfo::GetInstance();
+    struct Restore {
+        CMyInfo* me;
+        IMyInfoSeams* seams = me->m_seams;
+        FRequestSink sink = me->m_sink;
+        ~Restore() { me->m_seams = seams, me->m_sink = sink; }
+    } restore {me};
+    me->m_seams = &seams;
+    int requests = 0;
+    me->m_sink = [&requests](CPane*, const CSendPacket& p, int, int) { requests += p.GetLength() >= 2 && p.GetPayload()[0] == 22 && p.GetPayload()[1] == 0; };
+    // The sub-list's first row picked through the combo's own lists.
+    auto pickFriendRow = [](CWorldtourDialog* d) {
+        auto* combo = dynamic_cast<CComboCtrl*>(d->GetChildByIndex(CWorldtourDialog::kType));
+        combo->SetCurSel(0, 0);
+        d->FillFriendList();
+        if (!FindMainList(combo, true))
+            combo->ToggleDropList();
+        CMainList* main = FindMainList(combo, true);
+        if (!main)
+            return -2;
+        main->SetHover(1, 1);
+        CChildList* friends = FindChildList(combo, true);
+        if (!friends)
+            return -3;
+        friends->SetCurSel(0, 1);
+        return combo->GetCurSel();
+    };
+    CWorldtourDialog* d = OpenWorldtourDialog();
+    ASSERT_NE(d, nullptr);
+    seams.typing = false;
+    EXPECT_EQ(pickFriendRow(d), 1) << "a cancelled prompt keeps the friend entry";
+    EXPECT_EQ(requests, 0);
+    seams.typing = true;
+    EXPECT_EQ(pickFriendRow(d), 0) << "a sent request goes back to the single match";
+    EXPECT_EQ(requests, 1);
+    AddTestFriend(61401, 1, 1, u"", u"오프라인");
+    EXPECT_EQ(pickFriendRow(d), 0) << "nobody online: back to the previous entry";
+    EXPECT_EQ(requests, 1);
 }
 
 // ---- the notice panel
