@@ -343,6 +343,12 @@ void CTournamentRoomPane::StartCountdown()
     SetTimer(kTournamentCountdownTimer, static_cast<std::uint32_t>(m_kind.countdownPeriodMs), 0);
 }
 
+void CTournamentRoomPane::StopCountdown()
+{
+    KillTimer(kTournamentCountdownTimer);
+    m_countdown.Stop();
+}
+
 void CTournamentRoomPane::OnUpdate()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -473,8 +479,7 @@ void CTournamentRoomPane::OnRoomSettings(CInPacket& in)
 void CTournamentRoomPane::OnLeaveAnswer()
 {
     KillTimer(kPingUpdateTimer);
-    KillTimer(kTournamentCountdownTimer);
-    m_countdown.Stop();
+    StopCountdown();
     WorldCupPvpRoomBridge().ResetState();
     CGameContext::GetInstance()->roomNumber = 0;
     // The switch may close this room: what follows it is taken first.
@@ -580,7 +585,8 @@ int CSpecialEventTournamentRoomPane::OnInitialUpdate()
     CSendPacket p(kSpecialRoomRequest);
     SendPacket(p, kRoomSettingsReply, kRoomReplyTimeoutMs);
     LogInfo("[CSpecialEventTournamentRoomPane] entered (299): team %u", m_eventTeamId);
-    KillTimer(kTournamentCountdownTimer);
+    // Each entry counts again from the room information that follows it.
+    StopCountdown();
     EnterCommon();
     mgr.m_bLeaveForfeit = 0;
     TournamentMatchingPopupFlag() = 1;

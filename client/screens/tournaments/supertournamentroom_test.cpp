@@ -348,6 +348,12 @@ TEST_F(SuperTournamentRoom, SpecialRoomSends299CountsFromItsRoomInformationAndPa
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), kSpecialRoomLeaveQuestion);
     EXPECT_EQ(mgr.m_bLeaveForfeit, 1);
+    // Back from team management: the entry waits for the next room
+    // information before it counts again.
+    room->OnInitialUpdate();
+    EXPECT_FALSE(room->Countdown().Started());
+    FillRoom(room, true);
+    EXPECT_TRUE(room->Countdown().Started());
 }
 
 TEST_F(SuperTournamentRoom, EachRoomsTeamManagementGoesBackToItsRoom)
