@@ -291,6 +291,8 @@ CTournamentRoomPane::CTournamentRoomPane(STournamentRoomKind const& kind)
     else
         RegisterChildCreator(&NewPane<PSuperTournamentRoomMatch>, SStaticID {kBracket});
     RegisterChildCreator(&NewPane<PWorldCupPVPRoomRight>, SStaticID {kRight});
+    // Both rooms log under the super room's name.
+    m_prep.logClass = "CSuperTournamentRoomPane";
     g_current = this;
 }
 
