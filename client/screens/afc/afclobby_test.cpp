@@ -4,7 +4,7 @@
 // the information panel, the schedule popup's records and the league
 // schedule's score, scroll and progress rules.
 #include "client/screens/afc/afclobby.h"
-#include "client/data/managers/session.h"
+#include "client/data/managers/myinfoseams_test_support.h"
 #include "client/ui/controls/droplist.h"
 #include "client/bridge/gamecontext.h"
 #include "client/screens/lobby/modehooks.h"
@@ -541,29 +541,14 @@ TEST_F(afclobby_Popups, TheFriendSubListEscapesNamesAndSaysWhenNobodyIsOnline)
 
 TEST_F(afclobby_Popups, TheFriendEntrysChoicesPromptOrGoBack)
 {
-    struct Seams : IMyInfoSeams {
-        bool typing = true;
-        int GetFriendCount() override { return 0; }
-        bool HasFriendNamed(const ZXStringW&) override { return false; }
-        bool AskText(const ZXStringW&, int, ZXStringW& out) override
-        {
-            out = ZXStringW(u"새친구");
-            return typing;
-        }
-        void ShowMessage(const ZXStringW&) override {}
-        double GetItemSecondsLeft(std::uint32_t) override { return 0; }
-        void ShowRosterPopup(const std::vector<SRosterChangeView>&) override {}
-    } seams;
-    CMyInfo* me = CMyInfo::GetInstance();
-    struct Restore {
-        CMyInfo* me;
-        IMyInfoSeams* seams = me->m_seams;
-        FRequestSink sink = me->m_sink;
-        ~Restore() { me->m_seams = seams, me->m_sink = sink; }
-    } restore {me};
-    me->m_seams = &seams;
-    int requests = 0;
-    me->m_sink = [&requests](CPane*, const CSendPacket& p, int, int) { requests += p.GetLength() >= 2 && p.GetPayload()[0] == 22 && p.GetPayload()[1] == 0; };
+    CPromptedUserState user;
+    user.prompts.typed = u"새친구";
+    auto requests = [&user] {
+        int n = 0;
+        for (auto const& r : user.requests)
+            n += r.size() >= 2 && r[0] == 22 && r[1] == 0;
+        return n;
+    };
     // The sub-list's first row picked through the combo's own lists.
     auto pickFriendRow = [](CWorldtourDialog* d) {
         auto* combo = dynamic_cast<CComboCtrl*>(d->GetChildByIndex(CWorldtourDialog::kType));
@@ -583,15 +568,15 @@ TEST_F(afclobby_Popups, TheFriendEntrysChoicesPromptOrGoBack)
     };
     CWorldtourDialog* d = OpenWorldtourDialog();
     ASSERT_NE(d, nullptr);
-    seams.typing = false;
+    user.prompts.answers = false;
     EXPECT_EQ(pickFriendRow(d), 1) << "a cancelled prompt keeps the friend entry";
-    EXPECT_EQ(requests, 0);
-    seams.typing = true;
+    EXPECT_EQ(requests(), 0);
+    user.prompts.answers = true;
     EXPECT_EQ(pickFriendRow(d), 0) << "a sent request goes back to the single match";
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(requests(), 1);
     AddTestFriend(61401, 1, 1, u"", u"오프라인");
     EXPECT_EQ(pickFriendRow(d), 0) << "nobody online: back to the previous entry";
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(requests(), 1);
 }
 
 // ---- the notice panel
