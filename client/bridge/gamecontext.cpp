@@ -68,6 +68,23 @@ void CGameContext::WriteTeam(bool rebuild, CSendPacket& out)
     out.WriteBytes(&team->TacticSets[0], sizeof team->TacticSets[0]);
 }
 
+void CGameContext::SetLocalUsn(long usn)
+{
+    // Serial 0 is no user's: a record under it is the local user's, made
+    // before a screen set the serial.
+    if (usn != m_localUsn && m_localUsn == 0)
+        if (USERINFO* old = users.Lookup(m_localUsn)) {
+            if (!users.Lookup(usn)) {
+                const USERINFO kept = *old;
+                users.RemoveKey(m_localUsn);
+                users.GetOrAdd(usn) = kept;
+            } else {
+                users.RemoveKey(m_localUsn);
+            }
+        }
+    m_localUsn = usn;
+}
+
 SUserTeamRecord* CGameContext::PrepareLocalUser(bool rebuild, SLocalTeamData const& team, std::uint32_t serial)
 {
     USERINFO* me = FindMyUser();

@@ -162,7 +162,10 @@ public:
     ~CGameContext();
 
     // The local user's serial (as the user's own information holds it).
-    void SetLocalUsn(long usn) { m_localUsn = usn; }
+    // A record of the local user made while the serial was still 0 moves to
+    // the serial, or goes when the room already sent the user's own: one
+    // record per user.
+    void SetLocalUsn(long usn);
     long LocalUsn() const { return m_localUsn; }
 
     // Lookups; none creates.

@@ -117,6 +117,32 @@ TEST_F(Ctx, CapacityFullAndReady)
     EXPECT_EQ(CGameContext::Capacity(8, 0), -1);
 }
 
+// A record of the local user made before his serial was known follows
+// the serial, or gives way to the room's own record of him.
+TEST_F(Ctx, TheLocalRecordFollowsTheLocalSerial)
+{
+    c->RemoveAllUsers();
+    c->SetLocalUsn(0);
+    c->AddUser(0).slot = 0;
+    c->SetLocalUsn(1001);
+    ASSERT_EQ(c->users.GetCount(), 1);
+    ASSERT_NE(c->FindMyUser(), nullptr);
+    EXPECT_EQ(c->FindUser(1001)->slot, 0);
+    // Made again under 0 while the room sent the user's own record.
+    c->RemoveAllUsers();
+    c->SetLocalUsn(0);
+    c->AddUser(0).slot = 0;
+    c->AddUser(1001).slot = 0;
+    c->AddUser(2002).slot = 5;
+    c->SetLocalUsn(1001);
+    EXPECT_EQ(c->users.GetCount(), 2);
+    EXPECT_EQ(c->FindUser(0), nullptr);
+    EXPECT_EQ(c->CountPlayers(), 2);
+    // Between two real serials nothing moves.
+    c->SetLocalUsn(2002);
+    EXPECT_EQ(c->users.GetCount(), 2);
+}
+
 // Seats of groups 0 (lower, mine) and 1 (higher) in every layout.
 TEST_F(Ctx, MatchUserIndexTable)
 {

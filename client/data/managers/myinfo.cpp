@@ -52,15 +52,15 @@ bool IsServiceKind(std::u16string_view kind)
 
 } // namespace
 
-void CMyInfo::AddFriend(const ZXStringW* given)
+bool CMyInfo::AddFriend(const ZXStringW* given)
 {
     if (!m_seams)
-        return; // no friend list and no boxes to answer with
+        return false; // no friend list and no boxes to answer with
     ZXStringW name;
     if (given)
         name = *given;
     else if (!m_seams->AskText(ZXStringW(u"친구로 등록할 아이디를 입력하세요."), kFriendNameChars, name))
-        return;
+        return false;
     else
         name = ZXStringW(TrimSpaces(View(name)).c_str());
     // The view reads a text that outlives it (a temporary would not).
@@ -79,7 +79,9 @@ void CMyInfo::AddFriend(const ZXStringW* given)
         p.WriteU8(1);
         p.WriteString(name);
         m_sink(nullptr, p, 0, 0);
+        return true;
     }
+    return false;
 }
 
 ZXStringW CMyInfo::GetNameColorText() const

@@ -194,8 +194,8 @@ public:
 
     // Asks for a name when none is given; refuses an empty name, a friend
     // already listed, a full list and the user's own name (each with its
-    // message box); otherwise sends the friend request.
-    void AddFriend(const ZXStringW* name);
+    // message box); otherwise sends the friend request. True when it sent.
+    bool AddFriend(const ZXStringW* name);
     // The user's name in the colour of the colour item that runs out last
     // ("black" when none has time left), as escaped markup.
     ZXStringW GetNameColorText() const;

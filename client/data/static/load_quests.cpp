@@ -89,6 +89,12 @@ std::int32_t BadgeOfLeague(std::int32_t leagueId)
     return 0;
 }
 
+ZXStringW GetLeagueBadgePath(std::int32_t leagueId)
+{
+    const std::int32_t badge = BadgeOfLeague(leagueId);
+    return badge ? ZXStringW::Formatted(u"quest\\badge\\badge_%d.tga", badge) : ZXStringW();
+}
+
 int COBPermanentData::LoadWorldCupRewardTable()
 {
     CTableLoad t(*this, "WorldCupReward.db");

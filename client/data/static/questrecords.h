@@ -89,3 +89,6 @@ struct OBWorldCupMatchReward
 std::int32_t LeagueOfRecordKind(std::int32_t kind);
 std::int32_t RecordKindOfLeague(std::int32_t leagueId);
 std::int32_t BadgeOfLeague(std::int32_t leagueId);
+// The picture of a league's badge ("quest\\badge\\badge_<n>.tga"); empty for a
+// league without a badge number.
+ZXStringW GetLeagueBadgePath(std::int32_t leagueId);

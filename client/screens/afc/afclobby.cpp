@@ -16,6 +16,7 @@
 #include "client/screens/chat/channelpopup.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/worldcup/modeteammgmt.h"
+#include "client/screens/worldcup/worldcupinvite.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
@@ -33,12 +34,6 @@ constexpr char16_t kAfcEventTitle[] = u"<font color='blue'>AFC 챔피언스리�
 
 
 std::shared_ptr<COBLeagueContext> AflContext() { return GetMyLeagueContext(); }
-
-std::function<CPane*()>& AflGroupSwitch()
-{
-    static std::function<CPane*()> open;
-    return open;
-}
 
 CPane* NewAfcLobby()
 {
@@ -94,12 +89,10 @@ int PAFCLobbyInfo::OnInitialUpdate()
     }
     const int total = SumStartingTotals(context->m_afcSquad);
     if (auto* t = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kSquadTotal))) {
-        if (!m_haveLayoutColour) {
-            m_layoutColour = t->m_fontColor;
-            m_haveLayoutColour = true;
-        }
-        // A lower total later on gets the layout's colour back.
-        t->SetFontColor(total >= kAfcStrongSquadTotal ? kAfcStrongSquadColour : m_layoutColour);
+        // Only a strong squad sets the colour; a weaker one on a later entry
+        // keeps whatever the text shows.
+        if (total >= kAfcStrongSquadTotal)
+            t->SetFontColor(kAfcStrongSquadColour);
         SetPaneText(t, LobbyFormat(u"%d", total));
     }
     SetPaneText(GetChildByIndex(kStage), GetAFCStageName(s.stage, s.group, s.day + 1, s.inSeason));
@@ -128,12 +121,6 @@ int PAFCLobbyInfo::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 }
 
 // ---- schedule popup
-
-SAfcScheduleListSeam& AfcScheduleListSeam()
-{
-    static SAfcScheduleListSeam seam;
-    return seam;
-}
 
 PAFCSchedule::PAFCSchedule() : Base(kAfcScheduleLayout, 2)
 {
@@ -171,8 +158,6 @@ void PAFCSchedule::BuildScheduleList()
     m_items = context ? BuildAfcScheduleItems(*context) : std::vector<SScheduleItem> {};
     if (auto* list = GetChild<PAFCScheduleList>(kList))
         list->SetSchedule(m_items);
-    if (AfcScheduleListSeam().fill)
-        AfcScheduleListSeam().fill(GetChildByIndex(kList), m_items);
     LogInfo("[PAFCSchedule] %d entries", static_cast<int>(m_items.size()));
 }
 
@@ -230,11 +215,14 @@ int CAFCLobbyPane::OnInitialUpdate()
             context->InitAFCGroupTable();
     }
     CGameContext* gc = CGameContext::GetInstance();
+    // A world-cup PvP entry waiting for its answer outlives the reset.
+    const std::int32_t pvpKind = gc->pvpTournamentKind;
     gc->Reset();
     gc->SetMatchSettings(kAfcGameType, 0, 0, 0, 0, 2);
     // The season's club plays as the local user's side: its notices read
     // that side's players.
     BuildAfcLocalUser();
+    KeepPendingWorldCupEntry(pvpKind);
     CSendPacket type(kAfcGameTypeMessage);
     type.WriteU8(kAfcGameType);
     SendDirect(type, kAfcGameTypeMessage);
@@ -310,16 +298,7 @@ int CAFCLobbyPane::OnPacket(int type, CInPacket& packet)
     }
 }
 
-void SetAfcGroupSelectionSwitch(std::function<CPane*()> open) { AflGroupSwitch() = std::move(open); }
-
-CPane* SwitchToAFCGroupSelection()
-{
-    if (!AflGroupSwitch()) {
-        LogInfo("[CAFCLobbyPane] group selection requested (194); no screen registered");
-        return nullptr;
-    }
-    return AflGroupSwitch()();
-}
+CPane* SwitchToAFCGroupSelection() { return SwitchToAFCGroupSelect(); }
 
 void RegisterAfcLobbyScreens()
 {

@@ -27,18 +27,8 @@ public:
     // Sum of the attribute totals of the squad players on a line of the
     // pitch, in 16 signed bits.
     static int SumStartingTotals(ZList<OBMMPlayer> const& squad);
-
-private:
-    bool m_haveLayoutColour = false;
-    std::uint32_t m_layoutColour = 0;
 };
 
-
-// Tests: a look at the records the popup hands its list.
-struct SAfcScheduleListSeam {
-    std::function<void(CPane* list, std::vector<SScheduleItem> const& items)> fill;
-};
-SAfcScheduleListSeam& AfcScheduleListSeam();
 
 class PAFCSchedule : public TPartedInitPane<TShadowPane<TAutoPrevNextCtrl<PAFCScheduleList, TClosePane<CPane>>>> {
     using Base = TPartedInitPane<TShadowPane<TAutoPrevNextCtrl<PAFCScheduleList, TClosePane<CPane>>>>;
@@ -71,7 +61,6 @@ public:
 
 // Message 194's switch to the group selection: the group-selection screen
 // registers it (W4-45); without one the switch is logged.
-void SetAfcGroupSelectionSwitch(std::function<CPane*()> open);
 CPane* SwitchToAFCGroupSelection();
 
 // The main-screen switch of EMainScreen::AFCLobby and the input script's

@@ -4,6 +4,10 @@
 // the information panel, the schedule popup's records and the league
 // schedule's score, scroll and progress rules.
 #include "client/screens/afc/afclobby.h"
+#include "client/data/managers/myinfoseams_test_support.h"
+#include "client/ui/controls/droplist.h"
+#include "client/bridge/gamecontext.h"
+#include "client/screens/lobby/modehooks.h"
 #include "client/screens/league/seasonschedule.h"
 
 #include "client/screens/quests/quest_test_support.h"
@@ -68,7 +72,6 @@ protected:
     void TearDown() override
     {
         RegisterDialogOpener("CItemInfoDialog", {});
-        SetAfcGroupSelectionSwitch({});
         QuestSuite::TearDown();
     }
     COBLeagueContext& Context() { return *league->GetContext(); }
@@ -195,6 +198,22 @@ TEST_F(afclobby_Screen, EntrySends83AndTheRewardAndNewSeasonRequestsOnlyWhenDue)
     EXPECT_EQ(Sent(kAfcNewSeasonCheckMessage), 1);
 }
 
+TEST_F(afclobby_Screen, APendingWorldCupEntryOutlivesTheEntrysReset)
+{
+    CGameContext* gc = CGameContext::GetInstance();
+    for (bool pending : {false, true}) {
+        WorldCupEntryPending() = pending;
+        gc->pvpTournamentKind = 2;
+        gc->roomFlagA = gc->roomFlagB = 0;
+        ASSERT_NE(Enter(), nullptr);
+        EXPECT_EQ(gc->pvpTournamentKind, pending ? 2 : 0) << pending;
+        EXPECT_EQ(gc->roomFlagA, pending ? 1 : 0) << pending;
+        EXPECT_EQ(gc->roomFlagB, pending ? 1 : 0) << pending;
+    }
+    WorldCupEntryPending() = false;
+    gc->pvpTournamentKind = 0;
+}
+
 TEST_F(afclobby_Screen, TheActionButtonStartsTheCampOrSeasonMatchOrSaysWhyNot)
 {
     CAFCLobbyPane* lobby = Enter();
@@ -271,16 +290,7 @@ TEST_F(afclobby_Screen, MessagesOfTheLobby)
     CInPacket o = Incoming(other);
     EXPECT_EQ(lobby->OnPacket(kAfcMatchEventMessage, o), 1) << "another kind is consumed";
     EXPECT_EQ(opened.size(), 1u);
-    int switched = 0;
-    SetAfcGroupSelectionSwitch([&]() -> CPane* {
-        ++switched;
-        return nullptr;
-    });
-    CSendPacket group(kAfcGroupSelectMessage);
-    group.WriteU8(0);
-    CInPacket g = Incoming(group);
-    EXPECT_EQ(lobby->OnPacket(kAfcGroupSelectMessage, g), 1);
-    EXPECT_EQ(switched, 1);
+    // 194 itself: afcselect_Screens.Message194OpensTheGroupSelection.
 }
 
 TEST_F(afclobby_Screen, TheInformationPanel)
@@ -330,7 +340,7 @@ TEST_F(afclobby_Screen, TheInformationPanelsFrameHoldsItsControlsApart)
     }
 }
 
-TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)
+TEST_F(afclobby_Screen, TheSquadTotalTurnsRedAt14000AndKeepsTheColour)
 {
     auto* info = dynamic_cast<PAFCLobbyInfo*>(Enter()->GetChildByIndex(CAFCLobbyPane::kInfo));
     ASSERT_NE(info, nullptr);
@@ -350,6 +360,10 @@ TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)
         bench.baseStats.bonusPoints = 900;
         Context().m_afcSquad.AddTail(bench);
     };
+    squadOf({7000, 6999});
+    info->OnInitialUpdate();
+    EXPECT_EQ(total->GetText(), u"13999");
+    EXPECT_EQ(total->m_fontColor, layout) << "below 14000 the layout's colour stays";
     squadOf({7000, 7000});
     info->OnInitialUpdate();
     EXPECT_EQ(total->GetText(), u"14000");
@@ -357,7 +371,7 @@ TEST_F(afclobby_Screen, TheSquadTotalIsRedFrom14000AndLosesTheColourBelow)
     squadOf({7000, 6999});
     info->OnInitialUpdate();
     EXPECT_EQ(total->GetText(), u"13999");
-    EXPECT_EQ(total->m_fontColor, layout) << "a lower total gets the layout's colour back";
+    EXPECT_EQ(total->m_fontColor, kAfcStrongSquadColour) << "a lower total later keeps the colour";
 }
 
 TEST_F(afclobby_Screen, WithoutAClubThePanelKeepsItsLayoutTexts)
@@ -372,11 +386,13 @@ TEST_F(afclobby_Screen, TheSchedulePopupListsCampThenTheClubsCupMatches)
 {
     SetAfc(true, 0, 1, 2);
     Enter();
-    std::vector<SScheduleItem> handed;
-    AfcScheduleListSeam().fill = [&](CPane*, std::vector<SScheduleItem> const& items) { handed = items; };
     PAFCSchedule* popup = OpenAfcSchedule();
-    AfcScheduleListSeam().fill = nullptr;
     ASSERT_NE(popup, nullptr);
+    auto* list = popup->GetChild<PAFCScheduleList>(PAFCSchedule::kList);
+    ASSERT_NE(list, nullptr);
+    std::vector<SScheduleItem> handed;
+    for (ZRef<SScheduleItem> const& r : list->Items())
+        handed.push_back(*r);
     ASSERT_EQ(handed.size(), 4u) << "two camp matches, two cup days of the club";
     EXPECT_EQ(handed[0].day, 0);
     EXPECT_EQ(handed[0].group, -1);
@@ -523,6 +539,46 @@ TEST_F(afclobby_Popups, TheFriendSubListEscapesNamesAndSaysWhenNobodyIsOnline)
     EXPECT_EQ(combo->ChildItems()[0].data, 61402);
 }
 
+TEST_F(afclobby_Popups, TheFriendEntrysChoicesPromptOrGoBack)
+{
+    CPromptedUserState user;
+    user.prompts.typed = u"새친구";
+    auto requests = [&user] {
+        int n = 0;
+        for (auto const& r : user.requests)
+            n += r.size() >= 2 && r[0] == 22 && r[1] == 0;
+        return n;
+    };
+    // The sub-list's first row picked through the combo's own lists.
+    auto pickFriendRow = [](CWorldtourDialog* d) {
+        auto* combo = dynamic_cast<CComboCtrl*>(d->GetChildByIndex(CWorldtourDialog::kType));
+        combo->SetCurSel(0, 0);
+        d->FillFriendList();
+        if (!FindMainList(combo, true))
+            combo->ToggleDropList();
+        CMainList* main = FindMainList(combo, true);
+        if (!main)
+            return -2;
+        main->SetHover(1, 1);
+        CChildList* friends = FindChildList(combo, true);
+        if (!friends)
+            return -3;
+        friends->SetCurSel(0, 1);
+        return combo->GetCurSel();
+    };
+    CWorldtourDialog* d = OpenWorldtourDialog();
+    ASSERT_NE(d, nullptr);
+    user.prompts.answers = false;
+    EXPECT_EQ(pickFriendRow(d), 1) << "a cancelled prompt keeps the friend entry";
+    EXPECT_EQ(requests(), 0);
+    user.prompts.answers = true;
+    EXPECT_EQ(pickFriendRow(d), 0) << "a sent request goes back to the single match";
+    EXPECT_EQ(requests(), 1);
+    AddTestFriend(61401, 1, 1, u"", u"오프라인");
+    EXPECT_EQ(pickFriendRow(d), 0) << "nobody online: back to the previous entry";
+    EXPECT_EQ(requests(), 1);
+}
+
 // ---- the notice panel
 
 #include "client/screens/afc/afcnotices.h"
@@ -538,9 +594,14 @@ public:
     int ValidateLineup() override { return lineup; }
     std::vector<SNoticePlayer> MatchTeam() override { return team; }
     std::uint32_t Random(std::uint32_t range) override { return range ? draw % range : 0; }
+    bool IsPCRoomActive() override { return pcRoomActive; }
+    bool IsKorea() override { return korea; }
+    std::int32_t PCRoomSecondsLeft() override { return secondsLeft; }
     int lineup = 1;
     std::uint32_t draw = 0;
     std::vector<SNoticePlayer> team;
+    bool pcRoomActive = false, korea = true;
+    std::int32_t secondsLeft = 0;
 };
 
 SNoticePlayer Player(std::uint32_t id, std::int16_t slot, int injuries = 0, int fatigue = 0, int warnings = 0)
@@ -751,6 +812,55 @@ TEST_F(afclobby_Notices, ThePanelListsTheNoticesAndTheRowsActions)
     panel->RefreshNotices();
     ASSERT_EQ(list->Current().kind, 0);
     EXPECT_FALSE(row->GetChildByIndex(PAFCNoticeListItem::kAction)->IsVisible());
+}
+
+TEST_F(afclobby_Notices, TheTextsDrawTheirTipsAndThePcRoomTimeShowsInKoreaOnly)
+{
+    SetAfc(true, 0, 1, 2);
+    // The next match draws among its row's first four tips, the new season
+    // among its first two: a draw of 5 gives the second of each.
+    notices.draw = 5;
+    const std::u16string next = AfcNoticeText(SAfcNoticeItem(13), Context(), {}, {});
+    EXPECT_NE(next.find(u"베이징 궈안"), std::u16string::npos);
+    const std::u16string secondTip = std::u16string(NoticeTipText(13, 1).c_str()) + u"\n\n";
+    EXPECT_EQ(next.substr(next.size() - secondTip.size()), secondTip);
+    EXPECT_NE(next.find(u"AFC 챔피언스리그 카드"), std::u16string::npos);
+    const std::u16string season = AfcNoticeText(SAfcNoticeItem(14), Context(), {}, {});
+    EXPECT_NE(season.find(u"<font color='red'> 3일</font>마다"), std::u16string::npos) << "row 14's second tip";
+    // The PC-room welcome: nothing while the benefits do not apply, the
+    // time left only in nation 0.
+    SAfcNoticeItem welcome(0);
+    EXPECT_EQ(AfcNoticeText(welcome, Context(), {}, {}), u"");
+    notices.pcRoomActive = true;
+    notices.secondsLeft = 2 * 3600 + 5 * 60 + 9;
+    const std::u16string korea = AfcNoticeText(welcome, Context(), {}, {});
+    EXPECT_EQ(korea.rfind(u"\n\n\n<img>common\\pc1.tga</img>", 0), 0u);
+    EXPECT_NE(korea.find(u"<font color='orange'>접속시간에 따라서"), std::u16string::npos);
+    const std::u16string timeLine = std::u16string(44, u' ') + u"2시간 5분 남음";
+    EXPECT_EQ(korea.substr(korea.size() - timeLine.size()), timeLine);
+    notices.korea = false;
+    EXPECT_EQ(AfcNoticeText(welcome, Context(), {}, {}).find(u"남음"), std::u16string::npos);
+}
+
+TEST_F(afclobby_Notices, TheScrollControlsShowOnlyForMoreThanTenLines)
+{
+    SetAfc(true, 0, 1, 2);
+    auto* panel = dynamic_cast<PAFCLobbyNotice*>(Enter()->GetChildByIndex(CAFCLobbyPane::kNotice));
+    ASSERT_NE(panel, nullptr);
+    auto* text = panel->GetChild<CTxtCtrl>(PAFCLobbyNotice::kText);
+    ASSERT_NE(text, nullptr);
+    for (int lines : {10, 11}) {
+        std::u16string t;
+        for (int i = 0; i < lines; ++i)
+            t += u"줄\n";
+        t.pop_back();
+        text->SetText(t, 1);
+        panel->OnUpdate();
+        ASSERT_EQ(static_cast<int>(text->Lines().size()), lines);
+        for (int c : {PAFCLobbyNotice::kUp, PAFCLobbyNotice::kDown, PAFCLobbyNotice::kThumb})
+            EXPECT_EQ(panel->GetChildByIndex(c)->IsVisible(), lines > 10) << lines << " lines, child " << c;
+    }
+    EXPECT_NE(panel->GetChild<PPrevNext>(PAFCLobbyNotice::kPager), nullptr) << "the list's page control";
 }
 
 // As drawn: the notice panel's frame holds its title, its rows and the

@@ -31,6 +31,11 @@ constexpr char16_t kAfnCupOpponent[] = u"<font color='darkgray'>다음<font colo
                                        u"경기 상대는 <font color='green'> %s </font> 입니다.</font>";
 constexpr char16_t kAfnBidsHeader[] = u"<font color='green'>내 입찰 완료 목록</font>\n";
 constexpr char16_t kAfnSalesHeader[] = u"<font color='green'>내 판매 완료 목록</font>\n";
+// The remaining PC-room time, set off to the right of the welcome.
+constexpr char16_t kAfnPcRoomTimeLeft[] = u"                                            %d시간 %d분 남음";
+// The tips the next-match and new-season texts draw from: the first ones
+// of their rows.
+constexpr std::uint32_t kAfnNextMatchTips = 4, kAfnNewSeasonTips = 2;
 constexpr char16_t kAfnNoMoreMatch[] = u"더 이상 경기를 진행 할 수 없습니다.\n다음 시즌 오픈 후 팀을 재 선택 해 주세요.";
 
 std::u16string AfnWide(ZXStringW const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
@@ -212,16 +217,24 @@ bool ReadAfcAuctionResults(CInPacket& in, std::uint32_t myUserNumber, std::u16st
 std::u16string AfcNoticeText(SAfcNoticeItem const& item, COBLeagueContext const& context, std::u16string const& bids,
                              std::u16string const& sales)
 {
+    INoticeHost& h = GetNoticeHost();
     std::u16string t;
     if (item.kind != 0)
         t = AfcNoticeKindTitle(item.kind) + u"\n";
-    if (item.kind == 13) {
+    if (item.kind == 0) {
+        if (h.IsPCRoomActive()) {
+            t += AfnWide(h.PCRoomKind() == 2 ? h.PCRoomBenefitText() : NoticeTipText(0, item.tip));
+            const std::int32_t left = h.PCRoomSecondsLeft();
+            if (left != 0 && h.IsKorea())
+                t += LobbyFormat(kAfnPcRoomTimeLeft, left / 3600, left % 3600 / 60);
+        }
+    } else if (item.kind == 13) {
         const std::u16string next = AfcNextOpponentText(context);
         if (!next.empty())
             t += next + u"\n";
-        t += u"\n\n";
+        t += AfnWide(NoticeTipText(13, static_cast<int>(h.Random(kAfnNextMatchTips)))) + u"\n\n";
     } else if (item.kind == 14) {
-        t += u"\n\n";
+        t += AfnWide(NoticeTipText(14, static_cast<int>(h.Random(kAfnNewSeasonTips)))) + u"\n\n";
     } else if (item.kind == 12) {
         if (!bids.empty())
             t += LobbyText(kAfnBidsHeader) + bids + u"\n\n";
@@ -296,7 +309,26 @@ PAFCNoticeList::PAFCNoticeList()
 
 // ---- panel
 
-PAFCLobbyNotice::PAFCLobbyNotice() { RegisterChildCreator(&NewPane<PAFCNoticeList>, SStaticID {kList}); }
+PAFCLobbyNotice::PAFCLobbyNotice()
+{
+    RegisterChildCreator(&NewPane<TScrollThumb<2>>, SStaticID {kThumb});
+    RegisterChildCreator(&NewPane<PAFCNoticeList>, SStaticID {kList});
+    RegisterChildCreator(&NewPane<PPrevNext>, SStaticID {kPager});
+}
+
+void PAFCLobbyNotice::OnUpdate()
+{
+    CPaneMan::GetInstance()->RouteNotify(GetPaneID(), NK_SCROLLED, nullptr, 0);
+    CTxtCtrl* text = GetContent();
+    if (text)
+        text->SetLineRange({0, 0});
+    const bool scrolls = text && static_cast<int>(text->Lines().size()) > kScrolledLines;
+    for (int c : {kUp, kDown, kThumb})
+        if (CPane* p = GetChildByIndex(c))
+            p->Show(scrolls ? 1 : 0, 0);
+    PlaceThumb();
+    Base::OnUpdate();
+}
 
 int PAFCLobbyNotice::OnInitialUpdate()
 {
@@ -310,7 +342,7 @@ int PAFCLobbyNotice::OnInitialUpdate()
     if (std::shared_ptr<COBLeagueContext> context = GetMyLeagueContext())
         SetPaneText(GetChildByIndex(kTitle), AfcNoticeTitle(*context));
     RefreshNotices();
-    return CInrCtrl::OnInitialUpdate();
+    return Base::OnInitialUpdate();
 }
 
 void PAFCLobbyNotice::RefreshNotices()
@@ -348,7 +380,7 @@ int PAFCLobbyNotice::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 int PAFCLobbyNotice::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t start = packet.GetReadPos();
-    if (CInrCtrl::OnPacket(type, packet))
+    if (Base::OnPacket(type, packet))
         return 1;
     packet.SetReadPos(start);
     if (type == kAfcAuctionReply) {

@@ -7,6 +7,7 @@
 // their actions (PAFCNoticeList, PAFCNoticeListItem).
 #include "client/screens/lobby/afcseason.h"
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/controls/scrollpane.h"
 #include "client/ui/controls/selctrl.h"
 #include "client/ui/notice/noticeitems.h"
 
@@ -69,14 +70,26 @@ public:
     PAFCNoticeList();
 };
 
-class PAFCLobbyNotice : public CInrCtrl {
+// The panel scrolls the selected notice's text (buttons 4 and 5, thumb 6)
+// and pages the list (page control 8).
+class PAFCLobbyNotice : public TScrollPane<TAutoPrevNextCtrl<PAFCNoticeList, CInrCtrl>> {
+    using Base = TScrollPane<TAutoPrevNextCtrl<PAFCNoticeList, CInrCtrl>>;
+
 public:
-    enum : int { kTitle = 2, kText = 3, kList = 7 };
+    enum : int { kTitle = 2, kText = 3, kUp = 4, kDown = 5, kThumb = 6, kList = 7, kPager = 8 };
+    // The scroll controls show only for a longer text.
+    static constexpr int kScrolledLines = 10;
     PAFCLobbyNotice();
     int OnInitialUpdate() override;
+    void OnUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     void RefreshNotices();
+    CPane* GetUpButton() override { return GetChildByIndex(kUp); }
+    CPane* GetDownButton() override { return GetChildByIndex(kDown); }
+    CPane* GetThumb() override { return GetChildByIndex(kThumb); }
+    CTxtCtrl* GetContent() override { return GetChild<CTxtCtrl>(kText); }
+    bool IsHorizontal() override { return false; }
     std::u16string const& BidResults() const { return m_bids; }
     std::u16string const& SaleResults() const { return m_sales; }
 

@@ -619,7 +619,6 @@ CPane* SwitchToAFCTrainingSelect()
 
 void RegisterAfcSelectScreens()
 {
-    SetAfcGroupSelectionSwitch(&SwitchToAFCGroupSelect);
     AfgFinder<CAFCSelGroupPane>("afcselgroup");
     AfgFinder<CAFCSelTrainPane>("afcseltrain");
 }

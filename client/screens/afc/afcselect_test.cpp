@@ -67,7 +67,6 @@ protected:
     void TearDown() override
     {
         CAFCGameContext::GetInstance().Clear();
-        SetAfcGroupSelectionSwitch({});
         QuestSuite::TearDown();
     }
     COBLeagueContext& Context() { return *league->GetContext(); }
@@ -391,8 +390,15 @@ TEST_F(afcselect_Screens, Message194OpensTheGroupSelection)
     CSendPacket p(194);
     p.WriteU8(1);
     CInPacket in = Incoming(p);
-    lobby->OnPacket(194, in);
-    EXPECT_NE(dynamic_cast<CAFCSelGroupPane*>(GetMainScreen()), nullptr);
+    EXPECT_EQ(lobby->OnPacket(194, in), 1);
+    auto* groups = dynamic_cast<CAFCSelGroupPane*>(GetMainScreen());
+    ASSERT_NE(groups, nullptr);
     EXPECT_EQ(ChildText(GetMainScreen()->GetChildByIndex(CAFCSelGroupPane::kNotice), 1),
               u"2009 AFC 챔피언스리그에 지금 참여하세요!");
+    // Back in the lobby, a second 194 brings the kept screen up again.
+    lobby = SwitchToMainScreen(EMainScreen::AFCLobby);
+    ASSERT_NE(lobby, nullptr);
+    CInPacket again = Incoming(p);
+    EXPECT_EQ(lobby->OnPacket(194, again), 1);
+    EXPECT_EQ(GetMainScreen(), groups) << "the cached group selection, not a new one";
 }

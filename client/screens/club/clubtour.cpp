@@ -1,6 +1,7 @@
 // The club league tour tab: the panel, the current league's panel, the
 // tour rooms and the information popup.
 #include "client/screens/club/clubtour.h"
+#include "client/data/static/questrecords.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -350,8 +351,10 @@ int PClubMyClubLeagueTourRoom::OnChildBtnClicked(CPaneID* id, std::intptr_t para
 void PClubMyClubLeagueTourCountryListItemLeague::SetLeague(const std::u16string& name, std::int32_t id)
 {
     m_leagueId = id;
-    // The league records hold no badge number: no badge is drawn.
     TourText(GetChildByIndex(kStageLeagueName), name);
+    // A league without a badge number shows no badge.
+    if (CPane* badge = GetChildByIndex(kStageLeagueBadge))
+        badge->SetBkImage(ToU16String(GetLeagueBadgePath(id)), 0, 0);
 }
 
 void PClubMyClubLeagueTourCountryListItemLeague::OnUpdate()

@@ -481,6 +481,12 @@ TEST_F(club_TourStages, HoverUnfoldsTheStagesLeaguesFourAtMost)
         EXPECT_EQ(shown(item), 0);
     }
     EXPECT_EQ(Text(List()->Row(5)->League(3)->GetChildByIndex(kStageLeagueName)), u"리그143");
+    // The league's badge: none for a league without a badge number, the
+    // numbered picture for one with (league 1, badge 301).
+    PClubMyClubLeagueTourCountryListItemLeague* league = List()->Row(5)->League(3);
+    EXPECT_EQ(league->GetChildByIndex(kStageLeagueBadge)->GetLastImagePath(), u"");
+    league->SetLeague(u"리그1", 1);
+    EXPECT_EQ(league->GetChildByIndex(kStageLeagueBadge)->GetLastImagePath(), u"quest\\badge\\badge_301.tga");
 }
 
 TEST_F(club_TourStages, TheMapsShowTheRegionsStagesWithTheirFlags)

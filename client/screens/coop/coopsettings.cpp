@@ -182,10 +182,8 @@ int CCoopPaneGameinfolistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     COBPermanentData* data = COBPermanentData::Published();
     SetPaneText(GetChildByIndex(1), data && record->leagueId ? CsWide(data->GetLeagueName(record->leagueId)) : u"");
     // The league's badge; a league without a badge number shows none.
-    if (CPane* badge = GetChildByIndex(2)) {
-        const std::int32_t number = record->leagueId ? BadgeOfLeague(record->leagueId) : 0;
-        badge->SetBkImage(number ? ToU16String(ZXStringW::Formatted(u"quest\\badge\\badge_%d.tga", number)) : u"", 0, 0);
-    }
+    if (CPane* badge = GetChildByIndex(2))
+        badge->SetBkImage(record->leagueId ? ToU16String(GetLeagueBadgePath(record->leagueId)) : u"", 0, 0);
     // The rollover is made once under the main bar and shared by every row.
     if (CPane* button = GetChildByIndex(0); button && record->leagueId &&
                                             !dynamic_cast<CCoopLeagueRolloverInfo*>(button->GetRolloverPane())) {

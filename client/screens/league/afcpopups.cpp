@@ -1,5 +1,6 @@
 // The special match challenge and the world-tour / e-Sports match dialog.
 #include "client/screens/league/afcpopups.h"
+#include "client/data/managers/session.h"
 
 #include "client/core/app/log.h"
 #include "client/core/framework/markupescape.h"
@@ -253,10 +254,10 @@ int CWorldtourDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     const std::int32_t value = sub >= 0 && sub < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(sub)].data : -1;
     if (value == -1) {
         combo->SetCurSel(previous, 1);
-    } else if (value == 0) {
-        // The add-friend prompt is the messenger's; the combo stays on the
-        // friend entry as after a cancelled prompt.
-        LobbyHost().OpenScreen("add friend prompt");
+    } else if (value == 0 && CMyInfo::GetInstance()->AddFriend(nullptr)) {
+        // A request sent: back to the match type chosen before; a refused or
+        // cancelled prompt leaves the friend entry chosen.
+        combo->SetCurSel(previous, 1);
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 // The team-selection world map, its region lists and league popups.
 #include "client/screens/maketeam/maketeammap.h"
+#include "client/data/static/questrecords.h"
 
 #include "client/core/app/log.h"
 #include "client/core/framework/zxstring.h"
@@ -285,10 +286,8 @@ void PMaketeamMapInfoPopup::SetCountry(int country)
         const std::int32_t league = leagues[static_cast<std::size_t>(k)];
         if (CPane* badge = GetChildByIndex(m_layout.firstBadge + k)) {
             const PANERECT r = badge->GetRect();
-            // The league's badge number: its own picture's, else the league id.
-            const std::int32_t number = GetBadgeImageNumber(league) ? GetBadgeImageNumber(league) : league;
-            badge->SetBkImage(
-                ToU16String(ZXStringW::Formatted(u"quest\\badge\\badge_%d.tga", static_cast<int>(number))), 0, 0);
+            // A league without a badge number shows none.
+            badge->SetBkImage(ToU16String(GetLeagueBadgePath(league)), 0, 0);
             badge->SetRect(0, r.left, r.top, r.left + 35, r.top + 35);
         }
         SetPaneText(GetChildByIndex(m_layout.firstName + k),

@@ -44,7 +44,8 @@ protected:
             store->m_countries.GetOrAdd(id).name = ZXStringW(name);
         // England: two leagues; Korea: four; Brazil: five; Australia: none.
         League(73110, 14, u"프리미어");
-        League(73111, 14, u"챔피언십");
+        // The second holds a badge number (1101), the others none.
+        League(900001, 14, u"챔피언십");
         for (std::int32_t l = 73120; l < 73124; ++l)
             League(l, 167, u"K리그");
         for (std::int32_t l = 73130; l < 73135; ++l)
@@ -187,7 +188,9 @@ TEST_F(maketeammap_Screen, ThePopupByLeagueCountBesideTheItemAndClosedOnLeaving)
             EXPECT_EQ(popup->GetRect().top, c.item.bottom) << c.country;
             const int badges = c.slot == 1 ? 2 : 4;
             for (int k = 1; k <= badges; ++k)
-                EXPECT_FALSE(popup->GetChildByIndex(k)->GetLastImagePath().empty()) << c.country << " badge " << k;
+                EXPECT_EQ(popup->GetChildByIndex(k)->GetLastImagePath(),
+                          c.country == 14 && k == 2 ? u"quest\\badge\\badge_1101.tga" : u"")
+                    << c.country << " badge " << k;
             EXPECT_EQ(dynamic_cast<CTxtCtrl*>(popup->GetChildByIndex(badges + 1))->GetText(),
                       c.slot == 1 ? u"프리미어" : u"K리그");
         }

@@ -7,6 +7,7 @@
 
 #include "client/data/managers/friendstore.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/myinfoseams_test_support.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialogrequests.h"
@@ -206,34 +207,10 @@ TEST_F(userlists_Panel, ColumnButtonsSendTheServerKeysOnTheChannelTabOnly)
 // {1, the name}); the server's answer (22) refills the friends list.
 TEST_F(userlists_Panel, TheAddFriendButtonAsksForANameAndSendsTheRequest)
 {
-    struct AskingSeams : IMyInfoSeams {
-        std::u16string typed;
-        std::vector<std::u16string> asked, shown;
-        int GetFriendCount() override { return 0; }
-        bool HasFriendNamed(const ZXStringW&) override { return false; }
-        bool AskText(const ZXStringW& prompt, int, ZXStringW& out) override
-        {
-            asked.emplace_back(prompt.c_str());
-            out = ZXStringW(typed.c_str());
-            return true;
-        }
-        void ShowMessage(const ZXStringW& text) override { shown.emplace_back(text.c_str()); }
-        double GetItemSecondsLeft(std::uint32_t) override { return 0; }
-        void ShowRosterPopup(const std::vector<SRosterChangeView>&) override {}
-    } seams;
-    CMyInfo* me = CMyInfo::GetInstance();
-    struct Restore {
-        CMyInfo* me;
-        IMyInfoSeams* seams = me->m_seams;
-        FRequestSink sink = me->m_sink;
-        ~Restore() { me->m_seams = seams, me->m_sink = sink; }
-    } restore {me};
-    me->m_seams = &seams;
+    CPromptedUserState user;
+    STypedPrompts& seams = user.prompts;
     // What the client sends outside a pane, straight to the connection.
-    std::vector<std::vector<std::uint8_t>> requests;
-    me->m_sink = [&requests](CPane*, const CSendPacket& p, int, int) {
-        requests.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
-    };
+    std::vector<std::vector<std::uint8_t>>& requests = user.requests;
     panel->ShowTab(1);
     EXPECT_TRUE(panel->GetChildByIndex(PUserTrans::kAddFriend)->IsVisible());
     seams.typed = u" 정감독 ";

@@ -1,5 +1,6 @@
 // The bracket's lines and score badges from the match records.
 #include "client/screens/rooms/bracket.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -105,16 +106,20 @@ CPane* NewBracketSlot()
 
 } // namespace
 
-void SetScoreBadge(CPane* badge, int first, int second, bool penalties)
+void PScore::SetScore(int first, int second, int mark)
 {
-    if (!badge)
-        return;
-    SetPaneText(badge->GetChildByIndex(kScoreFirst), LobbyFormat(u"%d", first));
-    SetPaneText(badge->GetChildByIndex(kScoreSecond), LobbyFormat(u"%d", second));
-    BracketShow(badge->GetChildByIndex(kScorePenaltyMark), penalties);
+    if (!m_first)
+        m_first = GetChild<CTxtCtrl>(kScoreFirst);
+    if (!m_second)
+        m_second = GetChild<CTxtCtrl>(kScoreSecond);
+    if (!m_mark)
+        m_mark = GetChildByIndex(kScorePenaltyMark);
+    if (m_first)
+        m_first->SetTextInt(first);
+    if (m_second)
+        m_second->SetTextInt(second);
+    BracketShow(m_mark, mark != 0);
 }
-
-void PScore::SetScore(SBracketBadge const& badge) { SetScoreBadge(this, badge.first, badge.second, badge.penalties); }
 
 void PTournamentSlot::OnUpdate()
 {
@@ -196,7 +201,7 @@ void CTournamentPane::OnUpdate()
         BracketShow(GetChildByIndex(id), false);
     for (SBracketBadge const& b : v.badges)
         if (auto* badge = dynamic_cast<PScore*>(GetChildByIndex(b.id))) {
-            badge->SetScore(b);
+            badge->SetScore(b.first, b.second, b.penalties ? 1 : 0);
             BracketShow(badge, true);
         }
     CInrCtrl::OnUpdate();

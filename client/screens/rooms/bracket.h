@@ -11,10 +11,11 @@
 #include "client/ui/controls/templates.h"
 
 #include <cstdint>
-#include <string>
-
 #include <set>
+#include <string>
 #include <vector>
+
+class CTxtCtrl;
 
 struct SMatchIncident;
 
@@ -55,12 +56,17 @@ SBracketView BuildBracketView(ZList<SMatchIncident> const& records, int roomKind
 enum : int { kScoreFirst = 1, kScoreSecond = 3, kScorePenaltyMark = 4 };
 class PScore : public CInrCtrl {
 public:
-    void SetScore(SBracketBadge const& badge);
+    // The two numbers in decimal, the mark shown exactly when `mark` is
+    // non-zero; a child the layout lacks is passed over.
+    void SetScore(int first, int second, int mark);
+
+private:
+    // Looked up on first use and kept: the badge's children live as long
+    // as the badge.
+    CTxtCtrl* m_first = nullptr;
+    CTxtCtrl* m_second = nullptr;
+    CPane* m_mark = nullptr;
 };
-// Any score badge (the bracket's, the world-cup room's): the two numbers
-// ("%d") and the penalty mark shown exactly with the flag; missing children
-// are passed over.
-void SetScoreBadge(CPane* badge, int first, int second, bool penalties);
 
 // An entrant's slot: closed (0), team (1), empty (2), another user's
 // button (3), the local user's own (4), the host mark (5), the ready mark

@@ -129,18 +129,18 @@ TEST_F(bracket_Badge, NumbersGoToChildrenOneAndThreeAndTheMarkFollowsTheFlag)
 {
     PScore* b = Badge({1, 3, 4});
     ASSERT_NE(b, nullptr);
-    b->SetScore(SBracketBadge {33, 12, 3, true});
+    b->SetScore(12, 3, 1);
     EXPECT_EQ(Text(b, 1), u"12");
     EXPECT_EQ(Text(b, 3), u"3");
     EXPECT_TRUE(b->GetChildByIndex(4)->IsVisible());
-    b->SetScore(SBracketBadge {33, 0, 0, false});
+    b->SetScore(0, 0, 0);
     EXPECT_EQ(Text(b, 1), u"0");
     EXPECT_EQ(Text(b, 3), u"0");
     EXPECT_FALSE(b->GetChildByIndex(4)->IsVisible());
     // A badge without its second number still sets the rest.
     PScore* partial = Badge({1, 4});
     ASSERT_NE(partial, nullptr);
-    partial->SetScore(SBracketBadge {34, 2, 1, true});
+    partial->SetScore(2, 1, 7);
     EXPECT_EQ(Text(partial, 1), u"2");
     EXPECT_EQ(Text(partial, 3), u"(none)");
     EXPECT_TRUE(partial->GetChildByIndex(4)->IsVisible());

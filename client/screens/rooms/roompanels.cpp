@@ -171,8 +171,7 @@ STourPanel ChooseTourPanel(int roomKind, std::int32_t leagueId, int progress, CO
     if (!tour)
         return p;
     p.show = STourPanel::kShown;
-    if (const std::int32_t badge = BadgeOfLeague(leagueId); badge != 0)
-        p.badge = u"quest\\badge\\badge_" + PanelNumber(badge) + u".tga";
+    p.badge = ToU16String(GetLeagueBadgePath(leagueId));
     p.leagueName = Localized(ToU16String(league->name).c_str());
     p.progress = progress;
     p.total = tour->valueC;

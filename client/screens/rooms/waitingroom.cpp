@@ -688,40 +688,40 @@ std::u16string PingPicture(int grade)
 CRoomMatchPrep::EPingTimer CRoomMatchPrep::InitParMatchUser(bool remove, int teamUsers, bool leadsReady,
                                                             std::uint32_t now, IRoomBridge& bridge)
 {
-    LogInfo("[CWaitingRoomPane::InitParMatchUser] start. fRemove-%d", remove ? 1 : 0);
-    LogInfo("[CWaitingRoomPane::InitParMatchUser] userCount-%d, time-%u", teamUsers, lastReset);
+    LogInfo("[%s::InitParMatchUser] start. fRemove-%d", logClass, remove ? 1 : 0);
+    LogInfo("[%s::InitParMatchUser] userCount-%d, time-%u", logClass, teamUsers, lastReset);
     EPingTimer timer = EPingTimer::Keep;
     // Unsigned differences: the tick count wraps.
     const std::uint32_t since = now - lastReset;
     if (teamUsers >= 2) {
         if (leadsReady) {
-            LogInfo("[CWaitingRoomPane::InitParMatchUser] curTime-%u, time-%u, dif-%u", now, lastReset, since);
+            LogInfo("[%s::InitParMatchUser] curTime-%u, time-%u, dif-%u", logClass, now, lastReset, since);
             if (since > kBridgeRebuildMs) {
                 lastReset = now;
                 ++rebuilds;
-                LogInfo("[CWaitingRoomPane::InitParMatchUser] ResetState");
+                LogInfo("[%s::InitParMatchUser] ResetState", logClass);
                 bridge.ResetState();
-                LogInfo("[CWaitingRoomPane::InitParMatchUser] OBInitializeMatchOnly");
+                LogInfo("[%s::InitParMatchUser] OBInitializeMatchOnly", logClass);
                 bridge.InitializeMatchOnly();
-                LogInfo("[CWaitingRoomPane::InitParMatchUser] InitUpdate");
+                LogInfo("[%s::InitParMatchUser] InitUpdate", logClass);
                 bridge.InitUpdate();
-                LogInfo("[CWaitingRoomPane::InitParMatchUser] UpdateParMatchUser");
+                LogInfo("[%s::InitParMatchUser] UpdateParMatchUser", logClass);
                 bridge.UpdateParMatchUser();
-                LogInfo("[CWaitingRoomPane::InitParMatchUser] InitUpdate");
+                LogInfo("[%s::InitParMatchUser] InitUpdate", logClass);
                 bridge.InitUpdate();
             }
             timer = EPingTimer::Start;
         }
     } else if (remove) {
-        LogInfo("[CWaitingRoomPane::InitParMatchUser] curTime-%u, time-%u, dif-%u", now, lastReset, since);
+        LogInfo("[%s::InitParMatchUser] curTime-%u, time-%u, dif-%u", logClass, now, lastReset, since);
         if (since > kBridgeRebuildMs) {
             lastReset = now;
-            LogInfo("[CWaitingRoomPane::InitParMatchUser] ResetState");
+            LogInfo("[%s::InitParMatchUser] ResetState", logClass);
             bridge.ResetState();
             timer = EPingTimer::Stop;
         }
     }
-    LogInfo("[CWaitingRoomPane::InitParMatchUser] end");
+    LogInfo("[%s::InitParMatchUser] end", logClass);
     return timer;
 }
 

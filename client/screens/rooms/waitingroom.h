@@ -355,6 +355,8 @@ public:
     std::uint32_t lastUsersRequest = 0;
     bool pingSeen = false;
     int rebuilds = 0;
+    // The room class its log lines name.
+    char const* logClass = "CWaitingRoomPane";
 };
 
 // ---- the room's countdowns

@@ -291,6 +291,8 @@ CTournamentRoomPane::CTournamentRoomPane(STournamentRoomKind const& kind)
     else
         RegisterChildCreator(&NewPane<PSuperTournamentRoomMatch>, SStaticID {kBracket});
     RegisterChildCreator(&NewPane<PWorldCupPVPRoomRight>, SStaticID {kRight});
+    // Both rooms log under the super room's name.
+    m_prep.logClass = "CSuperTournamentRoomPane";
     g_current = this;
 }
 
@@ -341,6 +343,12 @@ void CTournamentRoomPane::StartCountdown()
 {
     m_countdown.Start(WorldCupPvpRoomNow());
     SetTimer(kTournamentCountdownTimer, static_cast<std::uint32_t>(m_kind.countdownPeriodMs), 0);
+}
+
+void CTournamentRoomPane::StopCountdown()
+{
+    KillTimer(kTournamentCountdownTimer);
+    m_countdown.Stop();
 }
 
 void CTournamentRoomPane::OnUpdate()
@@ -473,8 +481,7 @@ void CTournamentRoomPane::OnRoomSettings(CInPacket& in)
 void CTournamentRoomPane::OnLeaveAnswer()
 {
     KillTimer(kPingUpdateTimer);
-    KillTimer(kTournamentCountdownTimer);
-    m_countdown.Stop();
+    StopCountdown();
     WorldCupPvpRoomBridge().ResetState();
     CGameContext::GetInstance()->roomNumber = 0;
     // The switch may close this room: what follows it is taken first.
@@ -580,7 +587,8 @@ int CSpecialEventTournamentRoomPane::OnInitialUpdate()
     CSendPacket p(kSpecialRoomRequest);
     SendPacket(p, kRoomSettingsReply, kRoomReplyTimeoutMs);
     LogInfo("[CSpecialEventTournamentRoomPane] entered (299): team %u", m_eventTeamId);
-    KillTimer(kTournamentCountdownTimer);
+    // Each entry counts again from the room information that follows it.
+    StopCountdown();
     EnterCommon();
     mgr.m_bLeaveForfeit = 0;
     TournamentMatchingPopupFlag() = 1;

@@ -134,6 +134,8 @@ protected:
     // closed by then).
     virtual std::function<void()> AfterLeaving() { return {}; }
     void StartCountdown();
+    // Stopped until a room information starts it again.
+    void StopCountdown();
     void OnLeaveClicked() override;
     void OnRoomUserUpdate(CInPacket& in) override;
     void OnRoomSettings(CInPacket& in) override;

@@ -5,6 +5,7 @@
 #include "client/screens/tournaments/supertournamentroom.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/handlers/emptystore_test_util.h"
@@ -136,9 +137,17 @@ TEST_F(SuperTournamentRoom, SuperEntrySends175TheUsersStartTheBridgeOncePer3000m
     EXPECT_TRUE(room->GetChildByIndex(CTournamentRoomPane::kBracket)->IsVisible());
     EXPECT_FALSE(room->GetChildByIndex(CTournamentRoomPane::kRight)->IsVisible());
     EXPECT_TRUE(room->Countdown().Started()) << "the super room counts from its entry";
+    std::vector<std::string> lines;
+    GetLog().Init(CLog::kChannels);
+    CLog::SetLineSink([&lines](int, std::string const& line) { lines.push_back(line); });
     FillRoom(room, false);
+    CLog::SetLineSink(nullptr);
     EXPECT_TRUE(room->InMode());
     EXPECT_EQ(bridge.inits, 1) << "both users with teams";
+    int named = 0;
+    for (std::string const& l : lines)
+        named += l.find("[CSuperTournamentRoomPane::InitParMatchUser] OBInitializeMatchOnly") != std::string::npos;
+    EXPECT_EQ(named, 1) << "the bridge's steps are logged under the room's name";
     EXPECT_EQ(Sent(kBallListRequest), 0) << "the opponent hosts";
     g_now += 2999;
     Feed(room, ob2test::MakeRoomUserAdd(Opponent(u"슈퍼상대")));
@@ -348,6 +357,12 @@ TEST_F(SuperTournamentRoom, SpecialRoomSends299CountsFromItsRoomInformationAndPa
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), kSpecialRoomLeaveQuestion);
     EXPECT_EQ(mgr.m_bLeaveForfeit, 1);
+    // Back from team management: the entry waits for the next room
+    // information before it counts again.
+    room->OnInitialUpdate();
+    EXPECT_FALSE(room->Countdown().Started());
+    FillRoom(room, true);
+    EXPECT_TRUE(room->Countdown().Started());
 }
 
 TEST_F(SuperTournamentRoom, EachRoomsTeamManagementGoesBackToItsRoom)

@@ -438,8 +438,8 @@ void PWorldCupPVPRoomMatch2::OnUpdate()
     for (int i = kBracketFirstBadge; i <= kBracketLastBadge; ++i)
         RmShow(GetChildByIndex(i), false);
     for (SBracketBadge const& b : v.badges)
-        if (CPane* score = GetChildByIndex(b.id)) {
-            SetScoreBadge(score, b.first, b.second, b.penalties);
+        if (auto* score = dynamic_cast<PScore*>(GetChildByIndex(b.id))) {
+            score->SetScore(b.first, b.second, b.penalties ? 1 : 0);
             score->Show(1, 0);
         }
     for (int side = 0; side < 2; ++side) {
@@ -735,7 +735,7 @@ void PreparePvpRoomMatch(CPane& room, CRoomMatchPrep& prep, bool removed)
     CGameContext& ctx = *CGameContext::GetInstance();
     USERINFO const* home = ctx.FindUserBySlot(RmSideSlot(0));
     USERINFO const* away = ctx.FindUserBySlot(RmSideSlot(1));
-    LogInfo("[CWorldCupPVPRoomPane::InitParMatchUser] home-%u, away-%u", home ? home->csn : 0u, away ? away->csn : 0u);
+    LogInfo("[%s::InitParMatchUser] home-%u, away-%u", prep.logClass, home ? home->csn : 0u, away ? away->csn : 0u);
     const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
     switch (prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge)) {
     case CRoomMatchPrep::EPingTimer::Start: room.SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
@@ -750,7 +750,7 @@ bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model
     if (state == 0)
         return false;
     if (prep.ShouldRequestMatchUsers(state, g_roomClock())) {
-        LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_PINGUPDATE CI_InitParmatchUser");
+        LogInfo("[%s::OnTimer] TC_PINGUPDATE CI_InitParmatchUser", prep.logClass);
         room.SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
     }
     UpdateRoomPings(model, right);
@@ -774,6 +774,7 @@ bool StepPvpRoomPlayer(PWorldCupPVPRoomRight* right, int rightChild, CPaneID* id
 CPvpRoomPane::CPvpRoomPane(std::u16string layout, std::uint32_t flags, int actionMode, int actionStyle, int rightChild)
     : CPartedPane(std::move(layout), flags, actionMode, actionStyle), m_rightChild(rightChild)
 {
+    m_prep.logClass = "CWorldCupPVPRoomPane";
 }
 
 int CPvpRoomPane::OnPacket(int type, CInPacket& packet)

@@ -96,6 +96,13 @@ void GoToFormation()
         h.OpenLeagueFormation();
 }
 
+// The PC-room welcome (normal and in the promotion window); both colours
+// are the caller's.
+constexpr char16_t kPcRoomNormal[] =
+    u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='%s'>접속시간에 따라서,\n\t경매수수료 40%%할인쿠폰 지급\n\t레인보우카드 지급\n\tLP캡슐코인 지급\n\tLP 보너스 혜택 증가(100%%부터 최대 200%%)\n경매수수료 10%% 기본 할인\n매 11경기마다 오렌지색 유니폼 카드 1장 지급\n매 1경기마다 빨간색 유니폼 카드 1장 지급</font>\n<font color='%s'>LP 지급 아이템 구매 시 LP 10%% 추가 지급\n컨디션업 드링크 하루 5개 지급\n에너지 드링크 하루 5개 지급\n구급상자 하루 5개 지급\n경매수수료 40%%할인쿠폰 하루 3개 지급\n감독 경험치 +20%%, 선수 경험치 +20%% 추가 지급\n멀티플레이 리그팀 선택시 기본 체력 100%%\n스타포인트 소진 없음\nPC방 전용감독</font>";
+constexpr char16_t kPcRoomPromotion[] =
+    u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='%s'>접속시간에 따라서,\n\t경매수수료 40%%할인쿠폰 지급\n\t레인보우카드 지급\n\tLP캡슐코인 지급\n\tLP 보너스 혜택 증가(100%%부터 최대 200%%)\n경매수수료 10%% 기본 할인\n매 11경기마다 오렌지색 유니폼 카드 1장 지급\n매 1경기마다 빨간색 유니폼 카드 1장 지급</font>\n<font color='%s'>LP 지급 아이템 구매 시 LP 10%% 추가 지급\n컨디션업 드링크 하루 10개 지급\n에너지 드링크 하루 10개 지급\n구급상자 하루 10개 지급\n경매수수료 40%%할인쿠폰 하루 3개 지급\n감독 경험치 +40%%, 선수 경험치 +20%% 추가 지급\n멀티플레이 리그팀 선택시 기본 체력 100%%\n스타포인트 소진 없음\nPC방 전용감독</font>";
+
 class CNoticePCBang : public CNoticeItemBase
 {
 public:
@@ -107,12 +114,8 @@ public:
     ZXStringW GetDescription(std::uint32_t c) override
     {
         INoticeHost& h = GetNoticeHost();
-        const char16_t* normal =
-            u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='%s'>접속시간에 따라서,\n\t경매수수료 40%%할인쿠폰 지급\n\t레인보우카드 지급\n\tLP캡슐코인 지급\n\tLP 보너스 혜택 증가(100%%부터 최대 200%%)\n경매수수료 10%% 기본 할인\n매 11경기마다 오렌지색 유니폼 카드 1장 지급\n매 1경기마다 빨간색 유니폼 카드 1장 지급</font>\n<font color='%s'>LP 지급 아이템 구매 시 LP 10%% 추가 지급\n컨디션업 드링크 하루 5개 지급\n에너지 드링크 하루 5개 지급\n구급상자 하루 5개 지급\n경매수수료 40%%할인쿠폰 하루 3개 지급\n감독 경험치 +20%%, 선수 경험치 +20%% 추가 지급\n멀티플레이 리그팀 선택시 기본 체력 100%%\n스타포인트 소진 없음\nPC방 전용감독</font>";
-        const char16_t* promotion =
-            u"\n\n\n<img>common\\pc1.tga</img>에 오신 것을 환영합니다!\n\n\n<font color='%s'>접속시간에 따라서,\n\t경매수수료 40%%할인쿠폰 지급\n\t레인보우카드 지급\n\tLP캡슐코인 지급\n\tLP 보너스 혜택 증가(100%%부터 최대 200%%)\n경매수수료 10%% 기본 할인\n매 11경기마다 오렌지색 유니폼 카드 1장 지급\n매 1경기마다 빨간색 유니폼 카드 1장 지급</font>\n<font color='%s'>LP 지급 아이템 구매 시 LP 10%% 추가 지급\n컨디션업 드링크 하루 10개 지급\n에너지 드링크 하루 10개 지급\n구급상자 하루 10개 지급\n경매수수료 40%%할인쿠폰 하루 3개 지급\n감독 경험치 +40%%, 선수 경험치 +20%% 추가 지급\n멀티플레이 리그팀 선택시 기본 체력 100%%\n스타포인트 소진 없음\nPC방 전용감독</font>";
         ZXStringW d = h.PCRoomKind() == 2 ? h.PCRoomBenefitText()
-                                          : L(h.InPromotionWindow() ? promotion : normal, C(c), C(c));
+                                          : L(h.InPromotionWindow() ? kPcRoomPromotion : kPcRoomNormal, C(c), C(c));
         const std::int32_t s = h.PCRoomSecondsLeft();
         if (s != 0 && h.IsKorea())
             d += L(u"\n%d시간 %d분 남음", s / 3600, s % 3600 / 60);
@@ -151,12 +154,24 @@ public:
     }
 };
 
+// The line-up failures' descriptions; each %s is a highlight colour.
+constexpr char16_t kUnder17Text[] =
+    u"보유선수가 <font color='%s'> 17명 이상</font>이어야 경기 가능합니다.\n이 상태로는 다음 경기를 진행할 수 없으니 <font color='%s'> 선수이적 시장</font>에서 선수를 영입해야 합니다.";
+constexpr char16_t kNotEnoughPlayableText[] =
+    u"경기에 뛸 수 있는 선수가 <font color='%s'> 16명 이상</font>이어야 합니다.\n이 상태로는 다음 경기를 진행할 수 없습니다. 경기를 계속하려면 <font color='%s'> 팀관리</font>로 이동해 부상 선수를 치료하고 체력이 낮은 선수를 회복해주세요.";
+constexpr char16_t kNotEnoughStartingText[] =
+    u"<font color='%s'> 주전 선수 중</font> 경기에 뛸 수 없는 선수가 있습니다.\n이 상태로는 다음 경기를 진행할 수 없습니다.\n경기를 계속하려면 <font color='%s'> 팀관리</font>로 이동해 주전 선수를 다시 선택 해 주세요.";
+constexpr char16_t kNoGoalkeeperText[] =
+    u"정상적인 게임 진행을 위해선\n<font color='%s'>골키퍼</font>를 영입해야 합니다.\n<font color='%s'>이적 시장</font>을 통해서 선수를 영입하거나\n원하는 선수의  <font color='%s'>유니폼 카드</font>를 구입해서\n선수로 전환하시기 바랍니다.";
+constexpr char16_t kGoalkeepersOutText[] =
+    u"보유 중인 <font color='%s'>골키퍼</font>가 모두 부상이거나 체력 부족 혹은 경고 누적으로 경기를 뛸 수 없습니다.\n이 상태로는 다음 경기를 진행할 수 없습니다. <font color='%s'>팀관리</font>로 이동해 골키퍼의 체력을 회복, 부상을 치료하거나 <font color='%s'>트레이드 시장</font>에서 다른 골키퍼를 영입해야 합니다.";
+
 class CNoticeUnder17 : public CNoticeCanNotPlayable
 {
 public:
     ZXStringW GetDescription(std::uint32_t c) override
     {
-        return L(u"보유선수가 <font color='%s'> 17명 이상</font>이어야 경기 가능합니다.\n이 상태로는 다음 경기를 진행할 수 없으니 <font color='%s'> 선수이적 시장</font>에서 선수를 영입해야 합니다.",
+        return L(kUnder17Text,
                  C(c), C(c)) +
                u"\n\n";
     }
@@ -168,7 +183,7 @@ class CNoticeNotEnoughPlayable : public CNoticeCanNotPlayable
 public:
     ZXStringW GetDescription(std::uint32_t c) override
     {
-        return L(u"경기에 뛸 수 있는 선수가 <font color='%s'> 16명 이상</font>이어야 합니다.\n이 상태로는 다음 경기를 진행할 수 없습니다. 경기를 계속하려면 <font color='%s'> 팀관리</font>로 이동해 부상 선수를 치료하고 체력이 낮은 선수를 회복해주세요.",
+        return L(kNotEnoughPlayableText,
                  C(c), C(c)) +
                u"\n\n";
     }
@@ -180,7 +195,7 @@ class CNoticeNotEnoughStarting : public CNoticeCanNotPlayable
 public:
     ZXStringW GetDescription(std::uint32_t c) override
     {
-        return L(u"<font color='%s'> 주전 선수 중</font> 경기에 뛸 수 없는 선수가 있습니다.\n이 상태로는 다음 경기를 진행할 수 없습니다.\n경기를 계속하려면 <font color='%s'> 팀관리</font>로 이동해 주전 선수를 다시 선택 해 주세요.",
+        return L(kNotEnoughStartingText,
                  C(c), C(c)) +
                u"\n\n";
     }
@@ -192,7 +207,7 @@ class CNoticeNoGK : public CNoticeCanNotPlayable
 public:
     ZXStringW GetDescription(std::uint32_t c) override
     {
-        return L(u"정상적인 게임 진행을 위해선\n<font color='%s'>골키퍼</font>를 영입해야 합니다.\n<font color='%s'>이적 시장</font>을 통해서 선수를 영입하거나\n원하는 선수의  <font color='%s'>유니폼 카드</font>를 구입해서\n선수로 전환하시기 바랍니다.",
+        return L(kNoGoalkeeperText,
                  C(c), C(c), C(c)) +
                u"\n\n";
     }
@@ -204,7 +219,7 @@ class CNoticeGKInjury : public CNoticeCanNotPlayable
 public:
     ZXStringW GetDescription(std::uint32_t c) override
     {
-        return L(u"보유 중인 <font color='%s'>골키퍼</font>가 모두 부상이거나 체력 부족 혹은 경고 누적으로 경기를 뛸 수 없습니다.\n이 상태로는 다음 경기를 진행할 수 없습니다. <font color='%s'>팀관리</font>로 이동해 골키퍼의 체력을 회복, 부상을 치료하거나 <font color='%s'>트레이드 시장</font>에서 다른 골키퍼를 영입해야 합니다.",
+        return L(kGoalkeepersOutText,
                  C(c), C(c), C(c)) +
                u"\n\n";
     }
@@ -566,6 +581,59 @@ std::int32_t GetOpponentTeam(std::int32_t teamId, std::int32_t home, std::int32_
 bool HasNoticeTip(int kind, int entry)
 {
     return kind >= 0 && kind < kNoticeKinds && entry >= 0 && entry < kTipCounts[kind];
+}
+
+ZXStringW NoticeTipText(int kind, int entry)
+{
+    if (!HasNoticeTip(kind, entry))
+        return {};
+    const ZXStringW green(u"green"), blue(u"blue"), orange(u"orange");
+    // Rows 11 and 13 share two tips; row 14 shares one of row 13's.
+    static SLocalizedText nextMatch[kNextMatchTips] = {
+        {u"다음 경기를 성공적으로 진행해 팀을 리그 우승으로 이끄십시오.\n리그에서 우승하면 [내 정보]창의 <font color='green'> 걸어온 길</font>에 발자취가 남습니다."},
+        {u"경기 후 받은 <font color='green'> 유니폼카드</font>로 선수의 능력에 힘을 실어주세요."},
+        {u"경기 후 받은 <font color='green'> 감독 경험치로 감독 레벨업</font>하고, 다양한 <font color='green'> 아이템 선물</font>도 받으세요."},
+        {u"경기 후 받은 <font color='green'> LP</font>는 트레이드, 재계약, 유니폼카드, 아이템 구입 등에 사용할 수 있습니다."},
+        {u"리그경기를 계속 진행해서 한 시즌을 완료하시면 유니폼카드를 아이템으로 교환할 수 있는 <font color='green'> 빙고카드</font>가 지급됩니다."},
+        {u"<font color='green'>팀포인트</font>가 쌓이면 원하시는 팀으로 언제든지 변경할 수 있습니다.\n팀포인트는 한 경기를 완료할 때마다 하나씩 주어집니다."},
+        {u"경기 후 받은 <font color='green'> 선수 경험치로 선수 레벨업</font>하고, <font color='green'> 스탯포인트</font>를 이용해 선수의 능력을 향상시키세요."},
+    };
+    static SLocalizedText uniform[kUniformCardTips] = {
+        {u"유니폼 카드는 <font color='blue'> 경매 시장</font>에 등록 하여 <font color='blue'> 판매</font> 할 수 있습니다."},
+        {u"유니폼 카드는 선수의 <font color='blue'> 능력치</font>를 높여 줍니다."},
+        {u"유니폼 카드는 <font color='blue'> 빙고 카드</font>를 완성 시킬 수 있습니다."},
+    };
+    static SLocalizedText afc[5] = {
+        {u"다음 경기를 성공적으로 진행해 팀을 AFC 챔피언스리그 우승으로 이끄십시오."},
+        {u"AFC 챔피언스리그 경기에서 좋은 성적으로 시즌을 종료하여 <font color='blue'> AFC 챔피언스리그 카드</font>를 받으세요."},
+        {u"AFC 챔피언스리그는 <font color='red'> 3일</font>마다 새 시즌을 <font color='green'> 시작</font> 할 수 있습니다."},
+        {u"경기 후 받은 <font color='green'> LP</font>는 유니폼카드, 아이템 구입 등에 사용할 수 있습니다."},
+        {u"<font color='blue'> AFC 챔피언스리그</font> 시즌을<font color='green'> 시작</font> 합니다."},
+    };
+    static CLocalizedTextRelease const nextMatchRelease(nextMatch), uniformRelease(uniform), afcRelease(afc);
+    switch (kind) {
+    case 0: return L(entry == 0 ? kPcRoomNormal : kPcRoomPromotion, orange, blue);
+    case 1: return entry == 0 ? ZXStringW(u"\n\n\n\n\n<img>common\\pc26.tga</img>")
+                              : ZXStringW(u"\n\n\n\n\n<img>common\\pc27.tga</img>");
+    case 2: return L(kUnder17Text, green, green) + u"\n\n";
+    case 3: return L(kNotEnoughPlayableText, green, green) + u"\n\n";
+    case 4: return L(kNotEnoughStartingText, blue, green) + u"\n\n";
+    case 5: return L(kNoGoalkeeperText, green, green, green) + u"\n\n";
+    case 6: return L(kGoalkeepersOutText, green, green, green) + u"\n\n";
+    case 7: return L(u"팀관리에서 부상 선수를 치료해주세요.");
+    case 8: return L(u"팀관리에서 계약기간이 곧 만료되는 선수들을 재계약해 주세요.");
+    case 9: return L(u"팀관리에서 레벨업한 선수가 받은 스탯포인트를 배분해주세요.");
+    case 10: return L(u"선수이적시장에 가서 자유 계약 선수들을 확인하고 영입해보세요.");
+    case 11: return nextMatch[entry].Get();
+    case 12: return uniform[entry].Get();
+    case 13: {
+        static constexpr int rows[6] = {0, 1, 2, -1, -2, 3};
+        const int r = rows[entry];
+        return r >= 0 ? afc[r].Get() : nextMatch[-r].Get();
+    }
+    case 14: return entry == 0 ? afc[4].Get() : afc[2].Get();
+    default: return {};
+    }
 }
 
 SNoticeListItem::SNoticeListItem(std::int32_t k) : kind(k)

@@ -95,6 +95,9 @@ public:
     virtual std::int32_t BoosterSecondsLeft() { return 0; }
     virtual bool InPromotionWindow() { return false; }
     virtual std::int32_t PCRoomSecondsLeft() { return 0; }
+    // PC-room benefits apply now: in kind 1 once the remaining time is
+    // known, in kind 2 with a graded room.
+    virtual bool IsPCRoomActive() { return false; }
     virtual bool IsKorea() { return true; }
     // The region's PC-room kind (1 in Korea) and, for kind 2, the bonus
     // table's benefit text of the room's grade.
@@ -183,3 +186,6 @@ struct SNoticeListItem : CTRLDATA
 };
 // Whether entry `entry` of the tip table's row `kind` is present.
 bool HasNoticeTip(int kind, int entry);
+// Entry `entry` of the tip table's row `kind` (empty when absent): the
+// notices' variant texts, with their highlight colours.
+ZXStringW NoticeTipText(int kind, int entry);

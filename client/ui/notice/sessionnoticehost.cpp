@@ -47,6 +47,23 @@ bool CSessionNoticeHost::IsKorea() { return GetNationCode() == 0; }
 
 int CSessionNoticeHost::PCRoomKind() { return IsKorea() ? 1 : GetPCRoomMode(GetNationCode()); }
 
+bool CSessionNoticeHost::IsPCRoomActive()
+{
+    const CClientApp* app = GetClientApp();
+    if (!app)
+        return false;
+    // Korea keeps the remaining time as kind 1 does.
+    return IsKorea() ? app->PcRoomGrade() >= 0 : app->HasPCRoomGrade();
+}
+
+// In kind 1 the benefit message's value is the remaining time; below 0
+// it is not known yet.
+std::int32_t CSessionNoticeHost::PCRoomSecondsLeft()
+{
+    const CClientApp* app = GetClientApp();
+    return app && PCRoomKind() == 1 ? std::max(0, app->PcRoomGrade()) : 0;
+}
+
 ZXStringW CSessionNoticeHost::PCRoomBenefitText()
 {
     CClientApp* app = GetClientApp();

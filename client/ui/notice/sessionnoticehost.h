@@ -25,6 +25,8 @@ public:
     bool InPromotionWindow() override;
     bool IsKorea() override;
     int PCRoomKind() override;
+    bool IsPCRoomActive() override;
+    std::int32_t PCRoomSecondsLeft() override;
     ZXStringW PCRoomBenefitText() override;
     bool HasLeagueContext() override;
     bool IsSeasonOver() override;

@@ -6,6 +6,7 @@
 #include "tools/testserver/core/fieldreader.h"
 #include "tools/testserver/lobby/lobbymessages.h"
 #include "tools/testserver/rooms/roomroad.h"
+#include "tools/testserver/worldcup/worldcupmessages.h"
 
 namespace ob2test {
 
@@ -277,10 +278,17 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
                     out.push_back({MakeLeaveAnswer()});
                     log(tag + "54: left (44)");
                 } else if (m.id == 80) {
-                    if (m.fields.size() == 2)
-                        log(tag + "80: the forfeit, kind " + std::to_string(m.fields[0]) + ", " + std::to_string(m.fields[1]));
-                    else
+                    if (m.fields.size() != 2) {
                         log(tag + "80: malformed");
+                    } else if (!special) {
+                        // The forfeited super-tournament match is lost at the
+                        // stage the user plays: the first of an empty history.
+                        out.push_back({MakeSuperTournamentState(2, 0)});
+                        log(tag + "80: the forfeit, kind " + std::to_string(m.fields[0]) + ", " + std::to_string(m.fields[1]) +
+                            ": lost (212 kind 2)");
+                    } else {
+                        log(tag + "80: the forfeit, kind " + std::to_string(m.fields[0]) + ", " + std::to_string(m.fields[1]));
+                    }
                 } else {
                     log(tag + std::to_string(m.id) + " logged");
                 }

@@ -131,8 +131,13 @@ TEST(TournamentRoad, TheRoomsAnswerTheirRequestAndTheirMessagesUntilLeft)
         EXPECT_EQ(ids(road(In(58, ready), log)), (std::vector<std::uint16_t> {52})) << "not ready: no start";
         ready[0] = 1;
         EXPECT_EQ(ids(road(In(58, ready), log)), (std::vector<std::uint16_t> {52, 63})) << "both ready: the start";
-        EXPECT_TRUE(road(In(80, {request == 299 ? std::uint8_t(14) : std::uint8_t(1), 1}), log).empty());
-        EXPECT_NE(lines.back().find("80: the forfeit, kind " + std::to_string(request == 299 ? 14 : 1) + ", 1"), std::string::npos);
+        // The super tournament's forfeit is lost at once (212 kind 2, the
+        // first stage); the special event says nothing.
+        const std::vector<Answer> lost = road(In(80, {std::uint8_t(14), 1}), log);
+        EXPECT_EQ(ids(lost), request == 175 ? std::vector<std::uint16_t> {212} : std::vector<std::uint16_t> {}) << request;
+        if (request == 175)
+            EXPECT_EQ(lost[0].message.payload, (Bytes {212, 0, 2, 0}));
+        EXPECT_NE(lines.back().find("80: the forfeit, kind 14, 1"), std::string::npos);
         EXPECT_EQ(ids(road(In(54), log)), (std::vector<std::uint16_t> {44}));
         EXPECT_TRUE(road(In(57, {0, 0, 0, 0}), log).empty()) << "left: no longer the room's";
     }

@@ -12,7 +12,8 @@
 #             the lobby entry, no tournament history) opens the welcome
 #             popup of the fee edition; Enter searches (78 kind 3), the
 #             offer found (46) is accepted into the super room (175), which
-#             is left (54, 44); the request bodies are decoded with
+#             is left with its forfeit (80, answered by 212 kind 2; 54, 44)
+#             for the loser popup; the request bodies are decoded with
 #             Python's struct.
 set -uo pipefail
 top=$1
@@ -66,9 +67,17 @@ case $case in
     expect '[CSuperTournamentMatchingPopup] kind 2 ended with 6'
     expect '[testserver] [super] 175: the room (49), the users (48 x2, 52 x2)'
     expect '[CSuperTournamentRoomPane] entered (175)'
+    # The room of two is full: leaving it asks, and the yes forfeits the
+    # match (80); the server's lost notice (212 kind 2) opens no popup of
+    # its own while the leave's is due, which the leave reply opens.
+    expect '[CSuperTournamentRoomPane] leaving a full room: the forfeit question'
+    expect '[testserver] [super] 80: the forfeit, kind 14, 1: lost (212 kind 2)'
     expect '[testserver] [super] 54: left (44)'
     expect '[CSuperTournamentRoomPane] left (44): to the multi-play lobby'
-    /usr/bin/python3 "$top/tools/testserver/walks/check_tournamentbodies.py" "$out" 78/3/0 175 77 54 >"$state/bodies.txt" 2>&1 ||
+    [ "$(grep -c '\[CSuperTournamentLoserPopup\] stage 0' "$out")" -eq 1 ] || fail "the loser popup did not show exactly once"
+    expect '[CSuperTournamentLoserPopup] shown'
+    expect '[CSuperTournamentLoserPopup] OK, stage 0'
+    /usr/bin/python3 "$top/tools/testserver/walks/check_tournamentbodies.py" "$out" 78/3/0 175 77 80/14 54 >"$state/bodies.txt" 2>&1 ||
       { cat "$state/bodies.txt"; fail "the tournament requests do not decode"; } ;;
 esac
 expect '[InputScript] quit'
