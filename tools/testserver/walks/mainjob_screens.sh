@@ -229,7 +229,7 @@ screens=(
   "sellregistered|sleep 500||경매 시작가|Turner"
   "recycleask@320x170+352+299|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
-  "tencards|click workshop 3||물음표 카드"
+  "tencards@200x40+412+512|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
   "bingoask@340x140+342+310|wait log [PBingoListItem] complete bingo card 1|key 13|아이템을 받으시겠습니까"
   # The completion's reward dialog (251) before its roll, then with the
