@@ -686,7 +686,7 @@ int CCoopPane::OnClose()
     CloseCurrentHelp();
     KillTimer(kCoopHelpStepTimer);
     if (CMainBar* bar = CMainBar::Published())
-        bar->KillTimer(kTimerCountdown);
+        bar->StopRoomMasterCountdown();
     if (&MainBarHost() == &g_cpBarHost)
         SetMainBarHost(nullptr);
     return CPartedPane::OnClose();
