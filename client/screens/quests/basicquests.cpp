@@ -1,6 +1,7 @@
 // The basic-quest page of the quest window.
 #include "client/screens/quests/basicquests.h"
 
+#include "client/core/app/log.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userteaminfo.h"
 #include "client/net/packet.h"
@@ -223,6 +224,7 @@ void CBasicQuestPane::ShowDetail(QuestItem const& item)
     ShowIf(GetChildByIndex(kHint), false);
     detail->Show(1, 0);
     detail->SetQuest(item);
+    LogInfo("[CBasicQuestPane] quest %d shown", static_cast<int>(item.quest.id));
 }
 
 int CBasicQuestPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
