@@ -542,8 +542,10 @@ void CCoopPane::UpdateActionButton()
     }
     bar->SetActionButton(kCoopActionReady, kCoopPaneActionStyle);
     USERINFO* me = ctx.FindMyUser();
-    if (CRawBtnCtrl* action = CpActionButton())
+    if (CRawBtnCtrl* action = CpActionButton()) {
         action->SetCheck(me && me->ready ? 1 : 0, 1);
+        action->UpdateState();
+    }
 }
 
 void CCoopPane::RefreshPlayerInfo(int slot)
