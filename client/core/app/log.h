@@ -28,6 +28,8 @@ public:
     };
     // The six channels, ending with the all-zero record.
     static CHANNEL const kChannels[7];
+    // The channel of the kick takers and markmen a match goes out with.
+    static constexpr int kKickTakerChannel = 4;
 
     CLog();
     ~CLog() override;

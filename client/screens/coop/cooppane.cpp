@@ -542,8 +542,10 @@ void CCoopPane::UpdateActionButton()
     }
     bar->SetActionButton(kCoopActionReady, kCoopPaneActionStyle);
     USERINFO* me = ctx.FindMyUser();
-    if (CRawBtnCtrl* action = CpActionButton())
+    if (CRawBtnCtrl* action = CpActionButton()) {
         action->SetCheck(me && me->ready ? 1 : 0, 1);
+        action->UpdateState();
+    }
 }
 
 void CCoopPane::RefreshPlayerInfo(int slot)
@@ -686,7 +688,7 @@ int CCoopPane::OnClose()
     CloseCurrentHelp();
     KillTimer(kCoopHelpStepTimer);
     if (CMainBar* bar = CMainBar::Published())
-        bar->KillTimer(kTimerCountdown);
+        bar->StopRoomMasterCountdown();
     if (&MainBarHost() == &g_cpBarHost)
         SetMainBarHost(nullptr);
     return CPartedPane::OnClose();

@@ -245,6 +245,8 @@ void CCooppaneRecordplayer::Fill(SUserInfoResult const* user, bool hasRecords)
             list->Items().Add(ZRef<InstantPlayerRx>(new InstantPlayerRx(r)));
     list->SetPage(0);
     list->RefreshItems(1);
+    // The rows are new: nothing is selected among them.
+    list->SelectItem(-1, 0, 0);
     UpdateAll();
 }
 

@@ -232,6 +232,11 @@ TEST_F(CoopRecord, TheSquadsOrderSortPassesAndPages)
     EXPECT_EQ(Squad()->Order().Comparators()[1].column, 6);
     CPane* first = Squad()->GetChildByIndex(0);
     EXPECT_EQ(ChildText(first, 19), platform::Utf8ToUtf16(std::to_string(counts.front())));
+    // A new reply fills the list afresh, no row selected.
+    Squad()->SelectItem(2, 0, 0);
+    ASSERT_NE(Squad()->GetSelectedRow(), nullptr);
+    Reply(kCoopFirstPartner, &u);
+    EXPECT_EQ(Squad()->GetSelectedRow(), nullptr);
 }
 
 TEST(CoopRecordRules, SortKeysOfTheSixColumns)

@@ -6,7 +6,9 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/managers/names.h"
 #include "client/data/static/teamcrest.h"
+#include "client/ui/controls/ctrldraw.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
@@ -15,6 +17,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr int kCoopCrestX = 26, kCoopCrestY = 2, kCoopCrestSize = 36;
 
 CoopGameLookup& GameLookup()
 {
@@ -217,10 +221,16 @@ int CCooppaneRecordhistorylistitem::OnChildItemData(CPaneID* id, std::intptr_t p
                 CoopText(pane, 4, CoopFormat(u"%.1f", static_cast<double>(r->rating)));
                 CoopText(pane, 5, CoopFormat(u"%d 명", static_cast<int>(r->rowPeople)));
                 const COBPermanentData* data = COBPermanentData::Published();
-                const OBTeam* team = data ? data->FindTeam(r->opponentTeam) : nullptr;
-                CoopText(pane, 2, team ? EscapeMarkupText(ToU16String(team->name)) : std::u16string());
-                if (CPane* crest = pane->GetChildByIndex(1))
+                CoopText(pane, 2, EscapeMarkupText(ToU16String(GetTeamNameOrCustom(r->opponentTeam, u"", data))));
+                // The small crest, its layer a 36-pixel square at (26, 2)
+                // whatever the layout drew there.
+                if (CPane* crest = pane->GetChildByIndex(1)) {
                     crest->SetBkImage(ToU16String(GetTeamCrestImagePath(r->opponentTeam, 0, data)), 0, 0);
+                    if (IOBPaneLayer* layer = crest->GetLayer()) {
+                        SetVecLocal(layer->GetPosVec(), kCoopCrestX, kCoopCrestY);
+                        SetVecLocal(layer->GetSizeVec(), kCoopCrestSize, kCoopCrestSize);
+                    }
+                }
             } else if (pane && shown == kResult) {
                 CoopText(pane, 3, CoopFormat(u"%d", r->ownTotal));
                 CoopText(pane, 4, CoopFormat(u"%d", r->opponentTotal));

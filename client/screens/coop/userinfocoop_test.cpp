@@ -213,6 +213,13 @@ TEST_F(UserInfoCoop, RunsFillTheLevelsAndTheHistory)
     EXPECT_EQ(ChildText(match, 3), u"2 : 0  승");
     EXPECT_EQ(ChildText(match, 4), u"7.5");
     EXPECT_EQ(ChildText(match, 5), u"4 명");
+    // The opponent's crest: a 36-pixel square at (26, 2).
+    IOBPaneLayer* crest = match->GetChildByIndex(1)->GetLayer();
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->GetPosVec()->GetLocalX(), 26);
+    EXPECT_EQ(crest->GetPosVec()->GetLocalY(), 2);
+    EXPECT_EQ(crest->GetWidth(), 36);
+    EXPECT_EQ(crest->GetHeight(), 36);
     CPane* summary = list->GetChildByIndex(4)->GetChildByIndex(CCooppaneRecordhistorylistitem::kResult);
     EXPECT_EQ(ChildText(summary, 3), u"6");
     EXPECT_EQ(ChildText(summary, 4), u"1");

@@ -491,9 +491,7 @@ int CMainBar::StartRoomMasterCountdown()
     if (b.RoomMatchKind() != 6)
         return 0;
     if (!b.RoomAllReady()) {
-        KillTimer(kTimerCountdown);
-        m_countdownRunning = 0;
-        m_countdownStart = 0;
+        StopRoomMasterCountdown();
         return 0;
     }
     if (m_countdownRunning)
@@ -502,6 +500,13 @@ int CMainBar::StartRoomMasterCountdown()
     m_countdownRunning = 1;
     SetTimer(kTimerCountdown, kCountdownTickMs, kCountdownSeconds);
     return 1;
+}
+
+void CMainBar::StopRoomMasterCountdown()
+{
+    KillTimer(kTimerCountdown);
+    m_countdownRunning = 0;
+    m_countdownStart = 0;
 }
 
 void CMainBar::CountdownTick(std::uint32_t value)

@@ -204,6 +204,9 @@ public:
     void ShowQuestMarker(bool show);
     void OpenGuide();
     int StartRoomMasterCountdown();
+    // Stops the countdown and forgets its start, so that the next room can
+    // start one afresh.
+    void StopRoomMasterCountdown();
     void CheckNewGifts();
     void ShowLevelBoxReminder(int level);
     // The row of small buttons: the layout's places with the club's locker

@@ -1,6 +1,7 @@
 // The basic-quest page of the quest window.
 #include "client/screens/quests/basicquests.h"
 
+#include "client/core/app/log.h"
 #include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userteaminfo.h"
 #include "client/net/packet.h"
@@ -52,26 +53,6 @@ std::array<std::u16string, 3> SlotImages(bool done)
                 u"quest\\quest_slot_completion_r.tga"};
     return {u"quest\\quest_slot_incomplete.tga", u"quest\\quest_slot_incomplete_c.tga",
             u"quest\\quest_slot_incomplete_r.tga"};
-}
-
-void CQuestDetailItem::ShowQuest(QuestItem const& item)
-{
-    m_questId = item.quest.id;
-    SetPaneText(GetChildByIndex(kName), Text(Name(item.quest)));
-    SetPaneText(GetChildByIndex(kCondition), Text(Condition(item.quest)));
-    std::u16string rewards;
-    if (LpReward(item.quest) != 0)
-        rewards += LobbyFormat(u"%d LP ", LpReward(item.quest));
-    if (GpReward(item.quest) != 0)
-        rewards += LobbyFormat(u"%d GP", GpReward(item.quest));
-    SetPaneText(GetChildByIndex(kRewards), rewards);
-}
-
-void CQuestDetailItem::ResetTexts()
-{
-    m_questId = 0;
-    for (int c : {int(kName), int(kCondition), int(kRewards)})
-        SetPaneText(GetChildByIndex(c), std::u16string());
 }
 
 int PBasicQuestListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
@@ -197,7 +178,7 @@ int PBasicQuestPaneMenu::OnInitialUpdate()
 
 CBasicQuestPane::CBasicQuestPane()
 {
-    RegisterChildCreator(&NewPane<CQuestDetailItem>, SStaticID {kDetail});
+    RegisterChildCreator(&NewPane<PUserinfoQuestDetailItem>, SStaticID {kDetail});
     RegisterChildCreator(&NewPane<TBasicQuestFrame<0>>, SStaticID {kFirstFrame + 0});
     RegisterChildCreator(&NewPane<TBasicQuestFrame<1>>, SStaticID {kFirstFrame + 1});
     RegisterChildCreator(&NewPane<TBasicQuestFrame<2>>, SStaticID {kFirstFrame + 2});
@@ -230,18 +211,20 @@ void CBasicQuestPane::ShowCategory(int k)
     for (int f = 0; f < kBasicCategories; ++f)
         if (CRawBtnCtrl* b = MenuButton(menu, f))
             b->SetCheck(f == k ? 1 : 0, 1);
-    if (auto* detail = GetChild<CQuestDetailItem>(kDetail))
-        detail->ResetTexts();
+    if (auto* detail = GetChild<PUserinfoQuestDetailItem>(kDetail))
+        detail->Clear();
 }
 
 void CBasicQuestPane::ShowDetail(QuestItem const& item)
 {
-    auto* detail = GetChild<CQuestDetailItem>(kDetail);
+    // The quest history's own row shows the clicked quest.
+    auto* detail = GetChild<PUserinfoQuestDetailItem>(kDetail);
     if (!detail)
         return;
     ShowIf(GetChildByIndex(kHint), false);
     detail->Show(1, 0);
-    detail->ShowQuest(item);
+    detail->SetQuest(item);
+    LogInfo("[CBasicQuestPane] quest %d shown", static_cast<int>(item.quest.id));
 }
 
 int CBasicQuestPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

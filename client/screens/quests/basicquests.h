@@ -5,6 +5,7 @@
 // a category whose key quests are all completed. It refills itself on
 // every achieved quest (message 128) without consuming the message.
 #include "client/screens/quests/questdata.h"
+#include "client/screens/quests/questhistory.h"
 #include "client/screens/quests/questscroller.h"
 #include "client/ui/controls/selctrl.h"
 
@@ -33,18 +34,6 @@ SBasicCategory const& BasicCategory(int k);
 
 // The slot images of a completed or an open quest: plain, _c and _r.
 std::array<std::u16string, 3> SlotImages(bool done);
-
-// The quest detail view: name (0), condition (1), rewards (2).
-class CQuestDetailItem : public CInrCtrl {
-public:
-    enum : int { kName = 0, kCondition = 1, kRewards = 2 };
-    void ShowQuest(QuestItem const& item);
-    void ResetTexts();
-    std::int32_t QuestId() const { return m_questId; }
-
-private:
-    std::int32_t m_questId = 0;
-};
 
 class PBasicQuestListItem : public CInrCtrl {
 public:

@@ -86,10 +86,19 @@ TEST_F(basicquests_Page, SlotsShowTheirQuestsLookAndEmptySlotsKeepTheirPlace)
     Category(page, 0)->GetChildByIndex(1)->GetChildByIndex(0)->OnChildBtnClicked(click.get(), 0);
     EXPECT_TRUE(page->GetChildByIndex(CBasicQuestPane::kDetail)->IsVisible());
     EXPECT_FALSE(page->GetChildByIndex(CBasicQuestPane::kHint)->IsVisible());
+    // The quest history's row shows it: title, condition and, completed,
+    // its completion mark.
+    auto* detail = page->GetChild<PUserinfoQuestDetailItem>(CBasicQuestPane::kDetail);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->Item().quest.id, 2000);
+    EXPECT_EQ(detail->GetChild<CTxtCtrl>(PUserinfoQuestDetailItem::kTitle)->GetText(), u"기본");
+    EXPECT_EQ(detail->GetChild<CTxtCtrl>(PUserinfoQuestDetailItem::kCondition)->GetText(), u"조건");
+    EXPECT_NE(detail->GetChild<CTxtCtrl>(PUserinfoQuestDetailItem::kKind)->GetText().find(u"완료"), std::u16string::npos);
     ZRef<CPaneID> menu = CPaneID::Make({CBasicQuestPane::kMenu, 3, 0});
     EXPECT_EQ(page->OnChildBtnClicked(menu.get(), 0), 1);
     EXPECT_FALSE(page->GetChildByIndex(CBasicQuestPane::kDetail)->IsVisible());
     EXPECT_TRUE(page->GetChildByIndex(CBasicQuestPane::kHint)->IsVisible());
+    EXPECT_EQ(detail->GetChild<CTxtCtrl>(PUserinfoQuestDetailItem::kTitle)->GetText(), u"") << "its texts reset";
     for (int k = 0; k < kBasicCategories; ++k)
         EXPECT_EQ(page->GetChildByIndex(CBasicQuestPane::kFirstFrame + k)->IsVisible(), k == 3) << k;
 }

@@ -153,8 +153,10 @@ void PTimebasedMainBar::OnUpdate()
             ShowIf(GetChildByIndex(c), false);
     ShowIf(GetChildByIndex(kIdleImage), !chosen);
     ShowIf(GetChildByIndex(kChooseButton), !chosen);
+    // The reset gauges and the blinking mark follow the tick and the blink
+    // timer; the reward gauge shows again with the other details.
     if (chosen)
-        for (int c : {int(kNoticeImage), int(kStatusImage), int(kMinutes), int(kSeconds), 11, 12, 13})
+        for (int c : {int(kNoticeImage), int(kStatusImage), int(kRewardGauge), int(kMinutes), int(kSeconds), 11, 12, 13})
             ShowIf(GetChildByIndex(c), true);
 }
 

@@ -153,6 +153,12 @@ TEST_F(timebasedbar_Bar, WithoutAChosenTimeOnlyTheButtonShowsAndNothingIsClaimed
     EXPECT_FALSE(Shown(PTimebasedMainBar::kRewardGauge));
     EXPECT_EQ(TextOf(PTimebasedMainBar::kStage), u"1");
     EXPECT_EQ(Sent(CTimeBasedRewardClientMgr::kRequestId), 0);
+    // Once a time is chosen the gauge that was hidden shows again.
+    Playing(0, 1, 1500, 600);
+    Second();
+    EXPECT_TRUE(Shown(PTimebasedMainBar::kRewardGauge));
+    EXPECT_TRUE(Shown(PTimebasedMainBar::kResetGauge));
+    EXPECT_FALSE(Shown(PTimebasedMainBar::kChooseButton));
 }
 
 TEST_F(timebasedbar_Bar, ARewardFiveSecondsPastIsClaimedAtZero)

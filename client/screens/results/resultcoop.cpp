@@ -7,7 +7,9 @@
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/names.h"
 #include "client/net/packet.h"
+#include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/rooms/roompanels.h"
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultmain.h"
 #include "client/ui/common/playerdisplay.h"
@@ -237,9 +239,14 @@ bool PResultCoopSchedule::Refresh()
     if (!list)
         return true;
     list->Items().RemoveAll();
-    const std::vector<SCoopSchedule> rows =
-        CGameContext::GetInstance()->gameType == kCoopGameType ? CoopScheduleRows(info, changed)
-                                                               : std::vector<SCoopSchedule>();
+    // Drawn only for a co-op game whose instance game plays as many matches
+    // as the schedule holds.
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    SCoopInstanceGame const* game =
+        ctx.gameType == kCoopGameType ? FindCoopRunGame(ctx, COBPermanentData::Published()) : nullptr;
+    const std::vector<SCoopSchedule> rows = game && game->matchCount == info.entries.size()
+                                                ? CoopScheduleRows(info, changed)
+                                                : std::vector<SCoopSchedule>();
     const int n = static_cast<int>(rows.size());
     if (n > 0) {
         for (int j = 0; j < kCoopScheduleRows; ++j)
@@ -355,7 +362,8 @@ void PResultCoop::RefreshUsers()
 int PResultCoop::OnPacket(int type, CInPacket& packet)
 {
     const std::uint32_t at = packet.GetReadPos();
-    CInrCtrl::OnPacket(type, packet);
+    if (CInrCtrl::OnPacket(type, packet))
+        return 1;
     if (type != kCoopSlotSwap)
         return 0;
     packet.SetReadPos(at);

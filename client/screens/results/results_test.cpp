@@ -3038,6 +3038,17 @@ protected:
         SPermanentDataSetup setup;
         setup.loadThreads = 1;
         data = std::make_unique<COBPermanentData>(std::move(setup));
+        // The instance games of the runs below, whatever the room's
+        // people count: area 0 plays three matches, area 2 four.
+        for (int people = 0; people <= 6; ++people)
+            for (auto [area, matches] : {std::pair {0, 3}, std::pair {2, 4}, std::pair {5, 3}}) {
+                SCoopInstanceGame g;
+                g.regionId = area;
+                g.keyByte = static_cast<std::uint8_t>(people);
+                g.matchCount = static_cast<std::uint8_t>(matches);
+                data->m_coopInstanceGames.SetAt(
+                    CoopInstanceGameKey(static_cast<std::uint16_t>(area), static_cast<std::uint8_t>(people)), g);
+            }
         for (auto [id, name] : {std::pair {20, u"서울"}, std::pair {21, u"부산"}}) {
             OBTeam team;
             team.name = ZXStringW(name);
@@ -3904,6 +3915,13 @@ TEST_F(results_ScorePage, CoopPaneShowsTheScheduleOnceAndTheRoomsUsers)
     EXPECT_TRUE(schedule->Refresh());
     EXPECT_EQ(list->Items()[0]->flag, 0);
     EXPECT_FALSE(schedule->GetChild<CImgCtrl>(2)->IsVisible()) << "no arrow after a lost match";
+    // Three entries in area 2, whose instance game plays four: nothing
+    // is drawn.
+    ctx.coopInfo = CoopRun({0, 3, 3}, 1);
+    ctx.coopInfo.league = 2;
+    EXPECT_TRUE(schedule->Refresh());
+    EXPECT_EQ(list->ItemCount(), 0);
+    EXPECT_FALSE(list->GetChildByIndex(0)->IsVisible() && schedule->GetChild<CImgCtrl>(1)->IsVisible());
 
     // One button a seated user; 47 swaps two of them.
     for (auto [usn, name, slot] : {std::tuple {7L, u"방장", 0}, std::tuple {8L, u"동료", 1}}) {

@@ -473,16 +473,17 @@ void PQuickStartProcessPopup::SendKickTakers()
     if (!own)
         return;
     const SKickTakers t = KickTakersOf(*own);
-    LogInfo("=======================================");
-    LogInfo("When Send TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(own->profile.GetTeamId()),
-            platform::Utf16ToUtf8(QmU16(own->profile.GetTeamName())).c_str());
-    LogInfo("Captain : %d", static_cast<int>(t.captain));
-    LogInfo("Left : %d", static_cast<int>(t.leftCorner));
-    LogInfo("Right : %d", static_cast<int>(t.rightCorner));
-    LogInfo("Kick: %d", static_cast<int>(t.freeKick));
-    LogInfo("Penalty : %d", static_cast<int>(t.penalty));
+    constexpr int ch = CLog::kKickTakerChannel;
+    LogInfoTo(ch, "=======================================");
+    LogInfoTo(ch, "When Send TM_KICKTAKERMARKMAN : %d, %s", static_cast<int>(own->profile.GetTeamId()),
+              platform::Utf16ToUtf8(QmU16(own->profile.GetTeamName())).c_str());
+    LogInfoTo(ch, "Captain : %d", static_cast<int>(t.captain));
+    LogInfoTo(ch, "Left : %d", static_cast<int>(t.leftCorner));
+    LogInfoTo(ch, "Right : %d", static_cast<int>(t.rightCorner));
+    LogInfoTo(ch, "Kick: %d", static_cast<int>(t.freeKick));
+    LogInfoTo(ch, "Penalty : %d", static_cast<int>(t.penalty));
     for (auto const& m : t.markers)
-        LogInfo("Markman of %d : %d", static_cast<int>(m.first), static_cast<int>(m.second));
+        LogInfoTo(ch, "Markman of %d : %d", static_cast<int>(m.first), static_cast<int>(m.second));
     const std::vector<std::uint8_t> body = BuildKickTakersBody(ctx.gameType, 0, t);
     if (IClientConnection* c = GetClientConnection())
         c->SendMessage(kQmKickTakers, body.data(), body.size());

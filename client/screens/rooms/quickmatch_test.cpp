@@ -6,6 +6,7 @@
 #include "client/screens/rooms/quickmatch.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/newsitems.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -364,8 +365,23 @@ TEST_F(quickmatch_Popup, TheRoomScriptRunsToTheKickOff)
     // the opponent added to the engine's match, never the local user.
     mark = connection.sent.size();
     quick.calls.clear();
-    Feed(ob2test::MakeStartPreparation());
+    std::vector<CLog::HeldLine> held;
+    GetLog().Init(CLog::kChannels);
+    {
+        CLogHold hold;
+        Feed(ob2test::MakeStartPreparation());
+        held = hold.Take();
+    }
     EXPECT_EQ(SentSince(mark), (std::vector<WORD> {kQmTeamRequest, kQmKickTakers, kQmReady}));
+    // The takers go to the kick-taker channel, from the separator on.
+    int takerLines = 0;
+    for (CLog::HeldLine const& l : held)
+        if (l.line.find("Captain : ") != std::string::npos || l.line.find("When Send TM_KICKTAKERMARKMAN") != std::string::npos ||
+            l.line.find("=======") != std::string::npos) {
+            EXPECT_EQ(l.channel, CLog::kKickTakerChannel) << l.line;
+            ++takerLines;
+        }
+    EXPECT_EQ(takerLines, 3);
     EXPECT_EQ(LastBody(kQmKickTakers)[1], 0);
     EXPECT_EQ(LastBody(kQmKickTakers)[2], 4);
     EXPECT_EQ(LastBody(kQmReady)[22], 0) << "the leader flag of the second report";

@@ -177,6 +177,7 @@ int PTradeListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         if (CPane* button = GetChildByIndex(b))
             button->Show(b == line ? 1 : 0, 0);
     SetPlayerBuffMark(GetChildByIndex(kTradeRowBuff), static_cast<std::int32_t>(offer->playerId));
+    GetPlayerBuffName(GetChildByIndex(kTradeRowName), static_cast<std::int32_t>(offer->playerId));
     return 1;
 }
 
@@ -190,13 +191,13 @@ int PTradeList::LoadFromXml(CMarkup& element, CPane* parent)
 {
     if (!TSelCtrl<STradeListItem>::LoadFromXml(element, parent))
         return 0;
-    // The row itself when it is a button, and its line buttons: whichever
-    // one the row shows reports its looks here.
+    // The row itself when it is a button, and its line buttons 1 to 3:
+    // whichever one the row shows reports its looks here.
     for (int i = 0; i < Rows(); ++i) {
         CPane* item = GetChildByIndex(i);
         if (auto* own = dynamic_cast<CRawBtnCtrl*>(item))
             AddTrigger(own, false);
-        for (int b = 0; item && b < 4; ++b)
+        for (int b = 1; item && b < 4; ++b)
             if (auto* button = dynamic_cast<CRawBtnCtrl*>(item->GetChildByIndex(b)))
                 AddTrigger(button, false);
     }
@@ -213,6 +214,8 @@ void PTradeList::OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE sta
         return;
     const bool lit = state >= BTN_STATE_CHECKOVER && state <= BTN_STATE_CHECKED;
     const std::uint32_t colour = lit ? kTradeRowLit : offer->discounted ? kTradeRowBlue : kTradeRowColour;
+    SetPlayerBuffIcon(item->GetChildByIndex(kTradeRowPosition), item->GetChildByIndex(kTradeRowBuff),
+                      item->GetChildByIndex(kTradeRowLine), lit, colour);
     for (int t : {kTradeRowName, kTradeRowValue, kTradeRowTeam})
         if (auto* text = item->GetChild<CTxtCtrl>(t))
             text->SetFontColor(colour);
@@ -354,9 +357,8 @@ bool PTradeMarket::ContractAllowed(STradeListItem const& offer)
     const std::u16string price = TradeText(FormatNumberWithCommas(static_cast<int>(offer.price)));
     if (!host.ShowMessage(LobbyFormat(kTradeConfirmText, price, couponLine), 3))
         return false;
-    // A coupon signing costs no LP whatever the listed price: the server
-    // decides on the coupon.
-    if (offer.freeWithCoupon || static_cast<int>(offer.price) <= 0 || host.LP() >= offer.price)
+    // A coupon offer is tested on its listed price like any other.
+    if (static_cast<int>(offer.price) <= 0 || host.LP() >= offer.price)
         return true;
     host.ShowModelessMessage(kTradeNoLPText);
     return false;

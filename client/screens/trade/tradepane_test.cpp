@@ -394,11 +394,13 @@ TEST_F(trade_Screen, TheContractIsCheckedBeforeItIsSent)
     connection.sent.clear();
     ZRef<CPaneID> contract = CPaneID::Make({kTradeContract});
     screen->GetChild<PTradeMarket>(kTradeMarket)->OnChildBtnClicked(contract.get(), 0);
-    ASSERT_EQ(host.boxes.size(), 1u) << "no LP box for a coupon signing";
+    ASSERT_EQ(host.boxes.size(), 2u) << "the question, then the LP refusal";
     EXPECT_EQ(host.boxes[0],
               u"이 선수와 계약하는데 <font color = 'blue'> 1,234,567 LP</font>가 필요합니다.\n계약하시겠습니까? "
               u"\n\n* W 트레이드 갱신 쿠폰을 사용하였기 때문에, \n이 선수를 무료로 영입할 수 있습니다.");
-    EXPECT_EQ(Sent(148), 1) << "too little LP: the coupon signing goes out, the server decides";
+    // A coupon offer's LP test is its listed price's, as for any other.
+    EXPECT_EQ(host.boxes[1], kTradeNoLPText);
+    EXPECT_EQ(Sent(148), 0) << "too little LP for the listed price: nothing goes out";
     // The negotiation button only tells what it needs.
     connection.sent.clear();
     ZRef<CPaneID> negotiation = CPaneID::Make({kTradeNegotiation});
@@ -525,6 +527,11 @@ TEST_F(trade_Screen, MarketRowsShowTheOfferAndColourByTheirFlagsAndLooks)
         for (int t : {kTradeRowName, kTradeRowValue, kTradeRowPrice, kTradeRowTeam})
             EXPECT_EQ(RowText(0, t)->m_fontColor, l.discountedText) << "state " << l.state << " text " << t;
         EXPECT_EQ(RowText(1, kTradeRowPrice)->m_fontColor, l.couponPrice) << "state " << l.state;
+        // No buff mark: the position takes the row's colour and its line
+        // image hides while the row is lit.
+        EXPECT_EQ(RowText(0, kTradeRowPosition)->m_fontColor, l.discountedText) << "state " << l.state;
+        EXPECT_EQ(row0->GetChildByIndex(kTradeRowLine)->IsVisible(), l.discountedText != 0xffffffff)
+            << "state " << l.state;
         for (int t : {kTradeRowName, kTradeRowValue, kTradeRowTeam})
             EXPECT_EQ(RowText(1, t)->m_fontColor, l.couponText) << "state " << l.state << " text " << t;
     }

@@ -321,7 +321,7 @@ TEST(SampleScreen, RendersAsTheSourcePicturesComposed)
         ASSERT_EQ(linkText->Links().size(), 1u);
         STxtElemAccount const link = linkText->Links().front();
         static std::vector<STxtElemAccount> s_opened;
-        SetUserMenuOpener([](STxtElemAccount const& l) { s_opened.push_back(l); });
+        SetUserMenuOpener([](STxtElemAccount const& l, int, int) { s_opened.push_back(l); });
         s_items.clear();
         int lx = 0, ly = 0;
         linkText->GetPosOnRoot(lx, ly);

@@ -107,12 +107,12 @@ void InstallUserPopupMenu()
         const ZXStringW* word = data ? data->FindCurseWord(text.c_str()) : nullptr;
         return word ? std::u16string(word->c_str()) : std::u16string();
     };
-    SetUserMenuOpener([](STxtElemAccount const& link) {
+    SetUserMenuOpener([](STxtElemAccount const& link, int x, int y) {
         SUserMenuTarget target;
         target.userKey = std::uint32_t(link.aid);
         target.userNumber = std::uint32_t(link.cid);
         target.playerId = std::uint32_t(link.pid);
         target.name = link.name;
-        ShowUserPopupMenu(link.owner, target, link.left, link.bottom);
+        ShowUserPopupMenu(link.owner, target, x, y);
     });
 }

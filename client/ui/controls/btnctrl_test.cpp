@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1126,7 +1127,11 @@ TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)
     STxtElemAccount link = text->Links().front();
     ASSERT_NE(text->HighlightLayer(), nullptr);
     std::vector<std::pair<int, std::u16string>> opened;
-    SetUserMenuOpener([&](STxtElemAccount const& l) { opened.emplace_back(l.aid, l.name); });
+    std::vector<std::tuple<CPane*, int, int>> placed;
+    SetUserMenuOpener([&](STxtElemAccount const& l, int x, int y) {
+        opened.emplace_back(l.aid, l.name);
+        placed.emplace_back(l.owner, x, y);
+    });
     int lx = 10 + (link.left + link.right) / 2, ly = 10 + (link.top + link.bottom) / 2;
     Send(WM_MOUSEMOVE, lx, ly);
     EXPECT_EQ(text->HighlightLayer()->GetWidth(), 200) << "shown over the text";
@@ -1157,6 +1162,8 @@ TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)
     Send(WM_LBUTTONDOWN, 12, 12, MK_LBUTTON);
     Send(WM_LBUTTONUP, 12, 12);
     EXPECT_EQ(opened, (std::vector<std::pair<int, std::u16string>> {{5, link.name}}));
+    // Opened from the text at the press's own point, not the link's corner.
+    EXPECT_EQ(placed, (std::vector<std::tuple<CPane*, int, int>> {{text, lx - 10, ly - 10}}));
     Send(WM_MOUSEMOVE, 500, 500);
     EXPECT_EQ(text->HighlightLayer()->GetWidth(), 0) << "hidden when the mouse leaves";
     SetUserMenuOpener(nullptr);

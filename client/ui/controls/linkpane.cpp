@@ -16,11 +16,13 @@ void SetUserMenuOpener(UserMenuOpener opener)
     Opener() = std::move(opener);
 }
 
-void OpenUserMenu(STxtElemAccount const& link)
+void OpenUserMenu(STxtElemAccount const& link, int x, int y)
 {
     if (Opener())
-        Opener()(link);
+        Opener()(link, x, y);
 }
+
+void OpenUserMenu(STxtElemAccount const& link) { OpenUserMenu(link, link.left, link.bottom); }
 
 STxtElemAccount const* LinkAt(std::list<STxtElemAccount> const& links, int x, int y)
 {

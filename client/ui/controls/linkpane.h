@@ -7,10 +7,13 @@
 
 #include <functional>
 
-// The user popup menu (account, character and player ids, name); the
-// screen helpers install it, until then a link press opens nothing.
-using UserMenuOpener = std::function<void(STxtElemAccount const& link)>;
+// The user popup menu (account, character and player ids, name) opened at
+// a point of the link's owner; the screen helpers install it, until then a
+// link press opens nothing.
+using UserMenuOpener = std::function<void(STxtElemAccount const& link, int x, int y)>;
 void SetUserMenuOpener(UserMenuOpener opener);
+// At the given point, or below the link's left edge.
+void OpenUserMenu(STxtElemAccount const& link, int x, int y);
 void OpenUserMenu(STxtElemAccount const& link);
 // The link whose region holds the point; null when none.
 STxtElemAccount const* LinkAt(std::list<STxtElemAccount> const& links, int x, int y);
@@ -40,8 +43,10 @@ public:
         }
         return r;
     }
-    int OnLButtonDown(SInputEvent& e) override { return Press(e, T::OnLButtonDown(e)); }
-    int OnRButtonDown(SInputEvent& e) override { return Press(e, T::OnRButtonDown(e)); }
+    // A press on a link opens its menu at the pointer and is taken; any
+    // other press goes on to the pane's own handling.
+    int OnLButtonDown(SInputEvent& e) override { return HitTest(e) ? 1 : T::OnLButtonDown(e); }
+    int OnRButtonDown(SInputEvent& e) override { return HitTest(e) ? 1 : T::OnRButtonDown(e); }
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override
     {
         Hide();
@@ -55,11 +60,16 @@ private:
         if (m_highlight)
             SetVecLocal(m_highlight->GetSizeVec(), 0, 0);
     }
-    int Press(SInputEvent const& e, int result)
+    int HitTest(SInputEvent const& e)
     {
-        if (STxtElemAccount const* link = LinkAt(this->Links(), e.x, e.y))
-            OpenUserMenu(*link);
-        return result;
+        STxtElemAccount const* link = LinkAt(this->Links(), e.x, e.y);
+        if (!link)
+            return 0;
+        // The menu is placed from the pane that holds the link.
+        STxtElemAccount hit = *link;
+        hit.owner = this;
+        OpenUserMenu(hit, e.x, e.y);
+        return 1;
     }
 
     ZRef<IOBPaneLayer> m_highlight;

@@ -58,14 +58,14 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     r(m, log);
     m.id = 215;
     auto welcome = r(m, log);
-    // The lobby's four, then the quest screens' records: four quest
-    // records (135), today's daily quests (130) and the quest history's
-    // six records (135).
-    ASSERT_EQ(welcome.size(), 4u + 5 + 6);
-    for (std::size_t q = 4; q < 8; ++q)
+    // The lobby's four, then the quest screens' records: five quest
+    // records (135, the basic quest's among them), today's daily quests
+    // (130) and the quest history's six records (135).
+    ASSERT_EQ(welcome.size(), 4u + 6 + 6);
+    for (std::size_t q = 4; q < 9; ++q)
         EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
-    EXPECT_EQ(welcome[8].message.payload[0] | welcome[8].message.payload[1] << 8, 130);
-    for (std::size_t q = 9; q < 15; ++q)
+    EXPECT_EQ(welcome[9].message.payload[0] | welcome[9].message.payload[1] << 8, 130);
+    for (std::size_t q = 10; q < 16; ++q)
         EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
     // The user's decks (345): a count of fifteen 27-byte decks (the deck
     // system screen's twelve after the three), the first 303 of grade 9

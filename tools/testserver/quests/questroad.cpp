@@ -75,6 +75,9 @@ std::vector<OutMessage> QuestWelcomeMessages()
 {
     std::vector<OutMessage> out;
     out.push_back(MakeQuestUpdate(Quest(kSampleFavouriteQuest, 0, 1, 1)));
+    // The basic quests' first league slot: done, so that its slot and its
+    // details show it so.
+    out.push_back(MakeQuestUpdate(Done(kSampleBasicQuest, u"20261215")));
     out.push_back(MakeQuestUpdate(Quest(11001, 1, 0, 1)));
     out.push_back(MakeQuestUpdate(Quest(11002, 1, 0, 1)));
     out.push_back(MakeQuestUpdate(Quest(11004, 0, 0, 3)));

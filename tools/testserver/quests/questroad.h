@@ -12,6 +12,8 @@
 namespace ob2test {
 
 constexpr std::uint32_t kSampleFavouriteQuest = 45002;
+// The first quest of the basic quests' league category.
+constexpr std::uint32_t kSampleBasicQuest = 2000;
 constexpr std::int32_t kSampleDailySet = 45001;
 
 std::vector<OutMessage> QuestWelcomeMessages();

@@ -99,6 +99,9 @@ screens=(
   # lines are left to the unit tests: the reading passes them over).
   "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
+  # The basic quests on the league category, its first quest clicked: the
+  # quest history's row shows it.
+  "questbasic|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
   "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
