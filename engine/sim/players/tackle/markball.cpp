@@ -579,6 +579,10 @@ void markball_restart(Player* p) {
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
     m->marking.urgent = m->committed != 0 || m->press != 0;
     MARKING_refreshGuardPoint(&m->marking, p, true);
+    // The instance's first advance takes its control mode, which the late
+    // reaction asks for.
+    MARKING_updateControl(&m->marking, markball_isSprinting(p), p->controller != nullptr, Pad(p, kPadTackle),
+                          Pad(p, kPadBlock));
     MARKING_reactToBallEvent(&m->marking, p, false, a.moveDirection, CpuLevel());
     MARKING_setBallDeadline(&m->marking, p, a.touchTick - now, a.touchPoint);
     return;
