@@ -666,4 +666,7 @@ void MarkBallExit(Player* p) {
 }
 }  // namespace
 
-void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, MarkBallExit); }
+void markball_install() {
+  PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, MarkBallExit);
+  PLAYER_setCommittedToTackleQuery(markball_isCommitted);
+}
