@@ -455,9 +455,21 @@ void ConfigureInstance(Player* p) {
     }
     return;
   }
+  const bool fresh = !inst;
   if (!inst) inst = MARKINST_play(p);
   if (!inst) return;
   MarkBallTask* m = Mark(p);
+  if (fresh && m->marking.live) {
+    // A new instance starts from the ball's next touch, with fresh
+    // snapshots.
+    const Player* next = nullptr;
+    std::int32_t tick = 0;
+    COORD3 point{0, 0, 0};
+    const bool touch = BALL_getNextTouch(&next, &tick, &point, false);
+    m->marking.ballDeadlineTick = touch ? tick : 0;
+    if (touch) m->marking.ballTarget = point;
+    MARKING_refreshGuardPoint(&m->marking, p, true);
+  }
   inst->urgent = m->committed != 0 || m->press != 0;
   inst->stickAssist = p->controller && Pad(p, kPadBlock);
   inst->SetMarkedPlayer(m->man);

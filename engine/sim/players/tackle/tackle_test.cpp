@@ -1398,6 +1398,18 @@ class CarrierMarking : public ContestMatch {
   float goalZ = 0, out = 1;
 };
 
+TEST_F(CarrierMarking, ANewMarkingInstanceStartsFromTheBallsNextTouch) {
+  // The carrier's next touch is claimed 14 ticks on; nothing is announced.
+  const COORD3 point{24, 0, goalZ + out * 380};
+  NEXTTOUCH_claim(b, SIM_now() + 14, point, 0);
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  ASSERT_NE(MARKINST_of(a), nullptr);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 14);
+  EXPECT_FLOAT_EQ(markball_marking(a)->ballTarget.x, 24);
+}
+
 TEST_F(CarrierMarking, AComputerMarkerOfTheAttackingSideLeavesTheCarrier) {
   Place(a, {0, 0, goalZ + out * 150}, 0, 0);
   markball_restart(a);
