@@ -142,12 +142,27 @@ void MARKING_takeSnapshots(MarkingState* s) {
   s->ballPosition = b.position;
   s->ballHeading = b.travelHeading;
   s->ballSpeed = b.groundSpeed;
+  s->carrierTaken = b.possessor != nullptr;
+  if (b.possessor) {
+    s->carrierPosition = b.possessor->Position();
+    s->carrierSpeed = Speed(b.possessor);
+    s->carrierDirection = Travel(b.possessor);
+  }
   if (s->man) {
     s->manPosition = s->man->Position();
     s->manSpeed = Speed(s->man);
     s->manHeading = b.possessor == s->man ? Facing(s->man) : s->man->GetHeadingToBall();
   }
   s->snapshotTick = SIM_now();
+}
+
+bool MARKING_carrierSeen(const MarkingState* s, COORD3* out) {
+  if (!s->carrierTaken) return false;
+  *out = s->carrierPosition;
+  const float elapsed = float(SIM_now() - s->snapshotTick);
+  if (s->reactionDelay > 0 && SIM_now() < s->snapshotTick + s->reactionDelay && s->carrierSpeed * elapsed > 1)
+    *out = Along(s->carrierPosition, s->carrierSpeed * elapsed, s->carrierDirection);
+  return true;
 }
 
 void MARKING_setMarkedPlayer(MarkingState* s, const Player* marker, Player* man) {
@@ -423,7 +438,9 @@ void MARKING_pressTarget(MarkingState* s, const Player* marker, const Player* ca
   float tolerance = 0.125f;
   if (s->urgent && turned < 0.25f) tolerance = AIMATH_mapRangeClamped(ballDistance, 48, 384, 0, 0.125f);
   if (s->targetMode != 1 || s->targetRefreshCounter <= 0) {
-    const COORD3 c = carrier->Position();
+    // Beaten or nearer the ball than the carrier as he saw him last.
+    COORD3 c = carrier->Position();
+    MARKING_carrierSeen(s, &c);
     const float carrierToBall = MATH_sqrt(GroundDistanceSq(c, b.position));
     const float behind = MATH_absWrappedTurns(AIMATH_headingBetween(&b.position, &at) -
                                               AIMATH_headingBetween(&b.position, &c));

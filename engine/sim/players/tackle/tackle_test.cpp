@@ -2501,6 +2501,31 @@ TEST_F(ContestMatch, ABallTheMansTrapTouchSentOnIsGuardedAtNoMoreThan9) {
   EXPECT_TRUE(st.manActive);
 }
 
+TEST_F(ContestMatch, DuringTheReactionDelayThePressTargetSeesTheCarrierWhereHeWas) {
+  // The carrier stood 60 short of the ball at the ball event; the marker is
+  // 20 beside it. By now the carrier has run up to 10 from the ball.
+  Place(b, {0, 0, 0}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 60}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_setPossessor(b, 0);
+  Place(a, {20, 0, 55}, 0.75f, 0);
+  a->actor->SetFacing(0.75f);
+  MarkingState st;
+  MARKING_init(&st, a);
+  MARKING_takeSnapshots(&st);
+  st.reactionDelay = 10;
+  Place(b, {0, 0, 50}, 0, 0);
+  ASSERT_NEAR(BALL_state().position.z, 60, 1e-3f);
+  MARKING_pressTarget(&st, a, b);
+  EXPECT_NEAR(st.pressPoint.z, 60, 1e-3f) << "nearer the ball than the carrier he saw: the ball itself";
+  // Once the delay is over he sees the carrier where he is.
+  SIM_setNow(SIM_now() + 11);
+  MARKING_takeSnapshots(&st);
+  st.targetMode = 0;
+  MARKING_pressTarget(&st, a, b);
+  EXPECT_GT(SIM_abs(st.pressPoint.z - 60), 1) << "not the ball: the carrier is nearer it";
+}
+
 TEST_F(ContestMatch, TheChaseRunsAtTheInterceptionAt6OrFlatOutWhenUrgent) {
   BALL_releasePossessor(BALL_state().possessor, false, false);
   BALL_setController(nullptr);
