@@ -517,6 +517,7 @@ bool AiPosition::ShouldStopPressing(const Player* q) {
   if (!p || KeeperHoldsBall()) return true;
   if (!presser || presser == q) return false;
   if (TEAM_getRecord(players.Side(q)).humanControllers == 1) return true;
+  if (players.IsCommittedToTackle(q)) return false;
   const COORD3 pp = players.Position(p), qp = players.Position(q), rp = players.Position(presser);
   const float own = TEAM_ownGoalLineZ(players.Side(q));
   COORD3 aim{pp.x, 0, own};

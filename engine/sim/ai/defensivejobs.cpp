@@ -366,7 +366,8 @@ bool AiPosition::ShouldStopContain(const Player* q) {
   if (!p) return true;
   const bool noBetter = !thirdDefender || thirdDefender == q || !CanMark(thirdDefender, p, false, false);
   const bool opponent = players.Side(p) != players.Side(q) && !KeeperHoldsBall();
-  const bool keep = noBetter && opponent && IsDangerous(p) && CanMark(q, p, false, false);
+  const bool keep =
+      noBetter && opponent && (players.IsCommittedToTackle(q) || (IsDangerous(p) && CanMark(q, p, false, false)));
   return !keep;
 }
 

@@ -509,6 +509,39 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
   EXPECT_EQ(a->pressingCount, 0);
 }
 
+// A defender committed to his tackle on the carrier (task 31) neither stops
+// pressing because the first defender covers the goal better, nor stops
+// containing a carrier who is not dangerous.
+TEST_F(PositioningTest, teamai_positioning_ACommittedTacklerKeepsPressingAndContaining) {
+  AiPosition* a = CarrierFacingTheLine();
+  for (int t = 0; t < 3; ++t) Tick(a);
+  const Player* r = a->presser;
+  ASSERT_NE(r, nullptr);
+  const Player* P = a->GetBallPlayer();
+  ASSERT_NE(P, nullptr);
+  const COORD3 pp = P->position;
+  const COORD3 aim{pp.x, 0, a->defendingGoalZ};
+  const float G = AIMATH_headingBetween(&pp, &aim);
+  // The defender farthest off the carrier's line to goal.
+  Player* q = nullptr;
+  float worst = -1;
+  for (int i = 1; i < 11; ++i) {
+    Player& d = scene.P(1, i);
+    if (&d == r) continue;
+    const float off = MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &d.position) - G);
+    if (off > worst) {
+      worst = off;
+      q = &d;
+    }
+  }
+  ASSERT_NE(q, nullptr);
+  EXPECT_TRUE(a->ShouldStopPressing(q)) << "the first defender is nearer the line to goal";
+  EXPECT_TRUE(a->ShouldStopContain(q)) << "a carrier who is not dangerous";
+  q->committedTackle = true;
+  EXPECT_FALSE(a->ShouldStopPressing(q));
+  EXPECT_FALSE(a->ShouldStopContain(q));
+}
+
 // The second defender is called only once the possession has lasted more
 // ticks than the side's difficulty wait (parameter 11), with the presser
 // covering the goal less than he does, within his marking distance and no

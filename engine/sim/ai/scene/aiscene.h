@@ -37,6 +37,8 @@ struct Player {
   float attributes[40] = {};
   bool unavailable = false;
   bool human = false;
+  // Marking the carrier in task 31, committed to him.
+  bool committedTackle = false;
   // The control his controller holds (-1 none).
   std::int32_t heldControl = -1;
   bool goalThreat = false;
@@ -192,6 +194,7 @@ class AiScene final : public AiPlayers, public AiBallControl, public PitchPlayer
   std::int32_t Task(const Player* p) override { return p->task; }
   bool IsUnavailable(const Player* p) override { return p->unavailable; }
   bool IsHumanControlled(const Player* p) override { return p->human; }
+  bool IsCommittedToTackle(const Player* p) override { return p->committedTackle; }
   bool ControlHeld(const Player* p, std::int32_t c) override { return p->human && c >= 0 && c == p->heldControl; }
   bool IsGoalThreat(const Player* p) override { return p->goalThreat; }
   bool IsSetPieceTaker(const Player* p) override { return p->setPieceTaker; }

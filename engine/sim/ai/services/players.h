@@ -46,6 +46,9 @@ class AiPlayers {
   virtual bool IsUnavailable(const Player* p) = 0;
   // A human controller plays him.
   virtual bool IsHumanControlled(const Player*) { return false; }
+  // `PLAYER_isCommittedToTackle`: marking the carrier in task 31, committed
+  // to him.
+  virtual bool IsCommittedToTackle(const Player*) { return false; }
   // Whether the player's own controller holds the control (its state by
   // the control's mapping is non-zero); false for a computer player.
   virtual bool ControlHeld(const Player*, std::int32_t) { return false; }

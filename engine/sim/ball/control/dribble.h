@@ -492,6 +492,11 @@ bool dribble_planContact(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSeq
 // the target, the next touch claimed and the next contact planned.
 void dribble_playPlannedContact(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence);
 void dribble_claimCannedTouch(Player* p, DEKE_INFO_DEF* deke, const MOVERT::CannedSequence* sequence);
+// The ball's current motion is the one a trap touch or a canned contact
+// gave it (its serial noted at that touch): a marker then watches the ball
+// rather than the man who touched it.
+void DRIBBLE_noteTrapTouch(std::int32_t motionSerial);
+bool DRIBBLE_isMotionTouched();
 void dribble_sendPossessionEvent(Player* p);
 void dribble_sendReceiveEvent(Player* p);
 

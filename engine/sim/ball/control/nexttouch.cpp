@@ -31,6 +31,7 @@ using namespace dribblecontrol;
 
 NEXT_TOUCH_DEF g_next{};
 std::int32_t g_lastCannedTouchSerial = 0;
+std::int32_t g_lastTrapTouchSerial = 0;
 std::int32_t g_sideClaimTick[2] = {0, 0};
 
 
@@ -461,9 +462,16 @@ void BALLPLAY_resetTouchesForMatch() {
   // the shared touch records: each match starts from the bank's.
   if (MOVERT::MatchBank()) DRIBBLE_initTouchRecords();
   NEXTTOUCH_reset();
-  g_lastCannedTouchSerial = 0;
+  g_lastCannedTouchSerial = g_lastTrapTouchSerial = 0;
   DRIBBLE_resetBreakaway();
   DRIBBLE_resetSkillMessages();
+}
+
+void DRIBBLE_noteTrapTouch(std::int32_t motionSerial) { g_lastTrapTouchSerial = motionSerial; }
+
+bool DRIBBLE_isMotionTouched() {
+  const std::int32_t serial = BALL_state().motionSerial;
+  return serial != 0 && (serial == g_lastTrapTouchSerial || serial == g_lastCannedTouchSerial);
 }
 
 void BALLPLAY_setupTouches() {

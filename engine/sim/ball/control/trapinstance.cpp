@@ -379,6 +379,7 @@ void trap_onTouch(MOVERT::TrapInstance*, Player* p) {
   if (!info || !f) return;
   ++info->touchCount;
   info->ballSerial = f->touchSerial = BALL_state().motionSerial;
+  DRIBBLE_noteTrapTouch(info->ballSerial);
   BALL_setPossessor(p, 0);
 }
 

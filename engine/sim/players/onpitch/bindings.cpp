@@ -153,6 +153,7 @@ class LiveAiPlayers final : public AiPlayers {
   std::int32_t Task(const Player* p) override { return p ? p->task : 0; }
   bool IsUnavailable(const Player* p) override { return p && p->unavailable; }
   bool IsHumanControlled(const Player* p) override { return p && p->controller; }
+  bool IsCommittedToTackle(const Player* p) override { return PLAYER_isCommittedToTackle(p); }
   bool ControlHeld(const Player* p, std::int32_t control) override {
     return p && p->controller && PAD_getControl(p->controller, control) != 0;
   }

@@ -50,6 +50,13 @@ bool PLAYER_setTaskRoutines(std::int32_t task, PlayerTaskFn tick, PlayerTaskExit
   return true;
 }
 
+namespace {
+PlayerCommittedFn g_committedQuery = nullptr;
+}  // namespace
+
+void PLAYER_setCommittedToTackleQuery(PlayerCommittedFn query) { g_committedQuery = query; }
+bool PLAYER_isCommittedToTackle(const Player* p) { return p && g_committedQuery && g_committedQuery(p); }
+
 void PLAYER_resetTaskRoutines() {
   g_tasksReady = false;
   EnsureTable();

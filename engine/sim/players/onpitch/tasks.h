@@ -20,6 +20,12 @@ std::uint32_t PLAYER_taskFlags(std::int32_t task);
 bool PLAYER_setTaskRoutines(std::int32_t task, PlayerTaskFn tick, PlayerTaskExitFn exit);
 // Puts every routine back to what the table starts with.
 void PLAYER_resetTaskRoutines();
+// `PLAYER_isCommittedToTackle`: the player marks the carrier (task 31) and is
+// committed to him; answered by the marking task's own record, which that
+// task installs (false while it is not linked).
+using PlayerCommittedFn = bool (*)(const Player* p);
+void PLAYER_setCommittedToTackleQuery(PlayerCommittedFn query);
+bool PLAYER_isCommittedToTackle(const Player* p);
 
 // Leaves the current task and enters `task`; with runNow its routine runs
 // at once and its result is answered. A task outside 0..40 is refused (the

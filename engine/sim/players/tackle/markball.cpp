@@ -455,9 +455,21 @@ void ConfigureInstance(Player* p) {
     }
     return;
   }
+  const bool fresh = !inst;
   if (!inst) inst = MARKINST_play(p);
   if (!inst) return;
   MarkBallTask* m = Mark(p);
+  if (fresh && m->marking.live) {
+    // A new instance starts from the ball's next touch, with fresh
+    // snapshots.
+    const Player* next = nullptr;
+    std::int32_t tick = 0;
+    COORD3 point{0, 0, 0};
+    const bool touch = BALL_getNextTouch(&next, &tick, &point, false);
+    m->marking.ballDeadlineTick = touch ? tick : 0;
+    if (touch) m->marking.ballTarget = point;
+    MARKING_refreshGuardPoint(&m->marking, p, true);
+  }
   inst->urgent = m->committed != 0 || m->press != 0;
   inst->stickAssist = p->controller && Pad(p, kPadBlock);
   inst->SetMarkedPlayer(m->man);
@@ -579,6 +591,10 @@ void markball_restart(Player* p) {
     MARKING_setMarkedPlayer(&m->marking, p, m->man);
     m->marking.urgent = m->committed != 0 || m->press != 0;
     MARKING_refreshGuardPoint(&m->marking, p, true);
+    // The instance's first advance takes its control mode, which the late
+    // reaction asks for.
+    MARKING_updateControl(&m->marking, markball_isSprinting(p), p->controller != nullptr, Pad(p, kPadTackle),
+                          Pad(p, kPadBlock));
     MARKING_reactToBallEvent(&m->marking, p, false, a.moveDirection, CpuLevel());
     MARKING_setBallDeadline(&m->marking, p, a.touchTick - now, a.touchPoint);
     return;
@@ -662,4 +678,7 @@ void MarkBallExit(Player* p) {
 }
 }  // namespace
 
-void markball_install() { PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, MarkBallExit); }
+void markball_install() {
+  PLAYER_setTaskRoutines(kTaskMarkBall, MarkBallUpdate, MarkBallExit);
+  PLAYER_setCommittedToTackleQuery(markball_isCommitted);
+}

@@ -45,10 +45,14 @@ constexpr std::int32_t kMaxNonSprintSpeedIndex = 25;
 // The guard follower's speed before its cap, and what urgency adds.
 constexpr float kFollowerBaseSpeed = 5;
 constexpr float kFollowerUrgentExtra = 2.5f;
+// A touched ball's velocity counts for no more than this.
+constexpr float kTouchedBallSpeedCap = 9;
 // A user's stick adds this much toward where it points.
 constexpr float kStickPull = 4;
-constexpr const char* kJockeyTag = SSRAND_TAG(MARKING_jockeyTarget);
-constexpr const char* kChaseTag = SSRAND_TAG(MARKING_chaseTarget);
+// The jockey's turn-back and the chase's wait read the stable slot that
+// changes every 200 ticks, so that markers deciding in one period agree.
+constexpr int kStableSlot = 3;
+float StableFraction() { return float(SSRand::Stable(kStableSlot).value) / 65535.0f; }
 // The press target's search along the carrier's course.
 constexpr float kSearchStart = 48;
 constexpr std::int32_t kSearchSteps = 10;
@@ -138,12 +142,27 @@ void MARKING_takeSnapshots(MarkingState* s) {
   s->ballPosition = b.position;
   s->ballHeading = b.travelHeading;
   s->ballSpeed = b.groundSpeed;
+  s->carrierTaken = b.possessor != nullptr;
+  if (b.possessor) {
+    s->carrierPosition = b.possessor->Position();
+    s->carrierSpeed = Speed(b.possessor);
+    s->carrierDirection = Travel(b.possessor);
+  }
   if (s->man) {
     s->manPosition = s->man->Position();
     s->manSpeed = Speed(s->man);
     s->manHeading = b.possessor == s->man ? Facing(s->man) : s->man->GetHeadingToBall();
   }
   s->snapshotTick = SIM_now();
+}
+
+bool MARKING_carrierSeen(const MarkingState* s, COORD3* out) {
+  if (!s->carrierTaken) return false;
+  *out = s->carrierPosition;
+  const float elapsed = float(SIM_now() - s->snapshotTick);
+  if (s->reactionDelay > 0 && SIM_now() < s->snapshotTick + s->reactionDelay && s->carrierSpeed * elapsed > 1)
+    *out = Along(s->carrierPosition, s->carrierSpeed * elapsed, s->carrierDirection);
+  return true;
 }
 
 void MARKING_setMarkedPlayer(MarkingState* s, const Player* marker, Player* man) {
@@ -183,8 +202,18 @@ void MARKING_refreshGuardPoint(MarkingState* s, const Player* marker, bool fresh
     // The lagging snapshot runs on along the heading it was taken with.
     if (lagging && s->manSpeed * elapsed > 1) centre = Along(s->manPosition, s->manSpeed * elapsed, s->manHeading);
     ChooseStation(s, marker, centre, s->manHeading);
-    s->manActive = true;
-    if (s->reactionDelay == 0 && now >= s->ballDeadlineTick) {
+    // A ball the man's trap or canned touch has just sent on is watched
+    // itself, at no more than 9 a tick.
+    s->manActive = !DRIBBLE_isMotionTouched();
+    if (!s->manActive) {
+      GuardTheBall(s);
+      const float v = GroundLength(s->referenceVelocity);
+      if (v > kTouchedBallSpeedCap) {
+        s->referenceVelocity.x *= kTouchedBallSpeedCap / v;
+        s->referenceVelocity.z *= kTouchedBallSpeedCap / v;
+      }
+      s->referenceVelocity.y = 0;
+    } else if (s->reactionDelay == 0 && now >= s->ballDeadlineTick) {
       s->referenceVelocity = GroundVelocity(s->man);
       if (GroundLength(s->referenceVelocity) < 3) {
         const float toMan = marker->GetHeadingToPlayer(s->man);
@@ -249,8 +278,7 @@ bool MARKING_updateContact(MarkingState* s, const Player* marker) {
 bool MARKING_reactToBallEvent(MarkingState* s, const Player* marker, bool force, float ballDirection,
                               std::int32_t level) {
   if (markball_isCommitted(marker)) return false;
-  const bool cpu = !marker->controller;
-  if (!force && !cpu && !s->pressMarking) return false;
+  if (!force && !s->cpuControl && !s->pressMarking) return false;
   MARKING_takeSnapshots(s);
   MARKING_refreshGuardPoint(s, marker, true);
   s->passCheckPending = true;
@@ -344,7 +372,7 @@ bool MARKING_jockeyTarget(MarkingState* s, const Player* marker, const Player* c
   if (mode || s->targetRefreshCounter <= 0) {
     float heading = e + side * 0.16666667f;
     if (BALL_state().groundSpeed < 1 &&
-        (s->urgent || SSRand::NextUnit(kJockeyTag, 3) < ClampTo((Speed(marker) - 3) / 5, 0, 1)))
+        (s->urgent || StableFraction() < ClampTo((Speed(marker) - 3) / 5, 0, 1)))
       heading = e + side * 0.5f;
     s->jockeyPoint = Along(carrier->Position(), 32, MATH_wrapTurns(heading));
     s->targetRefreshCounter = s->urgent ? 2 : 1;
@@ -393,10 +421,10 @@ void MARKING_pressTarget(MarkingState* s, const Player* marker, const Player* ca
   const float ballDistance = marker->GetDistanceToBall();
   const float travel = Travel(carrier), v = Speed(carrier);
   // The carrier's expected position and his course toward the goal he
-  // attacks (aimed halfway in from where he is).
+  // attacks, the marker's own (aimed halfway in from where he is).
   COORD3 P = b.position;
   BALL_forecastGetPosition(4, true, &P, nullptr);
-  const COORD3 goal{P.x * 0.5f, 0, -marker->GetOwnGoalLineZ()};
+  const COORD3 goal{P.x * 0.5f, 0, marker->GetOwnGoalLineZ()};
   const float course = AIMATH_headingBetween(&P, &goal);
   if (MARK_turnDelayTicks(carrier, course) > 10) P = Along(P, 48, course);
   const float turned = MATH_absWrappedTurns(course - travel);
@@ -410,7 +438,9 @@ void MARKING_pressTarget(MarkingState* s, const Player* marker, const Player* ca
   float tolerance = 0.125f;
   if (s->urgent && turned < 0.25f) tolerance = AIMATH_mapRangeClamped(ballDistance, 48, 384, 0, 0.125f);
   if (s->targetMode != 1 || s->targetRefreshCounter <= 0) {
-    const COORD3 c = carrier->Position();
+    // Beaten or nearer the ball than the carrier as he saw him last.
+    COORD3 c = carrier->Position();
+    MARKING_carrierSeen(s, &c);
     const float carrierToBall = MATH_sqrt(GroundDistanceSq(c, b.position));
     const float behind = MATH_absWrappedTurns(AIMATH_headingBetween(&b.position, &at) -
                                               AIMATH_headingBetween(&b.position, &c));
@@ -443,7 +473,7 @@ bool MARKING_chaseTarget(MarkingState* s, const Player* marker) {
   const BALL_STATE_DEF& b = BALL_state();
   // A random wait after the launch, longer the weaker the marker.
   const std::int32_t c = SIM_floatToInt((1 - marker->GetAttributeFraction(9, false)) * -12);
-  const std::int32_t wait = std::int32_t(SSRand::Next(kChaseTag, 3) % std::uint32_t(5 - c));
+  const std::int32_t wait = SSRand::Stable(kStableSlot).value % (5 - c);
   if (b.ticksSinceLaunch < wait) return false;
   const float top = PLAYER_getMaxSpeed(marker);
   REACH_QUERY q = REACH_QUERY::Init(marker, top, 112, 0, true, 0);

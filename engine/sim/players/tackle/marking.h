@@ -20,6 +20,11 @@ struct MarkingState {
   // The ball's snapshot: position, travel heading and ground speed.
   COORD3 ballPosition{0, 0, 0};
   float ballHeading = 0, ballSpeed = 0;
+  // The ball carrier's snapshot: position, speed and direction of travel
+  // (none without a carrier).
+  bool carrierTaken = false;
+  COORD3 carrierPosition{0, 0, 0};
+  float carrierSpeed = 0, carrierDirection = 0;
   std::int32_t snapshotTick = 0, reactionDelay = 0;
   COORD3 coverPoint{0, 0, 0}, guardPoint{0, 0, 0}, referenceVelocity{0, 0, 0};
   COORD3 jockeyPoint{0, 0, 0};
@@ -70,8 +75,12 @@ constexpr std::int32_t kCpuHoldTicks = 10;
 void MARKING_updateControl(MarkingState* s, bool sprinting, bool hasController, bool tackleHeld, bool blockHeld);
 // Sets the man; a new man takes fresh snapshots and leaves the contact.
 void MARKING_setMarkedPlayer(MarkingState* s, const Player* marker, Player* man);
-// Takes the man's and the ball's snapshots now.
+// Takes the man's, the carrier's and the ball's snapshots now.
 void MARKING_takeSnapshots(MarkingState* s);
+// The carrier as the marker sees him: his snapshot run on along its
+// direction during the reaction delay (when that covers more than 1), his
+// position once it is over; false without a carrier snapshot.
+bool MARKING_carrierSeen(const MarkingState* s, COORD3* out);
 // The guard point from the snapshots (extrapolated during the reaction
 // delay, live afterwards or when `fresh`).
 void MARKING_refreshGuardPoint(MarkingState* s, const Player* marker, bool fresh);

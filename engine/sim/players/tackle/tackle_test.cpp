@@ -1398,6 +1398,18 @@ class CarrierMarking : public ContestMatch {
   float goalZ = 0, out = 1;
 };
 
+TEST_F(CarrierMarking, ANewMarkingInstanceStartsFromTheBallsNextTouch) {
+  // The carrier's next touch is claimed 14 ticks on; nothing is announced.
+  const COORD3 point{24, 0, goalZ + out * 380};
+  NEXTTOUCH_claim(b, SIM_now() + 14, point, 0);
+  Place(a, {0, 0, goalZ + out * 150}, 0, 0);
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  ASSERT_NE(MARKINST_of(a), nullptr);
+  EXPECT_EQ(markball_marking(a)->ballDeadlineTick, SIM_now() + 14);
+  EXPECT_FLOAT_EQ(markball_marking(a)->ballTarget.x, 24);
+}
+
 TEST_F(CarrierMarking, AComputerMarkerOfTheAttackingSideLeavesTheCarrier) {
   Place(a, {0, 0, goalZ + out * 150}, 0, 0);
   markball_restart(a);
@@ -2220,16 +2232,23 @@ TEST_F(ContestMatch, AReactionDelaysTheGuardPointByTheMarkersRow) {
   MarkingState s;
   MARKING_init(&s, a);
   MARKING_setMarkedPlayer(&s, a, b);
+  MARKING_updateControl(&s, false, false, false, false);
   ASSERT_TRUE(MARKING_reactToBallEvent(&s, a, false, 0, 4));
   EXPECT_EQ(s.reactionDelay, 7) << "the top level's minimum";
   EXPECT_TRUE(s.passCheckPending);
-  // A user's marker who does not press is refused unless forced.
+  // A user's marker who does not press is refused unless forced, or while
+  // the computer steers him (he holds the tackle control, or did a moment
+  // ago).
   a->controller = &CONTROL_slot(0);
   MarkingState u;
   MARKING_init(&u, a);
+  MARKING_updateControl(&u, false, true, false, false);
   EXPECT_FALSE(MARKING_reactToBallEvent(&u, a, false, 0, 4));
   EXPECT_TRUE(MARKING_reactToBallEvent(&u, a, true, 0, 4));
   EXPECT_EQ(u.reactionDelay, 5);
+  MARKING_updateControl(&u, false, true, true, false);
+  MARKING_updateControl(&u, false, true, false, false);
+  EXPECT_TRUE(MARKING_reactToBallEvent(&u, a, false, 0, 4)) << "the computer's for ten ticks after a tap";
   a->controller = nullptr;
   // During the delay the man's snapshot stands in for him: moving him does
   // not move the guard point until the delay ran out.
@@ -2392,6 +2411,119 @@ TEST_F(ContestMatch, ThePressTargetIsTheBallWhenTheMarkerIsNearerToItAndKeptForI
   BALL_placeAt(COORD3{200, 0, 60}, false);
   MARKING_pressTarget(&s, a, b);
   EXPECT_NEAR(s.pressPoint.x, 0, 1e-3f);
+}
+
+TEST_F(ContestMatch, ThePressTargetLiesOnTheCarriersCourseTowardTheMarkersGoal) {
+  // Carrier b runs at 6 straight at a's goal with the ball at his feet; the
+  // marker stands off the course, well goal-side of him.
+  const float g = a->GetOwnGoalLineZ();
+  const float s = g > 0 ? 1.0f : -1.0f;
+  Place(b, {0, 0, 0}, s > 0 ? 0.0f : 0.5f, 6);
+  b->actor->SetFacing(s > 0 ? 0.0f : 0.5f);
+  BALL_placeAt(COORD3{0, 0, 20 * s}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  Place(a, {300, 0, 600 * s}, 0, 0);
+  MarkingState st;
+  MARKING_init(&st, a);
+  MARKING_pressTarget(&st, a, b);
+  EXPECT_EQ(st.targetMode, 1);
+  EXPECT_GE(s * (st.pressPoint.z - 20 * s), 48) << "ahead of the carrier, between him and the marker's goal";
+  EXPECT_NEAR(st.pressPoint.x, 0, 48) << "on his run to goal";
+}
+
+TEST_F(ContestMatch, TheJockeyTurnsBackAndTheChaseWaitsByTheStableDraw) {
+  // b carries a resting ball back toward his own goal, away from a, who
+  // follows 100 behind at 5.5: the turn back is taken when the stable
+  // draw, as a fraction, is below (5.5 - 3) / 5.
+  const float s = a->GetOwnGoalLineZ() > 0 ? 1.0f : -1.0f;
+  const float back = s > 0 ? 0.5f : 0.0f;
+  Place(b, {0, 0, 0}, back, 3);
+  b->actor->SetFacing(back);
+  BALL_placeAt(COORD3{0, 0, -10 * s}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  Place(a, {0, 0, 100 * s}, back, 5.5f);
+  const struct {
+    std::int32_t draw;
+    float ahead;  // the jockey point beyond b toward a's goal
+  } jockey[] = {{0, 32}, {30000, 32}, {36000, -16}, {65535, -16}};
+  for (const auto& c : jockey) {
+    SSRand::Stable(3).value = c.draw;
+    MarkingState st;
+    MARKING_init(&st, a);
+    ASSERT_TRUE(MARKING_jockeyTarget(&st, a, b)) << c.draw;
+    EXPECT_NEAR(s * st.jockeyPoint.z, c.ahead, 0.5f) << c.draw;
+  }
+  // The chase's wait after a launch: the draw modulo 5 - c, c falling from
+  // 0 to -12 with the marker's marking.
+  BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_setController(nullptr);
+  const struct {
+    std::int32_t marking, draw, wait;
+  } chase[] = {{100, 16, 1}, {100, 4, 4}, {0, 16, 16}, {0, 17, 0}, {50, 12, 1}};
+  for (const auto& c : chase) {
+    SetMarkingRating(a, c.marking);
+    SSRand::Stable(3).value = c.draw;
+    MarkingState st;
+    MARKING_init(&st, a);
+    if (c.wait > 0) {
+      BALL_state().ticksSinceLaunch = c.wait - 1;
+      EXPECT_FALSE(MARKING_chaseTarget(&st, a)) << c.marking << " " << c.draw;
+    }
+    BALL_state().ticksSinceLaunch = c.wait;
+    EXPECT_TRUE(MARKING_chaseTarget(&st, a)) << c.marking << " " << c.draw;
+  }
+}
+
+TEST_F(ContestMatch, ABallTheMansTrapTouchSentOnIsGuardedAtNoMoreThan9) {
+  MarkingState st;
+  MARKING_init(&st, a);
+  MARKING_setMarkedPlayer(&st, a, b);
+  BALL_placeAt(COORD3{0, 0, 200}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_state().velocity = {12, 0, 16};
+  MARKING_refreshGuardPoint(&st, a, true);
+  EXPECT_TRUE(st.manActive) << "a motion nobody touched";
+  // The touch that sent the ball on noted its motion.
+  DRIBBLE_noteTrapTouch(BALL_state().motionSerial);
+  MARKING_refreshGuardPoint(&st, a, true);
+  EXPECT_FALSE(st.manActive);
+  EXPECT_TRUE(st.guardBall);
+  EXPECT_NEAR(st.guardPoint.z, 200, 1e-3f);
+  EXPECT_NEAR(st.referenceVelocity.x, 12 * 9.0f / 20, 1e-3f) << "shortened to 9";
+  EXPECT_NEAR(st.referenceVelocity.z, 16 * 9.0f / 20, 1e-3f);
+  // A slower touched ball keeps its velocity; a new motion frees the man.
+  BALL_state().velocity = {3, 0, 4};
+  MARKING_refreshGuardPoint(&st, a, true);
+  EXPECT_NEAR(st.referenceVelocity.z, 4, 1e-3f);
+  BALL_placeAt(COORD3{0, 0, 210}, false);
+  BALL_launch(nullptr, COORD3{0, 0, 3}, 0, 0, 0, 0);
+  MARKING_refreshGuardPoint(&st, a, true);
+  EXPECT_TRUE(st.manActive);
+}
+
+TEST_F(ContestMatch, DuringTheReactionDelayThePressTargetSeesTheCarrierWhereHeWas) {
+  // The carrier stood 60 short of the ball at the ball event; the marker is
+  // 20 beside it. By now the carrier has run up to 10 from the ball.
+  Place(b, {0, 0, 0}, 0, 0);
+  BALL_placeAt(COORD3{0, 0, 60}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_setPossessor(b, 0);
+  Place(a, {20, 0, 55}, 0.75f, 0);
+  a->actor->SetFacing(0.75f);
+  MarkingState st;
+  MARKING_init(&st, a);
+  MARKING_takeSnapshots(&st);
+  st.reactionDelay = 10;
+  Place(b, {0, 0, 50}, 0, 0);
+  ASSERT_NEAR(BALL_state().position.z, 60, 1e-3f);
+  MARKING_pressTarget(&st, a, b);
+  EXPECT_NEAR(st.pressPoint.z, 60, 1e-3f) << "nearer the ball than the carrier he saw: the ball itself";
+  // Once the delay is over he sees the carrier where he is.
+  SIM_setNow(SIM_now() + 11);
+  MARKING_takeSnapshots(&st);
+  st.targetMode = 0;
+  MARKING_pressTarget(&st, a, b);
+  EXPECT_GT(SIM_abs(st.pressPoint.z - 60), 1) << "not the ball: the carrier is nearer it";
 }
 
 TEST_F(ContestMatch, TheChaseRunsAtTheInterceptionAt6OrFlatOutWhenUrgent) {
