@@ -124,8 +124,10 @@ std::u16string LeavePenaltyQuestion(std::uint32_t expeditionRegion)
 
 EMainScreen LeaveReturnScreen(SLeaveReturnState const& s)
 {
-    if (s.tutorial)
-        return EMainScreen::Tutorial;
+    if (s.expedition)
+        return EMainScreen::Fellowship;
+    if (s.worldCupPvp)
+        return EMainScreen::WorldCupPVPLobby;
     if (s.multiPlay) {
         if (s.worldTour == 1)
             return EMainScreen::WorldTourLobby;

@@ -93,7 +93,10 @@ constexpr int kLeavePenaltyPoints = 10;
 
 // Where the leave answer (44) takes the user.
 struct SLeaveReturnState {
-    bool tutorial = false;
+    // An expedition room whose region the expedition client holds.
+    bool expedition = false;
+    // A room of the world-cup PvP lobby (its state 1).
+    bool worldCupPvp = false;
     bool multiPlay = false;
     int worldTour = 0;
     bool clubLeagueMatching = false;
@@ -657,6 +660,10 @@ public:
 
 private:
     void SendReadyRequest(USERINFO const& user);
+    // A team-play room whose lead (in `leadSeat`) chose a static team the
+    // local user has too few star points for: the user is told (and may
+    // buy them) and cannot get ready.
+    bool LeadTeamStarPointsShort(std::uint8_t leadSeat);
     void OnReadyWaitState(long usn);
     void StopRoomTimers();
     void EndTimeSpan();

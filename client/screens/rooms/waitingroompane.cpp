@@ -19,6 +19,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -30,11 +31,13 @@
 #include "client/screens/rooms/coopendnotice.h"
 #include "client/screens/rooms/coopschedulesmall.h"
 #include "client/screens/fellowship/fellowshipchampionship.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/handlers/roommessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/parts/tmitems.h"
@@ -45,6 +48,9 @@
 #include "platform/base/utf.h"
 
 namespace {
+
+// The club service's feature switch.
+constexpr int kWrClubFeature = 26;
 
 std::uint32_t WrTickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
 std::uint32_t (*g_wrClock)() = &WrTickCount;
@@ -145,6 +151,22 @@ CWaitingRoomPane::CWaitingRoomPane()
 int CWaitingRoomPane::OnInitialUpdate()
 {
     CGameContext* ctx = CGameContext::GetInstance();
+    const bool webNation = IsWebPanelNation(LobbyHost().Nation());
+    if (webNation) {
+        ViewShowChild(kWrWebPanelA, false);
+        ViewShowChild(kWrWebPanelB, false);
+    }
+    // The lobby's schedule, world tour and expedition start popups do not
+    // stay over a room.
+    if (CPane* root = CPaneMan::PublishedRoot()) {
+        for (EPaneClass kind : {EPaneClass::Schedule, EPaneClass::WorldTourDialog})
+            while (CPane* p = root->FindPaneOfClass(kind, true))
+                if (!p->Close())
+                    break;
+        while (auto* p = root->GetNthDescendant<PFellowshipMatchStart>(0, true))
+            if (!p->Close())
+                break;
+    }
     m_model.Reset();
     m_ownReady = false;
     m_span.Reset();
@@ -156,6 +178,14 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_prizeShown = false;
     m_localOperator = false;
     m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
+    m_computerMode = ctx->computerSideMode;
+    // A world-cup room outside the multi-play lobby and a co-op room keep
+    // the match settings their lobby made.
+    if (!(ctx->gameType == 3 && !ctx->directMatch) && ctx->gameType != 6)
+        ctx->SetMatchSettings(0, 0, 0, 0, 0, 2);
+    ctx->battlePlayerInfos.RemoveAll();
+    if (auto* state = dynamic_cast<CImgCtrl*>(GetChildByIndex(kWrStatePicture)))
+        state->SetState(m_computerMode != 0 ? 1 : 0);
     // The league combo: the own teams when the own squad may play (and
     // always where only the own teams play), else the own team's league,
     // with the popular-team notice armed for the first state message.
@@ -177,22 +207,41 @@ int CWaitingRoomPane::OnInitialUpdate()
             p->Show(0, 0);
     // Users arrive with the room's messages after the switch.
     ctx->RemoveAllUsers();
-    ctx->directMatch = 0;
     // The room's records are keyed by user serial: the local user's is the
     // logged-in user's.
     if (const std::uint32_t usn = LobbyHost().MyUserNumber())
         ctx->SetLocalUsn(static_cast<std::int32_t>(usn));
-    if (CPane* notice = GetChildByIndex(kWrNotice))
-        notice->Show(0, 0);
     m_bracketShown = false;
     ViewShowChild(kWrBracket, false);
     ViewShowChild(kWrTeamView, true);
+    m_initialised = true;
+    // Message 49 sets the multi-play flag again.
+    ctx->directMatch = 0;
+    // The difficulty and head-to-head panels belong to the rooms outside
+    // the multi-play lobby; the room information shows them again.
+    for (int panel : {kWrDifficulty, kWrHeadToHead})
+        if (CPane* p = PaneAt({kWrSettings, panel}))
+            p->Show(0, 0);
     // The local network information, then a fresh bridge.
     SendLocalNetInfo();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ResetState();
-    m_initialised = true;
+    m_prep.lastReset = 0;
+    if (LobbyHost().IsFeatureOn(kWrClubFeature))
+        if (CPane* root = CPaneMan::PublishedRoot())
+            for (EPaneClass kind : {EPaneClass::ClubLockerRoomPopup, EPaneClass::ClubVisitPopup})
+                if (CPane* p = root->FindPaneOfClass(kind, true))
+                    p->Close();
+    // A co-op room keeps its game type across the switch: its action
+    // button and the host's start limit begin with the screen.
+    SetCoopActionButton();
+    StartCoopStartPrompt(true);
+    if (CPane* notice = GetChildByIndex(kWrNotice))
+        notice->Show(0, 0);
     SendQueuedInvitations();
+    if (CMainBar* bar = CMainBar::Published())
+        if (CPane* action = bar->GetChildByIndex(kBarAction))
+            action->Enable(1);
     LogInfo("[CWaitingRoomPane::OnInitialUpdate] make room!!!!!!!!");
     const int r = CPartedPane::OnInitialUpdate();
     OnUpdate();
@@ -327,6 +376,13 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 if (follow && follow->teamAttribute != 0)
                     SelectLeagueEntry(follow->teamAttribute);
                 ShowInGameChatNotice();
+                // A team-play lead's new team the local user cannot pay
+                // the star points for undoes the local ready state.
+                if (USERINFO* me = ctx.FindMyUser();
+                    me && me->ready && m_model.IsTeamPlayRoom() && m_initialised && LeadTeamStarPointsShort(0)) {
+                    me->ready = 0;
+                    SendReadyRequest(*me);
+                }
                 RefreshDifficultyDisplay();
                 OnUpdate();
                 if (m_popularNotice) {
@@ -522,12 +578,13 @@ SCoopActionButton CoopActionButton(bool localHost, bool ownReady)
 
 void CWaitingRoomPane::SetCoopActionButton()
 {
-    if (m_model.info.gameType != 6)
-        return;
+    // The game context's game type and host: the room information writes
+    // both, and a co-op room's screen opens with them already set.
     CGameContext& ctx = *CGameContext::GetInstance();
+    if (ctx.gameType != 6)
+        return;
     USERINFO const* me = ctx.FindMyUser();
-    const SCoopActionButton b =
-        CoopActionButton(static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn(), me && me->ready);
+    const SCoopActionButton b = CoopActionButton(static_cast<long>(ctx.hostUsn) == ctx.LocalUsn(), me && me->ready);
     CMainBar* bar = CMainBar::Published();
     if (!bar)
         return;
@@ -539,7 +596,7 @@ void CWaitingRoomPane::SetCoopActionButton()
 
 void CWaitingRoomPane::StartCoopStartPrompt(bool restart)
 {
-    if (m_model.info.gameType != 6)
+    if (CGameContext::GetInstance()->gameType != 6)
         return;
     if (restart)
         KillTimer(kHostLimitTimer);
@@ -892,6 +949,14 @@ void CWaitingRoomPane::Leave()
         SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
         LogInfo("[CWaitingRoomPane] leave requested");
     };
+    if (IsWebPanelNation(LobbyHost().Nation())) {
+        ViewShowChild(kWrWebPanelA, false);
+        ViewShowChild(kWrWebPanelB, false);
+    }
+    if (m_model.info.clubLeagueMatching) {
+        sendLeave();
+        return;
+    }
     if (!m_model.info.multiPlay) {
         if (m_model.info.gameType == 4) {
             if (!ShowMessageBox(Localized(u"방에서 나가시면 <font color='red'> 기권</font>으로 처리됩니다.\n<font "
@@ -899,8 +964,33 @@ void CWaitingRoomPane::Leave()
                                           u"대전할 수 없습니다.\n\n정말 나가시겠습니까?"),
                                 3))
                 return;
+            // The forfeit names the opposing side's team.
+            const int group = ctx.GetOpponentGroup();
+            USERINFO const* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
+            if (SUserTeamRecord const* opponent = SideTeamRecord(1, lead)) {
+                CSendPacket forfeit(kForfeitMessage);
+                forfeit.WriteU32(static_cast<std::uint32_t>(opponent->profile.GetTeamId()));
+                forfeit.WriteU8(0);
+                SendDirectPacket(forfeit);
+            }
         }
         sendLeave();
+        return;
+    }
+    if (m_computerMode == 2) {
+        // The lead gives the computer side back instead of leaving.
+        if (USERINFO* computer = ctx.FindUserBySlot(MirrorSeat())) {
+            computer->ready = 0;
+            SendReadyRequest(*computer);
+        }
+        if (USERINFO* me = ctx.FindMyUser()) {
+            me->ready = 0;
+            SendReadyRequest(*me);
+        }
+        m_computerMode = 1;
+        ctx.computerSideMode = 1;
+        FillLeagueCombo();
+        LogInfo("[CWaitingRoomPane] computer side given back");
         return;
     }
     if (m_model.IsPlainMultiPlayRoom() || ctx.users.GetCount() < 2) {
@@ -958,6 +1048,13 @@ void CWaitingRoomPane::SetReady(bool ready)
         uncheck();
         return;
     }
+    if (m_model.info.clubLeagueMatching && ctx.users.GetCount() < 2) {
+        // The opponent left before the match: back where the user came from.
+        ShowMessageBox(Localized(u" 매칭이 취소되어 이전 화면으로 이동합니다."), 1);
+        CSendPacket leave(kRoomLeaveMessage);
+        SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+        return;
+    }
     if (IsBracketKind(m_model.settings.kind)) {
         // A team knocked out of the bracket plays no more.
         const int rounds = MaxWins(ctx.bracket);
@@ -967,7 +1064,7 @@ void CWaitingRoomPane::SetReady(bool ready)
             return;
         }
     }
-    if (!m_model.info.multiPlay) {
+    if (!m_model.info.multiPlay && m_computerMode == 0) {
         // Outside the multi-play rooms both lead seats must be taken.
         const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
         if (lower == kNoGroup || higher == kNoGroup || lower == higher || !ctx.FindUserBySlot(std::uint8_t(lower * 5)) ||
@@ -976,9 +1073,57 @@ void CWaitingRoomPane::SetReady(bool ready)
             return;
         }
     }
-    me->ready = ready ? 1 : 0;
-    SendReadyRequest(*me);
+    // With the computer side taken over, the lead readies that side.
+    USERINFO* target = m_computerMode == 2 ? ctx.FindUserBySlot(MirrorSeat()) : me;
+    if (!target) {
+        uncheck();
+        return;
+    }
+    const int myGroup = ctx.GetMyGroup();
+    if (ready && m_model.IsTeamPlayRoom() && myGroup != kNoGroup && LeadTeamStarPointsShort(std::uint8_t(myGroup * 5))) {
+        uncheck();
+        return;
+    }
+    target->ready = ready ? 1 : 0;
+    SendReadyRequest(*target);
     LogInfo("[CWaitingRoomPane] ready %d requested", ready ? 1 : 0);
+    // A computer user opposite follows the local user's state.
+    const std::uint8_t mirror = MirrorSeat();
+    if (mirror != kNoSlot && ctx.IsCpuSlot(mirror))
+        if (USERINFO* computer = ctx.FindUserBySlot(mirror))
+            computer->ready = ready ? 1 : 0;
+    const std::uint8_t mine = ctx.GetMySlot();
+    if (m_computerMode == 1 && mine != kNoSlot && SlotPosition(mine) == 0) {
+        // The lead takes the computer side over: its teams are the leagues'.
+        m_computerMode = 2;
+        ctx.computerSideMode = 2;
+        FillLeagueCombo();
+        if (auto* combo = dynamic_cast<CComboCtrl*>(PaneAt({kWrSettings, kWrTeamChoice, kWrLeagueCombo})))
+            if (!combo->Items().empty())
+                combo->SetCurSel(0, 0);
+        OnUpdate();
+    }
+}
+
+bool CWaitingRoomPane::LeadTeamStarPointsShort(std::uint8_t leadSeat)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* lead = ctx.FindUserBySlot(leadSeat);
+    // Only a team of the static table costs star points; a PC room pays them.
+    if (!lead || lead->csn != 0 || m_model.settings.kind == 5 || LobbyHost().IsPCRoom())
+        return false;
+    COBPermanentData* data = COBPermanentData::Published();
+    OBTeam* team = data ? data->FindTeam(lead->baseTeamId) : nullptr;
+    if (!team || AvailableStarPoints() >= TeamStarCost(static_cast<float>(team->valueK)))
+        return false;
+    const std::u16string buy = Localized(u"구매"), cancel = Localized(u"취소");
+    if (ShowMessageBox(Localized(u"방장이 <font color='red'> 스타 포인트</font>를 사용해야 하는 팀을 선택했으나,\n<font "
+                                 u"color='red'>스타 포인트</font>가 부족하여 준비를 할 수 없습니다.\n\n<font "
+                                 u"color='red'>스타 포인트</font>를 구매하시거나,\n<font color='blue'>내 캐릭터 "
+                                 u"팀</font>을 사용해서 경기를 진행하세요."),
+                       3, nullptr, &buy, &cancel))
+        BuyShopItem(kStarPointItem, 1, 0);
+    return true;
 }
 
 void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
@@ -986,8 +1131,13 @@ void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
     // Once initialised the local network information precedes each 58.
     if (m_initialised)
         SendLocalNetInfo();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t mine = ctx.GetMySlot();
+    const bool leadWithComputer = mine != kNoSlot && SlotPosition(mine) == 0 && m_computerMode == 2;
+    // The kit is the user's own: the computer side's when it is his turn.
+    const long key = &user == ctx.FindMyUser() ? ctx.LocalUsn() : ctx.GetUserKeyBySlot(user.slot);
     CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, user, m_model.extras[CGameContext::GetInstance()->LocalUsn()], false);
+    WriteReadyRequest(p, user, m_model.extras[key], leadWithComputer);
     SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
 }
 
@@ -1039,6 +1189,13 @@ void CWaitingRoomPane::OnLeaveAnswer()
         bridge->ResetState();
     ctx.roomNumber = 0;
     SLeaveReturnState s;
+    const std::uint32_t region = m_model.info.expeditionRegion;
+    if (region < kNoExpeditionRegion)
+        if (CFellowshipClient* f = CFellowshipClient::Published())
+            s.expedition = f->GetRegionTeams(static_cast<int>(region)) != nullptr;
+    s.worldCupPvp = m_worldCupPvpState == 1;
+    if (s.worldCupPvp && !s.expedition)
+        m_worldCupPvpState = 2;
     s.multiPlay = m_model.info.multiPlay != 0;
     s.worldTour = m_model.info.worldTour;
     s.clubLeagueMatching = m_model.info.clubLeagueMatching != 0;

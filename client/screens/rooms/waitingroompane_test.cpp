@@ -1259,3 +1259,133 @@ TEST_F(waitingroom_Pane, TheTourRoomShowsTheClubsTourTitleAndConquests)
     club->Room().values[0] = 0;
     club->SetHost(nullptr);
 }
+
+TEST_F(waitingroom_Pane, LeavingALegendTeamRoomForfeitsAgainstTheOpposingTeam)
+{
+    // A league room of game type 4: the forfeit question, then 85 with the
+    // opposing side's team and 54.
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 2, 4));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeSideTeamUpdate(1, 31, 0));
+    // The boxes read their text without the markup.
+    const std::u16string question = u"방에서 나가시면  기권으로 처리됩니다.\n기권하시면 이번 시즌이 종료될 때 까지\n"
+                                    u"전설의 팀과 다시 대전할 수 없습니다.\n\n정말 나가시겠습니까?";
+    no.insert(question);
+    room->Leave();
+    EXPECT_EQ(Count(question), 1);
+    EXPECT_EQ(Sent(85) + Sent(54), 0);
+    no.clear();
+    room->Leave();
+    ASSERT_EQ(Sent(85), 1);
+    EXPECT_EQ(LastBody(85), (std::vector<std::uint8_t> {31, 0, 0, 0, 0}));
+    ASSERT_EQ(Sent(54), 1);
+    EXPECT_EQ(connection.sent.back().id, 54);
+    // Another game type leaves at once.
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 2, 1));
+    room->Leave();
+    EXPECT_EQ(Sent(85), 1);
+    EXPECT_EQ(Sent(54), 2);
+}
+
+TEST_F(waitingroom_Pane, AClubLeagueMatchLeavesAtOnceAndItsReadyWithoutOpponentLeavesToo)
+{
+    // 49 with the club league matching byte set (a multi-play room).
+    Writer w;
+    w.U32(1210).U8(0).U8(0).U8(0).U8(1).Str(u"클럽리그").Str(u"").U32(2002).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).U32(8);
+    w.U8(0).U16(0).U32(0);
+    Feed(OutMessage::Make(49, w.bytes()));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // The title is the matching's own and stays hidden.
+    CPane* title = At({2, 1, 14});
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->IsVisible());
+    const std::u16string cancelled = u" 매칭이 취소되어 이전 화면으로 이동합니다.";
+    room->SetReady(true);
+    EXPECT_EQ(Count(cancelled), 1);
+    EXPECT_EQ(Sent(58), 0);
+    ASSERT_EQ(Sent(54), 1);
+    // With the opponent there, the leave asks nothing either.
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    room->Leave();
+    EXPECT_EQ(Sent(54), 2);
+    EXPECT_EQ(Sent(80), 0);
+}
+
+TEST_F(waitingroom_Pane, ATeamPlayLeadsDearTeamKeepsAGuestShortOfStarPointsFromReady)
+{
+    auto data = NewTestData();
+    OBTeam dear;
+    dear.name = ZXStringW(u"비싼팀");
+    dear.valueK = 30.f;
+    data->m_teams.SetAt(40, dear);
+    host.stars = 10;
+    // A club league tour room (kind 6): the host leads team 0 with the
+    // static team 40, the local user is his guest.
+    Feed(RoomOf(6, 1, true, 2002));
+    RoomUser lead = UserAt(0, 2002, u"이감독");
+    lead.csn = 0;
+    lead.teamId = 40;
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 1001, u"박감독")));
+    const std::u16string refusal = u"방장이  스타 포인트를 사용해야 하는 팀을 선택했으나,\n스타 포인트가 부족하여 준비를 "
+                                   u"할 수 없습니다.\n\n스타 포인트를 구매하시거나,\n내 캐릭터 팀을 사용해서 경기를 "
+                                   u"진행하세요.";
+    no.insert(refusal);
+    room->SetReady(true);
+    EXPECT_EQ(Count(refusal), 1);
+    EXPECT_EQ(Sent(58), 0);
+    // Thirty points (the team's cost) are enough.
+    host.stars = 30;
+    room->SetReady(true);
+    ASSERT_EQ(Sent(58), 1);
+    EXPECT_EQ(LastBody(58)[0], 1);
+    // The lead's later switch to a dearer team undoes the ready state.
+    RoomUser me = UserAt(1, 1001, u"박감독");
+    Feed(ob2test::MakeUserState(me, true));
+    dear.valueK = 31.f;
+    data->m_teams.SetAt(40, dear);
+    Feed(ob2test::MakeUserState(lead, false));
+    EXPECT_EQ(Count(refusal), 2);
+    ASSERT_EQ(Sent(58), 2);
+    EXPECT_EQ(LastBody(58)[0], 0);
+}
+
+TEST_F(waitingroom_Pane, TheLeadTakesTheComputerSideOverAndGivesItBackOnLeave)
+{
+    // A multi-play room against a computer side the lead may take over.
+    CGameContext::GetInstance()->computerSideMode = 1;
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 0xFFFFFFFFu, u"컴퓨터")));
+    EXPECT_EQ(ComboTexts({2, 4, 2}).front(), u"내 캐릭터 팀");
+    // Ready: the lead's own state, the computer's follows, and the
+    // computer side is his from now on (no own-teams entry).
+    room->SetReady(true);
+    ASSERT_EQ(Sent(58), 1);
+    auto const mine = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(LastBody(58)[0], 1);
+    EXPECT_EQ(LastBody(58)[22], 0); // not yet the computer side's
+    EXPECT_EQ(CGameContext::GetInstance()->FindUserBySlot(5)->ready, 1);
+    EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 2);
+    EXPECT_TRUE(ComboTexts({2, 4, 2}).empty() || ComboTexts({2, 4, 2}).front() != u"내 캐릭터 팀");
+    // Ready again readies the computer side, marked as the lead's.
+    room->SetReady(true);
+    ASSERT_EQ(Sent(58), 2);
+    EXPECT_EQ(LastBody(58)[22], 1);
+    // The leave gives the computer side back: both not ready, no leave.
+    room->Leave();
+    EXPECT_EQ(Sent(54), 0);
+    ASSERT_EQ(Sent(58), 4);
+    EXPECT_EQ(LastBody(58)[0], 0);
+    EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 1);
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 0);
+    EXPECT_EQ(ComboTexts({2, 4, 2}).front(), u"내 캐릭터 팀");
+    // Now the leave leaves.
+    room->Leave();
+    EXPECT_EQ(Sent(54), 1);
+    CGameContext::GetInstance()->computerSideMode = 0;
+}

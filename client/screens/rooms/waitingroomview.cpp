@@ -118,6 +118,8 @@ void CWaitingRoomPane::RefreshSettingsLayout()
         for (int f : {kWrStadium, kWrWeather, kWrBall})
             ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, f}), host);
         ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, kWrKit}), m_model.IsTeamPlayRoom() ? host : true);
+        // A club league match's title is the matching's, not the users'.
+        ViewShow(PaneAt({kWrSettings, kWrSettingsPanel, kWrTitle}), !i.clubLeagueMatching);
     }
     // The view toggle of the tournament kinds, named after the other view.
     CPane* toggle = PaneAt({kWrSettings, kWrSettingsPanel, kWrViewToggle});
