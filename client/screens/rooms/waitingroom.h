@@ -210,6 +210,11 @@ public:
     void Reset();
 };
 
+// An opponent of the local user (the new user's seat and the local seat
+// on different playing sides) goes to the expedition client, whose match
+// result names the opposing fellowship's users.
+void RecordExpeditionOpponent(CGameContext const& ctx, long usn, USERINFO const& u, SRoomUserExtra const& x);
+
 // The item id of the ball at the index (270400 for an index outside the
 // list or a record without an id).
 std::int32_t SelectedBallItem(std::vector<std::array<std::uint8_t, kBallItemBytes>> const& balls,

@@ -301,16 +301,41 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                     USERINFO* u = ctx.FindUser(usn);
                     if (u)
                         AddSystemLine(EscapeMarkupText(WrText(u->name)) + Localized(u" 님이 입장하셨습니다."));
+                    const std::uint8_t mine = ctx.GetMySlot();
+                    if (u && m_model.IsTeamPlayRoom() && mine != kNoSlot &&
+                        (usn == ctx.LocalUsn() || u->slot == mine - SlotPosition(mine))) {
+                        // The local team's lead decides the league its
+                        // members see.
+                        if (USERINFO* lead = ctx.FindUserBySlot(std::uint8_t(mine - SlotPosition(mine)))) {
+                            if (lead->teamAttribute != 0 && lead->teamAttribute != SelectedLeague())
+                                SelectLeagueEntry(lead->teamAttribute);
+                            else if (lead->teamAttribute == 0 && m_shownLeague == -1)
+                                m_shownLeague = kNoLeagueShown; // rebuilt at the next display
+                        }
+                    }
+                    ctx.BuildMatchTeams();
+                    if (u)
+                        RecordExpeditionOpponent(ctx, usn, *u, m_model.extras[usn]);
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, csn-%u, name-%s, usercount-%d", usn,
                             u ? u->csn : 0u, u ? platform::Utf16ToUtf8(WrText(u->name)).c_str() : "",
                             static_cast<int>(ctx.users.GetCount()));
                     InitParMatchUser(false);
                     if (usn == ctx.LocalUsn())
                         CheckTournamentPrize();
+                    // A co-op guest arriving to a host is ready at once.
+                    if (USERINFO* me = ctx.FindMyUser(); me && usn == ctx.LocalUsn() && m_model.info.gameType == 6 &&
+                                                         static_cast<long>(m_model.info.hostUsn) != usn &&
+                                                         ctx.FindUser(static_cast<long>(m_model.info.hostUsn))) {
+                        me->ready = 1;
+                        if (m_initialised)
+                            SendReadyRequest(*me);
+                    }
                 }
             } else if (kind == 2) {
                 ZXString<char16_t> leaver;
                 if (const long usn = m_model.ReadUserRemove(packet, ctx, &leaver)) {
+                    if (m_picked == usn)
+                        m_picked = 0;
                     AddSystemLine(EscapeMarkupText(WrText(leaver)) + Localized(u" 님이 퇴장하셨습니다."));
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-%ld, usercount-%d", usn,
                             static_cast<int>(ctx.users.GetCount()));

@@ -1389,3 +1389,24 @@ TEST_F(waitingroom_Pane, TheLeadTakesTheComputerSideOverAndGivesItBackOnLeave)
     EXPECT_EQ(Sent(54), 1);
     CGameContext::GetInstance()->computerSideMode = 0;
 }
+
+TEST_F(waitingroom_Pane, ACoopGuestArrivingToItsHostIsReadyAndAnOpponentGoesToTheExpeditionClient)
+{
+    Feed(RoomOf(7, 1, true, 2002, 1, 0, 2, 6));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 2002, u"이감독")));
+    EXPECT_EQ(Sent(58), 0);
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 1001, u"박감독")));
+    ASSERT_EQ(Sent(58), 1);
+    EXPECT_EQ(LastBody(58)[0], 1);
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 1);
+    // An opponent (the other playing side) is recorded for the expedition
+    // client; a member of the local side is not.
+    CFellowshipClient& fellowship = *CFellowshipClient::GetInstance();
+    fellowship.Opponents().RemoveAll();
+    Feed(ob2test::MakeRoomUserAdd(UserAt(2, 3003, u"최감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 4004, u"정감독")));
+    EXPECT_EQ(fellowship.Opponents().GetCount(), 1u);
+    ASSERT_TRUE(fellowship.Opponents().Lookup(4004));
+    EXPECT_EQ(fellowship.Opponents().Lookup(4004)->csn, 4004u + 4000u);
+    fellowship.Opponents().RemoveAll();
+}
