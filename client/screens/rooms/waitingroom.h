@@ -648,6 +648,10 @@ public:
     // difficulty-down item (270100) reads the old difficulty and says what
     // it fell to. 1 when handled.
     int OnItemUseResult(std::uint32_t code, CInPacket& reply);
+    // The item uses the room vets: the match items outside plain
+    // multi-play rooms, and the difficulty-down item (the own team's
+    // difficulty goes on the request, or the use is cancelled with why).
+    int OnUseItem(int itemCode, int count) override;
     // Co-op rooms (game type 6): the main bar's action button by the host
     // and his ready state, and the start limit's prompt and countdown,
     // started once while it runs (a restart stops it first).

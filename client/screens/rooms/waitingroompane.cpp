@@ -22,6 +22,7 @@
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
@@ -981,6 +982,56 @@ int CWaitingRoomPane::OnItemUseResult(std::uint32_t code, CInPacket& reply)
     return 1;
 }
 
+int CWaitingRoomPane::OnUseItem(int itemCode, int count)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInfo const& i = m_model.info;
+    switch (itemCode) {
+    case 21000:
+    case 43000:
+    case 999994:
+        if (m_model.IsPlainMultiPlayRoom())
+            return 0;
+        ShowModelessMessageBox(Localized(u"<font color='blue'>매치모드</font> 또는 <font color='blue'>커리어모드 "
+                                         u"더비경기</font>\n에서만 사용하실 수 있습니다."));
+        if (CSendPacket* request = PendingItemUseRequest())
+            request->Clear();
+        return 1;
+    case kDifficultyDownItem: {
+        SDifficultyDownRoom room;
+        room.multiPlay = i.multiPlay != 0;
+        room.cupOutsideLobby = i.gameType == 1 && !i.multiPlay;
+        room.teamPlay = m_model.IsTeamPlayRoom();
+        room.gameType = i.gameType;
+        const std::uint8_t mine = ctx.GetMySlot();
+        room.guestSeat = mine == kNoSlot || SlotPosition(mine) != 0;
+        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+        const int difficulty = league ? league->m_teamBlock.GetCurrentDifficulty() : 0;
+        room.difficulty = static_cast<std::uint32_t>(difficulty < 0 ? 0 : difficulty);
+        room.lowestForGrade = league && difficulty <= DifficultyFloorOfGrade(MyLeagueGrade().current);
+        const SItemUseAnswer a = DifficultyDownAnswer(room);
+        CSendPacket* request = PendingItemUseRequest();
+        if (a.cancel && request)
+            request->Clear();
+        if (a.appendDifficulty && request)
+            request->WriteU32(room.difficulty);
+        if (a.gradeDownOffer) {
+            const std::u16string grade = Localized(u"등급조절"), close = Localized(u"닫기");
+            if (ShowMessageBox(a.text, 3, nullptr, &grade, &close))
+                LobbyHost().OpenScreen("CLeagueGradeDownPopup");
+        } else if (!a.text.empty()) {
+            if (a.modeless)
+                ShowModelessMessageBox(a.text);
+            else
+                ShowMessageBox(a.text, 1);
+        }
+        LogInfo("[CWaitingRoomPane] difficulty item %s", a.cancel ? "refused" : "used");
+        return 1;
+    }
+    default: return CPartedPane::OnUseItem(itemCode, count);
+    }
+}
+
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
 {
     Leave();
@@ -1224,8 +1275,15 @@ bool CWaitingRoomPane::ChooseTeam(STeamChoiceInput in)
     in.teamPlayGuest = m_model.IsTeamPlayRoom() && seat != kNoSlot && SlotPosition(seat) != 0;
     const STeamChoice c = DecideTeamChoice(in);
     if (!c.accepted) {
-        if (!c.refusal.empty())
+        if (c.repurchase) {
+            // Too few star points: the shop's offer of them.
+            IScreenServices& s = ScreenServices();
+            s.OpenRepurchase(kStarPointItem, c.refusal, Localized(u"구매"), Localized(u"취소"));
+            s.AddRepurchaseItem(kStarPointItem);
+            LogInfo("[PRepurchase] offered: item %d", kStarPointItem);
+        } else if (!c.refusal.empty()) {
             ShowMessageBox(c.refusal, 1);
+        }
         return false;
     }
     me->csn = static_cast<std::uint32_t>(in.team.teamSerial);

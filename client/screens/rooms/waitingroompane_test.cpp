@@ -3,6 +3,8 @@
 // combos, the team picker, pings on the seat cards, seat moves, the user
 // menu's kick and the invitations; a 10 000-message soak.
 #include "client/data/managers/clubmanager.h"
+#include "client/data/managers/shop.h"
+#include "client/ui/common/itemuse.h"
 #include "client/data/managers/gmdata.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
@@ -1443,4 +1445,65 @@ TEST_F(waitingroom_Pane, TheAwaySidePlaysAtTheHomeTeamsStadium)
     EXPECT_EQ(body[at], 120);
     room->OnUpdate();
     EXPECT_EQ(Sent(59), 1);
+}
+
+TEST_F(waitingroom_Pane, AHomeLeadShortOfStarPointsIsOfferedThemInsteadOfTheTeam)
+{
+    struct CRepurchaseServices : IScreenServices {
+        std::vector<std::uint32_t> opened, added;
+        std::u16string message;
+        void OpenRepurchase(std::uint32_t item, std::u16string const& text, std::u16string const&,
+                            std::u16string const&) override
+        {
+            opened.push_back(item);
+            message = text;
+        }
+        void AddRepurchaseItem(std::uint32_t item) override { added.push_back(item); }
+    } shop;
+    SetScreenServices(&shop);
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    STeamChoiceInput in;
+    in.team.teamId = 40;
+    in.team.teamSerial = 0;
+    in.teamCost = 30.f;
+    in.starPoints = 29;
+    EXPECT_FALSE(room->ChooseTeam(in));
+    EXPECT_EQ(shop.opened, (std::vector<std::uint32_t> {610100}));
+    EXPECT_EQ(shop.added, (std::vector<std::uint32_t> {610100}));
+    EXPECT_EQ(shop.message, u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.");
+    EXPECT_EQ(Sent(58), 0);
+    in.starPoints = 30;
+    EXPECT_TRUE(room->ChooseTeam(in));
+    EXPECT_EQ(Sent(58), 1);
+    SetScreenServices(&services);
+}
+
+TEST_F(waitingroom_Pane, TheRoomVetsTheMatchItemsAndTheDifficultyItem)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    for (std::int32_t code : {21000, 270100}) {
+        OBItemInfo p;
+        p.key = code;
+        p.itemCode = code;
+        shop.AddItemInfo(p);
+    }
+    // A plain multi-play room lets the match item go and refuses the
+    // difficulty item.
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(UseItem(room.get(), 21000, 1), 1);
+    EXPECT_EQ(Sent(89), 1);
+    EXPECT_EQ(UseItem(room.get(), 270100, 1), 0);
+    EXPECT_EQ(Count(u"PvP와 컵 모드에서는 사용할 수 없습니다."), 1);
+    EXPECT_EQ(Sent(89), 1);
+    // A league room refuses the match item; its lead at the easiest
+    // difficulty is told so; nothing goes out.
+    Feed(RoomOf(0, 0, false, 1001));
+    EXPECT_EQ(UseItem(room.get(), 21000, 1), 0);
+    EXPECT_EQ(UseItem(room.get(), 270100, 1), 0);
+    EXPECT_EQ(Count(u"이미 가장 쉬운 난이도입니다."), 1);
+    EXPECT_EQ(Sent(89), 1);
+    // Another item is not the room's to vet.
+    EXPECT_EQ(room->OnUseItem(400100, 1), 0);
 }
