@@ -4,6 +4,7 @@
 // menu's kick and the invitations; a 10 000-message soak.
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/worldcup.h"
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/gmdata.h"
 #include "client/ui/notice/webctrl.h"
@@ -1506,4 +1507,44 @@ TEST_F(waitingroom_Pane, TheRoomVetsTheMatchItemsAndTheDifficultyItem)
     EXPECT_EQ(Sent(89), 1);
     // Another item is not the room's to vet.
     EXPECT_EQ(room->OnUseItem(400100, 1), 0);
+}
+
+TEST_F(waitingroom_Pane, AWorldCupPvpRoomPicksAmongTheRegionsWorldCupTeams)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CWorldCupTeamData& worldCup = *CWorldCupTeamData::GetInstance();
+    const auto held = worldCup.m_teams;
+    worldCup.m_teams.RemoveAll();
+    for (auto [zone, team] : {std::pair {1, 30}, {1, 31}, {4, 40}}) {
+        SWorldcupTeam t;
+        t.zone = zone;
+        t.teamId = team;
+        t.countryId = team + 100;
+        worldCup.m_teams.SetAt(team, t);
+    }
+    ctx.worldCupPvpValues[0] = ctx.worldCupPvpValues[1] = 1;
+    ctx.roomKind = 2;
+    room->OnInitialUpdate();
+    EXPECT_EQ(ComboTexts({2, 4, 2}), (std::vector<std::u16string> {u"32강 본선 진출국", u"유럽", u"북아메리카, 카리브",
+                                                                  u"남아메리카", u"아시아", u"아프리카", u"오세아니아"}));
+    Feed(RoomOf(2, 0, true, 1001));
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    me.teamId = 31;
+    Feed(ob2test::MakeRoomUserAdd(me));
+    auto* combo = dynamic_cast<CComboCtrl*>(At({2, 4, 2}));
+    ASSERT_TRUE(combo);
+    combo->SelectByData(1, 0);
+    room->OnUpdate();
+    ASSERT_TRUE(ctx.FindMyUser());
+    EXPECT_EQ(ctx.FindMyUser()->baseTeamId, 31);
+    ASSERT_EQ(room->TeamList().rows.size(), 2u);
+    EXPECT_EQ(room->TeamList().rows[0].teamId + room->TeamList().rows[1].teamId, 30 + 31);
+    EXPECT_EQ(room->TeamList().selected.teamId, 31);
+    combo->SelectByData(4, 0);
+    room->OnUpdate();
+    ASSERT_EQ(room->TeamList().rows.size(), 1u);
+    EXPECT_EQ(room->TeamList().rows[0].teamId, 40);
+    worldCup.m_teams = held;
+    ctx.worldCupPvpValues[0] = ctx.worldCupPvpValues[1] = 0;
+    ctx.roomKind = 8;
 }
