@@ -346,8 +346,12 @@ int CPlaymodeChange4::CoopEntry()
         return 1;
     if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen()))
         return 1;
-    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch() && H().RunQuickStartPopup(1) != 1)
+    // A squad that cannot play gets the quick-start popup instead of a
+    // room: the user comes back once it is set right.
+    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch()) {
+        H().RunQuickStartPopup(1);
         return 1;
+    }
     CSendPacket p(kCreateRoomMessage);
     PutString(p, LobbyText(kCoopTitle));
     PutString(p, u"");

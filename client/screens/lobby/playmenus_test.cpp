@@ -142,6 +142,16 @@ TEST_F(menus_Entries, TheCoopEntryCreatesItsRoom)
     expect.WriteU8(6);
     std::vector<std::uint8_t> body(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength());
     EXPECT_EQ(LastBody(kCreateRoomMessage), body);
+    // With feature 38, a league squad that cannot play gets the quick-start
+    // popup (mode 1) and no room, whatever the popup ends with.
+    host.features[38] = 1;
+    host.league = true;
+    host.squadOk = false;
+    host.quickStartResult = 1;
+    auto again = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(again.get(), 2);
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 1");
+    EXPECT_EQ(Sent(kCreateRoomMessage), 1);
 }
 
 TEST_F(menus_Entries, QuickJoinSendsMessage53WithTheTeamValuesLaterFirst)
