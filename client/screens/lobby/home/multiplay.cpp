@@ -232,11 +232,9 @@ int CMultiPlayPane::OnInitialUpdate()
         }
     };
     // The local user's room record starts from the own team again (with
-    // its decks), and the screen shows it.
-    steps.afterReset = [this] {
-        RebuildLocalUserFromOwnTeam();
-        UpdateAll();
-    };
+    // its decks). The screen's own initial update below draws it: an update
+    // now would reach the children before their initial updates.
+    steps.afterReset = [] { RebuildLocalUserFromOwnTeam(); };
     steps.beforeOptions = [&] { st.furtherNotice = false; };
     steps.commitOptions = [&] { h.CommitLobbyOptions(); };
     RunLeagueEntrySteps(*this, h, steps);
