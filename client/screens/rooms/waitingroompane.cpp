@@ -843,7 +843,9 @@ void CWaitingRoomPane::OnUpdate()
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
     // Outside co-op rooms the action button is the ready check box; with
     // the computer side taken over it shows that side's state, not ours.
-    if (ctx.gameType != 6)
+    // (Only while the room is the main screen: a battle screen over the
+    // kept room has its own button.)
+    if (ctx.gameType != 6 && GetMainScreen() == this)
         if (CMainBar* bar = CMainBar::Published()) {
             bar->SetActionButton(kWaitingRoomActionMode, kWaitingRoomActionStyle);
             if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
