@@ -323,6 +323,7 @@ void CGameContext::Reset()
     stadiumId = 108;
     weather = 7;
     difficulty = 2;
+    computerSideMode = 0;
     settingA = settingB = settingC = settingD = 0;
     matchOption16 = 0;
     matchOptionA = matchOptionB = matchOptionC = 0;

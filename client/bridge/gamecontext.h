@@ -424,6 +424,10 @@ public:
     std::int32_t roomFlagE = 0;
     std::uint8_t mySlotMark = kNoSlot, opponentSlotMark = kNoSlot;
     std::int32_t difficulty = 2;
+    // Whether the local lead also plays the room's computer side: 0 no
+    // computer side, 1 one to take over, 2 taken over (the lead readies and
+    // dresses it). The team management screen sets it after a match.
+    std::int32_t computerSideMode = 0;
     std::int32_t reserved3 = 0;
     ZXString<char16_t> natServiceName;
     ZXString<char16_t> roomNote;

@@ -18,3 +18,15 @@ inline SLeagueGrade& MyLeagueGrade()
     static SLeagueGrade grade;
     return grade;
 }
+
+// The lowest computer difficulty a league grade allows (1: 13, 2: 16,
+// 3: 19; -1 for a grade without a floor).
+inline int DifficultyFloorOfGrade(int grade)
+{
+    switch (grade) {
+    case 1: return 13;
+    case 2: return 16;
+    case 3: return 19;
+    default: return -1;
+    }
+}

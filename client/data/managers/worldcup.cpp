@@ -147,6 +147,17 @@ void CWorldCupTeamData::CollectWorldCupTeamsOfZone(int zone, ZArray<std::int32_t
         }
 }
 
+void CWorldCupTeamData::CollectWorldCupTeamsOfChoice(bool finalists, int zone, ZArray<std::int32_t>& teamIds,
+                                                     ZArray<std::int32_t>& countryIds) const
+{
+    if (!finalists) {
+        CollectWorldCupTeamsOfZone(zone, teamIds, countryIds);
+        return;
+    }
+    for (int g = 0; g < kGroups; ++g)
+        GetWorldCupFixedGroupTeams(g, teamIds, countryIds);
+}
+
 namespace {
 
 void GroupTeams(const SWorldcupGroups& groups, int group, ZArray<std::int32_t>& teamIds, ZArray<std::int32_t>& countryIds)

@@ -132,6 +132,10 @@ public:
     void CollectWorldCupTeamsOfZone(int zone, ZArray<std::int32_t>& teamIds, ZArray<std::int32_t>& countryIds) const;
     void GetWorldCupFixedGroupTeams(int group, ZArray<std::int32_t>& teamIds, ZArray<std::int32_t>& countryIds) const;
     void GetWorldCupGroupTeams(int group, ZArray<std::int32_t>& teamIds, ZArray<std::int32_t>& countryIds) const;
+    // The team pickers' choice: the 32 finalists (the eight fixed groups,
+    // the season's draw not being made yet), or the teams of one zone.
+    void CollectWorldCupTeamsOfChoice(bool finalists, int zone, ZArray<std::int32_t>& teamIds,
+                                      ZArray<std::int32_t>& countryIds) const;
     const OBMMPlayer* FindWorldCupPvePlayer(std::uint32_t playerId) const;
     void InitWorldCupPveGroupTable() { BuildGroupTable(m_pveSchedule, 0, true, m_pveStandings); }
     void BuildWorldCupPveGroupTable(std::int32_t round) { BuildGroupTable(m_pveSchedule, round, false, m_pveStandings); }

@@ -17,6 +17,7 @@
 #include "client/screens/club/clubrules.h"
 #include "client/screens/club/lockerroom.h"
 #include "client/screens/club/lockerroompopup.h"
+#include "client/screens/club/clubvisit.h"
 #include "client/screens/club/clubpopups.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/panesearch.h"
@@ -130,6 +131,7 @@ void RegisterClubLobbyScreen()
     RegisterPaneFinder("clubleaguenotice",
                        [](CPane* root) -> CPane* { return FindTopmost<PClubLeagueOpenNotiPopup>(root, true); });
     SetPaneClassTest(EPaneClass::ClubLockerRoomPopup, &IsPaneOfClass<PClubLockerRoomPopup>);
+    SetPaneClassTest(EPaneClass::ClubVisitPopup, &IsPaneOfClass<PClubVisitPopup>);
     // The league tour's conquest notices, as the club model finds a new
     // conquest.
     SetConquestNoticeOpener([](bool world) { OpenConquestNoticePopups(CPaneMan::PublishedRoot(), world); });

@@ -13,11 +13,13 @@
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/lobby/afcseason.h"
 #include "client/screens/rooms/findmatch.h"
+#include "client/screens/league/seasonschedule.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/ui/common/screens.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
@@ -376,4 +378,6 @@ void RegisterAfcPopups()
     RegisterDialogOpener("CWorldtourDialog", [](SDialogRequest const&) { OpenWorldtourDialog(); });
     AfpFinder<CSpecialMatchPopup>("specialmatch");
     AfpFinder<CWorldtourDialog>("worldtourdialog");
+    SetPaneClassTest(EPaneClass::WorldTourDialog, &IsPaneOfClass<CWorldtourDialog>);
+    SetPaneClassTest(EPaneClass::Schedule, &IsPaneOfClass<PSchedule>);
 }

@@ -4,6 +4,7 @@
 
 #include "client/screens/club/lockerroompopup.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/serverdata.h"
@@ -50,6 +51,16 @@ constexpr char16_t kModeCaptions[8][6] = {u"경기시작", u"준비", u"확인",
                                           u"완료",     u"내아이템", u"아이템샵", u"팀 찾기"};
 constexpr char16_t kChatTipClub[] = u"대화창을 열어 채널 내 유저들과 대화하거나 클럽 멤버들과 대화할 수 있습니다.";
 constexpr char16_t kChatTip[] = u"대화창을 열어 채널 내 유저들과 대화할 수 있습니다.";
+// The action button's balloon in a co-op waiting room: a team of the static
+// table (or nobody in seat 0 yet), or the lead's own squad.
+constexpr char16_t kCoopStarTeamBalloon[] =
+    u"<font color = 'blue'>스타 포인트 팀</font>을 사용하면 방장뿐 아니라 모든 유저의 <font color = 'blue'> 스타 포인트가 "
+    u"소모</font>됩니다.\n그 대신 모든 유저가 <font color = 'blue'> LP와 경험치</font> 보상을 <font color = 'blue'> "
+    u"페널티 없이</font> 획득할 수 있습니다.";
+constexpr char16_t kCoopOwnTeamBalloon[] =
+    u"<font color = 'blue'>내 캐릭터 팀</font>을 사용하면 모든 유저의 선수들이 <font color = 'blue'> 재계약 경기 수를 "
+    u"소모</font>합니다.\n그 대신 실제로 <font color = 'blue'> 게임에 참여하지 않은 선수</font>들도 모두(나의 선발 "
+    u"선수와 후보선수) <font color = 'blue'> 경험치</font>를 획득할 수 있습니다.";
 constexpr char16_t kTestServerText[] = u"테스트 서버에서 이용할 수 없는 기능입니다.";
 constexpr char16_t kGiftArrived[] = u"<font color='blue'>%s</font> 선물이 도착 하였습니다.\n";
 constexpr char16_t kGiftFrom[] = u"%s님으로부터";
@@ -760,6 +771,18 @@ void CMainBar::OnTimer(std::int32_t id, std::uint32_t value)
 
 void IMainBarHost::OpenLockerRoom() { ShowClubLockerRoomPopup(); }
 
+bool CMainBar::CoopRoomOwnSquadLead(CPane* screen)
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    if (!ctx.IsCoopMatch() || !IsMainScreenOf(EMainScreen::WaitingRoom, screen))
+        return false;
+    const std::uint8_t mine = ctx.GetMySlot();
+    if (mine == kNoSlot || mine > 100)
+        return false;
+    USERINFO const* first = ctx.FindUserBySlot(static_cast<std::uint8_t>(mine - mine % 5));
+    return first && first->teamAttribute == 0;
+}
+
 int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     ILobbyHost& h = LobbyHost();
@@ -806,6 +829,17 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 return 1;
             if (r == 2 || r == 3)
                 m_contractCheckPending = 0;
+        } else if (CoopRoomOwnSquadLead(screen)) {
+            // A co-op side playing its lead's own squad spends the players'
+            // contract matches: the expiring ones are offered first.
+            const int r = h.CheckExpiringContracts(screen);
+            if (r == 0 || r == 4) {
+                if (auto* action = dynamic_cast<CRawBtnCtrl*>(Child(kBarAction))) {
+                    action->SetCheck(0, 0);
+                    action->PlayFrames();
+                }
+                return 1;
+            }
         }
         if (CPaneMan* pm = CPaneMan::Published())
             pm->PostAppEvent(IE_APP2050, kBarAction);
@@ -851,6 +885,15 @@ int CMainBar::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
         CPane* screen = root ? GetMainScreen(root) : nullptr;
         const bool lobbyScreen =
             IsMainScreenOf(EMainScreen::LeaguePlay, screen) || IsMainScreenOf(EMainScreen::MultiPlay, screen);
+        if (!lobbyScreen && IsMainScreenOf(EMainScreen::WaitingRoom, screen) &&
+            CGameContext::GetInstance()->IsCoopMatch()) {
+            // What the team the co-op room plays costs everybody.
+            USERINFO const* first = CGameContext::GetInstance()->FindUserBySlot(0);
+            SetPaneText(Child(kBarBalloonText), LobbyText(!first || first->teamAttribute != 0 ? kCoopStarTeamBalloon
+                                                                                                : kCoopOwnTeamBalloon));
+            ShowChild(Child(kBarBalloonImage), true);
+            ShowChild(Child(kBarBalloonText), true);
+        }
         if (lobbyScreen && m_actionMode == 1 && root && root->CountDescendants<CLeaguePlaymatch>(true) == 0 &&
             root->CountDescendants<CMultiPlaymatch>(true) == 0 && root->CountDescendants<CMultiPlaymatch2>(true) == 0)
             if (CPaneMan* pm = CPaneMan::Published())

@@ -186,6 +186,9 @@ public:
 
     bool IsBarActive();
     void SetActionButton(int mode, int style);
+    // The main screen is a co-op waiting room whose local side plays its
+    // lead's own squad (team kind 0).
+    static bool CoopRoomOwnSquadLead(CPane* screen);
     void RefillItemList();
     void EnableChatAndGifts(int disable);
     void ShowSlideMessage(std::u16string const& text);

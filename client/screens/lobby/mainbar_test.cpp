@@ -2,6 +2,7 @@
 // friend blink, the room master's countdown, the gift poll and new-gift
 // check, the level-up box reminder and the packet hook (a second message
 // arriving while message 108's dialog runs).
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/friendstore.h"
 #include "client/core/framework/zexception.h"
@@ -639,3 +640,68 @@ TEST_F(mainbar_Bar, AFriendsLoginNoticeSlidesInOnceTheSlideBeforeItHasClosed)
     store.Friends().RemoveAll();
     store.SetHooks({});
 }
+
+namespace {
+
+// A co-op waiting room as the bar sees it: a full screen that counts the
+// action button's events.
+struct CCoopRoomStandIn : CPartedPane {
+    CCoopRoomStandIn() : CPartedPane(u"xml\\_leagueplay.xml") {}
+    int OnAppEvent2050(std::uint32_t) override
+    {
+        ++actions;
+        return 1;
+    }
+    int actions = 0;
+};
+
+TEST_F(mainbar_Bar, ACoopRoomPlayingItsLeadsOwnSquadOffersTheExpiringContractsFirst)
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::WaitingRoom, [](CPane const* p) { return dynamic_cast<CCoopRoomStandIn const*>(p) != nullptr; },
+        nullptr);
+    ZRef<CCoopRoomStandIn> room = new CCoopRoomStandIn();
+    ASSERT_TRUE(room->Create(0));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.roomKind = 6;
+    ctx.SetLocalUsn(1001);
+    ctx.AddUser(2002).slot = 0;
+    ctx.AddUser(1001).slot = 1;
+    // The record of the lead's seat, looked up again after each change of
+    // the map.
+    const auto lead = [&ctx]() -> USERINFO& { return *ctx.FindUser(2002); };
+    lead().teamAttribute = 0;
+    bar->SetActionButton(2, 2);
+    ZRef<CPaneID> action = CPaneID::Make({kBarAction});
+    // The contract check declined (0): no ready, the box unchecked.
+    host.contracts = 0;
+    auto* button = dynamic_cast<CRawBtnCtrl*>(C(kBarAction));
+    ASSERT_TRUE(button);
+    button->SetCheck(1, 0);
+    bar->OnChildBtnClicked(action, 0);
+    EXPECT_EQ(room->actions, 0);
+    EXPECT_EQ(button->GetCheck(), 0);
+    // Nothing pending (1): the ready goes on.
+    host.contracts = 1;
+    bar->OnChildBtnClicked(action, 0);
+    EXPECT_EQ(room->actions, 1);
+    // A static team in the lead's seat: no check at all.
+    lead().teamAttribute = 78;
+    host.contracts = 0;
+    bar->OnChildBtnClicked(action, 0);
+    EXPECT_EQ(room->actions, 2);
+    // Hovering the button explains what the team costs.
+    bar->OnChildMouseEnter(action, 0);
+    EXPECT_TRUE(C(kBarBalloonText)->IsVisible());
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(C(kBarBalloonText))->GetText().find(u"스타 포인트 팀"), std::u16string::npos);
+    lead().teamAttribute = 0;
+    bar->OnChildMouseEnter(action, 0);
+    EXPECT_NE(dynamic_cast<CTxtCtrl*>(C(kBarBalloonText))->GetText().find(u"내 캐릭터 팀"), std::u16string::npos);
+    bar->OnChildMouseLeave(action, 0);
+    EXPECT_FALSE(C(kBarBalloonText)->IsVisible());
+    ctx.RemoveAllUsers();
+    ctx.roomKind = 8;
+    RegisterMainScreenSwitch(EMainScreen::WaitingRoom, nullptr, nullptr);
+}
+
+} // namespace

@@ -4,11 +4,13 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/net/packet.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/lobby/switches.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -124,6 +126,7 @@ bool RequestWorldTour(CPane* via)
 
 bool RunLeagueSimulation(CPane* via)
 {
+    (void)via;
     ILobbyHost& h = H();
     SScheduleEntry e;
     const bool cup = g_schedule && g_schedule(e) && e.first == 1;
@@ -131,30 +134,26 @@ bool RunLeagueSimulation(CPane* via)
     if (r == 0 || r == 4)
         return false;
     const std::uint32_t item = cup ? kCupSimulationItem : kLeagueSimulationItem;
+    // A user who answered the contract question has said yes already.
     if (r == 1 && !h.ShowMessage(LobbyText(cup ? kCupSimulationAsk : kLeagueSimulationAsk), 3))
         return false;
-    if (h.OwnedItemCount(item) < 1) {
-        h.OpenScreen(cup ? "purchase of the cup simulation item" : "purchase of the league simulation item");
+    CUserItemPool const* pool = CUserItemPool::Published();
+    const bool usable = h.OwnedItemCount(item) >= 1 && (!pool || pool->IsItemAvailable(item, 1));
+    // The league simulation also has its daily free uses.
+    bool free = false;
+    if (!cup) {
+        const SSimulationFacts f = CurrentSimulationFacts();
+        free = f.freeSimulations > 0 && f.accountKind == 0 && f.freeUsesToday < kFreeLeagueSimulations;
+    }
+    if (!usable && !free) {
+        BuyShopItem(item, 1, 0);
         return false;
     }
-    if (cup) {
-        h.OpenScreen("use of the cup simulation item");
-        return false;
-    }
-    if (h.CheckPendingInvites(0) == 0 || !h.SquadPassesForMatch())
-        return false;
-    CPane* screen = GetMainScreen();
-    if (!screen) {
-        h.ShowModelessMessage(LobbyText(kNoItemUse));
-        return false;
-    }
-    CSendPacket p(kUseItemMessage);
-    p.WriteU8(7);
-    p.WriteU32(kLeagueSimulationItem);
-    p.WriteU32(1);
-    screen->SendPacket(p, 0, 0);
-    (void)via;
-    return true;
+    // The common item use answers a pending world-cup invitation, checks
+    // the invitations and the squad, waits out a channel move, checks the
+    // product's level range and sends the request (89) as the main
+    // screen's, with the item's own fields.
+    return UseItem(GetMainScreen(), item, 1) != 0;
 }
 
 // ------------------------------------------------------------ the base
@@ -347,8 +346,12 @@ int CPlaymodeChange4::CoopEntry()
         return 1;
     if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen()))
         return 1;
-    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch() && H().RunQuickStartPopup(1) != 1)
+    // A squad that cannot play gets the quick-start popup instead of a
+    // room: the user comes back once it is set right.
+    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch()) {
+        H().RunQuickStartPopup(1);
         return 1;
+    }
     CSendPacket p(kCreateRoomMessage);
     PutString(p, LobbyText(kCoopTitle));
     PutString(p, u"");

@@ -2,6 +2,7 @@
 // messages (53, 84, 89, 218, 52 and the fellowship move).
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/data/managers/shop.h"
 #include "client/screens/lobby/switches.h"
 #include "client/core/app/options.h"
 #include "client/data/managers/session.h"
@@ -141,6 +142,16 @@ TEST_F(menus_Entries, TheCoopEntryCreatesItsRoom)
     expect.WriteU8(6);
     std::vector<std::uint8_t> body(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength());
     EXPECT_EQ(LastBody(kCreateRoomMessage), body);
+    // With feature 38, a league squad that cannot play gets the quick-start
+    // popup (mode 1) and no room, whatever the popup ends with.
+    host.features[38] = 1;
+    host.league = true;
+    host.squadOk = false;
+    host.quickStartResult = 1;
+    auto again = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(again.get(), 2);
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 1");
+    EXPECT_EQ(Sent(kCreateRoomMessage), 1);
 }
 
 TEST_F(menus_Entries, QuickJoinSendsMessage53WithTheTeamValuesLaterFirst)
@@ -201,6 +212,14 @@ TEST_F(menus_Entries, TheNextLeagueMatchSendsTheScheduleEntry)
 
 TEST_F(menus_Entries, TheSimulationEntryStaysAndSendsTheItemUse)
 {
+    // The item use goes through the shop's products (kind and levels).
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    for (std::int32_t code : {kLeagueSimulationItem, kCupSimulationItem}) {
+        OBItemInfo p;
+        p.key = code;
+        p.itemCode = code;
+        shop.AddItemInfo(p);
+    }
     ZRef<CPartedPane> screen = new CPartedPane(u"xml\\_leagueplay.xml");
     ASSERT_TRUE(screen->Create(0));
     host.owned[kLeagueSimulationItem] = 2;
@@ -217,11 +236,21 @@ TEST_F(menus_Entries, TheSimulationEntryStaysAndSendsTheItemUse)
     Click(menu.get(), 1);
     EXPECT_EQ(host.boxes.size(), asked);
     EXPECT_EQ(Sent(kUseItemMessage), 2);
+    // A cup day uses the cup simulation item.
+    SetScheduleEntrySource([](SScheduleEntry& e) {
+        e.first = 1;
+        return true;
+    });
+    host.owned[kCupSimulationItem] = 1;
+    Click(menu.get(), 1);
+    ASSERT_EQ(Sent(kUseItemMessage), 3);
+    EXPECT_EQ(LastBody(kUseItemMessage), (std::vector<std::uint8_t> {7, 0x88, 0x46, 0x04, 0, 1, 0, 0, 0}));
+    SetScheduleEntrySource(nullptr);
     // Feature 5: refused.
     host.features[5] = 1;
     Click(menu.get(), 1);
     EXPECT_EQ(host.boxes.back(), u"서비스 준비중입니다.");
-    EXPECT_EQ(Sent(kUseItemMessage), 2);
+    EXPECT_EQ(Sent(kUseItemMessage), 3);
 }
 
 TEST_F(menus_Entries, TheTeamMenuRefusesTrainingFromTheCoopScreen)

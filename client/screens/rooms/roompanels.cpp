@@ -71,9 +71,11 @@ std::optional<std::string> BannerUrl(ZXStringW const& address, UINT codePage)
     return out;
 }
 
+bool IsWebPanelNation(int nation) { return nation >= 4 && nation <= 7; }
+
 SWebPanelChoice ChooseWebPanels(int nation, bool multiPlay, bool coopMatch)
 {
-    if (nation < 4 || nation > 7)
+    if (!IsWebPanelNation(nation))
         return {};
     if (multiPlay || coopMatch)
         return {5, 1};

@@ -38,6 +38,8 @@ struct SWebPanelChoice {
     bool operator==(SWebPanelChoice const&) const = default;
 };
 SWebPanelChoice ChooseWebPanels(int nation, bool multiPlay, bool coopMatch);
+// The nations (4 to 7) whose room has the two web panels.
+bool IsWebPanelNation(int nation);
 
 // The tour panel's marker along its bar: left-hand below 50 %, right-hand
 // from 50 %. A step total of 0 hides the panel.

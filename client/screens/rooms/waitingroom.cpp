@@ -10,6 +10,7 @@
 #include "client/data/managers/userrecords.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/rooms/waitingroomseats.h"
 
 #include "client/core/framework/zexception.h"
 
@@ -124,8 +125,10 @@ std::u16string LeavePenaltyQuestion(std::uint32_t expeditionRegion)
 
 EMainScreen LeaveReturnScreen(SLeaveReturnState const& s)
 {
-    if (s.tutorial)
-        return EMainScreen::Tutorial;
+    if (s.expedition)
+        return EMainScreen::Fellowship;
+    if (s.worldCupPvp)
+        return EMainScreen::WorldCupPVPLobby;
     if (s.multiPlay) {
         if (s.worldTour == 1)
             return EMainScreen::WorldTourLobby;
@@ -269,6 +272,24 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx, std::funct
     ctx.AddUser(usn) = std::move(u);
     extras[usn] = std::move(x);
     return usn;
+}
+
+void RecordExpeditionOpponent(CGameContext const& ctx, long usn, USERINFO const& u, SRoomUserExtra const& x)
+{
+    const int mine = SeatSide(ctx, ctx.GetMySlot()), theirs = SeatSide(ctx, u.slot);
+    if (usn == ctx.LocalUsn() || mine < 0 || theirs < 0 || mine == theirs)
+        return;
+    CFellowshipClient* f = CFellowshipClient::Published();
+    if (!f)
+        return;
+    CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(usn);
+    o.usn = static_cast<std::uint32_t>(usn);
+    o.csn = u.csn;
+    o.fellowshipId = x.expeditionTeam;
+    o.values[0] = x.expeditionValues[0];
+    o.values[1] = x.expeditionValues[1];
+    o.values[2] = x.expeditionRegion;
+    o.nickname = u.name;
 }
 
 long CWaitingRoomModel::ReadUserRemove(CInPacket& in, CGameContext& ctx, ZXString<char16_t>* name)

@@ -93,7 +93,10 @@ constexpr int kLeavePenaltyPoints = 10;
 
 // Where the leave answer (44) takes the user.
 struct SLeaveReturnState {
-    bool tutorial = false;
+    // An expedition room whose region the expedition client holds.
+    bool expedition = false;
+    // A room of the world-cup PvP lobby (its state 1).
+    bool worldCupPvp = false;
     bool multiPlay = false;
     int worldTour = 0;
     bool clubLeagueMatching = false;
@@ -206,6 +209,11 @@ public:
     bool IsTeamPlayRoom() const { return settings.kind == 6 || info.gameType == 6; }
     void Reset();
 };
+
+// An opponent of the local user (the new user's seat and the local seat
+// on different playing sides) goes to the expedition client, whose match
+// result names the opposing fellowship's users.
+void RecordExpeditionOpponent(CGameContext const& ctx, long usn, USERINFO const& u, SRoomUserExtra const& x);
 
 // The item id of the ball at the index (270400 for an index outside the
 // list or a record without an id).
@@ -640,6 +648,10 @@ public:
     // difficulty-down item (270100) reads the old difficulty and says what
     // it fell to. 1 when handled.
     int OnItemUseResult(std::uint32_t code, CInPacket& reply);
+    // The item uses the room vets: the match items outside plain
+    // multi-play rooms, and the difficulty-down item (the own team's
+    // difficulty goes on the request, or the use is cancelled with why).
+    int OnUseItem(int itemCode, int count) override;
     // Co-op rooms (game type 6): the main bar's action button by the host
     // and his ready state, and the start limit's prompt and countdown,
     // started once while it runs (a restart stops it first).
@@ -659,6 +671,10 @@ public:
 
 private:
     void SendReadyRequest(USERINFO const& user);
+    // A team-play room whose lead (in `leadSeat`) chose a static team the
+    // local user has too few star points for: the user is told (and may
+    // buy them) and cannot get ready.
+    bool LeadTeamStarPointsShort(std::uint8_t leadSeat);
     void OnReadyWaitState(long usn);
     void StopRoomTimers();
     void EndTimeSpan();

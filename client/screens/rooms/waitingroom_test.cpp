@@ -127,7 +127,9 @@ TEST(waitingroom_Tables, TheLeaveAnswerReturnsByTheTable)
 {
     auto to = [](SLeaveReturnState s) { return LeaveReturnScreen(s); };
     EXPECT_EQ(to({}), EMainScreen::LeaguePlay);
-    EXPECT_EQ(to({.tutorial = true, .multiPlay = true}), EMainScreen::Tutorial);
+    EXPECT_EQ(to({.expedition = true, .worldCupPvp = true, .multiPlay = true}), EMainScreen::Fellowship);
+    EXPECT_EQ(to({.worldCupPvp = true, .multiPlay = true, .leadSeat = true, .gameType = 2}),
+              EMainScreen::WorldCupPVPLobby);
     EXPECT_EQ(to({.multiPlay = true}), EMainScreen::MultiPlay);
     EXPECT_EQ(to({.multiPlay = true, .worldTour = 1}), EMainScreen::WorldTourLobby);
     EXPECT_EQ(to({.multiPlay = true, .worldTour = 2}), EMainScreen::WorldTourPreSeason);

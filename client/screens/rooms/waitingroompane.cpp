@@ -19,8 +19,10 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
@@ -30,11 +32,13 @@
 #include "client/screens/rooms/coopendnotice.h"
 #include "client/screens/rooms/coopschedulesmall.h"
 #include "client/screens/fellowship/fellowshipchampionship.h"
+#include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/handlers/roommessages.h"
 #include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/parts/tmitems.h"
@@ -45,6 +49,9 @@
 #include "platform/base/utf.h"
 
 namespace {
+
+// The club service's feature switch.
+constexpr int kWrClubFeature = 26;
 
 std::uint32_t WrTickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
 std::uint32_t (*g_wrClock)() = &WrTickCount;
@@ -145,6 +152,22 @@ CWaitingRoomPane::CWaitingRoomPane()
 int CWaitingRoomPane::OnInitialUpdate()
 {
     CGameContext* ctx = CGameContext::GetInstance();
+    const bool webNation = IsWebPanelNation(LobbyHost().Nation());
+    if (webNation) {
+        ViewShowChild(kWrWebPanelA, false);
+        ViewShowChild(kWrWebPanelB, false);
+    }
+    // The lobby's schedule, world tour and expedition start popups do not
+    // stay over a room.
+    if (CPane* root = CPaneMan::PublishedRoot()) {
+        for (EPaneClass kind : {EPaneClass::Schedule, EPaneClass::WorldTourDialog})
+            while (CPane* p = root->FindPaneOfClass(kind, true))
+                if (!p->Close())
+                    break;
+        while (auto* p = root->GetNthDescendant<PFellowshipMatchStart>(0, true))
+            if (!p->Close())
+                break;
+    }
     m_model.Reset();
     m_ownReady = false;
     m_span.Reset();
@@ -156,6 +179,14 @@ int CWaitingRoomPane::OnInitialUpdate()
     m_prizeShown = false;
     m_localOperator = false;
     m_worldCupPvpState = ctx->IsWorldCupPVPRoom() ? 1 : 2;
+    m_computerMode = ctx->computerSideMode;
+    // A world-cup room outside the multi-play lobby and a co-op room keep
+    // the match settings their lobby made.
+    if (!(ctx->gameType == 3 && !ctx->directMatch) && ctx->gameType != 6)
+        ctx->SetMatchSettings(0, 0, 0, 0, 0, 2);
+    ctx->battlePlayerInfos.RemoveAll();
+    if (auto* state = dynamic_cast<CImgCtrl*>(GetChildByIndex(kWrStatePicture)))
+        state->SetState(m_computerMode != 0 ? 1 : 0);
     // The league combo: the own teams when the own squad may play (and
     // always where only the own teams play), else the own team's league,
     // with the popular-team notice armed for the first state message.
@@ -177,22 +208,41 @@ int CWaitingRoomPane::OnInitialUpdate()
             p->Show(0, 0);
     // Users arrive with the room's messages after the switch.
     ctx->RemoveAllUsers();
-    ctx->directMatch = 0;
     // The room's records are keyed by user serial: the local user's is the
     // logged-in user's.
     if (const std::uint32_t usn = LobbyHost().MyUserNumber())
         ctx->SetLocalUsn(static_cast<std::int32_t>(usn));
-    if (CPane* notice = GetChildByIndex(kWrNotice))
-        notice->Show(0, 0);
     m_bracketShown = false;
     ViewShowChild(kWrBracket, false);
     ViewShowChild(kWrTeamView, true);
+    m_initialised = true;
+    // Message 49 sets the multi-play flag again.
+    ctx->directMatch = 0;
+    // The difficulty and head-to-head panels belong to the rooms outside
+    // the multi-play lobby; the room information shows them again.
+    for (int panel : {kWrDifficulty, kWrHeadToHead})
+        if (CPane* p = PaneAt({kWrSettings, panel}))
+            p->Show(0, 0);
     // The local network information, then a fresh bridge.
     SendLocalNetInfo();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
         bridge->ResetState();
-    m_initialised = true;
+    m_prep.lastReset = 0;
+    if (LobbyHost().IsFeatureOn(kWrClubFeature))
+        if (CPane* root = CPaneMan::PublishedRoot())
+            for (EPaneClass kind : {EPaneClass::ClubLockerRoomPopup, EPaneClass::ClubVisitPopup})
+                if (CPane* p = root->FindPaneOfClass(kind, true))
+                    p->Close();
+    // A co-op room keeps its game type across the switch: its action
+    // button and the host's start limit begin with the screen.
+    SetCoopActionButton();
+    StartCoopStartPrompt(true);
+    if (CPane* notice = GetChildByIndex(kWrNotice))
+        notice->Show(0, 0);
     SendQueuedInvitations();
+    if (CMainBar* bar = CMainBar::Published())
+        if (CPane* action = bar->GetChildByIndex(kBarAction))
+            action->Enable(1);
     LogInfo("[CWaitingRoomPane::OnInitialUpdate] make room!!!!!!!!");
     const int r = CPartedPane::OnInitialUpdate();
     OnUpdate();
@@ -252,16 +302,41 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                     USERINFO* u = ctx.FindUser(usn);
                     if (u)
                         AddSystemLine(EscapeMarkupText(WrText(u->name)) + Localized(u" 님이 입장하셨습니다."));
+                    const std::uint8_t mine = ctx.GetMySlot();
+                    if (u && m_model.IsTeamPlayRoom() && mine != kNoSlot &&
+                        (usn == ctx.LocalUsn() || u->slot == mine - SlotPosition(mine))) {
+                        // The local team's lead decides the league its
+                        // members see.
+                        if (USERINFO* lead = ctx.FindUserBySlot(std::uint8_t(mine - SlotPosition(mine)))) {
+                            if (lead->teamAttribute != 0 && lead->teamAttribute != SelectedLeague())
+                                SelectLeagueEntry(lead->teamAttribute);
+                            else if (lead->teamAttribute == 0 && m_shownLeague == -1)
+                                m_shownLeague = kNoLeagueShown; // rebuilt at the next display
+                        }
+                    }
+                    ctx.BuildMatchTeams();
+                    if (u)
+                        RecordExpeditionOpponent(ctx, usn, *u, m_model.extras[usn]);
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-%ld, csn-%u, name-%s, usercount-%d", usn,
                             u ? u->csn : 0u, u ? platform::Utf16ToUtf8(WrText(u->name)).c_str() : "",
                             static_cast<int>(ctx.users.GetCount()));
                     InitParMatchUser(false);
                     if (usn == ctx.LocalUsn())
                         CheckTournamentPrize();
+                    // A co-op guest arriving to a host is ready at once.
+                    if (USERINFO* me = ctx.FindMyUser(); me && usn == ctx.LocalUsn() && m_model.info.gameType == 6 &&
+                                                         static_cast<long>(m_model.info.hostUsn) != usn &&
+                                                         ctx.FindUser(static_cast<long>(m_model.info.hostUsn))) {
+                        me->ready = 1;
+                        if (m_initialised)
+                            SendReadyRequest(*me);
+                    }
                 }
             } else if (kind == 2) {
                 ZXString<char16_t> leaver;
                 if (const long usn = m_model.ReadUserRemove(packet, ctx, &leaver)) {
+                    if (m_picked == usn)
+                        m_picked = 0;
                     AddSystemLine(EscapeMarkupText(WrText(leaver)) + Localized(u" 님이 퇴장하셨습니다."));
                     LogInfo("[CWaitingRoomPane::OnRoomUserUpdate] RUSR_REMOVE usn-%ld, usercount-%d", usn,
                             static_cast<int>(ctx.users.GetCount()));
@@ -327,6 +402,13 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 if (follow && follow->teamAttribute != 0)
                     SelectLeagueEntry(follow->teamAttribute);
                 ShowInGameChatNotice();
+                // A team-play lead's new team the local user cannot pay
+                // the star points for undoes the local ready state.
+                if (USERINFO* me = ctx.FindMyUser();
+                    me && me->ready && m_model.IsTeamPlayRoom() && m_initialised && LeadTeamStarPointsShort(0)) {
+                    me->ready = 0;
+                    SendReadyRequest(*me);
+                }
                 RefreshDifficultyDisplay();
                 OnUpdate();
                 if (m_popularNotice) {
@@ -522,12 +604,13 @@ SCoopActionButton CoopActionButton(bool localHost, bool ownReady)
 
 void CWaitingRoomPane::SetCoopActionButton()
 {
-    if (m_model.info.gameType != 6)
-        return;
+    // The game context's game type and host: the room information writes
+    // both, and a co-op room's screen opens with them already set.
     CGameContext& ctx = *CGameContext::GetInstance();
+    if (ctx.gameType != 6)
+        return;
     USERINFO const* me = ctx.FindMyUser();
-    const SCoopActionButton b =
-        CoopActionButton(static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn(), me && me->ready);
+    const SCoopActionButton b = CoopActionButton(static_cast<long>(ctx.hostUsn) == ctx.LocalUsn(), me && me->ready);
     CMainBar* bar = CMainBar::Published();
     if (!bar)
         return;
@@ -539,7 +622,7 @@ void CWaitingRoomPane::SetCoopActionButton()
 
 void CWaitingRoomPane::StartCoopStartPrompt(bool restart)
 {
-    if (m_model.info.gameType != 6)
+    if (CGameContext::GetInstance()->gameType != 6)
         return;
     if (restart)
         KillTimer(kHostLimitTimer);
@@ -758,6 +841,16 @@ void CWaitingRoomPane::OnUpdate()
         picker->Enable(lead && !me->ready && !(m_model.info.multiPlay && s.kind == 3) ? 1 : 0);
     SetPaneText(PaneAt({kWrSettings, kWrDifficulty, kWrDifficultyText}),
                 LobbyFormat(u"컴퓨터 난이도 %d", static_cast<int>(ctx.difficulty)));
+    // Outside co-op rooms the action button is the ready check box; with
+    // the computer side taken over it shows that side's state, not ours.
+    // (Only while the room is the main screen: a battle screen over the
+    // kept room has its own button.)
+    if (ctx.gameType != 6 && GetMainScreen() == this)
+        if (CMainBar* bar = CMainBar::Published()) {
+            bar->SetActionButton(kWaitingRoomActionMode, kWaitingRoomActionStyle);
+            if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
+                action->SetCheck(me && me->ready && m_computerMode < 2 ? 1 : 0, 0);
+        }
     DrawSeatCards();
     ShowCoopMembers();
     ShowClubTourTexts();
@@ -867,6 +960,56 @@ int CWaitingRoomPane::OnItemUseResult(std::uint32_t code, CInPacket& reply)
     return 1;
 }
 
+int CWaitingRoomPane::OnUseItem(int itemCode, int count)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInfo const& i = m_model.info;
+    switch (itemCode) {
+    case 21000:
+    case 43000:
+    case 999994:
+        if (m_model.IsPlainMultiPlayRoom())
+            return 0;
+        ShowModelessMessageBox(Localized(u"<font color='blue'>매치모드</font> 또는 <font color='blue'>커리어모드 "
+                                         u"더비경기</font>\n에서만 사용하실 수 있습니다."));
+        if (CSendPacket* request = PendingItemUseRequest())
+            request->Clear();
+        return 1;
+    case kDifficultyDownItem: {
+        SDifficultyDownRoom room;
+        room.multiPlay = i.multiPlay != 0;
+        room.cupOutsideLobby = i.gameType == 1 && !i.multiPlay;
+        room.teamPlay = m_model.IsTeamPlayRoom();
+        room.gameType = i.gameType;
+        const std::uint8_t mine = ctx.GetMySlot();
+        room.guestSeat = mine == kNoSlot || SlotPosition(mine) != 0;
+        std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+        const int difficulty = league ? league->m_teamBlock.GetCurrentDifficulty() : 0;
+        room.difficulty = static_cast<std::uint32_t>(difficulty < 0 ? 0 : difficulty);
+        room.lowestForGrade = league && difficulty <= DifficultyFloorOfGrade(MyLeagueGrade().current);
+        const SItemUseAnswer a = DifficultyDownAnswer(room);
+        CSendPacket* request = PendingItemUseRequest();
+        if (a.cancel && request)
+            request->Clear();
+        if (a.appendDifficulty && request)
+            request->WriteU32(room.difficulty);
+        if (a.gradeDownOffer) {
+            const std::u16string grade = Localized(u"등급조절"), close = Localized(u"닫기");
+            if (ShowMessageBox(a.text, 3, nullptr, &grade, &close))
+                LobbyHost().OpenScreen("CLeagueGradeDownPopup");
+        } else if (!a.text.empty()) {
+            if (a.modeless)
+                ShowModelessMessageBox(a.text);
+            else
+                ShowMessageBox(a.text, 1);
+        }
+        LogInfo("[CWaitingRoomPane] difficulty item %s", a.cancel ? "refused" : "used");
+        return 1;
+    }
+    default: return CPartedPane::OnUseItem(itemCode, count);
+    }
+}
+
 int CWaitingRoomPane::OnAppEvent2049(std::uint32_t)
 {
     Leave();
@@ -892,6 +1035,14 @@ void CWaitingRoomPane::Leave()
         SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
         LogInfo("[CWaitingRoomPane] leave requested");
     };
+    if (IsWebPanelNation(LobbyHost().Nation())) {
+        ViewShowChild(kWrWebPanelA, false);
+        ViewShowChild(kWrWebPanelB, false);
+    }
+    if (m_model.info.clubLeagueMatching) {
+        sendLeave();
+        return;
+    }
     if (!m_model.info.multiPlay) {
         if (m_model.info.gameType == 4) {
             if (!ShowMessageBox(Localized(u"방에서 나가시면 <font color='red'> 기권</font>으로 처리됩니다.\n<font "
@@ -899,8 +1050,33 @@ void CWaitingRoomPane::Leave()
                                           u"대전할 수 없습니다.\n\n정말 나가시겠습니까?"),
                                 3))
                 return;
+            // The forfeit names the opposing side's team.
+            const int group = ctx.GetOpponentGroup();
+            USERINFO const* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
+            if (SUserTeamRecord const* opponent = SideTeamRecord(1, lead)) {
+                CSendPacket forfeit(kForfeitMessage);
+                forfeit.WriteU32(static_cast<std::uint32_t>(opponent->profile.GetTeamId()));
+                forfeit.WriteU8(0);
+                SendDirectPacket(forfeit);
+            }
         }
         sendLeave();
+        return;
+    }
+    if (m_computerMode == 2) {
+        // The lead gives the computer side back instead of leaving.
+        if (USERINFO* computer = ctx.FindUserBySlot(MirrorSeat())) {
+            computer->ready = 0;
+            SendReadyRequest(*computer);
+        }
+        if (USERINFO* me = ctx.FindMyUser()) {
+            me->ready = 0;
+            SendReadyRequest(*me);
+        }
+        m_computerMode = 1;
+        ctx.computerSideMode = 1;
+        FillLeagueCombo();
+        LogInfo("[CWaitingRoomPane] computer side given back");
         return;
     }
     if (m_model.IsPlainMultiPlayRoom() || ctx.users.GetCount() < 2) {
@@ -958,6 +1134,13 @@ void CWaitingRoomPane::SetReady(bool ready)
         uncheck();
         return;
     }
+    if (m_model.info.clubLeagueMatching && ctx.users.GetCount() < 2) {
+        // The opponent left before the match: back where the user came from.
+        ShowMessageBox(Localized(u" 매칭이 취소되어 이전 화면으로 이동합니다."), 1);
+        CSendPacket leave(kRoomLeaveMessage);
+        SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+        return;
+    }
     if (IsBracketKind(m_model.settings.kind)) {
         // A team knocked out of the bracket plays no more.
         const int rounds = MaxWins(ctx.bracket);
@@ -967,7 +1150,7 @@ void CWaitingRoomPane::SetReady(bool ready)
             return;
         }
     }
-    if (!m_model.info.multiPlay) {
+    if (!m_model.info.multiPlay && m_computerMode == 0) {
         // Outside the multi-play rooms both lead seats must be taken.
         const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
         if (lower == kNoGroup || higher == kNoGroup || lower == higher || !ctx.FindUserBySlot(std::uint8_t(lower * 5)) ||
@@ -976,9 +1159,57 @@ void CWaitingRoomPane::SetReady(bool ready)
             return;
         }
     }
-    me->ready = ready ? 1 : 0;
-    SendReadyRequest(*me);
+    // With the computer side taken over, the lead readies that side.
+    USERINFO* target = m_computerMode == 2 ? ctx.FindUserBySlot(MirrorSeat()) : me;
+    if (!target) {
+        uncheck();
+        return;
+    }
+    const int myGroup = ctx.GetMyGroup();
+    if (ready && m_model.IsTeamPlayRoom() && myGroup != kNoGroup && LeadTeamStarPointsShort(std::uint8_t(myGroup * 5))) {
+        uncheck();
+        return;
+    }
+    target->ready = ready ? 1 : 0;
+    SendReadyRequest(*target);
     LogInfo("[CWaitingRoomPane] ready %d requested", ready ? 1 : 0);
+    // A computer user opposite follows the local user's state.
+    const std::uint8_t mirror = MirrorSeat();
+    if (mirror != kNoSlot && ctx.IsCpuSlot(mirror))
+        if (USERINFO* computer = ctx.FindUserBySlot(mirror))
+            computer->ready = ready ? 1 : 0;
+    const std::uint8_t mine = ctx.GetMySlot();
+    if (m_computerMode == 1 && mine != kNoSlot && SlotPosition(mine) == 0) {
+        // The lead takes the computer side over: its teams are the leagues'.
+        m_computerMode = 2;
+        ctx.computerSideMode = 2;
+        FillLeagueCombo();
+        if (auto* combo = dynamic_cast<CComboCtrl*>(PaneAt({kWrSettings, kWrTeamChoice, kWrLeagueCombo})))
+            if (!combo->Items().empty())
+                combo->SetCurSel(0, 0);
+        OnUpdate();
+    }
+}
+
+bool CWaitingRoomPane::LeadTeamStarPointsShort(std::uint8_t leadSeat)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO const* lead = ctx.FindUserBySlot(leadSeat);
+    // Only a team of the static table costs star points; a PC room pays them.
+    if (!lead || lead->csn != 0 || m_model.settings.kind == 5 || LobbyHost().IsPCRoom())
+        return false;
+    COBPermanentData* data = COBPermanentData::Published();
+    OBTeam* team = data ? data->FindTeam(lead->baseTeamId) : nullptr;
+    if (!team || AvailableStarPoints() >= TeamStarCost(static_cast<float>(team->valueK)))
+        return false;
+    const std::u16string buy = Localized(u"구매"), cancel = Localized(u"취소");
+    if (ShowMessageBox(Localized(u"방장이 <font color='red'> 스타 포인트</font>를 사용해야 하는 팀을 선택했으나,\n<font "
+                                 u"color='red'>스타 포인트</font>가 부족하여 준비를 할 수 없습니다.\n\n<font "
+                                 u"color='red'>스타 포인트</font>를 구매하시거나,\n<font color='blue'>내 캐릭터 "
+                                 u"팀</font>을 사용해서 경기를 진행하세요."),
+                       3, nullptr, &buy, &cancel))
+        BuyShopItem(kStarPointItem, 1, 0);
+    return true;
 }
 
 void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
@@ -986,8 +1217,13 @@ void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
     // Once initialised the local network information precedes each 58.
     if (m_initialised)
         SendLocalNetInfo();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t mine = ctx.GetMySlot();
+    const bool leadWithComputer = mine != kNoSlot && SlotPosition(mine) == 0 && m_computerMode == 2;
+    // The kit is the user's own: the computer side's when it is his turn.
+    const long key = &user == ctx.FindMyUser() ? ctx.LocalUsn() : ctx.GetUserKeyBySlot(user.slot);
     CSendPacket p(kRoomReadyMessage);
-    WriteReadyRequest(p, user, m_model.extras[CGameContext::GetInstance()->LocalUsn()], false);
+    WriteReadyRequest(p, user, m_model.extras[key], leadWithComputer);
     SendPacket(p, kRoomReadyReply, kRoomReplyTimeoutMs);
 }
 
@@ -1017,8 +1253,15 @@ bool CWaitingRoomPane::ChooseTeam(STeamChoiceInput in)
     in.teamPlayGuest = m_model.IsTeamPlayRoom() && seat != kNoSlot && SlotPosition(seat) != 0;
     const STeamChoice c = DecideTeamChoice(in);
     if (!c.accepted) {
-        if (!c.refusal.empty())
+        if (c.repurchase) {
+            // Too few star points: the shop's offer of them.
+            IScreenServices& s = ScreenServices();
+            s.OpenRepurchase(kStarPointItem, c.refusal, Localized(u"구매"), Localized(u"취소"));
+            s.AddRepurchaseItem(kStarPointItem);
+            LogInfo("[PRepurchase] offered: item %d", kStarPointItem);
+        } else if (!c.refusal.empty()) {
             ShowMessageBox(c.refusal, 1);
+        }
         return false;
     }
     me->csn = static_cast<std::uint32_t>(in.team.teamSerial);
@@ -1039,6 +1282,13 @@ void CWaitingRoomPane::OnLeaveAnswer()
         bridge->ResetState();
     ctx.roomNumber = 0;
     SLeaveReturnState s;
+    const std::uint32_t region = m_model.info.expeditionRegion;
+    if (region < kNoExpeditionRegion)
+        if (CFellowshipClient* f = CFellowshipClient::Published())
+            s.expedition = f->GetRegionTeams(static_cast<int>(region)) != nullptr;
+    s.worldCupPvp = m_worldCupPvpState == 1;
+    if (s.worldCupPvp && !s.expedition)
+        m_worldCupPvpState = 2;
     s.multiPlay = m_model.info.multiPlay != 0;
     s.worldTour = m_model.info.worldTour;
     s.clubLeagueMatching = m_model.info.clubLeagueMatching != 0;

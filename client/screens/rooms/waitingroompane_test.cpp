@@ -3,6 +3,9 @@
 // combos, the team picker, pings on the seat cards, seat moves, the user
 // menu's kick and the invitations; a 10 000-message soak.
 #include "client/data/managers/clubmanager.h"
+#include "client/data/managers/shop.h"
+#include "client/data/managers/worldcup.h"
+#include "client/ui/common/itemuse.h"
 #include "client/data/managers/gmdata.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
@@ -1258,4 +1261,256 @@ TEST_F(waitingroom_Pane, TheTourRoomShowsTheClubsTourTitleAndConquests)
         EXPECT_FALSE(At({1, 1, 1, 0, child})->IsVisible()) << child;
     club->Room().values[0] = 0;
     club->SetHost(nullptr);
+}
+
+TEST_F(waitingroom_Pane, LeavingALegendTeamRoomForfeitsAgainstTheOpposingTeam)
+{
+    // A league room of game type 4: the forfeit question, then 85 with the
+    // opposing side's team and 54.
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 2, 4));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    Feed(ob2test::MakeSideTeamUpdate(1, 31, 0));
+    // The boxes read their text without the markup.
+    const std::u16string question = u"방에서 나가시면  기권으로 처리됩니다.\n기권하시면 이번 시즌이 종료될 때 까지\n"
+                                    u"전설의 팀과 다시 대전할 수 없습니다.\n\n정말 나가시겠습니까?";
+    no.insert(question);
+    room->Leave();
+    EXPECT_EQ(Count(question), 1);
+    EXPECT_EQ(Sent(85) + Sent(54), 0);
+    no.clear();
+    room->Leave();
+    ASSERT_EQ(Sent(85), 1);
+    EXPECT_EQ(LastBody(85), (std::vector<std::uint8_t> {31, 0, 0, 0, 0}));
+    ASSERT_EQ(Sent(54), 1);
+    EXPECT_EQ(connection.sent.back().id, 54);
+    // Another game type leaves at once.
+    Feed(RoomOf(0, 0, false, 1001, 1, 0, 2, 1));
+    room->Leave();
+    EXPECT_EQ(Sent(85), 1);
+    EXPECT_EQ(Sent(54), 2);
+}
+
+TEST_F(waitingroom_Pane, AClubLeagueMatchLeavesAtOnceAndItsReadyWithoutOpponentLeavesToo)
+{
+    // 49 with the club league matching byte set (a multi-play room).
+    Writer w;
+    w.U32(1210).U8(0).U8(0).U8(0).U8(1).Str(u"클럽리그").Str(u"").U32(2002).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).U32(8);
+    w.U8(0).U16(0).U32(0);
+    Feed(OutMessage::Make(49, w.bytes()));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // The title is the matching's own and stays hidden.
+    CPane* title = At({2, 1, 14});
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->IsVisible());
+    const std::u16string cancelled = u" 매칭이 취소되어 이전 화면으로 이동합니다.";
+    room->SetReady(true);
+    EXPECT_EQ(Count(cancelled), 1);
+    EXPECT_EQ(Sent(58), 0);
+    ASSERT_EQ(Sent(54), 1);
+    // With the opponent there, the leave asks nothing either.
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    room->Leave();
+    EXPECT_EQ(Sent(54), 2);
+    EXPECT_EQ(Sent(80), 0);
+}
+
+TEST_F(waitingroom_Pane, ATeamPlayLeadsDearTeamKeepsAGuestShortOfStarPointsFromReady)
+{
+    auto data = NewTestData();
+    OBTeam dear;
+    dear.name = ZXStringW(u"비싼팀");
+    dear.valueK = 30.f;
+    data->m_teams.SetAt(40, dear);
+    host.stars = 10;
+    // A club league tour room (kind 6): the host leads team 0 with the
+    // static team 40, the local user is his guest.
+    Feed(RoomOf(6, 1, true, 2002));
+    RoomUser lead = UserAt(0, 2002, u"이감독");
+    lead.csn = 0;
+    lead.teamId = 40;
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 1001, u"박감독")));
+    const std::u16string refusal = u"방장이  스타 포인트를 사용해야 하는 팀을 선택했으나,\n스타 포인트가 부족하여 준비를 "
+                                   u"할 수 없습니다.\n\n스타 포인트를 구매하시거나,\n내 캐릭터 팀을 사용해서 경기를 "
+                                   u"진행하세요.";
+    no.insert(refusal);
+    room->SetReady(true);
+    EXPECT_EQ(Count(refusal), 1);
+    EXPECT_EQ(Sent(58), 0);
+    // Thirty points (the team's cost) are enough.
+    host.stars = 30;
+    room->SetReady(true);
+    ASSERT_EQ(Sent(58), 1);
+    EXPECT_EQ(LastBody(58)[0], 1);
+    // The lead's later switch to a dearer team undoes the ready state.
+    RoomUser me = UserAt(1, 1001, u"박감독");
+    Feed(ob2test::MakeUserState(me, true));
+    dear.valueK = 31.f;
+    data->m_teams.SetAt(40, dear);
+    Feed(ob2test::MakeUserState(lead, false));
+    EXPECT_EQ(Count(refusal), 2);
+    ASSERT_EQ(Sent(58), 2);
+    EXPECT_EQ(LastBody(58)[0], 0);
+}
+
+TEST_F(waitingroom_Pane, TheLeadTakesTheComputerSideOverAndGivesItBackOnLeave)
+{
+    // A multi-play room against a computer side the lead may take over.
+    CGameContext::GetInstance()->computerSideMode = 1;
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 0xFFFFFFFFu, u"컴퓨터")));
+    EXPECT_EQ(ComboTexts({2, 4, 2}).front(), u"내 캐릭터 팀");
+    // Ready: the lead's own state, the computer's follows, and the
+    // computer side is his from now on (no own-teams entry).
+    room->SetReady(true);
+    ASSERT_EQ(Sent(58), 1);
+    auto const mine = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(LastBody(58)[0], 1);
+    EXPECT_EQ(LastBody(58)[22], 0); // not yet the computer side's
+    EXPECT_EQ(CGameContext::GetInstance()->FindUserBySlot(5)->ready, 1);
+    EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 2);
+    EXPECT_TRUE(ComboTexts({2, 4, 2}).empty() || ComboTexts({2, 4, 2}).front() != u"내 캐릭터 팀");
+    // Ready again readies the computer side, marked as the lead's.
+    room->SetReady(true);
+    ASSERT_EQ(Sent(58), 2);
+    EXPECT_EQ(LastBody(58)[22], 1);
+    // The leave gives the computer side back: both not ready, no leave.
+    room->Leave();
+    EXPECT_EQ(Sent(54), 0);
+    ASSERT_EQ(Sent(58), 4);
+    EXPECT_EQ(LastBody(58)[0], 0);
+    EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 1);
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 0);
+    EXPECT_EQ(ComboTexts({2, 4, 2}).front(), u"내 캐릭터 팀");
+    // Now the leave leaves.
+    room->Leave();
+    EXPECT_EQ(Sent(54), 1);
+    CGameContext::GetInstance()->computerSideMode = 0;
+}
+
+TEST_F(waitingroom_Pane, ACoopGuestArrivingToItsHostIsReadyAndAnOpponentGoesToTheExpeditionClient)
+{
+    Feed(RoomOf(7, 1, true, 2002, 1, 0, 2, 6));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 2002, u"이감독")));
+    EXPECT_EQ(Sent(58), 0);
+    Feed(ob2test::MakeRoomUserAdd(UserAt(1, 1001, u"박감독")));
+    ASSERT_EQ(Sent(58), 1);
+    EXPECT_EQ(LastBody(58)[0], 1);
+    EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 1);
+    // An opponent (the other playing side) is recorded for the expedition
+    // client; a member of the local side is not.
+    CFellowshipClient& fellowship = *CFellowshipClient::GetInstance();
+    fellowship.Opponents().RemoveAll();
+    Feed(ob2test::MakeRoomUserAdd(UserAt(2, 3003, u"최감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 4004, u"정감독")));
+    EXPECT_EQ(fellowship.Opponents().GetCount(), 1u);
+    ASSERT_TRUE(fellowship.Opponents().Lookup(4004));
+    EXPECT_EQ(fellowship.Opponents().Lookup(4004)->csn, 4004u + 4000u);
+    fellowship.Opponents().RemoveAll();
+}
+
+TEST_F(waitingroom_Pane, AHomeLeadShortOfStarPointsIsOfferedThemInsteadOfTheTeam)
+{
+    struct CRepurchaseServices : IScreenServices {
+        std::vector<std::uint32_t> opened, added;
+        std::u16string message;
+        void OpenRepurchase(std::uint32_t item, std::u16string const& text, std::u16string const&,
+                            std::u16string const&) override
+        {
+            opened.push_back(item);
+            message = text;
+        }
+        void AddRepurchaseItem(std::uint32_t item) override { added.push_back(item); }
+    } shop;
+    SetScreenServices(&shop);
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    STeamChoiceInput in;
+    in.team.teamId = 40;
+    in.team.teamSerial = 0;
+    in.teamCost = 30.f;
+    in.starPoints = 29;
+    EXPECT_FALSE(room->ChooseTeam(in));
+    EXPECT_EQ(shop.opened, (std::vector<std::uint32_t> {610100}));
+    EXPECT_EQ(shop.added, (std::vector<std::uint32_t> {610100}));
+    EXPECT_EQ(shop.message, u"스타포인트가 부족하여 해당팀을 고를 수 없습니다.\n 구매 하시려면 구매 버튼을 눌러주세요.");
+    EXPECT_EQ(Sent(58), 0);
+    in.starPoints = 30;
+    EXPECT_TRUE(room->ChooseTeam(in));
+    EXPECT_EQ(Sent(58), 1);
+    SetScreenServices(&services);
+}
+
+TEST_F(waitingroom_Pane, TheRoomVetsTheMatchItemsAndTheDifficultyItem)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    for (std::int32_t code : {21000, 270100}) {
+        OBItemInfo p;
+        p.key = code;
+        p.itemCode = code;
+        shop.AddItemInfo(p);
+    }
+    // A plain multi-play room lets the match item go and refuses the
+    // difficulty item.
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    EXPECT_EQ(UseItem(room.get(), 21000, 1), 1);
+    EXPECT_EQ(Sent(89), 1);
+    EXPECT_EQ(UseItem(room.get(), 270100, 1), 0);
+    EXPECT_EQ(Count(u"PvP와 컵 모드에서는 사용할 수 없습니다."), 1);
+    EXPECT_EQ(Sent(89), 1);
+    // A league room refuses the match item; its lead at the easiest
+    // difficulty is told so; nothing goes out.
+    Feed(RoomOf(0, 0, false, 1001));
+    EXPECT_EQ(UseItem(room.get(), 21000, 1), 0);
+    EXPECT_EQ(UseItem(room.get(), 270100, 1), 0);
+    EXPECT_EQ(Count(u"이미 가장 쉬운 난이도입니다."), 1);
+    EXPECT_EQ(Sent(89), 1);
+    // Another item is not the room's to vet.
+    EXPECT_EQ(room->OnUseItem(400100, 1), 0);
+}
+
+TEST_F(waitingroom_Pane, AWorldCupPvpRoomPicksAmongTheRegionsWorldCupTeams)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    CWorldCupTeamData& worldCup = *CWorldCupTeamData::GetInstance();
+    const auto held = worldCup.m_teams;
+    worldCup.m_teams.RemoveAll();
+    for (auto [zone, team] : {std::pair {1, 30}, {1, 31}, {4, 40}}) {
+        SWorldcupTeam t;
+        t.zone = zone;
+        t.teamId = team;
+        t.countryId = team + 100;
+        worldCup.m_teams.SetAt(team, t);
+    }
+    ctx.worldCupPvpValues[0] = ctx.worldCupPvpValues[1] = 1;
+    ctx.roomKind = 2;
+    room->OnInitialUpdate();
+    EXPECT_EQ(ComboTexts({2, 4, 2}), (std::vector<std::u16string> {u"32강 본선 진출국", u"유럽", u"북아메리카, 카리브",
+                                                                  u"남아메리카", u"아시아", u"아프리카", u"오세아니아"}));
+    Feed(RoomOf(2, 0, true, 1001));
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    me.teamId = 31;
+    Feed(ob2test::MakeRoomUserAdd(me));
+    auto* combo = dynamic_cast<CComboCtrl*>(At({2, 4, 2}));
+    ASSERT_TRUE(combo);
+    combo->SelectByData(1, 0);
+    room->OnUpdate();
+    ASSERT_TRUE(ctx.FindMyUser());
+    EXPECT_EQ(ctx.FindMyUser()->baseTeamId, 31);
+    ASSERT_EQ(room->TeamList().rows.size(), 2u);
+    EXPECT_EQ(room->TeamList().rows[0].teamId + room->TeamList().rows[1].teamId, 30 + 31);
+    EXPECT_EQ(room->TeamList().selected.teamId, 31);
+    combo->SelectByData(4, 0);
+    room->OnUpdate();
+    ASSERT_EQ(room->TeamList().rows.size(), 1u);
+    EXPECT_EQ(room->TeamList().rows[0].teamId, 40);
+    worldCup.m_teams = held;
+    ctx.worldCupPvpValues[0] = ctx.worldCupPvpValues[1] = 0;
+    ctx.roomKind = 8;
 }

@@ -12,6 +12,7 @@
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/gmdata.h"
 #include "client/data/static/levelrange.h"
+#include "client/data/managers/worldcup.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/rooms/makeroom.h"
 #include "client/screens/rooms/roominvite.h"
@@ -118,6 +119,8 @@ void CWaitingRoomPane::RefreshSettingsLayout()
         for (int f : {kWrStadium, kWrWeather, kWrBall})
             ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, f}), host);
         ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, kWrKit}), m_model.IsTeamPlayRoom() ? host : true);
+        // A club league match's title is the matching's, not the users'.
+        ViewShow(PaneAt({kWrSettings, kWrSettingsPanel, kWrTitle}), !i.clubLeagueMatching);
     }
     // The view toggle of the tournament kinds, named after the other view.
     CPane* toggle = PaneAt({kWrSettings, kWrSettingsPanel, kWrViewToggle});
@@ -250,13 +253,24 @@ void CWaitingRoomPane::FillLeagueCombo()
     if (!combo)
         return;
     combo->ResetContent();
+    m_shownLeague = kNoLeagueShown;
+    if (m_worldCupPvpState == 1) {
+        // A room of the world-cup PvP lobby picks among the world-cup
+        // teams: the finalists, or one region's.
+        static constexpr char16_t const* kRegions[] = {u"32강 본선 진출국", u"유럽",   u"북아메리카, 카리브",
+                                                       u"남아메리카",       u"아시아", u"아프리카",
+                                                       u"오세아니아"};
+        for (int r = 0; r < 7; ++r)
+            combo->AddItem(Localized(kRegions[r]), r, 0, 0, u"");
+        combo->SetCurSel(0, 0);
+        return;
+    }
     if (m_computerMode != 2)
         combo->AddItem(Localized(u"내 캐릭터 팀"), kOwnTeamsEntry, 0, 0, u"");
     if (COBPermanentData* data = COBPermanentData::Published())
         for (auto const& l : data->m_leagues)
             if (l.key != kExcludedLeague)
                 combo->AddItem(ViewText(l.value.name), l.key, 0, 0, u"");
-    m_shownLeague = kNoLeagueShown;
 }
 
 std::int32_t CWaitingRoomPane::SelectedLeague()
@@ -270,7 +284,9 @@ std::int32_t CWaitingRoomPane::SelectedLeague()
 void CWaitingRoomPane::RefreshTeamList()
 {
     const std::int32_t league = SelectedLeague();
-    if (league == kNoLeagueShown || (league == kOwnTeamsEntry ? m_shownLeague == -1 : league == m_shownLeague))
+    const bool worldCup = m_worldCupPvpState == 1;
+    if (league == kNoLeagueShown ||
+        (league == kOwnTeamsEntry && !worldCup ? m_shownLeague == -1 : league == m_shownLeague))
         return;
     CGameContext& ctx = *CGameContext::GetInstance();
     USERINFO* me = ctx.FindMyUser();
@@ -282,7 +298,22 @@ void CWaitingRoomPane::RefreshTeamList()
     m_teamList = CRoomTeamList();
     if (list)
         m_teamList.selAttribute = list->SelAttribute();
-    if (league == kOwnTeamsEntry) {
+    if (worldCup) {
+        // The region's world-cup teams (0: the finalists), the user's team
+        // selected.
+        m_shownLeague = league;
+        ZArray<std::int32_t> ids, countries;
+        CWorldCupTeamData::GetInstance()->CollectWorldCupTeamsOfChoice(league == 0, league, ids, countries);
+        COBPermanentData* data = COBPermanentData::Published();
+        std::vector<TEAMITEM> teams;
+        for (std::int32_t id : ids) {
+            OBTeam* team = data ? data->FindTeam(id) : nullptr;
+            teams.push_back(StaticTeamItem(id, team ? ViewText(team->name) : std::u16string(),
+                                           team ? team->teamRating : 0, team ? team->startersStatSum : 0));
+        }
+        m_teamList.rows = teams;
+        SelectTeamById(m_teamList, teams, me->baseTeamId);
+    } else if (league == kOwnTeamsEntry) {
         // The lead's own teams.
         m_shownLeague = -1;
         m_teamList.rows = m_model.extras[ctx.LocalUsn()].ownTeamItems;
@@ -638,6 +669,9 @@ void CWaitingRoomPane::ChooseTeamFromList()
     USERINFO* me = ctx.FindMyUser();
     STeamChoiceInput in;
     in.team = list->Current();
+    // A list emptied or left without a selection chose no team.
+    if (in.team.teamId == 0 && in.team.teamSerial == 0)
+        return;
     const std::int32_t league = SelectedLeague();
     in.leagueSelected = league != kNoLeagueShown && league != kOwnTeamsEntry;
     in.leagueData = league;

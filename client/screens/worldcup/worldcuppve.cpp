@@ -173,13 +173,7 @@ int CWorldCupPveTeamSorter::Compare(int comparator, SWorldCupPveTeamItem const& 
 std::vector<SWorldCupPveTeamItem> CollectWorldCupPveTeams(CWorldCupTeamData const& data, int continent)
 {
     ZArray<std::int32_t> ids, countries;
-    if (continent == 0) {
-        // The tournament's own groups: the season's draw is not made yet.
-        for (int g = 0; g < CWorldCupTeamData::kGroups; ++g)
-            data.GetWorldCupFixedGroupTeams(g, ids, countries);
-    } else {
-        data.CollectWorldCupTeamsOfZone(continent, ids, countries);
-    }
+    data.CollectWorldCupTeamsOfChoice(continent == 0, continent, ids, countries);
     std::vector<SWorldCupPveTeamItem> out;
     for (int i = 0; i < ids.GetCount() && i < countries.GetCount(); ++i) {
         SWorldCupPveTeamItem item;

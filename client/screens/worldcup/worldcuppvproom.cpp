@@ -651,15 +651,7 @@ SRoomUserJoin ReadPvpRoomUserJoin(CWaitingRoomModel& model, CInPacket& in, std::
             platform::Utf16ToUtf8(name).c_str(), u ? u->slot : -1);
     j.start = true;
     if (u && j.usn != ctx.LocalUsn() && mySide >= 0 && newSide >= 0 && newSide != mySide) {
-        SRoomUserExtra const& x = model.extras[j.usn];
-        if (CFellowshipClient* f = CFellowshipClient::Published()) {
-            CFellowshipClient::SOpponent& o = f->Opponents().GetOrAdd(j.usn);
-            o.usn = static_cast<std::uint32_t>(j.usn);
-            o.csn = static_cast<std::uint32_t>(u->teamAttribute);
-            o.fellowshipId = x.expeditionTeam;
-            o.nickname = u->name;
-            o.values[0] = x.expeditionRegion;
-        }
+        RecordExpeditionOpponent(ctx, j.usn, *u, model.extras[j.usn]);
         if (name == kComputerOpponentName) {
             LogInfo("[CWorldCupPVPRoomPane::OnRoomUserUpdate] a computer opponent: no match start");
             j.start = false;

@@ -106,12 +106,7 @@ std::vector<std::int32_t> WorldCupTeamSelIds(int data)
 {
     CWorldCupTeamData const* teams = CWorldCupTeamData::GetInstance();
     ZArray<std::int32_t> ids, countries;
-    if (data == kWorldCupParticipants) {
-        for (int g = 0; g < CWorldCupTeamData::kGroups; ++g)
-            teams->GetWorldCupFixedGroupTeams(g, ids, countries);
-    } else {
-        teams->CollectWorldCupTeamsOfZone(data, ids, countries);
-    }
+    teams->CollectWorldCupTeamsOfChoice(data == kWorldCupParticipants, data, ids, countries);
     return std::vector<std::int32_t>(ids.begin(), ids.end());
 }
 

@@ -49,6 +49,10 @@ enum class EPaneClass {
     AfterMatchResultScreen,
     BattleSimulation,
     WorldCupPvESelect,
+    // The season schedule pane and the world tour dialog, which a room
+    // closes as it opens.
+    Schedule,
+    WorldTourDialog,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);

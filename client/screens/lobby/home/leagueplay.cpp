@@ -48,16 +48,6 @@ constexpr char16_t kNoMatchDayText[] = u"<font color='blue'>우리 팀 경기가
 
 } // namespace
 
-int DifficultyFloorOfGrade(int grade)
-{
-    switch (grade) {
-    case 1: return 13;
-    case 2: return 16;
-    case 3: return 19;
-    default: return -1;
-    }
-}
-
 void SetLeagueItemStateSource(std::function<SLeagueItemState()> source) { ItemStateSource() = std::move(source); }
 
 SLeagueItemState CurrentLeagueItemState()

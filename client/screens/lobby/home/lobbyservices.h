@@ -3,6 +3,7 @@
 // services of the main bar, the root's announcements and the server's text
 // balloon; the guide window of the event list; the memo messages; and the
 // league play screen's frame, the lobby's home screen.
+#include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/session.h"
 #include "client/handlers/teamhandlers.h"
 #include "client/ui/common/partedpane.h"
@@ -169,8 +170,6 @@ constexpr std::uint32_t kTimeMachineItem = 400100;
 // The league items' use hook: 1 for 270100, 280100, 280200 and 400100 (the
 // request extended, or emptied with a box that tells why), 0 for others.
 int UseLeaguePlayItem(std::uint32_t code, CSendPacket& request, SLeagueItemState const& state);
-// The difficulty floor of the league grade (1: 13, 2: 16, 3: 19; 0 none).
-int DifficultyFloorOfGrade(int grade);
 
 // The pane-class tests, the switch of the league play screen, the guide
 // window of message 151 and the team messages' screens.

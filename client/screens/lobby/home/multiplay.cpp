@@ -231,6 +231,10 @@ int CMultiPlayPane::OnInitialUpdate()
             st.cupRecordPopup = false;
         }
     };
+    // The local user's room record starts from the own team again (with
+    // its decks). The screen's own initial update below draws it: an update
+    // now would reach the children before their initial updates.
+    steps.afterReset = [] { RebuildLocalUserFromOwnTeam(); };
     steps.beforeOptions = [&] { st.furtherNotice = false; };
     steps.commitOptions = [&] { h.CommitLobbyOptions(); };
     RunLeagueEntrySteps(*this, h, steps);
@@ -265,7 +269,11 @@ int CMultiPlayPane::OnPacket(int type, CInPacket& packet)
     switch (type) {
     case 116:
     case 117:
-    case 223: UpdateAll(); return 0;
+    case 223:
+        // The own team changed on the server: its room record follows.
+        RebuildLocalUserFromOwnTeam();
+        UpdateAll();
+        return 0;
     default: break;
     }
     SLeagueSeasonReplies replies;

@@ -590,3 +590,16 @@ TEST_F(multiplay_Lobby, TheNextSeasonRequestCarriesTheListWithFeature34)
     ASSERT_EQ(Sent(109), 2);
     EXPECT_EQ(LastBody(109), (std::vector<std::uint8_t> {0, 0}));
 }
+
+TEST_F(multiplay_Lobby, TheLocalUsersRoomRecordIsRebuiltOnEntryAndWhenTheTeamChanges)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.RemoveAllUsers();
+    Enter();
+    ASSERT_TRUE(ctx.FindMyUser());
+    for (WORD id : {116, 117, 223}) {
+        ctx.RemoveAllUsers();
+        EXPECT_EQ(Feed(id), 0) << id;
+        EXPECT_TRUE(ctx.FindMyUser()) << id;
+    }
+}
