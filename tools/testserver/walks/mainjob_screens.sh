@@ -158,13 +158,14 @@ screens=(
   "renewalask@320x170+352+299|wait log [CRenewalDialog] 1 renewals, 1 fellowship shares|key 13|재계약하시겠습니까|필요합니다"
   "renewaldialog@680x420+172+174|click top 2||원정대에게|재계약 선수|재계약비의|1,200 LP"
   # ---- The main bar's items: the slot's tooltip, the use's question, the
-  # package's purchase question and popup, the league play menu and the
+  # package's purchase question and popup (its first line also read from
+  # its blue channel: the package's name is blue, the rest white), the league play menu and the
   # tutorial screen its first entry opens. Under a
   # display the boxes are panes: Enter answers them.
   "mainbartip@440x130+580+615|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
   "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
   "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
-  "packagepopup@380x260+322+254|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
+  "packagepopup@380x260+322+254,290x40+410+282:blue|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
   "leagueplaymenu@168x160+636+548|click top 1 0||리그 시뮬레이션|!획득하였습니다"
   # Its first entry's tutorial screen: the kick training's panel.
   "tutorial@430x50+545+128|click bar 11||골키퍼|연습 합니다"
