@@ -274,9 +274,20 @@ if [ "$mode" = display ]; then
   # of its letters (a Hangul syllable over the pitch's white line) left out
   # or misread.
   read_text() { walk_read_in "${1// /}" "$reading"; }
-  # The host's line under his name, the guest's line and phrase, and the
-  # open entry line.
-  for text in "박감독: Hello from the host" "All" "Good game"; do
+  # The host's line under his name, and the open entry line. The pitch's
+  # white line may cross the host's line as it crosses the guest's: it
+  # counts as drawn when his name and all its words but one are read (its
+  # whole text is checked from his log below).
+  read_but_one() { # <line>: its name and every word past it but one
+    local missed=0 word
+    read_text "${1%% *}" || return 1
+    for word in ${1#* }; do
+      read_text "$word" || missed=$((missed + 1))
+    done
+    [ "$missed" -le 1 ]
+  }
+  read_but_one "박감독: Hello from the host" || fail "the host's frame does not read \"박감독: Hello from the host\" ($shots)"
+  for text in "All" "Good game"; do
     read_text "$text" || fail "the host's frame does not read \"$text\" ($shots)"
   done
   read_a_word() { # <cut-out names> <line>: a word of the line past its name
