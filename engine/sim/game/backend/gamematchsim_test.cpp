@@ -52,6 +52,22 @@
 
 namespace {
 
+// The match set up and started from a record with seed 5, on the engine as
+// this file's tests leave it (no animation bank), whatever an earlier test
+// set up: without the record's seed the match draws a fresh seed from the
+// clock, and a test would play a different match each run.
+void StartSeededMatch() {
+  EVENTBUS_clear();
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->simEngineRandomSeed = 5;
+  MAIN_setMatchRecord(record.get());
+  sim.Init();
+  MAIN_setMatchRecord(nullptr);
+}
+
 TEST(GameMatchSim, IsTheSimulationTheBackEndUses) { EXPECT_EQ(&MAIN_matchSim(), &GAME_backEndSim()); }
 
 // The HUD key (the function keys' 56) flips the match's item HUD switch,
@@ -102,19 +118,8 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   // No added time and no play-on: each half's time is up in the second
   // after its five (the clock ends a period only once its time is past).
   s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
-  EVENTBUS_clear();
-  // The engine as this test's own set-up leaves it (no animation bank),
-  // whatever an earlier test set up.
-  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  ASSERT_NO_FATAL_FAILURE(StartSeededMatch());
   MAIN_MatchSim& sim = MAIN_matchSim();
-  ASSERT_TRUE(sim.SetUpTeams());
-  // The record's seed: without one the match draws a fresh seed from the
-  // clock, and this test would play a different match each run.
-  auto record = std::make_unique<Tarn::CParMatch>();
-  record->simEngineRandomSeed = 5;
-  MAIN_setMatchRecord(record.get());
-  sim.Init();
-  MAIN_setMatchRecord(nullptr);
   int passes = 0;
   // As the back end's loop: each pass kicks off and runs ticks until the
   // period is over; the match ends when the simulation takes input away.
@@ -560,15 +565,7 @@ namespace {
 TEST(GameMatchSim, TheCameraViewReadsTheMatchsPlayers) {
   TestSettingsStore store;
   HEADLESS_setPitch();
-  EVENTBUS_clear();
-  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  MAIN_MatchSim& sim = MAIN_matchSim();
-  ASSERT_TRUE(sim.SetUpTeams());
-  auto record = std::make_unique<Tarn::CParMatch>();
-  record->simEngineRandomSeed = 5;
-  MAIN_setMatchRecord(record.get());
-  sim.Init();
-  MAIN_setMatchRecord(nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartSeededMatch());
   Player* runner = TEAM_getRecord(1).players[6];
   ASSERT_NE(runner, nullptr);
   ASSERT_NE(runner->actor, nullptr);
