@@ -216,94 +216,113 @@ if [ "$mode" = display ]; then
   # line ("Good game", 9 characters) is on the screen.
   match_wait_line "the host's entry line on the screen" "$work/host.out" \
     "BE: match chat entry on the screen: open, 9 characters" "$host"
-  DISPLAY="$display" import -window root "$shots/chat.png" || fail "no picture of the host's match"
+  # The kick-off's camera moves as the players take their places, and with
+  # it the pitch's white lines under the chat's light type: a picture where
+  # a line falls under the whole of a word reads no word of it. The lines
+  # stay on show while the entry line is held open, so four pictures are
+  # taken a second apart (the hold let go before they are read), and the
+  # frame counts as read when one of them reads every line.
+  for k in 1 2 3 4; do
+    [ "$k" = 1 ] || sleep 1
+    DISPLAY="$display" import -window root "$shots/chat$k.png" || fail "no picture of the host's match"
+  done
   : >"${progs[host]}/shot.held"
-  # The lines' places (the host's own side on the left, the guest's on the
-  # right, at the bottom of each side's list), read apart: each cut-out larger and negated, once stretched and
-  # once cut to black and white (the lines are light over a pitch whose
-  # white lines may lie behind them), in Korean and English.
-  read_part() { # name, cut-out
-    convert "$shots/chat.png" -crop "$2" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$shots/$1-a.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$shots/$1-a.png" "$shots/$1-a" -l kor+eng --psm 6 >/dev/null 2>&1 &&
-      convert "$shots/chat.png" -crop "$2" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$shots/$1-b.png" &&
-      OMP_THREAD_LIMIT=1 tesseract "$shots/$1-b.png" "$shots/$1-b" -l kor+eng --psm 6 >/dev/null 2>&1 ||
-      fail "Tesseract failed on the $1 cut-out"
-  }
-  read_part chat-own 460x110+8+580
-  # And line by line: the host's side's lines stand above the open entry
-  # line, and the entry line's notice (three lines of Korean) may lie under
-  # his own line, which a reading of the block runs together with it. The
-  # lines' places move with the notice, so a strip is read every 3 pixels
-  # from the entry line up, the name in Korean and the text after it in
-  # English apart (light type over the grass; one language a strip reads
-  # far better), the two put together as the strip's line.
-  for y in $(seq 572 3 659); do
-    convert "$shots/chat.png" -crop "50x18+10+$y" +repage -colorspace Gray -resize 400% -negate -normalize \
-      "$shots/chat-name$y.png" &&
-      convert "$shots/chat.png" -crop "140x18+56+$y" +repage -colorspace Gray -resize 400% -negate -normalize \
-        "$shots/chat-text$y.png" &&
-      name=$(OMP_THREAD_LIMIT=1 tesseract "$shots/chat-name$y.png" - -l kor --psm 7 2>/dev/null) &&
-      text=$(OMP_THREAD_LIMIT=1 tesseract "$shots/chat-text$y.png" - -l eng --psm 7 2>/dev/null) ||
-      fail "Tesseract failed on the host's chat line at $y"
-    echo "${name%%|*}${text}" >"$shots/chat-line$y.txt"
-  done
-  # The open entry line: its audience label ("All") and its typed text, dim
-  # inside its box (before the cursor and the input method's indicator), in
-  # English at five scales.
-  for part in label:32x20+12+676 entry:70x18+44+677; do
-    for scale in 200 300 500 600 800; do
-      convert "$shots/chat.png" -crop "${part#*:}" +repage -colorspace Gray -resize "$scale%" -negate -normalize \
-        "$shots/chat-${part%%:*}-$scale.png" &&
-        OMP_THREAD_LIMIT=1 tesseract "$shots/chat-${part%%:*}-$scale.png" "$shots/chat-${part%%:*}-$scale" -l eng --psm 7 \
-          >/dev/null 2>&1 || fail "Tesseract failed on the entry line's ${part%%:*} cut-out"
+  read_frame() { # <picture without .png>: every line read, or a reason in $why
+    local pic=$1
+    mkdir -p "$pic"
+    # The lines' places (the host's own side on the left, the guest's on the
+    # right, at the bottom of each side's list), read apart: each cut-out larger and negated, once stretched and
+    # once cut to black and white (the lines are light over a pitch whose
+    # white lines may lie behind them), in Korean and English.
+    read_part() { # name, cut-out
+      convert "$pic.png" -crop "$2" +repage -colorspace Gray -resize 400% -negate -level 20%,80% "$pic/$1-a.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$pic/$1-a.png" "$pic/$1-a" -l kor+eng --psm 6 >/dev/null 2>&1 &&
+        convert "$pic.png" -crop "$2" +repage -colorspace Gray -resize 400% -negate -threshold 50% "$pic/$1-b.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$pic/$1-b.png" "$pic/$1-b" -l kor+eng --psm 6 >/dev/null 2>&1 ||
+        { why="Tesseract failed on the $1 cut-out"; return 1; }
+    }
+    read_part chat-own 460x110+8+580 || return 1
+    # And line by line: the host's side's lines stand above the open entry
+    # line, and the entry line's notice (three lines of Korean) may lie under
+    # his own line, which a reading of the block runs together with it. The
+    # lines' places move with the notice, so a strip is read every 3 pixels
+    # from the entry line up, the name in Korean and the text after it in
+    # English apart (light type over the grass; one language a strip reads
+    # far better), the two put together as the strip's line.
+    for y in $(seq 572 3 659); do
+      convert "$pic.png" -crop "50x18+10+$y" +repage -colorspace Gray -resize 400% -negate -normalize \
+        "$pic/chat-name$y.png" &&
+        convert "$pic.png" -crop "140x18+56+$y" +repage -colorspace Gray -resize 400% -negate -normalize \
+          "$pic/chat-text$y.png" &&
+        name=$(OMP_THREAD_LIMIT=1 tesseract "$pic/chat-name$y.png" - -l kor --psm 7 2>/dev/null) &&
+        text=$(OMP_THREAD_LIMIT=1 tesseract "$pic/chat-text$y.png" - -l eng --psm 7 2>/dev/null) ||
+        { why="Tesseract failed on the host's chat line at $y"; return 1; }
+      echo "${name%%|*}${text}" >"$pic/chat-line$y.txt"
     done
-  done
-  # The guest's two lines, one by one: past his name, and from his name
-  # on. The kick-off's view may put the pitch's halfway line under any part
-  # of them, his name and a word together (where it falls follows the
-  # camera, which moves as the players take their places), and a light
-  # letter over the white line is no letter to any reading: a line counts
-  # as drawn in its row when its cut-outs read one of its words past the
-  # name; its whole text comes from the host's log.
-  read_part chat-peer1 110x20+760+640
-  read_part chat-peer2 110x20+760+655
-  read_part chat-peer1n 150x20+714+640
-  read_part chat-peer2n 150x20+714+655
-  reading=$(cat "$shots"/chat-*.txt | tr -d ' \n')
-  # A text is read as every walk reads one (walklib): as it is, or with one
-  # of its letters (a Hangul syllable over the pitch's white line) left out
-  # or misread.
-  read_text() { walk_read_in "${1// /}" "$reading"; }
-  # The host's line under his name, and the open entry line. The pitch's
-  # white line may cross the host's line as it crosses the guest's: it
-  # counts as drawn when his name and all its words but one are read (its
-  # whole text is checked from his log below).
-  read_but_one() { # <line>: its name and every word past it but one
-    local missed=0 word
-    read_text "${1%% *}" || return 1
-    for word in ${1#* }; do
-      read_text "$word" || missed=$((missed + 1))
+    # The open entry line: its audience label ("All") and its typed text, dim
+    # inside its box (before the cursor and the input method's indicator), in
+    # English at five scales.
+    for part in label:32x20+12+676 entry:70x18+44+677; do
+      for scale in 200 300 500 600 800; do
+        convert "$pic.png" -crop "${part#*:}" +repage -colorspace Gray -resize "$scale%" -negate -normalize \
+          "$pic/chat-${part%%:*}-$scale.png" &&
+          OMP_THREAD_LIMIT=1 tesseract "$pic/chat-${part%%:*}-$scale.png" "$pic/chat-${part%%:*}-$scale" -l eng --psm 7 \
+            >/dev/null 2>&1 || { why="Tesseract failed on the entry line's ${part%%:*} cut-out"; return 1; }
+      done
     done
-    [ "$missed" -le 1 ]
-  }
-  read_but_one "박감독: Hello from the host" || fail "the host's frame does not read \"박감독: Hello from the host\" ($shots)"
-  for text in "All" "Good game"; do
-    read_text "$text" || fail "the host's frame does not read \"$text\" ($shots)"
-  done
-  read_a_word() { # <cut-out names> <line>: a word of the line past its name
-    local flat="" part word
-    for part in $1; do flat+=$(cat "$shots/$part"-a.txt "$shots/$part"-b.txt 2>/dev/null | tr -d ' \n'); done
-    for word in ${2#* }; do
-      walk_read_in "$word" "$flat" && return 0
+    # The guest's two lines, one by one: past his name, and from his name
+    # on. The kick-off's view may put the pitch's halfway line under any part
+    # of them, his name and a word together (where it falls follows the
+    # camera, which moves as the players take their places), and a light
+    # letter over the white line is no letter to any reading: a line counts
+    # as drawn in its row when its cut-outs read one of its words past the
+    # name; its whole text comes from the host's log.
+    read_part chat-peer1 110x20+760+640 || return 1
+    read_part chat-peer2 110x20+760+655 || return 1
+    read_part chat-peer1n 150x20+714+640 || return 1
+    read_part chat-peer2n 150x20+714+655 || return 1
+    reading=$(cat "$pic"/chat-*.txt | tr -d ' \n')
+    # A text is read as every walk reads one (walklib): as it is, or with one
+    # of its letters (a Hangul syllable over the pitch's white line) left out
+    # or misread.
+    read_text() { walk_read_in "${1// /}" "$reading"; }
+    # The host's line under his name, and the open entry line. The pitch's
+    # white line may cross the host's line as it crosses the guest's: it
+    # counts as drawn when his name and all its words but one are read (its
+    # whole text is checked from his log below).
+    read_but_one() { # <line>: its name and every word past it but one
+      local missed=0 word
+      read_text "${1%% *}" || return 1
+      for word in ${1#* }; do
+        read_text "$word" || missed=$((missed + 1))
+      done
+      [ "$missed" -le 1 ]
+    }
+    read_but_one "박감독: Hello from the host" || { why="the host's frame does not read \"박감독: Hello from the host\" ($pic.png)"; return 1; }
+    for text in "All" "Good game"; do
+      read_text "$text" || { why="the host's frame does not read \"$text\" ($pic.png)"; return 1; }
     done
-    return 1
+    read_a_word() { # <cut-out names> <line>: a word of the line past its name
+      local flat="" part word
+      for part in $1; do flat+=$(cat "$pic/$part"-a.txt "$pic/$part"-b.txt 2>/dev/null | tr -d ' \n'); done
+      for word in ${2#* }; do
+        walk_read_in "$word" "$flat" && return 0
+      done
+      return 1
+    }
+    # The guest's typed line and his quick-chat phrase cross the link apart,
+    # so either may come first: one in each row, in either order.
+    first="이감독: 좋은 경기 합시다" second="이감독: 나이스 플레이!"
+    { read_a_word "chat-peer1 chat-peer1n" "$first" && read_a_word "chat-peer2 chat-peer2n" "$second"; } ||
+      { read_a_word "chat-peer1 chat-peer1n" "$second" && read_a_word "chat-peer2 chat-peer2n" "$first"; } ||
+      { why="the host's frame does not read the guest's two lines, one in each row ($pic.png)"; return 1; }
   }
-  # The guest's typed line and his quick-chat phrase cross the link apart,
-  # so either may come first: one in each row, in either order.
-  first="이감독: 좋은 경기 합시다" second="이감독: 나이스 플레이!"
-  { read_a_word "chat-peer1 chat-peer1n" "$first" && read_a_word "chat-peer2 chat-peer2n" "$second"; } ||
-    { read_a_word "chat-peer1 chat-peer1n" "$second" && read_a_word "chat-peer2 chat-peer2n" "$first"; } ||
-    fail "the host's frame does not read the guest's two lines, one in each row ($shots)"
+  for k in 1 2 3 4; do
+    read_frame "$shots/chat$k" && break
+    echo "online walk: picture $k of the host's frame: $why"
+    [ "$k" = 4 ] && fail "$why"
+  done
+  cp "$shots/chat$k.png" "$shots/chat.png"
   # Each of the guest's lines whole, as the host's engine showed it.
   for line in "이감독: 좋은 경기 합시다" "이감독: 나이스 플레이!"; do
     grep -qF "CHAT: a peer's line shown: $line" "$work/host.out" || fail "the host's engine did not show \"$line\""
