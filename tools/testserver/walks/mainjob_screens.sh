@@ -100,8 +100,10 @@ screens=(
   "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite|click top 4 2||즐겨찾는 퀘스트"
   # The basic quests on the league category, its first quest clicked: the
-  # quest history's row shows it.
-  "questbasic|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  # quest history's row shows it. The help line and the row are read from
+  # their places too (the whole screen's reading runs the help line's
+  # first word into the window's title).
+  "questbasic@560x28+228+183,480x50+398+346|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
   "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
@@ -878,8 +880,10 @@ if [ "$walk" = afc ]; then
     # The notices come in a random order: the rows' titles are read on
     # their own too, whichever of them is selected, and each row once more
     # alone (the small dim title of the third row is passed over in the
-    # three rows' reading).
-    "afclobby@240x84+448+128,220x24+456+129,220x24+456+157,220x24+456+185,180x30+14+46|click afcnotice 14||AFC 챔피언스리그|새 시즌"
+    # three rows' reading), in grey and from its red channel (the league's
+    # blue name before "새 시즌" is as light as the white text in grey, and
+    # the two run together there).
+    "afclobby@240x72+448+112,220x22+456+115,220x22+456+138,220x22+456+161,220x22+456+115:red,220x22+456+138:red,220x22+456+161:red,180x30+14+46|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red,260x30+14+46,120x24+90+154:blue|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522,300x30+14+46|click bar 12||전지훈련|선택해주세요|전체 선택"
     "afcseasonlobby@240x24+34+262,120x22+154+302|mark afc season lobby||준 결승|데저트 팔콘스"
@@ -918,7 +922,7 @@ if [ "$walk" = regional_china ]; then
     "memoreceive@420x80+302+264|click memoreceive 6||받은 쪽지|김감독"
     "memosend@420x60+302+254|click memosend 7||쪽지 보내기|!받은 쪽지"
     "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
-    "exitdialog@360x60+332+299|click exitdialog 2||게임을 종료하시겠습니까"
+    "exitdialog@300x30+362+352|click exitdialog 2||게임을 종료하시겠습니까"
   )
 fi
 # ---- (end of China's walk)
