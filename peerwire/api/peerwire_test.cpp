@@ -176,7 +176,7 @@ TEST(PeerWireExports, FourConnectorsAgreeUnderLossDelayReorderingAndDuplication)
       15000));
   ASSERT_NO_FATAL_FAILURE(ReachSync(session.peers, 1, 15000));
   constexpr int kFrames = 3000;
-  auto hashes = RunFrames(session.peers, kFrames, 24, 90);
+  auto hashes = RunFrames(session.peers, kFrames, 24, 30);
   for (std::size_t i = 0; i < hashes.size(); ++i) ASSERT_EQ(hashes[i].size(), static_cast<std::size_t>(kFrames)) << i;
   for (std::size_t i = 1; i < hashes.size(); ++i) EXPECT_EQ(hashes[i], hashes[0]) << i;
   const impair::Counters c = impairment.ToTarget();

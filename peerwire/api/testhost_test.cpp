@@ -30,14 +30,14 @@ bool ProcessUntil(std::vector<void*>& peers, int state, int ms) {
   return false;
 }
 
-std::vector<std::vector<std::uint32_t>> RunFrames(std::vector<void*>& peers, int frames, int lead, int seconds) {
+std::vector<std::vector<std::uint32_t>> RunFrames(std::vector<void*>& peers, int frames, int lead, int stallSeconds) {
   std::vector<std::vector<std::uint32_t>> hashes(peers.size());
   std::vector<std::thread> hosts;
   for (std::size_t i = 0; i < peers.size(); ++i) {
     hosts.emplace_back([&, i] {
       std::uint32_t input = 0;
       int inputs = 0;
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(stallSeconds);
       while (static_cast<int>(hashes[i].size()) < frames && std::chrono::steady_clock::now() < deadline) {
         if (PeerWire::GetLocalSyncDataId(peers[i]) <= PeerWire::GetSyncDataId(peers[i]) + lead) {
           input = static_cast<std::uint32_t>(inputs++) * 2654435761u ^ static_cast<std::uint32_t>(i);
@@ -53,6 +53,7 @@ std::vector<std::vector<std::uint32_t>> RunFrames(std::vector<void*>& peers, int
         std::uint32_t h = 2166136261u;
         for (int k = 0; k < length; ++k) h = (h ^ frame[k]) * 16777619u;
         hashes[i].push_back(h);
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(stallSeconds);
       }
     });
   }

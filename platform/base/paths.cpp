@@ -44,9 +44,21 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     const std::u16string wanted = Utf8ToUtf16(name);
     std::string best;
     while (dirent* e = readdir(dir)) {
-        std::string candidate = e->d_name;
-        if (SameIgnoringCase(Utf8ToUtf16(candidate), wanted) && (best.empty() || candidate < best))
-            best = std::move(candidate);
+        // A name of ASCII letters only is compared as it stands: a search's
+        // misses walk whole folders (the current one among them, which may
+        // hold thousands of entries), and converting every entry cost more
+        // than the rest of the search. A letter outside ASCII may fold onto
+        // an ASCII one, so such a name takes the full comparison.
+        const std::string_view candidate = e->d_name;
+        const bool ascii = std::all_of(candidate.begin(), candidate.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii && candidate.size() != wanted.size())
+            continue;
+        const bool same = ascii ? std::equal(candidate.begin(), candidate.end(), wanted.begin(),
+                                             [](char c, char16_t w) { return FoldCase(char16_t(c)) == FoldCase(w); })
+                                : SameIgnoringCase(Utf8ToUtf16(candidate), wanted);
+        if (same && (best.empty() || candidate < best))
+            best = std::string(candidate);
     }
     closedir(dir);
     return best;

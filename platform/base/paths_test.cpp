@@ -33,6 +33,7 @@ TEST(Paths, ComponentsResolveIgnoringCase)
     fs::create_directories(root + "/Data/Sub");
     std::ofstream(root + "/Data/Sub/File.Txt") << "x";
     std::ofstream(root + "/Data/\xC3\x89t\xC3\xA9.txt") << "x";  // "Été.txt"
+    std::ofstream(root + "/Data/\xC5\xBFub.dat") << "x";         // "ſub.dat": ſ folds onto S
     struct Case {
         std::string in;
         std::string out;
@@ -43,6 +44,7 @@ TEST(Paths, ComponentsResolveIgnoringCase)
         {"\\DATA\\nope\\file.txt", "/Data/nope/file.txt"},
         {"\\data\\.\\sub\\..\\SUB\\FILE.TXT", "/Data/./Sub/../Sub/File.Txt"},
         {"\\data\\\xC3\xA9T\xC3\x89.TXT", "/Data/\xC3\x89t\xC3\xA9.txt"},
+        {"\\data\\SUB.DAT", "/Data/\xC5\xBFub.dat"},
     };
     for (const Case& c : cases) {
         std::string in = root + c.in;
