@@ -2,6 +2,8 @@
 // whole, the static team's battle cut, the own side's wire form, and the
 // match services that hand the sides to the team builder.
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/roommatch.h"
+#include "client/core/framework/zutil.h"
 #include "client/bridge/sideservices.h"
 #include "client/bridge/sidelineup.h"
 
@@ -304,6 +306,36 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     room.ctx->RemoveUser(2);
     room.ctx->SideTeam(1).Clear();
     EXPECT_FALSE(services.SideTeam(1, higher));
+}
+
+// The room match's loading screen draws its background with the client's
+// own generator: the services take the very next draw.
+TEST(SideAssembly, TheLoadingScreenDrawsFromTheClientsGenerator)
+{
+    SideRoom room;
+    CSideMatchServices services(*room.ctx, room.world.data.get());
+    SMatchSetupEnv env;
+    env.serviceNation = 4;
+    env.services = &services;
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SetRandomState(seed * 7919u | 0x100000u, seed * 104729u | 0x1000u, seed * 1299709u | 0x10u);
+        const int expected = 1 + RandomInRange(6, 0);
+        SetRandomState(seed * 7919u | 0x100000u, seed * 104729u | 0x1000u, seed * 1299709u | 0x10u);
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        SetupLoadingScreen(*m, env, room.ctx, 0, 0, false, false);
+        char name[32];
+        std::snprintf(name, sizeof name, "images/bg%02d.fsh", expected);
+        EXPECT_STREQ(m->loadingImages[0].file, name);
+        seen.insert(m->loadingImages[0].file);
+    }
+    EXPECT_GT(seen.size(), 1u);
+    int y = 0, mo = 0, d = 0;
+    services.Today(y, mo, d);
+    EXPECT_GE(y, 2024);
+    EXPECT_TRUE(mo >= 1 && mo <= 12 && d >= 1 && d <= 31);
+    EXPECT_FALSE(services.FolderExists("../etc"));
 }
 
 TEST(SideAssembly, TheLocalUserIsFilledByTeamSerialAndBuildsTheSides)

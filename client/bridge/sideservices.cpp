@@ -2,7 +2,12 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
+#include "client/core/framework/zutil.h"
 #include "client/data/static/permanentdata.h"
+#include "platform/base/utf.h"
+#include "platform/base/clocks.h"
+#include "platform/base/files.h"
 
 #include <cstring>
 
@@ -94,4 +99,29 @@ bool CSideMatchServices::FillPlayer(SPlayerSetupArgs& p)
     for (int k = 0; k < 4; ++k) p.positions[k] = ip->PositionCodes[k];
     p.fatigue = ip->Status.fatigue;
     return true;
+}
+
+int CSideMatchServices::RandomInRange(int range, int base)
+{
+    return ::RandomInRange(static_cast<std::uint32_t>(range), base);
+}
+
+void CSideMatchServices::Today(int& year, int& month, int& day)
+{
+    SYSTEMTIME now {};
+    GetLocalTime(&now);
+    year = now.wYear;
+    month = now.wMonth;
+    day = now.wDay;
+}
+
+bool CSideMatchServices::FolderExists(std::string const& relative)
+{
+    // Only folders under the install folder: the name is the match
+    // set-up's own ("data2/ingame_ad/" and a settings value).
+    if (relative.empty() || relative.find("..") != std::string::npos || relative[0] == '/' || relative[0] == '\\')
+        return false;
+    const std::u16string path = GetModuleFolder() + u"/" + platform::Utf8ToUtf16(relative);
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
