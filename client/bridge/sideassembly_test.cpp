@@ -295,6 +295,43 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     EXPECT_EQ(p.positions[0], 0);
     EXPECT_EQ(p.height, 180);
     EXPECT_EQ(p.weight, 75);
+    EXPECT_EQ(p.formationAdjust[1], 0); // no formation table yet
+
+    // The team builder hands each player his team's main formation; the
+    // formation table's weights of his position (row 0 here) adjust his
+    // attributes by the engine's attribute kinds, and every attribute goes
+    // through the rating curve.
+    ZArray<SPositionHiddenWeight> rows;
+    rows.SetSize(1);
+    rows[0].weights[0] = 7;  // kind 1
+    rows[0].weights[21] = 3; // kind 29
+    room.world.data->m_formationHiddenWeights.SetAt(1, rows);
+    SPlayerSetupArgs q;
+    q.side = 0;
+    q.playerId = kFirstStatic;
+    q.teamFormationId = 1;
+    ASSERT_TRUE(services.FillPlayer(q));
+    EXPECT_EQ(q.formationAdjust[1], 7);
+    EXPECT_EQ(q.formationAdjust[29], 3);
+    EXPECT_EQ(q.formationAdjust[3], 0);
+    {
+        SMatchSetupEnv env;
+        env.data = room.world.data.get();
+        higher.team.side = 0;
+        higher.players.resize(14); // the static data hold 101 to 114
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        ASSERT_TRUE(BuildTeam(*m, env, higher, [&](SPlayerSetupArgs& a) { return services.FillPlayer(a); }));
+        Tarn::SPlayer const& first = m->teams[1].players[0];
+        EXPECT_EQ(first.dbId, kFirstStatic);
+        EXPECT_EQ(m->teams[1].customFormation[0].baseFormationID, 1);
+        EXPECT_EQ(first.baseAttributes[1], 90);
+        // Kind 1: 90 + 7 through the curve (96 to 98 give 87); kind 0 has
+        // no formation weight: 90 alone (90 to 92 give 85).
+        EXPECT_EQ(first.attributes[1], 87);
+        EXPECT_EQ(first.attributes[0], 85);
+    }
+
     // Not a player of that side, or one the static data lack.
     for (auto [side, id] : {std::pair {1, kFirstStatic}, std::pair {0, kFirstStatic + 15}}) {
         SPlayerSetupArgs missing;

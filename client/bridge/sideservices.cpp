@@ -4,6 +4,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/positionadaptability.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/utf.h"
 #include "platform/base/clocks.h"
@@ -98,6 +99,11 @@ bool CSideMatchServices::FillPlayer(SPlayerSetupArgs& p)
     CardAttributeValues(ip->EffectiveStats, p.cardValues);
     for (int k = 0; k < 4; ++k) p.positions[k] = ip->PositionCodes[k];
     p.fatigue = ip->Status.fatigue;
+    // The formation table's adjustment of each attribute for the player's
+    // main position in his team's main formation.
+    const CPositionAdaptabilityMgr adaptability(data);
+    for (int n = 0; n < 37; ++n)
+        p.formationAdjust[n] = adaptability.GetFormationHiddenStat(p.teamFormationId, p.positions[0], n);
     return true;
 }
 
