@@ -330,6 +330,14 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
         // no formation weight: 90 alone (90 to 92 give 85).
         EXPECT_EQ(first.attributes[1], 87);
         EXPECT_EQ(first.attributes[0], 85);
+        // The player's condition level 4 adds 6 to every attribute, level 0
+        // takes 20 away.
+        for (auto [level, attribute0] : {std::pair {4, 87}, std::pair {0, 70}}) {
+            room.ctx->SideTeam(1).GetPlayer(std::uint32_t(kFirstStatic))->Status.condition = std::uint8_t(level);
+            Tarn::InitParMatch(*m);
+            ASSERT_TRUE(BuildTeam(*m, env, higher, [&](SPlayerSetupArgs& a) { return services.FillPlayer(a); }));
+            EXPECT_EQ(m->teams[1].players[0].attributes[0], attribute0) << level;
+        }
     }
 
     // Not a player of that side, or one the static data lack.

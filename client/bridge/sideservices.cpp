@@ -98,6 +98,10 @@ bool CSideMatchServices::FillPlayer(SPlayerSetupArgs& p)
     p.leftFooted = sp->preferredFoot == 1;
     CardAttributeValues(ip->EffectiveStats, p.cardValues);
     for (int k = 0; k < 4; ++k) p.positions[k] = ip->PositionCodes[k];
+    // The player's match status is his condition record: its condition
+    // level (0 to 4, 2 neutral) and fatigue.
+    p.hasCondition = true;
+    p.conditionLevel = ip->Status.condition;
     p.fatigue = ip->Status.fatigue;
     // The formation table's adjustment of each attribute for the player's
     // main position in his team's main formation.
