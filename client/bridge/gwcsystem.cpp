@@ -289,10 +289,26 @@ bool CGWCSystem::InitFrom(char16_t const* path, int startArgument)
     return CreatePlayerViews();
 }
 
+static_assert(sizeof(CParMatchRef::Block) == Tarn::kParMatchSize + 16, "a record behind its 16-byte header");
+
+CParMatchRef CParMatchRef::New()
+{
+    CParMatchRef r;
+    r.m_ref = new Block();
+    Tarn::InitParMatch(r.m_ref->value);
+    return r;
+}
+
+CParMatchRef CParMatchRef::CopyOf(Tarn::CParMatch const& m)
+{
+    CParMatchRef r;
+    r.m_ref = new Block(m);
+    return r;
+}
+
 Tarn::CParMatch& CGWCSystem::NewMatch()
 {
-    m_current = std::make_unique<Tarn::CParMatch>();
-    Tarn::InitParMatch(*m_current);
+    m_current = CParMatchRef::New();
     Tarn::ClearPlayers(*m_current);
     SetOwnPaths(*m_current);
     return *m_current;
@@ -322,7 +338,7 @@ int CGWCSystem::LoadCompressedMatch(void const* data, std::size_t length)
         return rc;
     if (size != Tarn::kParMatchSize)
         return Z_DATA_ERROR;
-    auto record = std::make_unique<Tarn::CParMatch>();
+    CParMatchRef record = CParMatchRef::New();
     std::memcpy(record.get(), temp.data(), Tarn::kParMatchSize);
     SetOwnPaths(*record);
     m_current = std::move(record);
@@ -599,7 +615,7 @@ int CGWCSystem::ReplayLastMatch()
         return GWC::kRunFaulted;
     SMatchSetupEnv env = m_host.SetupEnv();
     SetupLoadingScreen(*m_last, env, CGameContext::GetInstance(), 0, 0, true, false);
-    m_replay = std::make_unique<Tarn::CParMatch>(*m_last);
+    m_replay = CParMatchRef::CopyOf(*m_last);
     m_replay->mGameSettings.bLoadHighlightsReplay = 1;
     const std::int32_t state = PollWhileConnecting(
         *match, match->SetMatch(m_replay.get(), 0, 0),

@@ -5,6 +5,7 @@
 // callbacks the engine makes during a match, runs matches and sends the
 // after-match report.
 #include "client/bridge/matchservices.h"
+#include "client/core/framework/zref.h"
 #include "client/ui/graphics/graph.h"
 #include "engine/interface/dakinterface.h"
 
@@ -128,6 +129,26 @@ void PlaceBridgeWindow(HWND window, bool fullscreen, std::uint32_t setting);
 // Adds the clip styles the client's drawing needs and re-applies the frame
 // in place.
 void ApplyBridgeWindowStyle(HWND window);
+
+// A match record as the bridge holds it: from the records' own recycler
+// (16 to a block), each behind a 16-byte reference-counted header, shared
+// by handle.
+class CParMatchRef {
+public:
+    using Block = ZRefCountedDummy<Tarn::CParMatch>;
+    // A new record with the defaults of a new record.
+    static CParMatchRef New();
+    static CParMatchRef CopyOf(Tarn::CParMatch const& m);
+
+    Tarn::CParMatch* get() const noexcept { return m_ref ? &m_ref->value : nullptr; }
+    Tarn::CParMatch* operator->() const noexcept { return get(); }
+    Tarn::CParMatch& operator*() const noexcept { return *get(); }
+    explicit operator bool() const noexcept { return m_ref.get() != nullptr; }
+    void reset() noexcept { m_ref = nullptr; }
+
+private:
+    ZRef<Block> m_ref;
+};
 
 class CGWCSystem final : public GWC::IDakCallbacks, public IGraphFrameHost, public IPlayerViewHost {
 public:
@@ -337,8 +358,8 @@ private:
     IBridgeHost& m_host;
     HINSTANCE__* m_library = nullptr;
     GWC::IDakFactory* m_factory = nullptr;
-    std::unique_ptr<Tarn::CParMatch> m_current;
-    std::unique_ptr<Tarn::CParMatch> m_last;
+    CParMatchRef m_current;
+    CParMatchRef m_last;
     std::uint32_t m_clientDrawing = 0;
     std::int32_t m_clientDrawingMode = 0;
     std::uint32_t m_running = 0;
@@ -365,6 +386,6 @@ private:
     GWC::DakViewport m_parkedViewport {-1000, -1000, 1, 1};
     bool m_audioCheckEnabled = false;
     // The private copy a highlights replay plays; kept until the next.
-    std::unique_ptr<Tarn::CParMatch> m_replay;
+    CParMatchRef m_replay;
     std::u16string m_chatMacros[10];
 };

@@ -307,6 +307,29 @@ TEST(BridgeUsers, PresenceCountAndChatMacros)
     EXPECT_STREQ(m.users[5].chatMacros[0], "");
 }
 
+// The bridge's records come from their own recycler, 16 to a block, each
+// behind its reference-counted header; a new one holds the defaults.
+TEST(BridgeRecords, FromTheRecordsRecyclerWithTheDefaults)
+{
+    Host host;
+    CGWCSystem bridge(host);
+    ZRecycler& recycler = CParMatchRef::Block::Recycler();
+    EXPECT_EQ(recycler.ElementSize(), Tarn::kParMatchSize + 16);
+    Tarn::CParMatch& m = bridge.NewMatch();
+    EXPECT_GE(recycler.CountBlocks(), 1);
+    EXPECT_EQ(m.mGameSetup.waitTime, 30000);
+    EXPECT_EQ(m.loadingTipBox[0], 327);
+    // A record is never reused: the next match has a record of its own,
+    // and the one handed over as the last one stays whole.
+    m.simEngineRandomSeed = 5;
+    bridge.ResetState();
+    Tarn::CParMatch* second = &bridge.NewMatch();
+    EXPECT_EQ(second->simEngineRandomSeed, 0u);
+    const int blocks = recycler.CountBlocks();
+    for (int i = 0; i < 3; ++i) bridge.NewMatch();
+    EXPECT_EQ(recycler.CountBlocks(), blocks);
+}
+
 TEST(WindowMode, TheLogInSwitchesAsTheScreenOptionAsks)
 {
     struct {

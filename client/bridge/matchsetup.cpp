@@ -4,6 +4,7 @@
 #include "client/bridge/roommatch.h"
 #include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/ratingrules.h"
 #include "platform/base/utf.h"
 
 #include <algorithm>
@@ -403,10 +404,7 @@ bool SetPlayer(Tarn::CParMatch& m, SPlayerSetupArgs const& a)
         if (a.positionAdaptability)
             v += a.positionAdjust[n];
         v += a.formationAdjust[n] + a.bonus2;
-        v = clamp(v);
-        // Without a curve the value stands for itself.
-        if (std::size_t(v) < a.ratingCurve.size())
-            v = a.ratingCurve[std::size_t(v)];
+        v = CompressStatForEngine(clamp(v));
         if (a.halveAttributes)
             v /= 2;
         p.attributes[n] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
@@ -655,6 +653,7 @@ bool BuildTeam(Tarn::CParMatch& m, SMatchSetupEnv const& env, SMatchTeam const& 
         p.bonus1 = side.values.teamValue;
         p.boostLevel = side.values.boostLevel;
         p.bonus3 = side.values.abilityBonus;
+        p.teamFormationId = m.teams[side.team.side == 1 ? 0 : 1].customFormation[0].baseFormationID;
         if (!fill(p) || !SetPlayer(m, p))
             return false;
     }

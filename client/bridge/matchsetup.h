@@ -135,10 +135,12 @@ struct SPlayerSetupArgs {
     bool halveAttributes = false, positionAdaptability = false;
     int bonus1 = 0, bonus2 = 0, bonus3 = 0, boostLevel = 0;
     std::int32_t markPlayerId = -1;
-    // Game data tables: the condition table, the rating curve (161 entries
-    // for 0 to 160), and the two adjustments by attribute.
+    // The main formation of the player's team (its first custom
+    // formation's), which the formation adjustments are read for.
+    std::int32_t teamFormationId = 0;
+    // Game data tables: the condition table and the two adjustments by
+    // attribute (the rating curve is the game data's rule).
     std::vector<int> conditionTable;
-    std::vector<int> ratingCurve;
     int positionAdjust[37] = {};
     int formationAdjust[37] = {};
 };

@@ -240,8 +240,6 @@ SPlayerSetupArgs Player()
     a.positions[2] = 14;
     a.positions[3] = 40;
     a.cardType = 2;
-    a.ratingCurve.resize(161);
-    for (int v = 0; v <= 160; ++v) a.ratingCurve[std::size_t(v)] = v * 99 / 160;
     a.conditionTable = {-3, 0, 4};
     return a;
 }
@@ -275,9 +273,12 @@ TEST_F(Setup, SetPlayerAttributesAreClampedCurvedAndHalved)
     Tarn::SPlayer const& p = m->teams[0].players[3];
     EXPECT_EQ(p.baseAttributes[0], 160);
     EXPECT_EQ(p.baseAttributes[1], 0);
-    EXPECT_EQ(p.attributes[0], (160 - 16 + 1) * 99 / 160);
+    // The rating curve: below 80 unchanged, 90 to 92 give 85, 138 and
+    // above 99.
+    EXPECT_EQ(p.attributes[0], 99);
     EXPECT_EQ(p.attributes[1], 0);
-    EXPECT_EQ(p.attributes[3], (100 - 16 + 6 + 1) * 99 / 160);
+    EXPECT_EQ(p.attributes[3], 85); // 100 - 16 + 6 + 1 = 91
+    EXPECT_EQ(p.attributes[4], 0);
     a.cardValues[2] = 200;
     a.hasCondition = false;
     a.conditionTable = {0};

@@ -2,6 +2,8 @@
 // whole, the static team's battle cut, the own side's wire form, and the
 // match services that hand the sides to the team builder.
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/roommatch.h"
+#include "client/core/framework/zutil.h"
 #include "client/bridge/sideservices.h"
 #include "client/bridge/sidelineup.h"
 
@@ -293,6 +295,51 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     EXPECT_EQ(p.positions[0], 0);
     EXPECT_EQ(p.height, 180);
     EXPECT_EQ(p.weight, 75);
+    EXPECT_EQ(p.formationAdjust[1], 0); // no formation table yet
+
+    // The team builder hands each player his team's main formation; the
+    // formation table's weights of his position (row 0 here) adjust his
+    // attributes by the engine's attribute kinds, and every attribute goes
+    // through the rating curve.
+    ZArray<SPositionHiddenWeight> rows;
+    rows.SetSize(1);
+    rows[0].weights[0] = 7;  // kind 1
+    rows[0].weights[21] = 3; // kind 29
+    room.world.data->m_formationHiddenWeights.SetAt(1, rows);
+    SPlayerSetupArgs q;
+    q.side = 0;
+    q.playerId = kFirstStatic;
+    q.teamFormationId = 1;
+    ASSERT_TRUE(services.FillPlayer(q));
+    EXPECT_EQ(q.formationAdjust[1], 7);
+    EXPECT_EQ(q.formationAdjust[29], 3);
+    EXPECT_EQ(q.formationAdjust[3], 0);
+    {
+        SMatchSetupEnv env;
+        env.data = room.world.data.get();
+        higher.team.side = 0;
+        higher.players.resize(14); // the static data hold 101 to 114
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        ASSERT_TRUE(BuildTeam(*m, env, higher, [&](SPlayerSetupArgs& a) { return services.FillPlayer(a); }));
+        Tarn::SPlayer const& first = m->teams[1].players[0];
+        EXPECT_EQ(first.dbId, kFirstStatic);
+        EXPECT_EQ(m->teams[1].customFormation[0].baseFormationID, 1);
+        EXPECT_EQ(first.baseAttributes[1], 90);
+        // Kind 1: 90 + 7 through the curve (96 to 98 give 87); kind 0 has
+        // no formation weight: 90 alone (90 to 92 give 85).
+        EXPECT_EQ(first.attributes[1], 87);
+        EXPECT_EQ(first.attributes[0], 85);
+        // The player's condition level 4 adds 6 to every attribute, level 0
+        // takes 20 away.
+        for (auto [level, attribute0] : {std::pair {4, 87}, std::pair {0, 70}}) {
+            room.ctx->SideTeam(1).GetPlayer(std::uint32_t(kFirstStatic))->Status.condition = std::uint8_t(level);
+            Tarn::InitParMatch(*m);
+            ASSERT_TRUE(BuildTeam(*m, env, higher, [&](SPlayerSetupArgs& a) { return services.FillPlayer(a); }));
+            EXPECT_EQ(m->teams[1].players[0].attributes[0], attribute0) << level;
+        }
+    }
+
     // Not a player of that side, or one the static data lack.
     for (auto [side, id] : {std::pair {1, kFirstStatic}, std::pair {0, kFirstStatic + 15}}) {
         SPlayerSetupArgs missing;
@@ -304,6 +351,36 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     room.ctx->RemoveUser(2);
     room.ctx->SideTeam(1).Clear();
     EXPECT_FALSE(services.SideTeam(1, higher));
+}
+
+// The room match's loading screen draws its background with the client's
+// own generator: the services take the very next draw.
+TEST(SideAssembly, TheLoadingScreenDrawsFromTheClientsGenerator)
+{
+    SideRoom room;
+    CSideMatchServices services(*room.ctx, room.world.data.get());
+    SMatchSetupEnv env;
+    env.serviceNation = 4;
+    env.services = &services;
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SetRandomState(seed * 7919u | 0x100000u, seed * 104729u | 0x1000u, seed * 1299709u | 0x10u);
+        const int expected = 1 + RandomInRange(6, 0);
+        SetRandomState(seed * 7919u | 0x100000u, seed * 104729u | 0x1000u, seed * 1299709u | 0x10u);
+        auto m = std::make_unique<Tarn::CParMatch>();
+        Tarn::InitParMatch(*m);
+        SetupLoadingScreen(*m, env, room.ctx, 0, 0, false, false);
+        char name[32];
+        std::snprintf(name, sizeof name, "images/bg%02d.fsh", expected);
+        EXPECT_STREQ(m->loadingImages[0].file, name);
+        seen.insert(m->loadingImages[0].file);
+    }
+    EXPECT_GT(seen.size(), 1u);
+    int y = 0, mo = 0, d = 0;
+    services.Today(y, mo, d);
+    EXPECT_GE(y, 2024);
+    EXPECT_TRUE(mo >= 1 && mo <= 12 && d >= 1 && d <= 31);
+    EXPECT_FALSE(services.FolderExists("../etc"));
 }
 
 TEST(SideAssembly, TheLocalUserIsFilledByTeamSerialAndBuildsTheSides)

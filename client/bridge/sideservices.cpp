@@ -2,7 +2,13 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
+#include "client/core/framework/zutil.h"
+#include "client/data/managers/positionadaptability.h"
 #include "client/data/static/permanentdata.h"
+#include "platform/base/utf.h"
+#include "platform/base/clocks.h"
+#include "platform/base/files.h"
 
 #include <cstring>
 
@@ -92,6 +98,40 @@ bool CSideMatchServices::FillPlayer(SPlayerSetupArgs& p)
     p.leftFooted = sp->preferredFoot == 1;
     CardAttributeValues(ip->EffectiveStats, p.cardValues);
     for (int k = 0; k < 4; ++k) p.positions[k] = ip->PositionCodes[k];
+    // The player's match status is his condition record: its condition
+    // level (0 to 4, 2 neutral) and fatigue.
+    p.hasCondition = true;
+    p.conditionLevel = ip->Status.condition;
     p.fatigue = ip->Status.fatigue;
+    // The formation table's adjustment of each attribute for the player's
+    // main position in his team's main formation.
+    const CPositionAdaptabilityMgr adaptability(data);
+    for (int n = 0; n < 37; ++n)
+        p.formationAdjust[n] = adaptability.GetFormationHiddenStat(p.teamFormationId, p.positions[0], n);
     return true;
+}
+
+int CSideMatchServices::RandomInRange(int range, int base)
+{
+    return ::RandomInRange(static_cast<std::uint32_t>(range), base);
+}
+
+void CSideMatchServices::Today(int& year, int& month, int& day)
+{
+    SYSTEMTIME now {};
+    GetLocalTime(&now);
+    year = now.wYear;
+    month = now.wMonth;
+    day = now.wDay;
+}
+
+bool CSideMatchServices::FolderExists(std::string const& relative)
+{
+    // Only folders under the install folder: the name is the match
+    // set-up's own ("data2/ingame_ad/" and a settings value).
+    if (relative.empty() || relative.find("..") != std::string::npos || relative[0] == '/' || relative[0] == '\\')
+        return false;
+    const std::u16string path = GetModuleFolder() + u"/" + platform::Utf8ToUtf16(relative);
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

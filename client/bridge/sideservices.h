@@ -26,6 +26,10 @@ public:
     bool SideTeam(int side, SMatchTeam& out) override;
     void SetActiveTactic(int side, std::int32_t index) override;
     bool FillPlayer(SPlayerSetupArgs& p) override;
+    // The client's own generator, the local date and the install folder.
+    int RandomInRange(int range, int base) override;
+    void Today(int& year, int& month, int& day) override;
+    bool FolderExists(std::string const& relative) override;
 
 private:
     // The context's side (0 own, 1 opponent) of the lower (0) or higher (1)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/camera/camerasystem.h"
@@ -28,11 +29,16 @@ public:
     bool ReplaySequenceRunning() override { return Choreo::State().replayActive; }
     bool CutSceneShowing() override { return NIS_isPlaying(); }
     // The path is the save folder's, spelled with backslashes as the data
-    // spell it.
+    // spell it. The record's name may put the file in a folder of the save
+    // folder ("Movie" for the client's) that no one has made yet.
     bool SaveHighlights(char const* path) override
     {
         if (!path)
             return false;
+        const std::string text(path);
+        const std::size_t cut = text.find_last_of("\\/");
+        if (cut != std::string::npos && cut > 0)
+            SHELL_createDirectories(text.substr(0, cut).c_str());
         std::string error;
         if (HIGHLIGHT_saveFile(platform::NativePathUtf8(path).c_str(), &error))
             return true;

@@ -57,9 +57,11 @@ TEST(MatchPresentation, TheChosenCameraTakesOverAndHighlightsAreSavedAtTheNative
         b.EndTick();
     }
     ASSERT_TRUE(b.SaveHighlight(100, 7, HighlightFacts {}));
-    std::filesystem::create_directory(data.Root() + "/Replay");
-    EXPECT_TRUE(p.SaveHighlights((data.Root() + "\\Replay\\m.rep").c_str()));
-    EXPECT_TRUE(std::filesystem::is_regular_file(data.Root() + "/Replay/m.rep"));
+    // The client names its highlights in a folder of the save folder that
+    // does not exist before the first match.
+    ASSERT_FALSE(std::filesystem::exists(data.Root() + "/Movie"));
+    EXPECT_TRUE(p.SaveHighlights((data.Root() + "\\Movie/20270103010203.rep").c_str()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data.Root() + "/Movie/20270103010203.rep"));
     HIGHLIGHTS_destroy();
     data.Close();
 }

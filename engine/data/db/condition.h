@@ -16,14 +16,15 @@ namespace Detail {
 class InjectNew {};
 }  // namespace Detail
 
+// The destructor is the last of the four operations.
 class Condition : public Detail::InjectNew {
  public:
-  virtual ~Condition() = default;
   // Narrows the ranges where it can; true when every row left satisfies
   // the condition.
   virtual bool Plan(RowRangeSet& ranges, const ShortString& keyColumn, std::int32_t level) = 0;
   virtual bool Test(const GetProxy& record) const = 0;
   virtual Condition* Clone() const = 0;
+  virtual ~Condition() = default;
 };
 
 class ConditionAnd : public Condition {
