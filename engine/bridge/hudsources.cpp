@@ -197,6 +197,12 @@ void InstallHudMatchSources()
     names.userName = [](std::int32_t u) { return HudUserName(HudRecord(), u); };
     names.sessionEntries = [] { return HudSessionEntries(HudRecord()); };
     names.entryActive = [](std::int32_t e) { return HudEntryActive(HudRecord(), e); };
+    // The name tags follow the record's mode, which the client sets and the
+    // match's hotkey steps; 4 (the ball possessor's) without a record.
+    names.nameTagMode = []() -> std::int32_t {
+        Tarn::CParMatch const* m = HudRecord();
+        return m ? m->mGameSettings.playerDisplayMode : 4;
+    };
     PlayerMarks::SetUserNameSource(names);
 
     RMHUD::HudSources hud;

@@ -12,6 +12,7 @@
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/popup/popup.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchstep.h"
@@ -134,6 +135,31 @@ TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
     PlayerMarks::SetUserNameSource({});
+}
+
+// The name tags follow the record's mode as the client set it, and the
+// match's name-tag key steps that mode down, from 0 back to 4.
+TEST_F(InstalledSources, TheNameTagsFollowTheRecordsModeAndItsKey)
+{
+    m->mGameSettings.playerDisplayMode = 3;
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 3) << "the client's mode for a room of several users";
+    PlayerMarks::SetNameTagMode(1);
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 3) << "the record's mode, not the element's own";
+    MAIN_setMatchRecord(m.get());
+    std::uint8_t pressed[256] = {}, held[256] = {};
+    pressed[57] = 1;
+    std::vector<std::int32_t> modes;
+    for (int i = 0; i < 5; ++i) {
+        MAIN_functionKeys(pressed, held, 0);
+        modes.push_back(PlayerMarks::NameTagMode());
+    }
+    EXPECT_EQ(modes, (std::vector<std::int32_t>{2, 1, 0, 4, 3}));
+    MAIN_setMatchRecord(nullptr);
+    GWC::DakMatchFactory::Instance().ResetForTesting();
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 4) << "no record: the possessor's name";
+    PlayerMarks::SetUserNameSource({});
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 1) << "no source: the element's own";
+    PlayerMarks::SetNameTagMode(4);
 }
 
 // The beginner help lights the keys held in the last keyboard state and
