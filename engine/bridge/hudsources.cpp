@@ -170,6 +170,14 @@ bool HudPeerEntry(MPPS::DakMppsImpl& session, std::int32_t i, DazuriHud::PeerEnt
     return true;
 }
 
+std::uint32_t HudEarlyExitTime(MPPS::DakMppsImpl const& session, std::uint32_t now)
+{
+    std::uint32_t at = 0;
+    if (session.EarlyExitTime(&at)) return at;
+    std::uint32_t const elapsed = session.QuitTimerElapsed(), limit = session.QuitTimerLimit();
+    return now + (limit > elapsed ? limit - elapsed : 1u);
+}
+
 void InstallHudMatchSources()
 {
     // The online overlays: the ping meter, the exit hint and the wait box
@@ -190,6 +198,17 @@ void InstallHudMatchSources()
         return record ? record->mGameSetup.mode : 0;
     };
     peers.now = [] { return std::uint32_t(GetTickCount()); };
+    // The exit hint once leaving is no longer early, and while the local
+    // user's pause request found no pauses left; the ticker's margin by the
+    // record's game mode.
+    peers.earlyExitTime = [] {
+        return HudEarlyExitTime(MPPS::DakMppsImpl::Instance(), std::uint32_t(GetTickCount()));
+    };
+    peers.noPausesLeft = [] { return Choreo::Notice().noPausesLeft; };
+    peers.gameMode = [] {
+        Tarn::CParMatch const* record = MPPS::DakMppsImpl::Instance().Record();
+        return record ? record->mGameSetup.gameMode : 0;
+    };
     peers.waitingForPeer = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
 
     PlayerMarks::UserNameSource names;

@@ -16,6 +16,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchstep.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
@@ -295,6 +296,46 @@ TEST(HudSources, TheHelpOverlayShowsThePageTheHelpKeysChose)
     TutorialHud::HelpDraw();
     EXPECT_TRUE(items.empty());
     RMHUD::HUD_setClientSpriteDraw(nullptr);
+}
+
+// The exit hint's early-exit time is the tick at which the session's quit
+// timer, run by the session's own update, reached the record's wait time;
+// before that it lies ahead by what is left.
+TEST(HudSources, TheExitHintsTimeIsWhenTheQuitTimerReachedItsLimit)
+{
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    const std::uint32_t limit = a.QuitTimerLimit();
+    ASSERT_EQ(limit, 30000u) << "the record's wait time";
+    a.Update(100000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 100000), 100000 + limit) << "nothing counted yet";
+    a.Update(110000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 110000), 110000 + limit - 10000);
+    a.Update(129999);
+    EXPECT_GT(GWC::HudEarlyExitTime(a, 129999), 129999u) << "one millisecond early";
+    a.Update(130000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 130000), 130000u);
+    a.Update(160000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 160000), 130000u) << "the time it was reached stays";
+}
+
+// The exit hint and the ticker read the session and the pause notices.
+TEST(HudSources, TheExitHintAndTickerSourcesAreInstalled)
+{
+    TestSettingsStore store;
+    GWC::InstallHudMatchSources();
+    const DazuriHud::PeerServices& p = DazuriHud::Peer();
+    ASSERT_NE(p.earlyExitTime, nullptr);
+    ASSERT_NE(p.noPausesLeft, nullptr);
+    ASSERT_NE(p.gameMode, nullptr);
+    Choreo::Notice().noPausesLeft = true;
+    EXPECT_TRUE(p.noPausesLeft()) << "a pause asked for with none left";
+    Choreo::Notice().noPausesLeft = false;
+    EXPECT_FALSE(p.noPausesLeft());
+    EXPECT_EQ(p.gameMode(), 0) << "no record";
 }
 
 // The online overlays read the session's peers in order: the local one,

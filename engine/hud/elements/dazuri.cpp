@@ -358,8 +358,11 @@ void DrawExitHint(bool paused) {
     RMHUD::HUD_drawAt(s.exitKey, "exitKey", b.bottomCentreX - 60.0f, y);
     RMHUD::HUD_drawAt(s.exitWord, "exitWord", b.bottomCentreX + 4.0f, y);
   };
-  if ((p.earlyExitTime && exitAt < now) || s.blink > 0) {
-    if (now - exitAt < 5000u) {
+  // Compared as differences, so that the tick count's wrap does not turn
+  // an exit time just passed into one far ahead.
+  const std::int32_t since = std::int32_t(now - exitAt);
+  if ((p.earlyExitTime && since > 0) || s.blink > 0) {
+    if (since >= 0 && since < 5000) {
       s.blink += s.blinkDirection * 12;
       if (s.blink >= 256) s.blink = 255, s.blinkDirection = -1;
       if (s.blink < 0) s.blink = 0, s.blinkDirection = 1;
