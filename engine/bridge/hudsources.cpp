@@ -14,6 +14,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
 #include "platform/base/clocks.h"
 #include "engine/presentation/choreo/choreo.h"
@@ -104,6 +105,14 @@ bool HudLocalPlayerControlled()
     return false;
 }
 
+// The match's developer key for the HUD: the player marks' hop slots,
+// disabled when enabled, else reset and enabled.
+class HudKeys final : public MAIN_Hud {
+public:
+    void ToggleWatermark() override { HUD_toggleAnchorSlots(); }
+};
+HudKeys g_hudKeys;
+
 }  // namespace
 
 bool HudKeyHeld(std::int32_t code)
@@ -180,6 +189,7 @@ std::uint32_t HudEarlyExitTime(MPPS::DakMppsImpl const& session, std::uint32_t n
 
 void InstallHudMatchSources()
 {
+    MAIN_setHud(&g_hudKeys);
     // The online overlays: the ping meter, the exit hint and the wait box
     // while a peer's pause holds the match.
     DazuriHud::PeerServices& peers = DazuriHud::Peer();

@@ -163,6 +163,26 @@ TEST_F(InstalledSources, TheNameTagsFollowTheRecordsModeAndItsKey)
     PlayerMarks::SetNameTagMode(4);
 }
 
+// The match's developer key combination (8 with 65 and 54 held) toggles
+// the player marks' hop slots: off when on, else reset and on again.
+TEST_F(InstalledSources, TheDeveloperKeyTogglesTheMarksHopSlots)
+{
+    ASSERT_TRUE(HUD_anchorSlotsEnabled());
+    std::uint8_t pressed[256] = {}, held[256] = {};
+    pressed[8] = 1;
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_TRUE(HUD_anchorSlotsEnabled()) << "without the two held keys";
+    held[65] = held[54] = 1;
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_FALSE(HUD_anchorSlotsEnabled());
+    PlayerMarks::Slot(0, 3) = PlayerMarks::ControlSlot{1, 1, 7};
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_TRUE(HUD_anchorSlotsEnabled());
+    EXPECT_EQ(PlayerMarks::Slot(0, 3).previous, -1) << "reset as it is enabled";
+    EXPECT_EQ(PlayerMarks::Slot(0, 3).countdown, 0);
+    GWC::DakMatchFactory::Instance().ResetForTesting();
+}
+
 // The beginner help lights the keys held in the last keyboard state and
 // shows only while the local user drives a player (record user 1: slots
 // 6 to 11).
