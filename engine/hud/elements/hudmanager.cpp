@@ -53,7 +53,6 @@ struct HudManagerState {
     HudSources sources;
     float time = 0.0f;
     bool loaded = false;
-    bool listening = false;
     bool menuOpen = false;  // events 177 / 178
     // The name-bar options as bound at load; the away one is read nowhere.
     std::int32_t homeNameBar = 1, awayNameBar = 1;
@@ -420,11 +419,10 @@ bool InitHUD()
     EVENTBUS_register(178, 0, HudOnMenu);
     EVENTBUS_register(6, 12, HudOnSubstitution);
     TakerChoice_register();
-    if (!h.listening) {
-        h.listening = true;
-        TakerChoice_createHolder();
-        TakerChoice_init();
-    }
+    // The in-match popup state: made again after a release; its listeners
+    // and the chooser's state only the first time.
+    TakerChoice_createHolder();
+    TakerChoice_init();
     RenderManager::TextShapes_resetLists();
     PlayerMarks::Load();
     h.loaded = true;
@@ -558,6 +556,7 @@ void ReleaseHUD()
     // lines, the player marks and the texts.
     POPUP_releaseImages();
     POPUP_clearCallbacks();
+    TakerChoice_deleteHolder();
     KickTaker::Release();
     SmallBoxes::Distance().Release();
     SmallBoxes::Watch().Release();
