@@ -14,6 +14,7 @@
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchstep.h"
+#include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
 #include "platform/base/clocks.h"
 #include "engine/presentation/choreo/choreo.h"
@@ -104,6 +105,14 @@ bool HudLocalPlayerControlled()
     return false;
 }
 
+// The match's developer key for the HUD: the player marks' hop slots,
+// disabled when enabled, else reset and enabled.
+class HudKeys final : public MAIN_Hud {
+public:
+    void ToggleWatermark() override { HUD_toggleAnchorSlots(); }
+};
+HudKeys g_hudKeys;
+
 }  // namespace
 
 bool HudKeyHeld(std::int32_t code)
@@ -170,8 +179,17 @@ bool HudPeerEntry(MPPS::DakMppsImpl& session, std::int32_t i, DazuriHud::PeerEnt
     return true;
 }
 
+std::uint32_t HudEarlyExitTime(MPPS::DakMppsImpl const& session, std::uint32_t now)
+{
+    std::uint32_t at = 0;
+    if (session.EarlyExitTime(&at)) return at;
+    std::uint32_t const elapsed = session.QuitTimerElapsed(), limit = session.QuitTimerLimit();
+    return now + (limit > elapsed ? limit - elapsed : 1u);
+}
+
 void InstallHudMatchSources()
 {
+    MAIN_setHud(&g_hudKeys);
     // The online overlays: the ping meter, the exit hint and the wait box
     // while a peer's pause holds the match.
     DazuriHud::PeerServices& peers = DazuriHud::Peer();
@@ -190,6 +208,17 @@ void InstallHudMatchSources()
         return record ? record->mGameSetup.mode : 0;
     };
     peers.now = [] { return std::uint32_t(GetTickCount()); };
+    // The exit hint once leaving is no longer early, and while the local
+    // user's pause request found no pauses left; the ticker's margin by the
+    // record's game mode.
+    peers.earlyExitTime = [] {
+        return HudEarlyExitTime(MPPS::DakMppsImpl::Instance(), std::uint32_t(GetTickCount()));
+    };
+    peers.noPausesLeft = [] { return Choreo::Notice().noPausesLeft; };
+    peers.gameMode = [] {
+        Tarn::CParMatch const* record = MPPS::DakMppsImpl::Instance().Record();
+        return record ? record->mGameSetup.gameMode : 0;
+    };
     peers.waitingForPeer = [] { return MPPS::DakMppsImpl::Instance().PausedByPeer(); };
 
     PlayerMarks::UserNameSource names;
@@ -197,6 +226,12 @@ void InstallHudMatchSources()
     names.userName = [](std::int32_t u) { return HudUserName(HudRecord(), u); };
     names.sessionEntries = [] { return HudSessionEntries(HudRecord()); };
     names.entryActive = [](std::int32_t e) { return HudEntryActive(HudRecord(), e); };
+    // The name tags follow the record's mode, which the client sets and the
+    // match's hotkey steps; 4 (the ball possessor's) without a record.
+    names.nameTagMode = []() -> std::int32_t {
+        Tarn::CParMatch const* m = HudRecord();
+        return m ? m->mGameSettings.playerDisplayMode : 4;
+    };
     PlayerMarks::SetUserNameSource(names);
 
     RMHUD::HudSources hud;

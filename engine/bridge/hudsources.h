@@ -40,6 +40,10 @@ void HudClientSpriteDraw(std::int32_t item, std::int32_t group, float x, float y
 // match (the wait box).
 bool HudOnlineSession(MPPS::DakMppsImpl const& session);
 bool HudPeerEntry(MPPS::DakMppsImpl& session, std::int32_t i, DazuriHud::PeerEntry* out);
+// The exit hint's early-exit time on the clock `now` reads: the tick the
+// session's quit timer reached its limit, or, while it runs, the tick it
+// will (now plus what is left).
+std::uint32_t HudEarlyExitTime(MPPS::DakMppsImpl const& session, std::uint32_t now);
 
 // Points the HUD's sources at the match factory's current record and the
 // live match.

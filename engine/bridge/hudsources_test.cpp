@@ -12,9 +12,11 @@
 #include "engine/hud/elements/radar.h"
 #include "engine/hud/elements/tutorialhelp.h"
 #include "engine/hud/popup/popup.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/inputfetcher.h"
 #include "engine/main/loading.h"
 #include "engine/main/matchstep.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
@@ -134,6 +136,51 @@ TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     f.ResetForTesting();
     EXPECT_EQ(Radar::LocalController(), -1);
     PlayerMarks::SetUserNameSource({});
+}
+
+// The name tags follow the record's mode as the client set it, and the
+// match's name-tag key steps that mode down, from 0 back to 4.
+TEST_F(InstalledSources, TheNameTagsFollowTheRecordsModeAndItsKey)
+{
+    m->mGameSettings.playerDisplayMode = 3;
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 3) << "the client's mode for a room of several users";
+    PlayerMarks::SetNameTagMode(1);
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 3) << "the record's mode, not the element's own";
+    MAIN_setMatchRecord(m.get());
+    std::uint8_t pressed[256] = {}, held[256] = {};
+    pressed[57] = 1;
+    std::vector<std::int32_t> modes;
+    for (int i = 0; i < 5; ++i) {
+        MAIN_functionKeys(pressed, held, 0);
+        modes.push_back(PlayerMarks::NameTagMode());
+    }
+    EXPECT_EQ(modes, (std::vector<std::int32_t>{2, 1, 0, 4, 3}));
+    MAIN_setMatchRecord(nullptr);
+    GWC::DakMatchFactory::Instance().ResetForTesting();
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 4) << "no record: the possessor's name";
+    PlayerMarks::SetUserNameSource({});
+    EXPECT_EQ(PlayerMarks::NameTagMode(), 1) << "no source: the element's own";
+    PlayerMarks::SetNameTagMode(4);
+}
+
+// The match's developer key combination (8 with 65 and 54 held) toggles
+// the player marks' hop slots: off when on, else reset and on again.
+TEST_F(InstalledSources, TheDeveloperKeyTogglesTheMarksHopSlots)
+{
+    ASSERT_TRUE(HUD_anchorSlotsEnabled());
+    std::uint8_t pressed[256] = {}, held[256] = {};
+    pressed[8] = 1;
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_TRUE(HUD_anchorSlotsEnabled()) << "without the two held keys";
+    held[65] = held[54] = 1;
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_FALSE(HUD_anchorSlotsEnabled());
+    PlayerMarks::Slot(0, 3) = PlayerMarks::ControlSlot{1, 1, 7};
+    MAIN_functionKeys(pressed, held, 0);
+    EXPECT_TRUE(HUD_anchorSlotsEnabled());
+    EXPECT_EQ(PlayerMarks::Slot(0, 3).previous, -1) << "reset as it is enabled";
+    EXPECT_EQ(PlayerMarks::Slot(0, 3).countdown, 0);
+    GWC::DakMatchFactory::Instance().ResetForTesting();
 }
 
 // The beginner help lights the keys held in the last keyboard state and
@@ -269,6 +316,46 @@ TEST(HudSources, TheHelpOverlayShowsThePageTheHelpKeysChose)
     TutorialHud::HelpDraw();
     EXPECT_TRUE(items.empty());
     RMHUD::HUD_setClientSpriteDraw(nullptr);
+}
+
+// The exit hint's early-exit time is the tick at which the session's quit
+// timer, run by the session's own update, reached the record's wait time;
+// before that it lies ahead by what is left.
+TEST(HudSources, TheExitHintsTimeIsWhenTheQuitTimerReachedItsLimit)
+{
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    const std::uint32_t limit = a.QuitTimerLimit();
+    ASSERT_EQ(limit, 30000u) << "the record's wait time";
+    a.Update(100000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 100000), 100000 + limit) << "nothing counted yet";
+    a.Update(110000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 110000), 110000 + limit - 10000);
+    a.Update(129999);
+    EXPECT_GT(GWC::HudEarlyExitTime(a, 129999), 129999u) << "one millisecond early";
+    a.Update(130000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 130000), 130000u);
+    a.Update(160000);
+    EXPECT_EQ(GWC::HudEarlyExitTime(a, 160000), 130000u) << "the time it was reached stays";
+}
+
+// The exit hint and the ticker read the session and the pause notices.
+TEST(HudSources, TheExitHintAndTickerSourcesAreInstalled)
+{
+    TestSettingsStore store;
+    GWC::InstallHudMatchSources();
+    const DazuriHud::PeerServices& p = DazuriHud::Peer();
+    ASSERT_NE(p.earlyExitTime, nullptr);
+    ASSERT_NE(p.noPausesLeft, nullptr);
+    ASSERT_NE(p.gameMode, nullptr);
+    Choreo::Notice().noPausesLeft = true;
+    EXPECT_TRUE(p.noPausesLeft()) << "a pause asked for with none left";
+    Choreo::Notice().noPausesLeft = false;
+    EXPECT_FALSE(p.noPausesLeft());
+    EXPECT_EQ(p.gameMode(), 0) << "no record";
 }
 
 // The online overlays read the session's peers in order: the local one,

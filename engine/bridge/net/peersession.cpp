@@ -588,7 +588,8 @@ bool DakMppsImpl::BeginDazuriMatch()
     // An online match played back from its input record is played by this
     // engine alone: no peer is reached, its users' input is the record's.
     const bool online = m_record->mGameSetup.mode == 1 && !ReplayingOnlineMatch();
-    m_quitElapsedMs = m_quitLastMs = 0;
+    m_quitElapsedMs = m_quitLastMs = m_quitPassedMs = 0;
+    m_quitPassed = false;
     m_quitLimitMs =
         online && !IsLocalSpectator() && m_record->mGameSetup.waitTime > 0 ? std::uint32_t(m_record->mGameSetup.waitTime) : 0;
     // An online match with this engine's user playing: the readers of the
@@ -807,6 +808,10 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
         else if (!(m_hooks.clockStopped && m_hooks.clockStopped()) && m_quitLastMs != 0)
             m_quitElapsedMs += nowMs - m_quitLastMs;
         m_quitLastMs = nowMs;
+    }
+    if (!m_quitPassed && m_quitElapsedMs >= m_quitLimitMs) {
+        m_quitPassed = true;
+        m_quitPassedMs = nowMs;
     }
     if (EndRequested())
         EndSession(m_endReason);

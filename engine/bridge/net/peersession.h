@@ -237,6 +237,15 @@ public:
     std::int32_t Resolution() const { return m_resolution; }
     bool QuitTimerRunning() const { return m_quitElapsedMs < m_quitLimitMs; }
     std::uint32_t QuitTimerElapsed() const { return m_quitElapsedMs; }
+    std::uint32_t QuitTimerLimit() const { return m_quitLimitMs; }
+    // The early-exit time: the tick (of Update's clock) at which the quit
+    // timer reached its limit, from when leaving is no longer early; false
+    // while it has not.
+    bool EarlyExitTime(std::uint32_t* at) const
+    {
+        if (m_quitPassed && at) *at = m_quitPassedMs;
+        return m_quitPassed;
+    }
     void SetLatencyLimit(std::int32_t ms) { m_latencyLimitMs = ms; }
     bool IsLocalSpectator() const;
     // A match file is read (a presentation pack), or the match loads:
@@ -326,6 +335,8 @@ private:
     std::uint32_t m_pauseStartMs = 0;
     bool m_twoPlayerPeerLeft = false;
     std::uint32_t m_quitElapsedMs = 0, m_quitLastMs = 0, m_quitLimitMs = 0;
+    std::uint32_t m_quitPassedMs = 0;
+    bool m_quitPassed = false;
     std::int32_t m_latencyLimitMs = 0;
     bool m_statsReported = false;
     bool m_showNetStats = false;

@@ -106,7 +106,7 @@ std::int32_t ChatOffset(std::int32_t side) { return DZ().chatOffset[side & 1]; }
 std::int32_t ExitBlink() { return DZ().blink; }
 std::int32_t WaitBall() { return DZ().waitBall; }
 
-void Load() {
+void LoadPingMeter() {
   DazuriSprites& s = DZ();
   static const char* const kBalls[3] = {"data2/gui/hud/PingMeter/state_ball01.fsh",
                                         "data2/gui/hud/PingMeter/state_ball02.fsh",
@@ -132,15 +132,31 @@ void Load() {
       s.pings[i].ResetText();
     }
   }
+}
+
+void ResetChat() {
+  DazuriSprites& s = DZ();
   s.chatOffset[0] = s.chatOffset[1] = 0;
   s.chatCount[0] = s.chatCount[1] = 0;
+}
+
+void LoadAnnouncements() {
+  DazuriSprites& s = DZ();
   DazuriImage(s.noticeBox, "data2/gui/hud/Announcement/ingame_textbox_top.fsh");
   s.noticeBox.SetPosition(549, 0);
   s.top.SetNarrow("", 0, kDazuriWhite, 12, false, 349, 0, 0, 0, 0);
   s.top.SetAlignX(2);
+}
+
+void LoadExitHint() {
+  DazuriSprites& s = DZ();
   s.blinkDirection = 1, s.blink = 0;
   s.exitKey.SetNarrow("CTRL+L", 0, kDazuriWhite, 14, false, 60, 10, 0, 0, 0);
   s.exitWord.SetNarrow("EXIT", 0, 0x00c1dbffu, 14, false, 60, 10, 0, 0, 0);
+}
+
+void LoadWaitBox() {
+  DazuriSprites& s = DZ();
   DazuriImage(s.waitBox, "data2/gui/hud/WaitResponse/common_msg.fsh");
   for (int i = 0; i < 4; ++i) {
     char file[80];
@@ -153,18 +169,49 @@ void Load() {
   s.waitCounter = 0, s.waitBall = 1;
 }
 
-void Release() {
+void Load() {
+  LoadPingMeter();
+  ResetChat();
+  LoadAnnouncements();
+  LoadExitHint();
+  LoadWaitBox();
+}
+
+void ReleasePingMeter() {
   DazuriSprites& s = DZ();
   for (auto& b : s.balls) b.ReleaseTexture();
   for (auto& t : s.names) t.ReleaseTexture();
   for (auto& t : s.pings) t.ReleaseTexture();
-  for (auto& t : s.chat) t.ReleaseTexture();
+}
+
+void ReleaseAnnouncements() {
+  DazuriSprites& s = DZ();
   s.noticeBox.ReleaseTexture();
-  for (GWLAB::StringSprite* t : {&s.top, &s.centre, &s.tickerName, &s.tickerMessage, &s.exitKey, &s.exitWord,
-                                 &s.waitText})
-    t->ReleaseTexture();
+  for (GWLAB::StringSprite* t : {&s.top, &s.centre, &s.tickerName, &s.tickerMessage, &s.onScreen}) t->ReleaseTexture();
+}
+
+void ReleaseChat() {
+  for (auto& t : DZ().chat) t.ReleaseTexture();
+}
+
+void ReleaseExitHint() {
+  DZ().exitKey.ReleaseTexture();
+  DZ().exitWord.ReleaseTexture();
+}
+
+void ReleaseWaitBox() {
+  DazuriSprites& s = DZ();
+  s.waitText.ReleaseTexture();
   s.waitBox.ReleaseTexture();
   for (auto& b : s.waitBalls) b.ReleaseTexture();
+}
+
+void Release() {
+  ReleasePingMeter();
+  ReleaseAnnouncements();
+  ReleaseChat();
+  ReleaseExitHint();
+  ReleaseWaitBox();
 }
 
 void DrawPingMeter() {
@@ -311,8 +358,11 @@ void DrawExitHint(bool paused) {
     RMHUD::HUD_drawAt(s.exitKey, "exitKey", b.bottomCentreX - 60.0f, y);
     RMHUD::HUD_drawAt(s.exitWord, "exitWord", b.bottomCentreX + 4.0f, y);
   };
-  if ((p.earlyExitTime && exitAt < now) || s.blink > 0) {
-    if (now - exitAt < 5000u) {
+  // Compared as differences, so that the tick count's wrap does not turn
+  // an exit time just passed into one far ahead.
+  const std::int32_t since = std::int32_t(now - exitAt);
+  if ((p.earlyExitTime && since > 0) || s.blink > 0) {
+    if (since >= 0 && since < 5000) {
       s.blink += s.blinkDirection * 12;
       if (s.blink >= 256) s.blink = 255, s.blinkDirection = -1;
       if (s.blink < 0) s.blink = 0, s.blinkDirection = 1;

@@ -36,8 +36,20 @@ struct PeerServices {
 };
 PeerServices& Peer();
 
+// Every overlay's load and release; the HUD manager calls the parts in
+// its own order.
 void Load();
 void Release();
+void LoadPingMeter();
+void ResetChat();
+void LoadAnnouncements();
+void LoadExitHint();
+void LoadWaitBox();
+void ReleasePingMeter();
+void ReleaseAnnouncements();
+void ReleaseChat();
+void ReleaseExitHint();
+void ReleaseWaitBox();
 // The HUD manager draws these in its frame's order: the notices (they
 // stop after the top notice while paused), the exit hint (with a session),
 // the wait box while the session waits for a peer. The chat lines are the

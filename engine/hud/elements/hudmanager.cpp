@@ -53,8 +53,9 @@ struct HudManagerState {
     HudSources sources;
     float time = 0.0f;
     bool loaded = false;
-    bool listening = false;
     bool menuOpen = false;  // events 177 / 178
+    // The name-bar options as bound at load; the away one is read nowhere.
+    std::int32_t homeNameBar = 1, awayNameBar = 1;
     TextMeasure measure = nullptr;
     DispatchObserver dispatch = nullptr;
     HudDrawObserver draw = nullptr;
@@ -74,6 +75,16 @@ std::int32_t HudOption(const char* key, std::int32_t def)
     return s.IsInitialised() ? s.GetIntOr(key, def) : def;
 }
 
+// Binds an option whose engine default is 1: a store without the key gets
+// it first, so that the binding does not make it 0.
+void HudBindOption(const char* key, std::int32_t* value)
+{
+    *value = 1;
+    Settings& s = Settings::Instance();
+    if (!s.IsInitialised()) return;
+    if (!s.Exists(key)) s.SetInt(key, 1);
+    s.BindInt(key, value);
+}
 
 void HudDispatched(const char* element, const Indicator& e)
 {
@@ -360,14 +371,19 @@ bool InitHUD()
     HudManagerState& h = Hud();
     HUD_updateLayout();
     HUD_updateScreenBox();
-    h.visibility = HUDVisibility{};
     HudSetTeamNames();
+    // The name bars' two options, bound: a later change of either key
+    // reaches the bound value (1 when the store has neither).
+    HudBindOption("OPTIONS/HOME_PLAYER_NAMEBAR", &h.homeNameBar);
+    HudBindOption("OPTIONS/AWAY_PLAYER_NAMEBAR", &h.awayNameBar);
+    h.visibility = HUDVisibility{};
     // The elements in their load order: texts first, then the scoreboard,
     // the replay mark, the online text and the name bars; the items and the
-    // peer session's overlays; the beginner panels and skill moves; the
-    // tutorial pieces; the logo; board and radar; the tactics displays
-    // (with the advantage mark); the small boxes and the taker chooser;
-    // the popups and the taker events; the player marks last.
+    // ping meter; the chat lines of the session; the beginner panels and
+    // skill moves; the notices, tutorial timer, exit hint, help overlay and
+    // wait box; the logo; board and radar; the tactics displays (with the
+    // advantage mark); the small boxes and the taker chooser; the popups
+    // and the taker events; the player marks last.
     RenderManager::TextShapes_init();
     InitPlayerBadges();
     HudText_init();
@@ -378,13 +394,17 @@ bool InitHUD()
     NameBar::Load(0);
     NameBar::Load(1);
     ItemNotices::HudLoad(Radar::LocalController(), Radar::LocalUserSide());
-    DazuriHud::Load();
+    DazuriHud::LoadPingMeter();
+    DazuriHud::ResetChat();
     TutorialHud::BeginnerLoad();
     DekeIcons::Load();
     TelemetryOverlay::SetFontSize(18);
+    DazuriHud::LoadAnnouncements();
     TutorialHud::TimerLoad();
+    DazuriHud::LoadExitHint();
     TutorialHud::HelpLoad();
     TutorialHud::BasicControlReset();
+    DazuriHud::LoadWaitBox();
     if (WV_services().GameMode() == 1) SmallBoxes::Logo().Load();
     Penalties::Load();
     Radar::Load();
@@ -399,11 +419,11 @@ bool InitHUD()
     EVENTBUS_register(178, 0, HudOnMenu);
     EVENTBUS_register(6, 12, HudOnSubstitution);
     TakerChoice_register();
-    if (!h.listening) {
-        h.listening = true;
-        TakerChoice_createHolder();
-        TakerChoice_init();
-    }
+    // The in-match popup state: made again after a release; its listeners
+    // and the chooser's state only the first time.
+    TakerChoice_createHolder();
+    TakerChoice_init();
+    RenderManager::TextShapes_resetLists();
     PlayerMarks::Load();
     h.loaded = true;
     return true;
@@ -455,7 +475,7 @@ std::int32_t RenderHUD()
         if (indicators) HudScanIndicators(v, nis, playState);
         if (v.dazuriText) v.penaltyBoard = 0;
         if (v.penaltyBoard) v.scoreboard = 0;
-        if (HudOption("OPTIONS/HOME_PLAYER_NAMEBAR", 1) == 0) v.nameBars = 0;
+        if (h.homeNameBar == 0) v.nameBars = 0;
         if (v.radar) Radar::Draw();
         // The ping meter rides with the name bars, and not over the
         // presentation's sequences.
@@ -517,7 +537,7 @@ std::int32_t RenderChatOverlay()
     DazuriHud::DrawChat();
     HUD_popTransform();
     HudText_drawQueued();
-    if (RenderManager::TextShapes_queued() > 0) RenderManager::TextShapes_drawQueue();
+    RenderManager::TextShapes_endFrame();
     if (mode != kSGRPixelProjection) {
         SGR_setProjectionMode(mode);
         return 0;
@@ -529,12 +549,14 @@ void ReleaseHUD()
 {
     HudManagerState& h = Hud();
     // In the release order: the popups, the chooser, the small boxes, the
-    // tactics displays, replay mark and radar, name bars, items, the peer
-    // session's overlays, tutorial timer and beginner panels, skill moves,
-    // penalty board, help overlay and tutorial line, online text,
-    // scoreboard and logo; then the player marks and the texts.
+    // tactics displays, replay mark and radar, name bars, items, the ping
+    // meter, notices, tutorial timer and beginner panels, skill moves,
+    // penalty board, chat lines, exit hint, help overlay, wait box and
+    // tutorial line, online text, scoreboard and logo; then the telemetry
+    // lines, the player marks and the texts.
     POPUP_releaseImages();
     POPUP_clearCallbacks();
+    TakerChoice_deleteHolder();
     KickTaker::Release();
     SmallBoxes::Distance().Release();
     SmallBoxes::Watch().Release();
@@ -544,15 +566,21 @@ void ReleaseHUD()
     NameBar::Release(0);
     NameBar::Release(1);
     ItemNotices::Free();
-    DazuriHud::Release();
+    DazuriHud::ReleasePingMeter();
+    DazuriHud::ReleaseAnnouncements();
     TutorialHud::TimerRelease();
     TutorialHud::BeginnerRelease();
     DekeIcons::Release();
     Penalties::Release();
+    DazuriHud::ReleaseChat();
+    DazuriHud::ReleaseExitHint();
     TutorialHud::HelpRelease();
+    DazuriHud::ReleaseWaitBox();
     TutorialHud::BasicControlRelease();
     DazuriText::Release();
     Scoreboard::Release();
+    // Loaded only in game mode 1; released whatever the mode says now, so
+    // that a mode changed since the load cannot keep its texture.
     SmallBoxes::Logo().Release();
     TelemetryOverlay::Release();
     PlayerMarks::Release();

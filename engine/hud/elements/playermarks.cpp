@@ -71,14 +71,15 @@ bool MarksAnchor(const Player* p, float* sx, float* sy)
     return HUD_placeAnchor(p->actor->RootPosition(), sx, sy, &angle, 0.0f, p->heightScale);
 }
 
-void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_t index, float sx, float sy)
+void MarksNameTag(MarksState& m, const Player* p, std::int32_t side, std::int32_t index, float sx, float sy,
+                  std::int32_t mode)
 {
     const PLAYER_DATA_T* d = MarksData(p, side);
     if (!d) return;
     GWLAB::StringSprite& s = m.names[side * 11 + index];
     s.SetNarrow(d->names[0].c_str(), 1, side == 0 ? 0x00ffffffu : 0x00ffff00u, 20, false, 0, 0, 0, 0, 0);
     const float markHeight = m.images[kControl1].GetHeight();
-    if (m.mode != 1) {
+    if (mode != 1) {
         RMHUD::HUD_drawAt(s, side == 0 ? "name0" : "name1", sx - float(static_cast<std::int32_t>(s.GetWidth() * 0.5f)),
                           sy - markHeight - float(static_cast<std::int32_t>(s.GetHeight())));
         return;
@@ -141,8 +142,9 @@ void MarksUserTags(MarksState& m)
 
 void MarksNameTags(MarksState& m)
 {
-    if (m.mode == 0) return;
-    if (m.mode == 3) {
+    const std::int32_t mode = NameTagMode();
+    if (mode == 0) return;
+    if (mode == 3) {
         MarksUserTags(m);
         return;
     }
@@ -151,9 +153,9 @@ void MarksNameTags(MarksState& m)
         for (int i = 0; i < 11; ++i) {
             const Player* p = TEAM_getRecord(side).players[i];
             if (!p || !p->actor || p->unavailable || !WV_world().player[side * 11 + i].bVisible) continue;
-            if (m.mode == 4 && p != possessor) continue;
+            if (mode == 4 && p != possessor) continue;
             float sx = 0, sy = 0;
-            if (MarksAnchor(p, &sx, &sy)) MarksNameTag(m, p, side, i, sx, sy);
+            if (MarksAnchor(p, &sx, &sy)) MarksNameTag(m, p, side, i, sx, sy, mode);
         }
 }
 
@@ -202,7 +204,11 @@ void SetUserNameSource(const UserNameSource& source) { Marks().users = source; }
 const char* UserNameEntry(std::int32_t i) { return i >= 0 && i < kUserNames ? Marks().userNames[i] : ""; }
 
 void SetNameTagMode(std::int32_t mode) { Marks().mode = mode; }
-std::int32_t NameTagMode() { return Marks().mode; }
+std::int32_t NameTagMode()
+{
+    const MarksState& m = Marks();
+    return m.users.nameTagMode ? m.users.nameTagMode() : m.mode;
+}
 void StepNameTagMode()
 {
     MarksState& m = Marks();

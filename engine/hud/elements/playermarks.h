@@ -23,11 +23,13 @@ void StepControl(ControlSlot& slot, std::int32_t user, std::int32_t localUser, s
 ControlSlot& Slot(std::int32_t side, std::int32_t player);
 void ResetSlots();
 
-// The name-tag mode: 0 none, 1 names and numbers, 2 names, 3 user names,
-// 4 the ball possessor's name (the default).
+// The name-tag mode: 0 none, 1 names and numbers, 2 names and any other
+// value, 3 user names, 4 the ball possessor's name. In a match it is the
+// match record's (its source below, which the record's hotkey steps);
+// without a source the element's own, 4 until set.
 void SetNameTagMode(std::int32_t mode);
 std::int32_t NameTagMode();
-// The hotkey: one down, from 0 back to 4.
+// The hotkey on the element's own mode: one down, from 0 back to 4.
 void StepNameTagMode();
 
 // Where mode 3's user names come from: the match record's users and the
@@ -37,6 +39,8 @@ struct UserNameSource {
     const char* (*userName)(std::int32_t user) = nullptr;
     std::int32_t (*sessionEntries)() = nullptr;
     bool (*entryActive)(std::int32_t entry) = nullptr;
+    // The record's name-tag mode; null: the element's own.
+    std::int32_t (*nameTagMode)() = nullptr;
 };
 void SetUserNameSource(const UserNameSource& source);
 constexpr std::int32_t kUserNames = 4;

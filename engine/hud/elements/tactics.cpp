@@ -120,19 +120,27 @@ Icon& AdvantageIcon() {
 }
 
 void Load() {
-  for (std::int32_t side = 0; side < 2; ++side) {
-    LoadIconsGroup(IconsGroup(side));
-    LoadModeMenu(TacticalMenus()[side]);
-    LoadPresetMenu(PresetGroup(side), side);
-  }
-  // A listener already registered is not added twice.
+  // Each group for both sides, then its listener (one already registered
+  // is not added twice); the advantage mark last.
+  for (std::int32_t side = 0; side < 2; ++side) LoadIconsGroup(IconsGroup(side));
   EVENTBUS_register(190, 4, &OnTacticKeys);
+  for (std::int32_t side = 0; side < 2; ++side) LoadModeMenu(TacticalMenus()[side]);
   EVENTBUS_register(191, 12, &OnTacticMode);
+  for (std::int32_t side = 0; side < 2; ++side) LoadPresetMenu(PresetGroup(side), side);
   EVENTBUS_register(192, 12, &OnTacticPreset);
   AdvantageIcon().Setup("data2/gui/hud/RefAdvantage/continued.fsh", 20.0f, 194.0f, 255, 30, 120);
 }
 
 void Release() {
+  // The advantage mark, the mode menus, the preset menus, the icon sets.
+  AdvantageIcon().Release();
+  for (std::int32_t side = 0; side < 2; ++side) TacticalMenus()[side].Release();
+  for (std::int32_t side = 0; side < 2; ++side) {
+    PresetMenuGroup& p = PresetGroup(side);
+    p.tile.Release();
+    p.label.Release();
+    for (Icon& i : p.names) i.Release();
+  }
   for (std::int32_t side = 0; side < 2; ++side) {
     TacticIconsGroup& g = IconsGroup(side);
     for (Icon& i : g.tiles) i.Rewind(), i.Release();
@@ -140,13 +148,7 @@ void Release() {
       for (Icon& i : set) i.Rewind(), i.Release();
     for (auto& set : g.names)
       for (Icon& i : set) i.Rewind(), i.Release();
-    TacticalMenus()[side].Release();
-    PresetMenuGroup& p = PresetGroup(side);
-    p.tile.Release();
-    p.label.Release();
-    for (Icon& i : p.names) i.Release();
   }
-  AdvantageIcon().Release();
 }
 
 void OnTacticKeys(std::int32_t, const void* payload) {

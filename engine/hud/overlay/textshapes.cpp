@@ -216,6 +216,13 @@ void TextShapes_init()
     s.pool.Reset(kTextShapePoolSize);
 }
 
+void TextShapes_resetLists()
+{
+    GeneralTextShapes& s = TextShapesState();
+    s.queued = 0;
+    s.shapesDrawn = false;
+}
+
 StringShape* TextShapes_acquireText(const char* text) { return TextShapesState().pool.AcquireText(14, text); }
 
 StringShape* TextShapes_acquireBoxed(std::int32_t boxWidth, std::int32_t boxHeight, std::int32_t pointSize)

@@ -121,6 +121,9 @@ struct QueuedText {
 };
 
 void TextShapes_init();
+// Empties the two lists the end of a HUD frame draws: the queued texts and
+// the shapes drawn this frame.
+void TextShapes_resetLists();
 StringShape* TextShapes_acquireText(const char* text);
 StringShape* TextShapes_acquireBoxed(std::int32_t boxWidth, std::int32_t boxHeight, std::int32_t pointSize);
 bool TextShapes_collectDirty();
