@@ -579,6 +579,136 @@ end
   EXPECT_EQ(Lines(), (Texts{"undefined", "_level1"}));
 }
 
+// A method called on the MovieClip class's prototype itself runs for the
+// object the running code acts for (the entry below the caller's on the
+// this-stack), not for the prototype.
+TEST_F(Stage, AMethodOfTheMovieClipPrototypeRunsForTheCallersThis) {
+  Play(R"(movie duration 40
+frame
+actions
+  Push "MovieClip"
+  GetVariable
+  Push "prototype"
+  GetMember
+  Push "who"
+  DefineFunction2 "" flags=1 regs=2
+    Push r:1 "tag"
+    GetMember
+    Trace
+  EndFunction
+  SetMember
+  Push "_level0.g"
+  DefineFunction2 "" flags=0 regs=1
+    Push 0 "MovieClip"
+    GetVariable
+    Push "prototype"
+    GetMember
+    Push "who"
+    CallMethod
+    Pop
+  EndFunction
+  SetVariable
+  Push "tag" "level"
+  SetVariable
+  Stop
+end
+)");
+  Lines();
+  KelObject* x = KelObject::Create();
+  x->AddRef();
+  x->Set("tag", KelString::Create(GWStringC("x")));
+  KelValue* g = KelGetMember(KelLevel(0), GWStringC("g"));
+  ASSERT_NE(g, nullptr);
+  g->AddRef();
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  KelCallFunctionValue(g, x, 0);
+  in->stackPop();
+  EXPECT_EQ(Lines(), (Texts{"x"}));
+  g->Release();
+  x->Release();
+}
+
+// A class that extends MovieClip: its method called on the calling clip's
+// super value runs its body on the calling clip, wherever it was defined.
+TEST_F(Stage, AMovieClipClassMethodCalledOnSuperRunsOnTheCallersTarget) {
+  Play(R"(movie duration 40
+frame
+place 1 2 "user"
+actions
+  Push "A"
+  DefineFunction2 "" flags=0 regs=1
+  EndFunction
+  SetVariable
+  Push "A"
+  GetVariable
+  Push "MovieClip"
+  GetVariable
+  Extends
+  Push "A"
+  GetVariable
+  Push "prototype"
+  GetMember
+  Push "who"
+  DefineFunction2 "" flags=0 regs=1
+    Push "tag"
+    GetVariable
+    Trace
+  EndFunction
+  SetMember
+  Push "user"
+  GetVariable
+  Push "__proto__"
+  Push "A"
+  GetVariable
+  Push "prototype"
+  GetMember
+  SetMember
+  Push "tag" "level"
+  SetVariable
+  Push "user.tag" "user"
+  SetVariable
+  Push "_level0.k"
+  DefineFunction2 "" flags=0 regs=1
+    Push 0 "_level0.A"
+    GetVariable
+    Push "prototype"
+    GetMember
+    Push "who"
+    CallMethod
+    Pop
+  EndFunction
+  SetVariable
+  Stop
+end
+sprite 2
+frame
+actions
+  Push "_level0.h"
+  DefineFunction2 "" flags=0 regs=1
+    Push 0 "_level0.A"
+    GetVariable
+    Push "prototype"
+    GetMember
+    Push "who"
+    CallMethod
+    Pop
+  EndFunction
+  SetVariable
+  Stop
+end
+)");
+  Lines();
+  // From the clip, A.prototype is its super value; from _level0 it is not.
+  CallOnLevel0("h");
+  CallOnLevel0("k");
+  EXPECT_EQ(Lines(), (Texts{"user", "level"}));
+  KelValue* who = KelGetMember(KelGetMember(KelGetMember(KelLevel(0), GWStringC("A")), GWStringC("prototype")),
+                               GWStringC("who"));
+  ASSERT_NE(who, nullptr);
+  ASSERT_EQ(who->GetType(), KEL_TYPE_SCRIPT_FUNCTION);
+  EXPECT_EQ(static_cast<KelScriptFunctionBase*>(who)->GetTarget(), KelLevel(0)) << "its own target back after the call";
+}
+
 TEST_F(Stage, ACachedLevelWhoseFunctionsFormACycleGoesAtTheCollection) {
   // The function holds itself through a member: only the collector ends it.
   host_.sources["lib"] = R"(movie duration 40
