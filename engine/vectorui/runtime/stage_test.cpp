@@ -628,10 +628,22 @@ end
   x->Release();
 }
 
+// A function that calls A.prototype.who as a method.
+constexpr const char* kCallWho = R"(  DefineFunction2 "" flags=0 regs=1
+    Push 0 "_level0.A"
+    GetVariable
+    Push "prototype"
+    GetMember
+    Push "who"
+    CallMethod
+    Pop
+  EndFunction
+)";
+
 // A class that extends MovieClip: its method called on the calling clip's
 // super value runs its body on the calling clip, wherever it was defined.
 TEST_F(Stage, AMovieClipClassMethodCalledOnSuperRunsOnTheCallersTarget) {
-  Play(R"(movie duration 40
+  Play((R"(movie duration 40
 frame
 place 1 2 "user"
 actions
@@ -668,35 +680,17 @@ actions
   Push "user.tag" "user"
   SetVariable
   Push "_level0.k"
-  DefineFunction2 "" flags=0 regs=1
-    Push 0 "_level0.A"
-    GetVariable
-    Push "prototype"
-    GetMember
-    Push "who"
-    CallMethod
-    Pop
-  EndFunction
-  SetVariable
+)" + std::string(kCallWho) + R"(  SetVariable
   Stop
 end
 sprite 2
 frame
 actions
   Push "_level0.h"
-  DefineFunction2 "" flags=0 regs=1
-    Push 0 "_level0.A"
-    GetVariable
-    Push "prototype"
-    GetMember
-    Push "who"
-    CallMethod
-    Pop
-  EndFunction
-  SetVariable
+)" + std::string(kCallWho) + R"(  SetVariable
   Stop
 end
-)");
+)").c_str());
   Lines();
   // From the clip, A.prototype is its super value; from _level0 it is not.
   CallOnLevel0("h");
