@@ -499,7 +499,10 @@ KelValue* ChooseOwner(KelActionInterpreter& in, KelActionContext& ctx, KelValue*
     }
     return r;
   }
-  if (r != top && InProtoChain(top, r)) return nullptr;
+  // A receiver in the owner's chain acts for that owner, unless it is the
+  // owner's own child clip.
+  const bool child = KelIsDisplayType(r->GetType()) && static_cast<KelCIH*>(r)->parent == top;
+  if (r != top && !child && InProtoChain(top, r)) return nullptr;
   return r;
 }
 

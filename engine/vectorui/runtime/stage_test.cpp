@@ -703,6 +703,74 @@ end
   EXPECT_EQ(static_cast<KelScriptFunctionBase*>(who)->GetTarget(), KelLevel(0)) << "its own target back after the call";
 }
 
+// A method called on a clip that lies in the running owner's prototype
+// chain still becomes the owner when it is that owner's child: "this" in
+// its body is the child, not the owner.
+TEST_F(Stage, AChildInItsOwnersChainIsTheOwnerOfItsMethodCall) {
+  Play(R"(movie duration 40
+frame
+place 1 2 "w"
+actions
+  Push "_level0.setup"
+  DefineFunction2 "" flags=0 regs=1
+    Push "w.r"
+    GetVariable
+    Push "__proto__" "MovieClip"
+    GetVariable
+    Push "prototype"
+    GetMember
+    SetMember
+    Push "w"
+    GetVariable
+    Push "__proto__" "w.r"
+    GetVariable
+    SetMember
+    Push "w.r"
+    GetVariable
+    Push "n"
+    DefineFunction2 "" flags=1 regs=2
+      Push r:1 "_name"
+      GetMember
+      Trace
+    EndFunction
+    SetMember
+    Push "w"
+    GetVariable
+    Push "m"
+    DefineFunction2 "" flags=0 regs=1
+      Push 0 "w.r"
+      GetVariable
+      Push "n"
+      CallMethod
+      Pop
+    EndFunction
+    SetMember
+  EndFunction
+  SetVariable
+  Push "_level0.go"
+  DefineFunction2 "" flags=0 regs=1
+    Push 0 "w"
+    GetVariable
+    Push "m"
+    CallMethod
+    Pop
+  EndFunction
+  SetVariable
+  Stop
+end
+sprite 2
+frame
+place 1 3 "r"
+sprite 3
+frame
+)");
+  KelUpdate(40);
+  CallOnLevel0("setup");
+  Lines();
+  CallOnLevel0("go");
+  EXPECT_EQ(Lines(), (Texts{"r"}));
+}
+
 TEST_F(Stage, ACachedLevelWhoseFunctionsFormACycleGoesAtTheCollection) {
   // The function holds itself through a member: only the collector ends it.
   host_.sources["lib"] = R"(movie duration 40
