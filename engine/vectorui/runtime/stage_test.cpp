@@ -579,11 +579,19 @@ end
   EXPECT_EQ(Lines(), (Texts{"undefined", "_level1"}));
 }
 
+// The source of a function that calls the method "who" of the class's
+// prototype, the class named by a variable path.
+std::string CallWho(const char* classPath) {
+  return std::string("  DefineFunction2 \"\" flags=0 regs=1\n    Push 0 \"") + classPath +
+         "\"\n    GetVariable\n    Push \"prototype\"\n    GetMember\n    Push \"who\"\n    CallMethod\n"
+         "    Pop\n  EndFunction\n";
+}
+
 // A method called on the MovieClip class's prototype itself runs for the
 // object the running code acts for (the entry below the caller's on the
 // this-stack), not for the prototype.
 TEST_F(Stage, AMethodOfTheMovieClipPrototypeRunsForTheCallersThis) {
-  Play(R"(movie duration 40
+  Play((R"(movie duration 40
 frame
 actions
   Push "MovieClip"
@@ -598,21 +606,12 @@ actions
   EndFunction
   SetMember
   Push "_level0.g"
-  DefineFunction2 "" flags=0 regs=1
-    Push 0 "MovieClip"
-    GetVariable
-    Push "prototype"
-    GetMember
-    Push "who"
-    CallMethod
-    Pop
-  EndFunction
-  SetVariable
+)" + CallWho("MovieClip") + R"(  SetVariable
   Push "tag" "level"
   SetVariable
   Stop
 end
-)");
+)").c_str());
   Lines();
   KelObject* x = KelObject::Create();
   x->AddRef();
@@ -627,18 +626,6 @@ end
   g->Release();
   x->Release();
 }
-
-// A function that calls A.prototype.who as a method.
-constexpr const char* kCallWho = R"(  DefineFunction2 "" flags=0 regs=1
-    Push 0 "_level0.A"
-    GetVariable
-    Push "prototype"
-    GetMember
-    Push "who"
-    CallMethod
-    Pop
-  EndFunction
-)";
 
 // A class that extends MovieClip: its method called on the calling clip's
 // super value runs its body on the calling clip, wherever it was defined.
@@ -680,14 +667,14 @@ actions
   Push "user.tag" "user"
   SetVariable
   Push "_level0.k"
-)" + std::string(kCallWho) + R"(  SetVariable
+)" + CallWho("_level0.A") + R"(  SetVariable
   Stop
 end
 sprite 2
 frame
 actions
   Push "_level0.h"
-)" + std::string(kCallWho) + R"(  SetVariable
+)" + CallWho("_level0.A") + R"(  SetVariable
   Stop
 end
 )").c_str());
