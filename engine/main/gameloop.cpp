@@ -335,8 +335,8 @@ void GameLoop::MovieFrame() {
       --pollBalance;
       TickInput();
       if (ui.ReplayScreenShown()) {
-        if (marshaller.availableTicks > 0) FEINPUT_routeFrame();
-        ui.FrontEndTick(marshaller.availableTicks);
+        const std::int32_t posted = marshaller.availableTicks > 0 ? FEINPUT_routeFrame() : 0;
+        ui.FrontEndTick(posted);
       }
       InputEndStep();
       tickTimer_->due = MasterTimer_time() + 1.0f / float(config.simFreq);

@@ -125,7 +125,9 @@ class MAIN_VectorUi {
   virtual void ScreenOffset(std::int32_t* x, std::int32_t* y) { *x = *y = 0; }
   // The front end's layers while a replay screen shows.
   virtual bool ReplayScreenShown() { return false; }
-  virtual void FrontEndTick(std::int32_t /*ticksAvailable*/) {}
+  // One front-end frame of the tick loop while a replay screen shows; posted
+  // is the number of input events the loop's front-end poll posted.
+  virtual void FrontEndTick(std::int32_t /*posted*/) {}
 };
 
 // The render device and the window.

@@ -259,12 +259,10 @@ class KelEngineUi : public MAIN_VectorUi {
     *y = std::int32_t(fy);
   }
   bool ReplayScreenShown() override { return g_kelEngineRunning && KelGuiSavedHighlights(); }
-  void FrontEndTick(std::int32_t) override {
+  void FrontEndTick(std::int32_t posted) override {
     if (!g_kelEngineRunning) return;
     RefreshEngineFonts();
-    KelHostPollLoads();
-    KelHostFlushFrees();
-    KelUpdate(32);
+    KelGuiFrameAfterInput(posted, 32);
   }
 };
 

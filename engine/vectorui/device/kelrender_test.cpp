@@ -387,6 +387,34 @@ TEST_F(KelEngineSeams, TheEndOfSavedHighlightsEndsOnlyASavedHighlightsRun) {
   MAIN_callSeam("vector-UI flow shutdown");
 }
 
+// While a replay screen shows, the tick loop's front-end frames run the
+// whole front-end frame: the input the loop posted pauses the gremlins, the
+// gremlin tester runs, and the debug count-down of deferred loads ticks.
+TEST_F(KelEngineSeams, TheTickLoopsFrontEndFrameRunsTheGremlinsAndTheCountDown) {
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  Settings::Instance().SetInt("KEL_GREMLINS", 1);
+  Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 1);
+  ASSERT_TRUE(KelGuiDeferLoad("gui_new/nothing", nullptr, 1));
+  ASSERT_EQ(KelGuiCountDown().Waiting(), 1);
+  MAIN_vectorUi().FrontEndTick(1);
+  EXPECT_EQ(KelGuiGremlinPause(), 89) << "the posted input paused the tester, whose step used one frame";
+  EXPECT_EQ(KelGuiCountDown().Waiting(), 1) << "one frame still to wait";
+  MAIN_vectorUi().FrontEndTick(0);
+  EXPECT_EQ(KelGuiGremlinPause(), 88);
+  EXPECT_EQ(KelGuiCountDown().Waiting(), 0) << "expired on the second tick";
+  Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 0);
+  ASSERT_TRUE(KelGuiDeferLoad("gui_new/nothing", nullptr, 0));
+  MAIN_vectorUi().FrontEndTick(0);
+  EXPECT_EQ(KelGuiCountDown().Waiting(), 1) << "the count-down waits while the setting is not 1";
+  Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 1);
+  MAIN_vectorUi().FrontEndTick(0);
+  EXPECT_EQ(KelGuiCountDown().Waiting(), 0);
+  Settings::Instance().SetInt("KEL_GREMLINS", 0);
+  Settings::Instance().SetInt("LAGGY_ASYNC_LOAD", 0);
+  MAIN_callSeam("vector-UI flow shutdown");
+}
+
 // The engine's pause with the sample pause menu: event 177 loads
 // "gui_new/mainBE" into _level0 and shows the GUI layer, the movie's frame
 // asks the engine for the match facts and shows the teams and the score of

@@ -277,10 +277,15 @@ void KelGuiGremlinStep() {
 void KelGuiFrame(int elapsedMs) {
   // The loops may tick before the GUI starts or after it stopped.
   if (!g_gui.started) return;
-  if (!g_guiServices.tickDue || g_guiServices.tickDue()) {
-    const int posted = g_guiServices.pollInput ? g_guiServices.pollInput() : 0;
-    if (g_gui.gremlins && posted > 0) g_gui.gremlinPause = kKelGremlinPause;
-  }
+  int posted = 0;
+  if (!g_guiServices.tickDue || g_guiServices.tickDue())
+    posted = g_guiServices.pollInput ? g_guiServices.pollInput() : 0;
+  KelGuiFrameAfterInput(posted, elapsedMs);
+}
+
+void KelGuiFrameAfterInput(int posted, int elapsedMs) {
+  if (!g_gui.started) return;
+  if (g_gui.gremlins && posted > 0) g_gui.gremlinPause = kKelGremlinPause;
   if (g_gui.gremlins) KelGuiGremlinStep();
   if (g_gui.laggyAsyncLoad == 1) KelGuiCountDown().Tick();
   KelHostPollLoads();

@@ -38,6 +38,10 @@ void KelGuiInitialize(int hideCursor);
 void KelGuiShutdown();
 // elapsedMs -1 stands for 32.
 void KelGuiFrame(int elapsedMs);
+// The same frame for a loop that ran the front-end input poll itself:
+// posted is the number of input events that poll posted (0 when it did not
+// run).
+void KelGuiFrameAfterInput(int posted, int elapsedMs);
 void KelGuiDraw(int frontEndPass);
 void KelGuiShowDazuriMouse(int show);
 // The system cursor shown or hidden, with the system's display count; the

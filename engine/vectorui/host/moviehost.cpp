@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/data/datafile.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shape/shape.h"
 #include "engine/platform/sys/archive.h"
@@ -130,6 +131,16 @@ std::uint32_t MeshHash(const char* movie, const char* entry) {
 }
 
 void FreeBlock(void* block) { FILE_free(block); }
+
+// The archive as the data files are read, for its checksum: a copy under the
+// override folder "zdata/" first, then the file itself. A movie folder given
+// as an absolute path lies outside the data folders and has no override: the
+// file is read where it is. Null when it cannot be read.
+void* ReadForChecksum(const char* path, std::uint64_t* size) {
+  const char* resolved = DATAFILE_resolvePath(&DATAFILE_manager(), path);
+  if (!resolved && path[0] == '/') resolved = path;
+  return resolved ? DATAFILE_read("FILE", resolved, 0, size, nullptr, 0, false, 16, 0) : nullptr;
+}
 
 // A 16-aligned copy (released with FILE_free, as the file layer's blocks are).
 std::uint8_t* AlignedCopy(const std::uint8_t* data, std::size_t size) {
@@ -499,11 +510,15 @@ void KelHostLoadMovie(const char* name, MovieLoadHandle* movie) {
   if (preloaded) {
     o = OpenArchive(preloaded, static_cast<std::size_t>(preloadedSize), false, movieName);
   } else {
+    std::uint64_t checkedSize = 0;
+    void* checked = ReadForChecksum(path, &checkedSize);
+    auto expected = g_host->crcs.find(movieName);
+    if (!checked ||
+        (expected != g_host->crcs.end() && CRC32_block(checked, static_cast<std::size_t>(checkedSize)) != expected->second))
+      EndMatch();
+    if (checked) SHELL_freeFile(checked);
     std::uint64_t size = 0;
     void* data = FILE_loadfileQuiet(path, &size, 0);
-    auto expected = g_host->crcs.find(movieName);
-    if (!data || (expected != g_host->crcs.end() && CRC32_block(data, static_cast<std::size_t>(size)) != expected->second))
-      EndMatch();
     if (data && PACK_unpackedSize(data, static_cast<std::size_t>(size))) {
       std::size_t unpacked = 0;
       std::uint8_t* plain = Unpack(static_cast<std::uint8_t*>(data), static_cast<std::size_t>(size), &unpacked);

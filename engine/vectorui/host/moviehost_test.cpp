@@ -197,6 +197,38 @@ TEST_F(Host, AChecksumMismatchEndsTheMatchButTheMovieStillLoads) {
   EXPECT_EQ(Script(), (Texts{"checked", "other"}));
 }
 
+// With the movie folder inside the data folders, the checksum is taken of
+// the archive the data files give (an override copy under "zdata/" first),
+// while the movie itself is still read from the movie folder.
+TEST_F(Host, TheChecksumIsTakenOfTheDataFilesOverrideCopy) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  Settings::Instance().SetString("FE_DIR", "fe/");
+  archivewriter::Bytes shipped = Movie("checked", "checked");
+  archivewriter::Bytes changed = Movie("checked", "changed");
+  Write("checked.big", shipped);
+  // A fresh runtime each time, so that the host is asked for the movie again.
+  auto load = [&](std::uint32_t expected) {
+    KelShutdown();
+    KelInitialize(nullptr);
+    g_endings.clear();
+    KelHostExpectCrc("checked", expected);
+    Load("checked");
+  };
+  load(CRC32_block(shipped.data(), shipped.size()));
+  EXPECT_TRUE(g_endings.empty()) << "no override: the file itself is checked";
+  fs::create_directories(dir_ / "zdata" / "fe");
+  std::ofstream(dir_ / "zdata" / "fe" / "checked.big", std::ios::binary)
+      .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
+  load(CRC32_block(shipped.data(), shipped.size()));
+  EXPECT_EQ(g_endings, std::vector<int>{1}) << "the override copy does not match";
+  load(CRC32_block(changed.data(), changed.size()));
+  EXPECT_TRUE(g_endings.empty()) << "the override copy matches";
+  // Every load plays the movie folder's archive, not the override.
+  EXPECT_EQ(Script(), (Texts{"checked", "checked", "checked"}));
+  fs::current_path(before);
+}
+
 TEST_F(Host, PackedArchivesAreUnpackedAndOneThatDoesNotDecodeIsAFailedRead) {
   Write("packed.big", archivewriter::Pack(Movie("packed", "packed")));
   Load("packed", "_level1");

@@ -499,8 +499,44 @@ KelValue* ChooseOwner(KelActionInterpreter& in, KelActionContext& ctx, KelValue*
     }
     return r;
   }
-  if (r != top && InProtoChain(top, r)) return nullptr;
+  // A receiver in the owner's chain acts for that owner, unless it is the
+  // owner's own child clip.
+  const bool child = KelIsDisplayType(r->GetType()) && static_cast<KelCIH*>(r)->parent == top;
+  if (r != top && !child && InProtoChain(top, r)) return nullptr;
   return r;
+}
+
+// The call of CallMethod. Receivers of the MovieClip class (its prototype,
+// or a value whose chain reaches it before Object's) differ: the prototype
+// itself calls for the object the running code acts for (the this-stack
+// entry below the caller's own), and a script method called on the
+// context's super value runs its body on the context's target.
+void CallOnReceiver(KelActionInterpreter& in, KelActionContext& ctx, KelValue* callee, KelValue* receiver,
+                    int argc) {
+  if (!KelInheritsFromMovieClip(receiver)) {
+    KelCallFunctionValue(callee, receiver, argc);
+    return;
+  }
+  KelValue* self = receiver;
+  const KelSmallStack& stack = in.thisStack;
+  if (receiver == KelBuiltinPrototype(*StringPool::GetString(SC_movieclip)) && stack.count >= 2)
+    self = stack.items[stack.count - 2];
+  KelValue* super = ctx.target ? KelGetMember(ctx.target, *StringPool::GetString(SC_super)) : nullptr;
+  if (!super || self != super || !callee || callee->GetType() != KEL_TYPE_SCRIPT_FUNCTION) {
+    KelCallFunctionValue(callee, self, argc);
+    return;
+  }
+  auto* fn = static_cast<KelScriptFunctionBase*>(callee);
+  fn->AddRef();
+  self->AddRef();
+  KelValue* saved = fn->GetTarget() ? fn->GetTarget() : KelUndefined();
+  saved->AddRef();
+  fn->SetTarget(ctx.target);
+  KelCallFunctionValue(fn, self, argc);
+  fn->SetTarget(saved);
+  saved->Release();
+  self->Release();
+  fn->Release();
 }
 
 // CallMethod: args..., argc, object, name -> result. The Constant8 forms
@@ -569,7 +605,7 @@ void CallMethod(KelActionInterpreter& in, KelActionContext& ctx, KelValue* nameO
     in.stackPop(argc);
     RaiseTooDeep(in);
   } else {
-    KelCallFunctionValue(callee, receiver, argc);
+    CallOnReceiver(in, ctx, callee, receiver, argc);
   }
   if (pushedOwner) {
     if (owner->GetType() == KEL_TYPE_OBJECT) static_cast<KelObject*>(owner)->SetOwnerMark(false);

@@ -43,6 +43,9 @@ KelValue* ArgcNative(KelValue*, int argc) {
   return KelInteger::Create(KelExtObject::GetParam(argc) == nullptr ? argc : -1);
 }
 
+// given(x): 1 when GetParam hands the argument over, 0 when it answers null.
+KelValue* GivenNative(KelValue*, int) { return KelInteger::Create(KelExtObject::GetParam(0) ? 1 : 0); }
+
 KelValue* Str(const char* t) { return KelString::Create(GWStringC(t)); }
 KelValue* Int(int i) { return KelInteger::Create(i); }
 
@@ -57,6 +60,7 @@ class Calls_ : public kel_test::Runtime {
     target_->Set("self", KelNativeFunction::Create(SelfNative));
     target_->Set("sum", KelNativeFunction::Create(SumNative));
     target_->Set("argc", KelNativeFunction::Create(ArgcNative));
+    target_->Set("given", KelNativeFunction::Create(GivenNative));
   }
   void TearDown() override {
     target_->Release();
@@ -111,6 +115,32 @@ TEST_F(Calls_, GetParamAtOrBeyondTheArgumentCountIsNull) {
   a.Push({Int(1), Str("log")}).Op(0x5B);  // log(result)
   RunTop(a);
   EXPECT_EQ(Logged(), "2");
+}
+
+// Undefined is the defined flag clear: the undefined value, and also an
+// object that lost its flag as an unloaded clip does.
+TEST_F(Calls_, GetParamOfAnUndefinedArgumentIsNull) {
+  KelObject* unloaded = KelObject::Create();
+  unloaded->AddRef();
+  unloaded->SetDefined(false);
+  // Made per case: each run's flush takes the fresh values nobody holds.
+  struct Case {
+    KelValue* (*argument)(KelObject* unloaded);
+    const char* given;
+  } cases[] = {{[](KelObject*) -> KelValue* { return KelUndefined(); }, "0"},
+               {[](KelObject* u) -> KelValue* { return u; }, "0"},
+               {[](KelObject*) -> KelValue* { return Int(0); }, "1"},
+               {[](KelObject*) -> KelValue* { return KelObject::Create(); }, "1"}};
+  for (const Case& c : cases) {
+    Calls().clear();
+    Asm a;
+    a.Push({c.argument(unloaded), Int(1), Str("given")}).Op(0x3D);
+    a.Push({Int(1), Str("log")}).Op(0x5B);
+    RunTop(a);
+    EXPECT_EQ(Logged(), c.given);
+  }
+  unloaded->SetDefined(true);
+  unloaded->Release();
 }
 
 TEST_F(Calls_, ADottedPathCallsTheFunctionWithItsObjectAsThis) {

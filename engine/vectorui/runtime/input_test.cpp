@@ -58,6 +58,42 @@ frame
   KelAddListener(false, KelUndefined());  // refused: not defined
 }
 
+// A listener that is a plain object runs a copy of its handler defined on
+// that object; a name nothing else defines is still found among the own
+// variables of that copy's level root, _level0's.
+TEST_F(Input, APlainObjectListenersHandlerReadsItsLevelRootsVariables) {
+  Play(R"(movie duration 40
+frame
+actions
+  Push "g" "from level 0"
+  SetVariable
+  Push "o" 0 "Object"
+  NewObject
+  SetVariable
+  Push "o"
+  GetVariable
+  Push "onKeyDown"
+  DefineFunction2 "" flags=0 regs=1
+    Push "g"
+    GetVariable
+    Trace
+  EndFunction
+  SetMember
+  Push "o"
+  GetVariable
+  Push 1 "Key"
+  GetVariable
+  Push "addListener"
+  CallMethod
+  Pop
+  Stop
+end
+)");
+  Lines();
+  Tick({}, {65, 0, 0});
+  EXPECT_EQ(Lines(), (Texts{"from level 0"}));
+}
+
 TEST_F(Input, TheModalRootKeepsOutsideButtonsFromHitAndFocus) {
   Play(R"(movie duration 40
 frame

@@ -32,8 +32,9 @@ KelValue* KelExtObject::GetParam(int index) {
   KelActionInterpreter* in = KelActionInterpreter::Get();
   // Past the running call's arguments there is nothing of the caller's.
   if (!in || index < 0 || (in->nativeArgc >= 0 && index >= in->nativeArgc)) return nullptr;
+  // Undefined is the defined flag clear: an unloaded clip answers null too.
   KelValue* v = in->stackAt(index);
-  return (v && v != KelUndefined()) ? v : nullptr;
+  return (v && v->IsDefined()) ? v : nullptr;
 }
 
 KelValue* KelExtObject::GetVariable(KelValue* base, const char* name) {

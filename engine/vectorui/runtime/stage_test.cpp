@@ -579,6 +579,185 @@ end
   EXPECT_EQ(Lines(), (Texts{"undefined", "_level1"}));
 }
 
+// The source of a function that calls the method "who" of the class's
+// prototype, the class named by a variable path.
+std::string CallWho(const char* classPath) {
+  return std::string("  DefineFunction2 \"\" flags=0 regs=1\n    Push 0 \"") + classPath +
+         "\"\n    GetVariable\n    Push \"prototype\"\n    GetMember\n    Push \"who\"\n    CallMethod\n"
+         "    Pop\n  EndFunction\n";
+}
+
+// A method called on the MovieClip class's prototype itself runs for the
+// object the running code acts for (the entry below the caller's on the
+// this-stack), not for the prototype.
+TEST_F(Stage, AMethodOfTheMovieClipPrototypeRunsForTheCallersThis) {
+  Play((R"(movie duration 40
+frame
+actions
+  Push "MovieClip"
+  GetVariable
+  Push "prototype"
+  GetMember
+  Push "who"
+  DefineFunction2 "" flags=1 regs=2
+    Push r:1 "tag"
+    GetMember
+    Trace
+  EndFunction
+  SetMember
+  Push "_level0.g"
+)" + CallWho("MovieClip") + R"(  SetVariable
+  Push "tag" "level"
+  SetVariable
+  Stop
+end
+)").c_str());
+  Lines();
+  KelObject* x = KelObject::Create();
+  x->AddRef();
+  x->Set("tag", KelString::Create(GWStringC("x")));
+  KelValue* g = KelGetMember(KelLevel(0), GWStringC("g"));
+  ASSERT_NE(g, nullptr);
+  g->AddRef();
+  KelActionInterpreter* in = KelActionInterpreter::Get();
+  KelCallFunctionValue(g, x, 0);
+  in->stackPop();
+  EXPECT_EQ(Lines(), (Texts{"x"}));
+  g->Release();
+  x->Release();
+}
+
+// A class that extends MovieClip: its method called on the calling clip's
+// super value runs its body on the calling clip, wherever it was defined.
+TEST_F(Stage, AMovieClipClassMethodCalledOnSuperRunsOnTheCallersTarget) {
+  Play((R"(movie duration 40
+frame
+place 1 2 "user"
+actions
+  Push "A"
+  DefineFunction2 "" flags=0 regs=1
+  EndFunction
+  SetVariable
+  Push "A"
+  GetVariable
+  Push "MovieClip"
+  GetVariable
+  Extends
+  Push "A"
+  GetVariable
+  Push "prototype"
+  GetMember
+  Push "who"
+  DefineFunction2 "" flags=0 regs=1
+    Push "tag"
+    GetVariable
+    Trace
+  EndFunction
+  SetMember
+  Push "user"
+  GetVariable
+  Push "__proto__"
+  Push "A"
+  GetVariable
+  Push "prototype"
+  GetMember
+  SetMember
+  Push "tag" "level"
+  SetVariable
+  Push "user.tag" "user"
+  SetVariable
+  Push "_level0.k"
+)" + CallWho("_level0.A") + R"(  SetVariable
+  Stop
+end
+sprite 2
+frame
+actions
+  Push "_level0.h"
+)" + CallWho("_level0.A") + R"(  SetVariable
+  Stop
+end
+)").c_str());
+  Lines();
+  // From the clip, A.prototype is its super value; from _level0 it is not.
+  CallOnLevel0("h");
+  CallOnLevel0("k");
+  EXPECT_EQ(Lines(), (Texts{"user", "level"}));
+  KelValue* who = KelGetMember(KelGetMember(KelGetMember(KelLevel(0), GWStringC("A")), GWStringC("prototype")),
+                               GWStringC("who"));
+  ASSERT_NE(who, nullptr);
+  ASSERT_EQ(who->GetType(), KEL_TYPE_SCRIPT_FUNCTION);
+  EXPECT_EQ(static_cast<KelScriptFunctionBase*>(who)->GetTarget(), KelLevel(0)) << "its own target back after the call";
+}
+
+// A method called on a clip that lies in the running owner's prototype
+// chain still becomes the owner when it is that owner's child: "this" in
+// its body is the child, not the owner.
+TEST_F(Stage, AChildInItsOwnersChainIsTheOwnerOfItsMethodCall) {
+  Play(R"(movie duration 40
+frame
+place 1 2 "w"
+actions
+  Push "_level0.setup"
+  DefineFunction2 "" flags=0 regs=1
+    Push "w.r"
+    GetVariable
+    Push "__proto__" "MovieClip"
+    GetVariable
+    Push "prototype"
+    GetMember
+    SetMember
+    Push "w"
+    GetVariable
+    Push "__proto__" "w.r"
+    GetVariable
+    SetMember
+    Push "w.r"
+    GetVariable
+    Push "n"
+    DefineFunction2 "" flags=1 regs=2
+      Push r:1 "_name"
+      GetMember
+      Trace
+    EndFunction
+    SetMember
+    Push "w"
+    GetVariable
+    Push "m"
+    DefineFunction2 "" flags=0 regs=1
+      Push 0 "w.r"
+      GetVariable
+      Push "n"
+      CallMethod
+      Pop
+    EndFunction
+    SetMember
+  EndFunction
+  SetVariable
+  Push "_level0.go"
+  DefineFunction2 "" flags=0 regs=1
+    Push 0 "w"
+    GetVariable
+    Push "m"
+    CallMethod
+    Pop
+  EndFunction
+  SetVariable
+  Stop
+end
+sprite 2
+frame
+place 1 3 "r"
+sprite 3
+frame
+)");
+  KelUpdate(40);
+  CallOnLevel0("setup");
+  Lines();
+  CallOnLevel0("go");
+  EXPECT_EQ(Lines(), (Texts{"r"}));
+}
+
 TEST_F(Stage, ACachedLevelWhoseFunctionsFormACycleGoesAtTheCollection) {
   // The function holds itself through a member: only the collector ends it.
   host_.sources["lib"] = R"(movie duration 40

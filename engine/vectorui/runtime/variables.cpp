@@ -114,14 +114,11 @@ KelValue* KelActionInterpreter::getVariable(KelValue* base, KelValue* with, cons
       if (KelValue* v = KelScriptFunctionBase::GetInScopeChain(last)) return v;
     }
     if (!with) {
-      // Outside a clip, a running function also sees its timeline's level.
+      // Outside a clip, a running function also sees its level root: the
+      // root of its timeline's level, or _level0's for a function defined
+      // on an object.
       if (s.target && !KelIsDisplayType(s.target->GetType()) && currentFunction && !plainName) {
-        KelValue* root = currentFunction->GetTarget();
-        for (int hops = 0; root && KelIsDisplayType(root->GetType()) && hops < 4096; ++hops) {
-          KelValue* up = static_cast<KelCIH*>(root)->parent;
-          if (!up) break;
-          root = up;
-        }
+        KelCIH* root = currentFunction->GetLevelRoot();
         if (KelNativeHash* h = root && root->IsDefined() ? root->GetHash() : nullptr)
           if (KelValue* v = h->Get(last)) return v;
       }
