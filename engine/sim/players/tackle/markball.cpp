@@ -491,7 +491,9 @@ std::int32_t MarkBallUpdate(Player* p) {
     case 1: {
       const bool autoTackle = p->controller && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
       if (balltackle_Start(p, autoTackle)) return 1;
-      Contain(p);
+      // No tackle fits the ball this tick: his marking goes on as it
+      // steers him.
+      UpdateMarking(p);
       return 0;
     }
     case 2:

@@ -1550,6 +1550,23 @@ TEST_F(CarrierMarking, AMarkerTacklesABallInReachNowAndAtTheNextTouchOnly) {
   }
 }
 
+// A marker who would go in but finds no tackle animation for the ball this
+// tick goes on as his marking steers him: the instance takes his marking's
+// mode, not the contain approach alone.
+TEST_F(CarrierMarking, AMarkerWhoFindsNoTackleGoesOnByHisMarking) {
+  Place(a, {0, 0, goalZ + out * 350}, 0, 0);
+  a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+  TACKLE_fields(a).recoveryTick = 0;
+  ASSERT_EQ(TACKLE_CombineReach(balltackle_CheckReachNow(a, b), balltackle_CheckReachSoon(a, b)), TACKLE_CLEAR);
+  // The plan of this tick is already known: none.
+  TACKLE_fields(a).plan.evaluatedTick = SIM_now();
+  TACKLE_fields(a).plan.found = false;
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  ASSERT_NE(MARKINST_of(a), nullptr);
+  EXPECT_NE(MARKINST_of(a)->steerMode, MOVERT::MarkSteer::kNone);
+}
+
 // In open play the computer side's aggressive tackle may take a positioned
 // player's tick over: the defender it picks goes in at the carrier's feet.
 TEST_F(ContestMatch, TheAggressiveTackleIsConsideredFromPositioning) {
