@@ -489,8 +489,7 @@ std::int32_t MarkBallUpdate(Player* p) {
   ConfigureInstance(p);
   switch (Decide(p)) {
     case 1: {
-      const bool autoTackle = p->controller && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
-      if (balltackle_Start(p, autoTackle)) return 1;
+      if (balltackle_Start(p, markball_autoTackle(p))) return 1;
       // No tackle fits the ball this tick: his marking goes on as it
       // steers him.
       UpdateMarking(p);
@@ -607,6 +606,10 @@ void markball_restart(Player* p) {
     return;
   }
   MarkBallUpdate(p);
+}
+
+bool markball_autoTackle(const Player* p) {
+  return p && p->team && p->team->humanControllers > 0 && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
 }
 
 bool markball_wantsToPush(const Player* p) {

@@ -1567,6 +1567,33 @@ TEST_F(CarrierMarking, AMarkerWhoFindsNoTackleGoesOnByHisMarking) {
   EXPECT_NE(MARKINST_of(a)->steerMode, MOVERT::MarkSteer::kNone);
 }
 
+TEST_F(CarrierMarking, AMarkerTacklesAutomaticallyOnASideWithAUserUnlessHePressesTackleOrBlock) {
+  const struct {
+    const char* what;
+    std::int32_t users;
+    bool user;
+    std::int32_t control;  // pressed, -1 none
+    bool automatic;
+  } cases[] = {
+      {"the computer's side", 0, false, -1, false},
+      {"the computer's man on a user's side", 1, false, -1, true},
+      {"the user's man", 1, true, -1, true},
+      {"the user's man on the tackle control", 1, true, 7, false},
+      {"the user's man on the block control", 1, true, 13, false},
+  };
+  for (const auto& c : cases) {
+    a->team->humanControllers = c.users;
+    PadState* pad = PAD_state(&CONTROL_slot(0));
+    ASSERT_NE(pad, nullptr);
+    a->controller = c.user ? &CONTROL_slot(0) : nullptr;
+    if (c.control >= 0) pad->commands[c.control] = 1;
+    EXPECT_EQ(markball_autoTackle(a), c.automatic) << c.what;
+    if (c.control >= 0) pad->commands[c.control] = 0;
+  }
+  a->team->humanControllers = 0;
+  a->controller = nullptr;
+}
+
 // In open play the computer side's aggressive tackle may take a positioned
 // player's tick over: the defender it picks goes in at the carrier's feet.
 TEST_F(ContestMatch, TheAggressiveTackleIsConsideredFromPositioning) {
