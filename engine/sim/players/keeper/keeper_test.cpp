@@ -1067,8 +1067,11 @@ TEST_F(teamai_goalkeeper_Match, TheFreeSaveWaitsForOpenPlayAndDropsAWideFastCros
   GGETSAVE_FreeSave(k, true);
   EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 0) << "not outside open play";
   GAME_flow().gameState = GS_IN_PLAY;
+  // The last save's note is his no longer: this ball is not going in.
+  GOALIEDATA_record(k).saveOnGoal = 1;
   GGETSAVE_FreeSave(k, true);
   EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 1);
+  EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, 0) << "a ball dropping beside him is not going in";
   EXPECT_EQ(GOALIEDATA_GetSaveDeferred(k), 1);
   EXPECT_GT(GOALIEDATA_GetContactTick(k), SIM_now());
   const std::int32_t row = GGETSAVE_findRow(GOALIEDATA_GetSaveAnimName(k));
