@@ -97,6 +97,9 @@ struct GOALIEDATA_DEF {
   std::int32_t delayedCountdown;
   std::int32_t delayedKick;
   std::int32_t distributionAction;
+  // The ball was going into his goal when the save was chosen: only such
+  // a ball, kept out, is a save.
+  std::uint8_t saveOnGoal;
 };
 
 // Save kinds of the record.

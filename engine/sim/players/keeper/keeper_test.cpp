@@ -337,6 +337,31 @@ TEST_F(teamai_goalkeeper_Match, HandlingIsBarredAfterOwnFeetAndTeamDistributions
 }
 
 
+// The save chosen for a shot notes whether the ball was going in: the
+// count of his saves asks it.
+TEST_F(teamai_goalkeeper_Match, TheSaveChosenNotesWhetherTheShotWasGoingIn) {
+  const float L = PITCH_constants().halfLength;
+  const struct {
+    const char* what;
+    float x;
+    bool goingIn;
+  } cases[] = {{"inside the post", 80, true}, {"wide of the post", 240, false}};
+  for (const auto& c : cases) {
+    Player* k = Keeper(0, -60);
+    Shoot(k, COORD3{c.x, 6, L - 500}, COORD3{0, 0, 20});
+    // As a strike does, the forecast is run on for the new flight.
+    BALL_forecastGetPosition(90, true, nullptr, nullptr);
+    ASSERT_EQ(BALL_isGoalPredicted(), c.goingIn) << c.what;
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    SIM_setNow(300);
+    ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
+        << c.what;
+    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.goingIn ? 1 : 0) << c.what;
+  }
+}
+
 TEST_F(teamai_goalkeeper_Match, ALowCatchableShotGivesACatchRowInsideTheChargeBox) {
   Player* k = Keeper(0, -60);
   const float L = PITCH_constants().halfLength;
@@ -1042,8 +1067,11 @@ TEST_F(teamai_goalkeeper_Match, TheFreeSaveWaitsForOpenPlayAndDropsAWideFastCros
   GGETSAVE_FreeSave(k, true);
   EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 0) << "not outside open play";
   GAME_flow().gameState = GS_IN_PLAY;
+  // The last save's note is his no longer: this ball is not going in.
+  GOALIEDATA_record(k).saveOnGoal = 1;
   GGETSAVE_FreeSave(k, true);
   EXPECT_EQ(GOALIEDATA_GetSaveInProgress(k), 1);
+  EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, 0) << "a ball dropping beside him is not going in";
   EXPECT_EQ(GOALIEDATA_GetSaveDeferred(k), 1);
   EXPECT_GT(GOALIEDATA_GetContactTick(k), SIM_now());
   const std::int32_t row = GGETSAVE_findRow(GOALIEDATA_GetSaveAnimName(k));
@@ -1980,16 +2008,19 @@ TEST_F(teamai_goalkeeper_Approach, AUsersKeeperAimsAtHisReceiverElseByHisGauge) 
 }
 
 // A catch counts as a save of the keeper's side only when the ball was an
-// opponent's; his team mate's or his own counts for nobody.
-TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallIsCountedAsASave) {
+// opponent's going into his goal when he chose the save; his team mate's or
+// his own counts for nobody, and so does an opponent's cross or wide shot.
+TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallGoingInIsCountedAsASave) {
   struct Case {
     const char* what;
-    bool opponent, mate, guided;
+    bool opponent, mate, guided, goingIn, stillGoingIn;
     std::int32_t counted;
-  } const cases[] = {{"an opponent's ball", true, false, false, 1},
-                     {"a team mate's", false, true, false, 0},
-                     {"his own", false, false, false, 0},
-                     {"an opponent's ball his guided contacts took into his hands", false, false, true, 1}};
+  } const cases[] = {{"an opponent's ball", true, false, false, true, false, 1},
+                     {"a team mate's", false, true, false, true, false, 0},
+                     {"his own", false, false, false, true, false, 0},
+                     {"an opponent's ball his guided contacts took into his hands", false, false, true, true, false, 1},
+                     {"an opponent's ball that was not going in", true, false, false, false, false, 0},
+                     {"an opponent's shot going in until he caught it", true, false, false, true, true, 1}};
   for (const Case& c : cases) {
     Player* k = Alone();
     const COORD3 K = PosOf(k);
@@ -2003,9 +2034,17 @@ TEST_F(teamai_goalkeeper_Approach, OnlyAnOpponentsBallIsCountedAsASave) {
     // him the ball's holder and kicker.
     b.saveToucher = c.guided ? k : nullptr;
     if (c.guided) BALL_setPossessor(k, 1);
+    if (c.stillGoingIn) {
+      // Caught where it is: its flight went on into the goal until then.
+      const float in = gkint::EndOf(k) == 1 ? 1.0f : -1.0f;
+      BALL_launch(b.lastPossessor, COORD3{0, 0, 20 * in}, 0, 0, 0, 0);
+      BALL_forecastGetPosition(90, true, nullptr, nullptr);
+      ASSERT_TRUE(BALL_isGoalPredicted());
+    }
     GOALIEDATA_DEF& r = ChooseSave(k, contact, SIM_now() + 1, GKSAVE_CATCH);
     r.saveDeferred = 0;
     r.eventTickCount = 0;
+    r.saveOnGoal = c.goingIn ? 1 : 0;
     PLAYER_setTask(k, 16, false, 0, 0, nullptr);
     const std::int32_t side = SideOf(k);
     const std::int32_t own = TEAM_getData(side).stats[TS_SAVES], other = TEAM_getData(1 - side).stats[TS_SAVES];

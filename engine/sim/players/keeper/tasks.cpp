@@ -1174,10 +1174,15 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
           default:
             break;
         }
-        const bool counts = (r.saveKind == GKSAVE_SLIGHT_MISS && shooter && SideOf(shooter) != SideOf(keeper) && goal) ||
-                            r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
-                            r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
-                            r.saveKind == GKSAVE_FREE_DIVING_BLOCK;
+        // A save is a ball that was going in when he chose the save and
+        // is no longer after his contact: a caught cross or a shot going
+        // wide is no save, and the saves never outnumber the shots on
+        // target.
+        const bool counts = r.saveOnGoal && ((r.saveKind == GKSAVE_SLIGHT_MISS && shooter &&
+                                              SideOf(shooter) != SideOf(keeper)) ||
+                                             r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
+                                             r.saveKind == GKSAVE_FREE_NO_HANDS || r.saveKind == GKSAVE_FREE_BLOCK ||
+                                             r.saveKind == GKSAVE_FREE_DIVING_BLOCK);
         // Only an opponent's ball is a save: the keeper's own ball (his
         // drop) or a team mate's is counted for nobody, neither for his
         // side nor, as the side other than the shooter's, for the
@@ -1185,7 +1190,7 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
         // kicker before the contact: the save touch noted above still
         // tells an opponent's shot.
         const bool opponentsBall = ball.saveToucher == keeper || (shooter && SideOf(shooter) != SideOf(keeper));
-        if (counts && !goal && GAME_flow().practiceMode != 4 && shooter && opponentsBall)
+        if (counts && !BALL_isGoalPredicted() && GAME_flow().practiceMode != 4 && shooter && opponentsBall)
           STATS_recordSaveOfBall(SideOf(keeper), keeper->id);
         if (r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE) {
           const std::int32_t state = PlayState();

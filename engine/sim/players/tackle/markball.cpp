@@ -19,6 +19,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/locoplayers.h"
@@ -207,7 +208,11 @@ std::int32_t Decide(Player* p) {
   if (!Mark(p)->man && c && !IsOpponent(c, p)) return 0;
   if (const std::int32_t race = LooseBallRace(p)) return race;
   if (c && IsOpponent(c, p) && SIM_now() >= TACKLE_fields(p).recoveryTick) {
-    const std::int32_t outcome = balltackle_CheckReachSoon(p, c);
+    // The reach now and at the carrier's next touch together: a ball he
+    // cannot reach now is no tackle yet, one that leaves his reach before
+    // the next touch is a tackle on the next touch.
+    const std::int32_t outcome =
+        TACKLE_CombineReach(balltackle_CheckReachNow(p, c), balltackle_CheckReachSoon(p, c));
     if (outcome == TACKLE_CLEAR) return 1;
     if (outcome == TACKLE_NEXT_TOUCH && p->controller && Pad(p, kPadTackle)) return 1;
     // A computer marker goes in on the next touch when the team AI agrees.
@@ -484,9 +489,10 @@ std::int32_t MarkBallUpdate(Player* p) {
   ConfigureInstance(p);
   switch (Decide(p)) {
     case 1: {
-      const bool autoTackle = p->controller && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
-      if (balltackle_Start(p, autoTackle)) return 1;
-      Contain(p);
+      if (balltackle_Start(p, markball_autoTackle(p))) return 1;
+      // No tackle fits the ball this tick: his marking goes on as it
+      // steers him.
+      UpdateMarking(p);
       return 0;
     }
     case 2:
@@ -600,6 +606,10 @@ void markball_restart(Player* p) {
     return;
   }
   MarkBallUpdate(p);
+}
+
+bool markball_autoTackle(const Player* p) {
+  return p && p->team && p->team->humanControllers > 0 && !Pad(p, kPadTackle) && !Pad(p, kPadBlock);
 }
 
 bool markball_wantsToPush(const Player* p) {

@@ -285,6 +285,11 @@ void strip_install();
 void markball_restart(Player* p);
 // A user marker's tackle button; a computer marker's marking rated 0.5 or more.
 bool markball_wantsToPush(const Player* p);
+// The tackle a marker goes in with is automatic (the short search of
+// contact frames) when his side has a user and he is not pressing the
+// tackle or block control; a side of the computer's alone tackles with the
+// long search.
+bool markball_autoTackle(const Player* p);
 bool markball_isCommitted(const Player* p);
 // The marker is in task 31 and his marking instance is in body contact
 // with his man.

@@ -1516,6 +1516,84 @@ TEST_F(CarrierMarking, TheFirstDefenderTacklesTheHolderHeReachesCleanly) {
   a->controller = nullptr;
 }
 
+// A computer marker goes in only for a ball he reaches now and still
+// reaches 4 ticks on: a loose ball rolling into his reach is not tackled
+// before it is there. Whether he went in shows in the tackle plan he
+// evaluated this tick.
+TEST_F(CarrierMarking, AMarkerTacklesABallInReachNowAndAtTheNextTouchOnly) {
+  Settings::Instance().SetFloat("BALL_TACKLE_MAX_HEIGHT", 2);
+  balltackle_BuildAnimationTables();
+  BALL_releasePossessor(b, false, false);
+  a->team->ballChaser = nullptr;
+  const struct {
+    const char* what;
+    float ball;   // out from the goal line; a stands at 250, b at 430
+    float speed;  // toward a
+    bool tried;
+  } cases[] = {
+      {"a ball at rest 80 from him", 330, 0, true},
+      {"a ball 125 from him rolling into his reach", 375, 10, false},
+  };
+  for (const auto& c : cases) {
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    Place(a, {0, 0, goalZ + out * 250}, 0, 0);
+    a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+    TACKLE_fields(a).recoveryTick = 0;
+    TACKLE_fields(a).plan.evaluatedTick = -1000;
+    BALL_placeAt(COORD3{0, 0, goalZ + out * c.ball}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    if (c.speed > 0) BALL_launch(b, COORD3{0, 0, -out * c.speed}, 0, 0, 0, 0);
+    BALL_setController(b);
+    ASSERT_EQ(BALL_state().possessor, nullptr);
+    markball_restart(a);
+    EXPECT_EQ(TACKLE_fields(a).plan.evaluatedTick == SIM_now(), c.tried) << c.what << ": task " << a->task;
+  }
+}
+
+// A marker who would go in but finds no tackle animation for the ball this
+// tick goes on as his marking steers him: the instance takes his marking's
+// mode, not the contain approach alone.
+TEST_F(CarrierMarking, AMarkerWhoFindsNoTackleGoesOnByHisMarking) {
+  Place(a, {0, 0, goalZ + out * 350}, 0, 0);
+  a->actor->SetFacing(goalZ > 0 ? 0.5f : 0.0f);
+  TACKLE_fields(a).recoveryTick = 0;
+  ASSERT_EQ(TACKLE_CombineReach(balltackle_CheckReachNow(a, b), balltackle_CheckReachSoon(a, b)), TACKLE_CLEAR);
+  // The plan of this tick is already known: none.
+  TACKLE_fields(a).plan.evaluatedTick = SIM_now();
+  TACKLE_fields(a).plan.found = false;
+  markball_restart(a);
+  ASSERT_EQ(a->task, 31);
+  ASSERT_NE(MARKINST_of(a), nullptr);
+  EXPECT_NE(MARKINST_of(a)->steerMode, MOVERT::MarkSteer::kNone);
+}
+
+TEST_F(CarrierMarking, AMarkerTacklesAutomaticallyOnASideWithAUserUnlessHePressesTackleOrBlock) {
+  const struct {
+    const char* what;
+    std::int32_t users;
+    bool user;
+    std::int32_t control;  // pressed, -1 none
+    bool automatic;
+  } cases[] = {
+      {"the computer's side", 0, false, -1, false},
+      {"the computer's man on a user's side", 1, false, -1, true},
+      {"the user's man", 1, true, -1, true},
+      {"the user's man on the tackle control", 1, true, 7, false},
+      {"the user's man on the block control", 1, true, 13, false},
+  };
+  for (const auto& c : cases) {
+    a->team->humanControllers = c.users;
+    PadState* pad = PAD_state(&CONTROL_slot(0));
+    ASSERT_NE(pad, nullptr);
+    a->controller = c.user ? &CONTROL_slot(0) : nullptr;
+    if (c.control >= 0) pad->commands[c.control] = 1;
+    EXPECT_EQ(markball_autoTackle(a), c.automatic) << c.what;
+    if (c.control >= 0) pad->commands[c.control] = 0;
+  }
+  a->team->humanControllers = 0;
+  a->controller = nullptr;
+}
+
 // In open play the computer side's aggressive tackle may take a positioned
 // player's tick over: the defender it picks goes in at the carrier's feet.
 TEST_F(ContestMatch, TheAggressiveTackleIsConsideredFromPositioning) {
