@@ -387,6 +387,10 @@ void ITeamMessageUi::RebuildLocalUser(ELocalUserBuild build)
 {
     static const char* const kNames[] = {"plain", "world cup", "tournament"};
     LogInfo("[OnMyTeamUpdate] rebuild the local user (%s)", kNames[static_cast<int>(build)]);
+    // The modes' own builds belong to their screens, which rebuild the
+    // user as they set up their matches.
+    if (build == ELocalUserBuild::Plain)
+        RebuildLocalUserFromOwnTeam();
 }
 
 ELocalUserBuild LocalUserBuildFor(int mode, bool extraFlag)
