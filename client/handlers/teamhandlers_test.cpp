@@ -601,6 +601,26 @@ TEST_F(TeamHandlers, MyTeamUpdateReplacesProfileAndSquadThenRebuildsTheRoomUser)
 // Through the handlers' own defaults: the user's record in the session
 // takes the profile and squad, and the game context's room record of the
 // local user is rebuilt from it (its base team is the new team id).
+// The team change's step that the handlers' default takes itself: the
+// marker the team-creation screens set and test (the item in use) is
+// cleared, also when the team stays the same.
+TEST_F(TeamHandlers, TeamChangeClearsTheTeamCreationMarker)
+{
+    struct SDefaultMarker : Recorder {
+        void ClearMakeTeamMarker() override { ITeamMessageUi::ClearMakeTeamMarker(); }
+    };
+    for (const std::int32_t after : {12, 11}) {
+        SDefaultMarker marker;
+        marker.teamId = 11;
+        SetTeamMessageUi(&marker);
+        CMyInfo::GetInstance()->m_itemInUse = 401100;
+        Receive(ob2test::MakeTeamResult(103, 1, TeamBytes(after)), 103, OnTeamChange);
+        EXPECT_EQ(CMyInfo::GetInstance()->m_itemInUse, 0u) << after;
+        EXPECT_EQ(marker.calls, std::vector<std::string> {"league"}) << after;
+    }
+    SetTeamMessageUi(&ui);
+}
+
 TEST_F(TeamHandlers, MyTeamUpdateRebuildsTheLocalRoomUserOfTheSession)
 {
     SetTeamMessageUi(nullptr);
