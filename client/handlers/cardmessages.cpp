@@ -86,9 +86,19 @@ int ICardMessageUi::NationCode() { return GetNationCode(); }
 // The team instance the screens set up in the game context for the local
 // user; null while none is set.
 INSTANTTEAM* ICardMessageUi::LocalUserTeam() { return CGameContext::GetInstance()->ownTeam.get(); }
-void ICardMessageUi::ShowBingoPage() { LogInfo("[OnBingoCardOffer] the card screen's bingo page"); }
+namespace {
+void (*g_bingoPageOpener)() = nullptr;
+} // namespace
+
+void ICardMessageUi::ShowBingoPage()
+{
+    LogInfo("[OnBingoCardOffer] the card screen's bingo page");
+    if (g_bingoPageOpener)
+        g_bingoPageOpener();
+}
 
 void SetCardMessageUi(ICardMessageUi* ui) { g_ui = ui ? ui : &g_defaultUi; }
+void SetBingoPageOpener(void (*open)()) { g_bingoPageOpener = open; }
 
 std::u16string BuildBingoCompleteText(std::int32_t lp, std::int32_t bankPayout, std::int32_t depositsLeft)
 {

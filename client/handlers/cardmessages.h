@@ -55,6 +55,9 @@ public:
 };
 // Null restores the default.
 void SetCardMessageUi(ICardMessageUi* ui);
+// What the default bingo page step runs: the card screens set it (null
+// withdraws it, and the step only logs).
+void SetBingoPageOpener(void (*open)());
 
 // The text of message 251 for the amounts.
 std::u16string BuildBingoCompleteText(std::int32_t lp, std::int32_t bankPayout, std::int32_t depositsLeft);

@@ -136,7 +136,13 @@ void ITeamMessageUi::OpenGradePopup(EGradePopup popup)
     LogInfo("[OnLeagueGradeChange] grade-%s popup", popup == EGradePopup::Up ? "up" : "down");
 }
 
-void ITeamMessageUi::ClearMakeTeamMarker() { LogInfo("[OnTeamChange] make-team marker cleared"); }
+// The team-creation screens' marker: the item in use that brought the
+// user to them (the team change item among others).
+void ITeamMessageUi::ClearMakeTeamMarker()
+{
+    LogInfo("[OnTeamChange] make-team marker cleared");
+    CMyInfo::GetInstance()->m_itemInUse = 0;
+}
 
 void ITeamMessageUi::SwitchMainView(EMainView view)
 {
@@ -387,6 +393,10 @@ void ITeamMessageUi::RebuildLocalUser(ELocalUserBuild build)
 {
     static const char* const kNames[] = {"plain", "world cup", "tournament"};
     LogInfo("[OnMyTeamUpdate] rebuild the local user (%s)", kNames[static_cast<int>(build)]);
+    // The modes' own builds belong to their screens, which rebuild the
+    // user as they set up their matches.
+    if (build == ELocalUserBuild::Plain)
+        RebuildLocalUserFromOwnTeam();
 }
 
 ELocalUserBuild LocalUserBuildFor(int mode, bool extraFlag)

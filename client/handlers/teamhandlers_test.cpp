@@ -598,6 +598,49 @@ TEST_F(TeamHandlers, MyTeamUpdateReplacesProfileAndSquadThenRebuildsTheRoomUser)
     ui.record = nullptr;
 }
 
+// Through the handlers' own defaults: the user's record in the session
+// takes the profile and squad, and the game context's room record of the
+// local user is rebuilt from it (its base team is the new team id).
+// The team change's step that the handlers' default takes itself: the
+// marker the team-creation screens set and test (the item in use) is
+// cleared, also when the team stays the same.
+TEST_F(TeamHandlers, TeamChangeClearsTheTeamCreationMarker)
+{
+    struct SDefaultMarker : Recorder {
+        void ClearMakeTeamMarker() override { ITeamMessageUi::ClearMakeTeamMarker(); }
+    };
+    for (const std::int32_t after : {12, 11}) {
+        SDefaultMarker marker;
+        marker.teamId = 11;
+        SetTeamMessageUi(&marker);
+        CMyInfo::GetInstance()->m_itemInUse = 401100;
+        Receive(ob2test::MakeTeamResult(103, 1, TeamBytes(after)), 103, OnTeamChange);
+        EXPECT_EQ(CMyInfo::GetInstance()->m_itemInUse, 0u) << after;
+        EXPECT_EQ(marker.calls, std::vector<std::string> {"league"}) << after;
+    }
+    SetTeamMessageUi(&ui);
+}
+
+TEST_F(TeamHandlers, MyTeamUpdateRebuildsTheLocalRoomUserOfTheSession)
+{
+    SetTeamMessageUi(nullptr);
+    CMyInfo* me = CMyInfo::GetInstance();
+    const SUserTeamRecord saved = me->m_teamRecord;
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->SetLocalUsn(4242);
+    ob2test::ProfileFields profile;
+    profile.teamId = 12;
+    std::vector<ob2test::DeckPlayer> squad(1);
+    squad[0].id = 777;
+    EXPECT_EQ(Receive(ob2test::MakeMyTeamUpdate(profile, squad), 136, OnMyTeamUpdate), 0u);
+    EXPECT_EQ(me->m_teamRecord.profile.GetTeamId(), 12);
+    const USERINFO* user = ctx->FindMyUser();
+    ASSERT_NE(user, nullptr) << "the local user's room record is built";
+    EXPECT_EQ(user->baseTeamId, 12);
+    me->m_teamRecord = saved;
+    SetTeamMessageUi(&ui);
+}
+
 TEST_F(TeamHandlers, TeamCounterAndSquadNeedTheOwnRecord)
 {
     ui.record = nullptr;

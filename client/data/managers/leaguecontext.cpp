@@ -197,15 +197,25 @@ void COBLeagueContext::Read(CInPacket& in, bool feature34, const COBPermanentDat
     }
     ReadResultTree(in, m_cupResults);      // 14
     ReadRoundTeams(in, m_cupRoundTeams);   // 15
-    m_afc.state = in.ReadU8();             // 16
-    m_afc.id = in.ReadU32();
-    m_afc.season = in.ReadU32();
-    for (std::int16_t& v : m_afc.values)
-        v = static_cast<std::int16_t>(in.ReadU16());
-    for (std::uint32_t& t : m_afc.teams)
-        t = in.ReadU32();
-    in.ReadBytes(&m_afc.tactics, sizeof m_afc.tactics);
-    in.ReadBytes(m_afc.tail, sizeof m_afc.tail);
+    {
+        // 16: the champions-league season, in the league season record's
+        // form; its 40-byte block holds the ten teams.
+        SLeagueSeasonRecord season;
+        ReadLeagueSeasonRecord(in, season);
+        static_assert(sizeof season.raw40 == sizeof m_afc.teams && sizeof season.raw30 == sizeof m_afc.tail);
+        m_afc.state = season.flag;
+        m_afc.id = season.a;
+        m_afc.season = season.b;
+        for (int i = 0; i < 4; ++i)
+            m_afc.values[i] = static_cast<std::int16_t>(season.words[i]);
+        for (int i = 0; i < kAfcTeams; ++i) {
+            const std::uint8_t* b = season.raw40 + 4 * i;
+            m_afc.teams[i] = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                             std::uint32_t(b[3]) << 24;
+        }
+        m_afc.tactics = season.tactics;
+        std::memcpy(m_afc.tail, season.raw30, sizeof m_afc.tail);
+    }
     n = in.ReadBoundedCount(4, 8); // 17
     for (std::uint32_t i = 0; i < n; ++i) {
         SAfcResult r;

@@ -11,7 +11,7 @@ int COBPermanentData::LoadClubLeagueTourTable()
 {
     // Neither the list nor the extra ids are emptied: a second load appends.
     CTableLoad t(*this, "ClubLeagueTour.db");
-    if (!t.OpenNonEmpty())
+    if (!t.OpenNonEmpty(false))
         return 0;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {

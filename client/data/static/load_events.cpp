@@ -25,7 +25,7 @@ int StatTotal(const COBPermanentData& store, std::int32_t playerId)
 int COBPermanentData::LoadSpecialMatchTable()
 {
     CTableLoad t(*this, "SpecialMatch.db");
-    if (!t.OpenNonEmpty())
+    if (!t.OpenNonEmpty(false))
         return 0;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
@@ -110,7 +110,7 @@ const SSpecialEventReward* COBPermanentData::FindSpecialEventReward(std::int32_t
 int COBPermanentData::LoadPCBangTSBonusTable()
 {
     CTableLoad t(*this, "PCBang_TS_Bonus.db");
-    if (!t.OpenNonEmpty())
+    if (!t.OpenNonEmpty(false))
         return 0;
     CDbTableReader& r = t.Reader();
     std::vector<OBTSRewardRow> rows;
@@ -137,7 +137,7 @@ int COBPermanentData::LoadPCBangTSBonusTable()
 int COBPermanentData::LoadWeeklyLeaderBoardTable()
 {
     CTableLoad t(*this, "weeklyleaderboard.db");
-    if (!t.OpenNonEmpty())
+    if (!t.OpenNonEmpty(false))
         return 0;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
@@ -193,7 +193,7 @@ int COBPermanentData::LoadDreamTeamCouponTable()
 int COBPermanentData::LoadOfflineGameResultStaticTable()
 {
     CTableLoad t(*this, "OfflineGameResultStatic.db");
-    if (!t.OpenNonEmpty())
+    if (!t.OpenNonEmpty(false))
         return 0;
     COfflineGameResultMgr* store = m_offlineResults ? m_offlineResults : COfflineGameResultMgr::GetInstance();
     // The table replaces what an earlier load left there.

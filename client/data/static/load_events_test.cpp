@@ -121,3 +121,39 @@ TEST(EventTables, RewardsBoardsAndCoupons)
     EXPECT_EQ(log2.Count("can't open players file [DreamteamCoupon_Players.db]"), 1);
     EXPECT_EQ(log2.Count("can't open file"), 0);
 }
+
+TEST(EventTables, MissingOrEmptyTablesLogTheirOwnLine)
+{
+    // These tables need rows: missing or empty, each stops the load with its
+    // own line, most of them without a line break at the end.
+    struct SCase {
+        const char* file;
+        int (COBPermanentData::*load)();
+        bool lineBreak;
+    } const cases[] = {
+        {"SpecialMatch.db", &COBPermanentData::LoadSpecialMatchTable, false},
+        {"OfflineGameResultStatic.db", &COBPermanentData::LoadOfflineGameResultStaticTable, false},
+        {"PCBang_TS_Bonus.db", &COBPermanentData::LoadPCBangTSBonusTable, false},
+        {"weeklyleaderboard.db", &COBPermanentData::LoadWeeklyLeaderBoardTable, false},
+        {"ClubLeagueTour.db", &COBPermanentData::LoadClubLeagueTourTable, false},
+        {"BestPlayersAtEachPosition.db", &COBPermanentData::LoadBestPlayersAtEachPosition, false},
+        {"CoopInstanceGame.db", &COBPermanentData::LoadCoopInstanceGame, true},
+    };
+    for (const SCase& c : cases) {
+        for (const bool present : {false, true}) {
+            TestWorld w;
+            const std::string file(c.file);
+            if (present)
+                w.Set(std::u16string(file.begin(), file.end()).c_str(), u"");
+            auto s = World(w);
+            LogCapture log;
+            EXPECT_EQ(((*s).*c.load)(), 0) << c.file;
+            const std::string want = "can't open file [" + file + "]" + (c.lineBreak ? "\n" : "");
+            int exact = 0;
+            for (const std::string& l : log.lines)
+                exact += l.size() >= want.size() && l.compare(l.size() - want.size(), want.size(), want) == 0 &&
+                         (c.lineBreak || l.back() != '\n');
+            EXPECT_EQ(exact, 1) << c.file << (present ? " (empty)" : " (missing)");
+        }
+    }
+}

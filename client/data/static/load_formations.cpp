@@ -29,7 +29,7 @@ int COBPermanentData::LoadBestPlayersAtEachPosition()
     m_bestPositionOfPlayer.RemoveAll();
     m_bestLineups.RemoveAll();
     CTableLoad t(*this, "BestPlayersAtEachPosition.db");
-    if (!t.OpenNonEmpty())
+    if (!t.OpenNonEmpty(false))
         return 0;
     CDbTableReader& r = t.Reader();
     while (r.NextRecord()) {
@@ -81,7 +81,7 @@ const ZArray<SBestPlayerAtPosition>* COBPermanentData::FindBestPlayers(std::int3
 
 int COBPermanentData::LoadFormationInfoTable()
 {
-    CTableLoad t(*this, "formationinfo.db", 4095, 4095);
+    CTableLoad t(*this, "formationinfo.db", CDbTableReader::kDefaultRecordLimit, kWeightTableFieldLimit);
     if (!t.Open())
         return 0;
     CDbTableReader& r = t.Reader();

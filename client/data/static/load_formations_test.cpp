@@ -104,14 +104,17 @@ TEST(FormationTables, FormationInfo)
     }
 }
 
-// The weight tables' fields may hold 511 characters: a weight written with
-// leading zeros to that length still reads whole.
-TEST(FormationTables, WeightFieldsHold511Characters)
+// The formation information and weight tables' fields hold 511
+// characters: a weight written with leading zeros to that length reads
+// whole, and a longer description keeps its first 511.
+TEST(FormationTables, FieldsHold511Characters)
 {
     const std::u16string weight = std::u16string(510, u'0') + u"7";
     TestWorld w;
     w.Set(u"PosAdaptabilityWeight.db", u"0|" + weight + u"~");
     w.Set(u"FormationHiddenStats.db", u"1|33|" + weight + u"~");
+    w.Set(u"formationinfo.db", u"1|2|0|0|1|0|0|" + std::u16string(511, u'a') + u"~2|1|0|0|1|0|0|" +
+                                   std::u16string(511, u'b') + u"c~");
     auto s = World(w);
     ASSERT_EQ(s->LoadPosAdaptabilityWeightTable(), 1);
     ASSERT_EQ(s->LoadFormationHiddenStatsTable(), 1);
@@ -119,6 +122,9 @@ TEST(FormationTables, WeightFieldsHold511Characters)
     EXPECT_EQ(s->m_positionWeights[0].weights[0], 7);
     ASSERT_NE(s->m_formationHiddenWeights.Lookup(1), nullptr);
     EXPECT_EQ((*s->m_formationHiddenWeights.Lookup(1))[0].weights[0], 7);
+    ASSERT_EQ(s->LoadFormationInfoTable(), 1);
+    EXPECT_EQ(W(s->FindFormation(1)->description), std::u16string(511, u'a'));
+    EXPECT_EQ(W(s->FindFormation(2)->description), std::u16string(511, u'b'));
 }
 
 TEST(FormationTables, WeightsAndBoxes)

@@ -66,15 +66,12 @@ bool CTableLoad::Open(bool logMissing)
     return true;
 }
 
-bool CTableLoad::OpenNonEmpty()
+bool CTableLoad::OpenNonEmpty(bool lineBreak)
 {
-    if (!Open())
-        return false;
-    if (m_text.IsEmpty()) {
-        LogError("can't open file [%s]\n", m_file);
-        return false;
-    }
-    return true;
+    if (Open(false) && !m_text.IsEmpty())
+        return true;
+    LogError(lineBreak ? "can't open file [%s]\n" : "can't open file [%s]", m_file);
+    return false;
 }
 
 void CTableLoad::CutIntoParts(int n)

@@ -36,7 +36,8 @@ void AssignArray(ZArray<T>& out, std::vector<T> in)
 
 // Tables whose records or fields may be longer than most: the training
 // regions' records and fields hold up to 2047 characters, the fields of the
-// position and formation weight tables up to 511.
+// formation information and of the position and formation weight tables up
+// to 511.
 constexpr int kTrainingRegionTextLimit = 2047;
 constexpr int kWeightTableFieldLimit = 511;
 
@@ -50,8 +51,9 @@ public:
     // False (with "can't open file [%s]" unless told not to) when the entry
     // is missing.
     bool Open(bool logMissing = true);
-    // The same, also for an empty entry (for the tables that need rows).
-    bool OpenNonEmpty();
+    // The same, also for an empty entry (for the tables that need rows);
+    // some of those tables' lines end without a line break.
+    bool OpenNonEmpty(bool lineBreak = true);
     CDbTableReader& Reader() { return *m_reader; }
     // The table's text, for a loader that shares it out among threads
     // (valid after Open until the load ends).

@@ -23,6 +23,8 @@
 #include "client/core/app/translatedformat.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/bingopool.h"
+#include "client/handlers/cardmessages.h"
+#include "client/ui/common/screens.h"
 #include "client/data/managers/safetylock.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/features.h"
@@ -536,8 +538,25 @@ void CCardPane::SearchAuctionForBingo()
         LogInfo("[CCardPane] auction search for %zu bingo players: no auction page", players.size());
 }
 
+// The server's bingo card offer taken: the card screen's bingo tab, the
+// card screen opened first unless it is the main screen.
+void ShowCardBingoPage()
+{
+    CCardPane* screen = dynamic_cast<CCardPane*>(GetMainScreen());
+    if (!screen)
+        screen = dynamic_cast<CCardPane*>(OpenCardScreen());
+    PCardMain* main = screen ? screen->Main() : nullptr;
+    CSelCtrl* tabs = main ? main->Tabs() : nullptr;
+    if (!tabs) {
+        LogError("[CCardPane] no bingo tab to show\n");
+        return;
+    }
+    tabs->SelectItem(1, 1, 0);
+}
+
 void RegisterCardScreen()
 {
+    SetBingoPageOpener(&ShowCardBingoPage);
     RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
     // Items whose places of use name 'C' are used here (the main bar's
     // item list and its use check read the screen's letter).

@@ -114,6 +114,8 @@ private:
 
 // The card screen's main-screen switch and its screen kind.
 void RegisterCardScreen();
+// The card screen's bingo tab shown (the server's bingo card offer taken).
+void ShowCardBingoPage();
 // Switches the main screen to the card screen (a cached one or a new one).
 CPane* OpenCardScreen();
 // Switches to the card screen and searches its auction market for the

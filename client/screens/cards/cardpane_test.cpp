@@ -3,6 +3,8 @@
 // add-card item offer.
 #include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardpane.h"
+#include "client/handlers/cardmessages.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/screens/cards/auctionsearch.h"
 #include "client/screens/cards/carddialog_test_support.h"
 #include "client/ui/controls/imgctrl.h"
@@ -22,6 +24,8 @@
 #include "platform/testing/hexbytes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -391,4 +395,50 @@ TEST_F(cards_InfoPanel, HostsTheAuctionSearchPaneAtChildTwo)
     // Any other click is passed on.
     ZRef<CPaneID> other = CPaneID::Make({PCardInfo::kExplanation});
     EXPECT_EQ(info->OnChildBtnClicked(other.get(), 0), 0);
+}
+
+// The server's bingo card offer (250) taken: the card screen opens on its
+// bingo tab (the click on the control at 2, 5, 1), or, when it is the main
+// screen already, only changes the tab.
+class cards_BingoOffer : public TCardDialogSuite<GraphSuite> {
+protected:
+    void SetUp() override
+    {
+        OpenRig(false);
+        RegisterCardScreen();
+    }
+    void TearDown() override
+    {
+        CMyInfo::GetInstance()->m_bingoCardOffer = 0;
+        CloseRig();
+    }
+    void Offer()
+    {
+        const std::uint8_t body[] = {250, 0};
+        CInPacket in = CInPacket::FromPayload(body, sizeof body);
+        in.ReadU16();
+        OnBingoCardOffer(in);
+    }
+};
+
+TEST_F(cards_BingoOffer, TakingTheOfferShowsTheCardScreensBingoTab)
+{
+    boxAnswer = IDOK;
+    Offer();
+    EXPECT_EQ(CMyInfo::GetInstance()->m_bingoCardOffer, 1);
+    auto* screen = dynamic_cast<CCardPane*>(GetMainScreen(pm->GetRoot()));
+    ASSERT_NE(screen, nullptr) << "the card screen was opened";
+    ASSERT_NE(screen->Main(), nullptr);
+    CSelCtrl* tabs = screen->Main()->Tabs();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    ASSERT_NE(screen->Main()->GetChildByIndex(PCardMain::kBingo), nullptr);
+    EXPECT_TRUE(screen->Main()->GetChildByIndex(PCardMain::kBingo)->IsVisible());
+    // Back on the first tab, a second offer taken keeps the same screen.
+    tabs->SelectItem(0, 1, 0);
+    Offer();
+    EXPECT_EQ(dynamic_cast<CCardPane*>(GetMainScreen(pm->GetRoot())), screen);
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    const std::vector<WORD> ids = sent.Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), WORD {202}), 0) << "the refusal is not sent";
 }

@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/names.h"
 #include "client/data/managers/session.h"
+#include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/teamcrest.h"
 #include "client/screens/league/cupdialogs.h"
@@ -29,12 +30,7 @@ constexpr std::array<char16_t const*, kCupGroups> kGroupNames {u"A조", u"B조",
                                                                u"E조", u"F조", u"G조", u"H조"};
 constexpr std::array<char16_t const*, 4> kRoundNames1 {u"16강", u"8강", u"4강", u"결승"};
 constexpr std::array<char16_t const*, 3> kRoundNames2 {u"8강", u"4강", u"결승"};
-// The stage names of the match texts: the cup's knock-out rounds 2 to 4,
-// the international cup's rounds 1 to 3.
-constexpr std::array<char16_t const*, kCupGroups> kStageGroupNames {u"컵 A조", u"컵 B조", u"컵 C조", u"컵 D조",
-                                                                    u"컵 E조", u"컵 F조", u"컵 G조", u"컵 H조"};
-constexpr std::array<char16_t const*, 3> kStageRoundNames1 {u"컵 16강", u"컵 8강", u"컵 준 결승"};
-constexpr std::array<char16_t const*, 3> kStageRoundNames2 {u"컵 8강", u"컵 준 결승", u"컵 결승전"};
+// The challenge cup's last knock-out round, the final.
 constexpr int kCupFinalRound = 5;
 
 // A plain (untranslated) format.
@@ -96,30 +92,24 @@ std::u16string CupRoundName(int kind, int index)
     return {};
 }
 
+// The stage texts are the game rules' round titles, whose stages count
+// from the round of 16 (the challenge cup's knock-outs from 2) and whose
+// groups count from 1.
 std::u16string GetChallengeCupGroupText(int group, int day)
 {
     if (group < 0 || group >= kCupGroups)
         return {};
-    return LobbyFormat(u"%s %d일", Localized(cuprec::kStageGroupNames[static_cast<std::size_t>(group)]).c_str(), day);
+    return ToU16String(CupGroupTitle(group + 1, day));
 }
 
 std::u16string GetChallengeCupKnockoutText(int round, int leg)
 {
-    if (round == cuprec::kCupFinalRound)
-        return Localized(u"컵 결승전");
-    if (round < 2 || round > 4)
+    if (round < 2 || round > cuprec::kCupFinalRound)
         return {};
-    return LobbyFormat(u"%s %d차", Localized(cuprec::kStageRoundNames1[static_cast<std::size_t>(round - 2)]).c_str(),
-                       leg);
+    return ToU16String(CupKnockout4Title(round - 1, leg));
 }
 
-std::u16string GetInternationalCupStageText(int round, int leg)
-{
-    if (round < 1 || round > 3)
-        return {};
-    return LobbyFormat(u"%s %d차", Localized(cuprec::kStageRoundNames2[static_cast<std::size_t>(round - 1)]).c_str(),
-                       leg);
-}
+std::u16string GetInternationalCupStageText(int round, int leg) { return ToU16String(CupKnockout3Title(round, leg)); }
 
 std::u16string CupLegLine(OBMatchEntry const& m, int leg, std::u16string const& homeName,
                           std::u16string const& awayName)

@@ -465,7 +465,7 @@ TEST(cuprecord_Rules, StageTextsOfBothCupsAndNoneOutsideTheirTables)
         EXPECT_EQ(GetChallengeCupKnockoutText(r, 1), u"") << r;
     EXPECT_EQ(GetInternationalCupStageText(1, 1), u"컵 8강 1차");
     EXPECT_EQ(GetInternationalCupStageText(2, 2), u"컵 준 결승 2차");
-    EXPECT_EQ(GetInternationalCupStageText(3, 1), u"컵 결승전 1차");
+    EXPECT_EQ(GetInternationalCupStageText(3, 1), u"컵 결승전") << "the final has one leg";
     for (int r : {0, 4, -1})
         EXPECT_EQ(GetInternationalCupStageText(r, 1), u"") << r;
 }

@@ -2,6 +2,7 @@
 #include "client/screens/lobby/afcseason.h"
 
 #include "client/data/managers/session.h"
+#include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 
@@ -9,16 +10,6 @@
 
 namespace {
 
-constexpr char16_t kAfcCampText[] = u"AFC 챔피언스리그 전지훈련";
-constexpr char16_t const* kAfcGroupTexts[] = {
-    u"AFC 챔피언스리그 A조", u"AFC 챔피언스리그 B조", u"AFC 챔피언스리그 C조", u"AFC 챔피언스리그 D조",
-    u"AFC 챔피언스리그 E조", u"AFC 챔피언스리그 F조", u"AFC 챔피언스리그 G조", u"AFC 챔피언스리그 H조"};
-constexpr char16_t kAfcLast16Text[] = u"AFC 챔피언스리그 16강";
-constexpr char16_t kAfcQuarterText[] = u"AFC 챔피언스리그 8강";
-constexpr char16_t kAfcSemiText[] = u"AFC 챔피언스리그 준 결승";
-constexpr char16_t kAfcFinalText[] = u"AFC 챔피언스리그 결승전";
-constexpr char16_t kAfcDayFormat[] = u"%s %d일";
-constexpr char16_t kAfcLegFormat[] = u"%s %d차";
 constexpr char16_t kAfcNoMoreMatchText[] = u"더 이상<font color='blue'> AFC 챔피언스리그</font> 경기가 없습니다.";
 constexpr char16_t kAfcOutText[] = u"<font color='blue'>%s</font> 진출<font color='red'> 실패</font> 하였습니다.";
 
@@ -84,24 +75,7 @@ std::int32_t AfcNextOpponent(COBLeagueContext const& context)
 
 std::u16string GetAFCStageName(int stage, int group, int day, bool inSeason)
 {
-    if (!inSeason)
-        return LobbyText(kAfcCampText);
-    switch (stage) {
-    case 0:
-        // The group comes from the server: a value outside A..H has no name.
-        if (group < 0 || group >= static_cast<int>(std::size(kAfcGroupTexts)))
-            return {};
-        return day != 0 ? LobbyFormat(kAfcDayFormat, LobbyText(kAfcGroupTexts[group]).c_str(), day)
-                        : LobbyText(kAfcGroupTexts[group]);
-    case 1: return LobbyText(kAfcLast16Text);
-    case 2:
-    case 3: {
-        const std::u16string name = LobbyText(stage == 2 ? kAfcQuarterText : kAfcSemiText);
-        return day != 0 ? LobbyFormat(kAfcLegFormat, name.c_str(), day) : name;
-    }
-    case 4: return LobbyText(kAfcFinalText);
-    default: return {};
-    }
+    return ToU16String(AFCRoundTitle(inSeason ? 1 : 0, stage, group, day));
 }
 
 EAfcAction AfcActionOf(COBLeagueContext const& context)

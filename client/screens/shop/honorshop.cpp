@@ -12,6 +12,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/namecheck.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/serverrecords.h"
 #include "client/data/managers/shop.h"
 #include "client/data/managers/useritems.h"
 #include "client/data/static/permanentdata.h"
@@ -275,15 +276,7 @@ int HonorActionState(OBDPItem const& item)
     }
 }
 
-bool HonorProductWearable(std::uint32_t code)
-{
-    OBAccessoryItemInfo const* accessory =
-        code ? CShop::GetInstance()->FindAccessoryInfo(static_cast<std::int32_t>(code)) : nullptr;
-    if (!accessory)
-        return false;
-    const int kind = accessory->values3[OBAccessoryItemInfo::kKindValue];
-    return (kind >= 1 && kind <= 12) || kind == 14;
-}
+bool HonorProductWearable(std::uint32_t code) { return code != 0 && HasShownAccessoryKind(code); }
 
 bool HonorIsWearableKind(OBDPItem const& item)
 {

@@ -580,6 +580,7 @@ TEST_F(HonorShop, ThePreviewButtonIsOfferedAndCheckedByTheRowsKind)
         OBAccessoryItemInfo a;
         a.itemCode = static_cast<std::uint32_t>(code);
         a.values3[OBAccessoryItemInfo::kKindValue] = static_cast<std::uint16_t>(kind);
+        a.DeriveEntry(); // as the catalogue's reader does
         shop.m_accessories.SetAt(code, a);
     }
     shop.BuildProductLists();
