@@ -748,7 +748,8 @@ int PBlackcardLeftView::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             popup->Close();
             SendOpen(popup.get());
         }
-        return 1;
+        // An open that went out is not kept from the panes above.
+        return 0;
     }
     PBlackcardLeftList* list = List();
     if (len == 1 && (child == kChosenPrev || child == kChosenNext)) {
@@ -873,13 +874,15 @@ PBlackCard::PBlackCard(std::int32_t type, char16_t const* layout)
 int PBlackCard::OnInitialUpdate()
 {
     if (auto* t = GetChild<CTxtCtrl>(kBlackCardHint))
-        t->SetText(Text(kHint), 1);
+        t->SetText(Text(HintText()), 1);
     if (PBlackcardRightView* finder = Finder())
         finder->SetType(cardType);
     if (PBlackcardLeftView* chosen = Chosen())
         chosen->SetType(cardType);
     return Base::OnInitialUpdate();
 }
+
+char16_t const* PBlackCard::HintText() const { return kHint; }
 
 int PBlackCard::OnClose()
 {
