@@ -118,7 +118,7 @@ void CChannelMigration::SetReturnTarget(const CPane* pane, std::int16_t kind, st
     }
     CSendPacket p(kMoveRequestMessage);
     p.WriteU32(target);
-    p.WriteU32(h.MyInfoMoveValue());
+    p.WriteU32(h.UserRegion());
     p.WriteU16(static_cast<std::uint16_t>(kind));
     WriteText(p, h.LoginArgument());
     p.WriteU8(flag);

@@ -121,7 +121,8 @@ public:
     // Clears the account safety lock's pending flag; true when it was set
     // on an enabled lock.
     virtual bool TakeSafetyLockPending() { return false; }
-    virtual std::uint32_t MyInfoMoveValue() { return 0; }
+    // The user's server region, which the move request carries.
+    virtual std::uint32_t UserRegion() { return 0; }
     virtual void SetMoving(bool moving) { (void)moving; }
     // The login screens' second command-line argument; never logged.
     virtual std::u16string LoginArgument() { return {}; }

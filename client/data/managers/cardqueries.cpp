@@ -2,6 +2,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/dataservices.h"
+#include "client/data/managers/names.h"
 #include "client/data/managers/questioncard.h"
 #include "client/data/managers/session.h"
 #include "client/data/rules/auctionprice.h"
@@ -269,14 +270,11 @@ SCardListValue SNationalPlayerListItem::GetColumnValue(int column, const COBPerm
 {
     switch (column) {
     case 2:
-        return Number(value16);
-    case 3: {
-        data = DataOr(data);
-        const OBPlayer* p = data ? data->FindPlayer(static_cast<std::int32_t>(playerId)) : nullptr;
-        return Text(p ? p->lastName : ZXStringW());
-    }
+        return Number(position);
+    case 3:
+        return Text(GetPlayerSurname(static_cast<int>(playerId), DataOr(data)));
     case 4:
-        return Number(static_cast<std::int32_t>(last));
+        return Number(static_cast<std::int32_t>(statTotal));
     default:
         return Text(ZXStringW());
     }

@@ -116,11 +116,14 @@ SCardListValue GetCardListValue(const SCardListRow& row, int column, CCardPool* 
 struct SNationalPlayerListItem
 {
     std::uint32_t playerId = 0;
-    std::uint32_t value2 = 0;
-    std::int16_t value16 = 0;
-    ZXStringW text;
-    std::uint32_t last = 0;
-    // 2 the 16-bit value, 3 the family name, 4 the last value; else the
-    // empty text.
+    std::uint32_t teamId = 0;
+    // The position code of the player's block under the team.
+    std::int16_t position = 0;
+    // The display name with the card-kind icon.
+    ZXStringW name;
+    // The stat total of that block, not reduced.
+    std::uint32_t statTotal = 0;
+    // 2 the position code, 3 the family name (the local script's when the
+    // player has one), 4 the stat total; else the empty text.
     SCardListValue GetColumnValue(int column, const COBPermanentData* data = nullptr) const;
 };

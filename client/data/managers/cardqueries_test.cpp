@@ -247,11 +247,14 @@ TEST(CardQueries, ListValues)
 
     SNationalPlayerListItem item;
     item.playerId = 100;
-    item.value16 = -4;
-    item.last = 12;
+    item.position = -4;
+    item.statTotal = 12;
     EXPECT_EQ(item.GetColumnValue(2, s.get()).number, -4);
     EXPECT_EQ(W(item.GetColumnValue(3, s.get()).text), u"Park");
     EXPECT_EQ(item.GetColumnValue(4, s.get()).number, 12);
     EXPECT_TRUE(item.GetColumnValue(5, s.get()).isText);
     EXPECT_TRUE(item.GetColumnValue(5, s.get()).text.IsEmpty());
+    // A player with a family name in the local script sorts by it.
+    p.localLastName = u"박";
+    EXPECT_EQ(W(item.GetColumnValue(3, s.get()).text), u"박");
 }

@@ -75,6 +75,7 @@ int CFellowshipClient::ProcessReply(CInPacket& in, std::uint8_t result, const st
             if (static_cast<std::int32_t>(m_member.memberId) > 0 && IsMember())
                 ui.Send(TeamRequest(m_member.memberId));
         } else {
+            LogInfo("[CFellowshipClient] command %u refused", unsigned(sub));
             ui.ShowMessage(error);
         }
         return 0;
@@ -192,6 +193,7 @@ void CFellowshipClient::ApplyReply(std::uint8_t sub, std::uint32_t usn, std::uin
         if (actorIsMe && mine && !pushed)
             notice(Localized(u"모집공고가 변경되었습니다."));
         m_advertisePage = Fellowship::AdvertisePage {};
+        LogInfo("[CFellowshipClient] advertisement of fellowship %u changed", fellowship);
         break;
     case kFsInvited: {
         const std::uint32_t invitedUsn = in.ReadU32();
@@ -216,6 +218,7 @@ void CFellowshipClient::ApplyReply(std::uint8_t sub, std::uint32_t usn, std::uin
             askUserInfo(*joined);
             notice(FsNamedNotice(ToU16String(nickname), u" 님이 원정대원으로 초대되어 가입했습니다."));
         }
+        LogInfo("[CFellowshipClient] manager %u invited into fellowship %u", target, fellowship);
         break;
     }
     case kFsMotd: {
@@ -293,6 +296,8 @@ void CFellowshipClient::ApplyReply(std::uint8_t sub, std::uint32_t usn, std::uin
         if (actorIsMe && mine && !pushed)
             notice(Localized(deleted ? u"원정대 모집공고가 삭제 되었습니다." : u"삭제 할 모집 공고가 없습니다."));
         m_advertisePage = Fellowship::AdvertisePage {};
+        LogInfo("[CFellowshipClient] advertisement of fellowship %u %s", fellowship,
+                deleted ? "deleted" : "not there to delete");
         break;
     }
     default: LogInfo("[CFellowshipClient::ProcessReply] sub-code %u ignored", unsigned(sub)); break;

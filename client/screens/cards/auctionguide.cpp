@@ -265,8 +265,8 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
         if (auto* text = dynamic_cast<CFontCtrl*>(GetChildByIndex(c)))
             text->SetFontColor(kGuideRowText);
     ShowAt(this, 1, item->selected != 0);
-    OBPlayerVarAttrAndPosition const* record = data->FindTeamPlayer(m_playerId, 1);
-    const int position = record ? record->position : 38;
+    // The columns show the keys the headers sort by.
+    const int position = GetChoosePlayerColumnKey(m_playerId, 1, data).number;
     if (auto* line = GetChild<CImgCtrl>(3))
         line->TStateTrigger<int>::SetState(GetPositidaZuri(position) + 1);
     // The Chinese short position names take a smaller size.
@@ -277,10 +277,9 @@ void PCardAuctionGuideListitem::Bind(SCardAuctionGuideItem const* item)
         pos->SetTooltipText(GetLongPositionName(position));
     SetText(this, 5, cardauctionservices::NameWithIcon(static_cast<std::uint32_t>(m_playerId)));
     ShowAt(this, 5, true);
-    SetText(this, 6, U16(FormatLocalized(u"%d", record ? SumPlayerStats(record->block, false) : 0)));
-    SetText(this, 7, U16(data->GetTeamName(data->FindTeamOfPlayer(m_playerId, 1))));
-    OBCountry const* c = data->FindCountry(p->nationality);
-    SetText(this, 8, c ? U16(c->name) : u"");
+    SetText(this, 6, U16(FormatLocalized(u"%d", GetChoosePlayerColumnKey(m_playerId, 3, data).number)));
+    SetText(this, 7, U16(GetChoosePlayerColumnKey(m_playerId, 4, data).text));
+    SetText(this, 8, U16(GetChoosePlayerColumnKey(m_playerId, 5, data).text));
     FillRowPlayerBuff(m_playerId, *this, GetChildByIndex(2), GetChildByIndex(5), GetChildByIndex(4), data);
 }
 

@@ -45,6 +45,9 @@ constexpr char16_t kTooShort[] = u"두 글자 이상 입력하십시오.";
 constexpr std::int32_t kHiddenLeague = 2080;
 
 OBPlayerVarAttrAndPosition const* BaseBlock(OBPlayer const& p) { return p.blocks.Lookup(0); }
+// The base block's position code is the player's preferred position: its
+// team position is 0 for every player, as the player table loads it.
+int BasePosition(OBPlayerVarAttrAndPosition const& block) { return block.block.preferredPosition; }
 
 // A choose-player row's position icon, short and long position name and
 // attribute total (shared by the chosen list and the finder).
@@ -55,13 +58,14 @@ void FillPlayerColumns(CPane* row, std::int32_t playerId, int icon, int position
     OBPlayerVarAttrAndPosition const* block = p ? BaseBlock(*p) : nullptr;
     if (!block)
         return;
+    const int code = BasePosition(*block);
     if (auto* img = dynamic_cast<CImgCtrl*>(row->GetChildByIndex(icon)))
-        img->SetState(GetPositidaZuri(block->position) + 1);
+        img->SetState(GetPositidaZuri(code) + 1);
     if (auto* t = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(position))) {
         if (GetNationCode() == 1)
             t->SetFontSize(10, 0);
-        t->SetText(ToU16String(GetPositionName(block->position, false)), 1);
-        t->SetTooltipText(GetLongPositionName(block->position));
+        t->SetText(ToU16String(GetPositionName(code, false)), 1);
+        t->SetTooltipText(GetLongPositionName(code));
     }
     if (auto* t = dynamic_cast<CTxtCtrl*>(row->GetChildByIndex(total)))
         t->SetTextInt(SumPlayerStats(block->block, false));
@@ -89,7 +93,7 @@ SSortKey GetChoosePlayerColumnKey(std::int32_t playerId, int column, COBPermanen
         return SSortKey(0);
     OBPlayerVarAttrAndPosition const* block = BaseBlock(*p);
     switch (column) {
-    case 1: return SSortKey(block ? block->position : 0);
+    case 1: return SSortKey(block ? BasePosition(*block) : 0);
     case 2: return SSortKey(GetPlayerSurname(playerId, data));
     case 3: return SSortKey(block ? static_cast<std::int32_t>(SumPlayerStats(block->block, false)) : 0);
     case 4: return SSortKey(GetTeamNameOrCustom(data->FindTeamOfPlayer(playerId, 1), nullptr, data));
@@ -748,7 +752,8 @@ int PBlackcardLeftView::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             popup->Close();
             SendOpen(popup.get());
         }
-        return 1;
+        // An open that went out is not kept from the panes above.
+        return 0;
     }
     PBlackcardLeftList* list = List();
     if (len == 1 && (child == kChosenPrev || child == kChosenNext)) {
@@ -873,13 +878,15 @@ PBlackCard::PBlackCard(std::int32_t type, char16_t const* layout)
 int PBlackCard::OnInitialUpdate()
 {
     if (auto* t = GetChild<CTxtCtrl>(kBlackCardHint))
-        t->SetText(Text(kHint), 1);
+        t->SetText(Text(HintText()), 1);
     if (PBlackcardRightView* finder = Finder())
         finder->SetType(cardType);
     if (PBlackcardLeftView* chosen = Chosen())
         chosen->SetType(cardType);
     return Base::OnInitialUpdate();
 }
+
+char16_t const* PBlackCard::HintText() const { return kHint; }
 
 int PBlackCard::OnClose()
 {

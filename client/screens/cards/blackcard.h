@@ -237,6 +237,8 @@ public:
 protected:
     // False (and the box shown) for a player the card does not take.
     virtual bool MayAdd(std::int32_t playerId);
+    // The add button's help (text 5).
+    virtual char16_t const* HintText() const;
 };
 
 class PLegendaryCard : public PBlackCard {

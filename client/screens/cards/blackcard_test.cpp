@@ -11,6 +11,7 @@
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
@@ -67,7 +68,9 @@ std::unique_ptr<COBPermanentData> QuestionData()
         p.lastName = ZXStringW(last);
         p.displayName = ZXStringW(last);
         OBPlayerVarAttrAndPosition b {};
-        b.position = static_cast<std::int16_t>(id % 30);
+        // As the player table loads the base block: the position code is
+        // the preferred one, the team position 0.
+        b.block.preferredPosition = static_cast<std::uint16_t>(id % 30);
         for (int i = 0; i < 23; ++i) b.block.attr[i] = attr;
         p.blocks.SetAt(0, b);
         p.blocks.SetAt(team, b);
@@ -195,6 +198,24 @@ TEST_F(qcard_Popup, BlackListNewestFirstWithCountValidationAndOpen)
     Click(popup->Chosen(), {kChosenConfirm});
     EXPECT_EQ(Sent(180), (std::vector<std::vector<std::uint8_t>> {{6}}));
     EXPECT_EQ(popup->GetPaneID(), nullptr) << "closed before the open request";
+}
+
+TEST_F(qcard_Popup, RowsAndThePositionSortReadThePreferredPosition)
+{
+    Open(0);
+    List(0, kChosenGet, {43127, 43104});
+    // 43104 prefers code 24, 43127 code 17 (their base blocks' team
+    // position is 0, as the player table loads it); the newest shows first.
+    EXPECT_EQ(GetChoosePlayerColumnKey(43127, 1, data.get()).number, 17);
+    PBlackcardLeftList* list = popup->Chosen()->List();
+    auto* row = list->GetChild<PBlackcardLeftListitem>(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetChild<CTxtCtrl>(kChosenRowPosition)->GetText(), ToU16String(GetPositionName(24, false)));
+    Click(popup->Chosen(), {kChosenSortFirst + 1});
+    Click(popup->Chosen(), {kChosenSortFirst});
+    EXPECT_EQ(list->Items()[0]->playerId, 43104) << "descending by position code";
+    Click(popup->Chosen(), {kChosenSortFirst});
+    EXPECT_EQ(list->Items()[0]->playerId, 43127) << "then ascending";
 }
 
 TEST_F(qcard_Popup, ConfirmTextsPerValidationCode)

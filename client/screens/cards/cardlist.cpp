@@ -337,12 +337,8 @@ PCardListitem* PCardList::FindRowPane(CPane* pane)
 
 SCardData* PCardList::GetRowData(CPane* row) { return GetItemData<SCardData>(row); }
 
-SCardData* PCardList::EntryOfRow(int row)
+SCardData* PCardList::EntryAt(long long index, int row)
 {
-    // Rows of another count than ten still page by ten here: the double
-    // click and the marking read the entry at page x 10 + row, checked
-    // against the entry count.
-    const long long index = static_cast<long long>(m_page) * kRowsPerPage + row;
     if (row < 0 || index < 0 || index >= m_items.GetCount())
         return nullptr;
     return m_items[static_cast<int>(index)].get();
@@ -369,7 +365,7 @@ int PCardList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 0;
     SCardData changed = *entry;
     changed.marked ^= 1;
-    SetItemAt(m_page * kRowsPerPage + row, changed);
+    SetItemAt(m_page * Rows() + row, changed);
     RestorePage();
     return 0;
 }
@@ -385,7 +381,8 @@ int PCardList::OnChildDblClicked(CPaneID* id, std::intptr_t /*param*/)
     const int row = ClickedRow(id);
     if (row < 0 || row >= kRowsPerPage)
         return 0;
-    SCardData* entry = EntryOfRow(row);
+    // The detail pages by ten whatever rows the layout gives.
+    SCardData* entry = EntryAt(static_cast<long long>(m_page) * kRowsPerPage + row, row);
     if (!entry)
         return 0;
     LogInfo("[PCardList] detail of card player %u, grade %u", entry->playerId, entry->grade);
@@ -502,7 +499,7 @@ int PRecycleList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (marked.GetCount() < kMaxMarked || entry->marked) {
         SCardData changed = *entry;
         changed.marked ^= 1;
-        SetItemAt(m_page * kRowsPerPage + row, changed);
+        SetItemAt(m_page * Rows() + row, changed);
         RestorePage();
     }
     return 0;

@@ -151,8 +151,9 @@ public:
     static SCardData* GetRowData(CPane* row);
 
     std::vector<SCardComparator> const& Comparators() const { return m_comparators; }
-    // The entry a row of the current page shows; null past the entries.
-    SCardData* EntryOfRow(int row);
+    // The entry a row of the current page shows, the page counted in the
+    // layout's rows; null past the entries.
+    SCardData* EntryOfRow(int row) { return EntryAt(static_cast<long long>(m_page) * Rows() + row, row); }
     CCardPool* Pool() const;
     // The pool read (tests give their own; null: the user's).
     void SetPool(CCardPool* pool) { m_pool = pool; }
@@ -160,6 +161,9 @@ public:
 protected:
     // The clicked row of a click on child 0 of a row: its index, else -1.
     static int ClickedRow(CPaneID* id);
+    // The entry at `index` for a shown row (null for a row below 0 or past
+    // the entries).
+    SCardData* EntryAt(long long index, int row);
     bool FindPoolCard(SCardData const& row, SCard& out) const;
 
     std::vector<SCardComparator> m_comparators;

@@ -162,10 +162,10 @@ SCard Card(std::uint32_t id, std::uint32_t player, std::uint32_t grade = 0, bool
     return c;
 }
 
-std::string RowsLayout(char const* row = "_trow")
+std::string RowsLayout(char const* row = "_trow", int rows = PCardList::kRowsPerPage)
 {
     std::string text = "<pane width=300 height=180>";
-    for (int i = 0; i < PCardList::kRowsPerPage; ++i)
+    for (int i = 0; i < rows; ++i)
         text += std::string("<inr sel=0 pane=") + row + " x=0 y=" + std::to_string(i * 18) + " visible=1/>";
     return text + "</pane>";
 }
@@ -220,13 +220,13 @@ protected:
         folder.reset();
     }
     template <class List>
-    List* Open(std::vector<SCard> const& cards, char const* row = "_trow")
+    List* Open(std::vector<SCard> const& cards, char const* row = "_trow", int rows = PCardList::kRowsPerPage)
     {
         ZList<SCard> l;
         for (SCard const& c : cards) l.AddTail(c);
         CMyCardPool::GetInstance()->AssignCards(l);
         ZRef<List> made = new List();
-        const std::string text = RowsLayout(row);
+        const std::string text = RowsLayout(row, rows);
         EXPECT_EQ(LoadLayoutText(made.get(), std::u16string(text.begin(), text.end()), u"t", pm->GetRoot(), 0, -1, 0), 1);
         made->InitialUpdateAll();
         list = made.get();
@@ -367,6 +367,21 @@ TEST_F(cards_ListPanes, TheSixthRecycleMarkIsRefused)
     Click(2);
     Click(6);
     EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {1, 2, 4, 5, 7})) << "unmarking frees a place";
+}
+
+TEST_F(cards_ListPanes, ALayoutOfFiveRowsMarksByItsPagesAndDetailsByTen)
+{
+    std::vector<SCard> cards;
+    for (std::uint32_t i = 1; i <= 8; ++i) cards.push_back(Card(i, 600 + i));
+    Open<PRecycleList>(cards, "_trow", 5);
+    list->SetPage(1);
+    Click(0);
+    EXPECT_EQ(Marked(), (std::vector<std::uint32_t> {6})) << "the second page of five begins with the sixth card";
+    std::vector<std::int64_t> opened;
+    RegisterDialogOpener("CPlayerDetailGraphDlg", [&](SDialogRequest const& r) { opened = r.values; });
+    ZRef<CPaneID> row0 = CPaneID::Make({0, 0});
+    EXPECT_EQ(list->OnChildDblClicked(row0.get(), 0), 0) << "page 1 of ten holds no eleventh card";
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(cards_ListPanes, StrengthenMarksTheCardAndItsMaterial)

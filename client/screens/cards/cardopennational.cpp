@@ -66,10 +66,10 @@ std::vector<SNationalCardRow> NationalTeamRows(std::int32_t teamId, COBPermanent
             continue;
         SNationalCardRow row;
         row.player.playerId = static_cast<std::uint32_t>(id);
-        row.player.value2 = static_cast<std::uint32_t>(teamId);
-        row.player.value16 = block->position;
-        row.player.text = GetPlayerNameWithIcon(id, data);
-        row.player.last = SumPlayerStats(block->block, false);
+        row.player.teamId = static_cast<std::uint32_t>(teamId);
+        row.player.position = block->position;
+        row.player.name = GetPlayerNameWithIcon(id, data);
+        row.player.statTotal = SumPlayerStats(block->block, false);
         rows.push_back(row);
     }
     return rows;
@@ -93,7 +93,7 @@ int PCardOpenNationalListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     // An empty record keeps what the row showed; the list hides the row.
     if (row->player.playerId == 0)
         return 1;
-    const int code = row->player.value16;
+    const int code = row->player.position;
     if (auto* line = GetChild<CImgCtrl>(kNationalRowLine))
         line->SetState(GetPositidaZuri(code) + 1);
     const int nation = GetNationCode();
@@ -112,7 +112,7 @@ int PCardOpenNationalListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (auto* t = GetChild<CTxtCtrl>(kNationalRowName))
         t->SetText(ToU16String(GetPlayerNameWithIcon(static_cast<int>(row->player.playerId))), 1);
     if (auto* t = GetChild<CTxtCtrl>(kNationalRowTotal))
-        t->SetTextInt(static_cast<int>(row->player.last));
+        t->SetTextInt(static_cast<int>(row->player.statTotal));
     return CInrCtrl::OnChildItemData(id, param);
 }
 

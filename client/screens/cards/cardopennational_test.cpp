@@ -159,9 +159,9 @@ TEST_F(national_Dialog, OpensOnTheFirstTeamSkippingPlayersTheDataLack)
     // skipped and the fill goes on to 43103.
     EXPECT_EQ(Listed(), (std::vector<std::uint32_t> {43101, 43102, 43103}));
     SNationalCardRow const& second = *dialog->List()->Items()[1];
-    EXPECT_EQ(second.player.value2, static_cast<std::uint32_t>(kKorea));
-    EXPECT_EQ(second.player.value16, 27);
-    EXPECT_EQ(second.player.last, 23u * 50u);
+    EXPECT_EQ(second.player.teamId, static_cast<std::uint32_t>(kKorea));
+    EXPECT_EQ(second.player.position, 27);
+    EXPECT_EQ(second.player.statTotal, 23u * 50u);
     EXPECT_EQ(dialog->FacePlayer(), 43101u);
     CPane* row = dialog->List()->GetChildByIndex(2);
     ASSERT_NE(row, nullptr);
@@ -349,8 +349,8 @@ TEST_F(national_Dialog, RowsShowTheLineThePositionAndKeepAnEmptyRecordsLook)
     auto draw = [&](std::uint32_t player, std::int16_t code) {
         SNationalCardRow r;
         r.player.playerId = player;
-        r.player.value16 = code;
-        r.player.last = 777;
+        r.player.position = code;
+        r.player.statTotal = 777;
         return row->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&r)));
     };
     auto line = [&] { return dynamic_cast<CImgCtrl*>(row->GetChildByIndex(kNationalRowLine))->TStateTrigger<int>::GetState(); };

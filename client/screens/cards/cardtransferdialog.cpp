@@ -393,6 +393,10 @@ int PCardTransferCardList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     std::vector<SCardTransferData*> rows;
     for (ZRef<SCardTransferData> const& r : Items()) rows.push_back(r.get());
     if (ToggleTransferCard(rows, clicked)) {
+        SCardTransferData const& r = *rows[static_cast<std::size_t>(clicked)];
+        // The card's id (the serial's low word), as the card list names it.
+        LogInfo("[PCardTransfer] card %u %s", static_cast<unsigned>(r.cardId & 0xFFFFFFFFu),
+                r.checked ? "picked" : "dropped");
         RefreshItems(1);
         if (CPane* parent = GetParent())
             parent->UpdateAll();
@@ -488,6 +492,7 @@ void PCardTransfer::Confirm()
         Format(kQuestion, GetPlayerNameWithIcon(static_cast<int>(card->playerId)),
                UniformCardBonus(card->grade), ZXStringW(EscapeMarkupText(managerName).c_str()));
     const std::uint64_t key = card->cardId;
+    LogInfo("[PCardTransfer] card %u to manager %u: asked", static_cast<unsigned>(key & 0xFFFFFFFFu), manager);
     if (Box(question, 3) && key != 0 && manager != 0) {
         m_result.card = key;
         m_result.manager = manager;

@@ -23,6 +23,7 @@ constexpr char16_t kNote[] = u"원하는 선수 30명을 선택하여 주세요.
                              u"선수로 수정 할 수 있습니다.";
 constexpr char16_t kResetTip[] = u"경매장 전일 평균거래가 상위 30명이 선택되도록 초기화합니다.";
 constexpr char16_t kCannotAdd[] = u"리스트에 추가할 수 없는 선수입니다.";
+constexpr char16_t kAddHint[] = u"오른쪽 검색 창에서\n원하는 선수를 선택한\n다음   <font color='darkgolden'>버튼</font>을 누르세요";
 
 std::u16string L(char16_t const* source)
 {
@@ -84,15 +85,17 @@ bool POrbaWorld11Card::MayAdd(std::int32_t playerId)
     return true;
 }
 
-int POrbaWorld11Card::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
+char16_t const* POrbaWorld11Card::HintText() const { return kAddHint; }
+
+// Only the add button's help answers the pointer; the enter goes no
+// further and is reported as not handled.
+int POrbaWorld11Card::OnChildMouseEnter(CPaneID* id, std::intptr_t /*param*/)
 {
-    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kBlackCardAdd) {
+    if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == kBlackCardAdd)
         for (int k : {kBlackCardHintImage, kBlackCardHint})
             if (CPane* p = GetChildByIndex(k))
                 p->Show(1, 0);
-        return 0;
-    }
-    return PBlackCard::OnChildMouseEnter(id, param);
+    return 0;
 }
 
 int POrbaWorld11Card::OnChildMouseLeave(CPaneID* id, std::intptr_t param)

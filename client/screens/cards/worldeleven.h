@@ -32,6 +32,7 @@ public:
 
 protected:
     bool MayAdd(std::int32_t playerId) override;
+    char16_t const* HintText() const override;
 };
 
 // Opens the popup (the item use's seam for 480800).

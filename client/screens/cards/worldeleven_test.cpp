@@ -75,10 +75,11 @@ protected:
         const int type = in.ReadU16();
         return popup->Chosen()->OnPacket(type, in);
     }
-    void Confirm()
+    void Confirm() { ConfirmResult(); }
+    int ConfirmResult()
     {
         ZRef<CPaneID> id = CPaneID::Make({kChosenConfirm});
-        popup->Chosen()->OnChildBtnClicked(id.get(), 0);
+        return popup->Chosen()->OnChildBtnClicked(id.get(), 0);
     }
     int Uses() const
     {
@@ -98,6 +99,8 @@ protected:
 TEST_F(cards_WorldEleven, TheOpenCheckAndTheItemUse)
 {
     ASSERT_FALSE(sent.sent.empty());
+    EXPECT_EQ(popup->GetChild<CTxtCtrl>(kBlackCardHint)->GetText(),
+              u"오른쪽 검색 창에서\n원하는 선수를 선택한\n다음   버튼을 누르세요") << "the help in three lines";
     EXPECT_EQ(sent.sent[0].id, 199);
     EXPECT_EQ(sent.sent[0].fields, (std::vector<std::uint8_t> {2, 2})) << "kind 2 asks for its list";
     struct Case {
@@ -116,7 +119,7 @@ TEST_F(cards_WorldEleven, TheOpenCheckAndTheItemUse)
     for (Case const& c : cases) {
         boxes.clear();
         ASSERT_EQ(Deliver(ob2test::ChosenListAnswer(2, 3, c.ids)), 1) << c.name;
-        Confirm();
+        EXPECT_EQ(ConfirmResult(), 1) << c.name << ": a refused open is handled";
         EXPECT_EQ(boxes, std::vector<std::u16string> {GetQuestionCardResultText(c.code, 30)}) << c.name;
         EXPECT_EQ(Uses(), 0) << c.name;
     }
@@ -135,7 +138,7 @@ TEST_F(cards_WorldEleven, TheOpenCheckAndTheItemUse)
     EXPECT_EQ(popup->Chosen()->Listed().size(), 30u);
     int status = -1;
     const std::string out = CommandOutput("python3 -c \"import struct; print(struct.pack('<BII', 7, 480800, 1).hex())\"", &status);
-    Confirm();
+    EXPECT_EQ(ConfirmResult(), 0) << "an open that went out is not handled";
     ASSERT_EQ(Uses(), 1);
     EXPECT_EQ(sent.sent.back().fields, OrbaWorld11UseBody());
     if (status == 0) {

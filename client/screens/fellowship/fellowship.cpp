@@ -377,6 +377,10 @@ void RegisterFellowshipScreen()
     RegisterFellowshipSelectScreen();
     RegisterPaneFinder("fsmotd",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipMotdPopup>(0, true); });
+    RegisterPaneFinder("fsadvert",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipAdvertisePopup>(0, true); });
+    RegisterPaneFinder("fsinvite",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipInvitePopup>(0, true); });
     RegisterPaneFinder("fsnotice",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipLoginPopup>(0, true); });
 }

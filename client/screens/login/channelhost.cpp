@@ -88,6 +88,11 @@ void CClientChannelHost::UpdateMainScreen()
         screen->UpdateAll();
 }
 
+std::uint32_t CClientChannelHost::UserRegion()
+{
+    return static_cast<std::uint32_t>(CMyInfo::GetInstance()->GetSelectedValue());
+}
+
 void CClientChannelHost::SetMoving(bool moving) { CMyInfo::GetInstance()->m_moving = moving; }
 
 void CClientChannelHost::SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind)

@@ -40,6 +40,9 @@ public:
     // The lobby entry without a return: the main screen refreshed.
     void UpdateMainScreen() override;
 
+    // The user's server region: the place the region selection chose,
+    // as the channel list filters by it.
+    std::uint32_t UserRegion() override;
     // The session's moving flag.
     void SetMoving(bool moving) override;
     void SetCurrentChannel(std::uint32_t id, std::uint32_t index, std::uint16_t kind) override;

@@ -199,6 +199,10 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
             CMyInfo::GetInstance()->ReadLeagueContext(chosen, true);
         }
 
+        // The place the region selection chose is the region the move
+        // names.
+        const std::int32_t region = 7300 + r.nation;
+        CMyInfo::GetInstance()->SetSelectedValue(region, false);
         StartChannelMoveFromTeamSelection(20);
         auto request = road->First().WaitForMessage(6, 10s);
         ASSERT_TRUE(request);
@@ -206,6 +210,7 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         ASSERT_TRUE(m6);
         EXPECT_EQ(m6->kind, kMoveKindRecommended);
         EXPECT_EQ(m6->target, 20u);
+        EXPECT_EQ(m6->region, static_cast<std::uint32_t>(region));
         EXPECT_EQ(m6->argument2, account.argument2);
         EXPECT_EQ(CChannelMigration::GetInstance()->GetReturnKind(), r.hasTeam ? kReturnLeaguePlay : kReturnNone);
 

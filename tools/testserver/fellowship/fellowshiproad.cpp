@@ -23,6 +23,7 @@ constexpr std::uint16_t kFsCommand = 156, kFsQuery = 157, kFsEcho = 188, kFsInfo
 constexpr std::uint16_t kFsPartnerInvitation = 30, kFsPartnerAnswer = 77, kFsMatchResult = 190, kFsPush = 191;
 constexpr std::uint8_t kFsRegionSubCode = 15;
 constexpr std::uint8_t kFsChatSubCode = 13, kFsApplySubCode = 9, kFsCreateSubCode = 0, kFsAdvertDeleteSubCode = 16;
+constexpr std::uint8_t kFsInviteSubCode = 7;
 constexpr std::uint32_t kFsCreatedFellowship = 68199;
 // Region 0 holds this many ranked fellowships (three pages of 14, the last
 // one short).
@@ -258,6 +259,11 @@ std::vector<FellowshipMember> LeaderCaseApplicants()
             FsMember(kLeaderFellowship, kLeaderSecondApplicantCsn + 500, kLeaderSecondApplicantCsn, 1, u"유지원", 0)};
 }
 
+FellowshipMember LeaderCaseInvitee()
+{
+    return FsMember(kLeaderFellowship, kLeaderInviteeCsn + 500, kLeaderInviteeCsn, 3, kLeaderInviteeName, 0);
+}
+
 FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader)
 {
     // No region chosen yet: the walk chooses one.
@@ -458,6 +464,8 @@ void FsApplyLeaderCommand(FsLeaderWorld& world, std::uint8_t sub, const Bytes& f
         world.applicants.erase(applicant);
     } else if (sub == 5 && member != world.members.end()) {
         world.members.erase(member);
+    } else if (sub == kFsInviteSubCode && target == kLeaderInviteeCsn && member == world.members.end()) {
+        world.members.push_back(LeaderCaseInvitee());
     } else if (sub == 4 && member != world.members.end()) {
         std::uint8_t oldGrade = 0, newGrade = 0;
         if (r.U8(oldGrade) && r.U8(newGrade) && member->grade == oldGrade)
@@ -621,6 +629,7 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
                 known = own->members;
                 for (const FellowshipMember& x : LeaderCaseApplicants())
                     known.push_back(x);
+                known.push_back(LeaderCaseInvitee());
             }
             for (const SampleFellowship& f : SampleFellowships())
                 known.insert(known.end(), f.members.begin(), f.members.end());
@@ -686,7 +695,28 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
                 return out;
             }
             Bytes fields(m.fields.begin() + 5, m.fields.end());
-            if (sub == kFsCreateSubCode) {
+            if (sub == kFsInviteSubCode && own && id == own->id) {
+                // The invitation names a manager by his nickname (usn and
+                // csn 0): the echo carries the one found, whom every
+                // member's client then adds; anyone else is refused.
+                std::uint32_t noUsn = 0, noCsn = 0;
+                std::u16string nickname;
+                if (!r.U32(noUsn) || !r.U32(noCsn) || !r.Str(nickname) || !r.AtEnd()) {
+                    log(name(sub) + "malformed");
+                    return out;
+                }
+                if (nickname != kLeaderInviteeName) {
+                    Writer w;
+                    w.U8(0).Str(u"초대할 감독을 찾을 수 없습니다.").U32(usn).U32(csn).U32(id).U8(sub);
+                    out.push_back({OutMessage::Make(kFsEcho, w.bytes())});
+                    log(name(sub) + "no manager of that name (188/7 refused)");
+                    return out;
+                }
+                const FellowshipMember invitee = LeaderCaseInvitee();
+                Writer w;
+                w.U32(invitee.values[0]).U32(invitee.values[1]).Str(invitee.name);
+                fields = w.bytes();
+            } else if (sub == kFsCreateSubCode) {
                 id = kFsCreatedFellowship;
                 fields.clear();
             } else if (sub == kFsApplySubCode) {

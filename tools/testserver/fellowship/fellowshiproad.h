@@ -67,6 +67,10 @@ OutMessage MakeFellowshipEcho(std::uint32_t usn, std::uint32_t csn, std::uint32_
 constexpr std::uint32_t kLeaderFellowship = 82101;
 constexpr std::uint32_t kLeaderViceCsn = 82201, kLeaderMemberCsn = 82202, kLeaderIdleCsn = 82203;
 constexpr std::uint32_t kLeaderApplicantCsn = 82204, kLeaderSecondApplicantCsn = 82205;
+// A manager of no fellowship whom the leader may invite by his nickname
+// (156/7): the server finds him and he joins at once.
+constexpr std::uint32_t kLeaderInviteeCsn = 82206;
+constexpr char16_t kLeaderInviteeName[] = u"나신입";
 // A region choice the server refuses (188/15 with its text); the others
 // are accepted.
 constexpr std::uint32_t kFellowshipRefusedRegion = 4;
@@ -89,6 +93,8 @@ constexpr std::uint32_t kMemberLeaderCsn = 90201, kMemberMateCsn = 90202;
 // leader, the applicants.
 SampleFellowship LeaderCaseFellowship(const FellowshipLeaderCase& leader);
 std::vector<FellowshipMember> LeaderCaseApplicants();
+// The manager the leader invites, as he joins (grade 3).
+FellowshipMember LeaderCaseInvitee();
 // The user's own member record in it (the case's grade), as the login
 // carries it.
 FellowshipMember LeaderCaseMember(const FellowshipLeaderCase& leader);

@@ -353,10 +353,39 @@ TEST(fellowshiproad_Road, TheLeadersCommandsChangeTheFellowshipTheNextQuerySends
     command(5, kLeaderIdleCsn, {3, 0, 0, 0});
     // An applicant no longer there changes nothing.
     command(2, kLeaderSecondApplicantCsn, {});
+    // An invitation names the manager alone: an unknown name is refused
+    // with a text, the known one echoed with his numbers and made a member.
+    const auto invite = [&](const std::u16string& nickname) {
+        Writer w;
+        w.U32(kLeaderFellowship).U8(7).U32(0).U32(0).Str(nickname);
+        const std::vector<Answer> echo = AskFellowship(road, 156, w.bytes());
+        EXPECT_EQ(echo.size(), 1u);
+        EXPECT_TRUE(echo.empty() || Head(echo[0])[0] == 188);
+        // The body after the message id.
+        return echo.empty() ? Bytes {} : Bytes(echo[0].message.payload.begin() + 2, echo[0].message.payload.end());
+    };
+    const Bytes refused = invite(u"없는감독");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused[0], 0) << "the unknown manager's invitation is refused";
+    const Bytes joined = invite(kLeaderInviteeName);
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(joined[0], 1);
+    {
+        Reader r(joined);
+        std::uint8_t ok = 0, sub = 0;
+        std::u16string text, nickname;
+        std::uint32_t actorUsn = 0, actorCsn = 0, fellowship = 0, usn = 0, csn = 0;
+        ASSERT_TRUE(r.U8(ok) && r.Str(text) && r.U32(actorUsn) && r.U32(actorCsn) && r.U32(fellowship) && r.U8(sub) &&
+                    r.U32(usn) && r.U32(csn) && r.Str(nickname) && r.AtEnd());
+        EXPECT_EQ(sub, 7);
+        EXPECT_EQ(csn, kLeaderInviteeCsn);
+        EXPECT_EQ(nickname, kLeaderInviteeName);
+    }
     logs.clear();
     std::vector<Answer> after = AskFellowship(road, 157, whole.bytes(), &logs);
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_TRUE(logged("[fellowship] message 157/2: 4 members, 0 applicants"));
+    EXPECT_TRUE(logged("[fellowship] message 157/2: 5 members, 0 applicants"));
+    EXPECT_TRUE(holds(after[0], kLeaderInviteeCsn)) << "the invited manager is a member";
     EXPECT_TRUE(holds(after[0], kLeaderApplicantCsn)) << "the accepted applicant is a member";
     EXPECT_FALSE(holds(after[0], kLeaderSecondApplicantCsn)) << "the refused applicant is gone";
     EXPECT_FALSE(holds(after[0], kLeaderIdleCsn)) << "the dismissed member is gone";

@@ -26,6 +26,10 @@ OutMessage MakeItemUseCount(std::uint32_t code, std::uint32_t count)
 namespace {
 
 constexpr std::uint32_t kPlayerTransferItemCode = 440500;
+// The card transfer item's use carries {u32 own manager, u32 receiving
+// manager, u64 card serial} after the count.
+constexpr std::uint32_t kCardTransferItemCode = 440400;
+constexpr std::size_t kItemUseBytes = 9, kPlayerMoveBytes = 21, kCardMoveBytes = 25;
 
 struct SBarState {
     std::mutex lock;
@@ -101,14 +105,19 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
         // A held item's use: 89 {7, code, count}; the player transfer item's
         // (440500) carries its move after them (u32 own manager, receiving
         // manager, player), which the lobby road logs.
-        if (m.id == 89 && (m.fields.size() == 9 || m.fields.size() == 21) && m.fields[0] == 7) {
+        if (m.id == 89 &&
+            (m.fields.size() == kItemUseBytes || m.fields.size() == kPlayerMoveBytes ||
+             m.fields.size() == kCardMoveBytes) &&
+            m.fields[0] == 7) {
             Reader r(m.fields);
             std::uint8_t kind = 0;
             std::uint32_t code = 0, count = 0;
             r.U8(kind);
             r.U32(code);
             r.U32(count);
-            if (m.fields.size() == 21 && code != kPlayerTransferItemCode)
+            if (m.fields.size() == kPlayerMoveBytes && code != kPlayerTransferItemCode)
+                return inner ? inner(m, log) : std::vector<Answer> {};
+            if (m.fields.size() == kCardMoveBytes && code != kCardTransferItemCode)
                 return inner ? inner(m, log) : std::vector<Answer> {};
             if (m.fields.size() == 21 && inner)
                 inner(m, log);
@@ -123,7 +132,11 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                                    " used, " + std::to_string(left->count) + " left; 89/7, 89/10 and 99 back";
                 // The moved player leaves the sending manager's squad.
                 std::uint32_t own = 0, to = 0, player = 0;
-                if (m.fields.size() == 21 && squad && r.U32(own) && r.U32(to) && r.U32(player))
+                std::uint32_t cardLow = 0, cardHigh = 0;
+                if (m.fields.size() == kCardMoveBytes && r.U32(own) && r.U32(to) && r.U32(cardLow) && r.U32(cardHigh))
+                    line += ", card " + std::to_string((std::uint64_t(cardHigh) << 32) | cardLow) + " from manager " +
+                            std::to_string(own) + " to " + std::to_string(to);
+                if (m.fields.size() == kPlayerMoveBytes && squad && r.U32(own) && r.U32(to) && r.U32(player))
                     line += TakeOffSquad(*squad, player) ? ", player " + std::to_string(player) + " off the squad of " +
                                                                std::to_string(own)
                                                          : ", player " + std::to_string(player) + " not in the squad";
@@ -141,7 +154,7 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
                 return out;
             }
             // The lobby road has seen the transfer already.
-            if (m.fields.size() == 21)
+            if (m.fields.size() == kPlayerMoveBytes)
                 return std::vector<Answer> {};
         }
         // A package product bought with LP: 86 {2, product, category, count, coupon}.

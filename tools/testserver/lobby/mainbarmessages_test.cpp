@@ -179,6 +179,40 @@ TEST(MainBarMessages, ThePlayerTransferUseCarriesItsMove)
     EXPECT_EQ(behind, 3);
 }
 
+// The card transfer item's use carries its card (own manager, receiving
+// manager, u64 serial): answered as a use, with the move in its line; the
+// card's move on another item's use is not the bar's.
+TEST(MainBarMessages, TheCardTransferUseCarriesItsCard)
+{
+    Account a = Sample();
+    AccountInUseItem transfer;
+    transfer.slot = 5;
+    transfer.itemCode = 440400;
+    transfer.count = 1;
+    a.inUse.push_back(transfer);
+    int behind = 0;
+    std::vector<std::string> lines;
+    Responder respond = WithMainBarMessages(
+        [&](InMessage const&, std::function<void(std::string const&)> const&) {
+            ++behind;
+            return std::vector<Answer> {};
+        },
+        a, 0);
+    auto say = [&](std::uint32_t code) {
+        InMessage m;
+        m.id = 89;
+        m.fields = Join({{7}, U32(code), U32(1), U32(20), U32(900001), U32(51001), U32(1)});
+        return respond(m, [&](std::string const& l) { lines.push_back(l); });
+    };
+    auto out = say(440400);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(behind, 0);
+    EXPECT_NE(lines.back().find("item 440400 x1 used, 0 left"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(", card 4295018297 from manager 20 to 900001"), std::string::npos) << lines.back();
+    EXPECT_TRUE(say(440500).empty());
+    EXPECT_EQ(behind, 1);
+}
+
 // With the squad record, the moved player leaves the sending side; a move
 // of a player the squad does not hold changes nothing.
 TEST(MainBarMessages, ThePlayerTransferTakesThePlayerOffTheSquad)

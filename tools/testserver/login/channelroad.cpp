@@ -32,7 +32,7 @@ std::optional<MoveRequest> ReadMoveRequest(const Bytes& fields)
     Reader r(fields);
     MoveRequest m;
     std::uint16_t kind = 0;
-    if (!r.U32(m.target) || !r.U32(m.myInfoValue) || !r.U16(kind) || !r.Str(m.argument2) || !r.U8(m.flag) ||
+    if (!r.U32(m.target) || !r.U32(m.region) || !r.U16(kind) || !r.Str(m.argument2) || !r.U8(m.flag) ||
         !r.AtEnd())
         return std::nullopt;
     m.kind = static_cast<std::int16_t>(kind);

@@ -27,7 +27,7 @@ Bytes MoveAddressBytes(std::uint16_t family, std::uint16_t port, std::array<std:
 
 // Message 6 as the server reads it.
 struct MoveRequest {
-    std::uint32_t target = 0, myInfoValue = 0;
+    std::uint32_t target = 0, region = 0;
     std::int16_t kind = 0;
     std::u16string argument2;
     std::uint8_t flag = 0;

@@ -11,7 +11,9 @@ checked against what the walk did:
       with no position change;
   89  {u8 7, u32 code, u32 count} and, for the player transfer item 440500,
       {u32 own manager, u32 receiving manager, u32 player}: the walk moves
-      1043 to manager 900001.
+      1043 to manager 900001; for the card transfer item 440400 {u32 own
+      manager, u32 receiving manager, u64 card serial}: card 51001 to
+      900001.
 
 Usage: check_exchangebodies.py OUTPUT_FILE
 """
@@ -37,6 +39,8 @@ def decode(id_, data):
         out = {"kind": kind, "code": code, "count": count}
         if code == 440500:
             out["move"] = b.take("<III")
+        elif code == 440400:
+            out["card"] = b.take("<IIQ")
     elif id_ == 133:
         out = {"code": b.take("<I")}
     else:
@@ -55,5 +59,10 @@ if __name__ == "__main__":
     moves = [d["move"] for i, d in bodies if i == 89 and "move" in d]
     if len(moves) != 1 or moves[0][1:] != (900001, 1043):
         fail(f"player transfers (89/7 of 440500) {moves}")
+    cards = [d["card"] for i, d in bodies if i == 89 and "card" in d]
+    # Card 51001 of serial word 1: the u64 holds the id in its low half.
+    if len(cards) != 1 or cards[0][1:] != (900001, (1 << 32) | 51001) or cards[0][0] == 900001:
+        fail(f"card transfers (89/7 of 440400) {cards}")
     print(f"check_exchangebodies: 71 {dream[0]['swaps']} with {dream[0]['changes']} position changes; "
-          f"89/7 440500 moves player {moves[0][2]} from manager {moves[0][0]} to {moves[0][1]}")
+          f"89/7 440500 moves player {moves[0][2]} from manager {moves[0][0]} to {moves[0][1]}; "
+          f"89/7 440400 moves card {cards[0][2] & 0xFFFFFFFF} from manager {cards[0][0]} to {cards[0][1]}")

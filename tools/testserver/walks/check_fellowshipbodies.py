@@ -151,10 +151,10 @@ def main():
     if any(d["fellowship"] != FELLOWSHIP for d in commands):
         fail(f"commands for another fellowship: {commands}")
     subs = [d["sub"] for d in commands]
-    want = [4, 5, 2, 8, 15, 15]
+    want = [4, 5, 2, 8, 6, 16, 7, 7, 15, 15]
     if subs[:len(want)] != want:
         fail(f"commands in the order {subs}, not {want}")
-    grade, expel, accept, motd, refused, chosen = commands[:6]
+    grade, expel, accept, motd, advert, _, unknown, invite, refused, chosen = commands[:10]
     if (grade["csn"], grade["old"], grade["new"]) != (82202, 3, 4) or grade["usn"] != 82702:
         fail(f"grade change {grade}")
     if (expel["csn"], expel["serial"]) != (82203, SEASON):
@@ -163,6 +163,12 @@ def main():
         fail(f"acceptance {accept}")
     if not motd["text"].endswith("!") or "<" in motd["text"] or ">" in motd["text"]:
         fail(f"message of the day {motd!r}")
+    # The advertisement starts from the message of the day; invitations go
+    # by nickname alone.
+    if not advert["text"].startswith(motd["text"]) or not advert["text"].endswith("모집 중") or len(advert["text"]) > 200:
+        fail(f"advertisement {advert!r}")
+    if [(d["usn"], d["csn"], d["name"]) for d in (unknown, invite)] != [(0, 0, "없는감독"), (0, 0, "나신입")]:
+        fail(f"invitations {unknown}, {invite}")
     if (refused["region"], chosen["region"]) != (4, 0):
         fail(f"region choices {refused['region']}, {chosen['region']}")
     queries = [d for k, d in seen if k == 157]

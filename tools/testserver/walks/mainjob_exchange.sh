@@ -6,8 +6,8 @@
 # data/sample/input/exchange.txt opens the exchange screen from the main
 # bar, swaps one pair and confirms (71, answered by 104 with the new
 # squad); the player transfer item's dialog moves a player to the other
-# manager (89/7 with the move); the card transfer item's dialog opens and
-# is cancelled. The same walk then runs under a display
+# manager (89/7 with the move); the card transfer item's dialog moves a
+# card to the other manager (89/7 with the card). The same walk then runs under a display
 # (mainjob_screens.sh ... exchange), which keeps and reads its pictures.
 # The run must end by itself with code 0, the request bodies must
 # decode with Python's struct, and no process of the session may be left
@@ -69,9 +69,14 @@ expect '[testserver] [lobby] message 89: player transfer, player 1043 from manag
 expect '[testserver] [mainbar] message 89/7: item 440500 x1 used, 0 left'
 # The moved player leaves the sending manager's squad on the server.
 expect ', player 1043 off the squad of '
-# The card transfer item opens its dialog, which Esc cancels.
+# The card transfer item's dialog moves the first card to the other
+# manager: the item use carries the move.
 expect '[PCardTransfer] shown'
-expect '[CLeaguePlayPane] card transfer item: not used'
+expect '[PCardTransfer] card 51001 picked'
+expect '[PCardTransfer] card 51001 to manager 900001: asked'
+expect '[CLeaguePlayPane] card transfer item: a move chosen'
+expect '[testserver] [mainbar] message 89/7: item 440400 x1 used, 0 left'
+expect ', card 4295018297 from manager '
 # The bodies decoded on their own with Python's struct.
 /usr/bin/python3 "$top/tools/testserver/walks/check_exchangebodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the walk's request bodies"; }

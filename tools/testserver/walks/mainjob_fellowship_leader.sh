@@ -46,15 +46,27 @@ expect '[PFellowshipJoin] acceptance of 82204 sent'
 expect '[testserver] [fellowship] message 156/2: fellowship 82101 echoed (188/2)'
 expect '[PFellowshipJoin] refreshed: 1 applicants'
 # The fellowship asked for again after the echoes holds the accepted
-# applicant as a member (the expelled one gone), and the join list never
-# shows the accepted applicant again.
-expect '[testserver] [fellowship] message 157/2: 4 members, 1 applicants'
+# applicant and the invited manager as members (the expelled one gone),
+# and the join list never shows the accepted applicant again.
+expect '[testserver] [fellowship] message 157/2: 5 members, 1 applicants'
 awk '/\[PFellowshipJoin\] acceptance of 82204 sent/ { sent = 1 }
      sent && /\[PFellowshipJoin\] refreshed: 2 applicants/ { again = 1 } END { exit again }' "$out" ||
   fail "the join list showed the accepted applicant again"
 # The message of the day, answered.
 expect '[PFellowshipMotdPopup] message of the day sent'
 expect '[testserver] [fellowship] message 156/8: fellowship 82101 echoed (188/8)'
+# The advertisement placed and deleted, both echoed; an unknown name's
+# invitation refused, then the invited manager joined with his record.
+expect '[PFellowshipMgmt] advertisement popup shown'
+expect '[testserver] [fellowship] message 156/6: fellowship 82101 echoed (188/6)'
+expect '[CFellowshipClient] advertisement of fellowship 82101 changed'
+expect '[testserver] [fellowship] message 156/16: fellowship 82101 echoed (188/16)'
+expect '[CFellowshipClient] advertisement of fellowship 82101 deleted'
+expect '[testserver] [fellowship] message 156/7: no manager of that name (188/7 refused)'
+expect '[CFellowshipClient] command 7 refused'
+expect '[testserver] [fellowship] message 156/7: fellowship 82101 echoed (188/7)'
+expect '[CFellowshipClient] manager 82206 invited into fellowship 82101'
+expect '[testserver] [fellowship] message 49: user information of member 82206 sent (41)'
 # The region choices (the refused one and the accepted one) and the search.
 expect '[testserver] [fellowship] message 156/15: region 4 refused (188/15)'
 expect '[testserver] [fellowship] message 156/15: region 0 accepted (188/15)'

@@ -307,7 +307,7 @@ screens=(
 # coupon's question, the exchange screen in dream-team mode on the
 # recommended side, the confirmation; the player transfer item's question,
 # its dialog with manager 900001's players, the move's question; the card
-# transfer item's dialog.
+# transfer item's dialog and its move's question.
 if [ "$walk" = exchange ]; then
   screens=(
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
@@ -318,7 +318,8 @@ if [ "$walk" = exchange ]; then
     "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
-    "cardtransfer@220x24+532+162:green|key 27||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+    "cardtransfer@220x24+532+162:green|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+    "cardtransfermove@340x170+342+299|wait log [PCardTransfer] card 51001 to manager 900001: asked|key 13|유니폼 카드를|감독에게 이동 하시겠습니까"
   )
 fi
 # ---- (end of player exchange and player transfer)
@@ -665,6 +666,14 @@ if [ "$walk" = fellowship_leader ]; then
     "fsgradeask@320x170+352+299,80x24+448+354:red|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
+    # The advertisement popup, its LP question and the deletion's question
+    # (modal under a display: Enter answers OK); the invitation popup and
+    # the server's refusal of a name it does not know.
+    "fsadvert@400x200+312+284|mark fellowship advertise||원정대 모집 공고"
+    "fsadvertask|wait log [PFellowshipAdvertisePopup] advertisement sent|key 13|등록 하시겠습니까"
+    "fsadvertdelete@320x170+352+299|wait log [PFellowshipMgmt] advertisement deletion sent|key 13|모집공고를|하시겠습니까"
+    "fsinvite@400x200+312+284|mark fellowship invite||초대할 감독 이름을 입력하세요"
+    "fsinviterefused@340x140+342+310|wait log [CFellowshipClient] command 7 refused|key 13|찾을 수 없습니다"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
     "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
