@@ -339,7 +339,7 @@ if [ "$walk" = quickstart ]; then
     "qssentoff@520x360+252+204|click top 8 0||레드카드|예비 선수로 교체"
     "qsready@520x360+252+204,260x30+316+234:green|click top 5||다음 경기를 진행할 수 있습니다|팀관리"
     "qscontract@520x360+252+204,200x30+520+412:red|click top 5||계약만료|모든 선수 재계약"
-    "qsrenewask@240x18+392+322:red,124x28+554+435|click useitembox 7||선수들의 계약을 연장하세요|계약 후 진행"
+    "qsrenewask@240x20+392+314:red,124x28+554+435|click useitembox 7||선수들의 계약을 연장하세요|계약 후 진행"
   )
 fi
 # ---- (end of the quick-start walk)
