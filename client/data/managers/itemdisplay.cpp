@@ -164,15 +164,16 @@ void CUserItemPool::ApplyPlayerInventory(const OBUserPlayerInventory& entry)
     const SItemCatalogueEntry* product = CatalogueEntryOfCode(entry.ItemCode());
     if (!product)
         return;
-    if (product->expiryNotice) {
-        const OBUserPlayerInventory* held = own.PlayerInventories().FindIf([&](const OBUserPlayerInventory& e) {
-            return e.Get<std::uint32_t>(0) == entry.Get<std::uint32_t>(0) && e.ItemCode() == entry.ItemCode();
-        });
-        if (held && held->Count() > 0 && entry.Count() <= 0) {
-            expiredCodes[static_cast<std::int32_t>(entry.ItemCode())] = 1;
-            playerItemExpired = 1;
-        }
+    const OBUserPlayerInventory* held = own.PlayerInventories().FindIf([&](const OBUserPlayerInventory& e) {
+        return e.Get<std::uint32_t>(0) == entry.Get<std::uint32_t>(0) && e.ItemCode() == entry.ItemCode();
+    });
+    if (product->expiryNotice && held && held->Count() > 0 && entry.Count() <= 0) {
+        expiredCodes[static_cast<std::int32_t>(entry.ItemCode())] = 1;
+        playerItemExpired = 1;
     }
+    // An accessory the pool did not hold has arrived.
+    if (!held && entry.Count() > 0 && product->equipmentKind >= 1 && product->equipmentKind <= kAccessoryKinds)
+        newEquipment = 1;
     own.SetPlayerInventory(entry);
     Update(0);
 }

@@ -196,6 +196,10 @@ public:
     std::map<std::int32_t, std::int32_t> expiredCodes;
     int playerItemExpired = 0; // read and cleared by the team-management panel
     int termAlarmPending = 0;  // set on each server entry
+    // Set when an accessory the pool did not hold arrives; the formation
+    // screen's side panel marks it until the equipment popup opens.
+    int newEquipment = 0;
+    static constexpr std::int32_t kAccessoryKinds = 14;
 };
 
 // A received gift (kept whole as read); also the row record of the gift

@@ -201,5 +201,14 @@ TEST_F(formation_FullScreen, TheManagePaneKeepsTheKeptPlayersAndTheSkillsBesideT
         c = ePOS_LOCK;
     main->RefreshLists();
     EXPECT_EQ(KeptIds(*locker), (std::vector<std::uint32_t> {2, 3}));
+    // A marked row loses its mark when the pointer leaves the list while
+    // the screen has nobody selected.
+    _PLockPlayerList* list = locker->List();
+    list->SelectPlayer(3);
+    ASSERT_EQ(list->GetCurSel(), 1);
+    ASSERT_EQ(main->SelectedPlayer(), 0u);
+    ZRef<CPaneID> name = CPaneID::Make({1, kLockName});
+    list->OnChildMouseLeave(name.get(), 0);
+    EXPECT_EQ(list->GetCurSel(), -1);
     ctx->ownTeam = nullptr;
 }

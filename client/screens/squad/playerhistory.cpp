@@ -9,6 +9,8 @@
 
 PPlayerHistory::PPlayerHistory()
 {
+    // Child 0 is the layout's title text.
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {0});
     RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kText});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kUp});
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kDown});

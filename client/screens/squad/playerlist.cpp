@@ -333,13 +333,16 @@ void PPlayerList::Refresh()
             // Off the league the team instance is the squad; in the league
             // the entry of the league's squad gives the experience.
             std::uint32_t experience = p->Experience;
+            int code = p->PositionCodes[0];
             if (!PlayerListOffLeague()) {
                 OBMMPlayer const* entry = FindSquadEntry(p->PlayerId);
                 if (!entry)
                     continue;
                 experience = entry->experience;
+                code = entry->positions[0];
             }
-            if (p->PositionCodes[0] == ePOS_TRA)
+            // Players in training are not listed.
+            if (code == ePOS_TRA)
                 continue;
             ZRef<SPlayerRow> row = new SPlayerRow();
             row->player = *p;

@@ -220,6 +220,7 @@ protected:
             t->Order.Add(static_cast<std::int32_t>(r.id));
             entries[r.id].playerId = r.id;
             entries[r.id].experience = r.experience;
+            for (std::uint16_t& c : entries[r.id].positions) c = static_cast<std::uint16_t>(r.code);
         }
         return t;
     }
@@ -478,7 +479,12 @@ TEST_F(squad_Panes, SquadListOrderAndItsRequest)
         {206, 7, 7, 40, 0},
     });
     entries.erase(206);  // no league squad entry: not listed
+    // In training by the league's squad, whatever the instance says.
+    entries[205].positions[0] = ePOS_TRA;
     Load(true);
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 204, 201}));
+    entries[205].positions[0] = 6;
+    League()->List()->Refresh();
     // Points first (2, 2, 2, 0), experience within (30, 20, 20), the team's
     // order last.
     EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 204, 205, 201}));

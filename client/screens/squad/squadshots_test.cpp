@@ -15,10 +15,13 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/ui/common/cardplayer.h"
+#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/canvas.h"
+#include "client/ui/graphics/layer.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/panes/timerman.h"
 #include "client/ui/text/text_test_support.h"
@@ -43,7 +46,8 @@ protected:
                                  "_teammanageinfo.xml", "_attrsmall.xml", "_attrtree.xml", "_attrgroup.xml",
                                  "_attrhead.xml", "_attrrow.xml", "_resultplayer.xml", "_resultplayerrows.xml",
                                  "_resultplayerrow.xml", "_tradepager.xml", "_cardplayer.xml", "_cardbadge.xml",
-                                 "_cardplayerdetail.xml"})
+                                 "_cardplayerdetail.xml", "_messagepopup.xml", "_messagepopupex.xml", "_useitempopup.xml",
+                                 "_messagepopuprenewal.xml"})
             files[std::string("xml/") + name] = ReadSampleLayout(name);
         // The sample pictures the layouts name by their BMP names (those
         // kept under ".tga" names are the pack builder's to convert, and
@@ -217,6 +221,52 @@ TEST_F(squadshots_Dialogs, AttributeTree)
     EXPECT_EQ(Text(attr, kAttrPoints), u"11");
     SettleAndGrab("attrtree_attack.png");
     screen->Close();
+}
+
+namespace {
+
+// The bands of inked rows down a text's canvas: one per line when the
+// lines stand apart, fewer when a line's glyphs reach into the next.
+int InkBands(CTxtCtrl* text)
+{
+    COBGraphCanvas* c = text && text->GetLayer() ? text->GetLayer()->GetCanvas() : nullptr;
+    if (!c)
+        return 0;
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < c->GetHeight(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < c->GetWidth() && !inked; ++x) {
+            COBGraphRawCanvas* tile = c->GetTile(x, y);
+            int pitch = 0;
+            std::uint8_t* px = tile->Lock(&pitch);
+            inked = px[(y % c->GetTileHeight()) * pitch + (x % c->GetTileWidth()) * 4 + 3] != 0;
+            tile->Unlock(nullptr);
+        }
+        bands += inked && !inBand;
+        inBand = inked;
+    }
+    return bands;
+}
+
+} // namespace
+
+// The item restriction's box of three lines, in each of the client's box
+// layouts: every line stands clear of the next.
+TEST_F(squadshots_Dialogs, ItemRestrictionBoxLinesStandApart)
+{
+    for (char16_t const* layout :
+         {kMessagePopupLayout, kMessagePopupExLayout, kUseItemPopupLayout, kRenewalPopupLayout}) {
+        ZRef<COBMessageBox> box = new COBMessageBox();
+        ASSERT_TRUE(SetUpPlainBox(box.get(), ItemInfluenceText(u"파워 목걸이"), 1, 2, true, layout));
+        auto* text = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->Lines().size(), 3u);
+        EXPECT_EQ(InkBands(text), 3) << std::string(layout, layout + std::char_traits<char16_t>::length(layout));
+        if (layout == kMessagePopupLayout)
+            GrabRoot("itemrestriction.png");
+        box->Close();
+    }
 }
 
 // The match result screen's player panel: each row's experience, the

@@ -141,6 +141,13 @@ int _PLockPlayerList::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
     return TSelCtrl<InstantLockPlayerAug>::OnChildMouseEnter(id, param);
 }
 
+int _PLockPlayerList::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
+{
+    if (CTeamFormationMain* screen = FindTeamFormationMain(this); screen && screen->SelectedPlayer() == 0)
+        SelectItem(-1, 0, 0);
+    return TSelCtrl<InstantLockPlayerAug>::OnChildMouseLeave(id, param);
+}
+
 InstantLockPlayerAug const* _PLockPlayerList::ItemRecord(int row)
 {
     // An empty row holds an empty record.

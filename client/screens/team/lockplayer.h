@@ -58,6 +58,9 @@ public:
     void OnStateChanged(TStateTrigger<BTN_STATE>* trigger, BTN_STATE state) override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // Leaving the list while the formation screen has nobody selected
+    // takes the mark off its row.
+    int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
     InstantLockPlayerAug const* ItemRecord(int row);
     // The row showing the player (-1: not on the page); selecting 0 or a
     // player not shown clears the selection.

@@ -19,6 +19,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
@@ -166,7 +167,8 @@ void PTeamManageRight::UpdateButtons()
     for (auto const& [child, on] : states)
         if (CPane* b = GetChildByIndex(child))
             b->Enable(on ? 1 : 0);
-    const bool fresh = m_actions.newEquipment && m_actions.newEquipment();
+    const bool fresh = m_actions.newEquipment ? m_actions.newEquipment()
+                                              : CUserItemPool::GetInstance()->newEquipment != 0;
     formation_ui::ShowChild(GetChildByIndex(kNewEquipment), fresh);
 }
 
@@ -246,6 +248,8 @@ int PTeamManageRight::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             OpenAccessoryManage();
         if (m_actions.clearNewEquipment)
             m_actions.clearNewEquipment();
+        else
+            CUserItemPool::GetInstance()->newEquipment = 0;
         formation_ui::ShowChild(GetChildByIndex(kNewEquipment), false);
     } else if (is(kStaminaAll)) {
         if (m_actions.staminaAll)

@@ -14,6 +14,8 @@
 
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/itemtest_catalogue.h"
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource_test_support.h"
@@ -228,6 +230,39 @@ TEST_F(manage_RightPane, SquadButtonsAreEnabledOnlyWithSomethingToDo)
     expired = true;
     Refill();
     EXPECT_TRUE(Enabled(PTeamManageRight::kExtendCards));
+}
+
+// An accessory the item pool did not hold marks the panel (image 12)
+// until the equipment popup opens; an update of a held one, or another
+// kind of item, does not.
+TEST_F(manage_RightPane, ArrivingEquipmentIsMarkedUntilTheEquipmentPopupOpens)
+{
+    TestCatalogue catalogue;
+    catalogue.Add(800100, false).equipmentKind = 3;
+    catalogue.Add(800200, false);
+    bool opened = false;
+    SManageRightActions actions;
+    actions.accessoryManage = [&] { opened = true; };
+    Right()->SetActions(actions);
+    CUserItemPool& pool = *CUserItemPool::GetInstance();
+    pool.newEquipment = 0;
+    CPane* mark = Right()->GetChildByIndex(PTeamManageRight::kNewEquipment);
+    ASSERT_NE(mark, nullptr);
+    pool.ApplyPlayerInventory(TestPlayerItem(0, 11, 800200));
+    Refill();
+    EXPECT_FALSE(Shown(mark)) << "not an accessory";
+    pool.ApplyPlayerInventory(TestPlayerItem(0, 12, 800100));
+    Refill();
+    EXPECT_TRUE(Shown(mark));
+    ZRef<CPaneID> accessory = CPaneID::Make({PTeamManageRight::kAccessory});
+    Right()->OnChildBtnClicked(accessory.get(), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(pool.newEquipment, 0);
+    EXPECT_FALSE(Shown(mark));
+    pool.ApplyPlayerInventory(TestPlayerItem(0, 12, 800100, 2031));
+    Refill();
+    EXPECT_FALSE(Shown(mark)) << "the same accessory again";
+    pool.own.RemovePlayerInventories(0);
 }
 
 TEST_F(manage_RightPane, WarningBlinksForAMisplacedPlayerUntilTheGraphTabOpens)

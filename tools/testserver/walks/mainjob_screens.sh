@@ -130,10 +130,13 @@ screens=(
   # display: Esc presses its cancel button).
   "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
   "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
-  # The notice list's second line and the comparison's last row are read on
+  # The notice list's lines and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the
-  # whole screen's reading enough to lose a syllable or two there.
-  "guide@250x80+75+600,200x40+30+85,340x24+480+151|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
+  # whole screen's reading enough to lose a syllable or two there. The
+  # rating notice is the list's second line, or its fifth when the league
+  # news (two lines) and the contract notice have come in first: lines two
+  # to five are each read.
+  "guide@250x80+75+600,200x40+30+85,340x24+480+151,340x24+480+177,340x24+480+203,340x24+480+229|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
   "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
   "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
@@ -197,7 +200,10 @@ screens=(
   # ---- (end of the cash purchase)
   "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
   "skillmoved|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
-  "teamright@264x290+756+410|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
+  # The new-equipment mark beside the first button (an accessory came
+  # with the walk's purchases) throws the whole panel's reading off the
+  # second: that button is read on its own too.
+  "teamright@264x290+756+410,132x26+887+617|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
   # Attribute tree: the information tab of the fifth starter, its five
   # groups collapsed.
   "attrtree@264x290+756+410|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
@@ -336,7 +342,7 @@ if [ "$walk" = quickstart ]; then
     "qssentoff@520x360+252+204|click top 8 0||레드카드|예비 선수로 교체"
     "qsready@520x360+252+204,260x30+316+234:green|click top 5||다음 경기를 진행할 수 있습니다|팀관리"
     "qscontract@520x360+252+204,200x30+520+412:red|click top 5||계약만료|모든 선수 재계약"
-    "qsrenewask@240x18+392+322:red,124x28+554+435|click useitembox 7||선수들의 계약을 연장하세요|계약 후 진행"
+    "qsrenewask@240x20+392+314:red,124x28+554+435|click useitembox 7||선수들의 계약을 연장하세요|계약 후 진행"
   )
 fi
 # ---- (end of the quick-start walk)
