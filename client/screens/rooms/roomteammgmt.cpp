@@ -255,10 +255,9 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     m_ready = m_ownSideDone = m_opponentSideDone = false;
-    {
-        const int group = ctx.GetOpponentGroup();
-        m_vsComputer = group != kNoGroup && ctx.IsCpuSlot(std::uint8_t(group * 5));
-    }
+    // A match against the computer outside a server room: the room's
+    // computer-side mode is set while no room number is.
+    m_vsComputer = ctx.roomNumber == 0 && ctx.computerSideMode != 0;
     m_countdown.Stop();
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
@@ -724,7 +723,10 @@ void CRoomTeamMgmtPane::OnMatchOver()
 {
     if (CGWCSystem* b = CGWCSystem::GetInstance())
         b->OBUninitialize();
-    LogInfo("[CTeamMgmtPane] match over: back to the room");
+    // The room takes up its computer side again only after a match that
+    // was played against it.
+    CGameContext::GetInstance()->computerSideMode = m_vsComputer ? 1 : 0;
+    LogInfo("[CTeamMgmtPane] match over: back to the room (computer side %d)", m_vsComputer ? 1 : 0);
     SwitchToMainScreen(m_room);
 }
 

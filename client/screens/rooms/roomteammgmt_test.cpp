@@ -341,6 +341,33 @@ TEST_F(teammgmt_RoomPane, AComputerLeadAnswersOnTheOwnSideAlone)
     EXPECT_EQ(Sent(kSideTeamMessage), 1);
 }
 
+// The computer-side mode without a room number marks a match against the
+// computer: no countdown in a multi-play room, and the match's end hands
+// the room its computer side again; a numbered room's end clears it.
+TEST_F(teammgmt_RoomPane, TheComputerSideModeOutsideANumberedRoomHoldsTheCountdownAndComesBackAfterTheMatch)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct SCase {
+        std::uint32_t room;
+        std::int32_t mode;
+        bool countdown;
+        std::int32_t after;
+    };
+    for (SCase c : {SCase {0, 2, false, 1}, SCase {0, 0, true, 0}, SCase {4711, 2, true, 0}}) {
+        ctx.roomNumber = c.room;
+        ctx.computerSideMode = c.mode;
+        screen->OnInitialUpdate();
+        screen->BeginRoom(true);
+        EXPECT_EQ(screen->Countdown().Running(), c.countdown) << c.room << "/" << c.mode;
+        CSendPacket over(kRoomLeaveMessage);
+        CInPacket in = Incoming(over);
+        screen->OnPacket(kRoomLeaveMessage, in);
+        EXPECT_EQ(ctx.computerSideMode, c.after) << c.room << "/" << c.mode;
+    }
+    ctx.roomNumber = 0;
+    ctx.computerSideMode = 0;
+}
+
 TEST_F(teammgmt_RoomPane, KickTakersReplyLandsInTheSidesSetZero)
 {
     screen->SetSideTeam(1, SUserTeamRecord {});
