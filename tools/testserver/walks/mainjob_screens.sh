@@ -887,6 +887,10 @@ if [ "$walk" = afc ]; then
     "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
     # Under a display the item's use is asked first (modal: Enter answers
     # it), then refused in a box of its own (Enter closes it).
+    # The team management's lists of the season's club, its name over
+    # them (yellow on the green pitch: read from the red channel), and the
+    # picked starter's card.
+    "afcteamlists@140x30+440+60,200x24+38+106:red,450x264+40+154,460x80+530+440|mark afc team lists||관리|하버시티|김민준|이서준"
     "afcitemask@340x60+342+335|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
     "afcteamrefusal@340x60+342+335|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
   )
