@@ -259,6 +259,11 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     // computer-side mode is set while no room number is.
     m_vsComputer = ctx.roomNumber == 0 && ctx.computerSideMode != 0;
     m_countdown.Stop();
+    // A connecting popup left from an earlier start goes with it.
+    if (m_connecting) {
+        m_connecting->Close();
+        m_connecting = nullptr;
+    }
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
     m_playerFilter = nullptr;
@@ -417,9 +422,11 @@ void CRoomTeamMgmtPane::ShowLeaderMarks()
     }
 }
 
-void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
+void CRoomTeamMgmtPane::BeginRoom(bool multiPlay, bool special, int setup)
 {
     m_multiPlay = multiPlay;
+    if (CPane* chat = GetChildByIndex(kTmChat))
+        chat->Show(TmRoomChatShown(multiPlay, special, CGameContext::GetInstance()->IsCoopMatch(), setup) ? 1 : 0, 0);
     ShowOwnStandings();
     // The countdown runs in multi-play rooms against people (and in co-op,
     // started by the initial update).
@@ -457,9 +464,14 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
     if (!m_sides[0])
         return;
     FillOwnLists();
-    CGameContext& ctx = *CGameContext::GetInstance();
-    if (USERINFO* me = ctx.FindMyUser())
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(me->name.c_str()));
+    // The own header names the own team (a record without a name: the
+    // local manager).
+    const ZXStringW team = m_sides[0]->profile.GetTeamName();
+    std::u16string name(team.c_str(), static_cast<std::size_t>(team.GetLength()));
+    if (name.empty())
+        if (USERINFO* me = CGameContext::GetInstance()->FindMyUser())
+            name = me->name.c_str();
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(name));
 }
 
 void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)

@@ -159,6 +159,14 @@ enum class EStartWaitEnd {
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
 
+// The room chat of team management shows in multi-play rooms, special
+// rooms and co-op matches, and in other rooms of player set-up 1.
+constexpr int kTmNoSetup = -1;
+inline bool TmRoomChatShown(bool multiPlay, bool special, bool coop, int setup)
+{
+    return multiPlay || special || coop || setup == 1;
+}
+
 // The group leaders' reward level panes (own [9], opposing [10]) and
 // operator-blessing marks ([11], [12]).
 constexpr int kTmOwnReward = 9, kTmOpponentReward = 10, kTmOwnBlessing = 11, kTmOpponentBlessing = 12;
@@ -216,8 +224,11 @@ public:
 
     // The side records the room hands over when it moves on.
     void SetSideTeam(int side, SUserTeamRecord const& team);
-    // What the room knows of itself: a multi-play room starts the countdown.
-    void BeginRoom(bool multiPlay);
+    // What the room knows of itself: a multi-play room starts the countdown;
+    // the room chat shows as TmRoomChatShown says (a special room: preset
+    // teams, world tour, expedition or a tournament; `setup` the room's
+    // player set-up).
+    void BeginRoom(bool multiPlay, bool special = false, int setup = kTmNoSetup);
     SUserTeamRecord const* SideTeam(int side) const;
     void RefreshOwnSide();
     void RefreshOpponentSide(bool bonus);

@@ -400,6 +400,36 @@ SUserTeamRecord TmOwnSide()
     return t;
 }
 
+// The room chat shows in multi-play, special and co-op rooms and in other
+// rooms of player set-up 1; the own header names the own team.
+TEST_F(teammgmt_RoomPane, TheRoomChatShowsByTheRoomsKindAndTheOwnHeaderNamesTheTeam)
+{
+    struct SCase {
+        bool multiPlay, special;
+        int setup;
+        bool shown;
+    };
+    CPane* chat = screen->GetChildByIndex(kTmChat);
+    ASSERT_NE(chat, nullptr);
+    for (SCase c : {SCase {true, false, 0, true}, SCase {false, true, 0, true}, SCase {false, false, 1, true},
+                    SCase {false, false, 0, false}, SCase {false, false, 2, false}}) {
+        screen->BeginRoom(c.multiPlay, c.special, c.setup);
+        EXPECT_EQ(chat->IsVisible() != 0, c.shown) << c.multiPlay << c.special << c.setup;
+    }
+    CGameContext::GetInstance()->gameType = 6;
+    screen->BeginRoom(false, false, 0);
+    EXPECT_TRUE(chat->IsVisible()) << "a co-op match";
+    CGameContext::GetInstance()->gameType = 9;
+
+    SUserTeamRecord side = TmOwnSide();
+    side.profile.SetU32(SUserBaseInfo::kTeamIdAt, static_cast<std::uint32_t>(-5));
+    for (std::size_t i = 0; i < 3; ++i)
+        side.profile.block[SUserBaseInfo::kOwnTeamNameAt + 2 * i] = static_cast<std::uint8_t>("F<C"[i]);
+    screen->SetSideTeam(0, side);
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnName), u"F<C") << "shown as written";
+}
+
+
 OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
 {
     for (OBMMPlayer const& p : s.SideTeam(0)->players)
