@@ -320,6 +320,9 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
     ShowOwnSideView();
+    // The first player of team record 0's order is the one in focus.
+    if (INSTANTTEAM const* team = TeamRecord0(); team && !team->Order.IsEmpty())
+        SetFocus(static_cast<std::uint32_t>(team->Order[0]), 0);
     // The managers' tabs, the first manager's candidates shown.
     if (PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr)
         if (PMatchEntrySubTab* tabs = sub->Tabs())

@@ -429,6 +429,26 @@ TEST_F(teammgmt_RoomPane, TheRoomChatShowsByTheRoomsKindAndTheOwnHeaderNamesTheT
     EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnName), u"F<C") << "shown as written";
 }
 
+// Opening focuses the first player of team record 0's order: the own
+// header names him.
+TEST_F(teammgmt_RoomPane, OpeningFocusesTheFirstPlayerOfTeamRecordZerosOrder)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044)
+            p.displayName = ZXStringW(u"둘째");
+    screen->SetSideTeam(0, side);
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    for (std::int32_t id : {1044, 1043, 1045})
+        team->Order.Add(id);
+    ctx.ownTeam = team;
+    screen->OnInitialUpdate();
+    EXPECT_EQ(screen->FocusPlayer(), 1044u);
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnFocusName), u"둘째");
+    ctx.ownTeam = nullptr;
+}
+
 
 OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
 {
