@@ -5,6 +5,7 @@
 #include "client/screens/chat/roomchat.h"
 #include "client/screens/rooms/roomdecks.h"
 #include "client/screens/team/tacticslot.h"
+#include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/parts/accessorypane.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/screens/team/parts/sideview.h"
@@ -296,9 +297,6 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
             }
         }
     }
-    for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
-        if (CPane* p = GetChildByIndex(mark))
-            p->Show(0, 0);
     // The player management page, the 3D preview and the accessories are
     // the stand-alone screen's; so are the owned special items' marks.
     for (int page : {kTmPlayerManagementPage, kTmPreview3D, kTmPreviewFrame, kTmAccessoryList})
@@ -323,6 +321,10 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     // The first player of team record 0's order is the one in focus.
     if (INSTANTTEAM const* team = TeamRecord0(); team && !team->Order.IsEmpty())
         SetFocus(static_cast<std::uint32_t>(team->Order[0]), 0);
+    // The ready marks wait for the users' states on this screen.
+    for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
+        if (CPane* p = GetChildByIndex(mark))
+            p->Show(0, 0);
     // The managers' tabs, the first manager's candidates shown.
     if (PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr)
         if (PMatchEntrySubTab* tabs = sub->Tabs())
@@ -475,6 +477,26 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
         if (USERINFO* me = CGameContext::GetInstance()->FindMyUser())
             name = me->name.c_str();
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(name));
+    UpdateListLocks();
+}
+
+void CRoomTeamMgmtPane::UpdateListLocks()
+{
+    const bool locked = !LeadsGroup() || m_ready;
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
+        if (list)
+            list->SetLocked(locked);
+    if (locked)
+        if (CPlayerListPopupMenu* menu = MarkingPopup())
+            menu->Close();
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int groups[2] = {ctx.GetMyGroup(), ctx.GetOpponentGroup()};
+    for (int side = 0; side < 2; ++side) {
+        USERINFO const* lead = groups[side] == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(groups[side] * 5));
+        const bool shown = lead && lead->ready && (side == 1 || !m_matchEntryMode);
+        if (CPane* mark = GetChildByIndex(side == 0 ? kTmOwnReadyMark : kTmOpponentReadyMark))
+            mark->Show(shown ? 1 : 0, 0);
+    }
 }
 
 void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
@@ -562,8 +584,7 @@ void CRoomTeamMgmtPane::ToggleReady(bool forced)
     }
     m_ready = forced ? true : !m_ready;
     me->ready = m_ready ? 1 : 0;
-    if (CPane* mark = GetChildByIndex(kTmOwnReadyMark))
-        mark->Show(m_ready ? 1 : 0, 0);
+    UpdateListLocks();
     // Takers, local network information, then the ready request.
     SendSideTakers();
     CDynOptions::GetInstance()->SendControlSettings();
@@ -842,10 +863,8 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
         case kRoomReadyReply: {
             const long usn = m_model.ReadUserState(packet, ctx);
             if (USERINFO* u = usn ? ctx.FindUser(usn) : nullptr) {
-                const bool own = SlotGroup(u->slot) == ctx.GetMyGroup();
-                if (CPane* mark = GetChildByIndex(own ? kTmOwnReadyMark : kTmOpponentReadyMark))
-                    mark->Show(u->ready ? 1 : 0, 0);
                 LogInfo("[CTeamMgmtPane] user %d ready %d", static_cast<int>(usn), u->ready);
+                UpdateListLocks();
                 RefreshOwnSide();
                 RefreshOpponentSide(m_opponentBonus);
                 ShowOwnSideView();

@@ -232,6 +232,10 @@ public:
     SUserTeamRecord const* SideTeam(int side) const;
     void RefreshOwnSide();
     void RefreshOpponentSide(bool bonus);
+    // The own lists locked (no selecting clicks, the player menu closed)
+    // for a user who does not lead his group or is ready; the ready marks
+    // of the two group leaders.
+    void UpdateListLocks();
     // Ready toggle: the line-up check, then takers (68/4), 77 and 58.
     void ToggleReady(bool forced);
     // The bridge's peer match for the room, at most once per 3000 ms.

@@ -429,6 +429,43 @@ TEST_F(teammgmt_RoomPane, TheRoomChatShowsByTheRoomsKindAndTheOwnHeaderNamesTheT
     EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnName), u"F<C") << "shown as written";
 }
 
+CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item);
+
+// The own lists take no picks from a guest or once the user is ready; the
+// leaders' ready marks follow their records.
+TEST_F(teammgmt_RoomPane, TheOwnListsLockForAGuestOrOnceReadyAndTheMarksFollowTheLeaders)
+{
+    screen->SetSideTeam(0, TmOwnSide());
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    _PMyPlayerList* bench = screen->OwnBenchList();
+    ASSERT_TRUE(starting && bench);
+    auto locked = [](_PMyPlayerList* l) { return (l->SelFlags() & 0x24u) == 0x24u; };
+    EXPECT_FALSE(locked(starting));
+    EXPECT_FALSE(locked(bench));
+    CPane* ownMark = screen->GetChildByIndex(kTmOwnReadyMark);
+    CPane* opponentMark = screen->GetChildByIndex(kTmOpponentReadyMark);
+    ASSERT_TRUE(ownMark && opponentMark);
+    EXPECT_FALSE(ownMark->IsVisible());
+    screen->ToggleReady(true);
+    EXPECT_TRUE(locked(starting));
+    EXPECT_TRUE(locked(bench));
+    EXPECT_TRUE(ownMark->IsVisible());
+    EXPECT_FALSE(opponentMark->IsVisible());
+    // A locked list's line button selects nothing.
+    CRawBtnCtrl* pick = TmLineButton(*starting, 1);
+    ASSERT_NE(pick, nullptr);
+    pick->SetCheck(1, 1);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+    CGameContext::GetInstance()->FindUser(2002)->ready = 1;
+    screen->UpdateListLocks();
+    EXPECT_TRUE(opponentMark->IsVisible());
+    // A guest of the group: locked from the start.
+    CGameContext::GetInstance()->FindMyUser()->slot = 1;
+    CGameContext::GetInstance()->FindMyUser()->ready = 0;
+    screen->OnInitialUpdate();
+    EXPECT_TRUE(locked(starting));
+}
+
 // Opening focuses the first player of team record 0's order: the own
 // header names him.
 TEST_F(teammgmt_RoomPane, OpeningFocusesTheFirstPlayerOfTeamRecordZerosOrder)
