@@ -883,13 +883,21 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
                 AddSystemLine(std::u16string(line.c_str(), static_cast<std::size_t>(line.GetLength())));
             return 1;
         }
-        // The active deck, the own team's data or the league's changed.
+        // The active deck changed: the lists and the card take its bonus.
         case kTmActiveDeckMessage:
-        case kTmOwnDataMessage: RefreshOwnSide(); return 0;
-        case kTmBothSidesMessage:
             RefreshOwnSide();
+            ShowRoomPlayerCard();
+            return 0;
+        case kTmOwnDataMessage: RefreshOwnSide(); return 0;
+        case kTmBothSidesMessage: {
+            RefreshOwnSide();
+            // The focus shown again on the new data.
+            const std::uint32_t focus = m_focusPlayer;
+            m_focusPlayer = 0;
+            SetFocus(focus, 0);
             RefreshOpponentSide(m_opponentBonus);
             return 0;
+        }
         case kTmSelectPlayerMessage: SelectPlayer(packet.ReadU32()); return 0;
         case kTeamUploadMessage: {
             m_connecting = new CConnectingDialog(CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : this);

@@ -807,6 +807,13 @@ TEST_F(teammgmt_RoomPane, ThePlayerCardShowsThePickOrTheHoveredPlayerOfEachSideW
     EXPECT_EQ(card->Side(), 1);
     screen->RefreshOpponentSide(true);
     EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 71));
+    // The active deck changed (136): the own lists again, and the card
+    // back on the pick.
+    CSendPacket deck(kTmActiveDeckMessage);
+    CInPacket in = Incoming(deck);
+    EXPECT_EQ(screen->OnPacket(kTmActiveDeckMessage, in), 0);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 50));
+    EXPECT_EQ(card->Side(), 0);
 }
 
 TEST_F(teammgmt_RoomPane, ALegendsCardOpensHisHistoryAndAPlainPlayersShowsNoButton)
