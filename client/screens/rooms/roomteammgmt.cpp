@@ -570,20 +570,23 @@ void CRoomTeamMgmtPane::ToggleReady(bool forced)
     USERINFO* me = ctx.FindMyUser();
     if (!me)
         return;
-    if (!m_ready && !forced) {
-        if (CMyInfo* info = CMyInfo::GetInstance(); info && info->m_league) {
-            // The line-up is checked on the user's own league team.
-            const int code = ScreenServices().ValidateOwnLineup();
+    if (!m_ready && !forced && m_matchEntryMode) {
+        // The entry the group built is checked (the room checked each
+        // squad before); 1 and 255 pass.
+        INSTANTTEAM const* entry = EntryTeam();
+        const int code = entry ? ValidateTeamInstance(*entry) : kLineupValid;
+        if (code != kLineupValid && code != kLineupSixteenPlayers) {
             const std::u16string text = LineupRefusalText(code);
-            if (!text.empty()) {
-                ShowMessageBox(Localized(text), 1);
-                LogInfo("[CTeamMgmtPane] ready refused: line-up %d", code);
-                return;
-            }
+            ShowMessageBox(text.empty() ? Localized(u"경기를 진행할 수 없습니다.") : text, 1);
+            LogInfo("[CTeamMgmtPane] ready refused: line-up %d", code);
+            return;
         }
     }
     m_ready = forced ? true : !m_ready;
     me->ready = m_ready ? 1 : 0;
+    // A leader who is now ready hands the group his entry once more.
+    if (m_ready && m_matchEntryMode && LeadsGroup() && m_sides[0])
+        SendCoopEntry(0);
     UpdateListLocks();
     // Takers, local network information, then the ready request.
     SendSideTakers();
