@@ -256,6 +256,10 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     m_ready = m_ownSideDone = m_opponentSideDone = false;
+    // Every user readies again on this screen: the room's ready flags start
+    // cleared, and the server's 52 brings each one's.
+    for (auto& u : ctx.users)
+        u.value.ready = 0;
     // A match against the computer outside a server room: the room's
     // computer-side mode is set while no room number is.
     m_vsComputer = ctx.roomNumber == 0 && ctx.computerSideMode != 0;

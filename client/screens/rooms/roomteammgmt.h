@@ -71,6 +71,21 @@ constexpr int kTmOwnBadgeButton = 14, kTmOwnBadgeImage = 15;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 
+// The own list an item path below the screen runs through: [6/0/12/i/..]
+// the starting list, [6/1/2/i/..] the bench; null for any other path. With
+// `item` the item's index in it.
+class _PMyPlayerList;
+_PMyPlayerList* TmOwnListAt(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench, int* item = nullptr);
+// The own list whose selection changed ([6/0/..] or [6/1/..], three
+// levels), null for any other notification; and its selected record.
+_PMyPlayerList* TmOwnListOfSelection(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench);
+InstantPlayerAug const* TmSelectedRecord(_PMyPlayerList* list);
+// A stand-alone screen's swap of two players of its own side: the swap
+// rules (a refusal shows its box and sends nothing), then 68/2 with the
+// apply byte. False when either player is missing or the rules refuse.
+bool TmSendStandaloneSwap(SUserTeamRecord const& side, std::uint32_t pick, std::uint32_t target, std::uint8_t apply,
+                          char const* screen);
+
 // The match entry panes of co-op matches and the frame behind them.
 constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
 

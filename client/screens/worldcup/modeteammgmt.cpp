@@ -19,13 +19,11 @@
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/team/parts/tmitemhost.h"
 #include "client/screens/team/parts/tmitems.h"
-#include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/team/parts/sideview.h"
 #include "client/screens/team/lockplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/managers/itempools.h"
 #include "client/ui/common/itemuse.h"
-#include "client/ui/common/obdialog.h"
 #include "client/ui/text/stylefont.h"
 
 #include <algorithm>
@@ -362,24 +360,16 @@ bool CModeTeamMgmtPane::SelectFirstPlayerWhere(std::function<bool(INSTANTPLAYER 
 
 std::uint32_t CModeTeamMgmtPane::PlayerAt(CPaneID* id)
 {
-    // [6/0/12/i/..] or [6/1/2/i/..].
-    if (CPaneID::Length(id) < 4 || CPaneID::GetIndex(id, 0) != kTmOwn)
-        return 0;
-    const int page = CPaneID::GetIndex(id, 1), child = CPaneID::GetIndex(id, 2);
-    _PMyPlayerList* list = page == kTmOwnStarting && child == kTmStartingList ? OwnStartingList()
-                           : page == kTmOwnBench && child == kTmBenchList    ? OwnBenchList()
-                                                                             : nullptr;
-    InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+    int item = -1;
+    _PMyPlayerList* list = TmOwnListAt(id, OwnStartingList(), OwnBenchList(), &item);
+    InstantPlayerAug const* r = list ? list->ItemRecord(item) : nullptr;
     return r ? r->PlayerId : 0;
 }
 
 int CModeTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
-        const int page = CPaneID::GetIndex(id, 1);
-        _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
-        const int item = list ? list->GetCurSel() : -1;
-        if (InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr) {
+        if (InstantPlayerAug const* r = TmSelectedRecord(TmOwnListOfSelection(id, OwnStartingList(), OwnBenchList()))) {
             SelectPlayer(r->PlayerId);
             LogInfo("[%s] player %u picked", ScreenName(), r->PlayerId);
         }
@@ -404,28 +394,15 @@ int CModeTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 bool CModeTeamMgmtPane::TrySwap(std::uint32_t target)
 {
     SUserTeamRecord* own = SideRecord(0);
-    if (m_selectedPlayer == 0 || !own)
-        return false;
-    OBMMPlayer* s = FindIn(*own, m_selectedPlayer);
-    OBMMPlayer* o = FindIn(*own, target);
-    if (!s || !o || s == o)
-        return false;
     const std::uint32_t selected = m_selectedPlayer;
+    if (selected == 0 || !own || !FindIn(*own, selected) || !FindIn(*own, target) || selected == target)
+        return false;
     // The lists lose the pick before the rules run.
     SelectPlayer(0);
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, false);
-    if (!refusal.empty()) {
-        ShowMessageBox(refusal, 1);
-        LogInfo("[%s] swap %u/%u refused", ScreenName(), selected, target);
+    if (!TmSendStandaloneSwap(*own, selected, target, PlayerMgtSaveFlag(), ScreenName()))
         return false;
-    }
-    const std::vector<std::uint8_t> body =
-        BuildSwapBody(CGameContext::GetInstance()->gameType, PlayerMgtSaveFlag(), selected, target, 0, 0);
-    if (IClientConnection* c = GetClientConnection())
-        c->SendMessage(kTeamEditMessage, body.data(), body.size());
     m_lastSent = static_cast<short>(kTeamEditMessage);
     Enable(0);
-    LogInfo("[%s] swap %u/%u requested (68/2)", ScreenName(), selected, target);
     return true;
 }
 

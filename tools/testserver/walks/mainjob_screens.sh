@@ -145,6 +145,10 @@ screens=(
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  # The room's team management: its title, both sides' team names over
+  # their lists (yellow on the pitch: read from the red channel), the own
+  # pick's card.
+  "roomteammgmt@140x30+440+60,160x24+38+106:red,200x24+532+106:red|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.
