@@ -22,7 +22,6 @@
 #include "client/screens/team/parts/sideview.h"
 #include "client/screens/team/lockplayer.h"
 #include "client/data/static/permanentdata.h"
-#include "client/data/managers/itempools.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/text/stylefont.h"
 
