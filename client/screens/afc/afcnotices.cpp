@@ -9,6 +9,8 @@
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/switches.h"
+#include "client/screens/rooms/matchteamnotices.h"
+#include "client/screens/worldcup/modeteammgmt.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
@@ -283,7 +285,16 @@ int PAFCNoticeListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     case 3:
     case 4:
     case 6:
-    case 7: SwitchToAFCTeamMgmt(); break;
+    case 7: {
+        // The team management opens on the first player the notice is about.
+        bool (*about)(SNoticePlayer const&) = r->kind == 6   ? &IsKeeperUnavailable
+                                              : r->kind == 7 ? &IsPlayerInjured
+                                                             : &IsPlayerUnavailable;
+        if (auto* screen = dynamic_cast<CAFCTeamMgmtPane*>(SwitchToAFCTeamMgmt()))
+            screen->SelectFirstPlayerWhere(
+                [about](INSTANTPLAYER const& p) { return about(NoticePlayerOf(p, ZXStringW())); });
+        break;
+    }
     case 12: LobbyHost().OpenScreen("card screen"); break;
     case 13:
         if (AfcActionOf(*context) == EAfcAction::Start && context->m_afc.id != 0)

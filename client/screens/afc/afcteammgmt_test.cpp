@@ -7,6 +7,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/quests/quest_test_support.h"
+#include "client/screens/rooms/roomteamlists.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +119,72 @@ TEST_F(afcteammgmt_Screen, TheMoveButtonSendsTheSeasonsTakersAndStartersAsMarker
         for (int b = 0; b < 4; ++b)
             expected.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
     EXPECT_EQ(LastBody(68), expected);
+}
+
+// The screen's own lists are the season's club as the local user's record
+// holds it: the starters and the bench in their lists, a pick shows his
+// card, the notices' predicate picks the first starter, then the bench,
+// and the swap marker asks the swap of the pick (68/2, applied at once).
+TEST_F(afcteammgmt_Screen, TheOwnListsShowTheSeasonsClubAndThePickSwapsWithAnotherItem)
+{
+    int k = 0;
+    // Two starters and a substitute; the second starter is tired.
+    const std::uint16_t codes[3] = {0, 5, 32};
+    const std::int32_t fatigue[3] = {0, 85, 0};
+    OBMMPlayer sub;
+    sub.playerId = 78203;
+    Context().m_afcSquad.AddTail(sub);
+    for (OBMMPlayer& p : Context().m_afcSquad) {
+        std::fill(std::begin(p.positions), std::end(p.positions), codes[k]);
+        p.status.fatigue = static_cast<std::uint16_t>(fatigue[k++]);
+    }
+    BuildAfcLocalUser();
+    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+    ASSERT_TRUE(pane->Create(0));
+    pane->Show(1, 0);
+    pane->OnInitialUpdate();
+    _PMyPlayerList* starting = pane->OwnStartingList();
+    _PMyPlayerList* bench = pane->OwnBenchList();
+    ASSERT_NE(starting, nullptr);
+    ASSERT_NE(bench, nullptr);
+    ASSERT_EQ(starting->Items().GetCount(), 2);
+    EXPECT_EQ(starting->ItemRecord(0)->PlayerId, 78201u) << "the goalkeeper first";
+    EXPECT_EQ(starting->ItemRecord(1)->PlayerId, 78202u);
+    ASSERT_EQ(bench->Items().GetCount(), 1);
+    EXPECT_EQ(bench->ItemRecord(0)->PlayerId, 78203u);
+
+    auto tired = [](INSTANTPLAYER const& p) { return p.Status.fatigue >= 80; };
+    EXPECT_TRUE(pane->SelectFirstPlayerWhere(tired));
+    EXPECT_EQ(pane->SelectedPlayer(), 78202u) << "the starting list before the bench";
+    EXPECT_EQ(starting->GetCurSel(), 1);
+    EXPECT_EQ(bench->GetCurSel(), -1);
+    EXPECT_FALSE(pane->SelectFirstPlayerWhere([](INSTANTPLAYER const&) { return false; }));
+    EXPECT_EQ(pane->SelectedPlayer(), 78202u) << "no match changes nothing";
+    EXPECT_TRUE(pane->SelectFirstPlayerWhere([](INSTANTPLAYER const& p) { return p.PositionCodes[0] >= 32; }));
+    EXPECT_EQ(pane->SelectedPlayer(), 78203u);
+    EXPECT_EQ(bench->GetCurSel(), 0);
+    EXPECT_EQ(starting->GetCurSel(), -1);
+
+    connection.sent.clear();
+    EXPECT_TRUE(pane->TrySwap(78202u));
+    ASSERT_EQ(Sent(68), 1);
+    const std::vector<std::uint8_t> body = LastBody(68);
+    ASSERT_EQ(body.size(), 20u);
+    EXPECT_EQ(body[1], 1) << "the season's edits apply at once";
+    EXPECT_EQ(body[2], 2);
+    EXPECT_EQ(body[3] | body[4] << 8 | body[5] << 16, 78203) << "the pick";
+    EXPECT_EQ(body[7] | body[8] << 8 | body[9] << 16, 78202) << "the target";
+    EXPECT_EQ(pane->SelectedPlayer(), 0u) << "the pick is let go when the swap goes out";
+
+    // The answer exchanges their places, and the lists show it.
+    CSendPacket reply(64);
+    reply.WriteU8(2);
+    for (std::uint32_t v : {kOwn, 78203u, 78202u})
+        reply.WriteU32(v);
+    CInPacket in = Incoming(reply);
+    EXPECT_EQ(pane->OnPacket(64, in), 1);
+    ASSERT_EQ(starting->Items().GetCount(), 2);
+    EXPECT_EQ(starting->ItemRecord(1)->PlayerId, 78203u);
+    ASSERT_EQ(bench->Items().GetCount(), 1);
+    EXPECT_EQ(bench->ItemRecord(0)->PlayerId, 78202u);
 }

@@ -15,6 +15,8 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/rooms/matchentry_test_support.h"
 #include "client/screens/rooms/roomteammgmt.h"
+#include "client/screens/team/teameditmsg.h"
+#include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/controls/btnctrl.h"
@@ -675,6 +677,41 @@ TEST_F(matchentry_Panes, ReplaceAllFieldsTheTabsManagerAndShutsHisTab)
     SelectTab(2);
     screen->OnChildBtnClicked(all.get(), 0);
     EXPECT_TRUE(connection.sent.empty());
+}
+
+// The ready button checks the entry the group built: a refusal shows its
+// box and sends nothing; a passing entry readies and hands the group the
+// entry again (62) before the takers, 77 and 58.
+TEST_F(matchentry_Panes, ReadyChecksTheEntryAndALeaderHandsItOnceMore)
+{
+    PrepareEntry();
+    Open();
+    ASSERT_NE(screen->EntryTeam(), nullptr);
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    // The sample's entry is short of sixteen players.
+    ASSERT_EQ(ValidateTeamInstance(*screen->EntryTeam()), kLineupTooFewPlayers);
+    connection.sent.clear();
+    screen->ToggleReady(false);
+    EXPECT_FALSE(screen->IsReady());
+    EXPECT_EQ(box, u"경기에 뛸 수 있는 선수가 16명이 되지 않아 경기를 진행할 수 없습니다.");
+    EXPECT_TRUE(connection.sent.empty());
+    // Five more on the bench: the entry passes.
+    AddBenchPlayers({{7101, 32}, {7102, 32}, {7103, 32}, {7104, 33}, {7105, 33}});
+    ASSERT_NE(screen->EntryTeam(), nullptr);
+    const int code = ValidateTeamInstance(*screen->EntryTeam());
+    ASSERT_TRUE(code == kLineupValid || code == kLineupSixteenPlayers) << code;
+    box.clear();
+    screen->ToggleReady(false);
+    EXPECT_TRUE(screen->IsReady());
+    EXPECT_TRUE(box.empty());
+    ASSERT_FALSE(connection.sent.empty());
+    EXPECT_EQ(connection.sent.front().id, kCoopEntryMessage);
+    EXPECT_EQ(connection.sent.back().id, kRoomReadyMessage);
+    SetMessageBoxResponder(nullptr);
 }
 
 TEST_F(matchentry_Panes, OnlyTheLeaderMakesTheEntryAndNotWhileReady)

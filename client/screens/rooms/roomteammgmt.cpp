@@ -5,6 +5,7 @@
 #include "client/screens/chat/roomchat.h"
 #include "client/screens/rooms/roomdecks.h"
 #include "client/screens/team/tacticslot.h"
+#include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/parts/accessorypane.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/screens/team/parts/sideview.h"
@@ -255,11 +256,19 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     m_ready = m_ownSideDone = m_opponentSideDone = false;
-    {
-        const int group = ctx.GetOpponentGroup();
-        m_vsComputer = group != kNoGroup && ctx.IsCpuSlot(std::uint8_t(group * 5));
-    }
+    // Every user readies again on this screen: the room's ready flags start
+    // cleared, and the server's 52 brings each one's.
+    for (auto& u : ctx.users)
+        u.value.ready = 0;
+    // A match against the computer outside a server room: the room's
+    // computer-side mode is set while no room number is.
+    m_vsComputer = ctx.roomNumber == 0 && ctx.computerSideMode != 0;
     m_countdown.Stop();
+    // A connecting popup left from an earlier start goes with it.
+    if (m_connecting) {
+        m_connecting->Close();
+        m_connecting = nullptr;
+    }
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
     m_playerFilter = nullptr;
@@ -292,9 +301,6 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
             }
         }
     }
-    for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
-        if (CPane* p = GetChildByIndex(mark))
-            p->Show(0, 0);
     // The player management page, the 3D preview and the accessories are
     // the stand-alone screen's; so are the owned special items' marks.
     for (int page : {kTmPlayerManagementPage, kTmPreview3D, kTmPreviewFrame, kTmAccessoryList})
@@ -316,6 +322,13 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     RefreshOwnSide();
     RefreshOpponentSide(m_opponentBonus);
     ShowOwnSideView();
+    // The first player of team record 0's order is the one in focus.
+    if (INSTANTTEAM const* team = TeamRecord0(); team && !team->Order.IsEmpty())
+        SetFocus(static_cast<std::uint32_t>(team->Order[0]), 0);
+    // The ready marks wait for the users' states on this screen.
+    for (int mark : {kTmOwnReadyMark, kTmOpponentReadyMark})
+        if (CPane* p = GetChildByIndex(mark))
+            p->Show(0, 0);
     // The managers' tabs, the first manager's candidates shown.
     if (PMatchEntrySub* sub = m_matchEntryMode ? EntrySub() : nullptr)
         if (PMatchEntrySubTab* tabs = sub->Tabs())
@@ -418,9 +431,11 @@ void CRoomTeamMgmtPane::ShowLeaderMarks()
     }
 }
 
-void CRoomTeamMgmtPane::BeginRoom(bool multiPlay)
+void CRoomTeamMgmtPane::BeginRoom(bool multiPlay, bool special, int setup)
 {
     m_multiPlay = multiPlay;
+    if (CPane* chat = GetChildByIndex(kTmChat))
+        chat->Show(TmRoomChatShown(multiPlay, special, CGameContext::GetInstance()->IsCoopMatch(), setup) ? 1 : 0, 0);
     ShowOwnStandings();
     // The countdown runs in multi-play rooms against people (and in co-op,
     // started by the initial update).
@@ -458,9 +473,34 @@ void CRoomTeamMgmtPane::RefreshOwnSide()
     if (!m_sides[0])
         return;
     FillOwnLists();
+    // The own header names the own team (a record without a name: the
+    // local manager).
+    const ZXStringW team = m_sides[0]->profile.GetTeamName();
+    std::u16string name(team.c_str(), static_cast<std::size_t>(team.GetLength()));
+    if (name.empty())
+        if (USERINFO* me = CGameContext::GetInstance()->FindMyUser())
+            name = me->name.c_str();
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(name));
+    UpdateListLocks();
+}
+
+void CRoomTeamMgmtPane::UpdateListLocks()
+{
+    const bool locked = !LeadsGroup() || m_ready;
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
+        if (list)
+            list->SetLocked(locked);
+    if (locked)
+        if (CPlayerListPopupMenu* menu = MarkingPopup())
+            menu->Close();
     CGameContext& ctx = *CGameContext::GetInstance();
-    if (USERINFO* me = ctx.FindMyUser())
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(me->name.c_str()));
+    const int groups[2] = {ctx.GetMyGroup(), ctx.GetOpponentGroup()};
+    for (int side = 0; side < 2; ++side) {
+        USERINFO const* lead = groups[side] == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(groups[side] * 5));
+        const bool shown = lead && lead->ready && (side == 1 || !m_matchEntryMode);
+        if (CPane* mark = GetChildByIndex(side == 0 ? kTmOwnReadyMark : kTmOpponentReadyMark))
+            mark->Show(shown ? 1 : 0, 0);
+    }
 }
 
 void CRoomTeamMgmtPane::RefreshOpponentSide(bool bonus)
@@ -534,22 +574,24 @@ void CRoomTeamMgmtPane::ToggleReady(bool forced)
     USERINFO* me = ctx.FindMyUser();
     if (!me)
         return;
-    if (!m_ready && !forced) {
-        if (CMyInfo* info = CMyInfo::GetInstance(); info && info->m_league) {
-            // The line-up is checked on the user's own league team.
-            const int code = ScreenServices().ValidateOwnLineup();
+    if (!m_ready && !forced && m_matchEntryMode) {
+        // The entry the group built is checked (the room checked each
+        // squad before); 1 and 255 pass.
+        INSTANTTEAM const* entry = EntryTeam();
+        const int code = entry ? ValidateTeamInstance(*entry) : kLineupValid;
+        if (code != kLineupValid && code != kLineupSixteenPlayers) {
             const std::u16string text = LineupRefusalText(code);
-            if (!text.empty()) {
-                ShowMessageBox(Localized(text), 1);
-                LogInfo("[CTeamMgmtPane] ready refused: line-up %d", code);
-                return;
-            }
+            ShowMessageBox(text.empty() ? Localized(u"경기를 진행할 수 없습니다.") : text, 1);
+            LogInfo("[CTeamMgmtPane] ready refused: line-up %d", code);
+            return;
         }
     }
     m_ready = forced ? true : !m_ready;
     me->ready = m_ready ? 1 : 0;
-    if (CPane* mark = GetChildByIndex(kTmOwnReadyMark))
-        mark->Show(m_ready ? 1 : 0, 0);
+    // A leader who is now ready hands the group his entry once more.
+    if (m_ready && m_matchEntryMode && LeadsGroup() && m_sides[0])
+        SendCoopEntry(0);
+    UpdateListLocks();
     // Takers, local network information, then the ready request.
     SendSideTakers();
     CDynOptions::GetInstance()->SendControlSettings();
@@ -724,7 +766,10 @@ void CRoomTeamMgmtPane::OnMatchOver()
 {
     if (CGWCSystem* b = CGWCSystem::GetInstance())
         b->OBUninitialize();
-    LogInfo("[CTeamMgmtPane] match over: back to the room");
+    // The room takes up its computer side again only after a match that
+    // was played against it.
+    CGameContext::GetInstance()->computerSideMode = m_vsComputer ? 1 : 0;
+    LogInfo("[CTeamMgmtPane] match over: back to the room (computer side %d)", m_vsComputer ? 1 : 0);
     SwitchToMainScreen(m_room);
 }
 
@@ -825,10 +870,8 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
         case kRoomReadyReply: {
             const long usn = m_model.ReadUserState(packet, ctx);
             if (USERINFO* u = usn ? ctx.FindUser(usn) : nullptr) {
-                const bool own = SlotGroup(u->slot) == ctx.GetMyGroup();
-                if (CPane* mark = GetChildByIndex(own ? kTmOwnReadyMark : kTmOpponentReadyMark))
-                    mark->Show(u->ready ? 1 : 0, 0);
                 LogInfo("[CTeamMgmtPane] user %d ready %d", static_cast<int>(usn), u->ready);
+                UpdateListLocks();
                 RefreshOwnSide();
                 RefreshOpponentSide(m_opponentBonus);
                 ShowOwnSideView();
@@ -847,13 +890,21 @@ int CRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
                 AddSystemLine(std::u16string(line.c_str(), static_cast<std::size_t>(line.GetLength())));
             return 1;
         }
-        // The active deck, the own team's data or the league's changed.
+        // The active deck changed: the lists and the card take its bonus.
         case kTmActiveDeckMessage:
-        case kTmOwnDataMessage: RefreshOwnSide(); return 0;
-        case kTmBothSidesMessage:
             RefreshOwnSide();
+            ShowRoomPlayerCard();
+            return 0;
+        case kTmOwnDataMessage: RefreshOwnSide(); return 0;
+        case kTmBothSidesMessage: {
+            RefreshOwnSide();
+            // The focus shown again on the new data.
+            const std::uint32_t focus = m_focusPlayer;
+            m_focusPlayer = 0;
+            SetFocus(focus, 0);
             RefreshOpponentSide(m_opponentBonus);
             return 0;
+        }
         case kTmSelectPlayerMessage: SelectPlayer(packet.ReadU32()); return 0;
         case kTeamUploadMessage: {
             m_connecting = new CConnectingDialog(CPaneMan::Published() ? CPaneMan::Published()->GetRoot() : this);

@@ -71,6 +71,21 @@ constexpr int kTmOwnBadgeButton = 14, kTmOwnBadgeImage = 15;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;
 
+// The own list an item path below the screen runs through: [6/0/12/i/..]
+// the starting list, [6/1/2/i/..] the bench; null for any other path. With
+// `item` the item's index in it.
+class _PMyPlayerList;
+_PMyPlayerList* TmOwnListAt(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench, int* item = nullptr);
+// The own list whose selection changed ([6/0/..] or [6/1/..], three
+// levels), null for any other notification; and its selected record.
+_PMyPlayerList* TmOwnListOfSelection(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench);
+InstantPlayerAug const* TmSelectedRecord(_PMyPlayerList* list);
+// A stand-alone screen's swap of two players of its own side: the swap
+// rules (a refusal shows its box and sends nothing), then 68/2 with the
+// apply byte. False when either player is missing or the rules refuse.
+bool TmSendStandaloneSwap(SUserTeamRecord const& side, std::uint32_t pick, std::uint32_t target, std::uint8_t apply,
+                          char const* screen);
+
 // The match entry panes of co-op matches and the frame behind them.
 constexpr int kTmEntryMain = 35, kTmEntrySub = 36, kTmEntryFrame = 37;
 
@@ -159,6 +174,14 @@ enum class EStartWaitEnd {
 };
 EStartWaitEnd RunStartWait(IStartWaitHost& host);
 
+// The room chat of team management shows in multi-play rooms, special
+// rooms and co-op matches, and in other rooms of player set-up 1.
+constexpr int kTmNoSetup = -1;
+inline bool TmRoomChatShown(bool multiPlay, bool special, bool coop, int setup)
+{
+    return multiPlay || special || coop || setup == 1;
+}
+
 // The group leaders' reward level panes (own [9], opposing [10]) and
 // operator-blessing marks ([11], [12]).
 constexpr int kTmOwnReward = 9, kTmOpponentReward = 10, kTmOwnBlessing = 11, kTmOpponentBlessing = 12;
@@ -216,11 +239,18 @@ public:
 
     // The side records the room hands over when it moves on.
     void SetSideTeam(int side, SUserTeamRecord const& team);
-    // What the room knows of itself: a multi-play room starts the countdown.
-    void BeginRoom(bool multiPlay);
+    // What the room knows of itself: a multi-play room starts the countdown;
+    // the room chat shows as TmRoomChatShown says (a special room: preset
+    // teams, world tour, expedition or a tournament; `setup` the room's
+    // player set-up).
+    void BeginRoom(bool multiPlay, bool special = false, int setup = kTmNoSetup);
     SUserTeamRecord const* SideTeam(int side) const;
     void RefreshOwnSide();
     void RefreshOpponentSide(bool bonus);
+    // The own lists locked (no selecting clicks, the player menu closed)
+    // for a user who does not lead his group or is ready; the ready marks
+    // of the two group leaders.
+    void UpdateListLocks();
     // Ready toggle: the line-up check, then takers (68/4), 77 and 58.
     void ToggleReady(bool forced);
     // The bridge's peer match for the room, at most once per 3000 ms.

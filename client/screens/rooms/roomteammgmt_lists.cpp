@@ -5,6 +5,10 @@
 #include "client/screens/rooms/roomteammgmt.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/services.h"
+#include "client/screens/team/parts/lineupcheck.h"
+#include "client/screens/team/parts/tmcommands.h"
+#include "client/ui/common/obdialog.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguesource.h"
@@ -478,6 +482,53 @@ void CRoomTeamMgmtPane::FocusCandidate(std::uint32_t player, std::uint32_t owner
     UpdateOwnerCard();
 }
 
+_PMyPlayerList* TmOwnListAt(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench, int* item)
+{
+    if (CPaneID::Length(id) < 4 || CPaneID::GetIndex(id, 0) != kTmOwn)
+        return nullptr;
+    const int page = CPaneID::GetIndex(id, 1), child = CPaneID::GetIndex(id, 2);
+    _PMyPlayerList* list = page == kTmOwnStarting && child == kTmStartingList ? starting
+                           : page == kTmOwnBench && child == kTmBenchList    ? bench
+                                                                             : nullptr;
+    if (list && item)
+        *item = CPaneID::GetIndex(id, 3);
+    return list;
+}
+
+_PMyPlayerList* TmOwnListOfSelection(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench)
+{
+    if (CPaneID::Length(id) != 3 || CPaneID::GetIndex(id, 0) != kTmOwn)
+        return nullptr;
+    const int page = CPaneID::GetIndex(id, 1);
+    return page == kTmOwnStarting ? starting : page == kTmOwnBench ? bench : nullptr;
+}
+
+InstantPlayerAug const* TmSelectedRecord(_PMyPlayerList* list)
+{
+    const int item = list ? list->GetCurSel() : -1;
+    return item >= 0 ? list->ItemRecord(item) : nullptr;
+}
+
+bool TmSendStandaloneSwap(SUserTeamRecord const& side, std::uint32_t pick, std::uint32_t target, std::uint8_t apply,
+                          char const* screen)
+{
+    OBMMPlayer const* s = TmSidePlayer(side, pick);
+    OBMMPlayer const* o = TmSidePlayer(side, target);
+    if (!s || !o || s == o)
+        return false;
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, false);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, 1);
+        LogInfo("[%s] swap %u/%u refused", screen, pick, target);
+        return false;
+    }
+    const std::vector<std::uint8_t> body = BuildSwapBody(CGameContext::GetInstance()->gameType, apply, pick, target, 0, 0);
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamEditMessage, body.data(), body.size());
+    LogInfo("[%s] swap %u/%u requested (68/2)", screen, pick, target);
+    return true;
+}
+
 std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
 {
     // [6/0/12/i/..], [6/1/2/i/..] or [2/8/i/..].
@@ -500,11 +551,9 @@ std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
         return r ? r->PlayerId : 0;
     }
     if (top == kTmOwn && n >= 4) {
-        const int page = CPaneID::GetIndex(id, 1);
-        _PMyPlayerList* list = page == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmStartingList ? OwnStartingList()
-                               : page == kTmOwnBench && CPaneID::GetIndex(id, 2) == kTmBenchList  ? OwnBenchList()
-                                                                                                  : nullptr;
-        InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+        int item = -1;
+        _PMyPlayerList* list = TmOwnListAt(id, OwnStartingList(), OwnBenchList(), &item);
+        InstantPlayerAug const* r = list ? list->ItemRecord(item) : nullptr;
         side = 0;
         return r ? r->PlayerId : 0;
     }
@@ -560,13 +609,10 @@ int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (n == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
-        const int page = CPaneID::GetIndex(id, 1);
-        _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
-        const bool allowed = list && LeadsGroup() && !(page == kTmOwnBench && m_ready);
+        _PMyPlayerList* list = TmOwnListOfSelection(id, OwnStartingList(), OwnBenchList());
+        const bool allowed = list && LeadsGroup() && !(list == OwnBenchList() && m_ready);
         if (allowed) {
-            const int item = list->GetCurSel();
-            InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr;
-            if (r) {
+            if (InstantPlayerAug const* r = TmSelectedRecord(list)) {
                 // The pick for a swap; the other own list loses its
                 // selection.
                 SelectPlayer(r->PlayerId);

@@ -341,6 +341,33 @@ TEST_F(teammgmt_RoomPane, AComputerLeadAnswersOnTheOwnSideAlone)
     EXPECT_EQ(Sent(kSideTeamMessage), 1);
 }
 
+// The computer-side mode without a room number marks a match against the
+// computer: no countdown in a multi-play room, and the match's end hands
+// the room its computer side again; a numbered room's end clears it.
+TEST_F(teammgmt_RoomPane, TheComputerSideModeOutsideANumberedRoomHoldsTheCountdownAndComesBackAfterTheMatch)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct SCase {
+        std::uint32_t room;
+        std::int32_t mode;
+        bool countdown;
+        std::int32_t after;
+    };
+    for (SCase c : {SCase {0, 2, false, 1}, SCase {0, 0, true, 0}, SCase {4711, 2, true, 0}}) {
+        ctx.roomNumber = c.room;
+        ctx.computerSideMode = c.mode;
+        screen->OnInitialUpdate();
+        screen->BeginRoom(true);
+        EXPECT_EQ(screen->Countdown().Running(), c.countdown) << c.room << "/" << c.mode;
+        CSendPacket over(kRoomLeaveMessage);
+        CInPacket in = Incoming(over);
+        screen->OnPacket(kRoomLeaveMessage, in);
+        EXPECT_EQ(ctx.computerSideMode, c.after) << c.room << "/" << c.mode;
+    }
+    ctx.roomNumber = 0;
+    ctx.computerSideMode = 0;
+}
+
 TEST_F(teammgmt_RoomPane, KickTakersReplyLandsInTheSidesSetZero)
 {
     screen->SetSideTeam(1, SUserTeamRecord {});
@@ -372,6 +399,93 @@ SUserTeamRecord TmOwnSide()
     }
     return t;
 }
+
+// The room chat shows in multi-play, special and co-op rooms and in other
+// rooms of player set-up 1; the own header names the own team.
+TEST_F(teammgmt_RoomPane, TheRoomChatShowsByTheRoomsKindAndTheOwnHeaderNamesTheTeam)
+{
+    struct SCase {
+        bool multiPlay, special;
+        int setup;
+        bool shown;
+    };
+    CPane* chat = screen->GetChildByIndex(kTmChat);
+    ASSERT_NE(chat, nullptr);
+    for (SCase c : {SCase {true, false, 0, true}, SCase {false, true, 0, true}, SCase {false, false, 1, true},
+                    SCase {false, false, 0, false}, SCase {false, false, 2, false}}) {
+        screen->BeginRoom(c.multiPlay, c.special, c.setup);
+        EXPECT_EQ(chat->IsVisible() != 0, c.shown) << c.multiPlay << c.special << c.setup;
+    }
+    CGameContext::GetInstance()->gameType = 6;
+    screen->BeginRoom(false, false, 0);
+    EXPECT_TRUE(chat->IsVisible()) << "a co-op match";
+    CGameContext::GetInstance()->gameType = 9;
+
+    SUserTeamRecord side = TmOwnSide();
+    side.profile.SetU32(SUserBaseInfo::kTeamIdAt, static_cast<std::uint32_t>(-5));
+    for (std::size_t i = 0; i < 3; ++i)
+        side.profile.block[SUserBaseInfo::kOwnTeamNameAt + 2 * i] = static_cast<std::uint8_t>("F<C"[i]);
+    screen->SetSideTeam(0, side);
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnName), u"F<C") << "shown as written";
+}
+
+CRawBtnCtrl* TmLineButton(_PMyPlayerList& list, int item);
+
+// The own lists take no picks from a guest or once the user is ready; the
+// leaders' ready marks follow their records.
+TEST_F(teammgmt_RoomPane, TheOwnListsLockForAGuestOrOnceReadyAndTheMarksFollowTheLeaders)
+{
+    screen->SetSideTeam(0, TmOwnSide());
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    _PMyPlayerList* bench = screen->OwnBenchList();
+    ASSERT_TRUE(starting && bench);
+    auto locked = [](_PMyPlayerList* l) { return (l->SelFlags() & 0x24u) == 0x24u; };
+    EXPECT_FALSE(locked(starting));
+    EXPECT_FALSE(locked(bench));
+    CPane* ownMark = screen->GetChildByIndex(kTmOwnReadyMark);
+    CPane* opponentMark = screen->GetChildByIndex(kTmOpponentReadyMark);
+    ASSERT_TRUE(ownMark && opponentMark);
+    EXPECT_FALSE(ownMark->IsVisible());
+    screen->ToggleReady(true);
+    EXPECT_TRUE(locked(starting));
+    EXPECT_TRUE(locked(bench));
+    EXPECT_TRUE(ownMark->IsVisible());
+    EXPECT_FALSE(opponentMark->IsVisible());
+    // A locked list's line button selects nothing.
+    CRawBtnCtrl* pick = TmLineButton(*starting, 1);
+    ASSERT_NE(pick, nullptr);
+    pick->SetCheck(1, 1);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+    CGameContext::GetInstance()->FindUser(2002)->ready = 1;
+    screen->UpdateListLocks();
+    EXPECT_TRUE(opponentMark->IsVisible());
+    // A guest of the group: locked from the start.
+    CGameContext::GetInstance()->FindMyUser()->slot = 1;
+    CGameContext::GetInstance()->FindMyUser()->ready = 0;
+    screen->OnInitialUpdate();
+    EXPECT_TRUE(locked(starting));
+}
+
+// Opening focuses the first player of team record 0's order: the own
+// header names him.
+TEST_F(teammgmt_RoomPane, OpeningFocusesTheFirstPlayerOfTeamRecordZerosOrder)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        if (p.playerId == 1044)
+            p.displayName = ZXStringW(u"둘째");
+    screen->SetSideTeam(0, side);
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    for (std::int32_t id : {1044, 1043, 1045})
+        team->Order.Add(id);
+    ctx.ownTeam = team;
+    screen->OnInitialUpdate();
+    EXPECT_EQ(screen->FocusPlayer(), 1044u);
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnFocusName), u"둘째");
+    ctx.ownTeam = nullptr;
+}
+
 
 OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
 {
@@ -693,6 +807,13 @@ TEST_F(teammgmt_RoomPane, ThePlayerCardShowsThePickOrTheHoveredPlayerOfEachSideW
     EXPECT_EQ(card->Side(), 1);
     screen->RefreshOpponentSide(true);
     EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 71));
+    // The active deck changed (136): the own lists again, and the card
+    // back on the pick.
+    CSendPacket deck(kTmActiveDeckMessage);
+    CInPacket in = Incoming(deck);
+    EXPECT_EQ(screen->OnPacket(kTmActiveDeckMessage, in), 0);
+    EXPECT_EQ(TmCardShows(*screen), std::make_pair(1046u, 50));
+    EXPECT_EQ(card->Side(), 0);
 }
 
 TEST_F(teammgmt_RoomPane, ALegendsCardOpensHisHistoryAndAPlainPlayersShowsNoButton)

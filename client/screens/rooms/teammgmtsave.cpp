@@ -51,12 +51,6 @@ OBMMPlayer* TmsFind(SUserTeamRecord& team, std::uint32_t id)
     return nullptr;
 }
 
-void TmsSend(std::vector<std::uint8_t> const& body)
-{
-    if (IClientConnection* c = GetClientConnection())
-        c->SendMessage(kTeamEditMessage, body.data(), body.size());
-}
-
 // Team record 0 follows the own league team's codes and tactic sets.
 void TmsSyncTeamRecord0(SUserTeamRecord const& own)
 {
@@ -483,14 +477,9 @@ int CTeamMgmtPaneSave::OnUseItem(int itemCode, int count)
 
 std::uint32_t CTeamMgmtPaneSave::PlayerAt(CPaneID* id)
 {
-    // [6/0/12/i/..] or [6/1/2/i/..].
-    if (CPaneID::Length(id) < 4 || CPaneID::GetIndex(id, 0) != kTmOwn)
-        return 0;
-    const int page = CPaneID::GetIndex(id, 1), child = CPaneID::GetIndex(id, 2);
-    _PMyPlayerList* list = page == kTmOwnStarting && child == kTmStartingList ? OwnStartingList()
-                           : page == kTmOwnBench && child == kTmBenchList    ? OwnBenchList()
-                                                                             : nullptr;
-    InstantPlayerAug const* r = list ? list->ItemRecord(CPaneID::GetIndex(id, 3)) : nullptr;
+    int item = -1;
+    _PMyPlayerList* list = TmOwnListAt(id, OwnStartingList(), OwnBenchList(), &item);
+    InstantPlayerAug const* r = list ? list->ItemRecord(item) : nullptr;
     return r ? r->PlayerId : 0;
 }
 
@@ -514,24 +503,14 @@ void CTeamMgmtPaneSave::SendTakers()
 
 bool CTeamMgmtPaneSave::TrySwap(std::uint32_t target)
 {
-    if (m_selectedPlayer == 0)
-        return false;
-    OBMMPlayer* s = TmsFind(OwnTeam(), m_selectedPlayer);
-    OBMMPlayer* o = TmsFind(OwnTeam(), target);
-    if (!s || !o || s == o)
-        return false;
     const std::uint32_t selected = m_selectedPlayer;
+    if (selected == 0 || !TmsFind(OwnTeam(), selected) || !TmsFind(OwnTeam(), target) || selected == target)
+        return false;
     // The lists lose the pick before the rules run.
     SelectPlayer(0);
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, false);
-    if (!refusal.empty()) {
-        ShowMessageBox(refusal, 1);
-        LogInfo("[CTeamMgmtPaneSave] swap %u/%u refused", selected, target);
+    if (!TmSendStandaloneSwap(OwnTeam(), selected, target, 1, "CTeamMgmtPaneSave"))
         return false;
-    }
-    TmsSend(BuildSwapBody(CGameContext::GetInstance()->gameType, 1, selected, target, 0, 0));
     Enable(0);
-    LogInfo("[CTeamMgmtPaneSave] swap %u/%u requested (68/2)", selected, target);
     return true;
 }
 
@@ -658,10 +637,7 @@ int CTeamMgmtPaneSave::OnAppEvent2049(std::uint32_t)
 int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
-        const int page = CPaneID::GetIndex(id, 1);
-        _PMyPlayerList* list = page == kTmOwnStarting ? OwnStartingList() : page == kTmOwnBench ? OwnBenchList() : nullptr;
-        const int item = list ? list->GetCurSel() : -1;
-        if (InstantPlayerAug const* r = item >= 0 ? list->ItemRecord(item) : nullptr) {
+        if (InstantPlayerAug const* r = TmSelectedRecord(TmOwnListOfSelection(id, OwnStartingList(), OwnBenchList()))) {
             SelectPlayer(r->PlayerId);
             LogInfo("[CTeamMgmtPaneSave] player %u picked", r->PlayerId);
         }

@@ -711,7 +711,7 @@ void CWaitingRoomPane::MoveToTeamManagement()
     if (auto* tm = dynamic_cast<CRoomTeamMgmtPane*>(SwitchToMainScreen(EMainScreen::WaitingRoomTeamMgmt))) {
         if (opponent)
             tm->SetSideTeam(1, *opponent);
-        tm->BeginRoom(multiPlay);
+        tm->BeginRoom(multiPlay, m_model.IsSpecialRoom(), m_model.settings.setup);
     }
 }
 

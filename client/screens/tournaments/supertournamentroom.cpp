@@ -557,7 +557,7 @@ void CSuperTournamentRoomPane::MoveToTeamManagement()
     WorldCupPvpRoomBridge().ResetState();
     LogInfo("[CSuperTournamentRoomPane] to team management");
     if (auto* tm = dynamic_cast<CRoomTeamMgmtPane*>(SwitchToSuperTournamentTeamMgmt()))
-        tm->BeginRoom(false);
+        tm->BeginRoom(false, true);
 }
 
 // ---- the special room
@@ -609,7 +609,7 @@ void CSpecialEventTournamentRoomPane::GoToTeamManagement()
     KillTimer(kPingUpdateTimer);
     LogInfo("[CSpecialEventTournamentRoomPane] to team management");
     if (auto* tm = dynamic_cast<CRoomTeamMgmtPane*>(SwitchToMainScreen(EMainScreen::SpecialEventTeamMgmt)))
-        tm->BeginRoom(false);
+        tm->BeginRoom(false, true);
     CEuro2012ClientMgr::GetInstance()->SetState(CEuro2012ClientMgr::STATE_ROOM);
 }
 

@@ -19,7 +19,11 @@
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/team/parts/tmitemhost.h"
 #include "client/screens/team/parts/tmitems.h"
+#include "client/screens/team/parts/sideview.h"
+#include "client/screens/team/lockplayer.h"
+#include "client/data/static/permanentdata.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/text/stylefont.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +48,7 @@ int CWorldCupPveTeamMgmtPane::OnAppEvent2049(std::uint32_t)
 
 int CWorldCupPveTeamMgmtPane::OnInitialUpdate()
 {
-    const int r = CTeamMgmtPane::OnInitialUpdate();
+    const int r = CModeTeamMgmtPane::OnInitialUpdate();
     HideDecorations();
     LogInfo("[CWorldCupPveTeamMgmtPane] shown");
     return r;
@@ -227,6 +231,180 @@ int ApplyWorldCupPveTeamEdit(CWorldCupTeamData& season, SFormationSlots& tactics
     return ApplyModeSeasonTeamEdit(season.m_pveSquad, tactics, own, subCode, in);
 }
 
+// ---- the own lists
+
+CModeTeamMgmtPane::CModeTeamMgmtPane() : CTeamMgmtPane(kTeamMgmtLayout, 0, kModeTeamMgmtMoveStyle)
+{
+    RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
+}
+
+CPane* CModeTeamMgmtPane::PaneAt(std::initializer_list<int> path)
+{
+    CPane* p = this;
+    for (int i : path)
+        if (!(p = p->GetChildByIndex(i)))
+            return nullptr;
+    return p;
+}
+
+_PMyPlayerList* CModeTeamMgmtPane::OwnStartingList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnStarting, kTmStartingList}));
+}
+
+_PMyPlayerList* CModeTeamMgmtPane::OwnBenchList()
+{
+    return dynamic_cast<_PMyPlayerList*>(PaneAt({kTmOwn, kTmOwnBench, kTmBenchList}));
+}
+
+INSTANTTEAM const* CModeTeamMgmtPane::TeamRecord0() const { return CGameContext::GetInstance()->ownTeam.get(); }
+
+SFormationSlots const* CModeTeamMgmtPane::OwnSetZero() const
+{
+    SUserTeamRecord const* own = SideRecord(0);
+    return own ? &own->tacticSets[0] : nullptr;
+}
+
+std::u16string CModeTeamMgmtPane::PlayerName(std::uint32_t id) const { return TmShownPlayerName(id, {SideRecord(0)}); }
+
+int CModeTeamMgmtPane::OnInitialUpdate()
+{
+    m_selectedPlayer = 0;
+    ClearPlayerCard();
+    // The own side alone: no opponent, no room lines, no ready marks, no
+    // match entry.
+    for (int hidden : {kTmOpponent, kTmChat, kTmOwnReadyMark, kTmOpponentReadyMark, kTmEntryMain, kTmEntrySub,
+                       kTmEntryFrame, kTmTacticPage})
+        if (CPane* p = GetChildByIndex(hidden))
+            p->Show(0, 0);
+    if (CPane* p = GetChildByIndex(kTmOwn))
+        p->Show(1, 0);
+    SUserTeamRecord const* own = SideRecord(0);
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(HeaderName()));
+    RefreshOwnSide();
+    // The first starter in the team's order is the one the header names.
+    if (!m_rows.starting.empty())
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}),
+                    EscapeMarkupText(PlayerName(m_rows.starting.front().PlayerId)));
+    const int r = CTeamMgmtPane::OnInitialUpdate();
+    LogInfo("[%s] own lists: %d starting, %d bench, %d kept%s", ScreenName(), static_cast<int>(m_rows.starting.size()),
+            static_cast<int>(m_rows.bench.size()), static_cast<int>(m_rows.locker.size()),
+            own ? "" : " (no side record)");
+    return r;
+}
+
+std::u16string CModeTeamMgmtPane::HeaderName() const
+{
+    INSTANTTEAM const& side = CGameContext::GetInstance()->SideTeam(0);
+    return std::u16string(side.TeamName.c_str(), static_cast<std::size_t>(side.TeamName.GetLength()));
+}
+
+void CModeTeamMgmtPane::RefreshOwnSide()
+{
+    m_rows = {};
+    if (SUserTeamRecord const* own = SideRecord(0)) {
+        // The screen's deck flag is a stand-alone screen's.
+        const int deck = ActiveDeckIndex(true, false, false, -1);
+        const std::vector<OBMMPlayer const*> order = TmArrangeSide(*own, COBPermanentData::Published());
+        m_rows = TmOwnRows(order, *own, CMyCardPool::GetInstance(), false, deck, {});
+    }
+    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
+        if (list)
+            list->SetHost(this);
+    if (_PMyPlayerList* list = OwnStartingList())
+        TmFillList(*list, m_rows.starting, false);
+    if (_PMyPlayerList* list = OwnBenchList())
+        TmFillList(*list, m_rows.bench, true);
+    ShowLocker(m_rows.locker);
+    const std::uint32_t pick = m_selectedPlayer;
+    m_selectedPlayer = 0;
+    SelectPlayer(pick);
+}
+
+void CModeTeamMgmtPane::SelectPlayer(std::uint32_t player)
+{
+    m_selectedPlayer = player;
+    TmSelectInOwnLists(player, {OwnStartingList(), OwnBenchList()});
+    if (_PLockPlayerPane* locker = Locker(); locker && locker->List())
+        locker->List()->SelectPlayer(player);
+    SUserTeamRecord const* own = SideRecord(0);
+    OBMMPlayer const* p = own && player ? TmSidePlayer(*own, player) : nullptr;
+    if (!p) {
+        ClearPlayerCard();
+        return;
+    }
+    const INSTANTPLAYER shown = TmShownInstant(*p, CMyCardPool::GetInstance(), false, *own);
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    ShowPlayerCard(0, &shown, ctx.gameType != 2 && !ctx.IsWorldCupGame());
+}
+
+bool CModeTeamMgmtPane::SelectFirstPlayerWhere(std::function<bool(INSTANTPLAYER const&)> const& pick)
+{
+    std::uint32_t found = 0;
+    for (InstantPlayerAug const& r : m_rows.starting)
+        if (!found && pick(r))
+            found = r.PlayerId;
+    for (InstantPlayerAug const& r : m_rows.bench)
+        if (!found && pick(r))
+            found = r.PlayerId;
+    for (INSTANTPLAYER const& r : m_rows.locker)
+        if (!found && pick(r))
+            found = r.PlayerId;
+    if (!found)
+        return false;
+    SelectPlayer(found);
+    LogInfo("[%s] player %u selected: the first the notice asks for", ScreenName(), found);
+    return true;
+}
+
+std::uint32_t CModeTeamMgmtPane::PlayerAt(CPaneID* id)
+{
+    int item = -1;
+    _PMyPlayerList* list = TmOwnListAt(id, OwnStartingList(), OwnBenchList(), &item);
+    InstantPlayerAug const* r = list ? list->ItemRecord(item) : nullptr;
+    return r ? r->PlayerId : 0;
+}
+
+int CModeTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
+{
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
+        if (InstantPlayerAug const* r = TmSelectedRecord(TmOwnListOfSelection(id, OwnStartingList(), OwnBenchList()))) {
+            SelectPlayer(r->PlayerId);
+            LogInfo("[%s] player %u picked", ScreenName(), r->PlayerId);
+        }
+        return 1;
+    }
+    return CTeamMgmtPane::OnChildSelChanged(id, param);
+}
+
+int CModeTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
+{
+    if (OnCardHistoryClicked(id, m_selectedPlayer))
+        return 1;
+    // The swap marker of an own item swaps the pick with its player.
+    if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
+        if (const std::uint32_t player = PlayerAt(id)) {
+            TrySwap(player);
+            return 1;
+        }
+    return CTeamMgmtPane::OnChildBtnClicked(id, param);
+}
+
+bool CModeTeamMgmtPane::TrySwap(std::uint32_t target)
+{
+    SUserTeamRecord* own = SideRecord(0);
+    const std::uint32_t selected = m_selectedPlayer;
+    if (selected == 0 || !own || !FindIn(*own, selected) || !FindIn(*own, target) || selected == target)
+        return false;
+    // The lists lose the pick before the rules run.
+    SelectPlayer(0);
+    if (!TmSendStandaloneSwap(*own, selected, target, PlayerMgtSaveFlag(), ScreenName()))
+        return false;
+    m_lastSent = static_cast<short>(kTeamEditMessage);
+    Enable(0);
+    return true;
+}
+
 void CModeTeamMgmtPane::SendOwnTakers()
 {
     // The local user's side as the season built it: its squad in the team
@@ -265,6 +443,8 @@ int CModeTeamMgmtPane::OnTeamEdit(CInPacket& packet)
     if (squad && tactics)
         season.emplace(SModeSeasonCopy {*squad, *tactics});
     const SModeTeamEditEffect e = ApplyModeTeamEdit(sub, packet, LobbyHost().MyUserNumber(), season ? &*season : nullptr);
+    if (e.refreshOwn)
+        RefreshOwnSide();
     if (e.refreshOwn || e.refreshOpponent)
         UpdateAll();
     if (e.enable)
@@ -280,6 +460,7 @@ int CModeTeamMgmtPane::OnRecovery(CInPacket& packet)
     const std::uint32_t player = packet.ReadU32();
     if (SUserTeamRecord* own = SideRecord(0))
         TmClearFatigue(*own, player);
+    RefreshOwnSide();
     UpdateAll();
     // Straight to the server: no line-up upload on these screens.
     if (IClientConnection* c = GetClientConnection())
@@ -306,6 +487,7 @@ int CModeTeamMgmtPane::OnPacket(int type, CInPacket& packet)
         if (IsOwnSavedTeam()) {
             // Without the base's line-up upload: the local user is the season's.
             RebuildSeasonUser();
+            RefreshOwnSide();
             UpdateAll();
             LogInfo("[%s] %d: the local user rebuilt from the season", ScreenName(), type);
         }
@@ -382,7 +564,7 @@ void CModeTeamMgmtPane::HideDecorations()
 
 int CAFCTeamMgmtPane::OnInitialUpdate()
 {
-    const int r = CTeamMgmtPane::OnInitialUpdate();
+    const int r = CModeTeamMgmtPane::OnInitialUpdate();
     HideDecorations();
     LogInfo("[CAFCTeamMgmtPane] shown");
     return r;
@@ -428,6 +610,18 @@ SFormationSlots* CAFCTeamMgmtPane::SeasonTactics()
 }
 
 void CAFCTeamMgmtPane::RebuildSeasonUser() { BuildAfcLocalUser(); }
+
+std::u16string CAFCTeamMgmtPane::HeaderName() const
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    COBPermanentData const* data = COBPermanentData::Published();
+    if (!league || !data || league->m_afc.id == 0)
+        return CModeTeamMgmtPane::HeaderName();
+    const ZXStringW name = data->GetTeamName(static_cast<std::int32_t>(league->m_afc.id));
+    if (name.GetLength() == 0)
+        return CModeTeamMgmtPane::HeaderName();
+    return std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()));
+}
 
 namespace {
 

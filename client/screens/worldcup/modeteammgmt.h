@@ -2,7 +2,10 @@
 // The team management screens of the AFC mode and of the World Cup
 // single-player mode: the team management screen whose move button sends
 // the set-piece takers and goes back to the mode's lobby.
+#include "client/screens/rooms/roomteamlists.h"
 #include "client/screens/team/teammgmtpane.h"
+
+#include <functional>
 
 // The modes' screens are stand-alone: their requests apply at once.
 constexpr int kModeTeamMgmtScreenMode = 1;
@@ -16,10 +19,33 @@ constexpr int kModeTeamMgmtMoveStyle = 1;
 // (141) and of the room state (116, 117): the sides' records in the game
 // context, and the season's copy of the team while the screen shows the
 // own saved team.
-class CModeTeamMgmtPane : public CTeamMgmtPane {
+// The own side's lists are the local user's record as the season built
+// it: its starters, its bench and its kept players; a pick shows his card
+// and the swap marker of another item asks the swap (68/2).
+class CModeTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
 public:
-    CModeTeamMgmtPane() : CTeamMgmtPane(kTeamMgmtLayout, 0, kModeTeamMgmtMoveStyle) {}
+    CModeTeamMgmtPane();
     int GetScreenMode() override { return kModeTeamMgmtScreenMode; }
+    // The base's, then the own lists filled and the first starter focused.
+    int OnInitialUpdate() override;
+    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
+    int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
+    // The own lists rebuilt from side record 0; the pick stays selected.
+    void RefreshOwnSide();
+    // Picks the player (0: none): selected in the list that holds him, his
+    // card shown.
+    void SelectPlayer(std::uint32_t player);
+    std::uint32_t SelectedPlayer() const { return m_selectedPlayer; }
+    // Picks the first player the predicate takes: the starting list first,
+    // then the bench, then the kept players. False (nothing changed) when
+    // none does.
+    bool SelectFirstPlayerWhere(std::function<bool(INSTANTPLAYER const&)> const& pick);
+    // The pick swapped with the target: the swap rules (a refusal is a box
+    // and sends nothing), then 68/2 and the screen disabled until the
+    // answer.
+    bool TrySwap(std::uint32_t target);
+    _PMyPlayerList* OwnStartingList();
+    _PMyPlayerList* OwnBenchList();
     // 1 when the screen shows the season's own saved team, whose season
     // copy follows its changes; the waiting-room forms answer 0 and change
     // no season data.
@@ -43,6 +69,24 @@ protected:
     virtual SFormationSlots* SeasonTactics() = 0;
     // The local user's room record from the season.
     virtual void RebuildSeasonUser() = 0;
+    // The name the own header shows: the side the season built.
+    virtual std::u16string HeaderName() const;
+
+private:
+    CPane* PaneAt(std::initializer_list<int> path);
+    // The player an own list's item at `id` shows (0: none).
+    std::uint32_t PlayerAt(CPaneID* id);
+    // ITmListHost
+    std::uint32_t PendingPick() const override { return m_selectedPlayer; }
+    bool HoldsLeadSlot() const override { return true; }
+    bool LeaderBlocks() const override { return false; }
+    INSTANTTEAM const* TeamRecord0() const override;
+    SFormationSlots const* OwnSetZero() const override;
+    std::u16string PlayerName(std::uint32_t id) const override;
+
+    std::uint32_t m_selectedPlayer = 0;
+    // The rows the lists show, in their order (starting, bench, kept).
+    STmOwnRows m_rows;
 
 private:
     int OnTeamEdit(CInPacket& packet);
@@ -66,6 +110,8 @@ protected:
     ZList<OBMMPlayer>* SeasonSquad() override;
     SFormationSlots* SeasonTactics() override;
     void RebuildSeasonUser() override;
+    // The season's club, by the static data's name.
+    std::u16string HeaderName() const override;
 };
 // The champions-league screen as the waiting room opens it: not the own
 // saved team.

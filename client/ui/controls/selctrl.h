@@ -114,6 +114,10 @@ public:
     void SetSelection(CPane* row, int notify, int sound);
     CPane* GetSelectedRow() const { return m_selected; }
     std::uint32_t SelFlags() const { return m_selFlags; }
+    // A locked list takes no selecting clicks: the flags of "sel" 4 with
+    // bit 0x20 set, or both cleared.
+    static constexpr std::uint32_t kSelLockFlags = 0x24;
+    void SetLocked(bool locked) { m_selFlags = locked ? m_selFlags | kSelLockFlags : m_selFlags & ~kSelLockFlags; }
     int FirstShown() const { return m_firstIndex; }
 
 protected:

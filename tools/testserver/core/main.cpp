@@ -316,7 +316,7 @@ int main(int argc, char** argv)
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0,
                                                                  [squad] { return squad->OwnTeamBody(); },
-                                                                 account->lobby.league.roomGameType)),
+                                                                 account->lobby.league.roomGameType), account->userNumber),
             road.nation, moreAccounts.empty() && account->lobby.events.empty(), account->lobby.expiredItems), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // Player exchange screen: the dream-team coupon's swaps (71) change the

@@ -105,7 +105,8 @@ Bytes SetBlock(std::uint32_t formation)
 
 }  // namespace
 
-std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets)
+std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets,
+                                              std::uint32_t usn)
 {
     FormationFieldReader r {fields};
     r.Take(1);  // game kind
@@ -118,7 +119,7 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
     case 2: {  // swap: a, b, set (the field adds two zero words)
         const std::uint32_t a = r.Take(4), b = r.Take(4), set = r.Take(1);
         if (!r.ok) return std::nullopt;
-        w.U32(0).U32(a).U32(b).U8(static_cast<std::uint8_t>(set));
+        w.U32(usn).U32(a).U32(b).U8(static_cast<std::uint8_t>(set));
         what = "swap " + std::to_string(a) + " " + std::to_string(b) + " in set " + std::to_string(set);
         break;
     }
@@ -129,7 +130,7 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
         for (std::uint32_t i = 0; i < n && r.ok; ++i) r.Take(5);
         if (!r.ok) return std::nullopt;
         if (set < sets.size()) sets[set] = id;
-        w.U32(0).U32(id);
+        w.U32(usn).U32(id);
         what = "formation " + std::to_string(id);
         break;
     }
@@ -163,7 +164,7 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
         break;
     }
     case 4: {  // takers: applied as sent, the same five and the pairs back
-        w.U32(0);
+        w.U32(usn);
         std::uint32_t taker[5];
         for (std::uint32_t& t : taker) w.U32(t = r.Take(4));
         for (;;) {
@@ -222,10 +223,10 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
     return OutMessage::Make(64, w.bytes());
 }
 
-Responder WithFormationMessages(Responder inner)
+Responder WithFormationMessages(Responder inner, std::uint32_t usn)
 {
     auto sets = std::make_shared<FormationSets>(kSampleFormationSets);
-    return [inner = std::move(inner), sets](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), sets, usn](const InMessage& m, const std::function<void(const std::string&)>& log) {
         if (m.id == 287 || m.id == 284 || m.id == 68 || m.id == 179 || m.id == 286)
             log("[formation] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
         if (m.id == 287) {
@@ -284,7 +285,7 @@ Responder WithFormationMessages(Responder inner)
         // the room road's.
         if (m.id == 68 && m.fields.size() >= 2 && m.fields[1] != 0) {
             std::string what;
-            if (auto reply = AnswerFormationEdit(m.fields, what, *sets)) {
+            if (auto reply = AnswerFormationEdit(m.fields, what, *sets, usn)) {
                 log("[formation] message 68: " + what + "; 64 back");
                 // The takers are the system road's to log as well.
                 std::vector<Answer> answers;

@@ -31,10 +31,13 @@ constexpr FormationSets kSampleFormationSets {1, 0, 0, 0};
 // body too short for its sub-code. The formation change (3), the store of
 // a spare tactic (17), the swap of two sets (24) and the deletion of a
 // spare (25) change `sets`; the blocks the replies carry hold only the
-// sets' formation ids.
-std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets);
+// sets' formation ids. The swap (2), the formation (3) and the takers (4)
+// name the user whose team changed: `usn`.
+std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& what, FormationSets& sets,
+                                              std::uint32_t usn = 0);
 
-Responder WithFormationMessages(Responder inner);
+// `usn`: the account's user number, which the replies name.
+Responder WithFormationMessages(Responder inner, std::uint32_t usn = 0);
 
 // An accessory put on (wear) or taken off a player.
 struct AccessoryMove {

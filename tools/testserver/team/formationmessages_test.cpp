@@ -37,6 +37,23 @@ TEST(FormationMessages, TakersComeBackAsSentAfterTheReplysUser)
     EXPECT_FALSE(AnswerFormationEdit(Join({{9, 1, 4}, takers, U32(1040), U32(7)}), what, sets));
 }
 
+// The swap, the formation and the takers name the account's user, whose
+// screens find their side by him.
+TEST(FormationMessages, TheSwapFormationAndTakersRepliesNameTheUser)
+{
+    std::string what;
+    FormationSets sets = kSampleFormationSets;
+    auto swap = AnswerFormationEdit(Join({{2, 1, 2}, U32(78203), U32(78202), {0}, U32(0), U32(0)}), what, sets, 1001);
+    ASSERT_TRUE(swap);
+    EXPECT_EQ(swap->payload, Join({{64, 0, 2}, U32(1001), U32(78203), U32(78202), {0}}));
+    auto formation = AnswerFormationEdit(Join({{2, 1, 3}, U32(2), {0, 0}}), what, sets, 1001);
+    ASSERT_TRUE(formation);
+    EXPECT_EQ(formation->payload, Join({{64, 0, 3}, U32(1001), U32(2)}));
+    auto takers = AnswerFormationEdit(Join({{2, 1, 4}, U32(1), U32(2), U32(3), U32(4), U32(5), U32(0)}), what, sets, 1001);
+    ASSERT_TRUE(takers);
+    EXPECT_EQ(Bytes(takers->payload.begin() + 3, takers->payload.begin() + 7), U32(1001));
+}
+
 // The formation id the 134-byte block at `at` of a reply names.
 std::uint32_t BlockFormation(Bytes const& payload, std::size_t at)
 {

@@ -248,6 +248,14 @@ case $case in
     # nothing sent for it (no item use, 89 of more than its one byte); the
     # move button's takers (68/4) answered, and the lobby once more.
     expect '[CAFCTeamMgmtPane] shown'
+    # Its lists hold the club's eleven starters and six substitutes; the
+    # second starter picked and swapped with the third (68/2, apply 1), and
+    # the server's answer (64/2) applied to the own side.
+    expect '[CAFCTeamMgmtPane] own lists: 11 starting, 6 bench, 0 kept'
+    expect '[CAFCTeamMgmtPane] player 1030 picked'
+    expect '[CAFCTeamMgmtPane] swap 1030/1031 requested (68/2)'
+    expect '[testserver] [formation] message 68: swap 1030 1031 in set 0; 64 back'
+    expect '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)'
     expect '[CAFCTeamMgmtPane] item 850100 refused'
     expect '[MessageBox] : AFC 챔피언스리그 팀관리창 에서는'
     grep '\[testserver\] message 89 (' "$out" | grep -qv '(1 bytes)' && fail "a refused item's use reached the server"
@@ -398,7 +406,8 @@ case $case in
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
   afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1' '[PAFCScheduleTournament] round 3: 8 winner lines lit'
-             '[CAFCTeamMgmtPane] item 850100 refused' '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
+             '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)' '[CAFCTeamMgmtPane] item 850100 refused'
+             '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;

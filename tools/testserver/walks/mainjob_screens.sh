@@ -150,6 +150,10 @@ screens=(
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  # The room's team management: its title, both sides' team names over
+  # their lists (yellow on the pitch: read from the red channel), the own
+  # pick's card.
+  "roomteammgmt@140x30+440+60,160x24+38+106:red,200x24+532+106:red|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.
@@ -906,6 +910,10 @@ if [ "$walk" = afc ]; then
     "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
     # Under a display the item's use is asked first (modal: Enter answers
     # it), then refused in a box of its own (Enter closes it).
+    # The team management's lists of the season's club, its name over
+    # them (yellow on the green pitch: read from the red channel), and the
+    # picked starter's card.
+    "afcteamlists@140x30+440+60,200x24+38+106:red,450x264+40+154,460x80+530+440|mark afc team lists||관리|하버시티|김민준|이서준"
     "afcitemask@340x60+342+335|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
     "afcteamrefusal@340x60+342+335|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
   )
