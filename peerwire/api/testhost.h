@@ -13,7 +13,8 @@ bool ProcessUntil(std::vector<void*>& peers, int state, int ms);
 void ReachSync(std::vector<void*>& peers, int repeat, int connectMs);
 // Each host, on its own thread, feeds inputs while its local id is at most
 // `lead` ids ahead of the frame it consumes, and hashes every frame it takes,
-// until it has `frames` or has taken none for `stallSeconds`. (A bound on
+// until it has `frames` or has taken none for `stallSeconds`; it waits for a
+// frame up to that long, so that the library's resends of a stalled wait run. (A bound on
 // the whole run would fail a session that is only slow: on a busy machine
 // the impaired session's 3 000 frames take minutes instead of 20 s.)
 std::vector<std::vector<std::uint32_t>> RunFrames(std::vector<void*>& peers, int frames, int lead, int stallSeconds);

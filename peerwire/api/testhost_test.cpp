@@ -43,8 +43,13 @@ std::vector<std::vector<std::uint32_t>> RunFrames(std::vector<void*>& peers, int
           input = static_cast<std::uint32_t>(inputs++) * 2654435761u ^ static_cast<std::uint32_t>(i);
           PeerWire::InputSyncData(peers[i], &input);
         }
+        // The wait runs as long as a stall may: a wait that times out resends
+        // nothing, and once every host has stopped at its lead only the
+        // waits' resends (one every 100 ms) bring back inputs whose copies
+        // and asks were all lost. A short wait, a busy machine and a burst of
+        // loss at that moment stalled the session for good.
         int session = 0;
-        if (PeerWire::WaitForSyncData(peers[i], session, 20) != 1) continue;
+        if (PeerWire::WaitForSyncData(peers[i], session, static_cast<int>(stallSeconds) * 1000) != 1) continue;
         std::uint8_t frame[128];
         int length = sizeof frame;
         int before = PeerWire::GetSyncDataId(peers[i]);

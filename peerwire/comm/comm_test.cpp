@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -629,6 +630,91 @@ TEST_F(CommTest, LoadingTimesOutAfter50000Ms) {
     EXPECT_EQ(s->state.load(), SESSION_STATE_LOADING_TIMEOUT) << who;
     EXPECT_EQ(c->CommState(), COMM_STATE_FINISH_LOADING) << who;
   }
+}
+
+// A wait for a frame whose input from a peer is missing: each 100 ms of it
+// sends the local inputs again, reaching one frame further back each time;
+// the 61st stall in a row drops the silent peer. A wait shorter than the
+// 100 ms times out first and resends nothing.
+TEST_F(CommTest, AStalledWaitResendsTheLocalInputsAndDropsTheSilentPeerAfter60Stalls) {
+  SSComm* c = WithPeers();
+  c->NetworkInfoWorker()->Pause();
+  c->KeepAliveWorker()->Pause();
+  struct FrozenClock {
+    FrozenClock() { platform::FreezeTickCountForTesting(true); }
+    ~FrozenClock() {
+      platform::SetTickCountOffsetForTesting(0);
+      platform::FreezeTickCountForTesting(false);
+    }
+  } frozen;
+  ULONGLONG clock = 0;
+  auto advance = [&](ULONGLONG ms) { platform::SetTickCountOffsetForTesting(clock += ms); };
+  AllSynchronising(c, timeGetTime());
+  ASSERT_EQ(c->CreateSync(4, 1), S_OK);
+  auto buffer = c->SyncBuffer();
+  ASSERT_EQ(buffer->bufferSize.load(), 4u);
+  SSSession* b = c->FindSessionByName("bob");
+  SSSession* k = c->FindSessionByName("carol");
+  // Local and carol's inputs for frames 0..24, bob's for 0..19.
+  for (std::uint8_t id = 0; id < 25; ++id) {
+    const std::uint8_t input[4] = {id, 0xA0, 0, 0};
+    ASSERT_EQ(c->InputSyncData(input), S_OK);
+    ASSERT_EQ(c->StoreRemoteInput(id, k->id.load(), input), S_OK);
+    if (id < 20) ASSERT_EQ(c->StoreRemoteInput(id, b->id.load(), input), S_OK);
+  }
+  int session = -1;
+  for (int f = 0; f < 20; ++f) {
+    ASSERT_EQ(c->WaitForSyncData(session, 0), S_OK) << f;
+    std::uint8_t frame[128];
+    int length = 0;
+    ASSERT_EQ(c->NextSyncData(frame, sizeof frame, length), S_OK) << f;
+    ASSERT_GT(length, 0) << f;
+  }
+  bob.Drain(50);
+  carol.Drain(0);
+  // The connector's sends leave from the calling thread (its send queue is
+  // empty): what a wait sent is at the test endpoints when it returns.
+  auto resends = [&] { return TestPeer::Only(bob.Drain(20), SSPROTO_CMD_SYNCDATA); };
+
+  // 150 ms since the last frame: a 20-ms wait has timed out, names bob and
+  // resends nothing.
+  advance(150);
+  session = -1;
+  EXPECT_EQ(c->WaitForSyncData(session, 20), SS_FAIL);
+  EXPECT_EQ(session, b->id.load());
+  EXPECT_TRUE(resends().empty());
+  EXPECT_EQ(c->waitStallCount.load(), 0);
+
+  // Polled: a stall every 100 ms, each with a resend one frame longer.
+  EXPECT_EQ(c->WaitForSyncData(session, 0), SS_FAIL);
+  for (int stall = 0; stall < 60; ++stall) {
+    auto sent = resends();
+    ASSERT_EQ(sent.size(), 1u) << stall;
+    SSSyncDataView v;
+    ASSERT_TRUE(SSParseSyncData(sent[0].data() + kSSHeaderSize, sent[0].size() - kSSHeaderSize, 4, v)) << stall;
+    const std::uint32_t n = std::min<std::uint32_t>(5 + static_cast<std::uint32_t>(stall), 21);
+    EXPECT_EQ(v.count, n) << stall;
+    EXPECT_EQ(v.firstId, 21 - n) << stall;
+    for (std::uint32_t i = 0; i < v.count; ++i) EXPECT_EQ(v.blocks[4 * i], v.firstId + i) << stall;
+    EXPECT_EQ(TestPeer::Only(carol.Drain(20), SSPROTO_CMD_SYNCDATA).size(), 1u) << stall;
+    // Not yet 100 ms since the last stall: no resend.
+    advance(100);
+    EXPECT_EQ(c->WaitForSyncData(session, 0), SS_FAIL);
+    EXPECT_TRUE(resends().empty()) << stall;
+    advance(1);
+    if (stall < 59) EXPECT_EQ(c->WaitForSyncData(session, 0), SS_FAIL);
+  }
+  EXPECT_EQ(buffer->stallCounter.load(), 600u);  // once for the whole stall
+  EXPECT_EQ(b->state.load(), SESSION_STATE_SYNCHRONIZING);
+  EXPECT_EQ(c->waitStallCount.load(), 60);
+  // The 61st drops bob: exited, exit state 4, no longer waited for.
+  EXPECT_EQ(c->WaitForSyncData(session, 0), SS_FAIL);
+  EXPECT_EQ(b->state.load(), SESSION_STATE_EXITED);
+  EXPECT_EQ(b->ExitState(), 4);
+  EXPECT_EQ(k->state.load(), SESSION_STATE_SYNCHRONIZING);
+  EXPECT_EQ(c->WaitForSyncData(session, 0), S_OK);
+  EXPECT_EQ(c->waitStallCount.load(), 0);
+  EXPECT_EQ(buffer->stallCounter.load(), 599u);
 }
 
 // ---- the relay server's receive path ------------------------------------------------------
