@@ -334,3 +334,19 @@ void TmFillList(List& list, std::vector<Record> const& records, bool keepPage)
     else
         list.RefreshItems(1);
 }
+
+// The own side's two lists (a null one passed over) answer to `host` and
+// show these rows: the starters from their first page, the bench on the
+// page it showed.
+inline void TmShowOwnLists(ITmListHost* host, _PMyPlayerList* starting, _PMyPlayerList* bench,
+                           std::vector<InstantPlayerAug> const& startingRows,
+                           std::vector<InstantPlayerAug> const& benchRows)
+{
+    for (_PMyPlayerList* list : {starting, bench})
+        if (list)
+            list->SetHost(host);
+    if (starting)
+        TmFillList(*starting, startingRows, false);
+    if (bench)
+        TmFillList(*bench, benchRows, true);
+}

@@ -300,14 +300,7 @@ void CRoomTeamMgmtPane::FillOwnLists()
     std::vector<InstantPlayerAug>& bench = rows.bench;
     TakeDeckResults(0, starting);
     TakeDeckResults(0, bench);
-    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
-        if (list)
-            list->SetHost(this);
-    if (_PMyPlayerList* list = OwnStartingList())
-        TmFillList(*list, starting, false);
-    // The bench keeps its page.
-    if (_PMyPlayerList* list = OwnBenchList())
-        TmFillList(*list, bench, true);
+    TmShowOwnLists(this, OwnStartingList(), OwnBenchList(), starting, bench);
     ShowLocker(rows.locker);
     LogInfo("[CTeamMgmtPane] own lists: %d starting (first %u), %d bench", static_cast<int>(starting.size()),
             starting.empty() ? 0u : starting.front().PlayerId, static_cast<int>(bench.size()));

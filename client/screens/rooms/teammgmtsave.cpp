@@ -220,13 +220,7 @@ void CTeamMgmtPaneSave::RefreshOwnSide()
     const std::vector<OBMMPlayer const*> order = TmArrangeSide(OwnTeam(), COBPermanentData::Published());
     TmDropUnusableAccessories(OwnTeam(), CUserItemPool::GetInstance()->own);
     STmOwnRows rows = TmOwnRows(order, OwnTeam(), CMyCardPool::GetInstance(), false, deck, {});
-    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
-        if (list)
-            list->SetHost(this);
-    if (_PMyPlayerList* list = OwnStartingList())
-        TmFillList(*list, rows.starting, false);
-    if (_PMyPlayerList* list = OwnBenchList())
-        TmFillList(*list, rows.bench, true);
+    TmShowOwnLists(this, OwnStartingList(), OwnBenchList(), rows.starting, rows.bench);
     ShowLocker(rows.locker);
     // The pick stays selected in the list that holds him now.
     const std::uint32_t pick = m_selectedPlayer;

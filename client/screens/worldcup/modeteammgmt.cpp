@@ -308,13 +308,7 @@ void CModeTeamMgmtPane::RefreshOwnSide()
         const std::vector<OBMMPlayer const*> order = TmArrangeSide(*own, COBPermanentData::Published());
         m_rows = TmOwnRows(order, *own, CMyCardPool::GetInstance(), false, deck, {});
     }
-    for (_PMyPlayerList* list : {OwnStartingList(), OwnBenchList()})
-        if (list)
-            list->SetHost(this);
-    if (_PMyPlayerList* list = OwnStartingList())
-        TmFillList(*list, m_rows.starting, false);
-    if (_PMyPlayerList* list = OwnBenchList())
-        TmFillList(*list, m_rows.bench, true);
+    TmShowOwnLists(this, OwnStartingList(), OwnBenchList(), m_rows.starting, m_rows.bench);
     ShowLocker(m_rows.locker);
     const std::uint32_t pick = m_selectedPlayer;
     m_selectedPlayer = 0;
