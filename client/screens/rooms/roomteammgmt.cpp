@@ -241,16 +241,6 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
 
 CRoomTeamMgmtPane::~CRoomTeamMgmtPane() = default;
 
-CPane* CRoomTeamMgmtPane::PaneAt(std::vector<int> const& path)
-{
-    CPane* p = this;
-    for (int i : path) {
-        p = p->GetChildByIndex(i);
-        if (!p)
-            return nullptr;
-    }
-    return p;
-}
 
 int CRoomTeamMgmtPane::OnInitialUpdate()
 {

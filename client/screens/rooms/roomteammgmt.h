@@ -13,6 +13,7 @@
 #include "client/screens/rooms/waitingroom.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/parts/tmcommands.h"
+#include "client/ui/common/panesearch.h"
 
 #include <cstdint>
 #include <optional>
@@ -406,7 +407,7 @@ private:
     void OnCoopEntry(CInPacket& packet);
     void OnPlayerState(CInPacket& packet);
     void AddSystemLine(std::u16string const& markup);
-    CPane* PaneAt(std::vector<int> const& path);
+    CPane* PaneAt(std::initializer_list<int> path) { return ChildAtPath(this, path); }
     bool LeadsGroup() const;
     // 0 the own side, 1 the opponent, 2 neither.
     int SideOfUser(long usn) const;

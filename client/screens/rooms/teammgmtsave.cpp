@@ -125,14 +125,6 @@ void CTeamMgmtPaneSave::StoreOwnTeam()
         league->m_tactics[s] = OwnTeam().tacticSets[s];
 }
 
-CPane* CTeamMgmtPaneSave::PaneAt(std::vector<int> const& path)
-{
-    CPane* p = this;
-    for (int i : path)
-        if (!(p = p->GetChildByIndex(i)))
-            return nullptr;
-    return p;
-}
 
 _PMyPlayerList* CTeamMgmtPaneSave::OwnStartingList()
 {

@@ -10,6 +10,7 @@
 #include "client/screens/team/parts/accessorypane.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/matchhelpers.h"
+#include "client/ui/common/panesearch.h"
 
 #include <cstdint>
 #include <memory>
@@ -95,7 +96,7 @@ private:
     // 116 and 117: the own team changed elsewhere; 141: the recovery done.
     void OnOwnTeamChanged();
     void OnRecoveryDone(CInPacket& packet);
-    CPane* PaneAt(std::vector<int> const& path);
+    CPane* PaneAt(std::initializer_list<int> path) { return ChildAtPath(this, path); }
     // ITmListHost
     std::uint32_t PendingPick() const override { return m_selectedPlayer; }
     bool HoldsLeadSlot() const override { return true; }

@@ -1,5 +1,6 @@
 // The honour shop (see honorshop.h).
 #include "client/screens/shop/honorshop.h"
+#include "client/ui/common/panesearch.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
@@ -732,13 +733,13 @@ void PHonorStockKind<Owned>::OnUpdate()
     if (Category() == 0)
         SetPaneText(GetChildByIndex(kHonorPageCaption), HonorText(kTextAllItems));
     PHonorStockList<Owned>* list = List();
-    CPane* text = ShopPaneAt(this, {kHonorPagePager, 2});
+    CPane* text = ChildAtPath(this, {kHonorPagePager, 2});
     const std::u16string pager = PagerText();
     ShowPane(text, !pager.empty(), 0);
     SetPaneText(text, pager);
-    if (CPane* prev = ShopPaneAt(this, {kHonorPagePager, 0}))
+    if (CPane* prev = ChildAtPath(this, {kHonorPagePager, 0}))
         prev->Enable(list && list->HasPrevPage() ? 1 : 0);
-    if (CPane* next = ShopPaneAt(this, {kHonorPagePager, 1}))
+    if (CPane* next = ChildAtPath(this, {kHonorPagePager, 1}))
         next->Enable(list && list->HasNextPage() ? 1 : 0);
 }
 
@@ -802,11 +803,11 @@ bool CHonorShopPane::InWorldCupLeague() const
 void CHonorShopPane::SetWelcomeTexts()
 {
     CPane* welcome = GetChildByIndex(kHonorWelcome);
-    SetPaneText(ShopPaneAt(welcome, {1}), HonorText(kTextWelcome1));
-    SetPaneText(ShopPaneAt(welcome, {2}), HonorText(kTextWelcome2));
-    SetPaneText(ShopPaneAt(welcome, {3}), HonorText(kTextWelcome3));
+    SetPaneText(ChildAtPath(welcome, {1}), HonorText(kTextWelcome1));
+    SetPaneText(ChildAtPath(welcome, {2}), HonorText(kTextWelcome2));
+    SetPaneText(ChildAtPath(welcome, {3}), HonorText(kTextWelcome3));
     CMyInfo* me = CMyInfo::Published();
-    SetPaneText(ShopPaneAt(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
+    SetPaneText(ChildAtPath(welcome, {4}), HonorBalanceText(me ? me->GetHonourPoints() : 0));
 }
 
 void CHonorShopPane::UpdatePlayerChoice()
@@ -907,9 +908,9 @@ int CHonorShopPane::OnInitialUpdate()
     // random item's use may have stopped it).
     ScreenServices().SetMainBarItemRefresh();
     // Only the catalogue's page can be searched.
-    ShowPane(ShopPaneAt(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearch}), false);
-    ShowPane(ShopPaneAt(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearchEdit}), false);
-    if (CPane* back = ShopPaneAt(this, {kHonorOwned, 0}))
+    ShowPane(ChildAtPath(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearch}), false);
+    ShowPane(ChildAtPath(this, {kHonorOwned, kHonorPanelPage, kHonorPageSearchEdit}), false);
+    if (CPane* back = ChildAtPath(this, {kHonorOwned, 0}))
         back->SetBkImage(u"shop\\_honor_items_bg1.tga", 0, 0);
     if (InWorldCupLeague()) {
         m_showOwned = false;
@@ -919,7 +920,7 @@ int CHonorShopPane::OnInitialUpdate()
     static bool s_tabChosen = false;
     if (!s_tabChosen) {
         s_tabChosen = true;
-        if (auto* tabs = dynamic_cast<CSelCtrlBase*>(ShopPaneAt(this, {kHonorCatalogue, kHonorPanelTabs})))
+        if (auto* tabs = dynamic_cast<CSelCtrlBase*>(ChildAtPath(this, {kHonorCatalogue, kHonorPanelTabs})))
             tabs->SelectItem(1, 1, 1);
     }
     UpdateAll();

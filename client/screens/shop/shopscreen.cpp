@@ -1,5 +1,6 @@
 // The item shop screen (see shopscreen.h).
 #include "client/screens/shop/shopscreen.h"
+#include "client/ui/common/panesearch.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
@@ -173,13 +174,6 @@ void ShopAnswerUserMessage(CPane& pane, int type, CInPacket& packet)
         // A short record changes nothing on the screen.
     }
     packet.SetReadPos(at);
-}
-
-CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path)
-{
-    for (int i : path)
-        from = from ? from->GetChildByIndex(i) : nullptr;
-    return from;
 }
 
 void SetShopScreenSeam(SShopScreenSeam seam) { Seam() = std::move(seam); }
@@ -633,19 +627,19 @@ PShopItemSlotList2x3* CShopMain::Grid() { return Child<PShopItemSlotList2x3>(kSh
 void CShopMain::SetTexts()
 {
     const std::u16string nick = ToU16String(CMyInfo::GetInstance()->GetNickname());
-    SetShopText(ShopPaneAt(this, {kShopNewItem, 0}), ToU16String(ZXStringW(kShopNewItemTitle)));
-    SetShopText(ShopPaneAt(this, {kShopCashRecommend, 0}), T(kTextCashTitle));
-    SetShopText(ShopPaneAt(this, {kShopCashRecommend, 1}), ShopRecommendLine(true, nick, Level()));
-    SetShopText(ShopPaneAt(this, {kShopCashRecommend, 2}), T(kTextCashNote));
-    SetShopText(ShopPaneAt(this, {kShopLPRecommend, 0}), T(kTextLPTitle));
-    SetShopText(ShopPaneAt(this, {kShopLPRecommend, 1}), ShopRecommendLine(false, nick, Level()));
-    SetShopText(ShopPaneAt(this, {kShopLPRecommend, 2}), T(kTextLPNote));
-    SetShopText(ShopPaneAt(this, {kShopBest, 0}), T(kTextBest));
+    SetShopText(ChildAtPath(this, {kShopNewItem, 0}), ToU16String(ZXStringW(kShopNewItemTitle)));
+    SetShopText(ChildAtPath(this, {kShopCashRecommend, 0}), T(kTextCashTitle));
+    SetShopText(ChildAtPath(this, {kShopCashRecommend, 1}), ShopRecommendLine(true, nick, Level()));
+    SetShopText(ChildAtPath(this, {kShopCashRecommend, 2}), T(kTextCashNote));
+    SetShopText(ChildAtPath(this, {kShopLPRecommend, 0}), T(kTextLPTitle));
+    SetShopText(ChildAtPath(this, {kShopLPRecommend, 1}), ShopRecommendLine(false, nick, Level()));
+    SetShopText(ChildAtPath(this, {kShopLPRecommend, 2}), T(kTextLPNote));
+    SetShopText(ChildAtPath(this, {kShopBest, 0}), T(kTextBest));
     SetShopText(GetChildByIndex(kShopTopicCaption), T(kTextTopic));
     FillSelector(GetChildByIndex(kShopTabs), kShopTabCount);
-    FillSelector(ShopPaneAt(this, {kShopBest, 1}), 2);
+    FillSelector(ChildAtPath(this, {kShopBest, 1}), 2);
     for (int t = 0; t < kShopTabCount; ++t)
-        SetShopText(ShopPaneAt(this, {kShopTabs, t, 0}), kTabLabels[t]);
+        SetShopText(ChildAtPath(this, {kShopTabs, t, 0}), kTabLabels[t]);
 }
 
 int CShopMain::OnInitialUpdate()
@@ -719,7 +713,7 @@ void CShopMain::RefreshTab()
         for (int c : {kShopBest, kShopGrid, kShopPager})
             ShowShopPane(GetChildByIndex(c), true);
         m_bestCurrency = 0;
-        if (auto* currency = dynamic_cast<CSelCtrl*>(ShopPaneAt(this, {kShopBest, 1})))
+        if (auto* currency = dynamic_cast<CSelCtrl*>(ChildAtPath(this, {kShopBest, 1})))
             currency->SelectItem(0, 0, 0);
         if (auto* preview = Child<PShopPlayer>(kShopPlayer))
             preview->ClearTryOn();
@@ -748,7 +742,7 @@ void CShopMain::FillGrid(std::int32_t category)
 
 void CShopMain::FillBestItems()
 {
-    auto* list = dynamic_cast<PShopItemSlotList4x1*>(ShopPaneAt(this, {kShopBest, 2}));
+    auto* list = dynamic_cast<PShopItemSlotList4x1*>(ChildAtPath(this, {kShopBest, 2}));
     std::vector<OBDPItem> best = ShopBestItems(*CShop::GetInstance(), TabKind(), m_bestCurrency, Level());
     LogInfo("[CShopMain] best sellers of kind %d (%s): %zu, the first %u", TabKind(), m_bestCurrency ? "LP" : "cash",
             best.size(), best.empty() ? 0u : best[0].GetItemCode());
@@ -759,7 +753,7 @@ void CShopMain::FillShowcase()
 {
     // The fill takes the first step itself.
     m_showcase.Fill(*CShop::GetInstance(), ServerNow(), Level(), Now());
-    SetShopText(ShopPaneAt(this, {kShopNewItem, 0}), m_showcase.Title());
+    SetShopText(ChildAtPath(this, {kShopNewItem, 0}), m_showcase.Title());
     ShowShowcase();
     LogInfo("[CShopMain] showcase: %s, %zu entries, showing %u", m_showcase.NewArrivals() ? "new arrivals" : "best sellers",
             m_showcase.Size(), m_showcase.Size() ? m_showcase.Shown().GetItemCode() : 0u);
@@ -773,7 +767,7 @@ void CShopMain::RotateShowcase(bool forward)
 
 void CShopMain::ShowShowcase()
 {
-    auto* list = dynamic_cast<PShopItemSlotList1x1*>(ShopPaneAt(this, {kShopNewItem, 1}));
+    auto* list = dynamic_cast<PShopItemSlotList1x1*>(ChildAtPath(this, {kShopNewItem, 1}));
     std::vector<OBDPItem> shown;
     if (m_showcase.Size())
         shown.push_back(m_showcase.Shown());
@@ -790,7 +784,7 @@ void CShopMain::FillRecommendations()
     for (int host : {kShopCashRecommend, kShopLPRecommend}) {
         const bool cash = host == kShopCashRecommend;
         const SShopRecommendation r = ShopRecommendation(*CShop::GetInstance(), Level(), cash, now);
-        auto* list = dynamic_cast<PShopItemSlotList1x3*>(ShopPaneAt(this, {host, 3}));
+        auto* list = dynamic_cast<PShopItemSlotList1x3*>(ChildAtPath(this, {host, 3}));
         ShopFillList(list, r.items, kShopRecommendSlots);
         for (int i = 0; list && i < kShopRecommendSlots; ++i)
             if (auto* slot = dynamic_cast<PShopItemSlot*>(list->GetChildByIndex(i)))
@@ -809,9 +803,9 @@ void CShopMain::SetupCouponBar()
             cash->GetCouponList(u"", 0);
     }
     const SShopCouponBar bar = ShopCouponBar(on, cash->couponCount, cash->fewestDaysLeft);
-    ShowShopPane(ShopPaneAt(this, {kShopCouponBar, kShopCouponImage}), bar.shown);
-    ShowShopPane(ShopPaneAt(this, {kShopCouponBar, kShopCouponButton}), bar.shown);
-    CPane* text = ShopPaneAt(this, {kShopCouponBar, kShopCouponText});
+    ShowShopPane(ChildAtPath(this, {kShopCouponBar, kShopCouponImage}), bar.shown);
+    ShowShopPane(ChildAtPath(this, {kShopCouponBar, kShopCouponButton}), bar.shown);
+    CPane* text = ChildAtPath(this, {kShopCouponBar, kShopCouponText});
     ShowShopPane(text, bar.textShown);
     if (text && !bar.background.empty())
         text->SetBkImage(bar.background, 0, 0);
@@ -876,7 +870,7 @@ void CShopMain::Search(std::u16string const& text, bool remember)
     } else if (!any) {
         Box(T(kTextNoMatch));
     }
-    if (auto* edit = dynamic_cast<CEditCtrl*>(ShopPaneAt(this, {kShopSearch, kShopSearchEdit})))
+    if (auto* edit = dynamic_cast<CEditCtrl*>(ChildAtPath(this, {kShopSearch, kShopSearchEdit})))
         edit->SetText(u"", 0);
     UpdatePager();
     UpdateAll();
@@ -950,7 +944,7 @@ int CShopMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return 1;
     }
     if (child == kShopSearch && n == 2 && CPaneID::GetIndex(id, 1) == kShopSearchButton) {
-        auto* edit = dynamic_cast<CEditCtrl*>(ShopPaneAt(this, {kShopSearch, kShopSearchEdit}));
+        auto* edit = dynamic_cast<CEditCtrl*>(ChildAtPath(this, {kShopSearch, kShopSearchEdit}));
         Search(edit ? edit->GetText() : std::u16string(), true);
         return 1;
     }
@@ -1016,7 +1010,7 @@ int CShopMain::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
 int CShopMain::OnKeyDown(SInputEvent& e)
 {
     if (TabKind() == kShopTopicKind && (e.x == 0x0D || e.x == 0x6C)) {
-        auto* edit = dynamic_cast<CEditCtrl*>(ShopPaneAt(this, {kShopSearch, kShopSearchEdit}));
+        auto* edit = dynamic_cast<CEditCtrl*>(ChildAtPath(this, {kShopSearch, kShopSearchEdit}));
         Search(edit ? edit->GetText() : std::u16string(), true);
         return 1;
     }

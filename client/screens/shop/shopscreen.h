@@ -318,8 +318,6 @@ void ShopAnswerUserMessage(CPane& pane, int type, CInPacket& packet);
 // do not).
 inline bool ShopPoolChangesHeld(int sub) { return sub >= 0 && sub != kShopGiftListUpdate && sub != kShopGiftListUpdate2; }
 
-// The pane at a path of child indexes below from; null when one is missing.
-CPane* ShopPaneAt(CPane* from, std::initializer_list<int> path);
 // The nearest ancestor of p (p itself not counted) that is a T.
 template <class T>
 T* ShopAncestor(CPane* p)

@@ -238,14 +238,6 @@ CModeTeamMgmtPane::CModeTeamMgmtPane() : CTeamMgmtPane(kTeamMgmtLayout, 0, kMode
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
 }
 
-CPane* CModeTeamMgmtPane::PaneAt(std::initializer_list<int> path)
-{
-    CPane* p = this;
-    for (int i : path)
-        if (!(p = p->GetChildByIndex(i)))
-            return nullptr;
-    return p;
-}
 
 _PMyPlayerList* CModeTeamMgmtPane::OwnStartingList()
 {

@@ -4,6 +4,7 @@
 // the set-piece takers and goes back to the mode's lobby.
 #include "client/screens/rooms/roomteamlists.h"
 #include "client/screens/team/teammgmtpane.h"
+#include "client/ui/common/panesearch.h"
 
 #include <functional>
 
@@ -73,7 +74,7 @@ protected:
     virtual std::u16string HeaderName() const;
 
 private:
-    CPane* PaneAt(std::initializer_list<int> path);
+    CPane* PaneAt(std::initializer_list<int> path) { return ChildAtPath(this, path); }
     // The player an own list's item at `id` shows (0: none).
     std::uint32_t PlayerAt(CPaneID* id);
     // ITmListHost

@@ -84,3 +84,10 @@ CImgDuoLayer* FindImgDuoLayer(CPane* pane)
 {
     return pane ? pane->GetChild<CImgDuoLayer>(15) : nullptr;
 }
+
+CPane* ChildAtPath(CPane* from, std::initializer_list<int> path)
+{
+    for (int i : path)
+        from = from ? from->GetChildByIndex(i) : nullptr;
+    return from;
+}

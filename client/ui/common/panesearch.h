@@ -7,6 +7,7 @@
 #include "client/ui/panes/screenservices.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // The pane itself when it is a T, otherwise its children in list order,
@@ -78,3 +79,6 @@ SStaticID MakeStaticPanePath(std::uint8_t a, std::uint8_t b, std::uint8_t c);
 // lowest, until the end byte; the pane reached when it is a big-speaker
 // message, else null.
 CPane* FindBigSpeakerMsgByPath(CPane* pane, SStaticID path);
+// The pane reached from `from` by these child indices in turn (null when
+// `from` is null or a step has no such child).
+CPane* ChildAtPath(CPane* from, std::initializer_list<int> path);
