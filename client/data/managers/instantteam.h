@@ -98,7 +98,7 @@ public:
     // Whether set `set` may be stored as a tactic: its formation id clamped
     // into the formation table, a player on each of the formation's first
     // eleven places, and more than 15 players.
-    bool CanSaveTactic(int set, const COBPermanentData* data = nullptr);
+    bool ValidateSet(int set, const COBPermanentData* data = nullptr);
     void ApplyFormationPositions(int set, const COBPermanentData* data = nullptr);
     INSTANTPLAYER* FindPlayerByCode(std::int16_t code, int set) const;
     bool IsStarter(std::uint32_t id) const;

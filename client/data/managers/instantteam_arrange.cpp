@@ -124,7 +124,7 @@ int INSTANTTEAM::ArrangeSquad(bool allowMissing, int set, const COBPermanentData
     return 1;
 }
 
-bool INSTANTTEAM::CanSaveTactic(int set, const COBPermanentData* data)
+bool INSTANTTEAM::ValidateSet(int set, const COBPermanentData* data)
 {
     const int s = SetIndex(set);
     const OBFormation* formation = ClampedFormation(s, data);

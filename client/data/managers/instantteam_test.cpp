@@ -137,24 +137,24 @@ TEST(SquadArrangement, Validation)
         codes.insert(codes.end(), static_cast<std::size_t>(c.extra), std::int16_t {32});
         AddPlayers(t, codes);
         const std::vector<std::int16_t> before = Codes(t, 0, 1, static_cast<std::uint32_t>(codes.size()));
-        EXPECT_EQ(t.CanSaveTactic(0, w.data.get()), c.want) << c.name;
+        EXPECT_EQ(t.ValidateSet(0, w.data.get()), c.want) << c.name;
         EXPECT_EQ(Codes(t, 0, 1, static_cast<std::uint32_t>(codes.size())), before) << c.name;
     }
     INSTANTTEAM gap;
     std::vector<std::int16_t> codes = Starters(10);
     codes.insert(codes.end(), 6, std::int16_t {32});
     AddPlayers(gap, codes);
-    EXPECT_FALSE(gap.CanSaveTactic(0, w.data.get()));
+    EXPECT_FALSE(gap.ValidateSet(0, w.data.get()));
 
     // A clamped id that names no formation: nothing is read.
     INSTANTTEAM none;
     AddPlayers(none, Starters(11));
     none.TacticSets[0].formationId = 2; // clamps to 2 = formations + 1, which does not exist
     EXPECT_EQ(none.ArrangeSquad(false, 0, w.data.get()), 0);
-    EXPECT_FALSE(none.CanSaveTactic(0, w.data.get()));
+    EXPECT_FALSE(none.ValidateSet(0, w.data.get()));
     EXPECT_EQ(std::uint32_t {none.TacticSets[0].formationId}, 2u);
     none.TacticSets[0].formationId = 99;
-    none.CanSaveTactic(0, w.data.get());
+    none.ValidateSet(0, w.data.get());
     EXPECT_EQ(std::uint32_t {none.TacticSets[0].formationId}, 2u);
 }
 

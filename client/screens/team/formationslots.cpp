@@ -236,7 +236,7 @@ int PFormationSlotListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         INSTANTTEAM* team = screen ? screen->GetTeam() : nullptr;
         if (!team)
             return 1;
-        if (!team->CanSaveTactic(screen->GetTacticSet(), screen->StaticData())) {
+        if (!team->ValidateSet(screen->GetTacticSet(), screen->StaticData())) {
             screen->Tell(Localized(u"<font color='red'>선수가 부족하여 저장할 수 없습니다.</font>"));
             return 1;
         }

@@ -3,6 +3,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teammgmtpane.h"
@@ -61,6 +62,29 @@ void TerApplySets(STerSets const& s, SUserTeamRecord& team)
         if (OBMMPlayer* p = TerFind(team, id))
             for (int i = 0; i < 4; ++i)
                 p->positions[i] = c[static_cast<std::size_t>(i)];
+}
+
+// The new formation's places go to the players who stood on the old one's,
+// index by index (an arranged squad's first eleven); everyone else keeps
+// his code. Nothing moves when either formation is unknown.
+void TerApplyFormation(SUserTeamRecord& team, std::uint32_t formation, COBPermanentData const* data)
+{
+    if (!data)
+        return;
+    OBFormation const* from = data->FindFormation(static_cast<std::int32_t>(team.tacticSets[0].formationId));
+    OBFormation const* to = data->FindFormation(static_cast<std::int32_t>(formation));
+    if (!from || !to)
+        return;
+    std::array<OBMMPlayer*, 11> placed {};
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (OBMMPlayer& p : team.players)
+            if (p.positions[0] == (from->positions[i] & 0xFF)) {
+                placed[i] = &p;
+                break;
+            }
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        if (placed[i])
+            placed[i]->positions[0] = static_cast<std::uint16_t>(to->positions[i] & 0xFF);
 }
 
 // A u32 count (0: every player) and that many player ids.
@@ -226,6 +250,7 @@ STeamEditEffect ApplyRoomTeamEdit(std::uint8_t sub, CInPacket& in, STeamEditRoom
         const long usn = readUsn();
         const std::uint32_t formation = in.ReadU32();
         if (SUserTeamRecord* t = sideRecord(usn)) {
+            TerApplyFormation(*t, formation, room.data ? room.data : COBPermanentData::Published());
             t->tacticSets[0].formationId = formation;
             e.applied = e.sideView = true;
         }

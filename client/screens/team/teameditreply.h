@@ -18,6 +18,7 @@
 #include <vector>
 
 class CInPacket;
+class COBPermanentData;
 
 // Markers of a takers reply stop after this many pairs.
 constexpr int kMaxMarkerPairs = 22;
@@ -79,6 +80,9 @@ struct STeamEditRoom {
     bool standalone = false;
     // Match entry: a manager's copy of one of his players (null: none).
     std::function<OBMMPlayer const*(std::uint32_t owner, std::uint32_t player)> ownerCopy;
+    // The formations a formation answer moves the players by (null: the
+    // process's static data).
+    COBPermanentData const* data = nullptr;
 };
 
 // sides[0] and sides[1] may be null. A short body (or a count past its

@@ -4,6 +4,8 @@
 #include "client/screens/team/teameditreply.h"
 
 #include "client/core/framework/zexception.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/staticdata_test.h"
 #include "client/net/packet.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,7 @@ OBMMPlayer const& P(SUserTeamRecord const& t, std::uint32_t id)
 struct ReplyRun {
     SUserTeamRecord own = Side(0), opp = Side(100);
     bool leads = true, matchEntry = false, standalone = false;
+    COBPermanentData const* data = nullptr;
     STeamEditEffect operator()(std::uint8_t sub, Bytes const& body)
     {
         Bytes payload {64, 0};
@@ -67,6 +70,7 @@ struct ReplyRun {
         room.localLeads = leads;
         room.matchEntryMode = matchEntry;
         room.standalone = standalone;
+        room.data = data;
         return ApplyRoomTeamEdit(sub, in, room, sides);
     }
 };
@@ -91,6 +95,47 @@ TEST(tmcommands_Reply, SwapAndFormationOnTheUsersSide)
     e = r(3, W().U32(10).U32(17).b);
     EXPECT_TRUE(e.applied);
     EXPECT_EQ(r.own.tacticSets[0].formationId, 17u);
+}
+
+// The answer to a formation change moves the players as the request
+// placed them: whoever stood on the old formation's n-th place takes the
+// new one's n-th; substitutes and reserves keep their codes.
+TEST(tmcommands_Reply, AFormationAnswerMovesThePlayersToTheNewPlaces)
+{
+    TestWorld world;
+    std::unique_ptr<COBPermanentData> data = world.Make();
+    OBFormation from, to;
+    for (int i = 0; i < 11; ++i) {
+        from.positions[i] = static_cast<std::int16_t>(i == 0 ? 0 : 1 + i);
+        to.positions[i] = static_cast<std::int16_t>(0x100 | (i == 0 ? 0 : 20 + i));
+    }
+    data->m_formations.SetAt(1, from);
+    data->m_formations.SetAt(2, to);
+    ReplyRun r;
+    r.data = data.get();
+    r.own = SUserTeamRecord {};
+    r.own.tacticSets[0].formationId = 1;
+    // Listed out of place order: ids 100..110 on places 10..0, then a
+    // substitute and a reserve.
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        OBMMPlayer p;
+        p.playerId = 100 + i;
+        p.positions[0] = static_cast<std::uint16_t>(i < 11 ? from.positions[10 - i] : 32 + (i - 11));
+        p.positions[1] = 7;
+        r.own.players.AddTail(p);
+    }
+    const STeamEditEffect e = r(3, W().U32(10).U32(2).b);
+    ASSERT_TRUE(e.applied);
+    EXPECT_EQ(r.own.tacticSets[0].formationId, 2u);
+    for (std::uint32_t i = 0; i < 11; ++i)
+        EXPECT_EQ(P(r.own, 100 + i).positions[0], to.positions[10 - i] & 0xFF) << i;
+    EXPECT_EQ(P(r.own, 111).positions[0], 32);
+    EXPECT_EQ(P(r.own, 112).positions[0], 33);
+    EXPECT_EQ(P(r.own, 100).positions[1], 7) << "only the set in play moves";
+    // An unknown formation leaves the places as they were.
+    r(3, W().U32(10).U32(9).b);
+    EXPECT_EQ(r.own.tacticSets[0].formationId, 9u);
+    EXPECT_EQ(P(r.own, 100).positions[0], to.positions[10] & 0xFF);
 }
 
 TEST(tmcommands_Reply, TacticSetsSwapAndStoredSets)
