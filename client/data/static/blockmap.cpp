@@ -146,6 +146,22 @@ OBBlockMap::_PAIR* OBBlockMap::Push(std::uint32_t b, K key)
     return p;
 }
 
+OBBlockMap::_PAIR* OBBlockMap::GetStartPosition() const noexcept
+{
+    if (!m_hasTable || m_count == 0)
+        return nullptr;
+    // While every node is inline the live keys name the occupied buckets:
+    // the first is the lowest of theirs, found without reading the table.
+    if (AllInline()) {
+        std::uint32_t first = m_bucketCount;
+        for (int i = 0; i < kInlineNodes; ++i)
+            if (m_live >> i & 1)
+                first = std::min(first, BucketOf(m_inlineKeys[i]));
+        return Node(Heads()[first]);
+    }
+    return FirstFrom(0);
+}
+
 OBBlockMap::_PAIR* OBBlockMap::FirstFrom(std::uint32_t b) const noexcept
 {
     if (!m_hasTable)

@@ -81,7 +81,7 @@ public:
         __builtin_prefetch(end - 1);
     }
 
-    _PAIR* GetStartPosition() const noexcept { return FirstFrom(0); }
+    _PAIR* GetStartPosition() const noexcept;
     _PAIR* GetNext(_PAIR*& pos) const noexcept
     {
         _PAIR* cur = pos;
@@ -92,12 +92,16 @@ public:
     class iterator
     {
     public:
-        iterator(const OBBlockMap* m, _PAIR* p) : m_map(m), m_p(p) {}
+        iterator(const OBBlockMap* m, _PAIR* p, std::uint32_t left = 0) : m_map(m), m_p(p), m_left(left) {}
         _PAIR& operator*() const { return *m_p; }
         _PAIR* operator->() const { return m_p; }
+        // The last pair ends the walk at once: the empty buckets after it
+        // are not read (most players hold one block in a table of 31).
         iterator& operator++()
         {
-            m_p = m_map->Successor(m_p);
+            m_p = m_left > 1 ? m_map->Successor(m_p) : nullptr;
+            if (m_left)
+                --m_left;
             return *this;
         }
         bool operator==(const iterator& o) const { return m_p == o.m_p; }
@@ -106,8 +110,9 @@ public:
     private:
         const OBBlockMap* m_map;
         _PAIR* m_p;
+        std::uint32_t m_left;
     };
-    iterator begin() const { return iterator(this, GetStartPosition()); }
+    iterator begin() const { return iterator(this, GetStartPosition(), m_count); }
     iterator end() const { return iterator(this, nullptr); }
 
 private:
