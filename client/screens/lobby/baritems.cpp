@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace {
@@ -232,6 +233,22 @@ std::u16string ItemTooltipText(std::uint32_t code, std::u16string const& name, s
                        second.c_str(), description.c_str());
 }
 
+namespace {
+
+// A day's use count: a count past the signed range is no count of uses
+// (the rest, allowance minus uses, could not be formed), so the answer
+// is refused whole.
+bool ReadUseCount(CInPacket& in, std::int32_t& n)
+{
+    const std::uint32_t raw = in.ReadU32();
+    if (raw > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    n = static_cast<std::int32_t>(raw);
+    return true;
+}
+
+} // namespace
+
 bool ReadItemUseCounters(CInPacket& in, SBarCounters& c, bool member, std::u16string& box)
 {
     box.clear();
@@ -264,7 +281,9 @@ bool ReadItemUseCounters(CInPacket& in, SBarCounters& c, bool member, std::u16st
     if (kind != 0)
         return false;
     const std::uint32_t code = in.ReadU32();
-    const auto n = static_cast<std::int32_t>(in.ReadU32());
+    std::int32_t n = 0;
+    if (!ReadUseCount(in, n))
+        return false;
     std::int32_t a = 0;
     if (c.premiumItemCount >= 1) {
         a = code == kDailyTicketItem ? c.ticketDailyLimit : BarFreeAllowance(code, c.premiumGrade);
@@ -290,7 +309,9 @@ bool ReadPCRoomItemUse(CInPacket& in, SBarCounters& c, std::u16string& box)
     if (result != 0)
         return false;
     const std::uint32_t code = in.ReadU32();
-    const auto n = static_cast<std::int32_t>(in.ReadU32());
+    std::int32_t n = 0;
+    if (!ReadUseCount(in, n))
+        return false;
     const std::int32_t a = BarPCRoomLimit(code);
     if (code != kSilentPCRoomItem)
         box = LobbyFormat(kPCRoomUsed, a - n, n);

@@ -217,6 +217,33 @@ TEST(baritems_Counters, KindOneReplacesTheTableAndShortOrUnknownMessagesChangeNo
     EXPECT_FALSE(ReadItemUseCounters(oddIn, c, false, box));
 }
 
+// A use count past the signed range leaves no rest to show: both answers
+// are refused and the tables keep what they held.
+TEST(baritems_Counters, AUseCountPastTheSignedRangeIsRefused)
+{
+    for (std::uint32_t n : {0x80000000u, 0xFFFFFFFFu}) {
+        SBarCounters c;
+        c.dailyItemUses[610500] = 3;
+        c.pcRoomItemUses[610600] = 2;
+        std::u16string box;
+        CSendPacket daily(99);
+        daily.WriteU8(0);
+        daily.WriteU32(610500);
+        daily.WriteU32(n);
+        CInPacket in = In(daily);
+        EXPECT_FALSE(ReadItemUseCounters(in, c, true, box)) << n;
+        EXPECT_EQ(c.dailyItemUses[610500], 3);
+        EXPECT_TRUE(box.empty());
+        CSendPacket room(155);
+        room.WriteU8(0);
+        room.WriteU32(610600);
+        room.WriteU32(n);
+        CInPacket roomIn = In(room);
+        EXPECT_FALSE(ReadPCRoomItemUse(roomIn, c, box)) << n;
+        EXPECT_EQ(c.pcRoomItemUses[610600], 2);
+    }
+}
+
 TEST(baritems_Counters, PCRoomUseUpdatesTheTableAndCode710000StaysSilent)
 {
     SBarCounters c;
