@@ -120,6 +120,12 @@ TEST(FileSystemPaths, ResolveTable)
         EXPECT_EQ(devicePath, c.devicePath);
         EXPECT_EQ(r, c.result);
     }
+    // A NUL ends the directory: the text before it is what relative names
+    // join (once: the directory is rooted).
+    m.SetCurrentDirectory(std::string_view("M\0x:", 4));
+    std::string joined;
+    m.Resolve("rel", &joined);
+    EXPECT_EQ(joined, "/M/rel");
     EXPECT_EQ(m.AddWin32Device("ABCDEFGHIJKLMNO:", "/"), PathResult::kNameTooLong);
     EXPECT_EQ(m.AddWin32Device("data1:", "/"), PathResult::kDuplicateName);
 }

@@ -222,7 +222,10 @@ Device* Manager::Resolve(std::string_view path, std::string* devicePath, PathRes
 
 PathResult Manager::SetCurrentDirectory(std::string_view path)
 {
-    std::string dir(path);
+    // The directory is kept as a C string: it ends at a NUL, and is
+    // checked as it will be read back (a NUL before a device colon would
+    // leave a relative directory that every relative name joins again).
+    std::string dir(path.substr(0, path.find('\0')));
     if (IsRelative(dir))
         dir.insert(0, "/");
     while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))

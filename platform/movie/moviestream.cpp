@@ -362,6 +362,11 @@ bool CMovieStream::DecodeSound(int rate, std::vector<std::int16_t>& stereo)
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     SwrContext* resampler = nullptr;
+    // What the resampler was made for: a broken stream can change its
+    // layout, format or rate from one frame to the next, and a resampler
+    // fed planes of another layout reads planes that are not there.
+    AVChannelLayout inLayout {};
+    int inFormat = -1, inRate = 0;
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     size_t const maxSamples = static_cast<size_t>(rate) * 2 * kMaxSoundSeconds;
     bool ok = decoder && packet && frame;
@@ -372,12 +377,22 @@ bool CMovieStream::DecodeSound(int rate, std::vector<std::int16_t>& stereo)
                 return true;
             if (rc < 0 || frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0)
                 return false;
+            if (frame->nb_samples <= 0 || !frame->extended_data)
+                continue;
+            if (resampler && (frame->format != inFormat || frame->sample_rate != inRate ||
+                              av_channel_layout_compare(&frame->ch_layout, &inLayout) != 0))
+                swr_free(&resampler); // made again for the frame's own layout
             if (!resampler) {
                 if (swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
                                         nullptr) < 0 ||
                     swr_init(resampler) < 0)
                     return false;
+                av_channel_layout_uninit(&inLayout);
+                if (av_channel_layout_copy(&inLayout, &frame->ch_layout) < 0)
+                    return false;
+                inFormat = frame->format;
+                inRate = frame->sample_rate;
             }
             int room = swr_get_out_samples(resampler, frame->nb_samples);
             if (room < 0)
@@ -411,6 +426,7 @@ bool CMovieStream::DecodeSound(int rate, std::vector<std::int16_t>& stereo)
         av_packet_unref(packet);
     }
     swr_free(&resampler);
+    av_channel_layout_uninit(&inLayout);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&decoder);

@@ -510,6 +510,12 @@ void KelMovieImage::Release() {
   KelMovieWalker release(*this, KelMovieWalker::kRelease);
   release.Walk();
   unsigned slots = static_cast<unsigned>(characterCount_);
+  // A walk that stops at a block it cannot take leaves the tables of the
+  // characters after it (and of the one it stopped in): freed here.
+  for (unsigned i = 0; i < slots; ++i) {
+    FreeTable(labels_[i]);
+    FreeTable(buttonVars_[i]);
+  }
   KelMemFreeSized(handles_, slots * sizeof(void*));
   KelMemFreeSized(labels_, slots * sizeof(KelNativeHash*));
   KelMemFreeSized(buttonVars_, slots * sizeof(KelNativeHash*));
