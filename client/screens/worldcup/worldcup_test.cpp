@@ -750,7 +750,11 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     auto* groups = broadcast->GetChild<PWorldCupBroadCastGroupInfo>(PWorldCupLobbyBroadCast::kGroupInfo);
     EXPECT_EQ(groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList)->Items().GetCount(), 6);
     groups->ShowGroup(1);
-    EXPECT_EQ(groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList)->Items().GetCount(), 7);
+    auto* groupList = groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList);
+    EXPECT_EQ(groupList->Items().GetCount(), 7);
+    // A page holds a group's six matches; the seventh is on the next.
+    EXPECT_EQ(groupList->Rows(), 6);
+    EXPECT_EQ(groupList->GetPageCount(), 2);
     lobby->OnChildSelChanged(CPaneID::Make({CWorldCupLobbyPane::kBroadCast, PWorldCupLobbyBroadCast::kTabs}).get(), 2);
     EXPECT_FALSE(schedule->IsVisible());
     EXPECT_TRUE(broadcast->GetChildByIndex(PWorldCupLobbyBroadCast::kGroupRank)->IsVisible());

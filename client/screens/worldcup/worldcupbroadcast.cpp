@@ -318,7 +318,7 @@ int PWorldCupBroadCastGroupListItem::OnChildItemData(CPaneID* id, std::intptr_t 
 
 PWorldCupBroadCastGroupList::PWorldCupBroadCastGroupList()
 {
-    for (int r = 0; r < 7; ++r)
+    for (int r = 0; r < kRows; ++r)
         RegisterChildCreator(&NewPane<PWorldCupBroadCastGroupListItem>, SStaticID {r});
 }
 

@@ -84,6 +84,8 @@ public:
 };
 class PWorldCupBroadCastGroupList : public TSelCtrl<SWorldCupBroadCastGroupData> {
 public:
+    // A page: the six matches a group plays; more go to further pages.
+    static constexpr int kRows = 6;
     PWorldCupBroadCastGroupList();
 };
 class PWorldCupBroadCastGroupInfo : public CInrCtrl {
