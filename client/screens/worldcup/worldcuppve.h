@@ -307,6 +307,8 @@ private:
 class PWorldCupPvELobbyMainTournamentInfo : public CInrCtrl {
 public:
     enum : int { kFrame = 0, kList = 1, kOwnSide = 2, kUp = 3, kDown = 4, kThumb = 5 };
+    // The thumb's bottom position lies this far past the down end's top.
+    static constexpr int kThumbPastDownEnd = 4;
     PWorldCupPvELobbyMainTournamentInfo();
     int OnInitialUpdate() override;
     void OnUpdate() override;
