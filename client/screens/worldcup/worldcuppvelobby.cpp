@@ -587,8 +587,6 @@ void PWorldCupPvELobbyMainTournamentInfo::UpdateThumb()
         return;
     const PANERECT u = up->GetRect(), d = down->GetRect(), th = thumb->GetRect();
     const int height = th.bottom - th.top;
-    // The bottom position runs the thumb a few pixels over the down end, so
-    // the list scrolls that little further than the plain travel.
     const int top = u.bottom + list->ScrollY() * (d.top + kThumbPastDownEnd - u.bottom - height);
     thumb->SetRect(0, th.left, top, th.right, top + height);
     list->LayoutToScroll();
