@@ -18,7 +18,7 @@
 #include "client/screens/rooms/roominvite.h"
 #include "client/screens/rooms/waitingroomseats.h"
 #include "client/ui/common/screens.h"
-#include "client/screens/results/worldtourreward.h"
+#include "client/screens/rooms/worldtourreward.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/dragpane.h"
