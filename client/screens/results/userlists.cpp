@@ -58,6 +58,14 @@ constexpr std::int32_t kFellowshipBadgeFreeData = 1010;
 constexpr int kChinaNation = 1;
 constexpr int kChineseLocationShift = 30;
 
+// A member of a club: a club id above 0, grade 1 to 4 and the member
+// state (2), whether or not the club's record is cached.
+bool LocalClubMember(CClubManager_Client const& club)
+{
+    return club.HasClub() && club.MyGrade() >= 1 && club.MyGrade() <= 4 &&
+           club.MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState);
+}
+
 std::map<std::uint32_t, int>& ProfileStates()
 {
     static std::map<std::uint32_t, int> states;
@@ -569,7 +577,8 @@ int PUserTrans::OnInitialUpdate()
     CPane* tabs = GetChildByIndex(kTabs);
     CPane* clubTab = tabs ? tabs->GetChildByIndex(3) : nullptr;
     CPane* fellowshipTab = tabs ? tabs->GetChildByIndex(2) : nullptr;
-    const bool club = LobbyHost().FeatureValue(kClubFeature) != 0 && CClubManager_Client::GetInstance()->GetMyClub();
+    // The club model exists from the first use on: the switch alone decides.
+    const bool club = LobbyHost().FeatureValue(kClubFeature) != 0;
     if (clubTab)
         clubTab->Show(club ? 1 : 0, 0);
     if (LobbyHost().FeatureValue(kFellowshipFeature) == 0 && fellowshipTab) {
@@ -786,10 +795,7 @@ void PUserTrans::ShowTab(int t)
         SetPaneText(GetChildByIndex(kThirdColumn), LobbyText(u"월드투어"));
         SetPaneText(GetChildByIndex(kPointsColumn), LobbyText(u"스탯"));
         SetPaneText(status, u"");
-        CClubManager_Client* club = CClubManager_Client::GetInstance();
-        if (t == 3 && LobbyHost().FeatureValue(kClubFeature) != 0 && club->GetMyClub() &&
-            !(club->MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState) && club->MyGrade() >= 1 &&
-              club->MyGrade() <= 4))
+        if (t == 3 && LobbyHost().FeatureValue(kClubFeature) != 0 && !LocalClubMember(*CClubManager_Client::GetInstance()))
             SetPaneText(status, LobbyText(kNotInClub));
     }
     LogInfo("[PUserTrans] tab %d shown", t);
@@ -912,12 +918,11 @@ void PUserTrans::RefillClub()
 {
     PUserListTrans* list = List(3);
     CClubManager_Client const* club = CClubManager_Client::GetInstance();
-    if (!list || LobbyHost().FeatureValue(kClubFeature) == 0 || !club->GetMyClub())
+    if (!list || LobbyHost().FeatureValue(kClubFeature) == 0)
         return;
     const int page = list->GetPage();
     std::vector<SUserListItem> users;
-    if (club->MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState) && club->MyGrade() >= 1 &&
-        club->MyGrade() <= 4)
+    if (LocalClubMember(*club))
         for (auto const& e : club->Members()) {
             Club::SClubMemberInfo const& m = e.value;
             if (m.value2 == 0)
