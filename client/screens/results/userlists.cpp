@@ -58,14 +58,6 @@ constexpr std::int32_t kFellowshipBadgeFreeData = 1010;
 constexpr int kChinaNation = 1;
 constexpr int kChineseLocationShift = 30;
 
-// A member of a club: a club id above 0, grade 1 to 4 and the member
-// state (2), whether or not the club's record is cached.
-bool LocalClubMember(CClubManager_Client const& club)
-{
-    return club.HasClub() && club.MyGrade() >= 1 && club.MyGrade() <= 4 &&
-           club.MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState);
-}
-
 std::map<std::uint32_t, int>& ProfileStates()
 {
     static std::map<std::uint32_t, int> states;
@@ -795,7 +787,7 @@ void PUserTrans::ShowTab(int t)
         SetPaneText(GetChildByIndex(kThirdColumn), LobbyText(u"월드투어"));
         SetPaneText(GetChildByIndex(kPointsColumn), LobbyText(u"스탯"));
         SetPaneText(status, u"");
-        if (t == 3 && LobbyHost().FeatureValue(kClubFeature) != 0 && !LocalClubMember(*CClubManager_Client::GetInstance()))
+        if (t == 3 && LobbyHost().FeatureValue(kClubFeature) != 0 && !CClubManager_Client::GetInstance()->HoldsMembership())
             SetPaneText(status, LobbyText(kNotInClub));
     }
     LogInfo("[PUserTrans] tab %d shown", t);
@@ -922,7 +914,7 @@ void PUserTrans::RefillClub()
         return;
     const int page = list->GetPage();
     std::vector<SUserListItem> users;
-    if (LocalClubMember(*club))
+    if (club->HoldsMembership())
         for (auto const& e : club->Members()) {
             Club::SClubMemberInfo const& m = e.value;
             if (m.value2 == 0)
