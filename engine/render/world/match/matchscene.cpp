@@ -293,6 +293,7 @@ void matchscene_init()
     GWLAB::draw2d_reset();
     GWLAB::text_usePlatformFonts();
     SGR_setSceneConstantsRefresh(&GWLAB::RefreshSceneConstants);
+    SGR_setViewDirectionListener(&GWLAB::RefreshShaderVector);
     matchscene_updateSafeArea();
     if (!GWLAB::GetModelLoader()) {
         g_ownLoader = new GWLAB::ModelLoader;
@@ -461,5 +462,6 @@ void matchscene_shutdown()
     }
     SGR_deleteObjects();
     SGR_setSceneConstantsRefresh(nullptr);
+    SGR_setViewDirectionListener(nullptr);
     g_state.running = false;
 }

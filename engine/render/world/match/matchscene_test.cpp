@@ -309,6 +309,30 @@ TEST_F(MatchSceneTest, TheFrameRefreshesTheFogAndLightConstants)
     matchscene_shutdown();
 }
 
+// The match frame's view matrix gives the scene light's shader vector:
+// the light's final direction plus the camera's view direction,
+// normalised, with 1 as the fourth value.
+TEST_F(MatchSceneTest, TheViewMatrixGivesTheSceneLightsShaderVector)
+{
+    Start();
+    GWLAB::SceneLightRecord& light = GWLAB::SGR_sceneLight();
+    Frame();
+    Frame();
+    float const* m = SGR_getViewMatrix();
+    float const* d = light.finalDirection;
+    float v[3] = {d[0] + m[2], d[1] + m[6], d[2] + m[10]};
+    float const len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    ASSERT_GT(len, 0.01f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(light.shaderVector[i], v[i] / len, 1e-5f) << i;
+    EXPECT_FLOAT_EQ(light.shaderVector[3], 1.0f);
+    float const kept = light.shaderVector[2];
+    matchscene_shutdown();
+    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SGR_setViewMatrix(identity);
+    EXPECT_FLOAT_EQ(light.shaderVector[2], kept) << "no listener once the scene is down";
+}
+
 // A match whose screen effects change with the weather follows the weather
 // model's sky once the match clock has passed the record's start, unless a
 // cut-scene plays; a change of 0.02 or less is not blended again.
