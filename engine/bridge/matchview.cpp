@@ -19,6 +19,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/movierecorder.h"
 #include "engine/render/frame/capture.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/periphery/highlightfile.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/pitch/stadium.h"
@@ -391,7 +392,11 @@ void MatchViewBackBuffer()
 {
     MatchViewState& v = MatchViewStore();
     IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
-    if (!v.running || !device)
+    if (!device)
+        return;
+    // The post effects' full-screen quad, whatever the scene loaded.
+    SGR_createQuadBuffer();
+    if (!v.running)
         return;
     IDirect3DSurface9* back = nullptr;
     if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK && back) {
@@ -433,6 +438,7 @@ void MatchViewRelease()
         SGR_stopMovieCapture();
         matchscene_shutdown();
     }
+    SGR_releaseQuadBuffer();
     if (v.sharedVertices) {
         v.sharedVertices->Release();
         v.sharedVertices = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/testing/scopedenv.h"
 #include "platform/testing/tempname.h"
 #include "engine/render/frame/capture.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -284,6 +285,23 @@ TEST(MatchView, TheFrameCapturesHighlightFramesWhileTheyAreBuffered)
     EXPECT_EQ(SGR_highlightFramesCaptured(), before + 2) << "the capture's count bounds it";
     HIGHLIGHTS_destroy();
     SGR_stopMovieCapture();
+    f.Shutdown();
+}
+
+// The post effects' full-screen quad has its vertex buffer from the match's
+// loading to its end: the second match makes it anew.
+TEST(MatchView, TheFullScreenQuadLivesFromTheMatchsLoadingToItsEnd)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    MATCHVIEW_install();
+    for (int match = 0; match < 2; ++match) {
+        EXPECT_FALSE(SGR_hasQuadBuffer()) << match;
+        MAIN_callSeam("back buffer and shared vertex buffer");
+        EXPECT_TRUE(SGR_hasQuadBuffer()) << match;
+        MAIN_callSeam("match render objects release");
+    }
+    EXPECT_FALSE(SGR_hasQuadBuffer());
     f.Shutdown();
 }
 
