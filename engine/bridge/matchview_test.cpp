@@ -21,6 +21,10 @@
 #include "platform/testing/tempname.h"
 #include "engine/render/frame/capture.h"
 #include "engine/render/frame/immediate.h"
+#include "engine/render/frame/overlay.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/main/framestats.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -302,6 +307,43 @@ TEST(MatchView, TheFullScreenQuadLivesFromTheMatchsLoadingToItsEnd)
         MAIN_callSeam("match render objects release");
     }
     EXPECT_FALSE(SGR_hasQuadBuffer());
+    f.Shutdown();
+}
+
+// The match frame's timing statistics are the engine's rolling render
+// statistics, fed the device layer's counters of the frame drawn last; the
+// render metrics are their four overlay lines at the screen's right.
+TEST(MatchView, TheFramesStatisticsTakeTheDrawCountersOfTheFrameDrawnLast)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    MATCHVIEW_install();
+    // The scene's finish makes the match view the engine's render host.
+    MAIN_setRenderHost(&MATCHVIEW_renderHost());
+    STATS_resetForTesting();
+    MatchSceneNeighbours& n = matchscene_neighbours();
+    SGR_beginFrame(true);
+    SGR_beginPrimitive(2);
+    for (float const* p : {std::array<float, 3>{0, 0, 0}.data(), std::array<float, 3>{1, 0, 0}.data(),
+                           std::array<float, 3>{0, 1, 0}.data()})
+        SGR_vertex(p);
+    SGR_endPrimitive();
+    SGR_endFrame();
+    GWGL::DrawCounters const drawn = GWGL::GetDrawCounters();
+    ASSERT_GT(drawn.drawCalls, 0u);
+    n.FrameTimingStats();
+    EXPECT_FLOAT_EQ(STATS_get(10), float(drawn.drawCalls)) << "PRIM: the draws of the frame drawn last";
+    EXPECT_FLOAT_EQ(STATS_get(4), float(drawn.vertices)) << "VERT";
+    EXPECT_FLOAT_EQ(STATS_get(7), float(drawn.primitives)) << "POLY";
+    int const before = SGR_queuedTextCount();
+    n.ShowRenderMetrics();
+    ASSERT_EQ(SGR_queuedTextCount(), before + 4);
+    SGR_QueuedText const& fps = SGR_queuedText(before);
+    EXPECT_EQ(std::string(fps.text).rfind("FPS ", 0), 0u) << fps.text;
+    EXPECT_FLOAT_EQ(fps.x, 800.0f - 155.0f);
+    EXPECT_FLOAT_EQ(fps.y, 50.0f);
+    EXPECT_EQ(std::string(SGR_queuedText(before + 2).text).rfind("POLY ", 0), 0u);
+    MAIN_setRenderHost(nullptr);
     f.Shutdown();
 }
 
