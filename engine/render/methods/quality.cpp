@@ -129,6 +129,10 @@ void MarkAvailableDisplayModes()
 
 bool SelectQualityFromDevice()
 {
+    // The card may choose any quality: every program offers its "medium"
+    // and "low" variants again.
+    GWGL::EnableShaderVariant("medium", true);
+    GWGL::EnableShaderVariant("low", true);
     // The device information comes from the engine's graphics system when
     // one runs, else from a temporary one made for the question.
     GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
