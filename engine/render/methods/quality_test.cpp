@@ -10,6 +10,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicesettings.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/shapetex/texturepages.h"
 
 #include "platform/d3d9/d3d9test.h"
 #include "platform/window/window.h"
@@ -154,6 +155,26 @@ TEST_F(QualitySelection, TheDeviceCheckEnablesTheMediumAndLowVariants)
     EXPECT_TRUE(program->enabled[2]);
     program->SelectVariant("medium");
     EXPECT_EQ(program->currentVariant, 1);
+}
+
+// Texture pages decode each DXT type the device does not list, and only
+// those.
+TEST_F(QualitySelection, PagesDecodeTheDxtTypesTheDeviceLacks)
+{
+    D3D9TestAdapter a = Profile("NVIDIA GeForce 7300 GT", 512);
+    a.textureFormats = std::vector<D3DFORMAT> {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_DXT3};
+    D3D9TestSetAdapter(a);
+    GWGL::ForgetCapsRecords();
+    ASSERT_TRUE(SelectQualityFromDevice());
+    EXPECT_TRUE(GWGL::PageDxtDecompression(SHAPE_DXT1));
+    EXPECT_FALSE(GWGL::PageDxtDecompression(SHAPE_DXT3));
+    EXPECT_TRUE(GWGL::PageDxtDecompression(SHAPE_DXT5));
+    a.textureFormats = std::vector<D3DFORMAT> {D3DFMT_A8R8G8B8, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5};
+    D3D9TestSetAdapter(a);
+    GWGL::ForgetCapsRecords();
+    ASSERT_TRUE(SelectQualityFromDevice());
+    for (int type : {SHAPE_DXT1, SHAPE_DXT3, SHAPE_DXT5})
+        EXPECT_FALSE(GWGL::PageDxtDecompression(type)) << type;
 }
 
 TEST_F(QualitySelection, TheLaterMatchingRowWins)
