@@ -20,6 +20,9 @@
 #include "platform/testing/scopedenv.h"
 #include "platform/testing/tempname.h"
 #include "engine/render/frame/capture.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/render/device/devicecaps.h"
+#include "engine/render/methods/quality.h"
 #include "engine/render/frame/immediate.h"
 #include "engine/render/frame/overlay.h"
 #include "engine/render/frame/sgr.h"
@@ -345,6 +348,35 @@ TEST(MatchView, TheFramesStatisticsTakeTheDrawCountersOfTheFrameDrawnLast)
     EXPECT_EQ(std::string(SGR_queuedText(before + 2).text).rfind("POLY ", 0), 0u);
     MAIN_setRenderHost(nullptr);
     f.Shutdown();
+}
+
+// The engine's start chooses the render quality from the video memory when
+// no card row knows the adapter: 200 MiB is the medium tier, with the
+// medium shader variants and no display modes from 1680 x 1050 on.
+TEST(MatchView, TheEnginesStartChoosesTheQualityTheVideoMemoryAffords)
+{
+    struct Case {
+        std::uint64_t mebibytes;
+        int shaderQuality;
+        char const* variant;
+        bool mode12Off;
+    } const cases[] = {{200, 1, "medium", true}, {512, 0, "default", false}, {64, 2, "low", true}};
+    for (Case const& c : cases) {
+        D3D9TestAdapter a;
+        a.description = "Sample Adapter 3D";
+        a.videoMemory = c.mebibytes << 20;
+        D3D9TestSetAdapter(a);
+        GWGL::ForgetCapsRecords();
+        GWC::DakFactory& f = GWC::DakFactory::Instance();
+        ASSERT_TRUE(StartFactoryWindowed(f, 800, 600)) << c.mebibytes;
+        EXPECT_FALSE(GWLAB::Quality().cardMatched);
+        EXPECT_EQ(Settings::Instance().GetInt("PCSHADERQUALITY"), c.shaderQuality) << c.mebibytes;
+        EXPECT_STREQ(GWLAB::ShaderVariantName(), c.variant) << c.mebibytes;
+        EXPECT_EQ(GWLAB::Quality().displayModeDisabled[12], c.mode12Off) << c.mebibytes;
+        f.Shutdown();
+    }
+    D3D9TestSetAdapter({});
+    GWGL::ForgetCapsRecords();
 }
 
 // A record that loads saved highlights: the back end's start reads the file
