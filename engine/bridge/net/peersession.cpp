@@ -177,6 +177,13 @@ std::int32_t DakMppsImpl::BeginSession(Tarn::CParMatch* record, std::int32_t kin
         s = -1;
     m_mismatch = ChecksumMismatchReport {};
     m_mismatchText.clear();
+    // The client's limit above which a peer's latency is reported to it
+    // (its record calls the field the input buffer's limit).
+    m_latencyLimitMs = m.mGameSettings.inputBufferLimit;
+    // The network statistics start afresh: an earlier match's report frame
+    // is not this one's.
+    m_statsReported = false;
+    m_statsFrameCount = m_statsReportFrame = 0;
     if (!ValidSessionSetup(m)) {
         PRINT_printf(PRINT_SYSTEM, "MPPS: the match's user table is not valid: no session\n");
         // Nothing may reach an earlier match's record, which its owner may
@@ -588,6 +595,8 @@ bool DakMppsImpl::BeginDazuriMatch()
     // An online match played back from its input record is played by this
     // engine alone: no peer is reached, its users' input is the record's.
     const bool online = m_record->mGameSetup.mode == 1 && !ReplayingOnlineMatch();
+    m_quickQuitAllowed = m_record->mGameSetup.setupFlag != 0;
+    m_quickQuitArmed = true;
     m_quitElapsedMs = m_quitLastMs = m_quitPassedMs = 0;
     m_quitPassed = false;
     m_quitLimitMs =
@@ -781,6 +790,14 @@ void DakMppsImpl::EndSession(std::int32_t reason)
     m_endReason = reason;
     if (m_hooks.stopLoop)
         m_hooks.stopLoop();
+}
+
+void DakMppsImpl::QuitCommand()
+{
+    if (QuitRequestsLeft() == 0)
+        return;
+    m_quickQuitArmed = false;
+    EndSession(kEndQuitKey);
 }
 
 // An end the session decides on its own while the match runs.

@@ -863,9 +863,12 @@ TEST_F(Playing, AfterTheFinalWhistleAClosedLinkIsNoLoss)
     EXPECT_EQ(stops, 0);
 }
 
-TEST_F(Playing, ALatencyAboveTheLimitIsReported)
+// The limit is the client's, from the record (its default, 200 ms).
+TEST_F(Playing, ALatencyAboveTheRecordsLimitIsReported)
 {
-    A().SetLatencyLimit(200);
+    ASSERT_EQ(pair.ra->mGameSettings.inputBufferLimit, 200);
+    A().OnLatencyReport(connection, 200);
+    EXPECT_TRUE(latency.empty()) << "at the limit";
     A().OnLatencyReport(connection, 150);
     EXPECT_TRUE(latency.empty());
     A().OnLatencyReport(connection + 3, 900);
@@ -893,7 +896,6 @@ TEST_F(Playing, TheNetworkStatisticsShowEachPeersLatencyAndTheFrameOfTheLastRepo
     h.drawLine = [&lines](float x, float y, char const* text) { lines.push_back({x, y, text}); };
     h.frameNumber = [&frame] { return frame; };
     A().SetMatchHooks(h);
-    A().SetLatencyLimit(200);
     A().OnLatencyReport(connection, 90);
     A().Update(1000);
     EXPECT_TRUE(lines.empty()) << "off until switched on";
