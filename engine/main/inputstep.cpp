@@ -238,6 +238,11 @@ void SetUpMatchInput(const Tarn::CParMatch& record) {
   }
 }
 
+void ReleaseUserController(std::int32_t user, std::int32_t slot) {
+  if (user < 0 || user >= kUsers || slot < 0 || slot >= kDeviceSlots) return;
+  g_controllerSlots.side[user][slot] = kNoSide;
+}
+
 void ResetUserControllers(std::int32_t user) {
   if (user < 0 || user >= kUsers) return;
   const bool remote = user != g_services->LocalUser();

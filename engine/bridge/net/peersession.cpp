@@ -6,7 +6,9 @@
 #include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/matchhost.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/match/eventbus.h"
@@ -605,6 +607,8 @@ bool DakMppsImpl::BeginDazuriMatch()
     // flag switch to online play.
     if (online && !IsLocalSpectator())
         ORBA::Dazuri::Module().matchActive = true;
+    // The HUD's message boards start the match empty.
+    NoticeBoard::Get().Clear();
     Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
     Settings::Instance().SetInt("OPTIONS/RADAR", 1);
     const bool ok = SynchronizePeers();
@@ -734,6 +738,9 @@ bool DakMppsImpl::SynchronizePeers()
 
 void DakMppsImpl::FinishMatch()
 {
+    // The first four users' controllers leave their sides.
+    for (int i = 0; i < m_peerCount && i < 4; ++i)
+        OrbaInput::ReleaseUserController(i, m_peers[i].user.controllerId);
     if (m_chatHooks.destroy)
         m_chatHooks.destroy();
     if (this == &Instance())
@@ -748,6 +755,8 @@ void DakMppsImpl::FinishMatch()
         // The local user's input drives the engine again, as at its start.
         Fetcher().Stop();
         Fetcher().OpenUser(0);
+        // What the other users' devices last held goes with them.
+        OrbaInput::ResetRemoteUsersDevices();
     }
     m_peerCount = 0;
     ORBA::Dazuri::Module().matchActive = false;
