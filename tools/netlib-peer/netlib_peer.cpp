@@ -22,7 +22,13 @@
 //       GAMEPORT at index 0 (encrypted) and the key text KEY; prints
 //       "ready", its tunnel port and its identifier for the peer, then, for
 //       each datagram its game socket receives, "got TEXT from ADDRESS:PORT"
-//       and sends "echo TEXT" back, until "bye" comes or SECONDS pass.
+//       and sends "echo TEXT" back, until "bye" comes or SECONDS pass;
+//   netlib-peer voicetalk NAME PEERNAME LOCALPORT PEERPORT SECONDS
+//       a VoIP manager named NAME on LOCALPORT connects to PEERNAME on
+//       127.0.0.1:PEERPORT and, once connected, talks (capture and playback
+//       are the audio devices', SDL's disk driver in tests); prints
+//       "connected" and ends when the peer closes the connection, or after
+//       SECONDS.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +40,7 @@
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/protoadvt.h"
 #include "engine/bridge/netproto/prototunnel.h"
+#include "engine/bridge/netvoice/voipmanager.h"
 #include "platform/base/threads.h"
 #include "platform/net/winsock.h"
 
@@ -48,7 +55,8 @@ int Usage() {
                "       netlib-peer [--broadcast ...] listen KIND SECONDS\n"
                "       netlib-peer echo TEXT SECONDS\n"
                "       netlib-peer udpecho PORT SECONDS\n"
-               "       netlib-peer tunnelecho KEY OWNID PEERID PEERPORT GAMEPORT SECONDS\n");
+               "       netlib-peer tunnelecho KEY OWNID PEERID PEERPORT GAMEPORT SECONDS\n"
+               "       netlib-peer voicetalk NAME PEERNAME LOCALPORT PEERPORT SECONDS\n");
   return 2;
 }
 
@@ -217,6 +225,37 @@ int TunnelEcho(const char* key, std::uint32_t own, std::uint32_t peerId, int pee
   return result;
 }
 
+int VoiceTalk(const char* name, const char* peerName, int localPort, int peerPort, int seconds) {
+  if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
+  VoipManager* m = VoipManagerOpen(2);
+  if (!m) return 1;
+  VoipManagerSetName(m, name);
+  if (VoipManagerSetOption(m, NetFourCC("idev"), 0) != 0 || VoipManagerSetOption(m, NetFourCC("odev"), 0) != 0) {
+    std::printf("no audio devices\n");
+    VoipManagerClose(m);
+    return 1;
+  }
+  if (VoipManagerConnect(m, 0, peerName, 0x7F000001u, peerPort, localPort, 1, 0xC0FFEE01u) != 0) {
+    VoipManagerClose(m);
+    return 1;
+  }
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  bool connected = false, closed = false;
+  while (Clock::now() < end && !closed) {
+    const int status = VoipManagerStatus(m, 0);
+    if (!connected && (status & kVoipConnected)) {
+      connected = true;
+      VoipManagerSetOption(m, NetFourCC("micr"), 1);
+      std::printf("connected\n");
+      std::fflush(stdout);
+    }
+    closed = connected && (status & kVoipClosed) != 0;
+    Sleep(20);
+  }
+  VoipManagerClose(m);
+  return closed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +275,8 @@ int main(int argc, char** argv) {
   if (mode == "listen" && argc - i == 3) return Listen(argv[i + 1], std::atoi(argv[i + 2]));
   if (mode == "echo" && argc - i == 3) return Echo(argv[i + 1], std::atoi(argv[i + 2]));
   if (mode == "udpecho" && argc - i == 3) return UdpEcho(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+  if (mode == "voicetalk" && argc - i == 6)
+    return VoiceTalk(argv[i + 1], argv[i + 2], std::atoi(argv[i + 3]), std::atoi(argv[i + 4]), std::atoi(argv[i + 5]));
   if (mode == "tunnelecho" && argc - i == 7)
     return TunnelEcho(argv[i + 1], std::uint32_t(std::strtoul(argv[i + 2], nullptr, 10)),
                       std::uint32_t(std::strtoul(argv[i + 3], nullptr, 10)), std::atoi(argv[i + 4]),
