@@ -108,7 +108,7 @@ void Reset() {
 
 void ResetAll() {
   Reset();
-  g_state.xboxOnline = g_state.ps2Dazuri = false;
+  GuiDazuri().xboxOnline = GuiDazuri().ps2Dazuri = false;
   g_state.matchActive = false;
   for (std::int32_t& w : g_state.selection) w = -1;
 }

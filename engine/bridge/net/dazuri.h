@@ -27,10 +27,9 @@ constexpr std::uint32_t kTypeText = SoccerNet::FourCC("vstr");
 constexpr std::uint32_t kTypeController = SoccerNet::FourCC("ctrl");
 constexpr int kTextBytes = 128;
 
-// The module's own state; the three PC mode flags and the status bytes the
-// scripts see live with the front end's online flags.
+// The module's own state; the six mode flags and the status bytes the
+// scripts see live with the front end's online flags (GuiDazuri).
 struct State {
-  bool xboxOnline = false, ps2Dazuri = false, pcFakeLan = false;
   bool matchActive = false;
   bool display = false;
   std::uint32_t frameValue = 0;

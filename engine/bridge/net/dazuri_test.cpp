@@ -168,10 +168,13 @@ TEST(Dazuri, ResetClearsTheStatusBytesAndTheEndOfGameSetting) {
   EXPECT_EQ(Dazuri::Module().frameSets, 0u);
   EXPECT_TRUE(Dazuri::Module().matchActive) << "only the full reset ends the match flag";
   EXPECT_EQ(Settings::Instance().GetInt("GUI/DAZURI_END_GAME"), 0);
+  f.xboxOnline = f.ps2Dazuri = f.pcFakeLan = true;
   Dazuri::ResetAll();
   EXPECT_FALSE(Dazuri::Module().matchActive);
   for (std::int32_t w : Dazuri::Module().selection) EXPECT_EQ(w, -1);
-  f.pcOnline = false;
+  EXPECT_FALSE(f.xboxOnline || f.ps2Dazuri) << "the console modes end with the full reset";
+  EXPECT_TRUE(f.pcFakeLan) << "the other modes stay";
+  f.pcOnline = f.pcFakeLan = false;
 }
 
 TEST(Dazuri, GameFeatureIdByRegionFirstMatchWins) {
