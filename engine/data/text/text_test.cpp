@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 #include "engine/data/text/strops.h"
@@ -93,7 +95,9 @@ TEST(TextRoutines, FormatFloat) {
     float x;
     const char* text;
   } cases[] = {{2.5f, "2.5"},   {0.05f, "0.05"},   {-2.5f, "-2.5"},        {-0.5f, "-0.5"},
-               {0.1f, "0.1"},   {100.25f, "100.25"}, {-0.25f, "-0.25"},   {2.0f, "2.000000000"}};
+               {0.1f, "0.1"},   {100.25f, "100.25"}, {-0.25f, "-0.25"},   {2.0f, "2.000000000"},
+               {3e30f, "2147483647.000000000"}, {-3e30f, "-2147483648.000000000"},
+               {std::numeric_limits<float>::quiet_NaN(), "0.000000000"}};
   for (const Case& c : cases) EXPECT_EQ(S(FormatFloat(c.x)), c.text) << c.x;
 }
 

@@ -11,13 +11,15 @@ using namespace EngineText;
 
 InlineString FormatFloat(float x) {
   // Truncation of a value outside the 32-bit range is undefined; such a
-  // float keeps the nearest representable integer part.
+  // float (and NaN) keeps the nearest representable integer part and no
+  // fraction (its distance to that part is no fraction of one).
   std::int32_t c;
-  if (!(x == x)) c = 0;
-  else if (x >= 2147483520.0f) c = 2147483647;
-  else if (x <= -2147483648.0f) c = -2147483647 - 1;
+  bool whole = false;
+  if (!(x == x)) c = 0, whole = true;
+  else if (x >= 2147483520.0f) c = 2147483647, whole = true;
+  else if (x <= -2147483648.0f) c = -2147483647 - 1, whole = true;
   else c = std::int32_t(x);
-  volatile float f = x - float(c);
+  volatile float f = whole ? 0.0f : x - float(c);
   InlineString zeros;
   int i = 0;
   for (;;) {
