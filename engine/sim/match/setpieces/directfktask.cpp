@@ -430,7 +430,10 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   // The aim point: inside a post, away from the keeper three times in four.
   const float u1 = SSRand::NextFloatInRange(0.75f, 0.9f, kCpuTag, 1);
   const float u2 = SSRand::NextFloatInRange(0.75f, 0.9f, kCpuTag, 2);
-  COORD3 aim{201.408f * u1, k.goalHeight * u2, goalZ};
+  // The aim's goal line is the one behind the keeper (none while he
+  // stands on the halfway line).
+  const float lineZ = kp.z > 0 ? SIM_abs(goalZ) : (kp.z < 0 ? -SIM_abs(goalZ) : 0.0f);
+  COORD3 aim{201.408f * u1, k.goalHeight * u2, lineZ};
   if (SSRand::NextUnit(kCpuTag, 3) < 0.75f) aim.x = kp.x > 0 ? -aim.x : aim.x;
   else if (SSRand::NextUnit(kCpuTag, 4) < 0.5f) aim.x = -aim.x;
   // The curl: the taker's natural one, reversed for a straight run-up.
@@ -474,9 +477,13 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   // free-kick skill.
   float Z = DIRECTFK_lerp(CURVE_eval(0, G), CURVE_eval(1, G), SSRand::NextUnit(kCpuTag, 15));
   float A = DIRECTFK_lerp(CURVE_eval(2, F), CURVE_eval(3, F), SSRand::NextUnit(kCpuTag, 16));
-  const bool central = SIM_abs(ball.x) < 960;
+  // Straight on (within 960 across) or out wide (beyond it); a ball
+  // exactly 960 across is always curled.
+  const float across = SIM_abs(ball.x);
   const std::int32_t r = SSRand::NextInRange(0, 100, kCpuTag, 9);
-  const bool driven = central ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f)) : r < 10;
+  const bool driven = across < 960   ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f))
+                      : across > 960 ? r < 10
+                                     : false;
   in.kickFlags = DIRECTFK_situationKickBits() | 4;
   in.layoffMode = 0;
   // Who strikes it is drawn before the power, the power before the spins.
@@ -598,7 +605,7 @@ void DefensiveLob(Player* p, DirectFKTask* t) {
     if (!chosen) chosen = cand[n - 1];
   }
   if (chosen) {
-    in.aimHeading = HeadingFromBall(chosen->Position());
+    in.aimHeading = MATH_wrapTurns(p->GetHeadingTo(chosen->Position()));
     float d = MATH_distanceXZ(BallSpot(), chosen->Position()) + 128;
     d = d < lo ? lo : (d > hi ? hi : d);
     in.power = 0.1f + 0.9f * DIRECTFK_inverseLerp(lo, hi, d);
@@ -623,7 +630,7 @@ void DefensivePass(Player* p, DirectFKTask* t) {
     Player* r = LongBallReceiver(p, t, &score);
     if (r && InOwnHalf(p, r->Position()) && score > kLongPassMinScore &&
         SSRand::NextInRange(0, 100, kCpuTag, 35) < score * 100) {
-      in.aimHeading = HeadingFromBall(r->Position());
+      in.aimHeading = MATH_wrapTurns(p->GetHeadingTo(r->Position()));
       in.power = DIRECTFK_inverseLerp(kLongBallMin, kLongBallMax, MATH_distanceXZ(BallSpot(), r->Position()));
       in.kickFlags = 2;
       in.kickType = 7;
