@@ -15,6 +15,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -364,6 +365,34 @@ TEST_F(ComputerCorner, AComputersLongBallIsAimedFromTheTakerToItsMan) {
   EXPECT_GT(MATH_absWrappedTurns(t->info.aimHeading - MATH_atan2Turns(-ball.x, forward->Position().z - ball.z)), 0.001f)
       << "not the line from the ball";
   taker->task = PT_POSITION;
+}
+
+}  // namespace
+
+namespace {
+
+// The set-piece controls bind a user's kick only once his taker has aimed
+// for more than 2 ticks.
+TEST_F(ComputerCorner, ATakersKickIsBoundOnlyAfterMoreThanTwoTicksOfAiming) {
+  StartMatch();
+  Step(2);
+  Player* taker = P(0, 9);
+  struct Case {
+    std::int32_t task, subState, ticks;
+    bool ready;
+  } const cases[] = {
+      {PT_FREEKICK_TAKER, 1, 2, false}, {PT_FREEKICK_TAKER, 1, 3, true}, {PT_FREEKICK_TAKER, 0, 30, false},
+      {PT_FREEKICK_TAKER, 2, 30, false}, {PT_POSITION, 1, 30, false},
+  };
+  for (const Case& c : cases) {
+    taker->task = c.task;
+    taker->subState = c.subState;
+    taker->taskTicks = c.ticks;
+    EXPECT_EQ(DIRECTFK_isAimingReady(taker), c.ready) << c.task << " " << c.subState << " " << c.ticks;
+    EXPECT_EQ(USER_services().FreeKickReady(taker), c.ready) << "the controls' readiness";
+  }
+  taker->task = PT_POSITION;
+  taker->subState = 0;
 }
 
 }  // namespace
