@@ -199,6 +199,7 @@ TEST_F(setpiece_wall, TheChargerIsTheQuickestAndADummyRunDoesNotStartHim) {
   EXPECT_LE(WALL_state().chargerDelay, 40 - 4 - 4);
   EXPECT_GE(WALL_state().chargerDelay, 40 - 8 - 4);
   EXPECT_EQ(WALL_state().chargerFlags, 0x4000u);
+  EXPECT_EQ(WALL_state().chargerKickFlags, 0x2u) << "his run gets the kick's flags";
 }
 
 TEST(setpiece_wall_Queue, PopsEveryItemOnceBeforeReshuffling) {
