@@ -10,6 +10,7 @@
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -490,7 +491,8 @@ std::int32_t WALL_update(Player* p) {
   switch (p->subState) {
     case 0:
       if (p->taskTicks <= 1 && a) PlayBase(p, w);
-      if (!(g.matchFlags & MF_RESTART_CLEAR_08)) {
+      // Formed once nobody of either side still walks to his place.
+      if (!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1) && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
         w->formedBall = BALL_state().position;
         p->subState = 1;
         p->taskTicks = 0;
