@@ -403,7 +403,11 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
     const float x = target.x;
     if (d > 0.1f && d < 0.4f && x < kGoalHalfWidth / 3) step = 1;
     else if (d < -0.1f && d > -0.4f && x > -kGoalHalfWidth / 3) step = -1;
-    target.x += sign * float(step) * 16;
+    // The stick steps him along the line in x (the bound above is in x);
+    // at the end-1 goal he faces the other way, so his step clip is the
+    // other side's.
+    target.x += float(step) * 16;
+    if (team.end == 1) step = -step;
   }
   // Taunts: a user's from his second stick, the computer's by chance on
   // the first tick he sees the kicker on his run-up.

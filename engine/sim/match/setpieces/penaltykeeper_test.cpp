@@ -216,14 +216,16 @@ TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
   tick(0, -0.25f, 1);
   EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_CENTRE_LOW) << "straight down";
   // A step along the line while a third of the goal's half-width is left.
-  const float sign = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  // The step goes toward +x at either end (the bound is in x).
   tick(0, 0.25f, 1);
-  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, sign * 16);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 16);
   EXPECT_FLOAT_EQ(keeper->actor->targetPoint.z, goalLine);
   tick(67, 0.25f, 1);
-  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 67 + sign * 16);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 67 + 16);
   tick(68, 0.25f, 1);
   EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 68) << "68 > 201.408 / 3: no further";
+  tick(-67, -0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, -67 - 16);
   keeper->controller = nullptr;
   CONTROL_slot(1).player = nullptr;
   run.Finish();
@@ -675,6 +677,38 @@ TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTaun
   run.Finish();
 }
 
+// The stick's step toward +x plays the step clip of that side as the keeper
+// sees it: his left at the end-0 goal (facing +z), his right at the end-1
+// goal.
+TEST_F(PenaltyKeeperSampleBank, AUsersKeepersStepClipIsTheSideHeStepsTo) {
+  Player* keeper = UsersWaitingKeeper(11);
+  ASSERT_TRUE(keeper);
+  PadState* pad = PAD_state(keeper->controller);
+  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+  ASSERT_TRUE(task && task->tick);
+  const MOVERT::Sequence* left = ANIM_findCanned("PK_KEEPER_STEP_LEFT");
+  const MOVERT::Sequence* right = ANIM_findCanned("PK_KEEPER_STEP_RIGHT");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  const std::int32_t end = keeper->team->end;
+  for (std::int32_t e : {end, end ^ 1}) {
+    keeper->team->end = e;
+    keeper->subState = 2;
+    keeper->actor->SetPosition(COORD3{0, 0, e == 1 ? 2000.0f : -2000.0f});
+    keeper->actor->PlaySequence(keeper->actor->PickIdleForCategory(0), 0, 0, nullptr, nullptr, 0, 0, 0);
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = 1;
+    pad->heldUntil = 0;
+    task->tick(keeper);
+    EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 16) << "end " << e;
+    EXPECT_EQ(keeper->actor->GetCurrentSequence(), e == 1 ? right : left) << "end " << e;
+  }
+  keeper->team->end = end;
+  pad->stickDeflection = 0;
+  keeper->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+  run.Finish();
+}
 
 // The kicker's approach on the sample bank: placed where his finesse
 // run-up's root reaches the spot at its contact (event 168), his walk done
