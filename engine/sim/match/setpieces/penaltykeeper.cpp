@@ -373,6 +373,7 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   if (!a || !keeper->team) return 0;
   a->SetSpeedLimit(0);
   a->maxSpeed = kKeeperTopSpeed;
+  if (BALL_state().possessor != keeper) GOALIEDATA_SetBallInHands(keeper, 0);
   if (keeper->subState == 0) {
     keeper->keeperGroupsOn = 1;
     g_plan = PenaltySavePlan{};
@@ -424,9 +425,12 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   }
   a->FaceTowards(BALL_state().position);
   GOALIEDATA_SetSaveHeading(keeper, a->targetFacing);
+  GOALIEDATA_SetBallInHands(keeper, 0);
   KeeperStance(keeper, taunt, step, sign * keeper->Position().x, star);
   keeper->keeperGroup = 3;
   keeper->SetMoveTarget(target);
+  // He waits on his line: action 1.
+  GK_noteAction(keeper, 1);
   return 0;
 }
 

@@ -226,6 +226,14 @@ TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
   EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 68) << "68 > 201.408 / 3: no further";
   tick(-67, -0.25f, 1);
   EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, -67 - 16);
+  // Each tick notes his wait on the line (action 1) once more, and a hold of
+  // the ball he does not have is let go.
+  GOALIEDATA_SetBallInHands(keeper, 1);
+  const std::int32_t repeats = GOALIEDATA_record(keeper).notedActionRepeats;
+  tick(0, 0, 0);
+  EXPECT_EQ(GOALIEDATA_record(keeper).notedAction, 1);
+  EXPECT_EQ(GOALIEDATA_record(keeper).notedActionRepeats, repeats + 1);
+  EXPECT_EQ(GOALIEDATA_GetBallInHands(keeper), 0);
   keeper->controller = nullptr;
   CONTROL_slot(1).player = nullptr;
   run.Finish();
