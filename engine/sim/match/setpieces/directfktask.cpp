@@ -25,6 +25,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takers.h"
@@ -67,6 +68,7 @@ constexpr float kAimNoise = 0.0075f;
 constexpr float kTargetHeight = 48.0f;
 
 constexpr std::int32_t kSetUpMinTicks = 14;
+constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr std::int32_t kComputerDecideTick = 170;
 // A computer taker calls his partner three times in ten; uses the lay-off
 // man, once ready, six times in ten; tries the short pass or lay-off two
@@ -909,7 +911,12 @@ std::int32_t DIRECTFK_update(Player* p) {
       // Once: the entry runs this tick too, and a second start would replay
       // the set-up clip from its beginning.
       if (p->taskTicks <= 1 && p->actor && !(t->setupAnim && Plays(p, t->setupAnim))) PlaceForSetUp(p, t);
-      if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
+      // Ready once nobody of either side still walks to his place; a man
+      // who never gets there holds the kick no longer than the restart's
+      // own wait for its players.
+      if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08) &&
+          ((!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) ||
+           p->taskTicks > kSetUpMinTicks + kIntoPlaceWaitMax)) {
         SendReady(p);
         BALL_setPossessor(p, 0);
         DIRECTFK_resetAfterTouch(p);
