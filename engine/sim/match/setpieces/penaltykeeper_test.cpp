@@ -156,6 +156,20 @@ class PenaltyKeeperMatch : public GameTest {
     CONTROL_slot(1).player = keeper;
     return keeper;
   }
+  // The waiting keeper of UsersWaitingKeeper with his pad and the waiting
+  // task's update, which the tests run by hand.
+  struct UserKeeper {
+    Player* keeper;
+    PadState* pad;
+    PlayerTaskFn tick;
+  };
+  bool UsersWaitingKeeperTask(std::uint32_t seed, UserKeeper* out) {
+    Player* keeper = UsersWaitingKeeper(seed);
+    const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+    if (!keeper || !task || !task->tick) return false;
+    *out = UserKeeper{keeper, PAD_state(keeper->controller), task->tick};
+    return true;
+  }
   // The penalty of StartPenalty; steps until the kick is struck.
   Player* PlayToKick(std::uint32_t seed) {
     if (!StartPenalty(seed)) return nullptr;
@@ -199,17 +213,15 @@ TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
 }
 
 TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
-  Player* keeper = UsersWaitingKeeper(11);
-  ASSERT_TRUE(keeper);
-  PadState* pad = PAD_state(keeper->controller);
-  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
-  ASSERT_TRUE(task && task->tick);
+  UserKeeper k{};
+  ASSERT_TRUE(UsersWaitingKeeperTask(11, &k));
+  Player* keeper = k.keeper;
   auto tick = [&](float x, float heading, float deflection) {
     keeper->actor->SetPosition(COORD3{x, 0, goalLine});
-    pad->stickHeading = heading;
-    pad->stickDeflection = deflection;
-    pad->heldUntil = 0;
-    task->tick(keeper);
+    k.pad->stickHeading = heading;
+    k.pad->stickDeflection = deflection;
+    k.pad->heldUntil = 0;
+    k.tick(keeper);
   };
   tick(0, 0.375f, 1);
   EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_LEFT_HIGH) << "45 degrees up-left";
@@ -689,11 +701,10 @@ TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTaun
 // sees it: his left at the end-0 goal (facing +z), his right at the end-1
 // goal.
 TEST_F(PenaltyKeeperSampleBank, AUsersKeepersStepClipIsTheSideHeStepsTo) {
-  Player* keeper = UsersWaitingKeeper(11);
-  ASSERT_TRUE(keeper);
-  PadState* pad = PAD_state(keeper->controller);
-  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
-  ASSERT_TRUE(task && task->tick);
+  UserKeeper k{};
+  ASSERT_TRUE(UsersWaitingKeeperTask(11, &k));
+  Player* keeper = k.keeper;
+  PadState* pad = k.pad;
   const MOVERT::Sequence* left = ANIM_findCanned("PK_KEEPER_STEP_LEFT");
   const MOVERT::Sequence* right = ANIM_findCanned("PK_KEEPER_STEP_RIGHT");
   ASSERT_NE(left, nullptr);
@@ -707,7 +718,7 @@ TEST_F(PenaltyKeeperSampleBank, AUsersKeepersStepClipIsTheSideHeStepsTo) {
     pad->stickHeading = 0.25f;
     pad->stickDeflection = 1;
     pad->heldUntil = 0;
-    task->tick(keeper);
+    k.tick(keeper);
     EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 16) << "end " << e;
     EXPECT_EQ(keeper->actor->GetCurrentSequence(), e == 1 ? right : left) << "end " << e;
   }
