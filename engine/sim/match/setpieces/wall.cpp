@@ -365,6 +365,7 @@ void WALL_setup() {
 namespace {
 
 constexpr std::int32_t kLeaveDelay = 10;
+constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr float kPadReach = 960.0f;
 constexpr float kCommandBlend = 6.0f;
 constexpr std::int32_t kChargerPercent = 25;
@@ -489,15 +490,19 @@ std::int32_t WALL_update(Player* p) {
   }
   ORBAActor* a = p->actor;
   switch (p->subState) {
-    case 0:
+    case 0: {
       if (p->taskTicks <= 1 && a) PlayBase(p, w);
-      // Formed once nobody of either side still walks to his place.
-      if (!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1) && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
+      // Formed once nobody of either side still walks to his place; a man
+      // who never gets there (a runner whose route keeps moving his target)
+      // holds it no longer than the restart's own wait for its players.
+      const bool inPlace = (!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) || p->taskTicks > kIntoPlaceWaitMax;
+      if (inPlace && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
         w->formedBall = BALL_state().position;
         p->subState = 1;
         p->taskTicks = 0;
       }
       return 0;
+    }
     case 1: {
       if (a) a->FaceTowards(BALL_state().position);
       WallControls(p, w);

@@ -313,11 +313,23 @@ TEST_F(setpiece_wall, TheWallFormsOnlyOnceEveryoneStandsInPlace) {
   walker->actor->SetTargetPosition(COORD3{from.x + 500, 0, from.z}, 1);
   TEAM_flagGettingIntoPlace(0, true);
   Wall(0)->subState = 0;
+  Wall(0)->taskTicks = 20;
   WALL_update(Wall(0));
   EXPECT_EQ(Wall(0)->subState, 0) << "a player of the other side still walks to his place";
   walker->actor->SetTargetPosition(from, 1);
   WALL_update(Wall(0));
   EXPECT_EQ(Wall(0)->subState, 1);
+  // A man who never gets there holds the wall 100 ticks at most.
+  walker->actor->SetTargetPosition(COORD3{from.x + 500, 0, from.z}, 1);
+  TEAM_flagGettingIntoPlace(0, true);
+  Wall(0)->subState = 0;
+  Wall(0)->taskTicks = 100;
+  WALL_update(Wall(0));
+  EXPECT_EQ(Wall(0)->subState, 0);
+  Wall(0)->taskTicks = 101;
+  WALL_update(Wall(0));
+  EXPECT_EQ(Wall(0)->subState, 1);
+  walker->actor->SetTargetPosition(from, 1);
   TEAM_flagGettingIntoPlace(0, false);
 }
 
