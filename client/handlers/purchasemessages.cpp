@@ -110,6 +110,19 @@ SItemFacts FindItem(std::int32_t code)
     return facts;
 }
 
+SItemFacts FindProduct(std::int32_t productId)
+{
+    SItemFacts facts;
+    CShop* shop = CShop::GetInstance();
+    std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
+    if (const OBItemInfo* p = shop->FindItemInfo(productId)) {
+        facts.known = true;
+        facts.package = SProductFields::IsPackage(*p);
+        facts.info = *p;
+    }
+    return facts;
+}
+
 void ShowServerText(CInPacket& in) { g_ui->ShowMessage(ToU16String(in.ReadString())); }
 
 void ShowLPNotice(std::int32_t lp)
@@ -241,8 +254,9 @@ void OnGiftReceived(CInPacket& in)
     CGiftItemPool* gifts = CGiftItemPool::GetInstance();
     const OBUserGift* gift = result > 0 ? gifts->FindGift(giftId) : nullptr;
     if (gift) {
-        const auto code = static_cast<std::int32_t>(gift->itemCode);
-        const SItemFacts item = FindItem(code);
+        // The gift names its product; the product names the item.
+        const SItemFacts item = FindProduct(static_cast<std::int32_t>(gift->productId));
+        const std::int32_t code = item.known ? item.info.itemCode : 0;
         std::u16string name = item.known ? ToU16String(item.info.GetName()) : std::u16string();
         if (name.empty())
             name = Localized(kGiftName);
