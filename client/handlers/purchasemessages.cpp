@@ -97,12 +97,14 @@ struct SItemFacts
     bool package = false;
     OBItemInfo info;
 };
-SItemFacts FindItem(std::int32_t code)
+// A copy of the catalogue's product (by item code, or by product id), taken
+// under the shop's lock.
+SItemFacts CopyProduct(std::int32_t key, bool byCode)
 {
     SItemFacts facts;
     CShop* shop = CShop::GetInstance();
     std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
-    if (const OBItemInfo* p = shop->FindItemInfoByCode(code)) {
+    if (const OBItemInfo* p = byCode ? shop->FindItemInfoByCode(key) : shop->FindItemInfo(key)) {
         facts.known = true;
         facts.package = SProductFields::IsPackage(*p);
         facts.info = *p;
@@ -110,18 +112,9 @@ SItemFacts FindItem(std::int32_t code)
     return facts;
 }
 
-SItemFacts FindProduct(std::int32_t productId)
-{
-    SItemFacts facts;
-    CShop* shop = CShop::GetInstance();
-    std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
-    if (const OBItemInfo* p = shop->FindItemInfo(productId)) {
-        facts.known = true;
-        facts.package = SProductFields::IsPackage(*p);
-        facts.info = *p;
-    }
-    return facts;
-}
+SItemFacts FindItem(std::int32_t code) { return CopyProduct(code, true); }
+SItemFacts FindProduct(std::int32_t productId) { return CopyProduct(productId, false); }
+
 
 void ShowServerText(CInPacket& in) { g_ui->ShowMessage(ToU16String(in.ReadString())); }
 
