@@ -97,18 +97,24 @@ struct SItemFacts
     bool package = false;
     OBItemInfo info;
 };
-SItemFacts FindItem(std::int32_t code)
+// A copy of the catalogue's product (by item code, or by product id), taken
+// under the shop's lock.
+SItemFacts CopyProduct(std::int32_t key, bool byCode)
 {
     SItemFacts facts;
     CShop* shop = CShop::GetInstance();
     std::lock_guard<std::recursive_mutex> hold(shop->GetLock());
-    if (const OBItemInfo* p = shop->FindItemInfoByCode(code)) {
+    if (const OBItemInfo* p = byCode ? shop->FindItemInfoByCode(key) : shop->FindItemInfo(key)) {
         facts.known = true;
         facts.package = SProductFields::IsPackage(*p);
         facts.info = *p;
     }
     return facts;
 }
+
+SItemFacts FindItem(std::int32_t code) { return CopyProduct(code, true); }
+SItemFacts FindProduct(std::int32_t productId) { return CopyProduct(productId, false); }
+
 
 void ShowServerText(CInPacket& in) { g_ui->ShowMessage(ToU16String(in.ReadString())); }
 
@@ -241,8 +247,9 @@ void OnGiftReceived(CInPacket& in)
     CGiftItemPool* gifts = CGiftItemPool::GetInstance();
     const OBUserGift* gift = result > 0 ? gifts->FindGift(giftId) : nullptr;
     if (gift) {
-        const auto code = static_cast<std::int32_t>(gift->itemCode);
-        const SItemFacts item = FindItem(code);
+        // The gift names its product; the product names the item.
+        const SItemFacts item = FindProduct(static_cast<std::int32_t>(gift->productId));
+        const std::int32_t code = item.known ? item.info.itemCode : 0;
         std::u16string name = item.known ? ToU16String(item.info.GetName()) : std::u16string();
         if (name.empty())
             name = Localized(kGiftName);

@@ -352,13 +352,13 @@ TEST_F(PurchaseMessages, GiftReceived)
 {
     ob2test::AccountGift lpGift, plainGift, payment;
     lpGift.id = 0x100000001ull;
-    lpGift.itemCode = kLPItem;
+    lpGift.productId = 1; // the product of kLPItem
     lpGift.count = 1;
     plainGift.id = 7;
-    plainGift.itemCode = 99999; // not in the catalogue
+    plainGift.productId = 99999; // not in the catalogue
     plainGift.count = 1;
     payment.id = 8;
-    payment.itemCode = 2100;
+    payment.productId = 14;
     payment.count = 1;
     Add(14, 2100, u"LP지급", 0);
     Receive(ob2test::MakeItemUse(kOp, 3, ob2test::GiftListFields({lpGift, plainGift, payment})));
@@ -508,7 +508,7 @@ TEST_F(PurchaseMessages, PoolUpdatesAndTheListReread)
     // reads them.
     ob2test::AccountGift gift;
     gift.id = 5;
-    gift.itemCode = kLPItem;
+    gift.productId = 1;
     gift.count = 1;
     ob2test::AccountItem item;
     item.slot = 0;

@@ -281,8 +281,10 @@ TEST(FactoryDisplay, MinimizeTwiceSavesOnce)
 TEST(FactoryDisplay, MatchStartTakesTheSelectedMode)
 {
     TestSettingsStore store;
-    // The start-up probes the adapter for its modes: it offers these four.
+    // The start-up probes the adapter for its modes: it offers these four,
+    // with memory enough for every mode.
     D3D9TestAdapter adapter;
+    adapter.videoMemory = std::uint64_t(512) << 20;
     adapter.modes = std::vector<D3DDISPLAYMODE> {
         {640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8},
         {1024, 768, 60, D3DFMT_X8R8G8B8}, {1280, 720, 60, D3DFMT_X8R8G8B8}};

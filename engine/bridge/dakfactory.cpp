@@ -19,6 +19,8 @@
 #include "engine/main/loading.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
+#include "engine/render/device/devicecaps.h"
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/render/device/deviceholder.h"
@@ -268,6 +270,14 @@ void DakFactory::StartRenderer()
     SGR_display().width = static_cast<float>(OrDefault(f.m_init.width, 800));
     SGR_display().height = static_cast<float>(OrDefault(f.m_init.height, 600));
     SGR_init();
+    // The render quality the video memory affords (where no card row chose
+    // one), then the user's own shader quality option.
+    GWLAB::SelectQualityFromVideoMemory();
+    GWLAB::ApplyShaderQualityOption();
+    PRINT_printf(PRINT_SYSTEM, "BE: render quality %d, shader quality %d (%d MiB of video memory)\n",
+                 int(Settings::Instance().GetIntOr("RENDER_QUALITY", 0)),
+                 int(Settings::Instance().GetIntOr("PCSHADERQUALITY", 0)),
+                 int(GWGL::GetVideoMemorySize() >> 20));
 }
 
 // The one device of the process: the frame core's screen context makes it

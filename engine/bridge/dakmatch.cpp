@@ -186,7 +186,7 @@ public:
     // box), and a wait of more than a minute by the engine's clock ends it.
     bool PeerWaiting() override
     {
-        const bool waiting = (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).PausedByPeer();
+        const bool waiting = Own().PausedByPeer();
         if (waiting && !m_waiting)
             m_waitStamp = GetTickCount();
         m_waiting = waiting;
@@ -194,7 +194,14 @@ public:
     }
     std::uint32_t PeerWaitStamp() override { return m_waitStamp; }
     // The network overlay key: the session's network statistics.
-    void ToggleNetworkOverlay() override { (m_session ? *m_session : MPPS::DakMppsImpl::Instance()).ToggleNetStats(); }
+    void ToggleNetworkOverlay() override { Own().ToggleNetStats(); }
+    // The quit key: an early quit while the session allows one.
+    std::int32_t PeerQuitRequestsLeft() override { return Own().QuitRequestsLeft(); }
+    void PeerSendRequest(std::int32_t request) override
+    {
+        if (request == MPPS::kEndQuitKey)
+            Own().QuitCommand();
+    }
     // The help overlay over the match: the page the help keys chose (-1
     // none) and whether it shows; turning it off selects none.
     std::int32_t OverlaySelection() override { return m_overlaySelection; }
@@ -225,6 +232,7 @@ public:
     MPPS::DakMppsImpl* m_session = nullptr;
 
 private:
+    MPPS::DakMppsImpl& Own() { return m_session ? *m_session : MPPS::DakMppsImpl::Instance(); }
     bool m_waiting = false;
     std::uint32_t m_waitStamp = 0;
     bool m_overlayShown = false;

@@ -9,6 +9,7 @@
 #include "engine/platform/input/controlmapping.h"
 #include "engine/platform/input/devicemanager.h"
 #include "engine/platform/sys/print.h"
+#include "engine/vectorui/flow/guiflow.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -213,14 +214,20 @@ void DakInputAssigner::Assign(std::int32_t slot, std::int32_t controller)
     OrbaInput::g_controllerSlots.side[machine][position] = controller;
 }
 
+int DakInputAssigner::LocalUsers() const
+{
+    if (m_hooks.localUsers)
+        return m_hooks.localUsers();
+    // A LAN game's four, two with the core's peer service, else one.
+    return GuiDazuri().pcLan ? 4 : ORBA::Dazuri::HasPeerService() ? 2 : 1;
+}
+
 void DakInputAssigner::ResetAssignment()
 {
     for (Slot& s : m_slots)
         s = Slot {};
     OrbaInput::InitControllerSlotTables();
-    const bool lan = ORBA::Dazuri::Module().pcFakeLan;
-    const int users = m_hooks.localUsers ? m_hooks.localUsers()
-                                         : (lan ? 4 : ORBA::Dazuri::HasPeerService() ? 2 : 1);
+    const int users = LocalUsers();
     const int secondOffset = users == 4 ? 4 : 2;
     for (int i = 0; i < users && i < OrbaInput::kUsers; ++i) {
         if (i < kAssignerSlots)

@@ -55,6 +55,9 @@ public:
     void BeginClientFrame();
     void EndClientFrame();
     void ResetAssignment();
+    // The users this machine plays with: four in a LAN game, two when the
+    // network core offers the peer service, else one.
+    int LocalUsers() const;
     std::int32_t FindBindingByKey(std::int32_t key);
 
     // Tests: the configuration (null: the engine's current one), the kind

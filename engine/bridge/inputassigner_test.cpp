@@ -4,6 +4,7 @@
 #include "engine/bridge/inputassigner.h"
 
 #include "engine/main/packagemarshaller.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "engine/platform/input/controlmapping.h"
 #include "engine/platform/data/datafolder_testing.h"
 
@@ -187,6 +188,21 @@ TEST_F(Assigner, TheFirstBufferedFrameResetsTheAssignmentOnce)
         a.FrameUpdate(3);
         EXPECT_EQ(a.GetAssignment(0), 5) << users << ": the reset runs at the first buffered frame only";
     }
+}
+
+// The users of the assignment's reset: a LAN game (the front end's
+// "IS_PC_LAN_GAME") has four; without it and without the core's peer
+// service, one.
+TEST_F(Assigner, ALanGameHasFourLocalUsers)
+{
+    a.ResetForTesting();
+    GuiDazuriFlags& f = GuiDazuri();
+    const GuiDazuriFlags saved = f;
+    f.pcLan = true;
+    EXPECT_EQ(a.LocalUsers(), 4);
+    f.pcLan = false;
+    EXPECT_EQ(a.LocalUsers(), 1);
+    f = saved;
 }
 
 } // namespace

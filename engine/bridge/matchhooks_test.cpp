@@ -15,6 +15,7 @@
 #include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/render/frame/overlay.h"
 #include "platform/base/clocks.h"
@@ -129,6 +130,41 @@ TEST(EngineMatchHooks, TheNetworkOverlayKeyShowsEachPeersLatencyOverTheFrame)
     EXPECT_FALSE(a.ShowingNetStats());
     MAIN_setPeerSession(nullptr);
     GWC::MatchPeerSession(nullptr);
+}
+
+// The quit key (11 with 65 held) while the online quit timer runs: a
+// record that allows it ends the match at once as an early quit (7), once;
+// one that does not leaves the key to the plain leave.
+TEST(EngineMatchHooks, TheQuitKeyEndsAnEarlyQuitOnceWhileTheQuitTimerRuns)
+{
+    for (std::uint8_t allowed : {0, 1}) {
+        SCOPED_TRACE(int(allowed));
+        sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+        ASSERT_GT(pair.port, 0);
+        pair.ra->mGameSetup.setupFlag = allowed;
+        pair.ra->mGameSetup.waitTime = 5000;
+        ASSERT_TRUE(pair.Connect());
+        ASSERT_TRUE(pair.Kickoff());
+        MPPS::DakMppsImpl& a = *pair.a.session;
+        a.SetMatchHooks(GWC::EngineMatchHooks());
+        ASSERT_TRUE(a.QuitTimerRunning());
+        MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
+        EXPECT_EQ(loop.PeerQuitRequestsLeft(), allowed);
+        if (allowed) {
+            g_mainLoopState = 0;
+            std::uint8_t pressed[256] = {}, held[256] = {};
+            pressed[11] = held[65] = 1;
+            MAIN_setPeerSession(&loop);
+            MAIN_functionKeys(pressed, held, 0);
+            MAIN_setPeerSession(nullptr);
+            EXPECT_EQ(pair.ra->eState, MPPS::kEndQuitKey);
+            EXPECT_EQ(pair.ra->mGameSetup.sessionAborted, 1) << "early: the timer still ran";
+            EXPECT_EQ(g_mainLoopState, 3);
+            EXPECT_EQ(loop.PeerQuitRequestsLeft(), 0) << "armed once a match";
+            g_mainLoopState = 0;
+        }
+        GWC::MatchPeerSession(nullptr);
+    }
 }
 
 // The online quit timer stands while a peer's pause holds the match.

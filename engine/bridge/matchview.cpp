@@ -17,8 +17,12 @@
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/render/frame/overlay.h"
+#include "engine/main/framestats.h"
 #include "engine/render/device/movierecorder.h"
 #include "engine/render/frame/capture.h"
+#include "engine/render/frame/immediate.h"
 #include "engine/render/periphery/highlightfile.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/pitch/stadium.h"
@@ -223,6 +227,23 @@ public:
     }
     std::int32_t ScreenWidth() override { return width; }
     std::int32_t ScreenHeight() override { return height; }
+    // The device layer's counters of the frame drawn last (the screen's
+    // message pump zeroes them as the next frame begins): VERT, POLY, PRIM,
+    // VS, PS, STRM.
+    void RendererCounters(std::uint32_t* six) override
+    {
+        GWGL::DrawCounters const c = GWGL::GetDrawCounters();
+        six[0] = c.vertices;
+        six[1] = c.primitives;
+        six[2] = c.drawCalls;
+        six[3] = c.vertexProgramChanges;
+        six[4] = c.pixelShaderChanges;
+        six[5] = c.bufferChanges;
+    }
+    void DebugText(std::int32_t x, std::int32_t y, char const* text) override
+    {
+        SGR_printAt(float(x), float(y), "%s", text);
+    }
     // The device's cooperative level: a lost device is not drawn to until
     // it can be reset (the frame's start resets it then).
     bool DeviceLost() override
@@ -257,6 +278,10 @@ private:
 class MatchViewNeighbours final : public MatchSceneTransitionNeighbours {
 public:
     void PeerPlayFrame() override { MAIN_peerPlayFrame(); }
+    // The engine's rolling render statistics, and their overlay lines
+    // ("DISPLAY_SGRMETRICS").
+    void FrameTimingStats() override { STATS_update(); }
+    void ShowRenderMetrics() override { STATS_drawOverlay(); }
     // The record's game type: game type 9 holds the players' rigs and keeps
     // the front-end overlay off outside its replays.
     std::int32_t GameType() override
@@ -391,7 +416,11 @@ void MatchViewBackBuffer()
 {
     MatchViewState& v = MatchViewStore();
     IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
-    if (!v.running || !device)
+    if (!device)
+        return;
+    // The post effects' full-screen quad, whatever the scene loaded.
+    SGR_createQuadBuffer();
+    if (!v.running)
         return;
     IDirect3DSurface9* back = nullptr;
     if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK && back) {
@@ -433,6 +462,7 @@ void MatchViewRelease()
         SGR_stopMovieCapture();
         matchscene_shutdown();
     }
+    SGR_releaseQuadBuffer();
     if (v.sharedVertices) {
         v.sharedVertices->Release();
         v.sharedVertices = nullptr;

@@ -20,6 +20,14 @@
 #include "platform/testing/scopedenv.h"
 #include "platform/testing/tempname.h"
 #include "engine/render/frame/capture.h"
+#include "engine/platform/settings/settings.h"
+#include "engine/render/device/devicecaps.h"
+#include "engine/render/methods/quality.h"
+#include "engine/render/frame/immediate.h"
+#include "engine/render/frame/overlay.h"
+#include "engine/render/frame/sgr.h"
+#include "engine/render/device/devicestate.h"
+#include "engine/main/framestats.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -33,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -285,6 +294,89 @@ TEST(MatchView, TheFrameCapturesHighlightFramesWhileTheyAreBuffered)
     HIGHLIGHTS_destroy();
     SGR_stopMovieCapture();
     f.Shutdown();
+}
+
+// The post effects' full-screen quad has its vertex buffer from the match's
+// loading to its end: the second match makes it anew.
+TEST(MatchView, TheFullScreenQuadLivesFromTheMatchsLoadingToItsEnd)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    MATCHVIEW_install();
+    for (int match = 0; match < 2; ++match) {
+        EXPECT_FALSE(SGR_hasQuadBuffer()) << match;
+        MAIN_callSeam("back buffer and shared vertex buffer");
+        EXPECT_TRUE(SGR_hasQuadBuffer()) << match;
+        MAIN_callSeam("match render objects release");
+    }
+    EXPECT_FALSE(SGR_hasQuadBuffer());
+    f.Shutdown();
+}
+
+// The match frame's timing statistics are the engine's rolling render
+// statistics, fed the device layer's counters of the frame drawn last; the
+// render metrics are their four overlay lines at the screen's right.
+TEST(MatchView, TheFramesStatisticsTakeTheDrawCountersOfTheFrameDrawnLast)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    MATCHVIEW_install();
+    // The scene's finish makes the match view the engine's render host.
+    MAIN_setRenderHost(&MATCHVIEW_renderHost());
+    STATS_resetForTesting();
+    MatchSceneNeighbours& n = matchscene_neighbours();
+    SGR_beginFrame(true);
+    SGR_beginPrimitive(2);
+    for (float const* p : {std::array<float, 3>{0, 0, 0}.data(), std::array<float, 3>{1, 0, 0}.data(),
+                           std::array<float, 3>{0, 1, 0}.data()})
+        SGR_vertex(p);
+    SGR_endPrimitive();
+    SGR_endFrame();
+    GWGL::DrawCounters const drawn = GWGL::GetDrawCounters();
+    ASSERT_GT(drawn.drawCalls, 0u);
+    n.FrameTimingStats();
+    EXPECT_FLOAT_EQ(STATS_get(10), float(drawn.drawCalls)) << "PRIM: the draws of the frame drawn last";
+    EXPECT_FLOAT_EQ(STATS_get(4), float(drawn.vertices)) << "VERT";
+    EXPECT_FLOAT_EQ(STATS_get(7), float(drawn.primitives)) << "POLY";
+    int const before = SGR_queuedTextCount();
+    n.ShowRenderMetrics();
+    ASSERT_EQ(SGR_queuedTextCount(), before + 4);
+    SGR_QueuedText const& fps = SGR_queuedText(before);
+    EXPECT_EQ(std::string(fps.text).rfind("FPS ", 0), 0u) << fps.text;
+    EXPECT_FLOAT_EQ(fps.x, 800.0f - 155.0f);
+    EXPECT_FLOAT_EQ(fps.y, 50.0f);
+    EXPECT_EQ(std::string(SGR_queuedText(before + 2).text).rfind("POLY ", 0), 0u);
+    MAIN_setRenderHost(nullptr);
+    f.Shutdown();
+}
+
+// The engine's start chooses the render quality from the video memory when
+// no card row knows the adapter: 200 MiB is the medium tier, with the
+// medium shader variants and no display modes from 1680 x 1050 on.
+TEST(MatchView, TheEnginesStartChoosesTheQualityTheVideoMemoryAffords)
+{
+    struct Case {
+        std::uint64_t mebibytes;
+        int shaderQuality;
+        char const* variant;
+        bool mode12Off;
+    } const cases[] = {{200, 1, "medium", true}, {512, 0, "default", false}, {64, 2, "low", true}};
+    for (Case const& c : cases) {
+        D3D9TestAdapter a;
+        a.description = "Sample Adapter 3D";
+        a.videoMemory = c.mebibytes << 20;
+        D3D9TestSetAdapter(a);
+        GWGL::ForgetCapsRecords();
+        GWC::DakFactory& f = GWC::DakFactory::Instance();
+        ASSERT_TRUE(StartFactoryWindowed(f, 800, 600)) << c.mebibytes;
+        EXPECT_FALSE(GWLAB::Quality().cardMatched);
+        EXPECT_EQ(Settings::Instance().GetInt("PCSHADERQUALITY"), c.shaderQuality) << c.mebibytes;
+        EXPECT_STREQ(GWLAB::ShaderVariantName(), c.variant) << c.mebibytes;
+        EXPECT_EQ(GWLAB::Quality().displayModeDisabled[12], c.mode12Off) << c.mebibytes;
+        f.Shutdown();
+    }
+    D3D9TestSetAdapter({});
+    GWGL::ForgetCapsRecords();
 }
 
 // A record that loads saved highlights: the back end's start reads the file

@@ -139,7 +139,11 @@ void SessionChat::CreateChat() {
   m_manager->Setup(LocalName().c_str(), localSide);
   m_manager->SetNotifications(this);
   m_manager->SetQuickChatTable(&m_quick);
-  m_manager->SetTeamToggleAllowed(record->mGameSetup.enableAdvChat != 0);
+  // Advanced chat (the team-only toggle) only where chat itself is on for
+  // a playing user of an online match.
+  const bool player = record->mGameSetup.mode == 1 && !m_session.IsLocalSpectator();
+  m_manager->SetTeamToggleAllowed(player && record->mGameSetup.enableChatSystem != 0 &&
+                                  record->mGameSetup.enableAdvChat != 0);
   for (std::int32_t i = 0; i < m_session.PeerCount(); ++i) {
     const PeerSlot& p = m_session.Peer(i);
     if (p.isLocal || !p.present || p.user.sideAssignment == kSideSpectator) continue;

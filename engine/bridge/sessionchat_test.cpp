@@ -177,6 +177,11 @@ TEST_F(SessionChatTest, QuickPhrasesComeFromTheRecordsUsers) {
 
 TEST_F(SessionChatTest, APauseHidesTheChatAndADisabledChatStillReceives) {
   ChatSystem::ChatManager* m = a->Manager();
+  EXPECT_FALSE(m->TeamToggleAllowed()) << "the room gave no advanced chat";
+  b->DestroyChat();
+  pair.rb->mGameSetup.enableAdvChat = 1;
+  b->CreateChat();
+  EXPECT_TRUE(b->Manager()->TeamToggleAllowed()) << "chat on, advanced chat on";
   Key(m, WM_KEYDOWN, VK_RETURN);
   ASSERT_TRUE(m->IsOpen());
   pair.a.session->ShowChat(false);
@@ -190,8 +195,10 @@ TEST_F(SessionChatTest, APauseHidesTheChatAndADisabledChatStillReceives) {
   ChatLists::Get().Clear();
   b->DestroyChat();
   pair.rb->mGameSetup.enableChatSystem = 0;
+  pair.rb->mGameSetup.enableAdvChat = 1;
   b->CreateChat();
   EXPECT_FALSE(b->Manager()->Enabled());
+  EXPECT_FALSE(b->Manager()->TeamToggleAllowed()) << "no advanced chat without chat";
   pair.b.session->ShowChat(true);
   EXPECT_FALSE(b->Manager()->Enabled()) << "the end of a pause does not enable it";
   Key(b->Manager(), WM_KEYDOWN, VK_RETURN);

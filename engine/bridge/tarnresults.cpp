@@ -112,9 +112,10 @@ std::int32_t MostUsedFormation(std::int32_t const counters[4])
 
 void ParvelTarnCallback::MatchFinished(MatchResultsState const& r)
 {
-    MatchTextures_Reset();
-    if (!m_record)
+    if (!m_record) {
+        MatchTextures_Reset();
         return;
+    }
     Tarn::CParMatch& m = *m_record;
     MatchSetupState& st = TheMatchSetup();
 
@@ -125,6 +126,9 @@ void ParvelTarnCallback::MatchFinished(MatchResultsState const& r)
     m.mGameWentToPenaltyKicks = r.penaltyKicks;
     std::memcpy(m.resultCounts, r.counters, sizeof m.resultCounts);
     m.resultValue = st.description.extraWords[0];
+
+    // 2. The match's textures go.
+    MatchTextures_Reset();
 
     // 3. The settings the user may have changed during the match.
     Settings& s = Settings::Instance();

@@ -226,16 +226,34 @@ void AssignPadRecords() {
   busy.busy = 0;
 }
 
+namespace {
+std::int32_t g_userControllerId[kUsers] = {};
+}
+
+std::int32_t UserControllerId(std::int32_t user) {
+  return user >= 0 && user < kUsers ? g_userControllerId[user] : 0;
+}
+
+void SetUserControllerId(std::int32_t user, std::int32_t controller) {
+  if (user >= 0 && user < kUsers) g_userControllerId[user] = controller;
+}
+
 void SetUpMatchInput(const Tarn::CParMatch& record) {
   const std::int32_t users = record.mGameSetup.userCount < kUsers ? record.mGameSetup.userCount : kUsers;
   for (std::int32_t u = 0; u < users; ++u) {
     const Tarn::SUser& user = record.users[u];
     const std::int32_t slot = user.controllerId;
+    g_userControllerId[u] = slot;
     if (slot < 0 || slot >= kDeviceSlots) continue;
     const bool plays = user.sideAssignment == 0 || user.sideAssignment == 1;
     g_controllerSlots.side[u][slot] = plays ? user.sideAssignment : kNoSide;
     g_controllerSlots.configNumber[u][slot] = user.controllerConfig;
   }
+}
+
+void ReleaseUserController(std::int32_t user, std::int32_t slot) {
+  if (user < 0 || user >= kUsers || slot < 0 || slot >= kDeviceSlots) return;
+  g_controllerSlots.side[user][slot] = kNoSide;
 }
 
 void ResetUserControllers(std::int32_t user) {

@@ -81,6 +81,16 @@ void AssignPadRecords();
 // button configuration. A side other than 0 or 1, or a slot outside the six,
 // drives nothing. Only writes the slot tables: AssignPadRecords numbers them.
 void SetUpMatchInput(const Tarn::CParMatch& record);
+// The controller id of each of the four users (the record's, set by
+// SetUpMatchInput; the two-machine set-up's controller exchange sets users
+// 0 and 1). Kept apart from the slot tables, whose reset leaves them.
+std::int32_t UserControllerId(std::int32_t user);
+void SetUserControllerId(std::int32_t user, std::int32_t controller);
+// The match is over: the device slot of the user's controller id drives no
+// side any more (a slot outside the six is ignored). The next match's
+// SetUpMatchInput assigns sides afresh, so a device this user played with
+// does not stay on a side in a match it is not given for.
+void ReleaseUserController(std::int32_t user, std::int32_t slot);
 // Side 2 and no pad record for the user's six slots (a remote user's
 // activity and latest states are cleared too), then AssignPadRecords.
 void ResetUserControllers(std::int32_t user);

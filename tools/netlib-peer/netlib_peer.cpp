@@ -15,7 +15,20 @@
 //       packet it receives, for SECONDS after the first (it prints "ready",
 //       its port and its process id);
 //   netlib-peer udpecho PORT SECONDS
-//       a plain UDP echo on PORT (no transport), the reference path.
+//       a plain UDP echo on PORT (no transport), the reference path;
+//   netlib-peer tunnelecho KEY OWNID PEERID PEERPORT GAMEPORT SECONDS
+//       opens a tunnel (client identifier OWNID) to the peer PEERID whose
+//       tunnel listens on 127.0.0.1:PEERPORT, with the virtual game port
+//       GAMEPORT at index 0 (encrypted) and the key text KEY; prints
+//       "ready", its tunnel port and its identifier for the peer, then, for
+//       each datagram its game socket receives, "got TEXT from ADDRESS:PORT"
+//       and sends "echo TEXT" back, until "bye" comes or SECONDS pass;
+//   netlib-peer voicetalk NAME PEERNAME LOCALPORT PEERPORT SECONDS
+//       a VoIP manager named NAME on LOCALPORT connects to PEERNAME on
+//       127.0.0.1:PEERPORT and, once connected, talks (capture and playback
+//       are the audio devices', SDL's disk driver in tests); prints
+//       "connected" and ends when the peer closes the connection, or after
+//       SECONDS.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +39,8 @@
 #include "engine/bridge/netlib/commudp.h"
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/protoadvt.h"
+#include "engine/bridge/netproto/prototunnel.h"
+#include "engine/bridge/netvoice/voipmanager.h"
 #include "platform/base/threads.h"
 #include "platform/net/winsock.h"
 
@@ -38,7 +53,10 @@ int Usage() {
                "usage: netlib-peer [--broadcast A.B.C.D:PORT] lanfind TEXT SECONDS\n"
                "       netlib-peer [--broadcast ...] advertise KIND NAME ADDRESS SERVICES SECONDS\n"
                "       netlib-peer [--broadcast ...] listen KIND SECONDS\n"
-               "       netlib-peer echo TEXT SECONDS\n");
+               "       netlib-peer echo TEXT SECONDS\n"
+               "       netlib-peer udpecho PORT SECONDS\n"
+               "       netlib-peer tunnelecho KEY OWNID PEERID PEERPORT GAMEPORT SECONDS\n"
+               "       netlib-peer voicetalk NAME PEERNAME LOCALPORT PEERPORT SECONDS\n");
   return 2;
 }
 
@@ -161,6 +179,83 @@ int UdpEcho(int port, int seconds) {
   return 0;
 }
 
+int TunnelEcho(const char* key, std::uint32_t own, std::uint32_t peerId, int peerPort, int gamePort, int seconds) {
+  if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
+  ProtoTunnel* m = ProtoTunnelOpen(4, 0);
+  if (!m) return 1;
+  ProtoTunnelSetOption(m, NetFourCC("clid"), std::int32_t(own));
+  // The game socket has no system socket of its own: what the tunnel takes
+  // for its port is pushed into it.
+  ProtoTunnelSetOption(m, NetFourCC("vadd"), gamePort);
+  NetSocket* game = NetSockOpen(2, 2, 17);
+  SOCKADDR local;
+  NetAddrInit(&local, 0, gamePort);
+  if (!game || NetSockBind(game, &local, sizeof local) != 0) return 1;
+  ProtoTunnelPeer peer{peerId, 0x7F000001u, std::uint16_t(peerPort), 0, {}, {}};
+  peer.ports[0] = std::uint16_t(gamePort);
+  peer.flags[0] = 1;
+  const std::int64_t id = ProtoTunnelAddPeer(m, &peer, key);
+  if (id < 0) return 1;
+  std::printf("ready %d %s\n", ProtoTunnelPort(m), NetInetText(std::uint32_t(id)));
+  std::fflush(stdout);
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  int result = 1;
+  char buf[2048];
+  while (Clock::now() < end && result != 0) {
+    SOCKADDR from{};
+    int length = sizeof from;
+    const int n = NetSockRecvFrom(game, buf, sizeof buf - 1, 0, &from, &length);
+    if (n <= 0) {
+      Sleep(5);
+      continue;
+    }
+    buf[n] = '\0';
+    std::printf("got %s from %s:%d\n", buf, NetInetText(NetAddrGetAddr(&from)), NetAddrGetPort(&from));
+    std::fflush(stdout);
+    const std::string reply = std::string("echo ") + buf;
+    NetSockSendTo(game, reply.data(), int(reply.size()), 0, &from, sizeof from);
+    ProtoTunnelFlushAll(m);
+    if (std::strcmp(buf, "bye") == 0) result = 0;
+  }
+  // The last reply leaves before the tunnel's socket closes.
+  Sleep(200);
+  ProtoTunnelSetOption(m, NetFourCC("vdel"), gamePort);
+  NetSockClose(game);
+  ProtoTunnelClose(m);
+  return result;
+}
+
+int VoiceTalk(const char* name, const char* peerName, int localPort, int peerPort, int seconds) {
+  if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
+  VoipManager* m = VoipManagerOpen(2);
+  if (!m) return 1;
+  VoipManagerSetName(m, name);
+  if (VoipManagerSetOption(m, NetFourCC("idev"), 0) != 0 || VoipManagerSetOption(m, NetFourCC("odev"), 0) != 0) {
+    std::printf("no audio devices\n");
+    VoipManagerClose(m);
+    return 1;
+  }
+  if (VoipManagerConnect(m, 0, peerName, 0x7F000001u, peerPort, localPort, 1, 0xC0FFEE01u) != 0) {
+    VoipManagerClose(m);
+    return 1;
+  }
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  bool connected = false, closed = false;
+  while (Clock::now() < end && !closed) {
+    const int status = VoipManagerStatus(m, 0);
+    if (!connected && (status & kVoipConnected)) {
+      connected = true;
+      VoipManagerSetOption(m, NetFourCC("micr"), 1);
+      std::printf("connected\n");
+      std::fflush(stdout);
+    }
+    closed = connected && (status & kVoipClosed) != 0;
+    Sleep(20);
+  }
+  VoipManagerClose(m);
+  return closed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,5 +275,11 @@ int main(int argc, char** argv) {
   if (mode == "listen" && argc - i == 3) return Listen(argv[i + 1], std::atoi(argv[i + 2]));
   if (mode == "echo" && argc - i == 3) return Echo(argv[i + 1], std::atoi(argv[i + 2]));
   if (mode == "udpecho" && argc - i == 3) return UdpEcho(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+  if (mode == "voicetalk" && argc - i == 6)
+    return VoiceTalk(argv[i + 1], argv[i + 2], std::atoi(argv[i + 3]), std::atoi(argv[i + 4]), std::atoi(argv[i + 5]));
+  if (mode == "tunnelecho" && argc - i == 7)
+    return TunnelEcho(argv[i + 1], std::uint32_t(std::strtoul(argv[i + 2], nullptr, 10)),
+                      std::uint32_t(std::strtoul(argv[i + 3], nullptr, 10)), std::atoi(argv[i + 4]),
+                      std::atoi(argv[i + 5]), std::atoi(argv[i + 6]));
   return Usage();
 }

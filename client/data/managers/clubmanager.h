@@ -168,6 +168,9 @@ public:
     std::uint32_t LobbyEntryValue(int i) const { return m_entryValues[i & 3]; }
     // A member of my club: my club held, grade 1-4 and state 2.
     bool IsMember() const;
+    // The same membership by my club id alone (above 0), whether or not my
+    // club's record is held.
+    bool HoldsMembership() const;
 
     // Forgets my club: dissolved, my club's record and its id leave both
     // lists; otherwise my member entry goes and the members are recounted.

@@ -32,9 +32,11 @@ void CClubManager_Client::SetLobbyEntryValues(std::uint32_t clubId, std::uint32_
         m_myClubId = clubId;
 }
 
-bool CClubManager_Client::IsMember() const
+bool CClubManager_Client::IsMember() const { return GetMyClub() && HoldsMembership(); }
+
+bool CClubManager_Client::HoldsMembership() const
 {
-    return GetMyClub() && IsClubMemberGrade(m_myGrade) && IsFullMemberState(m_myState);
+    return HasClub() && IsClubMemberGrade(m_myGrade) && IsFullMemberState(m_myState);
 }
 
 std::int32_t CClubManager_Client::GetMemberGrade(std::uint32_t csn) const

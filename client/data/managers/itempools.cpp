@@ -258,7 +258,7 @@ void CUserItemPool::ReadItems(CInPacket& in)
 void OBUserGift::Read(CInPacket& in)
 {
     id = in.ReadU64();
-    itemCode = in.ReadU32();
+    productId = in.ReadU32();
     count = in.ReadU32();
     in.ReadBytes(raw1, sizeof raw1);
     in.ReadBytes(state, sizeof state);
@@ -302,14 +302,18 @@ std::uint32_t CGiftItemPool::TakeGift(std::uint64_t id)
     OBUserGift* g = m_gifts.FindIf([&](const OBUserGift& x) { return x.id == id; });
     if (!g)
         return 0;
-    const std::uint32_t code = g->itemCode;
+    const std::uint32_t product = g->productId;
     m_gifts.RemoveAt(g);
-    return code;
+    return product;
 }
 
 bool CGiftItemPool::HasGiftOfItem(std::uint32_t code) const
 {
-    return m_gifts.FindIf([&](const OBUserGift& g) { return g.itemCode == code; }) != nullptr;
+    CCriticalSectionScope lock(m_lock);
+    return m_gifts.FindIf([&](const OBUserGift& g) {
+               const SItemCatalogueEntry* product = CatalogueEntryOfKey(g.productId);
+               return product && static_cast<std::uint32_t>(product->itemCode) == code;
+           }) != nullptr;
 }
 
 void CGiftItemPool::VisitGifts(const std::function<void(const OBUserGift&)>& visit) const
@@ -424,7 +428,7 @@ int OBUserGift::DaysLeft(const SYSTEMTIME& serverNow) const
     if (!HasExpiry())
         return kNoExpiryDays;
     IItemCatalogue* catalogue = GetItemCatalogue();
-    if (!catalogue || !catalogue->FindItemInfoByCode(itemCode))
+    if (!catalogue || !catalogue->FindItemInfo(productId))
         return 0;
     // YYYYMMDDhhmmss in UTF-16 units.
     int digits[14];

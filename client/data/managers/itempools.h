@@ -207,7 +207,7 @@ public:
 struct OBUserGift : CTRLDATA
 {
     std::uint64_t id = 0;
-    std::uint32_t itemCode = 0;
+    std::uint32_t productId = 0; // the catalogue's product, not an item code
     std::uint32_t count = 0;
     std::uint8_t raw1[30] = {};
     std::uint8_t state[4] = {}; // first character 'Y': taken
@@ -232,7 +232,7 @@ struct OBUserGift : CTRLDATA
     // The expiry text is not empty.
     bool HasExpiry() const;
     // Days left to take the gift at the server's time now: kNoExpiryDays
-    // without an expiry, 0 when its item is not in the catalogue, else the
+    // without an expiry, 0 when its product is not in the catalogue, else the
     // whole days to the expiry plus one. An expiry that is not a date of 14
     // digits counts as expired (0).
     int DaysLeft(const SYSTEMTIME& serverNow) const;
@@ -251,8 +251,9 @@ public:
     void ReadGifts(CInPacket& in);
     void AppendGifts(CInPacket& in);
     OBUserGift* FindGift(std::uint64_t id) const;
-    // Removes the gift; its item code, 0 when there is none.
+    // Removes the gift; its product id, 0 when there is none.
     std::uint32_t TakeGift(std::uint64_t id);
+    // A gift whose catalogue product is of the item code.
     bool HasGiftOfItem(std::uint32_t code) const;
     // The next gift from pos (null: the first) not taken and with a count;
     // null at the end.

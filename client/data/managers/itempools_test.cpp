@@ -351,6 +351,9 @@ TEST(ItemPools, GiftsAndSkillPlaces)
     gift(out, 2, 200, 0, u'N');
     gift(out, 3, 300, 2, u'N');
     gift(out, 4, 400, 1, u'N');
+    // Gift 2 gives product 200, whose item code is 2000.
+    TestCatalogue catalogue;
+    catalogue.Add(200, false).itemCode = 2000;
     CGiftItemPool gifts;
     CInPacket in(out);
     gifts.ReadGifts(in);
@@ -359,7 +362,8 @@ TEST(ItemPools, GiftsAndSkillPlaces)
     for (OBUserGift* g = gifts.NextGift(nullptr); g; g = gifts.NextGift(g))
         shown.push_back(g->id);
     EXPECT_EQ(shown, (std::vector<std::uint64_t> {3, 4}));
-    EXPECT_TRUE(gifts.HasGiftOfItem(200));
+    EXPECT_TRUE(gifts.HasGiftOfItem(2000)) << "asked by the item code of the gift's product";
+    EXPECT_FALSE(gifts.HasGiftOfItem(200)) << "a product id is no item code";
     EXPECT_EQ(gifts.TakeGift(9), 0u);
     EXPECT_EQ(gifts.TakeGift(3), 300u);
     EXPECT_EQ(gifts.FindGift(3), nullptr);
@@ -406,7 +410,7 @@ TEST(ItemPools, GiftDaysLeft)
     };
     for (Case const& c : cases) {
         OBUserGift g;
-        g.itemCode = c.code;
+        g.productId = c.code;
         for (int i = 0; c.expiry[i]; ++i) {
             g.expiry[2 * i] = static_cast<std::uint8_t>(c.expiry[i]);
             g.expiry[2 * i + 1] = static_cast<std::uint8_t>(c.expiry[i] >> 8);

@@ -364,8 +364,9 @@ SPasswordStepResult CSafetyLockPasswordSteps::OnAnswer(int kind, int result, con
             r.message.Format(T(kItemNeeded).c_str(), lockItemName.c_str());
         return r;
     }
-    // One restriction rule for every screen: five failures with time left.
-    if (result == 102 && !m_client.IsBlocked()) {
+    // From the fifth wrong password on the popup closes with the remaining
+    // time, even when none is left (it then shows 0 minutes).
+    if (result == 102 && m_client.failures < kWarnedFailures) {
         SetMode(14, m_nation);
         return r;
     }

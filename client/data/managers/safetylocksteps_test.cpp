@@ -182,14 +182,15 @@ TEST_F(SafetyLockSteps, AnswersCloseOrWarn)
     EXPECT_NE(W(steps.description).find(u"> 5</font>회 이상"), std::u16string::npos) << A(steps.description);
     EXPECT_NE(W(steps.description).find(u"24시간"), std::u16string::npos) << "switch 12 off: 24 hours";
 
-    // Five failures without time left are no restriction: ask again.
+    // The fifth wrong password closes the popup even with no time left.
     lock.failures = 5;
     lock.blockTime = 0;
-    EXPECT_FALSE(steps.OnAnswer(1, 102, ZXStringW(u"")).close);
-    EXPECT_EQ(steps.subMode, 14);
+    SPasswordStepResult r = steps.OnAnswer(1, 102, ZXStringW(u""));
+    EXPECT_TRUE(r.close);
+    EXPECT_NE(W(r.message).find(u">0</font>분"), std::u16string::npos) << A(r.message);
 
     lock.blockTime = 7200 + 59;
-    SPasswordStepResult r = steps.OnAnswer(1, 102, ZXStringW(u""));
+    r = steps.OnAnswer(1, 102, ZXStringW(u""));
     EXPECT_TRUE(r.close);
     EXPECT_NE(W(r.message).find(u"해제할 수 없습니다"), std::u16string::npos);
     EXPECT_NE(W(r.message).find(u">2</font>시간"), std::u16string::npos);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
             CGiftItemPool gifts;
             gifts.ReadGifts(in);
             for (OBUserGift* g = gifts.NextGift(nullptr); g; g = gifts.NextGift(g))
-                gifts.HasGiftOfItem(g->itemCode);
+                gifts.HasGiftOfItem(g->productId);
             break;
         }
         case 4: {

@@ -51,7 +51,7 @@ TEST(TeamRows, GiftRowsAreTheSameGiftByTheirId)
 {
     OBUserGift a, b;
     a.id = b.id = 0x1122334455667788ull;
-    a.itemCode = 1, b.itemCode = 2;
+    a.productId = 1, b.productId = 2;
     EXPECT_TRUE(TeamItemsEqual(a, b));
     EXPECT_TRUE(SameRecord(a, b));
     b.id = 0x1122334455667789ull;

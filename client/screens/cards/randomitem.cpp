@@ -83,6 +83,17 @@ std::u16string ProductName(std::uint32_t product)
     return info ? ToU16String(info->GetName()) : std::u16string();
 }
 
+// A held entry's product name: the catalogue's product of the item code;
+// without one, the product that follows the code.
+std::u16string ItemName(std::uint32_t item)
+{
+    if (Seam().itemName)
+        return Seam().itemName(item);
+    CShop* shop = CShop::Published();
+    OBItemInfo* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(item)) : nullptr;
+    return info ? ToU16String(info->GetName()) : ProductName(item + 1);
+}
+
 std::u16string ProductIcon(std::uint32_t product)
 {
     if (Seam().icon)
@@ -198,17 +209,21 @@ void CRandomItemDlg::SetTexts(bool result)
 {
     const int held = Held(m_code);
     const int free = FreeUses(m_code);
-    const std::u16string name = ProductName(m_code + 1);
+    const bool benefit = FreeBenefit(m_code);
+    // Free uses without a held entry name the product that follows the
+    // item's code; a held entry names its own product.
+    const std::u16string following = ProductName(m_code + 1);
+    const std::u16string name = held < 0 ? following : ItemName(m_code);
     // With the free-use benefit the count takes today's free uses in;
     // without it the held entry's own period text stands.
-    if (FreeBenefit(m_code) || held < 0)
+    if (benefit || held < 0)
         SetText(GetChildByIndex(kRemaining), F(kLeft, name, RandomItemRemaining(held >= 0, std::max(0, held), free)));
     else
         SetText(GetChildByIndex(kRemaining), F(kLeftPeriod, ZXStringW(name.c_str()), ZXStringW(Period(m_code).c_str())));
     if (!result)
         SetText(GetChildByIndex(kCaption), F(kOpening, name));
     else
-        SetText(GetChildByIndex(kHint), F(kHintText, name));
+        SetText(GetChildByIndex(kHint), F(kHintText, benefit ? following : name));
 }
 
 bool CRandomItemDlg::Step()
@@ -435,7 +450,7 @@ void CRandomItemMultiDlg::OnTimer(std::int32_t id, std::uint32_t value)
         if (value <= static_cast<std::uint32_t>(m_fillMs)) {
             if (COBGraphVector* a = Alpha(GetChildByIndex(kTemplateClose)))
                 a->SetLocalXY(-255, 0);
-            SetText(GetChildByIndex(kCaption), F(kOpeningMany, ProductName(m_code + 1)));
+            SetText(GetChildByIndex(kCaption), F(kOpeningMany, ItemName(m_code)));
             const int c = std::max<int>(30, static_cast<int>(std::uint64_t {value} * 500 / static_cast<std::uint64_t>(m_fillMs)));
             SetTimer(kTimerSpin, c, value + static_cast<std::uint32_t>(c));
         } else if (m_shown >= due && !m_finishPending) {
@@ -457,7 +472,7 @@ void CRandomItemMultiDlg::Finish()
     for (int c : std::initializer_list<int> {kFrame, kCloseButton, kRemaining, kTemplateClose}) FadeAlpha(GetChildByIndex(c), 0, kRandomItemFadeMs);
     // The held entry may be gone: the catalogue's name and a count of 0.
     const int left = std::max(0, Held(m_code));
-    SetText(GetChildByIndex(kRemaining), F(kLeftMany, ProductName(m_code + 1), left));
+    SetText(GetChildByIndex(kRemaining), F(kLeftMany, ItemName(m_code), left));
     if (left > 1) {
         m_count = std::min(left, kRandomItemMost);
         if (auto* next = dynamic_cast<CBtnCtrl*>(GetChildByIndex(kNext))) {

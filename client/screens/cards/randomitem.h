@@ -39,6 +39,8 @@ struct SRandomItemSeam {
     std::function<std::u16string(std::uint32_t item)> period;
     // The catalogue product's name and icon by product id.
     std::function<std::u16string(std::uint32_t product)> name, icon;
+    // The name of the catalogue product of an item code (a held entry's).
+    std::function<std::u16string(std::uint32_t item)> itemName;
     std::function<void(std::u16string const& text)> box;
 };
 void SetRandomItemSeam(SRandomItemSeam seam);

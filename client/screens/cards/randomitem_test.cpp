@@ -70,6 +70,9 @@ protected:
         seam.freeUses = [this](std::uint32_t) { return free; };
         seam.name = [](std::uint32_t product) { return u"상품" + std::u16string(1, char16_t(u'0' + product % 10)); };
         seam.icon = [](std::uint32_t) { return std::u16string(); };
+        // A held entry's product by its item code, apart from the product
+        // that follows the code.
+        seam.itemName = [](std::uint32_t item) { return u"보유" + std::u16string(1, char16_t(u'0' + item % 10)); };
         seam.box = [this](std::u16string const& text) { boxes.push_back(text); };
         seam.freeBenefit = [this](std::uint32_t) { return benefit; };
         seam.period = [](std::uint32_t) { return std::u16string(u"4개"); };
@@ -140,7 +143,9 @@ TEST_F(cards_RandomItemDlg, TheReelKeepsThePythonScheduleAndStopsOnTheProduct)
     EXPECT_EQ(d->ShownProduct(), 51202u);
     EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kCaption)->GetText(), u"상품2 획득");
     // Without the free-use benefit the held entry's period text.
-    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 상품1 : 4개");
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 보유0 : 4개");
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemDlg::kHint)->GetText().find(u"남은 보유0 아이템을"), 0u)
+        << "the held entry's product";
     EXPECT_EQ(bar.calls, (std::vector<std::string> {"refill", "on"})) << "the result rebuilds the bar's list";
     // Continue with items left: closes and sends 89 {7, code, 1, 0}, the
     // bar's refresh off until the next result.
@@ -178,7 +183,9 @@ TEST_F(cards_RandomItemDlg, OneCandidateAProductOutsideAndNoneLeft)
     ZRef<CRandomItemDlg> counted = new CRandomItemDlg();
     ASSERT_TRUE(counted->Open(51200, 51201));
     EXPECT_GT(RunUntil(*counted, 10000), 0);
-    EXPECT_EQ(counted->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 상품1 : 7 장");
+    EXPECT_EQ(counted->GetChild<CTxtCtrl>(CRandomItemDlg::kRemaining)->GetText(), u"남은 보유0 : 7 장");
+    EXPECT_EQ(counted->GetChild<CTxtCtrl>(CRandomItemDlg::kHint)->GetText().find(u"남은 상품1 아이템을"), 0u)
+        << "with the benefit the hint names the product after the code";
     counted->Close();
     // No candidates: closed at once.
     ZRef<CRandomItemDlg> none = new CRandomItemDlg();
@@ -239,7 +246,7 @@ TEST_F(cards_RandomItemDlg, SeveralAtOnceOnTheirSchedule)
     EXPECT_EQ(finished, 2300) << "300 ms after the third, before the 4000 ms fill";
     EXPECT_EQ(d->Count(), 10) << "12 left: the next batch is ten";
     EXPECT_EQ(bar.calls, (std::vector<std::string> {"off", "refill", "on"})) << "off while asked, back at the finish";
-    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 상품1\n : 12개");
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 보유0\n : 12개");
     // A reply with fewer ids than asked stops at those.
     held = 1;
     const int closeLeft = d->GetChildByIndex(CRandomItemMultiDlg::kCloseButton)->GetRect().left;
@@ -253,5 +260,5 @@ TEST_F(cards_RandomItemDlg, SeveralAtOnceOnTheirSchedule)
     held = -1;
     EXPECT_EQ(Deliver107(*d, Reply107(0, 51200, 0, {})), 0);
     for (int ms = 0; ms < 400 && !d->Finished(); ++ms, ++g_now) CTimerMan::GetInstance()->Tick();
-    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 상품1\n : 0개");
+    EXPECT_EQ(d->GetChild<CTxtCtrl>(CRandomItemMultiDlg::kRemaining)->GetText(), u"남은 보유0\n : 0개");
 }

@@ -66,3 +66,11 @@ int CExpTransformationResultDlg::OnChildBtnClicked(CPaneID* id, std::intptr_t pa
     }
     return Base::OnChildBtnClicked(id, param);
 }
+
+bool AskExpTransformation(std::uint32_t player, int number, std::u16string const& question)
+{
+    ZRef<CExpTransformationDlg> dialog = new CExpTransformationDlg(player, number, question);
+    if (!dialog->Create())
+        return false;
+    return dialog->DoModal() == kExpConfirm;
+}

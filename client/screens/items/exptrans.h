@@ -52,3 +52,7 @@ private:
     std::uint32_t m_player;
     int m_grade;
 };
+
+// The item rules' question for a player in the dialog above, run modally:
+// true when it was confirmed (result 5).
+bool AskExpTransformation(std::uint32_t player, int number, std::u16string const& question);

@@ -4,6 +4,7 @@
 #include "client/screens/items/exptrans.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/team/parts/tmitemhost.h"
 #include "client/ui/controls/txtctrl.h"
 
 namespace {
@@ -66,6 +67,30 @@ TEST_F(exptrans_Dialogs, TheResultNamesTheGradePlusOne)
         loop.Then([&] { Click(d.get(), kExpResultConfirm); });
         EXPECT_EQ(d->DoModal(), 3);
     }
+}
+
+// The item rules' player question runs in this dialog once the program
+// installed it: the answer is the dialog's, and without it the yes/no box
+// asks.
+TEST_F(exptrans_Dialogs, TheItemRulesAskThroughTheDialog)
+{
+    SetExpTransformationAsker(&AskExpTransformation);
+    CLeagueItemHost host;
+    for (bool confirm : {true, false}) {
+        std::u16string number, question;
+        loop.Then([&] {
+            CPane* root = CPaneMan::PublishedRoot();
+            auto* d = root ? root->GetNthDescendant<CExpTransformationDlg>(0, false) : nullptr;
+            ASSERT_NE(d, nullptr);
+            number = d->GetChild<CTxtCtrl>(kExpNumber)->GetText();
+            question = d->GetChild<CTxtCtrl>(kExpQuestion)->GetText();
+            Click(d, confirm ? kExpConfirm : kExpCancel);
+        });
+        EXPECT_EQ(host.ConfirmForPlayer(u"이 선수를 유니폼 카드로 변환합니다.", 1234, 2), confirm);
+        EXPECT_EQ(number, u"2");
+        EXPECT_EQ(question, u"이 선수를 유니폼 카드로 변환합니다.");
+    }
+    SetExpTransformationAsker(nullptr);
 }
 
 } // namespace

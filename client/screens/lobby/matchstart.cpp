@@ -121,7 +121,8 @@ void IMatchStartHost::EmptyImageCache()
 CPane* IMatchStartHost::Root() { return CPaneMan::PublishedRoot(); }
 int IMatchStartHost::Nation() { return GetNationCode(); }
 
-// The result screens belong to the match-result subsystem, not built yet.
+// The result screens replace these three when they register (the lobby
+// alone has no result screen to open).
 CPane* IMatchStartHost::PrepareResultScreen(int flag)
 {
     LogInfo("[StartMatch] no result screen to prepare (flag %d)", flag);
@@ -133,8 +134,9 @@ void IMatchStartHost::ShowResult(CPane*, int status, int resultKind)
     LogInfo("[StartMatch] result status %d, kind %d", status, resultKind);
 }
 
-// The slot record's check and the user's match flag live with the room
-// screens, not built yet: neither holds.
+// The co-op check of the own slot record and the user's online-series flag
+// have no source in this client: neither holds, so the flag follows the
+// slot code and the PvP flags.
 bool IMatchStartHost::MySlotRecordCheck() { return false; }
 bool IMatchStartHost::MyMatchFlag() { return false; }
 int IMatchStartHost::MySlot() { return CGameContext::GetInstance()->GetMySlot(); }

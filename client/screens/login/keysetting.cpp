@@ -3,6 +3,7 @@
 
 #include "client/core/app/dxinput.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/options.h"
 #include "client/screens/login/optionhost.h"
@@ -199,8 +200,10 @@ void CKeyRowBase::Bind(int key)
         GetOptionScreenHost().ShowBox(Localized(kUnusableKeyText), 1);
     } else if (m_device == kKeyboardDevice) {
         live.SetKeyboardKey(m_variant, m_row, static_cast<std::uint8_t>(key));
+        LogInfo("[PKeySetting] keyboard key %d bound to row %d of set %d", key, m_row, m_variant);
     } else {
         live.SetMouseKey(m_variant, m_row, static_cast<std::uint8_t>(key));
+        LogInfo("[PKeySetting] mouse-play key %d bound to row %d of set %d", key, m_row, m_variant);
     }
     EndWait();
     if (CPane* parent = GetParent())

@@ -96,11 +96,11 @@ int PMatrixPad::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     // The pad takes nothing while its digits fade: a second quick click is
     // lost on purpose, the digits under the mouse are about to change.
     if (!IsEnabled())
-        return 1;
+        return 0;
     if (child >= 0 && child <= 9) {
         CNumBtnCtrl* b = Digit(child);
         if (!b || b->GetNumber() > 9)
-            return 1;
+            return 0;
         m_value = AppendMatrixDigit(m_value, b->GetNumber());
         ShowValue();
         Enable(0);
@@ -109,15 +109,15 @@ int PMatrixPad::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         for (int i = 0; i <= 9; ++i)
             if (CNumBtnCtrl* d = Digit(i))
                 d->SetNumber(kMatrixNoDigit);
-        return 1;
+        return 0;
     }
     if (child == kPadClear) {
         m_value = -1;
         ShowValue();
         ShuffleDigits();
-        return 1;
+        return 0;
     }
-    // Enter goes on to the card.
+    // Every press goes on to the card, which answers enter.
     return CInrCtrl::OnChildBtnClicked(id, param);
 }
 

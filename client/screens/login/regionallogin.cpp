@@ -198,7 +198,8 @@ bool DecodeLaunchArgument(std::u16string const& hex, std::string const& key, std
             time = time * 10 + (c - u'0');
         }
     }
-    ok = ok && time >= now - kLaunchArgumentMaxSkew && time <= now + kLaunchArgumentMaxSkew;
+    // Only an old text is refused: the portal's clock may run ahead of ours.
+    ok = ok && now - time <= kLaunchArgumentMaxAge;
     if (ok) {
         out.account = text.substr(0, bar1);
         out.password = text.substr(bar1 + 1, bar2 - bar1 - 1);

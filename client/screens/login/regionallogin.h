@@ -21,9 +21,8 @@ constexpr std::uint16_t kRegionalLoginReply = 2;
 // Tests: the next dialog pass is again the process's first (argument 4).
 void ResetRegionalFirstPassForTesting();
 
-// The launch argument's plain text may be at most this old or this far
-// ahead of the local clock, in seconds.
-constexpr std::int64_t kLaunchArgumentMaxSkew = 300;
+// The launch argument's plain text may be at most this old, in seconds.
+constexpr std::int64_t kLaunchArgumentMaxAge = 300;
 // Hexadecimal characters in the launch argument: two 32-byte blocks.
 constexpr std::size_t kLaunchArgumentMaxHex = 128;
 constexpr std::size_t kInitCodeTableSize = 260;
@@ -72,7 +71,7 @@ struct SLaunchCredentials {
 // characters, an even count) with the key and checks its time against
 // `now`. False, with `out` left empty, for anything else: no key, bad
 // characters, a plain text without two '|' or a numeric time, or a time
-// more than kLaunchArgumentMaxSkew seconds away from now.
+// more than kLaunchArgumentMaxAge seconds before now.
 bool DecodeLaunchArgument(std::u16string const& hex, std::string const& key, std::int64_t now,
                           SLaunchCredentials& out);
 

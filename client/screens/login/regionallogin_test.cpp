@@ -163,8 +163,7 @@ TEST(RegionalLogin, LaunchArgumentFromLibmcryptIsReadAndChecked)
     } cases[] = {
         {"300 s old", arg("a|b|" + std::to_string(now - 300)), kKey, true},
         {"301 s old", arg("a|b|" + std::to_string(now - 301)), kKey, false},
-        {"300 s ahead", arg("a|b|" + std::to_string(now + 300)), kKey, true},
-        {"301 s ahead", arg("a|b|" + std::to_string(now + 301)), kKey, false},
+        {"a day ahead", arg("a|b|" + std::to_string(now + 86400)), kKey, true},
         {"password with a bar", arg("a|b|c|" + std::to_string(now)), kKey, false},
         {"one bar", arg("a|" + std::to_string(now)), kKey, false},
         {"time not a number", arg("a|b|12x4"), kKey, false},

@@ -62,8 +62,7 @@ void CLoginablePane::StartRegionalLogin()
     // The launch arguments and R5 authenticate: never logged.
     GetLoginSession().argument2 = host.LaunchArgument(2);
     m_regional = SplitRegionalArgument(host.LaunchArgument(1));
-    LogInfo("[StartRegionalLogin] fields %zu/%zu/%zu/%zu/%zu", m_regional.r2.size(), m_regional.r3.size(),
-            m_regional.r4.size(), m_regional.r5.size(), m_regional.after.size());
+    LogInfo("[StartRegionalLogin] %u/%s", m_regional.r1, platform::Utf16ToUtf8(m_regional.r3).c_str());
     // The login number selects the safety lock's key on this road.
     GetLoginSession().loginNumber = m_regional.r1;
     if (!ConnectLoginServer(m_regional.r5))

@@ -314,12 +314,13 @@ TEST_F(RegionalRoad, CentralLogInThroughTheMatrixCard)
     CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
     Start();
     CLog::SetLineSink(nullptr);
-    // The launch arguments authenticate: the log shows that the road
-    // started, never their fields.
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](std::string const& l) { return l.find("[StartRegionalLogin]") != std::string::npos; }));
+    // The log names the login number and R3, never the authenticating
+    // fields, argument 2 or the password.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](std::string const& l) {
+        return l.find("[StartRegionalLogin] 77/third-field") != std::string::npos;
+    }));
     for (std::string const& l : lines)
-        for (char const* secret : {"third-field", "auth-ticket", "arg2", "Secret-77"})
+        for (char const* secret : {"auth-ticket", "arg2", "Secret-77"})
             EXPECT_EQ(l.find(secret), std::string::npos) << l;
     EXPECT_EQ(host.connectCalls, 1);
     EXPECT_EQ(connection.Ids(), (std::vector<WORD>{206, 47, 205}));

@@ -44,7 +44,7 @@
 #include "client/screens/results/resultevaluation.h"
 #include "client/screens/results/resultrecord.h"
 #include "client/screens/results/stwinnerpopup.h"
-#include "client/screens/results/worldtourreward.h"
+#include "client/screens/rooms/worldtourreward.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/lobby/specialevent.h"
 #include "client/handlers/eventmessages.h"

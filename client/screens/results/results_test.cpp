@@ -29,7 +29,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
 #include "client/screens/results/resultteamrecord.h"
-#include "client/screens/results/worldtourreward.h"
+#include "client/screens/rooms/worldtourreward.h"
 #include "client/screens/squad/playerlist.h"
 #include "client/data/static/permanentdata.h"
 

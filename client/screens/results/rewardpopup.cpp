@@ -6,6 +6,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -47,10 +48,12 @@ void PopupText(CPane* pane, std::u16string const& text)
 
 std::u16string Fixed(char16_t const* text) { return ToU16String(FormatLocalized(text)); }
 
-// The matches the record of key 10008 counts; 0 without it or without a
-// league context.
+// The matches the record of key 10008 counts; 0 without it, without a
+// league context or while the user's data holds no manager record.
 std::int32_t RewardMatches()
 {
+    if (!CMyInfo::GetInstance()->m_user)
+        return 0;
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     FreeData record;
     if (!league || !league->GetFreeData(kRewardMatchesFreeData, record))

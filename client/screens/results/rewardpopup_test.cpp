@@ -3,6 +3,8 @@
 // 171) as the server sends them.
 #include "client/screens/results/rewardpopup.h"
 
+#include "client/data/managers/leaguesource.h"
+#include "tools/testserver/core/careerbodies.h"
 #include "client/data/managers/session.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
@@ -212,6 +214,37 @@ TEST_F(rewardpopup_Dialogs, TheRewardPopupByKind)
     Grab("reward_popup.png");
     EXPECT_EQ(RewardPopupMessage(3, u"상자 1개", 30), u"30경기를 완료하여\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
     EXPECT_EQ(RewardPopupMessage(0, u"상자 1개", 30), u"레벨 업 보상으로\n<font color=blue>상자 1개</font>를 획득하셨습니다.");
+}
+
+// Kind 3 counts the league context's record 10008 (its second number), and
+// only while the user's data holds a manager record.
+TEST_F(rewardpopup_Dialogs, TheMatchesRewardCountsTheRecordOnlyWithAManagerRecord)
+{
+    Add(550201, u"쿠폰", 1);
+    CLeagueContextSource source(nullptr, [] { return false; });
+    const ob2test::Bytes context = ob2test::WriteLeagueContext({});
+    CInPacket in = CInPacket::FromPayload(context.data(), context.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    FreeData matches;
+    matches.id = 10008;
+    matches.arg2 = 12;
+    source.SetFreeData(matches);
+    CMyInfo::GetInstance()->m_league = &source;
+    for (bool manager : {false, true}) {
+        if (manager)
+            CMyInfo::GetInstance()->m_user = std::make_unique<SMyUserRecord>();
+        else
+            CMyInfo::GetInstance()->m_user.reset();
+        Deliver(OnRewardPopup, Reward(5, 3, 550201, 3, 1));
+        CRewardPopup* popup = Shown<CRewardPopup>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(Text(popup, kRewardPopupMessage),
+                  manager ? u"12경기를 완료하여\n쿠폰 3개를 획득하셨습니다." : u"0경기를 완료하여\n쿠폰 3개를 획득하셨습니다.")
+            << manager;
+        popup->Close();
+    }
+    CMyInfo::GetInstance()->m_league = nullptr;
+    CMyInfo::GetInstance()->m_user.reset();
 }
 
 namespace {

@@ -908,6 +908,38 @@ TEST_F(UserInfoPopup, BadgePagesOfTwentySevenAndOneChoiceSentOnClose)
               (std::vector<std::uint8_t> {0xF2, 0x03, 0, 0, 0xF6, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// A member whose club record the model does not hold yet still has the
+// club badge in his own list; its row shows the look of no club until the
+// record comes.
+TEST_F(UserInfoPopup, AClubMemberHasTheClubBadgeBeforeHisClubsRecordComes)
+{
+    Feature(kFeatureClubs, 1);
+    CClubManager_Client& clubs = *CClubManager_Client::GetInstance();
+    clubs.SetMyClubId(41);
+    clubs.SetMyGrade(3, false);
+    clubs.SetMyState(2, false);
+    ASSERT_EQ(clubs.GetMyClub(), nullptr);
+    auto user = SampleUser();
+    CMyInfo::GetInstance()->m_user = std::make_unique<SMyUserRecord>();
+    CMyInfo::GetInstance()->m_user->userId = user->profile.GetUserId();
+    const SBadgeSources sources = LocalBadgeSources(*user);
+    EXPECT_TRUE(sources.clubBadge);
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* page = dynamic_cast<CUserInfoBadges*>(popup->Page(kUserInfoBadgesPage));
+    ASSERT_TRUE(page && page->Badges() && page->Badges()->List());
+    PUserInfoBadgeList* list = page->Badges()->List();
+    list->SetBadges(BuildBadgeItems(*user, sources));
+    ASSERT_GE(list->ItemCount(), 2);
+    EXPECT_EQ(list->Items()[1]->code, kBadgeClub);
+    EXPECT_EQ(TextOf(list->GetChildByIndex(1), 5), u"클럽에 가입 되어 있지 않습니다.");
+    clubs.SetMyState(1, false);
+    EXPECT_FALSE(LocalBadgeSources(*user).clubBadge) << "an applicant is no member";
+    clubs.SetMyClubId(0);
+    CMyInfo::GetInstance()->m_user.reset();
+    Feature(kFeatureClubs, 0);
+}
+
 TEST_F(UserInfoPopup, TheFellowshipBadgeTakesItsLookFromTheFellowshipsRecord)
 {
     auto user = SampleUser();

@@ -41,12 +41,9 @@ std::uint32_t LocalUserNumber()
     return me && me->m_user ? me->m_user->userId : 0;
 }
 
-// The local club membership that carries a club badge.
-bool LocalClubBadge(CClubManager_Client const& clubs)
-{
-    return IsFeatureOn(kFeatureClubs) && clubs.HasClub() && clubs.MyGrade() >= 1 && clubs.MyGrade() <= 4 &&
-           clubs.MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState) && clubs.GetMyClub();
-}
+// The local club membership that carries a club badge (the list's rule);
+// the badge's look also needs the club's record.
+bool LocalClubBadge(CClubManager_Client const& clubs) { return IsFeatureOn(kFeatureClubs) && clubs.HoldsMembership(); }
 
 std::int32_t ParseCode(ZXString<char16_t> const& text)
 {

@@ -18,7 +18,7 @@
 #include "client/screens/rooms/roominvite.h"
 #include "client/screens/rooms/waitingroomseats.h"
 #include "client/ui/common/screens.h"
-#include "client/screens/results/worldtourreward.h"
+#include "client/screens/rooms/worldtourreward.h"
 #include "client/ui/common/badgeimage.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/dragpane.h"
@@ -569,7 +569,8 @@ int PUserTrans::OnInitialUpdate()
     CPane* tabs = GetChildByIndex(kTabs);
     CPane* clubTab = tabs ? tabs->GetChildByIndex(3) : nullptr;
     CPane* fellowshipTab = tabs ? tabs->GetChildByIndex(2) : nullptr;
-    const bool club = LobbyHost().FeatureValue(kClubFeature) != 0 && CClubManager_Client::GetInstance()->GetMyClub();
+    // The club model exists from the first use on: the switch alone decides.
+    const bool club = LobbyHost().FeatureValue(kClubFeature) != 0;
     if (clubTab)
         clubTab->Show(club ? 1 : 0, 0);
     if (LobbyHost().FeatureValue(kFellowshipFeature) == 0 && fellowshipTab) {
@@ -786,10 +787,7 @@ void PUserTrans::ShowTab(int t)
         SetPaneText(GetChildByIndex(kThirdColumn), LobbyText(u"월드투어"));
         SetPaneText(GetChildByIndex(kPointsColumn), LobbyText(u"스탯"));
         SetPaneText(status, u"");
-        CClubManager_Client* club = CClubManager_Client::GetInstance();
-        if (t == 3 && LobbyHost().FeatureValue(kClubFeature) != 0 && club->GetMyClub() &&
-            !(club->MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState) && club->MyGrade() >= 1 &&
-              club->MyGrade() <= 4))
+        if (t == 3 && LobbyHost().FeatureValue(kClubFeature) != 0 && !CClubManager_Client::GetInstance()->HoldsMembership())
             SetPaneText(status, LobbyText(kNotInClub));
     }
     LogInfo("[PUserTrans] tab %d shown", t);
@@ -912,12 +910,11 @@ void PUserTrans::RefillClub()
 {
     PUserListTrans* list = List(3);
     CClubManager_Client const* club = CClubManager_Client::GetInstance();
-    if (!list || LobbyHost().FeatureValue(kClubFeature) == 0 || !club->GetMyClub())
+    if (!list || LobbyHost().FeatureValue(kClubFeature) == 0)
         return;
     const int page = list->GetPage();
     std::vector<SUserListItem> users;
-    if (club->MyState() == static_cast<std::int32_t>(CClubManager_Client::kJoinedState) && club->MyGrade() >= 1 &&
-        club->MyGrade() <= 4)
+    if (club->HoldsMembership())
         for (auto const& e : club->Members()) {
             Club::SClubMemberInfo const& m = e.value;
             if (m.value2 == 0)

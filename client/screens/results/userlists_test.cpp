@@ -17,6 +17,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/lobby/home/multiplay.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/screens/quests/quest_test_support.h"
 #include "client/ui/controls/fontctrl.h"
@@ -427,6 +428,25 @@ TEST_F(userlists_Panel, AFullMemberWithoutHisTeamAsksForItByItsId)
     EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), u"원정대 서버에 연결할 수 없습니다.");
     me.memberId = kept.memberId;
     me.grade = kept.grade;
+}
+
+// The club tab follows switch 26 alone; a user outside a club sees it
+// with the not-a-member line and an empty list.
+TEST_F(userlists_Panel, TheClubTabShowsWithTheSwitchAndTellsANonMemberSo)
+{
+    CClubManager_Client& club = *CClubManager_Client::GetInstance();
+    club.SetMyClubId(0);
+    for (int on : {0, 1}) {
+        host.features[26] = on;
+        panel->OnInitialUpdate();
+        CPane* tab = panel->GetChildByIndex(PUserTrans::kTabs)->GetChildByIndex(3);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->IsVisible(), on != 0) << on;
+        panel->ShowTab(3);
+        EXPECT_EQ(ChildText(panel, PUserTrans::kStatus), on ? u"클럽에 가입되어 있지 않습니다." : u"") << on;
+        EXPECT_EQ(panel->List(3)->ItemCount(), 0) << on;
+    }
+    host.features.erase(26);
 }
 
 bool g_allowDrag = false;

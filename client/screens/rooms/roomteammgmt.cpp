@@ -1,6 +1,7 @@
 // The room's team management screen: lists, countdown, ready, bridge start
 // and the server's start sequence.
 #include "client/screens/rooms/roomteammgmt.h"
+#include "client/screens/rooms/worldtourreward.h"
 #include "client/screens/squad/positionlist.h"
 #include "client/screens/chat/roomchat.h"
 #include "client/screens/rooms/roomdecks.h"
@@ -182,13 +183,14 @@ std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType)
 
 bool ShowRewardLevel(CPane* pane, std::int32_t level)
 {
-    if (!pane)
+    auto* marks = dynamic_cast<PWorldTourReward*>(pane);
+    if (!marks)
         return false;
     const bool shown = level >= 1 && level <= kTmRewardLevels;
-    for (int i = 0; i < kTmRewardLevels; ++i)
-        if (CPane* c = pane->GetChildByIndex(i))
-            c->Show(shown && i == level - 1 ? 1 : 0, 0);
-    pane->Show(shown ? 1 : 0, 0);
+    marks->ShowTier(shown ? level : 0);
+    // Without a level the leader's marks go altogether.
+    if (!shown)
+        marks->Show(0, 0);
     return shown;
 }
 
@@ -231,6 +233,8 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
 {
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
+    RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOwnReward});
+    RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOpponentReward});
     RegisterMatchEntryPanes(*this);
     RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kTmChat});
     RegisterChildCreator(&NewPane<PPositionList>, SStaticID {kTmPlayerInfo, kTmInfoPitch});

@@ -58,7 +58,7 @@ class CRoomItemHost final : public ITmItemHost {
 public:
     void Message(std::u16string const& text) override { ShowMessageBox(text, 1); }
     bool Confirm(std::u16string const& text) override { return ShowMessageBox(text, 3); }
-    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t) override { return Confirm(text); }
+    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t, int) override { return Confirm(text); }
     std::optional<std::u16string> EditText(std::u16string const& prompt, int maxChars) override
     {
         std::u16string text;

@@ -1,5 +1,6 @@
 // The stand-alone team management screen of the own team.
 #include "client/screens/rooms/teammgmtsave.h"
+#include "client/screens/rooms/worldtourreward.h"
 #include "client/data/managers/serverdata.h"
 #include "client/screens/team/parts/tmitemhost.h"
 #include "client/screens/team/parts/tmitems.h"
@@ -90,6 +91,7 @@ CTeamMgmtPaneSave::CTeamMgmtPaneSave()
     : CTeamMgmtPane(kTeamMgmtLayout, 0, kTmsMoveButtonStyle), m_own(std::make_unique<SUserTeamRecord>())
 {
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
+    RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOwnReward});
     RegisterChildCreator(&NewPane<PAccessorlist>, SStaticID {kTmAccessoryList});
     RegisterChildCreator(&NewPane<PPlayerMangement>, SStaticID {kTmPlayerManagementPage});
 }

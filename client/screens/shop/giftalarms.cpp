@@ -95,7 +95,7 @@ int PTermGiftAlarmListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!gift)
         return CInrCtrl::OnChildItemData(id, param);
     OBItemInfo const* product =
-        gift->id ? CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(gift->itemCode)) : nullptr;
+        gift->id ? CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(gift->productId)) : nullptr;
     if (!product) {
         HideAlarmRow(this);
         return 1;

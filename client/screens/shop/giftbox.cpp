@@ -110,7 +110,7 @@ SYSTEMTIME GiftServerNow()
 
 OBItemInfo const* GiftProduct(OBUserGift const& gift)
 {
-    return CShop::GetInstance()->FindItemInfoByCode(static_cast<std::int32_t>(gift.itemCode));
+    return CShop::GetInstance()->FindItemInfo(static_cast<std::int32_t>(gift.productId));
 }
 
 ZRef<CGiftDialog>& TheGiftBox()
@@ -264,7 +264,7 @@ SGiftRowTexts GiftRowTexts(OBUserGift const& gift, OBItemInfo const& product)
     r.icon = u"item\\" + ToU16String(product.GetIconName()) + u".tga";
     const std::u16string title = ToU16String(gift.text1);
     r.title = GiftFmt(kPlain, GiftW(title.empty() ? GiftT(kNoTitle) : EscapeMarkupText(title)));
-    const bool lp = gift.itemCode == kLpGiftProduct && gift.word3 > 0;
+    const bool lp = gift.productId == kLpGiftProduct && gift.word3 > 0;
     if (static_cast<std::uint32_t>(product.itemCode) == kUniformExpansionCode)
         r.name = GiftFmt(kExpansionName, product.GetName(),
                      static_cast<int>(product.BlockU32(OBItemInfo::kQuantityAt) * gift.count), product.texts[10]);
@@ -301,7 +301,7 @@ int CGiftItem::OnChildItemData(CPaneID* id, std::intptr_t param)
         ShowGiftChild(this, c, holds);
     ShowGiftChild(this, kGiftRowEmpty, !holds);
     ShowGiftChild(this, kGiftRowExpiry, holds && gift->HasExpiry());
-    if (!holds || (gift->itemCode == 0 && gift->word3 > 0))
+    if (!holds || (gift->productId == 0 && gift->word3 > 0))
         return 1;
     OBItemInfo const* product = GiftProduct(*gift);
     CPane* icon = GetChildByIndex(kGiftRowIcon);

@@ -29,7 +29,7 @@ namespace {
 
 struct SGiftSpec {
     std::uint64_t id;
-    std::uint32_t code = 10010100;
+    std::uint32_t product = 301; // the product id (its item code 10010100)
     std::uint32_t count = 1;
     std::u16string expiry;
     char16_t state = u'N';
@@ -56,7 +56,7 @@ void FillPool(std::vector<SGiftSpec> const& gifts)
     p.WriteU16(static_cast<std::uint16_t>(gifts.size()));
     for (SGiftSpec const& g : gifts) {
         p.WriteU64(g.id);
-        p.WriteU32(g.code);
+        p.WriteU32(g.product);
         p.WriteU32(g.count);
         Fixed(p, g.sent, 30);
         Fixed(p, std::u16string(1, g.state), 4);
@@ -131,7 +131,7 @@ protected:
     void SetUp() override
     {
         for (auto [key, code, name] : {std::tuple {301, 10010100, u"홈 유니폼"}, std::tuple {302, 10020100, u"에너지 드링크"},
-                                       std::tuple {410, 410100, u"유니폼카드 확장"}, std::tuple {990, 990001, u"LP"}}) {
+                                       std::tuple {410, 410100, u"유니폼카드 확장"}, std::tuple {990001, 990001, u"LP"}}) {
             OBItemInfo p;
             p.key = key;
             p.itemCode = code;
@@ -177,15 +177,15 @@ TEST(GiftBoxPages, PagesOverTheTotalAndUnitsOfTwoPages)
 
 TEST_F(GiftRules, ListedAndExpiredGiftsInPoolOrder)
 {
-    FillPool({{1, 10010100, 1, u""},
-              {2, 10010100, 1, u"20100305235959"},                   // later today
-              {3, 10010100, 1, u"20100305110000"},                   // an hour ago
-              {4, 10010100, 1, u"20100305110000", u'Y'},             // taken
-              {5, 10010100, 0, u"20100305110000"},                   // no count
-              {6, 10010100, 1, u"20100304080000"},                   // yesterday
+    FillPool({{1, 301, 1, u""},
+              {2, 301, 1, u"20100305235959"},                   // later today
+              {3, 301, 1, u"20100305110000"},                   // an hour ago
+              {4, 301, 1, u"20100305110000", u'Y'},             // taken
+              {5, 301, 0, u"20100305110000"},                   // no count
+              {6, 301, 1, u"20100304080000"},                   // yesterday
               {7, 55555555, 1, u""},                                 // unknown product, no term
-              {8, 10010100, 1, u"2010030512"},                       // no date
-              {9, 10010100, 1, u"20100302120000"}});                 // three days ago
+              {8, 301, 1, u"2010030512"},                       // no date
+              {9, 301, 1, u"20100302120000"}});                 // three days ago
     std::vector<std::uint64_t> listed, expired;
     for (OBUserGift const& g : ListedGifts(kNow))
         listed.push_back(g.id);
@@ -203,7 +203,7 @@ TEST_F(GiftRules, DaysLeftAgreeWithPythonsDatetime)
     // (seconds to the expiry + a day) // a day, truncated toward zero.
     for (char const* expiry : {"20100305235959", "20100305110000", "20100306120000", "20100308115959", "20100304120001"}) {
         const std::u16string e(expiry, expiry + 14);
-        FillPool({{1, 10010100, 1, e}});
+        FillPool({{1, 301, 1, e}});
         const int days = CGiftItemPool::GetInstance()->NextGift(nullptr)->DaysLeft(kNow);
         const std::string want = Python(std::string("from datetime import datetime as d; s=(d.strptime('") + expiry +
                                         "','%Y%m%d%H%M%S')-d(2010,3,5,12)).total_seconds(); print(int((s+86400)/86400))");
@@ -216,7 +216,7 @@ TEST_F(GiftRules, TheLpEnvelopeAndTheCardCeiling)
     struct Case {
         char const* what;
         std::u16string title, note;
-        std::uint32_t code;
+        std::uint32_t product;
         int held;
         EGiftReceive verdict;
         std::u16string message;
@@ -229,19 +229,19 @@ TEST_F(GiftRules, TheLpEnvelopeAndTheCardCeiling)
         {"no honorific: the whole note", u"LP 봉투", u"<b>김</b>", 990001, -1, EGiftReceive::OtherManager,
          u"<font color=blue>&lt;b&gt;김&lt;/b&gt; </font>감독만 받을 수 있는 선물입니다.\n<font color=blue>&lt;b&gt;김&lt;/b&gt; "
          u"</font>감독으로 접속하셔서 선물을 수령해주세요."},
-        {"940 held", u"확장", u"", 410100, 940, EGiftReceive::CardCeiling, u"유니폼카드는 총 999장까지만 확장 할 수 있습니다."},
-        {"939 held", u"확장", u"", 410100, 939, EGiftReceive::Send, u""},
-        {"none held", u"확장", u"", 410100, -1, EGiftReceive::Send, u""},
+        {"940 held", u"확장", u"", 410, 940, EGiftReceive::CardCeiling, u"유니폼카드는 총 999장까지만 확장 할 수 있습니다."},
+        {"939 held", u"확장", u"", 410, 939, EGiftReceive::Send, u""},
+        {"none held", u"확장", u"", 410, -1, EGiftReceive::Send, u""},
         {"unknown product", u"", u"", 55555555, -1, EGiftReceive::NoProduct, u""},
     };
     for (Case const& c : cases) {
         OBUserGift g;
         g.id = 9;
-        g.itemCode = c.code;
+        g.productId = c.product;
         g.text1 = ZXStringW(c.title.c_str());
         g.text2 = ZXStringW(c.note.c_str());
         const SGiftReceiveCheck r =
-            CheckGiftReceive(g, shop.FindItemInfoByCode(static_cast<std::int32_t>(c.code)), u"테스트감독", c.held);
+            CheckGiftReceive(g, shop.FindItemInfo(static_cast<std::int32_t>(c.product)), u"테스트감독", c.held);
         EXPECT_EQ(r.verdict, c.verdict) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
     }
@@ -261,14 +261,14 @@ TEST_F(GiftRules, RequestBodiesAgainstPythonsStruct)
 
 TEST_F(GiftRules, RowTextsBySenderAndProduct)
 {
-    FillPool({{1, 10010100, 2, u"", u'N', u'G', u"<i>박</i>", u"", u"", 0},
+    FillPool({{1, 301, 2, u"", u'N', u'G', u"<i>박</i>", u"", u"", 0},
               {2, 990001, 1, u"20100310000000", u'N', u'P', u"", u"LP 선물", u"", 1234567},
-              {3, 410100, 3, u"", u'N', u'S'},
+              {3, 410, 3, u"", u'N', u'S'},
               // A manager's name filling its 21 characters, no NUL after it.
-              {4, 10010100, 1, u"", u'N', u'G', std::u16string(21, u'가') + u"넘침"}});
+              {4, 301, 1, u"", u'N', u'G', std::u16string(21, u'가') + u"넘침"}});
     std::vector<SGiftRowTexts> rows;
     for (OBUserGift* g = CGiftItemPool::GetInstance()->NextGift(nullptr); g; g = CGiftItemPool::GetInstance()->NextGift(g))
-        rows.push_back(GiftRowTexts(*g, *shop.FindItemInfoByCode(static_cast<std::int32_t>(g->itemCode))));
+        rows.push_back(GiftRowTexts(*g, *shop.FindItemInfo(static_cast<std::int32_t>(g->productId))));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3].sender, u"<font color ='blue'>보낸사람 : " + std::u16string(21, u'가') + u"</font>");
     EXPECT_EQ(rows[0].title, u"[ 제목 없음 ]");

@@ -797,7 +797,14 @@ bool CHonorShopPane::HasSquad()
 
 bool CHonorShopPane::InWorldCupLeague() const
 {
-    return CGameContext::GetInstance()->gameType == kWorldCupLeaguePlayMode;
+    CGameContext* game = CGameContext::GetInstance();
+    return game->gameType == kWorldCupLeaguePlayMode || game->IsWorldCupGame();
+}
+
+bool CHonorShopPane::PreviewSlotsAllowed() const
+{
+    // Players of the AFC and the 2010 World Cup modes wear no decorations.
+    return CGameContext::GetInstance()->gameType != kAfcPlayMode && !InWorldCupLeague();
 }
 
 void CHonorShopPane::SetWelcomeTexts()
@@ -935,6 +942,8 @@ void CHonorShopPane::OnUpdate()
     ShowPane(GetChildByIndex(kHonorOwnedMark), m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorCatalogue), !m_showOwned, 0);
     ShowPane(GetChildByIndex(kHonorOwned), m_showOwned, 1);
+    if (PShopPlayer* preview = Preview())
+        ShowPane(preview->GetChildByIndex(kPreviewPositions), PreviewSlotsAllowed(), 0);
     UpdatePlayerChoice();
     if (GetMainScreen() == this) {
         ScreenServices().SetMainBarAction(m_showOwned ? kHonorOwnedActionMode : kHonorCatalogueActionMode,
@@ -990,7 +999,7 @@ int CHonorShopPane::OnUseItem(int itemCode, int count)
     const std::u16string prompt = HonorText(kTextNewNickname);
     const bool confirmed = Seam().editNickname
                                ? Seam().editNickname(prompt, name)
-                               : UserMenuServices().editText(prompt, name, 3, kHonorNicknameMaxBytes, 0xFF000000u);
+                               : UserMenuServices().editText(prompt, name, 3, kHonorNicknameMaxBytes, 0xFF000000u, 1);
     if (!confirmed) {
         request->Clear();
         return 1;

@@ -213,7 +213,10 @@ private:
     // no line mark, a disabled combo holding one empty entry, and the note.
     void UpdatePlayerChoice();
     void RefreshMufflers();
+    // The user's team plays the 2010 World Cup league, or the room is a
+    // World Cup match.
     bool InWorldCupLeague() const;
+    bool PreviewSlotsAllowed() const;
     // The user's team has players.
     static bool HasSquad();
     bool m_showOwned = false;

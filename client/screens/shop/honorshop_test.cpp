@@ -3,6 +3,7 @@
 // search, the owned GP items with their actions, the bar's action button
 // switching the panels, and the new-nickname item's input.
 #include "client/screens/shop/honorshop.h"
+#include "client/bridge/gamecontext.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/framework/zutil.h"
@@ -293,6 +294,35 @@ TEST_F(HonorShop, TheActionButtonSwitchesToTheOwnedItemsAndBack)
     EXPECT_TRUE(pane->GetChildByIndex(kHonorCatalogue)->IsVisible());
 }
 
+TEST_F(HonorShop, ThePreviewSlotsHideInTheAfcAndWorldCupModesWhichAlsoForceTheCatalogue)
+{
+    ASSERT_NE(Open(), nullptr);
+    CGameContext* game = CGameContext::GetInstance();
+    const std::uint8_t savedType = game->gameType;
+    const std::int32_t savedMode = game->roomMode;
+    struct Case {
+        std::uint8_t gameType;
+        std::int32_t roomMode;
+        bool slots, catalogueForced;
+    };
+    // 2 the AFC league, 3 the 2010 World Cup league; room mode 3 without
+    // the world-cup flags is a World Cup match.
+    for (Case c : {Case {9, 0, true, false}, Case {2, 0, false, false}, Case {3, 0, false, true}, Case {9, 3, false, true}}) {
+        game->gameType = c.gameType;
+        game->roomMode = c.roomMode;
+        if (!pane->ShowsOwnedItems())
+            pane->OnAppEvent2050(0);
+        pane->OnInitialUpdate();
+        pane->UpdateAll();
+        CPane* slots = pane->Preview()->GetChildByIndex(kPreviewPositions);
+        ASSERT_NE(slots, nullptr);
+        EXPECT_EQ(slots->IsVisible(), c.slots) << int(c.gameType) << "/" << c.roomMode;
+        EXPECT_EQ(pane->ShowsOwnedItems(), !c.catalogueForced) << int(c.gameType) << "/" << c.roomMode;
+    }
+    game->gameType = savedType;
+    game->roomMode = savedMode;
+}
+
 TEST_F(HonorShop, AWornOwnedItemTakesOffAndAFreeOneGoesOnThePreviewedPlayer)
 {
     AddProduct(74150, 741500, u'G', u'P');
@@ -385,13 +415,16 @@ TEST_F(HonorShop, TheNicknameItemAsksOnceAndAppendsTheName)
     SetHonorShopSeam(seam);
     SUserMenuServices& services = UserMenuServices();
     const auto savedEdit = services.editText;
-    services.editText = [&](std::u16string const&, std::u16string&, int, int, std::uint32_t) {
+    int paste = -1;
+    services.editText = [&](std::u16string const&, std::u16string&, int, int, std::uint32_t, int pasteAllowed) {
         ++inputPrompts;
+        paste = pasteAllowed;
         return false;
     };
     UseItem(pane.get(), 610300, 1);
     services.editText = savedEdit;
     EXPECT_EQ(inputPrompts, 1);
+    EXPECT_EQ(paste, 0) << "a manager name is typed, not pasted";
     EXPECT_EQ(screenPrompts, 0);
     EXPECT_EQ(pane->OnUseItem(850100, 1), 0) << "other codes are not the screen's";
 }

@@ -100,8 +100,9 @@ int MyItemWornState(OBDPItem const& item, std::uint32_t previewed)
     const std::uint32_t wearer = MyItemWearer(item);
     if (!product || ProductUseClass(*product) != kShopWearPlayer || wearer == 0)
         return -1;
+    // Only a wearer of the user's squad is marked.
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    if (league && !league->FindPlayer(wearer))
+    if (!league || !league->FindPlayer(wearer))
         return -1;
     return wearer == previewed ? 0 : 1;
 }

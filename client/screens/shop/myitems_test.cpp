@@ -111,6 +111,20 @@ protected:
 
 } // namespace
 
+TEST_F(MyItems, AWearerOutsideTheSquadGetsNoMark)
+{
+    Own(4444, 501);
+    Own(1030, 502);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 0, kMySlotState})->IsVisible()) << "not the user's player";
+    EXPECT_TRUE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState})->IsVisible());
+    // Without a squad nobody belongs to it.
+    squad.reset();
+    main->UpdatePager();
+    EXPECT_FALSE(ShopChildAt(main, {kMyItemGrid, 1, kMySlotState})->IsVisible());
+}
+
 TEST_F(MyItems, ElevenItemsMakeTwoPagesWithTheirWornMarks)
 {
     Own(1030, 501);

@@ -277,8 +277,6 @@ std::u16string ShopRecommendLine(bool cash, std::u16string const& nickname, int 
 bool ShopTopicForLevel(const OBItemCategoryInfo& topic, int level)
 {
     const std::uint32_t low = topic.values[0], high = topic.values[1];
-    if (low == 0 && high == 0)
-        return true;
     return level >= 0 && static_cast<std::uint32_t>(level) >= low && static_cast<std::uint32_t>(level) <= high;
 }
 

@@ -342,7 +342,7 @@ TEST(ShopBrowse, TopicRows)
     using R = SShopTopicRow;
     ShopFixture f;
     for (int k = 0; k < 7; ++k)
-        f.Category(100 + k, 11, k == 1 ? u"late" : u"t", k == 1 ? 30u : 0u, k == 1 ? 40u : 0u);
+        f.Category(100 + k, 11, k == 1 ? u"late" : u"t", k == 1 ? 30u : 1u, k == 1 ? 40u : 99u);
     f.shop.m_groupedCategories.RemoveAll();
     for (int k = 0; k < 7; ++k)
         f.shop.m_groupedCategories.AddTail(100 + k);
@@ -364,6 +364,15 @@ TEST(ShopBrowse, TopicRows)
     EXPECT_EQ(expanded.selected, 6);
     EXPECT_TRUE(expanded.scrolls);
     EXPECT_EQ(ShopTopicRowText(expanded.rows[6]), u"검색어: cap");
+
+    // Both bounds count, and a range of 0 to 0 is no open range.
+    for (auto [low, high, shown] : {std::tuple {5u, 5u, true}, std::tuple {6u, 9u, false}, std::tuple {1u, 4u, false},
+                                    std::tuple {0u, 0u, false}}) {
+        f.Category(107, 11, u"edge", low, high);
+        f.shop.m_groupedCategories.RemoveAll();
+        f.shop.m_groupedCategories.AddTail(107);
+        EXPECT_EQ(ShopTopicRows(f.shop, 5, false, true, {}, u"").rows.size(), shown ? 2u : 1u) << low << "-" << high;
+    }
 
     // Exactly five topic ids: no expand row.
     f.shop.m_groupedCategories.RemoveAll();

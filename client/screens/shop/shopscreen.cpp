@@ -878,15 +878,15 @@ void CShopMain::Search(std::u16string const& text, bool remember)
             Level());
 }
 
-void CShopMain::OnTopicClicked(int row)
+bool CShopMain::OnTopicClicked(int row)
 {
     auto* topic = Child<PShopTopic>(kShopTopic);
     PShopTopicList* list = topic ? topic->List() : nullptr;
     if (!list)
-        return;
+        return false;
     const int index = list->GetFirstIndex() + row;
     if (index < 0 || index >= list->ItemCount())
-        return;
+        return false;
     const SShopTopicRow r = list->Items()[index]->row;
     switch (r.kind) {
     case SShopTopicRow::kTopic:
@@ -896,10 +896,11 @@ void CShopMain::OnTopicClicked(int row)
         break;
     case SShopTopicRow::kExpand: topic->Fill(true, true, u""); break;
     case SShopTopicRow::kWord: Search(r.text, false); break;
-    default: return;
+    default: return false;
     }
     UpdatePager();
     UpdateAll();
+    return true;
 }
 
 void CShopMain::ToggleTryOn(int slotIndex)
@@ -963,8 +964,8 @@ int CShopMain::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
     }
     if (child == kShopTopic && n == 4 && CPaneID::GetIndex(id, 1) == 0 && CPaneID::GetIndex(id, 3) == 0) {
-        OnTopicClicked(CPaneID::GetIndex(id, 2));
-        return 1;
+        if (OnTopicClicked(CPaneID::GetIndex(id, 2)))
+            return 1;
     }
     if (child == kShopGrid && n == 3 && CPaneID::GetIndex(id, 2) == kSlotTryOn) {
         ToggleTryOn(CPaneID::GetIndex(id, 1));

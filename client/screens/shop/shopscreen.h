@@ -252,7 +252,8 @@ public:
     void SelectTab(int tab);
     void RefreshTab();
     void Search(std::u16string const& text, bool remember);
-    void OnTopicClicked(int row);
+    // False for a blank row: the click is left to the base.
+    bool OnTopicClicked(int row);
     void ToggleTryOn(int slot);
     void RotateShowcase(bool forward);
     void TurnPage(bool next);

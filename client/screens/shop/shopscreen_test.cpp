@@ -846,7 +846,9 @@ TEST_F(ShopScreen, TheExpandedTopicListScrollsRowByRowAndARowClickTakesTheRowSho
     // The drawing stops at the scroll buttons' edges.
     EXPECT_EQ(topic->GetClip().top, At(main, {kShopTopic, 1})->GetRect().top);
     EXPECT_EQ(topic->GetClip().bottom, At(main, {kShopTopic, 2})->GetRect().bottom);
-    main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 6, 0}).get(), 0); // "더 보기..."
+    // Row 5 is the blank row before "더 보기...": its click is not taken.
+    EXPECT_EQ(main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 5, 0}).get(), 0), 0);
+    EXPECT_EQ(main->OnChildBtnClicked(CPaneID::Make({kShopTopic, 0, 6, 0}).get(), 0), 1); // "더 보기..."
     EXPECT_TRUE(topic->Expanded());
     EXPECT_EQ(topic->List()->ItemCount(), 21);
     EXPECT_TRUE(At(main, {kShopTopic, 2})->IsEnabled());

@@ -1544,7 +1544,12 @@ public:
             m_world.tell(text);
     }
     bool Confirm(std::u16string const& text) override { return m_world.ask && m_world.ask(text); }
-    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t) override { return Confirm(text); }
+    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t player, int number) override
+    {
+        if (FExpTransformationAsker ask = GetExpTransformationAsker())
+            return ask(player, number, text);
+        return Confirm(text);
+    }
 
 private:
     SFormationWorld const& m_world;

@@ -17,7 +17,7 @@ class TerFuzzHost final : public ITmItemHost {
 public:
     void Message(std::u16string const&) override {}
     bool Confirm(std::u16string const&) override { return true; }
-    bool ConfirmForPlayer(std::u16string const&, std::uint32_t) override { return true; }
+    bool ConfirmForPlayer(std::u16string const&, std::uint32_t, int) override { return true; }
     std::optional<std::u16string> EditText(std::u16string const&, int) override { return std::nullopt; }
     int ChoosePreferredPosition(std::uint32_t) override { return 38; }
     bool AskGradeDown(std::u16string const&) override { return false; }

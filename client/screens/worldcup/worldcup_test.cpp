@@ -750,7 +750,11 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     auto* groups = broadcast->GetChild<PWorldCupBroadCastGroupInfo>(PWorldCupLobbyBroadCast::kGroupInfo);
     EXPECT_EQ(groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList)->Items().GetCount(), 6);
     groups->ShowGroup(1);
-    EXPECT_EQ(groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList)->Items().GetCount(), 7);
+    auto* groupList = groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList);
+    EXPECT_EQ(groupList->Items().GetCount(), 7);
+    // A page holds a group's six matches; the seventh is on the next.
+    EXPECT_EQ(groupList->Rows(), 6);
+    EXPECT_EQ(groupList->GetPageCount(), 2);
     lobby->OnChildSelChanged(CPaneID::Make({CWorldCupLobbyPane::kBroadCast, PWorldCupLobbyBroadCast::kTabs}).get(), 2);
     EXPECT_FALSE(schedule->IsVisible());
     EXPECT_TRUE(broadcast->GetChildByIndex(PWorldCupLobbyBroadCast::kGroupRank)->IsVisible());
@@ -770,7 +774,7 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     SWorldCupBroadCastGroupRankData second = *rankList->Items()[1].get();
     firstRow->OnChildItemData(nullptr, reinterpret_cast<std::intptr_t>(static_cast<CTRLDATA*>(&second)));
     EXPECT_EQ(rankText->m_fontColor, secondText->m_fontColor);
-    // The bracket opens at its bottom: the thumb stands on the down end,
+    // The bracket opens at its bottom position,
     // the rows of the last sixteen and the big ones drawn apart.
     auto* bracket = broadcast->GetChild<PWorldCupTournamentInfo>(PWorldCupLobbyBroadCast::kBracket);
     ASSERT_NE(bracket, nullptr);
@@ -778,7 +782,9 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     EXPECT_EQ(bracket->List()->ScrollY(), PWorldCupTournamentInfo::kPositions);
     const PANERECT down = bracket->GetChildByIndex(PWorldCupTournamentInfo::kDown)->GetRect();
     const PANERECT thumb = bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect();
-    EXPECT_EQ(thumb.bottom, down.top);
+    // Its own scroll notification places the thumb last: four pixels over
+    // the down end.
+    EXPECT_EQ(thumb.bottom, down.top + 4);
     EXPECT_NE(dynamic_cast<PWorldCupTournamentInfoBigItem*>(bracket->List()->GetChildByIndex(7)), nullptr);
     EXPECT_NE(dynamic_cast<PWorldCupTournamentInfoSmallItem*>(bracket->List()->GetChildByIndex(8)), nullptr);
     // A position set on the list reaches the frame as its scroll
@@ -790,13 +796,13 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().top, up.bottom);
     bracket->List()->SetScrollPos(0, 1);
     EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().top,
-              up.bottom + (down.top - up.bottom - height) / PWorldCupTournamentInfo::kPositions);
-    // The down button from 2 goes to the last position, the thumb on the
-    // down end again.
+              up.bottom + (down.top + 4 - up.bottom - height) / PWorldCupTournamentInfo::kPositions);
+    // The down button from 2 goes to the last position, the thumb four
+    // pixels over the down end.
     bracket->List()->SetScrollPos(0, 2);
     bracket->OnChildBtnClicked(CPaneID::Make({PWorldCupTournamentInfo::kDown}).get(), 0);
     EXPECT_EQ(bracket->List()->ScrollY(), PWorldCupTournamentInfo::kPositions);
-    EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().bottom, down.top);
+    EXPECT_EQ(bracket->GetChildByIndex(PWorldCupTournamentInfo::kThumb)->GetRect().bottom, down.top + 4);
     EXPECT_EQ(lobby->OnAppEvent2049(0), 1);
     EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
 }

@@ -318,7 +318,7 @@ int PWorldCupBroadCastGroupListItem::OnChildItemData(CPaneID* id, std::intptr_t 
 
 PWorldCupBroadCastGroupList::PWorldCupBroadCastGroupList()
 {
-    for (int r = 0; r < 7; ++r)
+    for (int r = 0; r < kRows; ++r)
         RegisterChildCreator(&NewPane<PWorldCupBroadCastGroupListItem>, SStaticID {r});
 }
 
@@ -645,7 +645,7 @@ void PWorldCupTournamentInfo::PlaceThumb()
     const int height = th.bottom - th.top;
     // The scroll pane's own placement: the free track shared out over the
     // positions, the last one on the down end.
-    const int top = u.bottom + list->ScrollY() * std::max(0, d.top - u.bottom - height) / kPositions;
+    const int top = u.bottom + list->ScrollY() * std::max(0, d.top + kBracketThumbPastDownEnd - u.bottom - height) / kPositions;
     thumb->SetRect(0, th.left, top, th.right, top + height);
     list->LayoutToScroll();
 }

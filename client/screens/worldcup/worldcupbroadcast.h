@@ -84,6 +84,8 @@ public:
 };
 class PWorldCupBroadCastGroupList : public TSelCtrl<SWorldCupBroadCastGroupData> {
 public:
+    // A page: the six matches a group plays; more go to further pages.
+    static constexpr int kRows = 6;
     PWorldCupBroadCastGroupList();
 };
 class PWorldCupBroadCastGroupInfo : public CInrCtrl {
@@ -171,6 +173,11 @@ private:
     bool m_savedOnce = false;
     int m_x = 0, m_y = 0;
 };
+// The two brackets' thumbs: the bottom position lies this far past the
+// down end's top, so the list scrolls that little further than the plain
+// travel.
+constexpr int kBracketThumbPastDownEnd = 4;
+
 class PWorldCupTournamentInfo : public CInrCtrl {
 public:
     enum : int { kFrame = 0, kList = 1, kUp = 2, kDown = 3, kThumb = 4 };

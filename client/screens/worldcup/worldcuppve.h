@@ -6,6 +6,7 @@
 // collecting steps are free functions, so that tests run them without
 // panes.
 #include "client/data/managers/worldcup.h"
+#include "client/screens/worldcup/worldcupbroadcast.h"
 #include "client/data/static/ctrldata.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/partedpane.h"
@@ -307,6 +308,7 @@ private:
 class PWorldCupPvELobbyMainTournamentInfo : public CInrCtrl {
 public:
     enum : int { kFrame = 0, kList = 1, kOwnSide = 2, kUp = 3, kDown = 4, kThumb = 5 };
+    static constexpr int kThumbPastDownEnd = kBracketThumbPastDownEnd;
     PWorldCupPvELobbyMainTournamentInfo();
     int OnInitialUpdate() override;
     void OnUpdate() override;

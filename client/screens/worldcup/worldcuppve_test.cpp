@@ -729,14 +729,15 @@ TEST_F(worldcuppve_Screens, TheThirdTabShowsOnlyFromTheKnockOutStage)
         EXPECT_TRUE(tabs->GetChildByIndex(1)->IsVisible()) << "the standings tab always";
         EXPECT_EQ(main->ShownPanel(), c.panel) << "stage " << c.stage;
         // The bracket list's position reaches its frame as the scroll
-        // notification, which places the thumb: the bottom for 1.
+        // notification, which places the thumb: the bottom for 1 (4 pixels
+        // over the down end).
         auto* bracket = main->GetChild<PWorldCupPvELobbyMainTournamentInfo>(PWorldCupPvELobbyMain::kBracket);
         if (c.third && bracket && bracket->List()) {
             using Info = PWorldCupPvELobbyMainTournamentInfo;
             const PANERECT up = bracket->GetChildByIndex(Info::kUp)->GetRect();
             const PANERECT down = bracket->GetChildByIndex(Info::kDown)->GetRect();
             bracket->List()->SetScrollPos(0, 1);
-            EXPECT_EQ(bracket->GetChildByIndex(Info::kThumb)->GetRect().bottom, down.top) << "stage " << c.stage;
+            EXPECT_EQ(bracket->GetChildByIndex(Info::kThumb)->GetRect().bottom, down.top + 4) << "stage " << c.stage;
             bracket->List()->SetScrollPos(0, 0);
             EXPECT_EQ(bracket->GetChildByIndex(Info::kThumb)->GetRect().top, up.bottom) << "stage " << c.stage;
         }

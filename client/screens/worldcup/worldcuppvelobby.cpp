@@ -587,7 +587,7 @@ void PWorldCupPvELobbyMainTournamentInfo::UpdateThumb()
         return;
     const PANERECT u = up->GetRect(), d = down->GetRect(), th = thumb->GetRect();
     const int height = th.bottom - th.top;
-    const int top = u.bottom + list->ScrollY() * (d.top - height - u.bottom);
+    const int top = u.bottom + list->ScrollY() * (d.top + kThumbPastDownEnd - u.bottom - height);
     thumb->SetRect(0, th.left, top, th.right, top + height);
     list->LayoutToScroll();
 }

@@ -1,5 +1,6 @@
 // The World Cup PVP tournament room, its panels and its chat.
 #include "client/screens/worldcup/worldcuppvproom.h"
+#include "client/screens/rooms/worldtourreward.h"
 
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
@@ -462,6 +463,9 @@ PWorldCupPVPRoomRight::PWorldCupPVPRoomRight()
 {
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CImgDuoLayer>, SStaticID {side, 1, 0, 15});
+    // The two sides' world-tour marks.
+    for (int mark : {28, 29})
+        RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {mark});
 }
 
 int PWorldCupPVPRoomRight::OnInitialUpdate()

@@ -306,7 +306,7 @@ TEST_F(itemuse_Requests, TheInputStepComesBeforeThePanes)
     auto& s = UserMenuServices();
     const auto saved = s.editText;
     for (bool given : {false, true}) {
-        s.editText = [given](const std::u16string&, std::u16string& text, int, int, std::uint32_t) {
+        s.editText = [given](const std::u16string&, std::u16string& text, int, int, std::uint32_t, int) {
             text = u"새이름";
             return given;
         };

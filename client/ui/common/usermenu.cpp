@@ -79,7 +79,9 @@ SUserMenuServices& UserMenuServices()
                 box->EndDialog(-1);
         };
         d.editText = [](const std::u16string& prompt, std::u16string& text, int minBytes, int maxBytes,
-                        std::uint32_t color) { return ShowEditDialog(prompt, text, minBytes, maxBytes, color, 1); };
+                        std::uint32_t color, int pasteAllowed) {
+            return ShowEditDialog(prompt, text, minBytes, maxBytes, color, pasteAllowed);
+        };
         d.editTwo = [](const std::u16string& prompt, const std::u16string& label, std::u16string& a,
                        std::u16string& b) { return ShowEditDialog2(prompt, label, a, b); };
         d.hasMainScreen = [] { return GetMainScreen() != nullptr; };
@@ -266,7 +268,7 @@ int AppendItemUseInput(CSendPacket& packet, std::uint32_t itemCode)
     switch (itemCode) {
     case 610300: {
         std::u16string name;
-        if (!s.editText(u"변경 할 감독 이름을 입력하세요.", name, 3, 14, 0xFF000000u))
+        if (!s.editText(u"변경 할 감독 이름을 입력하세요.", name, 3, 14, 0xFF000000u, 0))
             return refuse({});
         if (s.checkName) {
             if (std::u16string why = s.checkName(name); !why.empty())
@@ -286,7 +288,7 @@ int AppendItemUseInput(CSendPacket& packet, std::uint32_t itemCode)
         if (!s.hasMainScreen())
             return refuse({});
         std::u16string text;
-        if (!s.editText(u"외칠 문장을 입력하세요.", text, 1, 100, 0xFF000000u))
+        if (!s.editText(u"외칠 문장을 입력하세요.", text, 1, 100, 0xFF000000u, 1))
             return refuse({});
         if (s.findBannedWord) {
             if (std::u16string word = s.findBannedWord(text); !word.empty())
@@ -467,7 +469,7 @@ void RunUserMenuEntry(const std::u16string& entry, CPane* source, const SUserMen
         SendOperatorCommand(t.userKey, MakeKickCommand(t.name));
     } else if (entry == u"운영자 : 채팅금지") {
         std::u16string minutes;
-        if (!svc.editText(u"채팅을 제재할 시간을 입력해주세요. (단위 : 분)", minutes, 1, 3, 0xFF000000u))
+        if (!svc.editText(u"채팅을 제재할 시간을 입력해주세요. (단위 : 분)", minutes, 1, 3, 0xFF000000u, 1))
             return;
         int m = 0;
         for (char16_t c : minutes)

@@ -57,7 +57,7 @@ struct SUserMenuServices
     std::function<void(COBMessageBox* box)> closeBox;
     // The one-text and the two-text input dialogs; false when cancelled.
     std::function<bool(const std::u16string& prompt, std::u16string& text, int minBytes, int maxBytes,
-                       std::uint32_t color)>
+                       std::uint32_t color, int pasteAllowed)>
         editText;
     std::function<bool(const std::u16string& prompt, const std::u16string& label, std::u16string& text1,
                        std::u16string& text2)>

@@ -286,7 +286,7 @@ TEST_F(UserMenuChain, TheOwnMenuOffersOnlyTheUserInformation)
 TEST_F(UserMenuChain, TheRenameItemChecksTheManagerNameRules)
 {
     std::u16string typed;
-    UserMenuServices().editText = [&](const std::u16string&, std::u16string& text, int, int, std::uint32_t) {
+    UserMenuServices().editText = [&](const std::u16string&, std::u16string& text, int, int, std::uint32_t, int) {
         text = typed;
         return true;
     };

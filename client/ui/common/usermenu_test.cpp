@@ -41,7 +41,7 @@ protected:
             return closed ? false : yes;
         };
         s.closeBox = [this](COBMessageBox* b) { closed = b == box.get(); };
-        s.editText = [this](const std::u16string& prompt, std::u16string& text, int, int, std::uint32_t) {
+        s.editText = [this](const std::u16string& prompt, std::u16string& text, int, int, std::uint32_t, int) {
             prompts.push_back(prompt);
             if (typed.empty()) return false;
             text = typed.front();

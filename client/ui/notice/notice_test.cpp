@@ -9,6 +9,8 @@
 #include "platform/base/utf.h"
 #include "platform/testing/capture.h"
 
+#include "client/core/app/translation_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -145,6 +147,21 @@ TEST(WebPopups, EventPageExitAndTheNewYearGift)
     SGiftShown item = NewYearGift(true, u"황금 축구화", u"boots_01");
     EXPECT_EQ(item.image, u"item\\boots_01.tga");
     EXPECT_NE(item.message.find(u"<font color='blue'> 황금 축구화</font> 아이템을"), std::u16string::npos);
+}
+
+// The gift messages are the string table's: a translated edition shows
+// its own wording, with the item's name in the translation's place.
+TEST(WebPopups, TheNewYearGiftTextsAreTranslated)
+{
+    STestTranslations table {
+        {u"신학기 이벤트 보너스로\n<font color='blue'> %s</font> 아이템을 선물 받았습니다.",
+         u"A school bonus:\n<font color='blue'> %s</font> for you."},
+        {u"신학기 이벤트 보너스로\n<font color='blue'> 새 희망</font> 공을 선물 받았습니다.",
+         u"A school bonus:\n<font color='blue'> New Hope</font> ball for you."},
+    };
+    EXPECT_EQ(NewYearGift(true, u"Gold boots", u"boots_01").message,
+              u"A school bonus:\n<font color='blue'> Gold boots</font> for you.");
+    EXPECT_EQ(NewYearGift(false, u"", u"").message, u"A school bonus:\n<font color='blue'> New Hope</font> ball for you.");
 }
 
 TEST(NoticeBanners, DatedBannersFromFirstMidnightToLastSecond)

@@ -150,9 +150,12 @@ int NoticeEventPaneCN::OnInitialUpdate()
 void ShowNoticeEventPane()
 {
     ZRef<NoticeEventPane> pane = new NoticeEventPane();
-    if (!pane->Create())
+    // The text goes in before the initial update: the safety-lock reminder
+    // that the update may raise stands over the filled popup.
+    if (!OpenPaneFromLayout(pane.get(), kNoticeEventLayout, CPaneMan::PublishedRoot(), 2, 0))
         return;
     pane->SetNoticeText(CMyInfo::GetInstance()->GetNotice());
+    pane->InitialUpdateAll();
     pane->DoModal();
 }
 

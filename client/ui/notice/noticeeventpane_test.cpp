@@ -9,6 +9,7 @@
 #include "client/data/managers/session.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/modal_test_support.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/controls_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/canvas.h"
@@ -172,6 +173,36 @@ TEST_F(NoticeEventPopup, MissingItemPictureLeavesItsPlaceEmpty)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(u"특수문자가 포함된 비밀번호"), std::u16string::npos);
     popup = nullptr;
+}
+
+// The program's showing: the notice text is in the popup before its
+// initial update raises the safety-lock reminder.
+TEST_F(NoticeEventPopup, TheReminderStandsOverTheFilledNotice)
+{
+    Open(TestDialogFiles());
+    CServerTimeThread::GetInstance()->SetTime(MakeSystemTime(2020, 1, 1, 0, 0, 0, 0));
+    CSafetyLockClient* lock = CSafetyLockClient::GetInstance();
+    lock->enabled = 1;
+    lock->lockType = 2;
+    lock->state = 1;
+    CMyInfo::GetInstance()->SetNotice(u"operator notice");
+    std::u16string shownWithBox = u"(no box)";
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        boxes.emplace_back(text);
+        auto* popup = FindPane<NoticeEventPane>(pm->GetRoot(), false);
+        auto* t = popup ? popup->GetChild<CTxtCtrl>(kNoticeText) : nullptr;
+        shownWithBox = t ? t->GetText() : u"(no popup)";
+        return IDOK;
+    });
+    Then([&] {
+        auto* popup = FindPane<NoticeEventPane>(pm->GetRoot(), false);
+        ASSERT_NE(popup, nullptr);
+        Click(popup->GetChildByIndex(kNoticeClose));
+    });
+    ShowNoticeEventPane();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(shownWithBox, u"operator notice");
+    CMyInfo::GetInstance()->SetNotice(u"");
 }
 
 TEST_F(NoticeEventPopup, RegionalBannersFromTheProgramFolder)

@@ -1,6 +1,8 @@
 #include "client/ui/notice/webpopups.h"
 
 #include "client/bridge/gwcsystem.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
 
 namespace {
 // Web popups can be open over one another; the bridge keeps no count of its
@@ -48,7 +50,8 @@ void PEventPopup::OnNavigate(std::u16string const& reported)
 SGiftShown NewYearGift(bool found, std::u16string const& itemName, std::u16string const& itemImage)
 {
     if (!found)
-        return {u"ball\\55.swf", u"신학기 이벤트 보너스로\n<font color='blue'> 새 희망</font> 공을 선물 받았습니다."};
+        return {u"ball\\55.swf", Localized(u"신학기 이벤트 보너스로\n<font color='blue'> 새 희망</font> 공을 선물 받았습니다.")};
+    const ZXStringW name(itemName.c_str(), static_cast<int>(itemName.size()));
     return {u"item\\" + itemImage + u".tga",
-            u"신학기 이벤트 보너스로\n<font color='blue'> " + itemName + u"</font> 아이템을 선물 받았습니다."};
+            ToU16String(FormatLocalized(u"신학기 이벤트 보너스로\n<font color='blue'> %s</font> 아이템을 선물 받았습니다.", name))};
 }

@@ -10,6 +10,8 @@
 #include "engine/bridge/netproto/protosecure.h"
 #include "engine/bridge/netproto/protoupnp.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputstep.h"
+#include "engine/main/packagemarshaller.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -108,7 +110,7 @@ void Reset() {
 
 void ResetAll() {
   Reset();
-  g_state.xboxOnline = g_state.ps2Dazuri = false;
+  GuiDazuri().xboxOnline = GuiDazuri().ps2Dazuri = false;
   g_state.matchActive = false;
   for (std::int32_t& w : g_state.selection) w = -1;
 }
@@ -303,15 +305,30 @@ void P2PConnect::SynchronizeSettings() {
   if (SoccerNet::Interface* core = Core()) core->SetDisconnectionManager(SoccerNet::DiscoTesters()[1]);
   // Controllers: {host's id, client's id} on both machines.
   Barrier();
-  const std::int32_t own = hooks.localController ? hooks.localController() : 0;
+  const std::int32_t own = hooks.localController ? hooks.localController() : OrbaInput::UserControllerId(0);
   std::int32_t ids[2] = {own, own};
   Exchange(kTypeController, &ids[0], 4, true);
   Exchange(kTypeController, &ids[1], 4, false);
   g_state.selection[2] = ids[0];
   g_state.selection[3] = ids[1];
-  if (hooks.applyControllers) hooks.applyControllers(ids[0], ids[1]);
+  if (hooks.applyControllers)
+    hooks.applyControllers(ids[0], ids[1]);
+  else
+    ApplyControllerPair(Store(), ids[0], ids[1]);
   Barrier();
   Barrier();
+}
+
+void ApplyControllerPair(Settings& s, std::int32_t host, std::int32_t client) {
+  OrbaInput::SetUserControllerId(0, host);
+  OrbaInput::SetUserControllerId(1, client);
+  OrbaInput::InitControllerSlotTables();
+  // Entries 0 and 6 of the controller configuration table: the first
+  // controller of user 0 and of user 1.
+  if (s.GetInt("CPU_DAZURI") == 0) {
+    OrbaInput::g_controllerSlots.configNumber[0][0] = 0;
+    if (s.GetInt("1P_DAZURI") == 0) OrbaInput::g_controllerSlots.configNumber[1][0] = 1;
+  }
 }
 
 P2PConnect& TheP2PConnect() {

@@ -27,10 +27,9 @@ constexpr std::uint32_t kTypeText = SoccerNet::FourCC("vstr");
 constexpr std::uint32_t kTypeController = SoccerNet::FourCC("ctrl");
 constexpr int kTextBytes = 128;
 
-// The module's own state; the three PC mode flags and the status bytes the
-// scripts see live with the front end's online flags.
+// The module's own state; the six mode flags and the status bytes the
+// scripts see live with the front end's online flags (GuiDazuri).
 struct State {
-  bool xboxOnline = false, ps2Dazuri = false, pcFakeLan = false;
   bool matchActive = false;
   bool display = false;
   std::uint32_t frameValue = 0;
@@ -123,7 +122,8 @@ class P2PConnect : public SoccerNet::PeerConnector {
     // The front end's option profile written into the store.
     std::function<void()> writeOptions;
     // User 0's controller id, and the pair both machines end with (after
-    // the selection words have taken it).
+    // the selection words have taken it); null: the engine's input tables
+    // (ApplyControllerPair).
     std::function<std::int32_t()> localController;
     std::function<void(std::int32_t host, std::int32_t client)> applyControllers;
   };
@@ -146,5 +146,11 @@ class P2PConnect : public SoccerNet::PeerConnector {
 };
 
 P2PConnect& TheP2PConnect();
+// The controller pair both machines agree on ({host's, client's}): the
+// controller ids of users 0 and 1; the controller assignment tables start
+// afresh, and without a computer player ("CPU_DAZURI" 0) user 0's first
+// controller takes configuration 0 and, with two players ("1P_DAZURI" 0),
+// user 1's configuration 1.
+void ApplyControllerPair(Settings& settings, std::int32_t host, std::int32_t client);
 
 }  // namespace ORBA::Dazuri

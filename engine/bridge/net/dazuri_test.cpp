@@ -2,6 +2,8 @@
 // debug values, the feature id, and the two-machine set-up between cores
 // on real UDP sockets.
 #include "engine/bridge/net/dazuri.h"
+#include "engine/main/inputstep.h"
+#include "engine/main/packagemarshaller.h"
 #include "engine/bridge/netproto/protoupnp.h"
 
 #include <gtest/gtest.h>
@@ -168,10 +170,13 @@ TEST(Dazuri, ResetClearsTheStatusBytesAndTheEndOfGameSetting) {
   EXPECT_EQ(Dazuri::Module().frameSets, 0u);
   EXPECT_TRUE(Dazuri::Module().matchActive) << "only the full reset ends the match flag";
   EXPECT_EQ(Settings::Instance().GetInt("GUI/DAZURI_END_GAME"), 0);
+  f.xboxOnline = f.ps2Dazuri = f.pcFakeLan = true;
   Dazuri::ResetAll();
   EXPECT_FALSE(Dazuri::Module().matchActive);
   for (std::int32_t w : Dazuri::Module().selection) EXPECT_EQ(w, -1);
-  f.pcOnline = false;
+  EXPECT_FALSE(f.xboxOnline || f.ps2Dazuri) << "the console modes end with the full reset";
+  EXPECT_TRUE(f.pcFakeLan) << "the other modes stay";
+  f.pcOnline = f.pcFakeLan = false;
 }
 
 TEST(Dazuri, GameFeatureIdByRegionFirstMatchWins) {
@@ -275,6 +280,32 @@ TEST(DazuriP2P, BothMachinesEndWithTheHostsSeedTeamsNamesOptionsAndBothControlle
   EXPECT_EQ(Dazuri::Module().selection[2], 3);
   EXPECT_EQ(Dazuri::Module().selection[3], 6);
   EXPECT_TRUE(p.hostCore.Connections().IsConnected(0));
+}
+
+// Without hooks the exchange reads user 0's controller id from the engine's
+// input tables and writes the pair back there: one machine here (the
+// tables are the process's), its peer answering with hooks of its own.
+TEST(DazuriP2P, TheControllerExchangeGoesThroughTheEnginesInputTables) {
+  for (const int oneP : {0, 1}) {
+    SCOPED_TRACE(oneP);
+    Pair p;
+    p.host.hooks.localController = nullptr;
+    p.host.hooks.applyControllers = nullptr;
+    p.hostStore.settings.SetInt("1P_DAZURI", oneP);
+    OrbaInput::SetUserControllerId(0, 4);
+    OrbaInput::g_controllerSlots.side[2][5] = 0;
+    OrbaInput::g_controllerSlots.configNumber[0][0] = OrbaInput::g_controllerSlots.configNumber[1][0] = 7;
+    p.Run();
+    EXPECT_EQ(p.clientIds[0], 4) << "the host sent its user 0's controller";
+    EXPECT_EQ(OrbaInput::UserControllerId(0), 4);
+    EXPECT_EQ(OrbaInput::UserControllerId(1), 6) << "the client's controller for user 1";
+    EXPECT_EQ(OrbaInput::g_controllerSlots.side[2][5], OrbaInput::kNoSide) << "the tables start afresh";
+    EXPECT_EQ(OrbaInput::g_controllerSlots.configNumber[0][0], 0);
+    EXPECT_EQ(OrbaInput::g_controllerSlots.configNumber[1][0], oneP ? 0 : 1);
+  }
+  OrbaInput::InitControllerSlotTables();
+  OrbaInput::SetUserControllerId(0, 0);
+  OrbaInput::SetUserControllerId(1, 0);
 }
 
 TEST(DazuriP2P, OnlinePlayKeepsEachMachinesOwnMatchRules) {

@@ -6,7 +6,9 @@
 #include "engine/bridge/net/inputrecord.h"
 #include "engine/bridge/net/peersync.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/matchhost.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/match/eventbus.h"
@@ -177,6 +179,13 @@ std::int32_t DakMppsImpl::BeginSession(Tarn::CParMatch* record, std::int32_t kin
         s = -1;
     m_mismatch = ChecksumMismatchReport {};
     m_mismatchText.clear();
+    // The client's limit above which a peer's latency is reported to it
+    // (its record calls the field the input buffer's limit).
+    m_latencyLimitMs = m.mGameSettings.inputBufferLimit;
+    // The network statistics start afresh: an earlier match's report frame
+    // is not this one's.
+    m_statsReported = false;
+    m_statsFrameCount = m_statsReportFrame = 0;
     if (!ValidSessionSetup(m)) {
         PRINT_printf(PRINT_SYSTEM, "MPPS: the match's user table is not valid: no session\n");
         // Nothing may reach an earlier match's record, which its owner may
@@ -588,6 +597,8 @@ bool DakMppsImpl::BeginDazuriMatch()
     // An online match played back from its input record is played by this
     // engine alone: no peer is reached, its users' input is the record's.
     const bool online = m_record->mGameSetup.mode == 1 && !ReplayingOnlineMatch();
+    m_quickQuitAllowed = m_record->mGameSetup.setupFlag != 0;
+    m_quickQuitArmed = true;
     m_quitElapsedMs = m_quitLastMs = m_quitPassedMs = 0;
     m_quitPassed = false;
     m_quitLimitMs =
@@ -596,6 +607,8 @@ bool DakMppsImpl::BeginDazuriMatch()
     // flag switch to online play.
     if (online && !IsLocalSpectator())
         ORBA::Dazuri::Module().matchActive = true;
+    // The HUD's message boards start the match empty.
+    NoticeBoard::Get().Clear();
     Settings::Instance().SetInt("DAZURI_GAME_OVER", 0);
     Settings::Instance().SetInt("OPTIONS/RADAR", 1);
     const bool ok = SynchronizePeers();
@@ -725,6 +738,9 @@ bool DakMppsImpl::SynchronizePeers()
 
 void DakMppsImpl::FinishMatch()
 {
+    // The first four users' controllers leave their sides.
+    for (int i = 0; i < m_peerCount && i < 4; ++i)
+        OrbaInput::ReleaseUserController(i, m_peers[i].user.controllerId);
     if (m_chatHooks.destroy)
         m_chatHooks.destroy();
     if (this == &Instance())
@@ -739,6 +755,8 @@ void DakMppsImpl::FinishMatch()
         // The local user's input drives the engine again, as at its start.
         Fetcher().Stop();
         Fetcher().OpenUser(0);
+        // What the other users' devices last held goes with them.
+        OrbaInput::ResetRemoteUsersDevices();
     }
     m_peerCount = 0;
     ORBA::Dazuri::Module().matchActive = false;
@@ -781,6 +799,14 @@ void DakMppsImpl::EndSession(std::int32_t reason)
     m_endReason = reason;
     if (m_hooks.stopLoop)
         m_hooks.stopLoop();
+}
+
+void DakMppsImpl::QuitCommand()
+{
+    if (QuitRequestsLeft() == 0)
+        return;
+    m_quickQuitArmed = false;
+    EndSession(kEndQuitKey);
 }
 
 // An end the session decides on its own while the match runs.

@@ -236,6 +236,14 @@ public:
     bool PeerLost() const { return m_peerLostSeen; }
     std::int32_t Resolution() const { return m_resolution; }
     bool QuitTimerRunning() const { return m_quitElapsedMs < m_quitLimitMs; }
+    // The quit key's early quit: while the record allows it (armed once a
+    // match) and the quit timer still runs, the key ends the match with 7,
+    // an early quit, instead of the in-match menu's plain leave.
+    std::int32_t QuitRequestsLeft() const
+    {
+        return m_quickQuitAllowed && m_quickQuitArmed && QuitTimerRunning() ? 1 : 0;
+    }
+    void QuitCommand();
     std::uint32_t QuitTimerElapsed() const { return m_quitElapsedMs; }
     std::uint32_t QuitTimerLimit() const { return m_quitLimitMs; }
     // The early-exit time: the tick (of Update's clock) at which the quit
@@ -246,7 +254,6 @@ public:
         if (m_quitPassed && at) *at = m_quitPassedMs;
         return m_quitPassed;
     }
-    void SetLatencyLimit(std::int32_t ms) { m_latencyLimitMs = ms; }
     bool IsLocalSpectator() const;
     // A match file is read (a presentation pack), or the match loads:
     // online the peers' time-outs stand still meanwhile, so that a slow read
@@ -336,6 +343,7 @@ private:
     bool m_twoPlayerPeerLeft = false;
     std::uint32_t m_quitElapsedMs = 0, m_quitLastMs = 0, m_quitLimitMs = 0;
     std::uint32_t m_quitPassedMs = 0;
+    bool m_quickQuitAllowed = false, m_quickQuitArmed = false;
     bool m_quitPassed = false;
     std::int32_t m_latencyLimitMs = 0;
     bool m_statsReported = false;

@@ -11,6 +11,9 @@
 #include "engine/bridge/net/peersync.h"
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/main/inputfetcher.h"
+#include "engine/main/inputstep.h"
+#include "engine/main/packagemarshaller.h"
+#include "engine/platform/notice/noticeboard.h"
 #include "engine/main/matchhost.h"
 #include "engine/sim/match/eventbus.h"
 #include "platform/testing/tempname.h"
@@ -168,14 +171,42 @@ TEST(PeerSession, OfflineWithOneUserIsConnectedAtOnce)
     EXPECT_TRUE(e.session->IsAlone());
     EXPECT_TRUE(e.session->StartMatch());
     EXPECT_FALSE(e.session->StartMatch()) << "only from connected";
-    // The seed is drawn here and nothing goes to any peer.
+    // The seed is drawn here and nothing goes to any peer; the HUD's
+    // boards start empty.
+    NoticeBoard::Get().SetClock([]() -> std::uint32_t { return 1000; });
+    ASSERT_TRUE(NoticeBoard::Get().SetNotice("left from the last match", 60000));
+    ASSERT_NE(NoticeBoard::Get().CurrentC(), nullptr);
     EXPECT_TRUE(e.session->BeginDazuriMatch());
+    EXPECT_EQ(NoticeBoard::Get().CurrentC(), nullptr);
+    NoticeBoard::Get().SetClock(nullptr);
     EXPECT_EQ(e.seeded, std::vector<std::uint32_t> {4321});
     EXPECT_EQ(e.core.GetOutgoingCount(), 0);
     EXPECT_TRUE(e.fetcher.calls.empty()) << "one engine's input stays as it was";
     EXPECT_FALSE(ORBA::Dazuri::Module().matchActive) << "no online match";
     e.session->FileAccess(true);
     EXPECT_FALSE(e.core.TimeoutsSuspended()) << "nobody to time out";
+}
+
+// The match's end lets the users' controllers go: the slot the record gave
+// the user plays no side after it, and the others are left as they were.
+TEST(PeerSession, TheMatchsEndTakesTheUsersControllerOffItsSide)
+{
+    nettest::FakeClock clock;
+    Engine e(4321);
+    auto m = Record(0, {1});
+    m->users[0].controllerId = 3;
+    OrbaInput::g_controllerSlots.Init();
+    OrbaInput::g_controllerSlots.side[1][3] = 0;
+    OrbaInput::SetUpMatchInput(*m);
+    ASSERT_EQ(OrbaInput::g_controllerSlots.side[0][3], 1);
+    ASSERT_EQ(e.session->BeginSession(m.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
+    ASSERT_TRUE(e.session->StartMatch());
+    ASSERT_TRUE(e.session->BeginDazuriMatch());
+    EXPECT_EQ(OrbaInput::g_controllerSlots.side[0][3], 1) << "while the match runs";
+    e.session->FinishMatch();
+    EXPECT_EQ(OrbaInput::g_controllerSlots.side[0][3], OrbaInput::kNoSide);
+    EXPECT_EQ(OrbaInput::g_controllerSlots.side[1][3], 0) << "no user of this match";
+    OrbaInput::g_controllerSlots.Init();
 }
 
 // The process's session follows the match's events from its start: every
@@ -863,9 +894,12 @@ TEST_F(Playing, AfterTheFinalWhistleAClosedLinkIsNoLoss)
     EXPECT_EQ(stops, 0);
 }
 
-TEST_F(Playing, ALatencyAboveTheLimitIsReported)
+// The limit is the client's, from the record (its default, 200 ms).
+TEST_F(Playing, ALatencyAboveTheRecordsLimitIsReported)
 {
-    A().SetLatencyLimit(200);
+    ASSERT_EQ(pair.ra->mGameSettings.inputBufferLimit, 200);
+    A().OnLatencyReport(connection, 200);
+    EXPECT_TRUE(latency.empty()) << "at the limit";
     A().OnLatencyReport(connection, 150);
     EXPECT_TRUE(latency.empty());
     A().OnLatencyReport(connection + 3, 900);
@@ -893,7 +927,6 @@ TEST_F(Playing, TheNetworkStatisticsShowEachPeersLatencyAndTheFrameOfTheLastRepo
     h.drawLine = [&lines](float x, float y, char const* text) { lines.push_back({x, y, text}); };
     h.frameNumber = [&frame] { return frame; };
     A().SetMatchHooks(h);
-    A().SetLatencyLimit(200);
     A().OnLatencyReport(connection, 90);
     A().Update(1000);
     EXPECT_TRUE(lines.empty()) << "off until switched on";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -225,6 +226,56 @@ TEST_F(Pair, BadDatagramsAreDropped) {
   EXPECT_EQ(ProtoTunnelStatus(b, std::uint32_t(idA), NetFourCC("drcv")), taken);
   SendAtoB("still fine");
   EXPECT_EQ(Take(gb, &from), "still fine");
+}
+
+// The far end in a process of its own, as on the wire: each side numbers
+// the other with the first identifier (1.0.0.0), the datagrams of both
+// directions are decrypted on the other side, and the keystream stays in
+// step across datagrams of odd lengths.
+TEST(TunnelProcesses, TwoProcessesNumberEachOtherAlikeAndCarryDatagramsBothWays) {
+  netlibtest::StartLayer();
+  ProtoTunnel* a = ProtoTunnelOpen(4, 0);
+  ASSERT_NE(a, nullptr);
+  ProtoTunnelSetOption(a, NetFourCC("clid"), 111);
+  const int game = FreePort();
+  ProtoTunnelSetOption(a, NetFourCC("vadd"), game);
+  NetSocket* ga = Bound(game);
+  const std::string command = std::string(OB2_NETLIB_PEER) + " tunnelecho pair-key 222 111 " +
+                              std::to_string(ProtoTunnelPort(a)) + " " + std::to_string(game) + " 20";
+  FILE* peer = ::popen(command.c_str(), "r");
+  ASSERT_NE(peer, nullptr);
+  char line[4096];
+  ASSERT_NE(std::fgets(line, sizeof line, peer), nullptr);
+  int peerPort = 0;
+  char peerSees[32] = {};
+  ASSERT_EQ(std::sscanf(line, "ready %d %31s", &peerPort, peerSees), 2) << line;
+  EXPECT_STREQ(peerSees, "1.0.0.0") << "the far end's number for this side";
+  ProtoTunnelPeer toPeer{222, 0x7F000001u, std::uint16_t(peerPort), 0, {}, {}};
+  toPeer.ports[0] = std::uint16_t(game);
+  toPeer.flags[0] = 1;
+  const std::int64_t id = ProtoTunnelAddPeer(a, &toPeer, "pair-key");
+  EXPECT_EQ(id, std::int64_t(kTunnelFirstId));
+  const std::string texts[] = {"hello through the tunnel", std::string(333, 'o'), "bye"};
+  for (const std::string& text : texts) {
+    SOCKADDR to;
+    NetAddrInit(&to, std::uint32_t(id), game);
+    ASSERT_EQ(NetSockSendTo(ga, text.data(), int(text.size()), 0, &to, sizeof to), int(text.size()));
+    ProtoTunnelFlushAll(a);
+    SOCKADDR from{};
+    EXPECT_EQ(Take(ga, &from), "echo " + text);
+    EXPECT_EQ(NetAddrGetAddr(&from), std::uint32_t(id));
+    EXPECT_EQ(NetAddrGetPort(&from), game);
+  }
+  EXPECT_EQ(ProtoTunnelStatus(a, std::uint32_t(id), NetFourCC("estb")), 1);
+  std::string said;
+  while (std::fgets(line, sizeof line, peer)) said += line;
+  EXPECT_EQ(::pclose(peer), 0) << said;
+  const std::string port = ":" + std::to_string(game) + "\n";
+  EXPECT_NE(said.find("got hello through the tunnel from 1.0.0.0" + port), std::string::npos) << said;
+  EXPECT_NE(said.find("got " + std::string(333, 'o') + " from 1.0.0.0" + port), std::string::npos) << said;
+  ProtoTunnelSetOption(a, NetFourCC("vdel"), game);
+  NetSockClose(ga);
+  ProtoTunnelClose(a);
 }
 
 }  // namespace

@@ -67,4 +67,16 @@ inline double SoxStat(const std::string& path, const std::string& key) {
   return std::atof(out.c_str() + at + key.size());
 }
 
+// Seconds from the first to the last loud sample (above 2000 either way) at
+// 11025 Hz: how long speech lasts, whatever silence pads it.
+inline double SpeechSpan(const std::vector<std::int16_t>& v) {
+  std::size_t first = v.size(), last = 0;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (v[i] > 2000 || v[i] < -2000) {
+      if (i < first) first = i;
+      last = i;
+    }
+  return first < last ? double(last - first) / 11025.0 : 0.0;
+}
+
 }  // namespace voiptest

@@ -312,13 +312,7 @@ TEST_F(ManagerFixture, ASpokenSentenceThroughTheNetworkToPlayback) {
   EXPECT_GT(level, -45.0);
   EXPECT_NEAR(level, original, 6.0) << "played " << level << " dB against " << original << " dB spoken";
   // The speech's span (first to last loud sample) is kept.
-  auto span = [](const std::vector<std::int16_t>& v) {
-    std::size_t first = v.size(), last = 0;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      if (v[i] > 2000 || v[i] < -2000) first = std::min(first, i), last = i;
-    return first < last ? double(last - first) / kVoipRate : 0.0;
-  };
-  const double said = span(voiptest::ReadRaw(in)), heard = span(voiptest::ReadRaw(out));
+  const double said = voiptest::SpeechSpan(voiptest::ReadRaw(in)), heard = voiptest::SpeechSpan(voiptest::ReadRaw(out));
   EXPECT_GT(said, 1.0);
   EXPECT_NEAR(heard, said, 0.35) << "spoken for " << said << " s, played for " << heard << " s";
   if (!std::getenv("OB2_KEEP_VOICE")) {
@@ -328,6 +322,61 @@ TEST_F(ManagerFixture, ASpokenSentenceThroughTheNetworkToPlayback) {
   }
   std::remove(wav.c_str());
   std::remove(in.c_str());
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// The other player in a process of his own (one manager a process): his
+// manager connects to this one, each to the other's name and port, and the
+// sentence he speaks (his capture, read from a file) is played here at a
+// speaking level and about as long as spoken. Disconnecting here closes
+// his connection.
+TEST(VoipProcesses, ASentenceSpokenInAnotherProcessIsPlayedHere) {
+  if (!voiptest::HaveTool("sox") || !voiptest::HaveTool("espeak-ng")) GTEST_SKIP() << "needs sox and espeak-ng";
+  const std::string wav = voiptest::TempPath("far.wav"), in = voiptest::TempPath("far-in.raw"),
+                    out = voiptest::TempPath("far-out.raw"), farOut = voiptest::TempPath("far-played.raw");
+  voiptest::Run("espeak-ng -w " + wav + " \"Kick off in the second half.\"");
+  voiptest::Run("sox " + wav + " " + voiptest::kRaw + " " + in + " pad 0.3 1.0");
+  const double spoken = voiptest::SoxStat(in, "Length s");
+  ASSERT_GT(spoken, 1.0);
+  netlibtest::StartLayer();
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  VoipManager* m = VoipManagerOpen(2);
+  ASSERT_NE(m, nullptr);
+  VoipManagerSetName(m, "home");
+  ASSERT_EQ(VoipManagerSetOption(m, NetFourCC("odev"), 0), 0);
+  int here = 0, there = 0;
+  {
+    const UdpPeer first, second;  // two ports free a moment ago
+    here = first.port;
+    there = second.port;
+  }
+  ASSERT_EQ(VoipManagerConnect(m, 0, "away", kLoopback, there, here, 1, kPair), 0);
+  const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=" + in + " SDL_DISKAUDIOFILE=" + farOut + " " +
+                              OB2_NETLIB_PEER + " voicetalk away home " + std::to_string(there) + " " +
+                              std::to_string(here) + " 60";
+  FILE* far = ::popen(command.c_str(), "r");
+  ASSERT_NE(far, nullptr);
+  EXPECT_TRUE(netlibtest::WaitFor([&] { return (VoipManagerStatus(m, 0) & kVoipConnected) != 0; }, 10000));
+  VoipAudio* a = VoipManagerAudio(m);
+  const std::uint64_t want = std::uint64_t(spoken * kVoipRate * 2);
+  EXPECT_TRUE(netlibtest::WaitFor([&] { return VoipAudioPlayed(a) >= want; }, 30000))
+      << "played " << VoipAudioPlayed(a) << " of " << want << " bytes";
+  EXPECT_NE(VoipManagerStatus(m, 0) & kVoipReceived, 0);
+  // The disconnect packet ends his connection (and his process) at once.
+  VoipManagerDisconnect(m, 0);
+  VoipManagerClose(m);
+  std::string said;
+  char line[256];
+  while (std::fgets(line, sizeof line, far)) said += line;
+  EXPECT_EQ(::pclose(far), 0) << said;
+  EXPECT_NE(said.find("connected"), std::string::npos) << said;
+  const double level = voiptest::SoxStat(out, "RMS lev dB"), original = voiptest::SoxStat(in, "RMS lev dB");
+  EXPECT_GT(level, -45.0);
+  EXPECT_NEAR(level, original, 6.0) << "played " << level << " dB against " << original << " dB spoken";
+  const double span = voiptest::SpeechSpan(voiptest::ReadRaw(in)), heard = voiptest::SpeechSpan(voiptest::ReadRaw(out));
+  EXPECT_GT(span, 1.0);
+  EXPECT_NEAR(heard, span, 0.35) << "spoken for " << span << " s, played for " << heard << " s";
+  for (const std::string& f : {wav, in, out, farOut}) std::remove(f.c_str());
   unsetenv("SDL_DISKAUDIOFILE");
 }
 

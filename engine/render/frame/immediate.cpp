@@ -404,6 +404,11 @@ void SGR_releaseQuadBuffer()
     g_quad.buffer = nullptr;
 }
 
+bool SGR_hasQuadBuffer()
+{
+    return g_quad.buffer != nullptr;
+}
+
 void SGR_setQuadTexture(int stage, GWGL::TextureHandle* texture)
 {
     if (stage == 0 || stage == 1)

@@ -76,9 +76,11 @@ void SGR_endPrimitive();
 bool SGR_primitiveOpen();
 GWLAB::ImmediateBatch& SGR_immediateBatch(bool textured);
 
-// The full-screen quad.
+// The full-screen quad. Its vertex buffer lives from a match's loading to
+// its end.
 void SGR_createQuadBuffer();
 void SGR_releaseQuadBuffer();
+bool SGR_hasQuadBuffer();
 void SGR_setQuadTexture(int stage, GWGL::TextureHandle* texture);
 void SGR_setQuadProgram(char const* name);
 // Four points of three floats for texture-coordinate set 0 or 1.

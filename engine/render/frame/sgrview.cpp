@@ -31,6 +31,7 @@ float g_viewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float g_perspectiveMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float g_viewDirection[3] = {0, 0, 1};
 float g_focalScale = 1.0f;
+void (*g_viewDirectionListener)(float const*) = nullptr;
 SGR_CameraRecord g_camera = {{0, 0, 0}, {0, 0, 1}, kPi / 3, {0, 0, 0}};
 
 GWGL::RenderContext* Screen()
@@ -248,6 +249,13 @@ void SGR_setViewMatrix(float const* m)
     g_viewDirection[0] = m[2];
     g_viewDirection[1] = m[6];
     g_viewDirection[2] = m[10];
+    if (g_viewDirectionListener)
+        g_viewDirectionListener(g_viewDirection);
+}
+
+void SGR_setViewDirectionListener(void (*listener)(float const*))
+{
+    g_viewDirectionListener = listener;
 }
 
 float const* SGR_getViewMatrix()

@@ -38,6 +38,9 @@ void SGR_updateProjection();
 void SGR_setPerspective(float fieldOfView, float nearZ, float farZ);
 void SGR_getPerspective(float* fieldOfView, float* nearZ, float* farZ);
 void SGR_setViewMatrix(float const* matrix);
+// Told the view direction by every SGR_setViewMatrix (the scene light keeps
+// its shaders' vector from it); null for none.
+void SGR_setViewDirectionListener(void (*listener)(float const* direction));
 float const* SGR_getViewMatrix();
 float const* SGR_getPerspectiveMatrix();
 float const* SGR_getViewDirection();

@@ -84,6 +84,17 @@ void RefreshSceneConstants()
     ComputeLight(g_light, g_light.currentLight);
 }
 
+void RefreshShaderVector(float const* viewDirection)
+{
+    float v[3];
+    for (int i = 0; i < 3; ++i)
+        v[i] = g_light.finalDirection[i] + viewDirection[i];
+    float const len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int i = 0; i < 3; ++i)
+        g_light.shaderVector[i] = len > 0 ? v[i] / len : 0.0f;
+    g_light.shaderVector[3] = 1.0f;
+}
+
 bool BuildColourMatrix(ColourCorrection const& s, float out[16])
 {
     Identity(out);

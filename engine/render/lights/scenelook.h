@@ -45,6 +45,9 @@ void ComputeLight(SceneLightRecord& light, LightBlock const& block);
 // The frame's refresh of both records: the fog's shader colour from its
 // current colour, the light's final values from its current block.
 void RefreshSceneConstants();
+// The shaders' vector of the scene light: its final direction plus the view
+// direction, normalised, with 1.0 as the fourth value.
+void RefreshShaderVector(float const* viewDirection);
 
 // The colour-correction settings: brightness, saturation and contrast as
 // integers with 128 for 1.0, three colour offsets and three luminance

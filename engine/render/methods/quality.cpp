@@ -8,6 +8,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicesettings.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/shapetex/texturepages.h"
 
 #include <cctype>
 #include <cstdio>
@@ -129,6 +130,10 @@ void MarkAvailableDisplayModes()
 
 bool SelectQualityFromDevice()
 {
+    // The card may choose any quality: every program offers its "medium"
+    // and "low" variants again.
+    GWGL::EnableShaderVariant("medium", true);
+    GWGL::EnableShaderVariant("low", true);
     // The device information comes from the engine's graphics system when
     // one runs, else from a temporary one made for the question.
     GWGL::DeviceHolder& holder = GWGL::GetDeviceHolder();
@@ -208,6 +213,10 @@ bool SelectQualityFromDevice()
         g_quality.dxt5 = g_quality.dxt5 || f == D3DFMT_DXT5;
         g_quality.a8r8g8b8 = g_quality.a8r8g8b8 || f == D3DFMT_A8R8G8B8;
     }
+    // Texture pages decode the DXT types the device cannot sample.
+    GWGL::SetPageDxtDecompression(SHAPE_DXT1, !g_quality.dxt1);
+    GWGL::SetPageDxtDecompression(SHAPE_DXT3, !g_quality.dxt3);
+    GWGL::SetPageDxtDecompression(SHAPE_DXT5, !g_quality.dxt5);
     MarkAvailableDisplayModes();
     Store().SetInt("OPTIONS/SHADER_QUALITY", 2 - shaderQuality);
     if (temporary)

@@ -2,6 +2,7 @@
 // video memory, modes), the card table's order and matching, and the
 // display settings pushed into a screen context.
 #include "engine/render/methods/quality.h"
+#include "engine/render/methods/shaderprograms.h"
 
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/displaymodes.h"
@@ -9,6 +10,7 @@
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/devicesettings.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/shapetex/texturepages.h"
 
 #include "platform/d3d9/d3d9test.h"
 #include "platform/window/window.h"
@@ -132,6 +134,47 @@ TEST_F(QualitySelection, ARowWithCapitalsNeverMatchesAndTheMemoryRuleDecides)
     SelectQualityFromVideoMemory();
     EXPECT_EQ(Int("PCSHADERQUALITY"), 1);
     EXPECT_STREQ(ShaderVariantName(), "medium");
+}
+
+// The device check offers every program's "medium" and "low" variants
+// again, whatever an earlier choice switched off.
+TEST_F(QualitySelection, TheDeviceCheckEnablesTheMediumAndLowVariants)
+{
+    static D3DVERTEXELEMENT9 const declaration[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    static char const* const names[] = {"default", "medium", "low"};
+    static GWGL::ShaderVariantSource const sources[] = {{"", ""}, {"", ""}, {"", ""}};
+    static GWGL::ShaderProgram* const program =
+        GWGL::ShaderProgram::Register("quality_variants", declaration, names, 3, sources);
+    ASSERT_NE(program, nullptr);
+    GWGL::EnableShaderVariant("medium", false);
+    GWGL::EnableShaderVariant("low", false);
+    Use("NVIDIA GeForce 7300 GT", 512);
+    ASSERT_TRUE(SelectQualityFromDevice());
+    EXPECT_TRUE(program->enabled[1]);
+    EXPECT_TRUE(program->enabled[2]);
+    program->SelectVariant("medium");
+    EXPECT_EQ(program->currentVariant, 1);
+}
+
+// Texture pages decode each DXT type the device does not list, and only
+// those.
+TEST_F(QualitySelection, PagesDecodeTheDxtTypesTheDeviceLacks)
+{
+    D3D9TestAdapter a = Profile("NVIDIA GeForce 7300 GT", 512);
+    a.textureFormats = std::vector<D3DFORMAT> {D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_DXT3};
+    D3D9TestSetAdapter(a);
+    GWGL::ForgetCapsRecords();
+    ASSERT_TRUE(SelectQualityFromDevice());
+    EXPECT_TRUE(GWGL::PageDxtDecompression(SHAPE_DXT1));
+    EXPECT_FALSE(GWGL::PageDxtDecompression(SHAPE_DXT3));
+    EXPECT_TRUE(GWGL::PageDxtDecompression(SHAPE_DXT5));
+    a.textureFormats = std::vector<D3DFORMAT> {D3DFMT_A8R8G8B8, D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5};
+    D3D9TestSetAdapter(a);
+    GWGL::ForgetCapsRecords();
+    ASSERT_TRUE(SelectQualityFromDevice());
+    for (int type : {SHAPE_DXT1, SHAPE_DXT3, SHAPE_DXT5})
+        EXPECT_FALSE(GWGL::PageDxtDecompression(type)) << type;
 }
 
 TEST_F(QualitySelection, TheLaterMatchingRowWins)

@@ -1,6 +1,7 @@
 // The colour-correction pass.
 #include "engine/render/post/colourcorrect.h"
 
+#include "engine/platform/shell/shell.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/rendercontext.h"
 #include "engine/render/frame/immediate.h"
@@ -192,7 +193,9 @@ void DrawFrame(PostFxFrame const& f)
 
 void InstallPostFxDrawer()
 {
-    SGR_setPostFxDrawer(DrawFrame, nullptr);
+    // The colour correction runs only while the client does not own the
+    // window (the engine's front-end flag is clear).
+    SGR_setPostFxDrawer(DrawFrame, [] { return g_mainFrontEnd != 0; });
     SGR_setFadeDrawer(DrawFade);
     g_drawerInstalled = true;
 }

@@ -3,6 +3,7 @@
 // the bloom's passes over a scene, the fade and the vignette read back
 // pixel by pixel, and a three-frame capture read back by Pillow and
 // ImageMagick.
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/device/rendercontext.h"
@@ -242,6 +243,22 @@ TEST_F(PostGl, FrameEndDrawsTheScreenFade)
             EXPECT_NEAR(int(px[14 * 16 + 14] >> (8 * ch) & 255), c.grey, 1) << c.level;
     }
     SGR_setFade(0.0f);
+    GWLAB::ReleasePostFxDrawer();
+}
+
+// The installed drawer runs the colour correction only while the engine's
+// front-end flag is clear: not while the client owns the window.
+TEST_F(PostGl, TheColourCorrectionWaitsWhileTheClientOwnsTheWindow)
+{
+    GWLAB::InstallPostFxDrawer();
+    std::int32_t const saved = g_mainFrontEnd;
+    for (std::int32_t frontEnd : {1, 0}) {
+        g_mainFrontEnd = frontEnd;
+        SGR_beginFrame(true);
+        EXPECT_EQ(GWLAB::SGR_applyPostFxParams().colourCorrection, frontEnd == 0) << frontEnd;
+        SGR_endFrame();
+    }
+    g_mainFrontEnd = saved;
     GWLAB::ReleasePostFxDrawer();
 }
 

@@ -396,6 +396,11 @@ void SetPageDxtDecompression(int type, bool on)
         g_dxtSwitch[type - SHAPE_DXT1] = on;
 }
 
+bool PageDxtDecompression(int type)
+{
+    return type >= SHAPE_DXT1 && type <= SHAPE_DXT5 && g_dxtSwitch[type - SHAPE_DXT1];
+}
+
 void SetPageTeardownHook(void (*hook)())
 {
     g_teardown = hook;

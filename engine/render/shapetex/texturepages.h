@@ -78,6 +78,7 @@ int LivePageCount();
 // The decompression switches of DXT1, DXT3 and DXT5 images (on when the
 // device lacks the format): such images enter pages decoded to 1555.
 void SetPageDxtDecompression(int type, bool on);
+bool PageDxtDecompression(int type);
 // The post effects' teardown that ReleaseAllPages runs.
 void SetPageTeardownHook(void (*hook)());
 

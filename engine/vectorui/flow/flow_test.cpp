@@ -391,6 +391,13 @@ TEST_F(Flow, DazuriStateNamesTheOnlineModeTheHostAndTheControl) {
   EXPECT_EQ(Call("GuiGetDazuriState"),
             "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=0&ps2dazuri=0&xboxonline=0&dazuri=1&test=0&"
             "host=0&control=0");
+  // Each mode flag as it stands.
+  GuiDazuriFlags& d = GuiDazuri();
+  d.pcFakeLan = d.xboxOnline = true;
+  EXPECT_EQ(Call("GuiGetDazuriState"),
+            "rtype=obj&pconline=0&pclangame=1&pcdirectip=0&pcfakelan=1&ps2dazuri=0&xboxonline=1&dazuri=1&test=0&"
+            "host=0&control=0");
+  d.pcFakeLan = d.xboxOnline = false;
 }
 
 // --- Pause and resume ---

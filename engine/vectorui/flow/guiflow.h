@@ -16,6 +16,12 @@ struct GuiDazuriFlags {
   bool pcOnline = false;
   bool pcLan = false;
   bool pcDirectIp = false;
+  // The other online modes the movies test: nothing in this build plays on
+  // the console services or a simulated LAN; the online module's full
+  // reset clears the first two.
+  bool pcFakeLan = false;
+  bool ps2Dazuri = false;
+  bool xboxOnline = false;
   bool blameOther = false;
   bool onlineGameEnded = false;
   std::int32_t quitRequested = 0;  // 0 or 1, set once by compare-and-exchange

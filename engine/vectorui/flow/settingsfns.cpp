@@ -179,8 +179,7 @@ std::int32_t GuiIsLocalMachineTheHost() {
   return v.networkCore && v.networkCore() && v.isHost && v.isHost() ? 1 : 0;
 }
 
-// The online modes as the movies test them: this build plays online, on a
-// LAN or by direct address, never on the console services.
+// The online modes as the movies test them.
 void GuiGetDazuriState(GuiRecord& r) {
   const GuiDazuriFlags& d = GuiDazuri();
   const GuiFlowServices& v = GuiGetFlowServices();
@@ -188,9 +187,9 @@ void GuiGetDazuriState(GuiRecord& r) {
   r["pconline"].Set(std::int32_t(d.pcOnline ? 1 : 0));
   r["pclangame"].Set(std::int32_t(d.pcLan ? 1 : 0));
   r["pcdirectip"].Set(std::int32_t(d.pcDirectIp ? 1 : 0));
-  r["pcfakelan"].Set(std::int32_t(0));
-  r["ps2dazuri"].Set(std::int32_t(0));
-  r["xboxonline"].Set(std::int32_t(0));
+  r["pcfakelan"].Set(std::int32_t(d.pcFakeLan ? 1 : 0));
+  r["ps2dazuri"].Set(std::int32_t(d.ps2Dazuri ? 1 : 0));
+  r["xboxonline"].Set(std::int32_t(d.xboxOnline ? 1 : 0));
   r["dazuri"].Set(std::int32_t(1));
   r["test"].Set(std::int32_t(0));
   r["host"].Set(GuiIsLocalMachineTheHost());

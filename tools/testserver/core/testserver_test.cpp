@@ -304,9 +304,9 @@ TEST(LoginRoad, TheSampleAccountsIdsExist)
     for (const auto& k : a->accessories) codes.insert(k.itemCode);
     // A gift may also give a product that is no accessory (the gift box's
     // LP envelope gives the LP product).
-    std::set<std::uint32_t> giftCodes = codes;
-    for (const auto& p : a->products) giftCodes.insert(p.itemCode);
-    for (const auto& g : a->gifts) EXPECT_TRUE(giftCodes.count(g.itemCode)) << g.itemCode;
+    std::set<std::uint32_t> giftProducts;
+    for (const auto& p : a->products) giftProducts.insert(p.id);
+    for (const auto& g : a->gifts) EXPECT_TRUE(giftProducts.count(g.productId)) << g.productId;
     for (const auto& i : a->items) EXPECT_TRUE(codes.count(i.itemCode)) << i.itemCode;
     auto ids = [&](const char* table) {
         std::set<std::uint32_t> out;

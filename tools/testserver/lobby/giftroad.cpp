@@ -126,9 +126,9 @@ Responder WithGiftRoad(Responder inner, const Account& account, std::shared_ptr<
                 if (result > 0) {
                     // A count-based item comes into the pool: its pieces'
                     // units, counted where the other roads count them.
-                    const HeldItems::Product* p = held ? CountedProductOfItem(*held, at->itemCode) : nullptr;
+                    const HeldItems::Product* p = held ? CountedProduct(*held, at->productId) : nullptr;
                     if (p)
-                        pool = AddHeldUnits(*held, at->itemCode, at->count * p->quantity, what);
+                        pool = AddHeldUnits(*held, p->itemCode, at->count * p->quantity, what);
                     state->gifts.erase(at);
                     state->taken = true;
                 }

@@ -63,13 +63,13 @@ TEST(GiftRoad, AReceivedCountedItemComesIntoTheSharedItems)
     Account a;
     AccountGift coupon, refused, kit;
     coupon.id = 61;
-    coupon.itemCode = 440600;
+    coupon.productId = 440601;
     coupon.count = 2;
     refused = coupon;
     refused.id = 62;
     refused.receiveResult = -4;
     kit.id = 63;
-    kit.itemCode = 10030100;
+    kit.productId = 303;
     kit.count = 1;
     a.gifts = {coupon, refused, kit};
     CatalogueProduct counted, timed;

@@ -350,7 +350,7 @@ void PutGift(Writer& w, const AccountGift& g)
         }
         return b;
     };
-    w.U64(g.id).U32(g.itemCode).U32(g.count);
+    w.U64(g.id).U32(g.productId).U32(g.count);
     w.Raw(fixed(std::u16string(g.sent.begin(), g.sent.end()), 30));
     w.U16(g.state).U16(0);
     Bytes zero30(30, 0);
@@ -475,7 +475,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
         } else if (e.name == "gift") {
             AccountGift g;
             g.id = Num(e, "id", ok);
-            g.itemCode = static_cast<std::uint32_t>(Num(e, "item", ok));
+            g.productId = static_cast<std::uint32_t>(Num(e, "product", ok));
             g.count = static_cast<std::uint32_t>(Num(e, "count", ok, 1));
             g.sender = Text(e, "sender");
             g.message = Text(e, "message");

@@ -24,7 +24,7 @@ namespace ob2test {
 
 struct AccountGift {
     std::uint64_t id = 0;
-    std::uint32_t itemCode = 0, count = 0;
+    std::uint32_t productId = 0, count = 0;
     std::u16string sender, message;
     std::string expiry;  // YYYYMMDDhhmmss or empty
     // The gift box's fields: the title (the sender text when empty), the

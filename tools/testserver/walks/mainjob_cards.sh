@@ -45,7 +45,7 @@ cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate=
 # purchase's), after card 9005 in the pool.
 failing='  <card id="67001" player="1006" grade="4" games="30" price="20000" rate="50" fails="1"/>\n  <card id="67002" player="1006" grade="0" games="30" price="3000" rate="50"/>\n  <card id="67003" player="1006" grade="0" games="30" price="3000" rate="50"/>\n  <card id="67004" player="1006" grade="0" games="30" price="3000" rate="50"/>'
 # A protection coupon waiting in the gift box, its first gift.
-gift='  <gift id="52100" item="440600" count="1" kind="P" title="보호 쿠폰 선물" message="카드강화 보호 쿠폰입니다." sent="20261205090000"/>'
+gift='  <gift id="52100" product="440601" count="1" kind="P" title="보호 쿠폰 선물" message="카드강화 보호 쿠폰입니다." sent="20261205090000"/>'
 sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" \
     -e "s|^\(  <card id=\"9005\" player=\"1005\" grade=\"4\" games=\"22\" price=\"20000\" rate=\"50\"/>\)\$|\1\n$failing|" \
     -e "s|^\(  <card id=\"51001\" player=\"1005\" grade=\"0\" games=\"30\" price=\"3000\" rate=\"50\"/>\)\$|$cards\n\1|" \
@@ -54,7 +54,7 @@ sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" 
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="442000" count="1"' 'code="441300" count="3"' 'code="11010000" count="1"' 'code="480800" count="1"' \
     'id="82001" code="442000"' 'id="82004" code="480800"' 'id="74002" code="374100"' 'card id="82101"' 'card id="82102"' \
-    'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" item="440600"'; do
+    'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" product="440601"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 

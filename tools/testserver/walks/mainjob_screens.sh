@@ -93,6 +93,8 @@ screens=(
   "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
   "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
+  # Its controls tab: the keyboard page's action rows and the switch level.
+  "optionscontrols@70x22+318+153:blue,120x26+712+554|click options 2 0 1 0 0 2||옵션|컨트롤|전환 레벨|기본값으로|패스 / 선수 선택"
   "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
   # The quest window from the main bar's quest button: today's daily
   # quests, then the favourites (the blue current quest and the small help

@@ -128,7 +128,7 @@ if [ "$walk" = login ]; then
   # channel listener (message 6, a second hello, message 5 with the token).
   grep -q '\[testserver\] \[teamselect\] message 89: 1' "$out" || fail "no message 89"
   grep -q '\[InputScript\] click at ' "$out" || fail "the input script clicked nothing"
-  grep -q '\[testserver\] \[system\] message 118: menu 8, ' "$out" || fail "no options commit (message 118)"
+  grep -q '\[testserver\] \[system\] message 118: menu 8, .*key pass 90$' "$out" || fail "no options commit with the pass key Z (message 118)"
   grep -q '\[testserver\] \[teamselect\] message 4: team 20; reply 4 result 0' "$out" || fail "no message 4 for team 20"
   grep -q '\[CTeamSelectPane\] select result 0' "$out" || fail "the client did not read select result 0"
   grep -q '\[CChannelMigration\] move requested, kind -3' "$out" || fail "no channel move from team selection"

@@ -98,7 +98,7 @@ sid=$(cat "$sidfile" 2>/dev/null)
 [ "$code" = 0 ] || fail "exit code $code"
 grep -q 'run.sh: no display, running headless' "$out" || fail "not headless"
 grep -q '\[OpenAccountPane\] account screen shown' "$out" || fail "no account screen"
-grep -q '\[StartRegionalLogin\] fields 2/2/2/8/0' "$out" || fail "argument 1's fields"
+grep -q '\[StartRegionalLogin\] 7/f3' "$out" || fail "argument 1's login number and R3"
 [ -e "$login" ] && fail "the login file was left behind"
 count() { grep -c -- "$1" "$out"; }
 typed() { grep -q "\[InputScript\] typed $1 characters" "$out" || fail "the script typed no $1 characters"; }

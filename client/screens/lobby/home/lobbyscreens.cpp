@@ -44,6 +44,7 @@
 #include "client/screens/lobby/bgmdialog.h"
 #include "client/screens/items/exptrans.h"
 #include "client/screens/team/formationmain.h"
+#include "client/screens/team/parts/tmitemhost.h"
 #include "client/screens/lobby/home/lobbyservices.h"
 #include "client/screens/maketeam/maketeam.h"
 #include "client/screens/lobby/matchsimulation.h"
@@ -269,6 +270,8 @@ void RegisterLobbyScreens()
         if (d->Create())
             d->DoModal();
     });
+    // The item rules ask about a player in the experience dialog.
+    SetExpTransformationAsker(&AskExpTransformation);
     SetOptionMusicPageCreator(&NewMusicPage);
     RegisterOptionScreen();
     // The item shop: its main-screen switch and screen kind, and the

@@ -28,7 +28,17 @@ constexpr int kEditBytesPerChar = 2;
 
 void CLeagueItemHost::Message(std::u16string const& text) { ShowMessageBox(text, 1); }
 bool CLeagueItemHost::Confirm(std::u16string const& text) { return ShowMessageBox(text, 3); }
-bool CLeagueItemHost::ConfirmForPlayer(std::u16string const& text, std::uint32_t) { return Confirm(text); }
+namespace {
+FExpTransformationAsker g_expAsker = nullptr;
+} // namespace
+
+void SetExpTransformationAsker(FExpTransformationAsker asker) { g_expAsker = asker; }
+FExpTransformationAsker GetExpTransformationAsker() { return g_expAsker; }
+
+bool CLeagueItemHost::ConfirmForPlayer(std::u16string const& text, std::uint32_t player, int number)
+{
+    return g_expAsker ? g_expAsker(player, number, text) : Confirm(text);
+}
 
 std::optional<std::u16string> CLeagueItemHost::EditText(std::u16string const& prompt, int maxChars)
 {

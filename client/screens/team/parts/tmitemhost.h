@@ -9,7 +9,9 @@ class CLeagueItemHost : public ITmItemHost {
 public:
     void Message(std::u16string const& text) override;
     bool Confirm(std::u16string const& text) override;
-    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t player) override;
+    // The experience dialog when the program installed it (the dialog
+    // lives above this module), else the yes/no box.
+    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t player, int number) override;
     std::optional<std::u16string> EditText(std::u16string const& prompt, int maxChars) override;
     // The preferred-position popup is not in this client: no code is
     // chosen (38), which cancels the use.
@@ -29,3 +31,8 @@ public:
 
 // The drinks whose amount is fixed (2500) rather than the stored value.
 constexpr std::uint32_t kFixedDrinkA = 470400, kFixedDrinkB = 470600;
+
+// Runs the experience dialog for a player: true when it was confirmed.
+using FExpTransformationAsker = bool (*)(std::uint32_t player, int number, std::u16string const& question);
+void SetExpTransformationAsker(FExpTransformationAsker asker);
+FExpTransformationAsker GetExpTransformationAsker();

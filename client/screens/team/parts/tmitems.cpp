@@ -180,7 +180,7 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
         const std::u16string text = TmText(
             u"이 선수에게 <font color=blue>%s</font>(%s)를 사용합니다.\n정말로 아이템을 사용하시겠습니까?", "ss",
             name.c_str(), n.c_str());
-        if (!host.ConfirmForPlayer(text, ctx.selected))
+        if (!host.ConfirmForPlayer(text, ctx.selected, lp->kind))
             return u.Refuse({}).use;
         return u.Take().U32(ctx.selected).use;
     }
@@ -204,7 +204,8 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
                 .Refuse(TmText(u"유니폼카드는 %d장까지만 보유할 수 있습니다.\n재활용으로 유니폼카드 슬롯을 비운 후\n다시 시도하세요.",
                                "i", sum))
                 .use;
-        if (!host.Confirm(Localized(u"이 선수를 유니폼 카드로 변환합니다.\n정말로 아이템을 사용하시겠습니까?")))
+        if (!host.ConfirmForPlayer(Localized(u"이 선수를 유니폼 카드로 변환합니다.\n정말로 아이템을 사용하시겠습니까?"),
+                                   ctx.selected, lp->kind))
             return u.Refuse({}).use;
         return u.Take().U32(ctx.selected).U32(static_cast<std::uint32_t>((std::min(lp->level, 180) - 99) / 20)).use;
     }
@@ -249,9 +250,11 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
         const long long base = static_cast<long long>(host.ExperienceForStatTotal(lp->statTotal)) * (lp->level + 1);
         const long long exp = (code == 470100 ? base / 2 : base) / 1000 * 1000;
         const std::u16string n = TmCommas(static_cast<int>(std::min<long long>(exp, 0x7FFFFFFF)));
-        if (!host.Confirm(TmText(u"<font color=blue>%s</font>의 경험치가 드링크로 저장됩니다.\n경험치를 전수한 선수는 "
-                                 u"<font color=red>방출</font>됩니다.\n정말로 아이템을 사용하시겠습니까?",
-                                 "s", n.c_str())))
+        if (!host.ConfirmForPlayer(TmText(u"<font color=blue>%s</font>의 경험치가 드링크로 저장됩니다.\n경험치를 "
+                                          u"전수한 선수는 <font color=red>방출</font>됩니다.\n정말로 아이템을 "
+                                          u"사용하시겠습니까?",
+                                          "s", n.c_str()),
+                                   ctx.selected, lp->kind))
             return u.Refuse({}).use;
         return u.Take().U32(ctx.selected).U32(0).use;
     }

@@ -43,8 +43,10 @@ public:
     virtual ~ITmItemHost() = default;
     virtual void Message(std::u16string const& text) = 0;
     virtual bool Confirm(std::u16string const& text) = 0;
-    // The player-specific confirmation of the experience drinks.
-    virtual bool ConfirmForPlayer(std::u16string const& text, std::uint32_t player) = 0;
+    // The confirmation of an item that acts on a player (the drinks, the
+    // experience transfer, the uniform card): the player's card, a number
+    // of the player's record and the question.
+    virtual bool ConfirmForPlayer(std::u16string const& text, std::uint32_t player, int number) = 0;
     // An edit dialog; nullopt when cancelled.
     virtual std::optional<std::u16string> EditText(std::u16string const& prompt, int maxChars) = 0;
     // The preferred-position popup's new code.

@@ -29,7 +29,13 @@ public:
         asked.push_back(t);
         return answer;
     }
-    bool ConfirmForPlayer(std::u16string const& t, std::uint32_t) override { return Confirm(t); }
+    // (player, number) of each player dialog asked.
+    std::vector<std::pair<std::uint32_t, int>> playerAsks;
+    bool ConfirmForPlayer(std::u16string const& t, std::uint32_t player, int number) override
+    {
+        playerAsks.emplace_back(player, number);
+        return Confirm(t);
+    }
     std::optional<std::u16string> EditText(std::u16string const& p, int) override
     {
         asked.push_back(p);
@@ -227,6 +233,17 @@ TEST(tmitems_Use, DrinksUniformsAndTransfers)
     g.host.owned[470600] = 1;
     g.Use(470600);
     EXPECT_NE(g.host.asked.back().find(u"(2,500)"), std::u16string::npos);
+    // The drink, the transfer and the uniform card ask through the player's
+    // dialog (its card and the player's kind), not a plain yes/no box.
+    for (std::uint32_t code : {470300u, 470110u, 470200u}) {
+        Fixture h;
+        if (code == 470300)
+            h.host.owned[470300] = 3;
+        if (code == 470110)
+            h.host.league[2].kind = 2;
+        h.Use(code);
+        EXPECT_EQ(h.host.playerAsks, (std::vector<std::pair<std::uint32_t, int>> {{2, code == 470110 ? 2 : 0}})) << code;
+    }
 }
 
 TEST(tmitems_Use, DifficultyPositionLockerNameAndNumber)

@@ -293,6 +293,7 @@ void matchscene_init()
     GWLAB::draw2d_reset();
     GWLAB::text_usePlatformFonts();
     SGR_setSceneConstantsRefresh(&GWLAB::RefreshSceneConstants);
+    SGR_setViewDirectionListener(&GWLAB::RefreshShaderVector);
     matchscene_updateSafeArea();
     if (!GWLAB::GetModelLoader()) {
         g_ownLoader = new GWLAB::ModelLoader;
@@ -307,13 +308,11 @@ void matchscene_init()
     GWLAB::ConnectGrassToMatch(true);
     GWLAB::ConnectLookToMatch(true);
     RMHUD::RegisterHudNodes();
-    GWLAB::fingrass_loadParameters();
-    GWLAB::ReloadLighting();
-    GWLAB::LoadShadowConfig();
     if (!GWLAB::GetWeatherRecord())
         GWLAB::CreateWeatherRecord()->rainOn = WV_world().nWeather == 1 && !WV_world().hasRetractableRoof;
     GWLAB::SetWeatherSource(MatchSceneWeather);
     GWLAB::LoadSkinAndScreenFx();
+    GWLAB::LoadHsvAdjust();
     // The effects' tuning and slot groups before the Effects0 node loads
     // them; the player rendering and its dynamic textures before the player
     // nodes are made; the dirt listens to the match from here on.
@@ -325,7 +324,10 @@ void matchscene_init()
     RenderManager::InitPlayerRendering(false);
     RenderManager::InitPlayerDirt();
     GWLAB::LoadScene(g_state.sceneFile, &GWLAB::TheSceneGraph());
+    GWLAB::ReloadLighting();
+    GWLAB::LoadShadowConfig();
     RenderManager::Effects::LoadLocations();
+    GWLAB::fingrass_loadParameters();
     g_state.running = true;
     g_state.frames = 0;
     g_state.guardBandRead = false;
@@ -372,6 +374,10 @@ void matchscene_renderFrame()
         nearClip = std::fmax(nearClip, 40.0f);
         farClip = std::fmin(farClip, 150000.0f);
     }
+    // The user's own camera (the settings' debug view) brings its own
+    // clip distances.
+    if (S().GetIntOr("USE_DEBUG_CAMERA", 0) != 0)
+        DEBUGCAM_getlens(&nearClip, &farClip, nullptr);
     g_state.nearClip = nearClip;
     g_state.farClip = farClip;
     // The camera record's angles are negated radians: heading, pitch, roll.
@@ -461,5 +467,6 @@ void matchscene_shutdown()
     }
     SGR_deleteObjects();
     SGR_setSceneConstantsRefresh(nullptr);
+    SGR_setViewDirectionListener(nullptr);
     g_state.running = false;
 }

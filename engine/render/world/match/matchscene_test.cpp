@@ -309,6 +309,64 @@ TEST_F(MatchSceneTest, TheFrameRefreshesTheFogAndLightConstants)
     matchscene_shutdown();
 }
 
+// The match frame's view matrix gives the scene light's shader vector:
+// the light's final direction plus the camera's view direction,
+// normalised, with 1 as the fourth value.
+TEST_F(MatchSceneTest, TheViewMatrixGivesTheSceneLightsShaderVector)
+{
+    Start();
+    GWLAB::SceneLightRecord& light = GWLAB::SGR_sceneLight();
+    Frame();
+    Frame();
+    float const* m = SGR_getViewMatrix();
+    float const* d = light.finalDirection;
+    float v[3] = {d[0] + m[2], d[1] + m[6], d[2] + m[10]};
+    float const len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    ASSERT_GT(len, 0.01f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(light.shaderVector[i], v[i] / len, 1e-5f) << i;
+    EXPECT_FLOAT_EQ(light.shaderVector[3], 1.0f);
+    float const kept = light.shaderVector[2];
+    matchscene_shutdown();
+    float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SGR_setViewMatrix(identity);
+    EXPECT_FLOAT_EQ(light.shaderVector[2], kept) << "no listener once the scene is down";
+}
+
+// The match's start reads the colour adjustment of its stadium and
+// lighting: the first line sets all three records, a second line the third.
+TEST_F(MatchSceneTest, TheMatchsStartReadsTheColourAdjustment)
+{
+    {
+        std::ofstream config(fs::path(data_.Root()) / "data2/config.xml");
+        config << "<?xml version=\"1.0\"?>\n<config><group id=\"light\">"
+                  "<key name=\"hsv_nostadium\" value=\"data2/light/nostadium_%d.hsv\"/>"
+                  "</group></config>\n";
+    }
+    GWLAB::Config::Initialize(GWLAB::Config::Instance());
+    GWLAB::TheHsvAdjust() = GWLAB::HsvAdjust {};
+    Start();
+    EXPECT_EQ(GWLAB::TheHsvAdjust().record[2][3], 0) << "no file: nothing changes";
+    std::int32_t const lighting = WV_world().nLightType;
+    matchscene_shutdown();
+    fs::create_directories(fs::path(data_.Root()) / "data2/light");
+    {
+        std::ofstream hsv(fs::path(data_.Root()) / ("data2/light/nostadium_" + std::to_string(lighting) + ".hsv"));
+        hsv << "1 2 3 4\n5 6 7 8\n";
+    }
+    Start();
+    GWLAB::HsvAdjust const& h = GWLAB::TheHsvAdjust();
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(h.record[r][i], i + 1) << r << " " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(h.record[2][i], i + 5) << i;
+    matchscene_shutdown();
+    GWLAB::TheHsvAdjust() = GWLAB::HsvAdjust {};
+    fs::remove(fs::path(data_.Root()) / "data2/config.xml");
+    GWLAB::Config::Initialize(GWLAB::Config::Instance());
+}
+
 // A match whose screen effects change with the weather follows the weather
 // model's sky once the match clock has passed the record's start, unless a
 // cut-scene plays; a change of 0.02 or less is not blended again.
@@ -795,6 +853,10 @@ TEST_F(MatchSceneTest, TheSettingsDebugViewReplacesTheMatchCamera)
     EXPECT_FLOAT_EQ(c.position[2], -2000.0f);
     EXPECT_NEAR(c.rotation[1], -20.0f / 180.0f * 3.14159265f, 1e-5f);
     EXPECT_NEAR(c.fov, 50.0f / 180.0f * 3.14159265f, 1e-5f);
+    // Its own clip distances: the debug camera's defaults, not the match
+    // camera's.
+    EXPECT_FLOAT_EQ(MatchScene().nearClip, 20.0f);
+    EXPECT_FLOAT_EQ(MatchScene().farClip, 17500.0f);
     SGR_endFrame();
     matchscene_shutdown();
     s.SetInt("PITCH_SHADOW_CAPTURE", 1);

@@ -210,7 +210,7 @@ void TEAMSHEET_repair(TeamSheet* s) {
       for (int i = 0; i < s->count && i < s->subsCount + 11; ++i) {
         const std::int32_t r = TEAMSHEET_bestReplacement(*s, i);
         TeamSheetEntry& e = s->entries[i];
-        if (r <= i || r < 11 || e.position >= 32) continue;
+        if (r <= i || r < 11) continue;
         if (TEAMSHEET_rating(s->entries[r], e.position) <= TEAMSHEET_rating(e, e.position)) continue;
         const std::int32_t p = e.position;
         e.position = s->entries[r].position;

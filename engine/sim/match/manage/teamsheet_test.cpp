@@ -94,6 +94,23 @@ TEST(TeamSheetRepair, TheOptimisingPassPrefersAFresherBenchPlayer) {
   EXPECT_EQ(s.takers[3], 200) << "the role passes to the replacement";
 }
 
+// The optimising pass runs over the bench lines too: a reserve who rates
+// higher than the bench player takes his place on the bench.
+TEST(TeamSheetRepair, TheOptimisingPassPutsABetterReserveOnTheBench) {
+  TeamSheet s = Sheet({Entry(200, 32, 5, 40, 0), Entry(300, 33, 5, 60, 0)});
+  s.subsCount = 1;
+  TEAMSHEET_prepare(&s, kCodes, 11);
+  TeamSheet plain = s;
+  TEAMSHEET_repair(&plain);
+  EXPECT_EQ(PositionOf(plain, 200), 32) << "without optimising the sheet stands";
+  EXPECT_EQ(PositionOf(plain, 300), 33);
+  s.optimise = true;
+  TEAMSHEET_repair(&s);
+  EXPECT_EQ(PositionOf(s, 300), 32);
+  EXPECT_EQ(PositionOf(s, 200), 33);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(PositionOf(s, 100 + i), kCodes[i]) << "the starters rate higher";
+}
+
 TEST(TeamSheetRepair, AnInjuredStarterWithoutReplacementLeavesTheTeamShort) {
   TeamSheet s = Sheet({});
   s.entries[4].injured = 1;

@@ -15,6 +15,8 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
+#include "engine/sim/match/setpieces/user.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
@@ -327,6 +329,70 @@ TEST_F(ComputerCorner, TheShortCornersMarkerDrawsASecondDistanceOnlyFromFarther)
     P(1, 5)->task = PT_POSITION;
   }
   taker->task = PT_POSITION;
+}
+
+}  // namespace
+
+namespace {
+
+// The computer's long ball from his own half to a forward free of
+// opponents far up the pitch: aimed along the line from the taker, who
+// stands off to the side of the ball, to him.
+TEST_F(ComputerCorner, AComputersLongBallIsAimedFromTheTakerToItsMan) {
+  StartMatch();
+  Step(2);
+  const float s = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  const COORD3 ball{0, 0, -s * 1500};
+  BALL_placeAt(ball, false);
+  BALL_state().restartSpot = ball;
+  Player* taker = P(0, 9);
+  Player* forward = P(0, 10);
+  taker->actor->SetPosition(COORD3{300, 0, ball.z - s * 60});
+  forward->actor->SetPosition(COORD3{0, 0, s * 1200});
+  for (int i = 1; i < 9; ++i) P(0, i)->actor->SetPosition(COORD3{float(i) * 80 - 400, 0, -s * 2200});
+  for (int i = 0; i < 11; ++i) P(1, i)->actor->SetPosition(COORD3{float(i) * 80 - 400, 0, -s * 2600});
+  Step(1);
+  ASSERT_GT(AI_getPlayerState(forward), 1) << "a forward beyond the back two lines";
+  taker->task = PT_FREEKICK_TAKER;
+  DirectFKTask* t = DIRECTFK_record(taker);
+  *t = DirectFKTask{};
+  t->info.situation = 1;
+  t->info.cpuTaker = 1;
+  t->penaltySpotHeading = MATH_atan2Turns(0, s);
+  DIRECTFK_setupBestCPPUDefensiveLob(taker);
+  EXPECT_EQ(t->info.receiver, forward);
+  EXPECT_FLOAT_EQ(t->info.aimHeading, MATH_wrapTurns(taker->GetHeadingTo(forward->Position())));
+  EXPECT_GT(MATH_absWrappedTurns(t->info.aimHeading - MATH_atan2Turns(-ball.x, forward->Position().z - ball.z)), 0.001f)
+      << "not the line from the ball";
+  taker->task = PT_POSITION;
+}
+
+}  // namespace
+
+namespace {
+
+// The set-piece controls bind a user's kick only once his taker has aimed
+// for more than 2 ticks.
+TEST_F(ComputerCorner, ATakersKickIsBoundOnlyAfterMoreThanTwoTicksOfAiming) {
+  StartMatch();
+  Step(2);
+  Player* taker = P(0, 9);
+  struct Case {
+    std::int32_t task, subState, ticks;
+    bool ready;
+  } const cases[] = {
+      {PT_FREEKICK_TAKER, 1, 2, false}, {PT_FREEKICK_TAKER, 1, 3, true}, {PT_FREEKICK_TAKER, 0, 30, false},
+      {PT_FREEKICK_TAKER, 2, 30, false}, {PT_POSITION, 1, 30, false},
+  };
+  for (const Case& c : cases) {
+    taker->task = c.task;
+    taker->subState = c.subState;
+    taker->taskTicks = c.ticks;
+    EXPECT_EQ(DIRECTFK_isAimingReady(taker), c.ready) << c.task << " " << c.subState << " " << c.ticks;
+    EXPECT_EQ(USER_services().FreeKickReady(taker), c.ready) << "the controls' readiness";
+  }
+  taker->task = PT_POSITION;
+  taker->subState = 0;
 }
 
 }  // namespace

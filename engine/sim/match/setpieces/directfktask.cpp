@@ -25,6 +25,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
 #include "engine/sim/match/setpieces/directfk.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/directfkinternal.h"
 #include "engine/sim/match/setpieces/layoff.h"
 #include "engine/sim/match/setpieces/takers.h"
@@ -67,6 +68,7 @@ constexpr float kAimNoise = 0.0075f;
 constexpr float kTargetHeight = 48.0f;
 
 constexpr std::int32_t kSetUpMinTicks = 14;
+constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr std::int32_t kComputerDecideTick = 170;
 // A computer taker calls his partner three times in ten; uses the lay-off
 // man, once ready, six times in ten; tries the short pass or lay-off two
@@ -430,7 +432,10 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   // The aim point: inside a post, away from the keeper three times in four.
   const float u1 = SSRand::NextFloatInRange(0.75f, 0.9f, kCpuTag, 1);
   const float u2 = SSRand::NextFloatInRange(0.75f, 0.9f, kCpuTag, 2);
-  COORD3 aim{201.408f * u1, k.goalHeight * u2, goalZ};
+  // The aim's goal line is the one behind the keeper (none while he
+  // stands on the halfway line).
+  const float lineZ = kp.z > 0 ? SIM_abs(goalZ) : (kp.z < 0 ? -SIM_abs(goalZ) : 0.0f);
+  COORD3 aim{201.408f * u1, k.goalHeight * u2, lineZ};
   if (SSRand::NextUnit(kCpuTag, 3) < 0.75f) aim.x = kp.x > 0 ? -aim.x : aim.x;
   else if (SSRand::NextUnit(kCpuTag, 4) < 0.5f) aim.x = -aim.x;
   // The curl: the taker's natural one, reversed for a straight run-up.
@@ -474,9 +479,13 @@ void ComputerAttackingKick(Player* p, DirectFKTask* t) {
   // free-kick skill.
   float Z = DIRECTFK_lerp(CURVE_eval(0, G), CURVE_eval(1, G), SSRand::NextUnit(kCpuTag, 15));
   float A = DIRECTFK_lerp(CURVE_eval(2, F), CURVE_eval(3, F), SSRand::NextUnit(kCpuTag, 16));
-  const bool central = SIM_abs(ball.x) < 960;
+  // Straight on (within 960 across) or out wide (beyond it); a ball
+  // exactly 960 across is always curled.
+  const float across = SIM_abs(ball.x);
   const std::int32_t r = SSRand::NextInRange(0, 100, kCpuTag, 9);
-  const bool driven = central ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f)) : r < 10;
+  const bool driven = across < 960   ? (r < 20 || (E > 0.9f && SSRand::NextUnit(kCpuTag, 10) < 0.75f))
+                      : across > 960 ? r < 10
+                                     : false;
   in.kickFlags = DIRECTFK_situationKickBits() | 4;
   in.layoffMode = 0;
   // Who strikes it is drawn before the power, the power before the spins.
@@ -598,7 +607,7 @@ void DefensiveLob(Player* p, DirectFKTask* t) {
     if (!chosen) chosen = cand[n - 1];
   }
   if (chosen) {
-    in.aimHeading = HeadingFromBall(chosen->Position());
+    in.aimHeading = MATH_wrapTurns(p->GetHeadingTo(chosen->Position()));
     float d = MATH_distanceXZ(BallSpot(), chosen->Position()) + 128;
     d = d < lo ? lo : (d > hi ? hi : d);
     in.power = 0.1f + 0.9f * DIRECTFK_inverseLerp(lo, hi, d);
@@ -623,7 +632,7 @@ void DefensivePass(Player* p, DirectFKTask* t) {
     Player* r = LongBallReceiver(p, t, &score);
     if (r && InOwnHalf(p, r->Position()) && score > kLongPassMinScore &&
         SSRand::NextInRange(0, 100, kCpuTag, 35) < score * 100) {
-      in.aimHeading = HeadingFromBall(r->Position());
+      in.aimHeading = MATH_wrapTurns(p->GetHeadingTo(r->Position()));
       in.power = DIRECTFK_inverseLerp(kLongBallMin, kLongBallMax, MATH_distanceXZ(BallSpot(), r->Position()));
       in.kickFlags = 2;
       in.kickType = 7;
@@ -902,7 +911,12 @@ std::int32_t DIRECTFK_update(Player* p) {
       // Once: the entry runs this tick too, and a second start would replay
       // the set-up clip from its beginning.
       if (p->taskTicks <= 1 && p->actor && !(t->setupAnim && Plays(p, t->setupAnim))) PlaceForSetUp(p, t);
-      if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
+      // Ready once nobody of either side still walks to his place; a man
+      // who never gets there holds the kick no longer than the restart's
+      // own wait for its players.
+      if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08) &&
+          ((!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) ||
+           p->taskTicks > kSetUpMinTicks + kIntoPlaceWaitMax)) {
         SendReady(p);
         BALL_setPossessor(p, 0);
         DIRECTFK_resetAfterTouch(p);

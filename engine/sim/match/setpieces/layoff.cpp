@@ -49,6 +49,10 @@ COORD3 LAYOFF_touchBallPoint(const COORD3& point, float attackedGoalZ, bool side
   return SETPIECE_along(point, h, distance);
 }
 
+bool DIRECTFK_isAimingReady(const Player* p) {
+  return p && p->task == PT_FREEKICK_TAKER && p->subState == 1 && p->taskTicks > 2;
+}
+
 bool DIRECTFK_isLayoffReady(const Player* p) {
   return p && p->task == PT_LAYOFF && p->subState == 1 && float(p->taskTicks) >= kLayoffReadyTicks;
 }

@@ -21,6 +21,9 @@ float LAYOFF_facing(const COORD3& ball, float attackedGoalZ, bool side);
 COORD3 LAYOFF_touchBallPoint(const COORD3& point, float attackedGoalZ, bool side, float angle, float distance);
 // In the lay-off man's task, ready, and 12.5 ticks into it.
 bool DIRECTFK_isLayoffReady(const Player* p);
+// A taker who has aimed for more than 2 ticks: the set-piece controls bind
+// his kicks only then.
+bool DIRECTFK_isAimingReady(const Player* p);
 
 struct LayoffTouch {
   float heading;  // turns

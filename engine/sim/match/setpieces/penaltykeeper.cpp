@@ -373,6 +373,7 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   if (!a || !keeper->team) return 0;
   a->SetSpeedLimit(0);
   a->maxSpeed = kKeeperTopSpeed;
+  if (BALL_state().possessor != keeper) GOALIEDATA_SetBallInHands(keeper, 0);
   if (keeper->subState == 0) {
     keeper->keeperGroupsOn = 1;
     g_plan = PenaltySavePlan{};
@@ -403,7 +404,11 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
     const float x = target.x;
     if (d > 0.1f && d < 0.4f && x < kGoalHalfWidth / 3) step = 1;
     else if (d < -0.1f && d > -0.4f && x > -kGoalHalfWidth / 3) step = -1;
-    target.x += sign * float(step) * 16;
+    // The stick steps him along the line in x (the bound above is in x);
+    // at the end-1 goal he faces the other way, so his step clip is the
+    // other side's.
+    target.x += float(step) * 16;
+    if (team.end == 1) step = -step;
   }
   // Taunts: a user's from his second stick, the computer's by chance on
   // the first tick he sees the kicker on his run-up.
@@ -420,9 +425,12 @@ std::int32_t PLAYERTASK_penalty_kick_GK_position(Player* keeper) {
   }
   a->FaceTowards(BALL_state().position);
   GOALIEDATA_SetSaveHeading(keeper, a->targetFacing);
+  GOALIEDATA_SetBallInHands(keeper, 0);
   KeeperStance(keeper, taunt, step, sign * keeper->Position().x, star);
   keeper->keeperGroup = 3;
   keeper->SetMoveTarget(target);
+  // He waits on his line: action 1.
+  GK_noteAction(keeper, 1);
   return 0;
 }
 

@@ -156,6 +156,20 @@ class PenaltyKeeperMatch : public GameTest {
     CONTROL_slot(1).player = keeper;
     return keeper;
   }
+  // The waiting keeper of UsersWaitingKeeper with his pad and the waiting
+  // task's update, which the tests run by hand.
+  struct UserKeeper {
+    Player* keeper;
+    PadState* pad;
+    PlayerTaskFn tick;
+  };
+  bool UsersWaitingKeeperTask(std::uint32_t seed, UserKeeper* out) {
+    Player* keeper = UsersWaitingKeeper(seed);
+    const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
+    if (!keeper || !task || !task->tick) return false;
+    *out = UserKeeper{keeper, PAD_state(keeper->controller), task->tick};
+    return true;
+  }
   // The penalty of StartPenalty; steps until the kick is struck.
   Player* PlayToKick(std::uint32_t seed) {
     if (!StartPenalty(seed)) return nullptr;
@@ -199,31 +213,39 @@ TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
 }
 
 TEST_F(PenaltyKeeperMatch, AUsersKeeperPicksHisZoneAndStepsWithTheStick) {
-  Player* keeper = UsersWaitingKeeper(11);
-  ASSERT_TRUE(keeper);
-  PadState* pad = PAD_state(keeper->controller);
-  const PlayerTaskEntry* task = PLAYER_taskEntry(PT_PENALTY_KEEPER_WAIT);
-  ASSERT_TRUE(task && task->tick);
+  UserKeeper k{};
+  ASSERT_TRUE(UsersWaitingKeeperTask(11, &k));
+  Player* keeper = k.keeper;
   auto tick = [&](float x, float heading, float deflection) {
     keeper->actor->SetPosition(COORD3{x, 0, goalLine});
-    pad->stickHeading = heading;
-    pad->stickDeflection = deflection;
-    pad->heldUntil = 0;
-    task->tick(keeper);
+    k.pad->stickHeading = heading;
+    k.pad->stickDeflection = deflection;
+    k.pad->heldUntil = 0;
+    k.tick(keeper);
   };
   tick(0, 0.375f, 1);
   EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_LEFT_HIGH) << "45 degrees up-left";
   tick(0, -0.25f, 1);
   EXPECT_EQ(GOALIEDATA_GetPenaltyChoice(keeper), PKZ_CENTRE_LOW) << "straight down";
   // A step along the line while a third of the goal's half-width is left.
-  const float sign = TEAM_getRecord(0).end == 1 ? -1.0f : 1.0f;
+  // The step goes toward +x at either end (the bound is in x).
   tick(0, 0.25f, 1);
-  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, sign * 16);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 16);
   EXPECT_FLOAT_EQ(keeper->actor->targetPoint.z, goalLine);
   tick(67, 0.25f, 1);
-  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 67 + sign * 16);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 67 + 16);
   tick(68, 0.25f, 1);
   EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 68) << "68 > 201.408 / 3: no further";
+  tick(-67, -0.25f, 1);
+  EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, -67 - 16);
+  // Each tick notes his wait on the line (action 1) once more, and a hold of
+  // the ball he does not have is let go.
+  GOALIEDATA_SetBallInHands(keeper, 1);
+  const std::int32_t repeats = GOALIEDATA_record(keeper).notedActionRepeats;
+  tick(0, 0, 0);
+  EXPECT_EQ(GOALIEDATA_record(keeper).notedAction, 1);
+  EXPECT_EQ(GOALIEDATA_record(keeper).notedActionRepeats, repeats + 1);
+  EXPECT_EQ(GOALIEDATA_GetBallInHands(keeper), 0);
   keeper->controller = nullptr;
   CONTROL_slot(1).player = nullptr;
   run.Finish();
@@ -675,6 +697,37 @@ TEST_F(PenaltyKeeperSampleBank, AUsersKeeperTauntsWithTheSecondStickUntilTheTaun
   run.Finish();
 }
 
+// The stick's step toward +x plays the step clip of that side as the keeper
+// sees it: his left at the end-0 goal (facing +z), his right at the end-1
+// goal.
+TEST_F(PenaltyKeeperSampleBank, AUsersKeepersStepClipIsTheSideHeStepsTo) {
+  UserKeeper k{};
+  ASSERT_TRUE(UsersWaitingKeeperTask(11, &k));
+  Player* keeper = k.keeper;
+  PadState* pad = k.pad;
+  const MOVERT::Sequence* left = ANIM_findCanned("PK_KEEPER_STEP_LEFT");
+  const MOVERT::Sequence* right = ANIM_findCanned("PK_KEEPER_STEP_RIGHT");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  const std::int32_t end = keeper->team->end;
+  for (std::int32_t e : {end, end ^ 1}) {
+    keeper->team->end = e;
+    keeper->subState = 2;
+    keeper->actor->SetPosition(COORD3{0, 0, e == 1 ? 2000.0f : -2000.0f});
+    keeper->actor->PlaySequence(keeper->actor->PickIdleForCategory(0), 0, 0, nullptr, nullptr, 0, 0, 0);
+    pad->stickHeading = 0.25f;
+    pad->stickDeflection = 1;
+    pad->heldUntil = 0;
+    k.tick(keeper);
+    EXPECT_FLOAT_EQ(keeper->actor->targetPoint.x, 16) << "end " << e;
+    EXPECT_EQ(keeper->actor->GetCurrentSequence(), e == 1 ? right : left) << "end " << e;
+  }
+  keeper->team->end = end;
+  pad->stickDeflection = 0;
+  keeper->controller = nullptr;
+  CONTROL_slot(1).player = nullptr;
+  run.Finish();
+}
 
 // The kicker's approach on the sample bank: placed where his finesse
 // run-up's root reaches the spot at its contact (event 168), his walk done

@@ -555,6 +555,37 @@ TEST_F(Takers, TheAimingTakerShowsTheAttackedEndAndThePartnerHint) {
   run.Finish();
 }
 
+// The taker leaves his set-up only once nobody of either side still walks
+// to his place, or once a man who never gets there has held him 100 ticks.
+TEST_F(Takers, TheFreeKickTakerIsReadyOnlyOnceEveryoneStandsInPlace) {
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  ASSERT_FALSE(GAME_flow().matchFlags & MF_RESTART_CLEAR_08);
+  for (int side = 0; side < 2; ++side) TEAM_flagGettingIntoPlace(side, false);
+  Player* walker = TEAM_getRecord(1 - taker->team->index).players[4];
+  ASSERT_TRUE(walker && walker != taker && walker->actor);
+  const COORD3 at = walker->actor->RootPosition();
+  // Everyone else stands where he is sent.
+  TEAM_DEF_T& side = *walker->team;
+  for (int i = 0; i < side.playerCount && i < 11; ++i)
+    if (Player* q = side.players[i]; q && q->actor) q->actor->SetTargetPosition(q->actor->RootPosition(), 1);
+  struct Case {
+    float away;
+    std::int32_t ticks, subState;
+  } const cases[] = {{600, 20, 0}, {0, 20, 1}, {600, 115, 1}};
+  for (const Case& c : cases) {
+    walker->actor->SetTargetPosition(COORD3{at.x + c.away, 0, at.z}, 1);
+    TEAM_flagGettingIntoPlace(walker->team->index, true);
+    taker->subState = 0;
+    taker->taskTicks = c.ticks;
+    DIRECTFK_update(taker);
+    EXPECT_EQ(taker->subState, c.subState) << "away " << c.away << " at tick " << c.ticks;
+    TEAM_flagGettingIntoPlace(walker->team->index, false);
+  }
+  walker->actor->SetTargetPosition(at, 1);
+  run.Finish();
+}
+
 // A user's free-kick taker holding control 11 while he aims: after 25
 // ticks the taker selector's prompt opens (event 202) and his aim holds,
 // past the computer's decision tick, until he lets go (event 206).

@@ -743,7 +743,7 @@ void UserServices::FreeKick(Player* p, FreeKickCommand c, float power, std::int3
     default: break;
   }
 }
-bool UserServices::FreeKickReady(const Player* p) { return p && p->task == PT_FREEKICK_TAKER; }
+bool UserServices::FreeKickReady(const Player* p) { return DIRECTFK_isAimingReady(p); }
 std::int32_t UserServices::FreeKickLayoffKind(const Player* p) {
   const DirectFKTask* t = DIRECTFK_record(const_cast<Player*>(p));
   return t ? t->info.layoffMode : 0;

@@ -10,6 +10,7 @@
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -67,7 +68,7 @@ float WallDistance(const COORD3& a, const COORD3& b) {
   return MATH_sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void StartCharger(std::int32_t team, std::int32_t delay, std::uint32_t flags) {
+void StartCharger(std::int32_t team, std::int32_t delay, std::uint32_t kickFlags, std::uint32_t flags) {
   TEAM_DEF_T* t = TeamOfWall(team);
   if (!t) return;
   for (int i = 0; i < t->playerCount && i < 11; ++i) {
@@ -77,8 +78,9 @@ void StartCharger(std::int32_t team, std::int32_t delay, std::uint32_t flags) {
     g_wall.startedCharger = p;
     g_wall.chargerDelay = delay;
     g_wall.chargerFlags = flags & (0x4000 | 0x8000);
+    g_wall.chargerKickFlags = kickFlags;
     if (g_chargerPrepare) g_chargerPrepare(p);
-    if (g_chargerStart) g_chargerStart(p, delay, g_wall.chargerFlags, 0);
+    if (g_chargerStart) g_chargerStart(p, delay, g_wall.chargerFlags, std::int32_t(kickFlags));
     return;
   }
 }
@@ -324,7 +326,7 @@ void WALL_onEvent(std::int32_t id, const void* payload) {
     std::memcpy(&e, payload, sizeof e);
     const std::int32_t team = e.player ? 1 - PLAYER_team(e.player) : -1;
     JumpDecision(team, e.flags, 0);
-    StartCharger(team, 0, 0);
+    StartCharger(team, 0, e.flags, 0);
     return;
   }
   if (id != 108) return;
@@ -339,7 +341,7 @@ void WALL_onEvent(std::int32_t id, const void* payload) {
   if (aggression > 0.75f) lead = 6 + SSRand::NextInRange(1, 2, kEventTag, 1);
   else if (aggression > 0.5f) lead = 4 + SSRand::NextInRange(1, 2, kEventTag, 2);
   const std::int32_t delay = c - lead - ((e.extraFlags & kLateChargeFlag) ? 4 : 0);
-  StartCharger(team, delay, e.extraFlags);
+  StartCharger(team, delay, e.kickFlags, e.extraFlags);
 }
 
 // The listeners of the set-piece kick and its animation.
@@ -363,6 +365,7 @@ void WALL_setup() {
 namespace {
 
 constexpr std::int32_t kLeaveDelay = 10;
+constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr float kPadReach = 960.0f;
 constexpr float kCommandBlend = 6.0f;
 constexpr std::int32_t kChargerPercent = 25;
@@ -412,9 +415,12 @@ Player* WallNearestCentre(TEAM_DEF_T& t, float reach) {
 bool RestartTakerInTask35() {
   const Player* taker = RULES_state().restartTaker;
   if (taker) return taker->task == PT_FREEKICK_TAKER;
+  // Without one the taker is the first of the restart team in the taker's
+  // or the lay-off man's task; only the taker's counts.
   TEAM_DEF_T& a = TEAM_getRecord(GAME_flow().restartTeam & 1);
   for (int i = 0; i < a.playerCount && i < 11; ++i)
-    if (a.players[i] && (a.players[i]->task == PT_FREEKICK_TAKER || a.players[i]->task == PT_LAYOFF)) return true;
+    if (a.players[i] && (a.players[i]->task == PT_FREEKICK_TAKER || a.players[i]->task == PT_LAYOFF))
+      return a.players[i]->task == PT_FREEKICK_TAKER;
   return false;
 }
 
@@ -484,14 +490,19 @@ std::int32_t WALL_update(Player* p) {
   }
   ORBAActor* a = p->actor;
   switch (p->subState) {
-    case 0:
+    case 0: {
       if (p->taskTicks <= 1 && a) PlayBase(p, w);
-      if (!(g.matchFlags & MF_RESTART_CLEAR_08)) {
+      // Formed once nobody of either side still walks to his place; a man
+      // who never gets there (a runner whose route keeps moving his target)
+      // holds it no longer than the restart's own wait for its players.
+      const bool inPlace = (!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) || p->taskTicks > kIntoPlaceWaitMax;
+      if (inPlace && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
         w->formedBall = BALL_state().position;
         p->subState = 1;
         p->taskTicks = 0;
       }
       return 0;
+    }
     case 1: {
       if (a) a->FaceTowards(BALL_state().position);
       WallControls(p, w);

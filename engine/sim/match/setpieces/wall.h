@@ -60,6 +60,7 @@ struct WallState {
   Player* startedCharger;
   std::int32_t chargerDelay;
   std::uint32_t chargerFlags;
+  std::uint32_t chargerKickFlags;  // the kick's flags, handed to his run
 };
 WallState& WALL_state();
 // His place after his shuffles: his wall point moved by his shuffle steps

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/anim/channel.h"
@@ -199,6 +201,7 @@ TEST_F(setpiece_wall, TheChargerIsTheQuickestAndADummyRunDoesNotStartHim) {
   EXPECT_LE(WALL_state().chargerDelay, 40 - 4 - 4);
   EXPECT_GE(WALL_state().chargerDelay, 40 - 8 - 4);
   EXPECT_EQ(WALL_state().chargerFlags, 0x4000u);
+  EXPECT_EQ(WALL_state().chargerKickFlags, 0x2u) << "his run gets the kick's flags";
 }
 
 TEST(setpiece_wall_Queue, PopsEveryItemOnceBeforeReshuffling) {
@@ -291,6 +294,43 @@ TEST_F(setpiece_wall_Blend, ACommandsClipBlendsInOverItsOwnTimeOrSixTicks) {
     ASSERT_EQ(p->subState, 2) << c.command;
     EXPECT_FLOAT_EQ(p->actor->Channel()->GetBlendDuration(), c.blend) << c.command;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wall is formed (its stance over, its commands taken) only once no
+// player of either side still walks to his place.
+TEST_F(setpiece_wall, TheWallFormsOnlyOnceEveryoneStandsInPlace) {
+  GAME_flow().gameState = GS_FREEKICK;
+  GAME_flow().matchFlags &= ~MF_RESTART_CLEAR_08;
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) P(t, i)->actor->SetTargetPosition(P(t, i)->actor->RootPosition(), 1);
+  TEAM_flagGettingIntoPlace(1, false);
+  Player* walker = P(0, 2);
+  const COORD3 from = walker->actor->RootPosition();
+  walker->actor->SetTargetPosition(COORD3{from.x + 500, 0, from.z}, 1);
+  TEAM_flagGettingIntoPlace(0, true);
+  Wall(0)->subState = 0;
+  Wall(0)->taskTicks = 20;
+  WALL_update(Wall(0));
+  EXPECT_EQ(Wall(0)->subState, 0) << "a player of the other side still walks to his place";
+  walker->actor->SetTargetPosition(from, 1);
+  WALL_update(Wall(0));
+  EXPECT_EQ(Wall(0)->subState, 1);
+  // A man who never gets there holds the wall 100 ticks at most.
+  walker->actor->SetTargetPosition(COORD3{from.x + 500, 0, from.z}, 1);
+  TEAM_flagGettingIntoPlace(0, true);
+  Wall(0)->subState = 0;
+  Wall(0)->taskTicks = 100;
+  WALL_update(Wall(0));
+  EXPECT_EQ(Wall(0)->subState, 0);
+  Wall(0)->taskTicks = 101;
+  WALL_update(Wall(0));
+  EXPECT_EQ(Wall(0)->subState, 1);
+  walker->actor->SetTargetPosition(from, 1);
+  TEAM_flagGettingIntoPlace(0, false);
 }
 
 }  // namespace

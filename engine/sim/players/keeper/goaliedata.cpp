@@ -45,6 +45,17 @@ bool IsOutOfPlayTask(std::int32_t task) { return task == 6 || task == 7 || task 
 
 GOALIEDATA_DEF& GOALIEDATA_record(const Player* keeper) { return g_goalie[SideOf(keeper)]; }
 
+GOALIEDATA_DEF& GK_noteAction(const Player* keeper, std::int32_t action) {
+  GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);
+  if (r.notedAction == action) {
+    ++r.notedActionRepeats;
+  } else {
+    r.notedAction = action;
+    r.notedActionRepeats = 0;
+  }
+  return r;
+}
+
 void GOALIEDATA_ClearAll() {
   std::memset(g_goalie, 0, sizeof(g_goalie));
   g_saveDifficulty = 0;

@@ -100,6 +100,10 @@ struct GOALIEDATA_DEF {
   // The ball was going into his goal when the save was chosen: only such
   // a ball, kept out, is a save.
   std::uint8_t saveOnGoal;
+  // The action last noted for the keeper and how often it was noted again
+  // in a row.
+  std::int32_t notedAction;
+  std::int32_t notedActionRepeats;
 };
 
 // Save kinds of the record.
@@ -119,6 +123,9 @@ enum : std::int32_t {
 GOALIEDATA_DEF& GOALIEDATA_record(const Player* keeper);
 // Both records and the shared save difficulty to zero.
 void GOALIEDATA_ClearAll();
+// Notes the keeper's action: the same action again counts one more repeat,
+// another is stored with no repeats. Returns his side's record.
+GOALIEDATA_DEF& GK_noteAction(const Player* keeper, std::int32_t action);
 
 #define GOALIEDATA_FIELD(Name, Type, field)                                         \
   inline void GOALIEDATA_Set##Name(const Player* k, Type v) { GOALIEDATA_record(k).field = v; } \

@@ -586,8 +586,9 @@ TEST_F(FreeKickScene, TheKeeperTakesADeepOwnHalfFreeKickLong) {
   ASSERT_GE(kickTick, 0);
   // A long ball down the pitch, without the free-kick bit: lofted above
   // the power of 0.35, along the ground below it (a forward mate within
-  // the long ball's reach takes it at his feet).
-  EXPECT_TRUE(kickFlags() == 1u || kickFlags() == 2u) << std::hex << kickFlags();
+  // the long ball's reach takes it at his feet). One such kick in twenty
+  // is instead the lofted ball into the far box, which keeps the bit.
+  EXPECT_TRUE(kickFlags() == 1u || kickFlags() == 2u || kickFlags() == (0x10000u | 1u)) << std::hex << kickFlags();
   // The ball goes up the pitch, at least the long ball's 960.
   for (int i = 0; i < 40; ++i) Step(1);
   EXPECT_GT(BALL_state().position.z, spot.z + 480);
@@ -836,8 +837,10 @@ TEST_F(DeepFreeKick, TheLobGoesAtOnceToAForwardFreeOfOpponentsFarUpThePitch) {
   EXPECT_NEAR(fk->info.power, 0.1f + 0.9f * (d - 960) / 2400, 1e-4f);
   EXPECT_EQ(fk->info.kickType, 6);
   EXPECT_EQ(fk->info.kickFlags, 1u);
+  // Aimed along the line from the taker (the keeper, off the ball's line).
   const COORD3 to = forward->Position();
-  EXPECT_NEAR(MATH_absWrappedTurns(fk->info.aimHeading - AIMATH_headingBetween(&spot, &to)), 0, 1e-4f);
+  const COORD3 from = keeper->Position();
+  EXPECT_NEAR(MATH_absWrappedTurns(fk->info.aimHeading - AIMATH_headingBetween(&from, &to)), 0, 1e-4f);
   // An opponent beside him: he is drawn by score like the others, and the
   // draw can only pick a forward mate in range.
   P(1, 5)->actor->SetPosition(COORD3{spot.x + 200, 0, spot.z + 2600});

@@ -1,6 +1,8 @@
 #pragma once
-// PWorldTourReward: the world-tour reward of the result screen (its child
-// 6): the value message 215 brings, shown with its label.
+// The world-tour marks: PWorldTourReward, the reward of the result screen
+// (its child 6: the value message 215 brings, shown with its label) and the
+// blessing tier of a room's group leader (the team management's children 9
+// and 10); PWorldTourRewardUser, the tier of a user row.
 #include "client/ui/controls/inrctrl.h"
 
 #include <cstdint>

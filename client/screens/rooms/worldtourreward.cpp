@@ -1,5 +1,5 @@
-// The world-tour reward pane of the result screen.
-#include "client/screens/results/worldtourreward.h"
+// The world-tour reward and blessing-tier marks.
+#include "client/screens/rooms/worldtourreward.h"
 
 #include "client/core/app/log.h"
 #include "client/ui/controls/txtctrl.h"
