@@ -196,6 +196,19 @@ struct SClubRoomInfo : CTRLDATA
     bool WorldConquered() const { return flag != 0; }
     std::int32_t TargetLeague() const { return static_cast<std::int32_t>(value); }
     std::int32_t LastMatchPoints() const { return static_cast<std::int32_t>(tail[0]); }
+    // The tour's state as a fresh club has it: the first league, no points,
+    // record, start date, conquests or last match; the rooms stay.
+    void ResetTourState()
+    {
+        first = 65;
+        second = 0;
+        date = SYSTEMTIME {};
+        for (std::uint32_t& v : values)
+            v = 0;
+        flag = 0;
+        value = 0;
+        tail[0] = 0;
+    }
 };
 void ReadClubRoom(CInPacket& in, SClubRoomInfo& room);
 

@@ -896,6 +896,27 @@ TEST_F(afclobby_Notices, ThePanelsFrameHoldsTheNoticeTextWhoseLinesStandApart)
     EXPECT_FALSE(text->IsCut());
 }
 
+// As drawn: the question card's frame holds its instruction, its country
+// choice and both buttons, none over another.
+TEST_F(afclobby_Popups, TheQuestionCardsFrameHoldsItsControlsApart)
+{
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+    PAFCCard* card = OpenAfcCard();
+    ASSERT_NE(card, nullptr);
+    const PANERECT frame = FramedExtentWithin(card);
+    const int controls[] = {PAFCCard::kOk, PAFCCard::kCancel, PAFCCard::kCountry, PAFCCard::kText};
+    for (int child : controls) {
+        ASSERT_NE(card->GetChildByIndex(child), nullptr) << "child " << child;
+        EXPECT_TRUE(Holds(frame, card->GetChildByIndex(child)->GetRect())) << "child " << child;
+        for (int other : controls)
+            if (other != child)
+                EXPECT_TRUE(Apart(card->GetChildByIndex(child)->GetRect(), card->GetChildByIndex(other)->GetRect()))
+                    << child << " over " << other;
+    }
+    card->Close();
+}
+
 TEST_F(afclobby_Popups, TheQuestionCardSends186AndStaysOpenOnARefusal)
 {
     store->m_aAFCCountry.RemoveAll();

@@ -661,11 +661,14 @@ int PClubMyClubLeagueTour::OnInitialUpdate()
 
 void PClubMyClubLeagueTour::RefreshStage()
 {
-    // A league no stage holds shows the first league's stage; the club's
-    // record is the server's and stays as it came.
+    // A league no stage holds starts the tour again from its first league.
     const OBClubLeagueTour* stage = ClubTour::StageOf(ClubModel().Room().CurrentLeague());
-    if (!stage)
+    if (!stage) {
+        LogInfo("[PClubMyClubLeagueTour] league %d is on no stage: the tour starts again from league %d",
+                ClubModel().Room().CurrentLeague(), kClubTourFirstLeague);
+        ClubModel().Room().ResetTourState();
         stage = ClubTour::StageOf(kClubTourFirstLeague);
+    }
     m_stage = stage;
     ClubTour::SetCurrentStage(stage);
     if (auto* list = GetChild<PClubMyClubLeagueTourCountryList>(kTourCountryList))

@@ -41,7 +41,7 @@ protected:
         first.valueC = 0;
         SClubLobbyServices& s = ClubLobbyServices();
         s.tourStage = [this](std::int32_t league) -> const OBClubLeagueTour* {
-            return league == 16 ? &spain : league == kClubTourFirstLeague ? &first : nullptr;
+            return league == 16 || league == 78 ? &spain : league == kClubTourFirstLeague ? &first : nullptr;
         };
         s.leagueName = [](std::int32_t league) {
             return league == 16 ? std::u16string(u"리가 프리메라") : league == 77 ? u"먼 리그" : u"";
@@ -258,22 +258,32 @@ TEST_F(club_Tour, TheLeaguePanelsMarkerByHalfAndAFullBarForNoNeed)
     EXPECT_TRUE(Enemy()->GetChildByIndex(kEnemyMark1)->IsVisible());
     EXPECT_FALSE(Enemy()->GetChildByIndex(kEnemyMark1 + 1)->IsVisible());
 
-    // A league no stage holds: the first league's stage (it needs no
-    // points: full, no division) is shown, the club's record untouched.
+    // A league no stage holds: the club's tour starts again on the first
+    // league (65) with no points, record, conquests or start date; its
+    // stage is shown.
     model.Room().first = 77;
     model.Room().second = 40;
+    model.Room().values[0] = 2;
+    model.Room().values[1] = 5;
+    model.Room().date = Time(2026, 12, 1);
     pane->OnUpdate();
     EXPECT_EQ(ClubTour::CurrentStage(), &first);
-    EXPECT_EQ(model.Room().CurrentLeague(), 77);
-    EXPECT_EQ(model.Room().LeaguePoints(), 40);
-    EXPECT_TRUE(Enemy()->GetChildByIndex(kEnemyMarkerHigh)->IsVisible());
-    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), u"40  / 0");
-    // A league the league table lacks leaves the panel as it was.
+    EXPECT_EQ(model.Room().CurrentLeague(), 65);
+    EXPECT_EQ(model.Room().LeaguePoints(), 0);
+    EXPECT_EQ(model.Room().ConquestLevel(), 0);
+    EXPECT_EQ(model.Room().Wins(), 0u);
+    EXPECT_EQ(model.Room().LeagueStart().wYear, 0);
+    // A league of a stage that the league table lacks leaves the panel as
+    // it was.
+    const std::u16string name = Text(Enemy()->GetChildByIndex(kEnemyName));
+    const std::u16string points = Text(Enemy()->GetChildByIndex(kEnemyPoints));
     model.Room().first = 78;
     model.Room().second = 41;
     pane->OnUpdate();
-    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyName)), u"먼 리그");
-    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), u"40  / 0");
+    EXPECT_EQ(ClubTour::CurrentStage(), &spain);
+    EXPECT_EQ(model.Room().CurrentLeague(), 78);
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyName)), name);
+    EXPECT_EQ(Text(Enemy()->GetChildByIndex(kEnemyPoints)), points);
 }
 
 TEST_F(club_Tour, ALateJoinerIsWarnedOncePerJoinDate)

@@ -3,6 +3,7 @@
 #include "client/data/managers/session.h"
 
 #include "client/core/app/log.h"
+#include "platform/base/utf.h"
 #include "client/core/framework/markupescape.h"
 #include "client/data/managers/friendstore.h"
 #include "client/data/static/permanentdata.h"
@@ -328,6 +329,7 @@ int PAFCCard::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
         if (CPaneID::GetIndex(id, 0) == kCancel) {
             Close();
+            LogInfo("[PAFCCard] closed");
             return 1;
         }
     }
@@ -349,11 +351,13 @@ int PAFCCard::OnPacket(int type, CInPacket& packet)
     }
     if (!answer.accepted) {
         // The popup stays for another choice.
+        LogInfo("[PAFCCard] refused: %s", platform::Utf16ToUtf8(answer.text).c_str());
         LobbyHost().ShowMessage(answer.text, 1);
         return 1;
     }
     ShowCardOpenDetail(answer);
     Close();
+    LogInfo("[PAFCCard] closed");
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/maketeam/maketeam.h"
 #include "client/screens/lobby/newteambar.h"
+#include "client/screens/fellowship/fellowshipnotice.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/playerdisplay.h"
@@ -33,7 +34,6 @@ CPane* NewMapPane()
 constexpr char16_t kBaseMap[] = u"teamselect\\worldmap.tga";
 constexpr char16_t kOverlay[] = u"teamselect\\worldmap1.tga";
 constexpr char16_t kSuperOverlay[] = u"teamselect\\superleague\\worldmap1_1.tga";
-constexpr char16_t kAirplane[] = u"teamselect\\airplane.tga";
 constexpr int kPlaneSound = 6;
 constexpr int kSuperLeagueCountry = 188;
 
@@ -463,11 +463,10 @@ void PMakeTeamMapPane::OnTimer(std::int32_t id, std::uint32_t value)
     switch (id) {
     case kMapTimerStartFly: {
         KillTimer(kMapTimerStartFly);
-        CPane* root = CPaneMan::PublishedRoot();
-        ZRef<CImgCtrl> plane = new CImgCtrl();
-        if (root && plane->Create(root, {kMapPlaneStartX, kMapPlaneStartY, kMapPlaneStartX + 64, kMapPlaneStartY + 40},
-                                  0, -1, 0)) {
-            plane->SetBkImage(kAirplane, 0, 0);
+        // The fellowship region choice's airplane, flown from the right edge.
+        ZRef<PFellowshipPlane> plane = new PFellowshipPlane();
+        if (CPaneMan::PublishedRoot() && plane->Create(1)) {
+            plane->SetPosition(kMapPlaneStartX, kMapPlaneStartY, 0);
             const int zw = m_zoomRect.right - m_zoomRect.left, zh = m_zoomRect.bottom - m_zoomRect.top;
             const int zx = m_zoomRect.left + zw / 2 - static_cast<int>(m_target.x * static_cast<float>(zw) * m_fZoom);
             const int tx = zx + static_cast<int>(m_target.x * static_cast<float>(zw) * m_fZoom);
@@ -480,6 +479,7 @@ void PMakeTeamMapPane::OnTimer(std::int32_t id, std::uint32_t value)
             FadeLayer(plane.get(), -255, 0, static_cast<int>(kMapFlyMs * std::min(share, 0.5f)));
             PlayCtrlEffect(kPlaneSound);
             m_pPlane = plane.get();
+            LogInfo("[PMakeTeamMapPane] the airplane flies to %d, %d", tx, ty);
         }
         SetTimer(kMapTimerEndFly, kMapFlyMs, 0);
         return;

@@ -14,6 +14,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/popupending.h"
+#include "client/screens/tournaments/supertournamentroom.h"
 #include "client/core/app/options.h"
 #include "client/core/app/localizedtext.h"
 #include "client/data/managers/itemcodes.h"
@@ -229,7 +230,8 @@ CSuperTournamentPopup::CSuperTournamentPopup() : Base(kStWelcomeLayout, 2) {}
 
 int CSuperTournamentPopup::OnInitialUpdate()
 {
-    WorldCupModeFlags();
+    // No tournament room may open its own matching popup over this one.
+    TournamentMatchingPopupFlag() = 1;
     const bool ticket = SuperTournamentTicketEdition();
     SetPaneText(GetChildByIndex(kIntro), LobbyText(kWelcomeHead) + LobbyText(ticket ? kTicketIntro : kFeeIntro) +
                                              LobbyText(ticket ? kTicketReward : kFeeReward));

@@ -9,6 +9,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/tournaments/supertournamentroom.h"
 #include "client/screens/tournaments/tournament_test_support.h"
 #include "client/screens/worldcup/worldcupinvite.h"
 #include "client/ui/controls/btnctrl.h"
@@ -91,7 +92,9 @@ TEST_F(SuperTournament, TheWelcomePopupTellsEachEditionAndTheStageUnderWay)
     for (Case const& c : cases) {
         host.nation = c.nation;
         History(c.history, 1, true);
+        TournamentMatchingPopupFlag() = 0;
         ASSERT_TRUE(OpenSuperTournamentPopup()) << c.name;
+        EXPECT_EQ(TournamentMatchingPopupFlag(), 1) << c.name << ": a room could open its matching popup over the welcome";
         auto* p = Open<CSuperTournamentPopup>();
         ASSERT_NE(p, nullptr) << c.name;
         EXPECT_TRUE(Has(Text(p, CSuperTournamentPopup::kIntro), c.intro)) << c.name;

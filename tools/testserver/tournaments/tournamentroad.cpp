@@ -101,6 +101,18 @@ RoomUser TournamentUser(std::uint8_t seat, std::uint32_t usn, const std::u16stri
     return u;
 }
 
+// The super tournament is played with the users' own squads (team kind 0)
+// from the team records the room carries; the team id stays the club's.
+void PlayOwnSquad(RoomUser& u)
+{
+    static constexpr std::uint16_t kPlaces[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
+    u.league = 0;
+    u.formation = 1;
+    u.squad = SampleRoomSquad(u.usn == kTournamentOpponent ? 1043 : 1029, kPlaces, 60);
+    for (DeckPlayer& p : u.squad)
+        p.contract = 30;
+}
+
 // 48 with the special room's tail: the history flag and the list.
 OutMessage WithEventHistory(OutMessage m, bool withHistory)
 {
@@ -121,9 +133,12 @@ OutMessage WithEventHistory(OutMessage m, bool withHistory)
 std::vector<OutMessage> MakeTournamentRoom(bool special, std::uint32_t localUser, const std::u16string& localName,
                                            std::uint32_t localTeam)
 {
-    const RoomUser me = TournamentUser(0, localUser, localName, localTeam);
-    const RoomUser other = TournamentUser(5, kTournamentOpponent, special ? u"이벤트상대" : u"슈퍼상대",
-                                          special ? kEventOpponentTeam : kSuperOpponentTeam);
+    RoomUser me = TournamentUser(0, localUser, localName, localTeam);
+    RoomUser other = TournamentUser(5, kTournamentOpponent, special ? u"이벤트상대" : u"슈퍼상대",
+                                    special ? kEventOpponentTeam : kSuperOpponentTeam);
+    if (!special)
+        for (RoomUser* u : {&me, &other})
+            PlayOwnSquad(*u);
     // A room of two (kind 0, set-up 0). The six mode flags: the super
     // tournament's third, the special event's sixth.
     const std::array<std::uint8_t, 6> modes = special ? std::array<std::uint8_t, 6> {1, 0, 0, 0, 0, 1}
@@ -261,7 +276,10 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
                 } else if (m.id == 58) {
                     if (auto q = ReadReadyRequest(m.fields)) {
                         const std::uint32_t team = special ? state->event.team : kSuperLocalTeam;
-                        out.push_back({MakeUserState(TournamentUser(0, localUser, localName, team), q->ready != 0)});
+                        RoomUser me = TournamentUser(0, localUser, localName, team);
+                        if (!special)
+                            PlayOwnSquad(me);
+                        out.push_back({MakeUserState(me, q->ready != 0)});
                         log(tag + "58: ready " + std::to_string(q->ready) + " (52)");
                         if (q->ready) {
                             // Both users are ready: the match starts (63).

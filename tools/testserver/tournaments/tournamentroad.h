@@ -37,7 +37,8 @@ OutMessage MakeEventPastTournaments(const EventState& s);
 OutMessage MakeEventOpponentGone(std::uint32_t team);
 
 // The tournament rooms' users: the local user in seat 0 and the opponent
-// (the room's host) in seat 5, with the special room's event history.
+// (the room's host) in seat 5, the super room's playing their own squads,
+// the special room's national teams with their event histories.
 constexpr std::uint32_t kTournamentOpponent = 92001, kTournamentPastOpponent = 92002;
 constexpr std::uint32_t kSuperLocalTeam = 1335, kSuperOpponentTeam = 1340;
 // 175 (super) or 299 (special): 49 with the room's mode flag, 48 for both

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/rooms/roomroad.h"
 
 namespace ob2test {
 namespace {
@@ -150,10 +151,26 @@ TEST(TournamentRoad, TheSpecialRoomsUsersCarryTheirHistoryFlag)
     const std::vector<OutMessage> special = MakeTournamentRoom(true, 1001, u"나", 1335);
     ASSERT_EQ(super.size(), 5u);
     ASSERT_EQ(special.size(), 5u);
-    // The local user: the flag alone (no history); the opponent: the flag,
-    // a count of one and the entry.
-    EXPECT_EQ(special[1].payload.size(), super[1].payload.size() + 1);
-    EXPECT_EQ(special[1].payload.back(), 0);
+    // The local user: the national team's record and the flag alone (no
+    // history); the opponent: the flag, a count of one and the entry.
+    RoomUser me;
+    me.seat = 0;
+    me.usn = 1001;
+    me.csn = 5001;
+    me.league = 'N';
+    me.teamId = 1335;
+    me.name = u"나";
+    Bytes plain = MakeRoomUserAdd(me).payload;
+    plain.push_back(0);
+    EXPECT_EQ(special[1].payload, plain);
+    // The super room's users play their own squads: team kind 0 (after the
+    // id, the sub-code, the seat and two serials) and a team record.
+    for (int user : {1, 2}) {
+        const Bytes& q = super[static_cast<std::size_t>(user)].payload;
+        ASSERT_GT(q.size(), 16u);
+        EXPECT_EQ(Bytes(q.begin() + 12, q.begin() + 16), (Bytes {0, 0, 0, 0})) << user;
+        EXPECT_GT(q.size(), plain.size() + 14 * 4) << user << ": no players";
+    }
     // The entry ends with its team (1341), two values and a byte.
     const Bytes& p = special[2].payload;
     ASSERT_GT(p.size(), 13u);

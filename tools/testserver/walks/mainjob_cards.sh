@@ -9,7 +9,9 @@
 # the result dialog rolls) and the world-eleven card 480800 (its popup
 # lists the chosen players). On the card screen the walk then strengthens a
 # card (195 -> 239, 196 -> 240 and the result dialog), types a name into
-# the black card finder's search box, and searches the item shop. A +5
+# the black card finder's search box, opens the AFC question card's popup
+# (one such card counted) whose choice the server refuses (186 -> 229),
+# and searches the item shop. A +5
 # card the server fails (fails="1") with a protection coupon held (440600,
 # a counted product): the question is answered with the coupon, which the
 # server spends, and the card is kept; it fails twice more, with the
@@ -51,10 +53,11 @@ sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" 
     -e "s|^\(  <card id=\"51001\" player=\"1005\" grade=\"0\" games=\"30\" price=\"3000\" rate=\"50\"/>\)\$|$cards\n\1|" \
     -e "s|^\(  <package id=\"809\" products=\"801 802\"/>\)\$|\1\n$products|" \
     -e "s|^\(  <gift id=\"5001\" .*\)\$|$gift\n\1|" \
+    -e 's|^\(  <cardcounts .* league="1 0 0 0 0 0 1\) 0"/>$|\1 1"/>|' \
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="442000" count="1"' 'code="441300" count="3"' 'code="11010000" count="1"' 'code="480800" count="1"' \
     'id="82001" code="442000"' 'id="82004" code="480800"' 'id="74002" code="374100"' 'card id="82101"' 'card id="82102"' \
-    'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" product="440601"'; do
+    'league="1 0 0 0 0 0 1 1"' 'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" product="440601"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 
@@ -93,6 +96,14 @@ expect '[testserver] [card] world-eleven card opened, card 98001 of player '
 # The black card finder's name box takes the typed name; its search lists
 # the two ordinary players named Cooper.
 expect '[PBlackcardRightView] name search: 2 players'
+# The AFC question card (the league cards' eighth count): its popup lists
+# the own nation's country first, chosen; its OK sends 186 {7, 167} and the
+# refusal (229) keeps it open until its cancel.
+expect '[PAFCCard] shown'
+expect '[167] country is selected!!!!!!!'
+expect '[testserver] [afc] message 186: AFC question card for country 167'
+expect '[PAFCCard] refused: 테스트 서버에서는 카드를 열 수 없습니다.'
+expect '[PAFCCard] closed'
 # The strengthening tab: card 9005 with its material 51001 (195 -> 239,
 # 196 -> 240), the result dialog to its end; the item shop's search
 # afterwards still finds the dream team coupon.

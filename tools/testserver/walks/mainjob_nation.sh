@@ -11,9 +11,11 @@
 #             menu's super tournament entry (the running event 10 named in
 #             the lobby entry, no tournament history) opens the welcome
 #             popup of the fee edition; Enter searches (78 kind 3), the
-#             offer found (46) is accepted into the super room (175), which
-#             is left with its forfeit (80, answered by 212 kind 2; 54, 44)
-#             for the loser popup; the request bodies are decoded with
+#             offer found (46) is accepted into the super room (175), whose
+#             countdown's ready mark (58) the server answers with the match
+#             start (63): the room's team management, back to the room,
+#             which is left with its forfeit (80, answered by 212 kind 2;
+#             54, 44) for the loser popup; the request bodies are decoded with
 #             Python's struct.
 set -uo pipefail
 top=$1
@@ -67,6 +69,18 @@ case $case in
     expect '[CSuperTournamentMatchingPopup] kind 2 ended with 6'
     expect '[testserver] [super] 175: the room (49), the users (48 x2, 52 x2)'
     expect '[CSuperTournamentRoomPane] entered (175)'
+    # Both users play their own squads: the bridge builds the room's match
+    # from their team records. The countdown's ready mark (58) brings the
+    # match start (63) and the room's own team management screen, which
+    # builds the match again; its move button returns to the room (175).
+    expect '[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-1'
+    grep -qF '[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-0' "$out" && fail "the bridge could not build the match"
+    expect '[CSuperTournamentRoomPane::OnTimer] the countdown ended: ready'
+    expect '[testserver] [super] 58: ready 1 (52)'
+    expect '[testserver] [super] 58: both ready, the match starts (63)'
+    expect '[CSuperTournamentRoomPane] to team management'
+    expect '[CTeamMgmtPane] room team management shown (lead 1, match entry 0)'
+    [ "$(grep -cF '[CSuperTournamentRoomPane] entered (175)' "$out")" -eq 2 ] || fail "team management's move button did not return to the room"
     # The room of two is full: leaving it asks, and the yes forfeits the
     # match (80); the server's lost notice (212 kind 2) opens no popup of
     # its own while the leave's is due, which the leave reply opens.
@@ -77,7 +91,7 @@ case $case in
     [ "$(grep -c '\[CSuperTournamentLoserPopup\] stage 0' "$out")" -eq 1 ] || fail "the loser popup did not show exactly once"
     expect '[CSuperTournamentLoserPopup] shown'
     expect '[CSuperTournamentLoserPopup] OK, stage 0'
-    /usr/bin/python3 "$top/tools/testserver/walks/check_tournamentbodies.py" "$out" 78/3/0 175 77 80/14 54 >"$state/bodies.txt" 2>&1 ||
+    /usr/bin/python3 "$top/tools/testserver/walks/check_tournamentbodies.py" "$out" 78/3/0 175 77 58/1 80/14 54 >"$state/bodies.txt" 2>&1 ||
       { cat "$state/bodies.txt"; fail "the tournament requests do not decode"; } ;;
 esac
 expect '[InputScript] quit'

@@ -383,7 +383,8 @@ fi
 # ---- The card items' walk (mainjob_cards.sh): the item card's question
 # and its opened card, the random item's result, the conversion's result,
 # the world-eleven card's question and popup, the black card finder after
-# the typed search, the strengthening's warning and its result (the
+# the typed search, the AFC question card's question, popup and refusal,
+# the strengthening's warning and its result (the
 # questions the headless run answers by itself are modal boxes under a
 # display: Enter closes them).
 if [ "$walk" = cards ]; then
@@ -398,6 +399,13 @@ if [ "$walk" = cards ]; then
     "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
     "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
     "finderfound|click questioncard close||Cooper"
+    # The AFC question card: its question, its popup with the country
+    # list (its instruction read from its place: the blue words on the
+    # dark frame are passed over by the reading), and the server's refusal
+    # (a box).
+    "afcask@340x140+342+310|wait log [PAFCCard] shown|key 13|AFC 물음표카드|오픈하시겠습니까"
+    "afccard@340x44+342+321|click afccard 1||AFC|원하시는 선수가|선택해 주세요"
+    "afcrefused@340x140+342+310|sleep 1502|key 13|테스트 서버에서는"
     # (The protection coupon held, the +5 card's question is the protected
     # one, without the warning's heading.)
     "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|강화하시겠습니까"

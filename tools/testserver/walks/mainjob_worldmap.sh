@@ -29,6 +29,7 @@ expect '팀 이동을 하면'
 expect '[PMakeTeamMapPane] shown'
 expect '[PMaketeamMapInfo] popup of 1 leagues for country 14 at'
 expect '[PMakeTeamMapPane] entering country 14'
+expect '[PMakeTeamMapPane] the airplane flies to '
 expect '[PMakeTeamMapPane] country 14 reached, 1 leagues'
 expect '[CMakeTeamPane] shown'
 # The first row of the team selector's list, chosen.
