@@ -126,6 +126,9 @@ public:
     // player transfer (440500) add the move chosen in their dialogs to the
     // use request, or cancel the use.
     int OnUseItem(int itemCode, int count) override;
+    // After the server confirmed a use: the difficulty's drop (270100) and
+    // the time machine's replay of the previous day (400100) are told.
+    int OnItemUsed(int itemCode, CInPacket* reply) override;
     // The bar's action button hovered: the league play menu above it.
     int OnAppEvent2050(std::uint32_t) override;
 
@@ -170,6 +173,15 @@ constexpr std::uint32_t kTimeMachineItem = 400100;
 // The league items' use hook: 1 for 270100, 280100, 280200 and 400100 (the
 // request extended, or emptied with a box that tells why), 0 for others.
 int UseLeaguePlayItem(std::uint32_t code, CSendPacket& request, SLeagueItemState const& state);
+// The fellowship cheer buff's notice on the league play screen (message 89
+// of kind 1): shown once per process, when the fellowship's buff item was
+// put to use after the fellowship member record's time; it names the
+// matches left and the time until the buff ends. True when it was shown.
+bool ShowCheerBuffNotice(SYSTEMTIME const& serverNow);
+void ResetCheerBuffNoticeForTest();
+// The buff's time left as hours and minutes ("%d시간", "%d분"), rounded up
+// to the next minute.
+std::u16string CheerBuffDurationText(std::int64_t secondsLeft);
 
 // The pane-class tests, the switch of the league play screen, the guide
 // window of message 151 and the team messages' screens.
