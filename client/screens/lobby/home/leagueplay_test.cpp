@@ -24,6 +24,11 @@
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/multiplay.h"
+#include "client/screens/lobby/home/leagueschedule.h"
+#include "client/screens/lobby/infopane.h"
+#include "client/screens/league/leaguerecordscreen.h"
+#include "client/screens/tournaments/specialeventscreens.h"
+#include "client/ui/notice/noticepanes.h"
 #include "client/data/managers/session.h"
 
 #include <cstring>
@@ -723,4 +728,17 @@ TEST_F(leagueplay_Screen, TheCheerBuffIsToldOnceWithTheMatchesAndTheTimeLeft)
     none.WriteU16(0);
     CInPacket empty = Incoming(none);
     own.ReadFellowshipInventories(empty);
+}
+
+// The screen's panes stand at their child indexes (the layout's element
+// order), each of its own class.
+TEST_F(leagueplay_Screen, ThePanesStandAtTheirChildIndexes)
+{
+    Enter();
+    EXPECT_NE(pane->GetChild<CImgCtrl>(0), nullptr);
+    EXPECT_NE(pane->GetChild<PInfoPane>(1), nullptr);
+    EXPECT_NE(pane->GetChild<CLeaguePlaySchedule>(2), nullptr);
+    EXPECT_NE(pane->GetChild<PNotice>(3), nullptr);
+    EXPECT_NE(pane->GetChild<PLeagueCharCntPane>(4), nullptr);
+    EXPECT_NE(pane->GetChild<PSpecialEventInfo>(5), nullptr);
 }

@@ -107,17 +107,18 @@ constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";
 // screens.
 class CLeaguePlayPane : public CPartedPane {
 public:
-    // The notice pane's place among the screen's children.
-    static constexpr int kNoticeChild = 1;
-    // The button that opens the team formation screen.
-    static constexpr int kFormationChild = 2;
-    // The button to the own team's team management screen.
-    static constexpr int kTeamMgmtChild = 3;
-    // The schedule block (leagueschedule.h).
-    static constexpr int kScheduleChild = 4;
-    // The league user-count panel (153 and 183), whose button opens the
-    // league record screen's relative-rank tab.
-    static constexpr int kUserCountChild = 5;
+    // The screen's children: the manager information, the schedule block
+    // (leagueschedule.h), the notice pane, the league user-count panel (153
+    // and 183; its button opens the league record screen's relative-rank
+    // tab) and the special event's information; then the buttons to the
+    // team formation screen and to the own team's team management screen.
+    static constexpr int kInfoChild = 1;
+    static constexpr int kScheduleChild = 2;
+    static constexpr int kNoticeChild = 3;
+    static constexpr int kUserCountChild = 4;
+    static constexpr int kEventInfoChild = 5;
+    static constexpr int kFormationChild = 6;
+    static constexpr int kTeamMgmtChild = 7;
     CLeaguePlayPane();
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
