@@ -333,13 +333,13 @@ private:
 constexpr int kNoSortButton = 254;
 template <class List, class Base, int k0 = kNoSortButton, int k1 = kNoSortButton, int k2 = kNoSortButton,
           int k3 = kNoSortButton, int k4 = kNoSortButton, int k5 = kNoSortButton, int k6 = kNoSortButton,
-          int k7 = kNoSortButton, int k8 = kNoSortButton, int k9 = kNoSortButton>
+          int k7 = kNoSortButton, int k8 = kNoSortButton, int k9 = kNoSortButton, int k10 = kNoSortButton>
 class TAutoSortCtrl : public Base {
 public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override
     {
         if (this->GetPaneID() && id) {
-            for (int k : {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9}) {
+            for (int k : {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10}) {
                 if (k == kNoSortButton || !CPaneID::MatchesStaticID(id, SStaticID {k}))
                     continue;
                 if (List* list = this->template GetNthDescendant<List>(0, true))
