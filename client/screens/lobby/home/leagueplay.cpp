@@ -30,6 +30,8 @@
 #include "client/screens/lobby/home/multiplay.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/rooms/waitingroomteam.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -227,6 +229,22 @@ int CLeaguePlayPane::OnInitialUpdate()
     RunLeagueEntrySteps(*this, h, steps);
     LogInfo("[CLeaguePlayPane] entry sent");
     return CPartedPane::OnInitialUpdate();
+}
+
+int CLeaguePlayPane::ReleaseResources()
+{
+    CPane* top = nullptr;
+    if (CPane* root = CPaneMan::GetInstance()->GetRoot())
+        root->WalkDepthFirst(true, [&](CPane* p) {
+            if (IsPaneOfClass(p, EPaneClass::UserListPopup))
+                top = p;
+            return false;
+        });
+    if (top) {
+        ZRef<CPane> keep(top);
+        top->Close();
+    }
+    return CPartedPane::ReleaseResources();
 }
 
 int CLeaguePlayPane::OnItemUsed(int itemCode, CInPacket* reply)

@@ -140,6 +140,8 @@ public:
     // builds the local user's room record from the own team (slot 0) unless
     // one is there: the league match and the bar's own-team rule read it.
     int OnInitialUpdate() override;
+    // Leaving the screen closes the topmost open user list popup.
+    int ReleaseResources() override;
 
     // ---- schedule block (leagueschedule.cpp)
     // The block's views for the day; its tab and time-machine buttons.
