@@ -91,7 +91,10 @@ public:
     // which keeps it), and so on. Every comparator in force is applied,
     // oldest first, so the column clicked last decides and the earlier
     // ones order what it leaves equal.
-    virtual void SortByColumn(int column);
+    virtual void SortByColumn(int column) { SortByColumn(column, false); }
+    // The same; with `smallestFirst`, a column that has neither comparator
+    // in force yet starts smallest first (B) instead.
+    void SortByColumn(int column, bool smallestFirst);
     static constexpr int kSortColumns = 20;
     // A comparator of the list: a column's A (largest first) or B.
     struct SComparator {
