@@ -173,6 +173,8 @@ struct OBFellowshipInventory : SRawRecord<64>
     std::uint32_t ItemCode() const { return Get<std::uint32_t>(16); }
     std::int32_t Total() const { return Get<std::int32_t>(20); }
     std::int32_t Used() const { return Get<std::int32_t>(28); }
+    // When the item was put to use (the 16 bytes before the expiry).
+    SYSTEMTIME Start() const { return Time(32); }
     SYSTEMTIME Expiry() const { return Time(48); }
     bool IsUsable(const SYSTEMTIME* now = nullptr) const;
     ZXStringW GetRemainingTimeText(const SYSTEMTIME* now = nullptr) const;

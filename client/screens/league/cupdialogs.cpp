@@ -130,14 +130,17 @@ int CLeaguePlayCupNoti::OnInitialUpdate()
     return Base::OnInitialUpdate();
 }
 
-void CLeaguePlayCupNoti::Fade(int delta)
+void CLeaguePlayCupNoti::Fade(int target)
 {
     if (COBGraphVector* a = GetLayer() ? GetLayer()->GetAlphaVec() : nullptr)
-        a->MoveTo(a->GetLocalX() + delta, a->GetLocalY(), kCupNoticeFadeMs, true);
+        a->MoveTo(target, a->GetLocalY(), kCupNoticeFadeMs, true);
 }
 
 void CLeaguePlayCupNoti::OnTimer(std::int32_t id, std::uint32_t value)
 {
+    // Closing drops the popup's last reference; the tick still goes on to
+    // the pane's own timer handling.
+    ZRef<CPane> self(this);
     if (id == kCupNoticeStartTimer) {
         KillTimer(id);
         Fade(255);
@@ -148,9 +151,7 @@ void CLeaguePlayCupNoti::OnTimer(std::int32_t id, std::uint32_t value)
         SetTimer(kCupNoticeCloseTimer, kCupNoticeFadeMs, 0);
     } else if (id == kCupNoticeCloseTimer) {
         KillTimer(id);
-        ZRef<CPane> self(this);
         Close();
-        return;
     }
     Base::OnTimer(id, value);
 }

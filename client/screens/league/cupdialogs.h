@@ -55,7 +55,8 @@ public:
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
 private:
-    void Fade(int delta);
+    // Moves the popup's colour offset to the target over the fade time.
+    void Fade(int target);
     std::uint8_t m_kind;
 };
 bool OpenCupDayNotice(int kind);

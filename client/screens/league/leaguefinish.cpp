@@ -130,13 +130,7 @@ PLeagueFinishTeamList::PLeagueFinishTeamList()
     RegisterChildCreator(&NewPane<PLeagueFinishTeamListItem>, SStaticID {SStaticID::kAny});
 }
 
-void PLeagueFinishTeamList::SortAscendingFirst(int column)
-{
-    m_sortColumn = column;
-    m_sortDescending = false;
-    StableSort(column, false);
-    RefreshItems(1);
-}
+void PLeagueFinishTeamList::SortAscendingFirst(int column) { SortByColumn(column, true); }
 
 PLeagueFinishTeam::PLeagueFinishTeam()
 {

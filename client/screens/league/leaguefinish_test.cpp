@@ -230,3 +230,26 @@ TEST_F(leaguefinish_Dialog, TheCardBadgeAndBonusOfEachState)
               u"남은경기수 : 3");
     d->Close();
 }
+
+// The opening sort puts rank smallest-first among the comparators, so the
+// team name header (the same key for every row) reverses the rank order and
+// its second click brings rank 1 back to the top.
+TEST_F(leaguefinish_Dialog, TheOpeningRankSortStaysUnderTheHeaderClicks)
+{
+    Standings(2);
+    CLeagueFinishDialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    auto* team = d->GetChild<PLeagueFinishTeam>(CLeagueFinishDialog::kTeam);
+    ASSERT_NE(team, nullptr);
+    PLeagueFinishTeamList* list = team->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Comparators().size(), 1u);
+    EXPECT_EQ(list->Comparators()[0].column, 4);
+    EXPECT_FALSE(list->Comparators()[0].largestFirst);
+    team->OnChildBtnClicked(CPaneID::Make({5}).get(), 0);
+    EXPECT_EQ(list->Items()[0]->rank, 20);
+    team->OnChildBtnClicked(CPaneID::Make({5}).get(), 0);
+    EXPECT_EQ(list->Items()[0]->rank, 1);
+    EXPECT_EQ(list->Items()[19]->rank, 20);
+    d->Close();
+}

@@ -954,6 +954,7 @@ void PFellowshipUserTrans::FillFellowshipMembers()
 
 CUserListPopup::CUserListPopup() : Base(kUserListPopupLayout, 2)
 {
+    SetPaneClassTest(EPaneClass::UserListPopup, &IsPaneOfClass<CUserListPopup>);
     RegisterChildCreator(&NewPane<PUserTrans>, SStaticID {kPanel});
 }
 

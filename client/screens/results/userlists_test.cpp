@@ -666,3 +666,14 @@ TEST_F(userlists_MultiPlayLobby, TheChampionsLobbysUserPanelIsTheTransparentUser
     }
     afc->Close();
 }
+
+// Leaving the league play screen (its resources released as the next
+// screen comes in) closes the open user list popup.
+TEST_F(userlists_Panel, LeavingTheLeaguePlayScreenClosesTheUserList)
+{
+    ASSERT_TRUE(popup->IsVisible());
+    ZRef<CLeaguePlayPane> league = new CLeaguePlayPane();
+    ASSERT_TRUE(league->Create(0));
+    league->ReleaseResources();
+    EXPECT_FALSE(popup->IsVisible() && popup->GetParent());
+}

@@ -920,8 +920,10 @@ TEST_F(ListScreen, PagerTurnsItsListAndShowsThePage)
 }
 
 namespace {
-// A sort pane with one column button (3) that counts its own updates.
-class CountedSorter : public TAutoSortCtrl<CSelCtrl, CPane, 3> {
+// A sort pane with one column button (3), given as the last of the eleven
+// column arguments, that counts its own updates.
+constexpr int kNo = kNoSortButton;
+class CountedSorter : public TAutoSortCtrl<CSelCtrl, CPane, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, 3> {
 public:
     void OnUpdate() override { ++updates; }
     int updates = 0;

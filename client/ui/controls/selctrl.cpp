@@ -204,17 +204,22 @@ void CSelCtrlBase::SetPage(int page)
     RefreshItems(1);
 }
 
-void CSelCtrlBase::SortByColumn(int column)
+void CSelCtrlBase::SortByColumn(int column, bool smallestFirst)
 {
     // Only columns 0 to 19 have comparators: another column re-applies
     // the ones in force.
     if (column >= 0 && column < kSortColumns) {
         const SComparator a {column, true}, b {column, false};
-        const bool flip = std::find(m_comparators.begin(), m_comparators.end(), a) != m_comparators.end();
-        m_comparators.erase(std::remove(m_comparators.begin(), m_comparators.end(), flip ? a : b), m_comparators.end());
-        m_comparators.push_back(flip ? b : a);
+        const auto has = [&](SComparator c) {
+            return std::find(m_comparators.begin(), m_comparators.end(), c) != m_comparators.end();
+        };
+        // A in force turns into B; B into A; neither gives A, or B when
+        // asked to start smallest first.
+        const bool toB = has(a) || (!has(b) && smallestFirst);
+        m_comparators.erase(std::remove(m_comparators.begin(), m_comparators.end(), toB ? a : b), m_comparators.end());
+        m_comparators.push_back(toB ? b : a);
         m_sortColumn = column;
-        m_sortDescending = !flip;
+        m_sortDescending = !toB;
     }
     for (SComparator c : m_comparators)
         Sort(c);

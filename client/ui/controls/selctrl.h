@@ -91,7 +91,10 @@ public:
     // which keeps it), and so on. Every comparator in force is applied,
     // oldest first, so the column clicked last decides and the earlier
     // ones order what it leaves equal.
-    virtual void SortByColumn(int column);
+    virtual void SortByColumn(int column) { SortByColumn(column, false); }
+    // The same; with `smallestFirst`, a column that has neither comparator
+    // in force yet starts smallest first (B) instead.
+    void SortByColumn(int column, bool smallestFirst);
     static constexpr int kSortColumns = 20;
     // A comparator of the list: a column's A (largest first) or B.
     struct SComparator {
@@ -333,13 +336,13 @@ private:
 constexpr int kNoSortButton = 254;
 template <class List, class Base, int k0 = kNoSortButton, int k1 = kNoSortButton, int k2 = kNoSortButton,
           int k3 = kNoSortButton, int k4 = kNoSortButton, int k5 = kNoSortButton, int k6 = kNoSortButton,
-          int k7 = kNoSortButton, int k8 = kNoSortButton, int k9 = kNoSortButton>
+          int k7 = kNoSortButton, int k8 = kNoSortButton, int k9 = kNoSortButton, int k10 = kNoSortButton>
 class TAutoSortCtrl : public Base {
 public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override
     {
         if (this->GetPaneID() && id) {
-            for (int k : {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9}) {
+            for (int k : {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10}) {
                 if (k == kNoSortButton || !CPaneID::MatchesStaticID(id, SStaticID {k}))
                     continue;
                 if (List* list = this->template GetNthDescendant<List>(0, true))

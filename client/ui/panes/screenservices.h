@@ -53,6 +53,8 @@ enum class EPaneClass {
     // closes as it opens.
     Schedule,
     WorldTourDialog,
+    // The user list popup, which the league play screen closes as it leaves.
+    UserListPopup,
     Count
 };
 using PaneClassTest = bool (*)(CPane const* pane);

@@ -11,6 +11,7 @@
 #             league's two) with the cup beside it: the season-end dialog
 #             (105/121), the next season with the cup (109/120) and its
 #             start dialog, the cup's group record, the dialog's tabs;
+#             looked at under a display;
 #   cup       a cup day beside the season (league day 2 of two, the cup's
 #             last 16 after its group stage): the schedule block shows the
 #             cup's bracket view with the next cup match, its tab switches
@@ -412,6 +413,7 @@ case $case in
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed') ;;
+  season) shown=('[CLeagueFinishDialog] closed') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then

@@ -604,6 +604,19 @@ if [ "$walk" = cup ]; then
   )
 fi
 # ---- (end of the cup day's walk)
+# ---- The season end's walk (mainjob_accountcase.sh season): the cup start
+# dialog over the season-end dialog, then the season-end dialog's final
+# standings and its season grades.
+if [ "$walk" = season ]; then
+  screens=(
+    "cupstart|mark cup start dialog||새로운 컵 대회가 시작되었습니다"
+    "seasonend|mark season end dialog||시즌 종료|이번 시즌을 마쳤습니다|부산 웨이브스"
+    # The grades tab keeps the dialog's frame (the header image's second
+    # state): the league play screen behind it is not read through it.
+    "seasongrades|mark season end grades||종합 평가|이번 시즌을 마쳤습니다|!팀 관리|!타임머신"
+  )
+fi
+# ---- (end of the season end's walk)
 # ---- The co-op league screen's walk (mainjob_coop.sh): the room with two
 # users and the match-start help, the chat after the partner's answer with
 # three seats and the team search, the team search's waiting dialog, and

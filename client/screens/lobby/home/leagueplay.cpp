@@ -7,6 +7,12 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
+#include "client/core/app/timeutil.h"
+#include "client/core/app/translatedformat.h"
+#include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/fellowshiprecords.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/shop.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguegrade.h"
@@ -24,6 +30,8 @@
 #include "client/screens/lobby/home/multiplay.h"
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/rooms/waitingroomteam.h"
+#include "client/ui/panes/paneman.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -44,9 +52,50 @@ bool Refuse(CSendPacket& request, std::u16string const& text, int kind)
     return true;
 }
 
+// Set once the fellowship cheer buff's notice was shown: once per process.
+bool g_cheerBuffNoticeShown = false;
+
+constexpr char16_t kCheerBuffText[] = u"지금 원정대에 원정대의 함성버프(%d 경기) 적용 중이며\n 모든 원정대원에게 버프가 추가되었습니다.\n "
+                                      u"%s이 지난 후에는 남은 경기수와 관계 없이\n 버프가 삭제됩니다.";
+
 constexpr char16_t kNoMatchDayText[] = u"<font color='blue'>우리 팀 경기가 없는 날</font>은<font color='red'> 시뮬레이션</font> 할 수 없습니다.\n경기 시작으로 진행하세요.";
 
 } // namespace
+
+std::u16string CheerBuffDurationText(std::int64_t secondsLeft)
+{
+    const std::int64_t minutes = (secondsLeft + 60) / 60;
+    const std::int64_t h = minutes / 60, m = minutes % 60;
+    std::u16string text, part;
+    if (h > 0 && FormatTranslated(part, u"%d시간", "i", static_cast<int>(h)))
+        text += part;
+    if (m > 0 && FormatTranslated(part, u"%d%s", "is", static_cast<int>(m), Localized(u"분").c_str()))
+        text += part;
+    return text;
+}
+
+bool ShowCheerBuffNotice(SYSTEMTIME const& serverNow)
+{
+    if (g_cheerBuffNoticeShown)
+        return false;
+    CUserItemPool* items = CUserItemPool::GetInstance();
+    OBFellowshipInventory const* entry = items ? items->own.FindFellowshipInventory(Fellowship::kShoutBuffCode) : nullptr;
+    if (!entry)
+        return false;
+    // Only a buff put to use after the fellowship's own time (its member
+    // record's) is news to this user.
+    const SYSTEMTIME model = CFellowshipClient::GetInstance()->GetMember().time;
+    if (SystemTimeDiffSeconds(entry->Start(), model) <= 0)
+        return false;
+    const auto left = static_cast<std::int64_t>(SystemTimeDiffSeconds(entry->Expiry(), serverNow));
+    std::u16string text;
+    FormatTranslated(text, kCheerBuffText, "is", entry->Total() - entry->Used(), CheerBuffDurationText(left).c_str());
+    LobbyHost().ShowMessage(text, 1);
+    g_cheerBuffNoticeShown = true;
+    return true;
+}
+
+void ResetCheerBuffNoticeForTest() { g_cheerBuffNoticeShown = false; }
 
 void SetLeagueItemStateSource(std::function<SLeagueItemState()> source) { ItemStateSource() = std::move(source); }
 
@@ -182,6 +231,45 @@ int CLeaguePlayPane::OnInitialUpdate()
     return CPartedPane::OnInitialUpdate();
 }
 
+int CLeaguePlayPane::ReleaseResources()
+{
+    CPane* top = nullptr;
+    if (CPane* root = CPaneMan::GetInstance()->GetRoot())
+        root->WalkDepthFirst(true, [&](CPane* p) {
+            if (IsPaneOfClass(p, EPaneClass::UserListPopup))
+                top = p;
+            return false;
+        });
+    if (top) {
+        ZRef<CPane> keep(top);
+        top->Close();
+    }
+    return CPartedPane::ReleaseResources();
+}
+
+int CLeaguePlayPane::OnItemUsed(int itemCode, CInPacket* reply)
+{
+    if (!IsVisible())
+        return 0;
+    if (itemCode == kDifficultyDownItem) {
+        if (!reply || reply->GetRemaining() < 4)
+            return 0;
+        const auto d = static_cast<std::int32_t>(reply->ReadU32());
+        std::u16string text;
+        FormatTranslated(text, u"난이도가 %d에서 %d로 하락하였습니다.", "ii", d, d - 1);
+        LobbyHost().ShowMessage(text, 1);
+    } else if (static_cast<std::uint32_t>(itemCode) == kTimeMachineItem) {
+        CShop* shop = CShop::GetInstance();
+        OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(kTimeMachineItem)) : nullptr;
+        const std::u16string name = info ? ToU16String(info->GetName()) : std::u16string();
+        std::u16string text;
+        FormatTranslated(text, u"<font color='blue'>%s</font> 아이템으로<font color='green'> 이전 경기</font>를 시작 합니다.", "s",
+                         name.c_str());
+        LobbyHost().ShowMessage(text, 1);
+    }
+    return 0;
+}
+
 int CLeaguePlayPane::OnLeaguePacket(int type, CInPacket& packet)
 {
     switch (type) {
@@ -205,6 +293,10 @@ int CLeaguePlayPane::OnLeaguePacket(int type, CInPacket& packet)
         std::uint8_t serverTime[16];
         packet.ReadBytes(serverTime, sizeof serverTime);
         const std::uint8_t kind = packet.ReadU8();
+        if (kind == 1) {
+            ShowCheerBuffNotice(LobbyHost().ServerTime());
+            return 0;
+        }
         if (kind != 7 || packet.GetRemaining() < 4)
             return 0;
         const std::uint32_t code = packet.ReadU32();

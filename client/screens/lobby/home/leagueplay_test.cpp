@@ -6,6 +6,10 @@
 #include "client/screens/lobby/home/lobbyservices.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/app/timeutil.h"
+#include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/itempools.h"
+#include "client/handlers/purchasemessages.h"
 #include "client/net/packet.h"
 #include "client/screens/league/cupdialogs.h"
 #include "client/screens/league/leagueseason.h"
@@ -20,6 +24,11 @@
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/home/multiplay.h"
+#include "client/screens/lobby/home/leagueschedule.h"
+#include "client/screens/lobby/infopane.h"
+#include "client/screens/league/leaguerecordscreen.h"
+#include "client/screens/tournaments/specialeventscreens.h"
+#include "client/ui/notice/noticepanes.h"
 #include "client/data/managers/session.h"
 
 #include <cstring>
@@ -603,7 +612,8 @@ TEST_F(leagueplay_Screen, TheCupDayNoticeFadesInAndOutAndClosesItselfAt5s)
     EXPECT_EQ(alpha(), 255) << "4 s: the fade-out begins";
     EXPECT_EQ(OpenDialog<CLeaguePlayCupNoti>(), notice.get());
     step(999);
-    EXPECT_LT(alpha(), 5);
+    // The fade-out takes the notice's offset to -255, not back to 0.
+    EXPECT_LT(alpha(), -250);
     step(1);
     EXPECT_EQ(OpenDialog<CLeaguePlayCupNoti>(), nullptr) << "5 s: closed";
     EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(notice.get(), kCupNoticeCloseTimer));
@@ -640,3 +650,96 @@ TEST(leagueplay_Grades, TheCupPrizeByKind)
 }
 
 } // namespace
+
+// The confirmed use of the difficulty-down item and of the time machine,
+// through the item-use message's own handler: the screen tells the drop and
+// the replay.
+TEST_F(leagueplay_Screen, ConfirmedUsesTellTheDifficultyDropAndTheTimeMachine)
+{
+    Enter();
+    const auto used = [](std::uint32_t code, std::vector<std::uint32_t> const& fields) {
+        CSendPacket p(89);
+        std::uint8_t clock[16] = {};
+        p.WriteBytes(clock, sizeof clock);
+        p.WriteU8(7);
+        for (std::uint32_t w : {code, 1u, 0u})
+            p.WriteU32(w);
+        for (std::uint32_t w : fields)
+            p.WriteU32(w);
+        CInPacket in = Incoming(p);
+        OnItemUseResult(in);
+    };
+    host.boxes.clear();
+    used(270100, {17});
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes.front(), u"난이도가 17에서 16로 하락하였습니다.");
+    host.boxes.clear();
+    used(400100, {});
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_NE(host.boxes.front().find(u"</font> 아이템으로<font color='green'> 이전 경기</font>를 시작 합니다."),
+              std::u16string::npos);
+    // Another screen's item: nothing of this screen's.
+    host.boxes.clear();
+    used(280100, {5});
+    for (std::u16string const& b : host.boxes)
+        EXPECT_EQ(b.find(u"하락하였습니다"), std::u16string::npos);
+}
+
+// Message 89 of kind 1 tells of the fellowship's cheer buff once per
+// process, and only of a buff put to use after the fellowship's time.
+TEST_F(leagueplay_Screen, TheCheerBuffIsToldOnceWithTheMatchesAndTheTimeLeft)
+{
+    ResetCheerBuffNoticeForTest();
+    Enter();
+    CItemPool& own = CUserItemPool::GetInstance()->own;
+    OBFellowshipInventory buff {};
+    buff.Set<std::uint32_t>(16, 621000);
+    buff.Set<std::int32_t>(20, 5);
+    buff.Set<std::int32_t>(28, 2);
+    SYSTEMTIME start {2026, 12, 0, 19, 11, 0, 0, 0}, end = host.server;
+    ShiftSystemTime(end, 2 * 3600 + 30 * 60);
+    buff.Set<SYSTEMTIME>(48, end);
+    Fellowship::Member& member = CFellowshipClient::GetInstance()->Member();
+    const Fellowship::Member savedMember = member;
+    std::vector<std::uint8_t> kind1(16, 0);
+    kind1.push_back(1);
+
+    // Put to use before the fellowship's time: not news.
+    member.time = SYSTEMTIME {2026, 12, 0, 19, 11, 30, 0, 0};
+    buff.Set<SYSTEMTIME>(32, start);
+    own.SetFellowshipInventory(buff);
+    host.boxes.clear();
+    EXPECT_EQ(Feed(89, kind1), 0);
+    EXPECT_TRUE(host.boxes.empty());
+
+    member.time = SYSTEMTIME {2026, 12, 0, 19, 10, 0, 0, 0};
+    EXPECT_EQ(Feed(89, kind1), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    // 9000 s left round up to 151 minutes.
+    EXPECT_EQ(host.boxes[0], u"지금 원정대에 원정대의 함성버프(3 경기) 적용 중이며\n 모든 원정대원에게 버프가 추가되었습니다.\n "
+                             u"2시간31분이 지난 후에는 남은 경기수와 관계 없이\n 버프가 삭제됩니다.");
+    EXPECT_EQ(Feed(89, kind1), 0);
+    EXPECT_EQ(host.boxes.size(), 1u) << "once per process";
+
+    EXPECT_EQ(CheerBuffDurationText(59 * 60 - 1), u"59분");
+    EXPECT_EQ(CheerBuffDurationText(3600 - 60), u"1시간");
+
+    member = savedMember;
+    CSendPacket none(1);
+    none.WriteU16(0);
+    CInPacket empty = Incoming(none);
+    own.ReadFellowshipInventories(empty);
+}
+
+// The screen's panes stand at their child indexes (the layout's element
+// order), each of its own class.
+TEST_F(leagueplay_Screen, ThePanesStandAtTheirChildIndexes)
+{
+    Enter();
+    EXPECT_NE(pane->GetChild<CImgCtrl>(0), nullptr);
+    EXPECT_NE(pane->GetChild<PInfoPane>(1), nullptr);
+    EXPECT_NE(pane->GetChild<CLeaguePlaySchedule>(2), nullptr);
+    EXPECT_NE(pane->GetChild<PNotice>(3), nullptr);
+    EXPECT_NE(pane->GetChild<PLeagueCharCntPane>(4), nullptr);
+    EXPECT_NE(pane->GetChild<PSpecialEventInfo>(5), nullptr);
+}

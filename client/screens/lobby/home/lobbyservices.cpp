@@ -76,6 +76,8 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/notice/noticepanes.h"
 #include "client/ui/notice/sessionnoticehost.h"
+#include "client/screens/lobby/home/multiplay.h"
+#include "client/screens/tournaments/specialeventscreens.h"
 
 #include <sstream>
 
@@ -325,11 +327,12 @@ CLeaguePlayPane::CLeaguePlayPane() : CPartedPane(kLeaguePlayLayout, SCREEN_SHOWS
 {
     // Installed by the first screen made: until then no pane is one.
     SetPaneClassTest(EPaneClass::LeaguePlay, &IsPaneOfClass<CLeaguePlayPane>);
-    RegisterChildCreator(&NewPane<PNotice>, SStaticID {kNoticeChild});
-    // Schedule block.
+    RegisterInfoPaneCreators(*this, kInfoChild);
     RegisterChildCreator(&NewPane<CLeaguePlaySchedule>, SStaticID {kScheduleChild});
+    RegisterChildCreator(&NewPane<PNotice>, SStaticID {kNoticeChild});
     // The league user-count panel (leaguerecordscreen.h).
     RegisterChildCreator(&NewLeagueUserCountPanel, SStaticID {kUserCountChild});
+    RegisterChildCreator(&NewPane<PSpecialEventInfo>, SStaticID {kEventInfoChild});
 }
 
 int BarCatalogueLockCount() { return g_catalogueLocks; }

@@ -107,17 +107,18 @@ constexpr char16_t kLeaguePlayLayout[] = u"xml\\_leagueplay.xml";
 // screens.
 class CLeaguePlayPane : public CPartedPane {
 public:
-    // The notice pane's place among the screen's children.
-    static constexpr int kNoticeChild = 1;
-    // The button that opens the team formation screen.
-    static constexpr int kFormationChild = 2;
-    // The button to the own team's team management screen.
-    static constexpr int kTeamMgmtChild = 3;
-    // The schedule block (leagueschedule.h).
-    static constexpr int kScheduleChild = 4;
-    // The league user-count panel (153 and 183), whose button opens the
-    // league record screen's relative-rank tab.
-    static constexpr int kUserCountChild = 5;
+    // The screen's children: the manager information, the schedule block
+    // (leagueschedule.h), the notice pane, the league user-count panel (153
+    // and 183; its button opens the league record screen's relative-rank
+    // tab) and the special event's information; then the buttons to the
+    // team formation screen and to the own team's team management screen.
+    static constexpr int kInfoChild = 1;
+    static constexpr int kScheduleChild = 2;
+    static constexpr int kNoticeChild = 3;
+    static constexpr int kUserCountChild = 4;
+    static constexpr int kEventInfoChild = 5;
+    static constexpr int kFormationChild = 6;
+    static constexpr int kTeamMgmtChild = 7;
     CLeaguePlayPane();
     // Message 134 opens the guide's greeting for the screen.
     int OnPacket(int type, CInPacket& packet) override;
@@ -126,6 +127,9 @@ public:
     // player transfer (440500) add the move chosen in their dialogs to the
     // use request, or cancel the use.
     int OnUseItem(int itemCode, int count) override;
+    // After the server confirmed a use: the difficulty's drop (270100) and
+    // the time machine's replay of the previous day (400100) are told.
+    int OnItemUsed(int itemCode, CInPacket* reply) override;
     // The bar's action button hovered: the league play menu above it.
     int OnAppEvent2050(std::uint32_t) override;
 
@@ -136,6 +140,8 @@ public:
     // builds the local user's room record from the own team (slot 0) unless
     // one is there: the league match and the bar's own-team rule read it.
     int OnInitialUpdate() override;
+    // Leaving the screen closes the topmost open user list popup.
+    int ReleaseResources() override;
 
     // ---- schedule block (leagueschedule.cpp)
     // The block's views for the day; its tab and time-machine buttons.
@@ -170,6 +176,15 @@ constexpr std::uint32_t kTimeMachineItem = 400100;
 // The league items' use hook: 1 for 270100, 280100, 280200 and 400100 (the
 // request extended, or emptied with a box that tells why), 0 for others.
 int UseLeaguePlayItem(std::uint32_t code, CSendPacket& request, SLeagueItemState const& state);
+// The fellowship cheer buff's notice on the league play screen (message 89
+// of kind 1): shown once per process, when the fellowship's buff item was
+// put to use after the fellowship member record's time; it names the
+// matches left and the time until the buff ends. True when it was shown.
+bool ShowCheerBuffNotice(SYSTEMTIME const& serverNow);
+void ResetCheerBuffNoticeForTest();
+// The buff's time left as hours and minutes ("%d시간", "%d분"), rounded up
+// to the next minute.
+std::u16string CheerBuffDurationText(std::int64_t secondsLeft);
 
 // The pane-class tests, the switch of the league play screen, the guide
 // window of message 151 and the team messages' screens.

@@ -167,11 +167,18 @@ std::list<std::u16string> BuildMusicPlaylist(CStateRegistry* registry, std::vect
 
 namespace {
 CPane* NewMultiPlayRoomList() { return new PRoom(); }
-CPane* NewMultiPlayInfoPane() { return new PInfoPane(); }
-CPane* NewMultiPlayDuoImage() { return new CImgDuoLayer(); }
 CPane* NewMultiPlayUltimatePanel() { return new CUltimateMatchMultiPane(); }
 CPane* NewMultiPlayChat() { return new PChattingTransparent(); }
 } // namespace
+
+void RegisterInfoPaneCreators(CPane& screen, int child)
+{
+    screen.RegisterChildCreator([]() -> CPane* { return new PInfoPane(); }, SStaticID {child});
+    // The information panel's badge, club and fellowship marks have a
+    // second layer.
+    for (int mark : {kInfoBadgeImage, kInfoClubMark, kInfoFellowshipMark})
+        screen.RegisterChildCreator([]() -> CPane* { return new CImgDuoLayer(); }, SStaticID {child, mark});
+}
 
 CMultiPlayPane::CMultiPlayPane()
     : CPartedPane(kMultiPlayLayout, SCREEN_SHOWS_MAIN_BAR | SCREEN_ACCEPTS_INVITATIONS | SCREEN_MESSENGER_VISIBLE, 2, 1)
@@ -179,16 +186,12 @@ CMultiPlayPane::CMultiPlayPane()
     // Installed by the first screen made: until then no pane is one.
     SetPaneClassTest(EPaneClass::MultiPlay, &IsPaneOfClass<CMultiPlayPane>);
     RegisterChildCreator(&NewMultiPlayRoomList, SStaticID {kMultiPlayRoomList});
-    RegisterChildCreator(&NewMultiPlayInfoPane, SStaticID {kMultiPlayInfoPane});
+    RegisterInfoPaneCreators(*this, kMultiPlayInfoPane);
     RegisterChildCreator(&NewMultiPlayUltimatePanel, SStaticID {kMultiPlayUltimateChild});
     RegisterChildCreator(&NewMultiPlayChat, SStaticID {kMultiPlayChat});
     RegisterChildCreator(&NewLobbyUserPanel, SStaticID {kMultiPlayUserPanel});
     // The special event's banner.
     RegisterChildCreator(&NewPane<PSpecialEventInfo>, SStaticID {kMultiPlayEventBanner});
-    // The information panel's badge, club and fellowship marks have a
-    // second layer.
-    for (int mark : {kInfoBadgeImage, kInfoClubMark, kInfoFellowshipMark})
-        RegisterChildCreator(&NewMultiPlayDuoImage, SStaticID {kMultiPlayInfoPane, mark});
 }
 
 void SyncMusicListOnce()

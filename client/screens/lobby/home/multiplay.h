@@ -93,6 +93,10 @@ public:
 // per-user key brought in line with the music files, and the playlist
 // built from it.
 void SyncMusicListOnce();
+// Registers the manager information panel (and its marks' second layers)
+// as the screen's child at that index: the league play and multi-play
+// screens hold one.
+void RegisterInfoPaneCreators(CPane& screen, int child);
 
 // True when the user's league team no longer exists in the static data.
 bool IsOwnTeamRemoved();
