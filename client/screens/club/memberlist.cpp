@@ -10,9 +10,9 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/badgeimage.h"
+#include "client/ui/common/usermenu.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
-#include "client/ui/controls/linkpane.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/ui/text/stylefont.h"
@@ -90,18 +90,13 @@ SClubMemberListServices& ClubMemberListServices()
             ScreenServices().OpenUserInfo();
         },
         [](const SClubMemberInfo& m, CPane* row) {
-            STxtElemAccount link;
-            link.aid = static_cast<std::int32_t>(m.head[1]);
-            link.cid = static_cast<std::int32_t>(m.head[2]);
-            link.name = ToU16String(m.name);
-            link.owner = row;
+            int x = 0, y = 0;
             if (row) {
                 const PANERECT r = row->GetRect();
-                link.right = r.right - r.left;
-                link.bottom = r.bottom - r.top;
+                y = r.bottom - r.top;
             }
             LogInfo("[PClubMyClubMemberInfoList] user menu of member %u", m.head[2]);
-            OpenUserMenu(link);
+            ShowUserPopupMenu(row, ClubMemberMenuTarget(m), x, y);
         },
     };
     return s;
@@ -200,6 +195,21 @@ std::u16string ClubMemberRowTip(std::uint32_t character)
 {
     return Localized(character == ClubMemberListServices().ownCsn() ? u"더블클릭 내 정보 확인, 우클릭 : 메뉴"
                                                                     : u"더블클릭 유저정보, 우클릭 : 메뉴");
+}
+
+SUserMenuTarget ClubMemberMenuTarget(const SClubMemberInfo& m)
+{
+    SUserMenuTarget t;
+    t.userKey = m.head[1];
+    t.userNumber = m.head[2];
+    t.name = ToU16String(m.name);
+    // The member's experience travels in the menu's fellowship-number slot,
+    // and the row's flags (0, 1) offer the challenge but not the fellowship
+    // information.
+    t.fellowshipNumber = static_cast<std::int32_t>(m.head[3]);
+    t.flag1 = 0;
+    t.flag2 = 1;
+    return t;
 }
 
 void OpenClubMemberMenu(CPane* row, std::uint32_t account, std::uint32_t character, std::uint32_t experience,

@@ -10,6 +10,7 @@
 #include "client/data/managers/clubrecords.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/selctrl.h"
+#include "client/ui/common/usermenu.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ SClubMemberListServices& ClubMemberListServices();
 void OpenClubMemberInfo(CPane* row, std::uint32_t account, std::uint32_t character, const char* who);
 // The tooltip of a member row's background: the own row's or another's.
 std::u16string ClubMemberRowTip(std::uint32_t character);
+// What the user menu is told of a member row: no player, and the row's
+// flags.
+SUserMenuTarget ClubMemberMenuTarget(const Club::SClubMemberInfo& member);
 // Its right click: the user menu for the member.
 void OpenClubMemberMenu(CPane* row, std::uint32_t account, std::uint32_t character, std::uint32_t experience,
                         const ZXStringW& name);

@@ -12,6 +12,7 @@
 #include "client/ui/panes/screenservices.h"
 #include "client/ui/text/text_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -337,4 +338,40 @@ TEST_F(club_MemberList, DoubleClickAsksForOthersAndOpensMyOwn)
     SetScreenServices(nullptr);
     EXPECT_EQ(screens.opened, 1);
     EXPECT_EQ(connection.sent.size(), 1u);
+}
+
+// A member row's menu: the member's experience rides in the fellowship slot
+// and the row's flags offer the challenge, never the fellowship information.
+TEST_F(club_MemberList, RightClickMenuTellsTheMenuTheRowsFlagsAndExperience)
+{
+    SClubMemberInfo m = Member(2, 47001, u"김부장", 2);
+    m.head[1] = 7001;
+    m.head[3] = 125000;
+    const SUserMenuTarget t = ClubMemberMenuTarget(m);
+    EXPECT_EQ(t.userKey, 7001u);
+    EXPECT_EQ(t.userNumber, 47001u);
+    EXPECT_EQ(t.playerId, 0u);
+    EXPECT_EQ(t.name, u"김부장");
+    EXPECT_EQ(t.fellowshipNumber, 125000);
+
+    struct Case {
+        bool matchOff;
+        std::uint32_t experience;
+        bool challenge, fellowshipInvite;
+    };
+    for (const Case& c : {Case {true, 125000, true, false}, Case {false, 125000, false, false},
+                          Case {true, 0, true, true}}) {
+        m.head[3] = c.experience;
+        SUserMenuState s;
+        s.myKey = 1;
+        s.myNumber = kMyCsn;
+        s.matchFeatureOff = c.matchOff;
+        s.canInviteToFellowship = true;
+        const std::vector<std::u16string> e = BuildUserMenuEntries(ClubMemberMenuTarget(m), s);
+        auto has = [&e](const char16_t* text) { return std::find(e.begin(), e.end(), text) != e.end(); };
+        EXPECT_EQ(has(u"1:1 대결"), c.challenge) << c.matchOff;
+        EXPECT_EQ(has(u"원정대 초대"), c.fellowshipInvite) << c.experience;
+        EXPECT_FALSE(has(u"원정대 정보"));
+        EXPECT_TRUE(has(u"유저정보"));
+    }
 }
