@@ -873,7 +873,9 @@ void AiAUDIO_watchBuildUp(std::int32_t key, std::int32_t S, float z0) {
   }
   // 10. A forward run of 800 or more.
   const float dz = Q->z - z0;
-  const bool forwards = v.attackedGoalZ[Q->side & 1] >= 0.0f ? dz >= 800.0f : dz <= -800.0f;
+  // Both gained ground and still running at the goal he attacks.
+  const bool forwards =
+      v.attackedGoalZ[Q->side & 1] >= 0.0f ? dz >= 800.0f && Q->vz > 0.0f : dz <= -800.0f && Q->vz < 0.0f;
   if (!forwards) return;
   if (keeper || !AiAUDIO_inAttackingHalf(Q)) {
     m.buildUpPlayer = 0;

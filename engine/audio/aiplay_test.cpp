@@ -618,6 +618,12 @@ TEST_F(AiBuildUpTest, AForwardRunIntoTheAttackingThirdMakesTheBuildUpPlayer) {
   g_aiSit.attackKey = Key(0, 10);
   AiAUDIO_watchBuildUp(p.key, 150, 0.0f);
   EXPECT_EQ(g_aiSit.buildUpPlayer, 0) << "not long enough";
+  // Far enough up the pitch but turned back toward his own goal.
+  p.vz = -p.vz;
+  AiAUDIO_watchBuildUp(p.key, 201, 0.0f);
+  EXPECT_EQ(g_aiSit.buildUpPlayer, 0) << "running back";
+  EXPECT_TRUE(Points().empty());
+  p.vz = -p.vz;
   AiAUDIO_watchBuildUp(p.key, 201, 0.0f);
   EXPECT_EQ(g_aiSit.buildUpPlayer, p.key);
   EXPECT_EQ(AUDIO_matchView().play.actionContext, 6);

@@ -353,9 +353,20 @@ void AiAUDIO_deadBallCue(std::int32_t carrier) {
 
 bool AiAUDIO_afterGoalCue() {
   g_aiSit.afterGoalPending = false;
-  if (AUDIO_matchView().matchPhase == 4) {
+  const AudioMatchView& v = AUDIO_matchView();
+  if (v.matchPhase == 4) {
+    // A shoot-out kicker walking to the spot: the running score. The end of
+    // the shoot-out is its own event's (16); the kick order alternates, so
+    // the side that kicked last is the one not kicking next (flag bit 0).
     g_aiSit.shootoutMarker = 2;
-    AiAUDIO_onShootOutEnd();
+    AiShootOutRecord r;
+    r.goals[0] = v.play.shootGoals[0];
+    r.goals[1] = v.play.shootGoals[1];
+    r.kicks = v.play.shootKicks;
+    r.previousKicks = v.play.shootPreviousKicks;
+    r.flags = v.play.shootFlags;
+    r.kicker = std::int32_t((v.play.shootFlags & 1u) ^ 1u);
+    AiAUDIO_sayShootOutScore(r);
   } else {
     AiAUDIO_say(2, {256, 0x400000});
   }

@@ -550,7 +550,10 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("EXCITE_onGoalEvent89");
       EXCITE_onGoalEvent89(r->side);
       g_aiSit.afterGoalPending = true;
-      AiAUDIO_schedule(&AiAUDIO_afterGoalCue, 100);
+      // A shoot-out kick's run-up is remarked on at once; after a goal the
+      // remark waits for the follow-up slot.
+      if (v.matchPhase == 4) AiAUDIO_afterGoalCue();
+      else AiAUDIO_schedule(&AiAUDIO_afterGoalCue, 100);
       break;
     case 91:
       Trace("CROWDREACT_onPossessionChange");

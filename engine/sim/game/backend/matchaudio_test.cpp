@@ -821,6 +821,70 @@ TEST_F(MatchAudioCommentary, TheShootOutScoreDifferenceFollowsTheShootOutGoals) 
   run.Finish();
 }
 
+std::int32_t g_shootoutKicksTaken = 0;
+void CountShootoutKick(std::int32_t, const void*) { ++g_shootoutKicksTaken; }
+
+// Two level five-second halves into a real shoot-out: at each kicker's
+// run-up the commentary gives the running score (event 25 by the goals
+// after the round, or the plain event 2 before any round is complete); the
+// first run-up brings no shoot-out summary.
+TEST_F(MatchAudioCommentary, EachShootOutRunUpGivesTheRunningScore) {
+  Settings& settings = Settings::Instance();
+  settings.SetInt("HALF_SECONDS", 5);
+  settings.SetInt("TIEMODE", 2);
+  g_shootoutKicksTaken = 0;
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  EVENTBUS_register(47, 0, &CountShootoutKick);
+  struct Line {
+    std::string said;
+    std::int32_t goals[2];
+  };
+  std::vector<Line> running;
+  bool summaryBeforeAKick = false, decided = false;
+  std::size_t seen = 0;
+  for (int ticks = 0; ticks < 200000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    const std::vector<std::string> said = Said();
+    const bool inShootout = GAME_flow().periodKind == PK_SHOOTOUT;
+    decided = decided || (RULES_state().shootout.flags & 0x20) != 0;
+    for (; seen < said.size(); ++seen) {
+      const std::string& s = said[seen];
+      if (!inShootout) continue;
+      if (s.rfind("25 ", 0) == 0 || s == "2 256 4194304")
+        running.push_back(Line{s, {RULES_state().shootout.goals[0], RULES_state().shootout.goals[1]}});
+      if (g_shootoutKicksTaken == 0 && (s.rfind("71 ", 0) == 0 || s.rfind("69 ", 0) == 0 || s.rfind("77 ", 0) == 0))
+        summaryBeforeAKick = true;
+    }
+  }
+  settings.SetInt("TIEMODE", 0);
+  settings.SetInt("HALF_SECONDS", 0);
+  ASSERT_TRUE(decided) << "the shoot-out did not end";
+  EXPECT_FALSE(summaryBeforeAKick);
+  ASSERT_GE(g_shootoutKicksTaken, 6);
+  // One running score for each kick.
+  ASSERT_EQ(int(running.size()), g_shootoutKicksTaken);
+  // The two first kickers: no round complete yet.
+  EXPECT_EQ(running[0].said, "2 256 4194304");
+  EXPECT_EQ(running[1].said, "2 256 4194304");
+  // The third kicker: the first round's score; the away side kicked last.
+  struct Case {
+    int home, away;
+    const char* said;
+  };
+  const Case cases[] = {{0, 0, "25 8"}, {1, 1, "25 64"}, {1, 0, "25 65568"}, {0, 1, "25 32"}};
+  const Line& third = running[2];
+  bool matched = false;
+  for (const Case& c : cases)
+    if (c.home == third.goals[0] && c.away == third.goals[1]) {
+      EXPECT_EQ(third.said, c.said) << c.home << "-" << c.away;
+      matched = true;
+    }
+  EXPECT_TRUE(matched);
+  run.Finish();
+}
+
 // The carrier's hold: carrying the ball in his dribbling task with the
 // dribble's hold on (the crowd's long-hold count reads it).
 TEST_F(MatchAudioCommentary, TheCarriersHoldIsTheDribblesHold) {
