@@ -100,7 +100,7 @@ screens=(
   # quests, then the favourites (the blue current quest and the small help
   # lines are left to the unit tests: the reading passes them over).
   "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
-  "questfavourite|click top 4 2||즐겨찾는 퀘스트"
+  "questfavourite@300x24+386+207|click top 4 2||즐겨찾는 퀘스트"
   # The basic quests on the league category, its first quest clicked: the
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
