@@ -1,5 +1,5 @@
 // The keyboard poller under a real X server's keymap: the test program runs
-// itself again under xvfb-run with SDL's X11 driver, sets the layout with
+// itself again under a private Xvfb with SDL's X11 driver, sets the layout with
 // setxkbmap, presses keys with xdotool and reads the keyboard slot back:
 // characters follow the server's keymap (shift included), dead keys compose
 // with the next letter, and keys follow the layout. An X server that keeps
@@ -23,6 +23,7 @@
 #include "platform/window/focus.h"
 #include "platform/window/keylayout.h"
 #include "platform/window/window.h"
+#include "platform/window/xvfb_test_support.h"
 
 using namespace OrbaInput;
 
@@ -43,19 +44,27 @@ bool RunTool(std::vector<std::string> const& args) {
 }
 
 void RunUnder(const char* layout) {
-  if (!IsExecutable("/usr/bin/xvfb-run") || !IsExecutable("/usr/bin/xdotool") || !IsExecutable("/usr/bin/setxkbmap"))
-    GTEST_SKIP() << "needs xvfb-run, xdotool and setxkbmap";
+  if (!IsExecutable("/usr/bin/Xvfb") || !IsExecutable("/usr/bin/xdotool") || !IsExecutable("/usr/bin/setxkbmap"))
+    GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+  // A private server that reports its own display number: tests that each
+  // pick a free number at once (xvfb-run -a) can meet on one.
+  pid_t xvfb = 0;
+  const std::string display = StartXvfb(xvfb);
+  if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
   if (std::string(layout) != "us") {
-    const std::string query = CommandOutput(std::string("xvfb-run -a sh -c 'setxkbmap ") + layout +
+    const std::string query = CommandOutput("DISPLAY=" + display + " sh -c 'setxkbmap " + layout +
                                             " && setxkbmap -query' 2>/dev/null");
-    if (query.find(std::string("layout:     ") + layout) == std::string::npos)
+    if (query.find(std::string("layout:     ") + layout) == std::string::npos) {
+      StopProcess(xvfb);
       GTEST_SKIP() << "this X server does not take the " << layout << " layout";
+    }
   }
   const std::string self = platform::Utf16ToUtf8(GetModuleFileNameW());
-  const ChildEnd end = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 640x480x24 -nolisten tcp", self,
-                                   "--gtest_filter=input_devices_pollers_x11_helper.Run"},
-                                  {"OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11", std::string("OB2_X11_LAYOUT=") + layout},
-                                  {"DISPLAY", "XKB_DEFAULT_LAYOUT"});
+  const ChildEnd end = RunProgram({self, "--gtest_filter=input_devices_pollers_x11_helper.Run"},
+                                  {"DISPLAY=" + display, "OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11",
+                                   std::string("OB2_X11_LAYOUT=") + layout},
+                                  {"XKB_DEFAULT_LAYOUT"});
+  StopProcess(xvfb);
   ASSERT_TRUE(end.started);
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 0) << "the helper under the X server failed for " << layout;
