@@ -22,9 +22,9 @@
 
 extern char** environ;
 
-// Starts a private X server; its display name, or empty without Xvfb (pid
-// is then 0).
-inline std::string StartXvfb(pid_t& pid)
+// Starts a private X server (its screen "WxHxD"); its display name, or
+// empty without Xvfb (pid is then 0).
+inline std::string StartXvfb(pid_t& pid, char const* screen = "320x240x24")
 {
     pid = 0;
     if (!IsExecutable("/usr/bin/Xvfb"))
@@ -37,8 +37,7 @@ inline std::string StartXvfb(pid_t& pid)
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char const* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24",
-                          nullptr};
+    char const* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen, nullptr};
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);

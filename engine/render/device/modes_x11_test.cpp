@@ -1,5 +1,5 @@
 // The display modes and adapter description of a real X server: the test
-// program runs itself again under xvfb-run with SDL's X11 driver, and there
+// program runs itself again under a private Xvfb with SDL's X11 driver, and there
 // compares what the graphics system measured with what xrandr lists and
 // with the renderer glxinfo names for the same driver.
 #include "engine/render/device/devicecaps.h"
@@ -11,6 +11,7 @@
 #include "platform/testing/capture.h"
 #include "platform/testing/child.h"
 #include "platform/window/window.h"
+#include "platform/window/xvfb_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,19 @@ namespace {
 
 TEST(ScreenModesX11, ModesAndRendererMatchTheXServer)
 {
-    if (!IsExecutable("/usr/bin/xvfb-run") || !IsExecutable("/usr/bin/xrandr"))
-        GTEST_SKIP() << "needs xvfb-run and xrandr";
+    if (!IsExecutable("/usr/bin/Xvfb") || !IsExecutable("/usr/bin/xrandr"))
+        GTEST_SKIP() << "needs Xvfb and xrandr";
     const std::string self = platform::Utf16ToUtf8(GetModuleFileNameW());
     ASSERT_FALSE(self.empty());
-    const ChildEnd end = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self,
-                                     "--gtest_filter=ScreenModesX11Helper.Run"},
-                                    {"OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11"}, {"DISPLAY"});
+    // A private server that reports its own display number: tests that each
+    // pick a free number at once (xvfb-run -a) can meet on one.
+    pid_t xvfb = 0;
+    const std::string display = StartXvfb(xvfb, "1280x1024x24");
+    if (display.empty())
+        GTEST_SKIP() << "Xvfb did not start";
+    const ChildEnd end = RunProgram({self, "--gtest_filter=ScreenModesX11Helper.Run"},
+                                    {"DISPLAY=" + display, "OB2_X11_HELPER=1", "SDL_VIDEODRIVER=x11"});
+    StopProcess(xvfb);
     ASSERT_TRUE(end.started);
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.code, 0) << "the helper under the X server failed";
