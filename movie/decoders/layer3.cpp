@@ -422,6 +422,60 @@ Header ParseHeader(std::uint8_t byte)
     return h;
 }
 
+std::int32_t ParseStandardHeader(const std::uint8_t* bytes, StandardHeader& out)
+{
+    // kbit/s by bitrate index: MPEG-1 layers I, II, III, then MPEG-2 and
+    // 2.5 layer I and layers II and III.
+    static const std::uint16_t kBitrates[5][15] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+    };
+    static const std::uint32_t kRates[3] = {44100, 48000, 32000};
+    const std::uint32_t word = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+                               static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    if ((word >> 21) != 0x7FF)
+        return -1;
+    StandardHeader h;
+    h.version = (word >> 19) & 3;
+    h.layer = 4 - ((word >> 17) & 3);
+    h.protection = ((word >> 16) & 1) == 0;
+    h.bitrateIndex = (word >> 12) & 15;
+    h.rateIndex = (word >> 10) & 3;
+    h.padding = (word >> 9) & 1;
+    h.privateBit = (word >> 8) & 1;
+    h.mode = (word >> 6) & 3;
+    h.modeExtension = (word >> 4) & 3;
+    h.copyright = ((word >> 3) & 1) != 0;
+    h.original = ((word >> 2) & 1) != 0;
+    h.emphasis = word & 3;
+    // Index 15 and the reserved codes would read past the tables or divide
+    // by a zero rate.
+    if (h.bitrateIndex == 0 || h.bitrateIndex == 15 || h.version == 1 || h.layer == 4 || h.rateIndex == 3)
+        return -1;
+    const bool mpeg1 = h.version == 3;
+    h.bitrate = kBitrates[mpeg1 ? h.layer - 1 : (h.layer == 1 ? 3 : 4)][h.bitrateIndex];
+    h.rate = kRates[h.rateIndex] >> (mpeg1 ? 0 : (h.version == 2 ? 1 : 2));
+    h.channels = h.mode == 3 ? 1 : 2;
+    std::uint32_t length;
+    if (h.layer == 1)
+        length = (12000 * h.bitrate / h.rate + h.padding) * 4;
+    else
+        length = (h.layer == 3 && !mpeg1 ? 72000 : 144000) * h.bitrate / h.rate + h.padding;
+    h.frameBytes = length - 4;
+    out = h;
+    return static_cast<std::int32_t>(h.frameBytes);
+}
+
+std::uint32_t StandardOutputBytes(const StandardHeader& header)
+{
+    if (header.layer == 1)
+        return 768 * header.channels;
+    return (header.layer == 3 && header.version != 3 ? 1152 : 2304) * header.channels;
+}
+
 void ReadSideInfo(BitReader& bits, const Header& header, std::uint32_t channels, SideInfo& side)
 {
     side.granule = bits.Read(1);

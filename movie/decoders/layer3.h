@@ -29,6 +29,35 @@ struct Header {
 };
 Header ParseHeader(std::uint8_t byte);
 
+// A standard 4-byte MPEG audio frame header (any layer), as the frame
+// decoders' common base reads it. The GW framing has no such header; this
+// serves streams in the standard framing.
+struct StandardHeader {
+    std::uint32_t version = 0;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    std::uint32_t layer = 0;    // 1, 2 or 3
+    bool protection = false;    // a 16-bit CRC follows the header
+    std::uint32_t bitrateIndex = 0;
+    std::uint32_t bitrate = 0;  // kbit/s
+    std::uint32_t rateIndex = 0;
+    std::uint32_t rate = 0;     // Hz
+    std::uint32_t padding = 0;
+    std::uint32_t privateBit = 0;
+    std::uint32_t mode = 0;
+    std::uint32_t modeExtension = 0;
+    bool copyright = false;
+    bool original = false;
+    std::uint32_t emphasis = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t frameBytes = 0;  // the frame's length less the 4 header bytes
+};
+// Parses bytes[0..3]; the frame's length less the header, or -1 when the
+// 11 sync bits are not all set or a field holds a value with no meaning
+// (bitrate index 0 or 15, reserved version, layer or rate).
+std::int32_t ParseStandardHeader(const std::uint8_t* bytes, StandardHeader& out);
+// Bytes of 16-bit samples one frame decodes to: 384 samples per channel in
+// Layer I, 1152 otherwise (576 in Layer III at MPEG-2 and 2.5).
+std::uint32_t StandardOutputBytes(const StandardHeader& header);
+
 // Lines of a mixed granule's long part: up to where its short part, short
 // band 3, begins (36, but 72 at 8 kHz, whose bands are twice as wide).
 std::uint32_t MixedLongLines(const Header& header);
