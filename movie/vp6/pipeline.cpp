@@ -1,6 +1,7 @@
 #include "movie/vp6/pipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +23,9 @@ struct Reciprocals {
     }
 };
 const Reciprocals kReciprocals;
+
+// Shared by every pipeline of the process.
+std::atomic<std::uint64_t> gBytesCoded{0};
 
 AnalysisSummary Summarise(const AnalysisResult& a)
 {
@@ -86,6 +90,8 @@ void NoiseFilter::Apply(std::uint8_t* data, std::size_t bytes, int level)
     }
     ++frames_;
 }
+
+std::uint64_t FramePipeline::BytesCoded() { return gBytesCoded.load(std::memory_order_relaxed); }
 
 FramePipeline::FramePipeline() = default;
 FramePipeline::~FramePipeline() { CoreDelete(allocator_, rate_); }
@@ -217,6 +223,7 @@ void FramePipeline::EncodeFrame(const SourcePicture& picture, Bytes& out, bool& 
 
     if (first_) {
         first_ = false;
+        gBytesCoded.store(0, std::memory_order_relaxed);
         EncodeKeyFrame(picture, true, false, out);
         isKey = true;
     } else {
@@ -241,6 +248,7 @@ void FramePipeline::EncodeFrame(const SourcePicture& picture, Bytes& out, bool& 
             }
         }
     }
+    gBytesCoded.fetch_add(out.size(), std::memory_order_relaxed);
     ++framesCoded_;
 }
 

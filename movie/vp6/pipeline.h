@@ -50,6 +50,9 @@ public:
     const EncoderCore& Core() const { return core_; }
     const RateControl& Rate() const { return *rate_; }
     std::uint64_t FramesCoded() const { return framesCoded_; }
+    // Bytes of every frame coded in this process since the latest first
+    // frame of any pipeline (each instance's first frame starts it again).
+    static std::uint64_t BytesCoded();
 
 private:
     void PrepareInput(const SourcePicture& picture, bool restart);

@@ -137,6 +137,44 @@ TEST(Vp6Pipeline, DropLevelSkipsFramesAfterEveryCodedOne)
     EXPECT_EQ(pipe.FramesCoded(), 4u);
 }
 
+// The process' byte count follows every coded frame of every pipeline, and
+// a pipeline's first frame starts it again.
+TEST(Vp6Pipeline, ProcessByteCountRestartsAtEachFirstFrame)
+{
+    Recorder s(64, 48);
+    MovingScene scene(64, 48);
+    auto make = [&](int t, std::vector<std::uint8_t>& planes) {
+        scene.Render(t);
+        const SourcePicture p = scene.Source();
+        std::copy(p.y, p.y + 64 * 48, planes.begin());
+        std::copy(p.u, p.u + 32 * 24, planes.begin() + 64 * 48);
+        std::copy(p.v, p.v + 32 * 24, planes.begin() + 64 * 48 + 32 * 24);
+    };
+    auto bytes = [](const Coded& run) {
+        std::uint64_t n = 0;
+        for (const auto& f : run.frames)
+            n += f.size();
+        return n;
+    };
+    FramePipeline a, b;
+    ASSERT_TRUE(a.Init(s.settings, s.parameters));
+    ASSERT_TRUE(b.Init(s.settings, s.parameters));
+    const Coded first = Code(a, 64, 48, 4, make);
+    ASSERT_GT(bytes(first), 0u);
+    EXPECT_EQ(FramePipeline::BytesCoded(), bytes(first));
+    const Coded second = Code(b, 64, 48, 3, make);
+    EXPECT_EQ(FramePipeline::BytesCoded(), bytes(second));
+    // The first pipeline goes on with inter frames: they add to the count.
+    std::vector<std::uint8_t> planes(64 * 48 * 3 / 2), out;
+    make(4, planes);
+    const SourcePicture pic{planes.data(), planes.data() + 64 * 48, planes.data() + 64 * 48 + 32 * 24, 64, 32};
+    bool key = true;
+    a.EncodeFrame(pic, out, key);
+    EXPECT_FALSE(key);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(FramePipeline::BytesCoded(), bytes(second) + out.size());
+}
+
 TEST(Vp6Pipeline, SizesOutsideWholeMacroblocksArePadded)
 {
     for (const auto& size : {std::pair{72, 40}, std::pair{100, 60}, std::pair{8, 8}}) {
