@@ -740,9 +740,18 @@ void CMainBar::ShowItemTooltip(int row)
     const std::u16string text = ItemTooltipText(item->code, item->name, item->second, item->description);
     if (text.empty())
         return;
-    CPane* tip = Child(kBarTooltip);
+    // A card-term item names its period too: none for an unlimited one,
+    // else what the owned item has left.
+    const bool term = IsUniformCardTermItem(item->code);
+    CPane* tip = Child(term ? kBarTooltipTerm : kBarTooltip);
     if (!tip)
         return;
+    if (term)
+        if (CUserItemPool* pool = CUserItemPool::Published())
+            if (OBUserInventory const* held = pool->FindItem(item->code))
+                SetPaneText(tip->GetChildByIndex(2),
+                            IsUnlimitedTermItem(item->code) ? LobbyText(u"기간 제한 없음")
+                                                            : ToU16String(held->GetRemainingTimeText()));
     SetPaneText(tip->GetChildByIndex(1), text);
     int rx, ry, tx, ty;
     rowPane->GetPosOnRoot(rx, ry);

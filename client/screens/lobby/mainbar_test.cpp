@@ -21,6 +21,8 @@
 #include "client/data/managers/session.h"
 #include "client/ui/common/panesearch.h"
 #include "client/ui/controls/fontctrl.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/managers/useritems.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -870,5 +872,80 @@ TEST(mainbar_Host, TheNameIsMarkupInItsColour)
     me->m_user->nickname[0] = 0;
     if (!had)
         me->m_user.reset();
+}
+
+// The catalogue's entries of the codes asked for: time-based items of the
+// own pool.
+class CTimeItemCatalogue : public IItemCatalogue {
+public:
+    const SItemCatalogueEntry* FindItemInfo(std::uint32_t code) const override { return FindItemInfoByCode(code); }
+    const SItemCatalogueEntry* FindItemInfoByCode(std::uint32_t code) const override
+    {
+        SItemCatalogueEntry& e = entries[code];
+        e.itemCode = static_cast<std::int32_t>(code);
+        e.texts[0] = ZXStringW(u"유니폼");
+        return &e;
+    }
+    const SAccessoryCatalogueEntry* FindAccessoryInfo(std::uint32_t) const override { return nullptr; }
+    mutable std::map<std::uint32_t, SItemCatalogueEntry> entries;
+};
+
+// A card-term item's tooltip names its period: none for one of the
+// unlimited ones, else what the owned item has left.
+TEST_F(mainbar_Bar, ACardTermItemsTooltipNamesItsPeriod)
+{
+    CTimeItemCatalogue catalogue;
+    SetItemCatalogue(&catalogue);
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    for (std::int32_t code : {411500, 411200})
+        data.m_uniformCardTerms.SetAt(code, SUniformCardTerm {code, 0, {}});
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    pool->own.AddInventory(UsableInventoryEntry(411500, 1));
+    pool->own.AddInventory(UsableInventoryEntry(411200, 1));
+    SetBarSources({[] {
+                       std::vector<SBarProduct> v;
+                       for (std::uint32_t code : {411500u, 411200u, 100001u}) {
+                           SBarProduct p;
+                           p.code = code;
+                           p.name = u"유니폼";
+                           p.description = u"카드 기간";
+                           v.push_back(p);
+                       }
+                       return v;
+                   },
+                   nullptr});
+    bar->RefillItemList();
+    SetBarSources({});
+    CPane* list = C(kBarItems);
+    std::map<std::uint32_t, int> rowOf;
+    for (int row = 0; row < static_cast<int>(list->Children().size()); ++row)
+        if (auto* item = dynamic_cast<SBarItemRow*>(dynamic_cast<CCtrl*>(list->GetChildByIndex(row))->m_itemData.get()))
+            if (item->code)
+                rowOf[item->code] = row;
+    ASSERT_EQ(rowOf.size(), 3u);
+    struct Case {
+        std::uint32_t code;
+        int pane;
+        bool unlimited;
+    } const cases[] = {{411500, kBarTooltipTerm, false}, {411200, kBarTooltipTerm, true}, {100001, kBarTooltip, false}};
+    for (Case const& c : cases) {
+        bar->ShowItemTooltip(rowOf[c.code]);
+        EXPECT_TRUE(C(c.pane)->IsVisible()) << c.code;
+        EXPECT_FALSE(C(c.pane == kBarTooltip ? kBarTooltipTerm : kBarTooltip)->IsVisible()) << c.code;
+        if (c.pane == kBarTooltipTerm) {
+            const std::u16string period = PaneText(C(c.pane)->GetChildByIndex(2));
+            if (c.unlimited)
+                EXPECT_EQ(period, u"기간 제한 없음");
+            else
+                EXPECT_EQ(period, ToU16String(pool->FindItem(c.code)->GetRemainingTimeText())) << c.code;
+            EXPECT_FALSE(period.empty());
+        }
+        bar->HideItemTooltips();
+    }
+    pool->own.RemoveItem(411500);
+    pool->own.RemoveItem(411200);
+    SetItemCatalogue(nullptr);
 }
 } // namespace
