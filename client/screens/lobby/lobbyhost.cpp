@@ -289,7 +289,11 @@ bool ILobbyHost::HasOwnTeamRecord()
 int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }
-bool ILobbyHost::HomeAndAwayAllowed() { return false; }
+bool ILobbyHost::HomeAndAwayAllowed()
+{
+    CMyInfo const* me = CMyInfo::GetInstance();
+    return (me->m_accountGrade == 5 || me->m_accountGrade == 6) && me->m_homeAwayPermission != 0;
+}
 std::uint32_t ILobbyHost::TeamPoints()
 {
     auto league = League();
