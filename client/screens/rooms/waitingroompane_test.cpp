@@ -1414,6 +1414,40 @@ TEST_F(waitingroom_Pane, ACoopGuestArrivingToItsHostIsReadyAndAnOpponentGoesToTh
     fellowship.Opponents().RemoveAll();
 }
 
+TEST_F(waitingroom_Pane, TheAwaySidePlaysAtTheHomeTeamsStadium)
+{
+    auto data = NewTestData();
+    OBTeam home;
+    home.name = ZXStringW(u"홈팀");
+    home.homeStadium = 120;
+    data->m_teams.SetAt(21, home);
+    // The local user leads the home side: the room keeps its stadium.
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    EXPECT_EQ(Sent(59), 0);
+    // On the away side the stadium becomes the home team's, once.
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, true, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 1001, u"박감독")));
+    ASSERT_EQ(Sent(59), 1);
+    EXPECT_EQ(room->Model().settings.stadium, 120u);
+    // Title and password (u16 count, characters), four bytes, the ball
+    // index, then the stadium.
+    std::vector<std::uint8_t> const body = LastBody(59);
+    std::size_t at = 0;
+    for (int text = 0; text < 2; ++text) {
+        ASSERT_GE(body.size(), at + 2);
+        at += 2 + 2 * std::size_t(body[at] | body[at + 1] << 8);
+    }
+    at += 4 + 4;
+    ASSERT_GE(body.size(), at + 4);
+    EXPECT_EQ(body[at], 120);
+    room->OnUpdate();
+    EXPECT_EQ(Sent(59), 1);
+}
+
 TEST_F(waitingroom_Pane, AHomeLeadShortOfStarPointsIsOfferedThemInsteadOfTheTeam)
 {
     struct CRepurchaseServices : IScreenServices {
