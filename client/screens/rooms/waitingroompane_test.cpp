@@ -842,6 +842,29 @@ TEST_F(waitingroom_Pane, TheAwayLeadsRewardBlessingAndSeatBadge)
     EXPECT_FALSE(At({6})->IsVisible());
 }
 
+// Leaving a lead's name button puts his blessing's background back on it;
+// a lead without a blessing keeps what the button has.
+TEST_F(waitingroom_Pane, LeavingABlessedLeadsNameButtonRestoresItsBackground)
+{
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002));
+    RoomUser lead = UserAt(5, 2002, u"이감독");
+    lead.blessing = 2;
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    struct Case {
+        int side;
+        char16_t const* after;
+    } const cases[] = {{1, u"common\\silver_bless_bg.tga"}, {0, u"waitingroom\\other.tga"}};
+    for (Case const& c : cases) {
+        CPane* name = At({1, c.side, 1, 2, 0, 2});
+        ASSERT_TRUE(name) << c.side;
+        name->SetBkImage(u"waitingroom\\other.tga", 0, 0);
+        ZRef<CPaneID> id = CPaneID::Make({1, c.side, 1, 2, 0, 2});
+        room->OnChildMouseLeave(id, 0);
+        EXPECT_EQ(name->GetLastImagePath(), c.after) << c.side;
+    }
+}
+
 TEST_F(waitingroom_Pane, TheFriendRecordAgainstTheOpponentLead)
 {
     OBMyFriend f;
