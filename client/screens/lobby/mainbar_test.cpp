@@ -85,6 +85,24 @@ protected:
         const std::uint8_t* b = p.GetPayload();
         return bar->OnPacket(b[0] | b[1] << 8, in);
     }
+    // The item list refilled from a catalogue of these codes, one name and
+    // description for all.
+    void RefillWithProducts(std::vector<std::uint32_t> const& codes, std::u16string const& name,
+                            std::u16string const& description)
+    {
+        static std::vector<SBarProduct> products;
+        products.clear();
+        for (std::uint32_t code : codes) {
+            SBarProduct p;
+            p.code = code;
+            p.name = name;
+            p.description = description;
+            products.push_back(p);
+        }
+        SetBarSources({[] { return products; }, nullptr});
+        bar->RefillItemList();
+        SetBarSources({});
+    }
     CTestBarHost barHost;
     CMainBar* bar = nullptr;
 };
@@ -140,20 +158,10 @@ TEST_F(mainbar_Bar, PaintsOnlyTheStripUnderTheFullScreens)
 // the item (the use and buy hint) shows.
 TEST_F(mainbar_Bar, TheItemTooltipStaysOnTheScreenAboveTheHoveredRow)
 {
-    SetBarSources({[] {
-                       std::vector<SBarProduct> v;
-                       for (std::uint32_t code = 100001; code <= 100010; ++code) {
-                           SBarProduct p;
-                           p.code = code;
-                           p.name = u"체력 회복제";
-                           p.description = u"선수들의 체력을 조금 회복합니다.";
-                           v.push_back(p);
-                       }
-                       return v;
-                   },
-                   nullptr});
-    bar->RefillItemList();
-    SetBarSources({});
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t code = 100001; code <= 100010; ++code)
+        codes.push_back(code);
+    RefillWithProducts(codes, u"체력 회복제", u"선수들의 체력을 조금 회복합니다.");
     CPane* list = C(kBarItems);
     ASSERT_NE(list, nullptr);
     int shown = 0;
@@ -904,20 +912,7 @@ TEST_F(mainbar_Bar, ACardTermItemsTooltipNamesItsPeriod)
     CUserItemPool* pool = CUserItemPool::GetInstance();
     pool->own.AddInventory(UsableInventoryEntry(411500, 1));
     pool->own.AddInventory(UsableInventoryEntry(411200, 1));
-    SetBarSources({[] {
-                       std::vector<SBarProduct> v;
-                       for (std::uint32_t code : {411500u, 411200u, 100001u}) {
-                           SBarProduct p;
-                           p.code = code;
-                           p.name = u"유니폼";
-                           p.description = u"카드 기간";
-                           v.push_back(p);
-                       }
-                       return v;
-                   },
-                   nullptr});
-    bar->RefillItemList();
-    SetBarSources({});
+    RefillWithProducts({411500, 411200, 100001}, u"유니폼", u"카드 기간");
     CPane* list = C(kBarItems);
     std::map<std::uint32_t, int> rowOf;
     for (int row = 0; row < static_cast<int>(list->Children().size()); ++row)
