@@ -360,7 +360,7 @@ fi
 if [ "$walk" = lobbydialogs ]; then
   screens=(
     "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
-    "ldintroset@340x140+342+310|click bar 7|key 13|감독 소개 문구가|설정되었습니다"
+    "ldintroset@340x140+342+310|point bar 7|key 13|감독 소개 문구가|설정되었습니다"
     "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
     "ldbeginner@320x220+352+274|click beginnerreward 1||달성 기념 특별 아이템|축하 드립니다"
     "ldhalvik@320x220+352+274|click halvik 1||알파벳 발견|파랑 A 알파벳"
