@@ -440,6 +440,11 @@ public:
     // Set when the user agreed to the bingo card offer over the card limit;
     // the main bar and the card capsule page read and clear it.
     std::int32_t m_bingoCardOffer = 0;
+    // The account's grade and its home-and-away permission: a grade of 5
+    // or 6 with the permission may make home-and-away rooms. No message
+    // read here carries them yet, so both stay 0.
+    std::int32_t m_accountGrade = 0;
+    std::int32_t m_homeAwayPermission = 0;
     // The chat events: the filter flag (set: only events meant for the user
     // count) and the eight event slots (1 to 8) with their values.
     std::int32_t m_eventFilter = 0;

@@ -5,6 +5,7 @@
 #include "client/data/managers/session.h"
 
 #include "client/data/static/itemlimits.h"
+#include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 
@@ -40,6 +41,12 @@ constexpr std::uint32_t kPremiumCountedItems[] = {610200, 610500, 610600, 700100
 
 
 bool IsUnlimitedTermItem(std::uint32_t code) { return IsPermanentItem(code); }
+
+bool IsUniformCardTermItem(std::uint32_t code)
+{
+    COBPermanentData* data = COBPermanentData::Published();
+    return data && data->FindUniformCardTerm(static_cast<std::int32_t>(code)) != nullptr;
+}
 
 int RecoveryUsesToday(std::uint32_t code, std::int32_t digits)
 {

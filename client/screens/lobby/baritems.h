@@ -22,6 +22,8 @@ constexpr std::int32_t kRecoveryCounterRecord = 200;
 
 // IsMainBarUsableItem and IsRecoveryItem: client/data/managers/itemcodes.h.
 bool IsUnlimitedTermItem(std::uint32_t code);
+// The code is listed in the static table "UniformCardTerm.db".
+bool IsUniformCardTermItem(std::uint32_t code);
 // Free uses of a recovery item taken today, by its digit of the league
 // context's counter record (hundreds 610200, tens 610500, units 610600).
 int RecoveryUsesToday(std::uint32_t code, std::int32_t digits);

@@ -58,6 +58,8 @@ public:
     }
     SYSTEMTIME ShopNewItemsDate() override { return shopDate; }
     bool HasOwnClub() override { return club; }
+    bool ClubModelLoaded() override { return clubModel; }
+    bool ClubLockerNotice() override { return lockerNotice; }
     bool IsPCRoom() override { return pcRoom; }
     std::u16string EventPageAddress() override { return eventPage; }
     std::u16string EventMenuText() override { return eventMenuText; }
@@ -114,6 +116,7 @@ public:
     SYSTEMTIME local {2026, 12, 0, 19, 12, 0, 0, 0}, server {2026, 12, 0, 19, 12, 0, 0, 0}, login {};
     SYSTEMTIME shopDate {};
     DWORD ms = 100000;
+    bool clubModel = true, lockerNotice = false;
     bool inLobby = true, league = true, club = false, pcRoom = false, rewardRunning = false, worldCupSingle = false,
          goalkeeper = true, squadOk = true, ownTeam = true;
     std::int32_t teamId = 20, experience = 250;

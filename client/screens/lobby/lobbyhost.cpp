@@ -8,6 +8,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/servertime.h"
 #include "client/core/app/timeutil.h"
+#include "client/core/framework/markupescape.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguesource.h"
@@ -158,6 +159,16 @@ std::u16string ILobbyHost::ManagerName()
     return std::u16string(n.c_str(), static_cast<std::size_t>(n.GetLength()));
 }
 
+std::u16string ILobbyHost::ManagerNameMarkup()
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    if (me->GetNickname().GetLength() != 0) {
+        ZXStringW text = me->GetNameColorText();
+        return std::u16string(text.c_str(), static_cast<std::size_t>(text.GetLength()));
+    }
+    return u"<font color='black'>" + EscapeMarkupText(ManagerName()) + u"</font>";
+}
+
 std::uint32_t ILobbyHost::MyUserNumber()
 {
     CMyInfo* me = CMyInfo::GetInstance();
@@ -182,6 +193,12 @@ SYSTEMTIME ILobbyHost::ShopNewItemsDate()
     return shop->m_latestStart;
 }
 bool ILobbyHost::HasOwnClub() { return CClubManager_Client::GetInstance()->IsMember(); }
+bool ILobbyHost::ClubModelLoaded() { return CClubManager_Client::Published() != nullptr; }
+bool ILobbyHost::ClubLockerNotice()
+{
+    CClubManager_Client* clubs = CClubManager_Client::Published();
+    return clubs && clubs->NewCommentFlag() != 0;
+}
 
 bool ILobbyHost::IsPCRoom()
 {
@@ -272,7 +289,11 @@ bool ILobbyHost::HasOwnTeamRecord()
 int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }
-bool ILobbyHost::HomeAndAwayAllowed() { return false; }
+bool ILobbyHost::HomeAndAwayAllowed()
+{
+    CMyInfo const* me = CMyInfo::GetInstance();
+    return (me->m_accountGrade == 5 || me->m_accountGrade == 6) && me->m_homeAwayPermission != 0;
+}
 std::uint32_t ILobbyHost::TeamPoints()
 {
     auto league = League();

@@ -45,6 +45,9 @@ public:
     // The experience a level needs (the static manager table).
     virtual std::int32_t LevelExperience(int level);
     virtual std::u16string ManagerName();
+    // The name as markup in the colour of the name-colour item that runs
+    // out last (black without one).
+    virtual std::u16string ManagerNameMarkup();
     virtual std::uint32_t MyUserNumber();
     // The count of the user's active entry of the code; -1 when not owned.
     virtual std::int64_t OwnedItemCount(std::uint32_t code);
@@ -52,6 +55,10 @@ public:
     virtual SYSTEMTIME ShopNewItemsDate();
     // A full member (grade 1-4, state 2) of the club the club model holds.
     virtual bool HasOwnClub();
+    // The club model is there (the user need not be a member), and its
+    // locker room's new-post flag.
+    virtual bool ClubModelLoaded();
+    virtual bool ClubLockerNotice();
     virtual bool IsPCRoom();
     // The event-page address and the event-menu text of the user data.
     virtual std::u16string EventPageAddress();

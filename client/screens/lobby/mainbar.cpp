@@ -2,7 +2,15 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/modehooks.h"
 
+#include "client/screens/club/clubvisit.h"
+#include "client/screens/club/lockerroom.h"
 #include "client/screens/club/lockerroompopup.h"
+#include "client/screens/team/teammgmtpane.h"
+#include "client/data/managers/bingopool.h"
+#include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/common/popupmenu.h"
+#include "client/ui/panes/screenservices.h"
 #include "client/screens/cards/cardpane.h"
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/freedata.h"
@@ -119,6 +127,52 @@ std::vector<SBarGift> IMainBarHost::Gifts()
 
 namespace {
 
+enum class SearchKind { None, WorldCup, SuperTournament, SpecialEvent };
+
+constexpr char16_t kWorldCupSearching[] = u"월드컵 토너먼트 경기 상대를 찾고 있습니다.";
+constexpr char16_t kSuperTournamentSearching[] = u"슈퍼 토너먼트 경기 상대를 찾고 있습니다.";
+constexpr char16_t kSpecialEventSearching[] = u"스페셜 이벤트 경기 상대를 찾고 있습니다.";
+constexpr char16_t kJoinAClub[] =
+    u"클럽에 가입하면 라커룸을 통해\n클럽 멤버들과 소통할 수 있습니다.\n지금 클럽에 가입해 보세요.";
+constexpr char16_t kLockerAlreadyOpen[] = u"이미 라커룸을 조회중입니다.";
+constexpr char16_t kNoLockerInGame[] = u"게임 중에는 라커룸을 사용할 수 없습니다.";
+constexpr char16_t kBingoMoveQuestion[] = u"이동할 경우 빙고카드를 획득할 수 없습니다.\n이동하시겠습니까?";
+
+// The search that names the search buttons, in the order they take them.
+SearchKind RunningSearch()
+{
+    if (WorldCupEntryPending())
+        return SearchKind::WorldCup;
+    if (OBSuperTournamentHistories::GetInstance()->m_values[0])
+        return SearchKind::SuperTournament;
+    if (CEuro2012ClientMgr::GetInstance()->m_nState == CEuro2012ClientMgr::STATE_SEARCHING)
+        return SearchKind::SpecialEvent;
+    return SearchKind::None;
+}
+
+// The root's topmost shown child that holds a shown T (the root itself
+// last).
+template <class T>
+T* FindTopChild()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    if (!root)
+        return nullptr;
+    if (CPane* c = FindFromTopmost(root, true, [](CPane* child) -> CPane* { return FindPane<T>(child, true); }))
+        return dynamic_cast<T*>(c);
+    return dynamic_cast<T*>(root);
+}
+
+// The main screen is a waiting room, or a team management screen a match
+// room opened.
+bool InAGame(CPane* screen)
+{
+    if (IsMainScreenOf(EMainScreen::WaitingRoom, screen))
+        return true;
+    auto* team = dynamic_cast<CTeamMgmtPane*>(screen);
+    return team && team->IsOwnSavedTeam() == 0;
+}
+
 // While a weekly mission runs the quest button opens the quest menu on hover.
 bool WeeklyMission()
 {
@@ -145,11 +199,19 @@ void IMainBarHost::OpenQuests()
 }
 // The gift box.
 void IMainBarHost::OpenGiftBox() { ToggleGiftBox(); }
+// The friends popup: a second click closes it. Its close button sits at
+// the top right of its frame (child 0).
 void IMainBarHost::OpenFriends()
 {
-    if (CMainBar* bar = CMainBar::Published())
-        OpenUserPopup(bar->GetChildByIndex(kBarFriends));
+    CPane* root = CPaneMan::PublishedRoot();
+    if (CPane* open = root ? FindPaneOf(root, EPaneClass::UserListPopup, false) : nullptr) {
+        open->Close();
+        return;
+    }
+    if (!OpenRegisteredDialog({"CUserListPopup", {0}, {}}))
+        LogInfo("[CMainBar] no user list registered in this client");
 }
+void IMainBarHost::OpenProfile() { ScreenServices().OpenUserInfo(); }
 bool IMainBarHost::HasFriends() { return !CFriendList::GetInstance()->m_friends.IsEmpty(); }
 
 char16_t const* ActionModeCaption(int mode) { return mode >= 1 && mode <= 8 ? kModeCaptions[mode - 1] : nullptr; }
@@ -476,6 +538,14 @@ void CMainBar::OpenGuide()
     int page = GetGuidePage(GetMainScreen());
     if (page == 21 || page == 22)
         page = 0;
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    if (page == 8 && ctx.roomFlagA != 0 && ctx.roomFlagB != 0)
+        page = 11;
+    if (page == 6) {
+        auto* team = dynamic_cast<CTeamMgmtPane*>(GetMainScreen());
+        if (!(team && team->IsOwnSavedTeam() != 0))
+            page = 12;
+    }
     LogInfo("[CMainBar] guide for page %d", page);
     SendPacket(CSendPacket(kGuideOpenMessage), 0, 0);
     ZRef<PGuideMain> guide = CreateGuideMain();
@@ -602,6 +672,36 @@ void CMainBar::ShowLevelBoxReminder(int n)
     m_levelBoxShown = 1;
 }
 
+void CMainBar::UpdateClubSignals()
+{
+    ILobbyHost& h = LobbyHost();
+    if (!(h.IsFeatureOn(26) && h.ClubModelLoaded() && m_layoutLoaded)) {
+        ShowChild(Child(kBarLockerMarker), false);
+        ShowChild(Child(kBarLocker), false);
+        ShowChild(Child(kBarChatMarker), false);
+        Blink(kBarChat, 0);
+        return;
+    }
+    if (h.HasOwnClub()) {
+        // A member keeps the new-post signal until the board is read.
+        if (!h.ClubLockerNotice()) {
+            ShowChild(Child(kBarLockerMarker), false);
+            Blink(kBarLocker, 0);
+        }
+        return;
+    }
+    ShowChild(Child(kBarLockerMarker), false);
+    Blink(kBarLocker, 0);
+    if (CPane* root = CPaneMan::PublishedRoot()) {
+        if (ZRef<PClubLockerRoomPopup> open = FindPane<PClubLockerRoomPopup>(root, false))
+            open->Close();
+        if (ZRef<PClubVisitPopup> visit = FindPane<PClubVisitPopup>(root, false))
+            visit->Close();
+    }
+    ShowChild(Child(kBarChatMarker), false);
+    Blink(kBarChat, 0);
+}
+
 void CMainBar::ArrangeButtons()
 {
     static constexpr int kRow[] = {kBarChat,   kBarGuide,      kBarGuideMarker, kBarFriends,
@@ -610,7 +710,7 @@ void CMainBar::ArrangeButtons()
     if (m_layoutX.size() <= static_cast<size_t>(kBarGiftWarning))
         return;
     ILobbyHost& h = LobbyHost();
-    const bool club = h.IsFeatureOn(26) && h.HasOwnClub();
+    const bool club = h.IsFeatureOn(26) && h.ClubModelLoaded();
     if (club) {
         ShowChild(Child(kBarLocker), true);
         if (CPane* chat = Child(kBarChat))
@@ -640,9 +740,18 @@ void CMainBar::ShowItemTooltip(int row)
     const std::u16string text = ItemTooltipText(item->code, item->name, item->second, item->description);
     if (text.empty())
         return;
-    CPane* tip = Child(kBarTooltip);
+    // A card-term item names its period too: none for an unlimited one,
+    // else what the owned item has left.
+    const bool term = IsUniformCardTermItem(item->code);
+    CPane* tip = Child(term ? kBarTooltipTerm : kBarTooltip);
     if (!tip)
         return;
+    if (term)
+        if (CUserItemPool* pool = CUserItemPool::Published())
+            if (OBUserInventory const* held = pool->FindItem(item->code))
+                SetPaneText(tip->GetChildByIndex(2),
+                            IsUnlimitedTermItem(item->code) ? LobbyText(u"기간 제한 없음")
+                                                            : ToU16String(held->GetRemainingTimeText()));
     SetPaneText(tip->GetChildByIndex(1), text);
     int rx, ry, tx, ty;
     rowPane->GetPosOnRoot(rx, ry);
@@ -671,11 +780,26 @@ void CMainBar::OnUpdate()
     if (h.HasLeague()) {
         const int level = h.ManagerLevel();
         SetPaneText(Child(kBarLevel), LobbyFormat(u"%d", level));
-        SetPaneText(Child(kBarName), h.ManagerName());
+        SetPaneText(Child(kBarName), h.ManagerNameMarkup());
         const std::int32_t xp = h.ManagerExperience(), need = h.LevelExperience(level),
                            next = h.LevelExperience(level + 1);
         const int percent = xp > need && next > need ? static_cast<int>((std::int64_t(xp) - need) * 100 / (next - need)) : 0;
         SetPaneText(Child(kBarPercent), LobbyFormat(u"%d", percent));
+        // The other nations' layouts give the percentage less room.
+        if (h.Nation() != 0) {
+            if (auto* pct = dynamic_cast<CFontCtrl*>(Child(kBarPercent)))
+                pct->SetFontSize(12, 0);
+            if (CPane* pct = Child(kBarPercent)) {
+                pct->SetRect(0, 86, 113, 108, 127);
+                if (auto* t = dynamic_cast<CFontCtrl*>(pct))
+                    t->Relayout();
+            }
+            if (CPane* label = Child(kBarPercentLabel)) {
+                label->SetRect(0, 109, 113, 121, 127);
+                if (auto* t = dynamic_cast<CFontCtrl*>(label))
+                    t->Relayout();
+            }
+        }
         if (!m_giftPollStarted) {
             CSendPacket p(kGiftListMessage);
             p.WriteU32(h.MyUserNumber());
@@ -693,19 +817,29 @@ void CMainBar::OnUpdate()
         ShowChild(Child(kBarMemo), memos);
         ShowChild(Child(kBarMemoMarker), memos && MainBarHost().MemoState() == 1);
     }
-    for (int c : {kBarSearch, kBarSearchImage, kBarEventSearch, kBarEventSearchImage})
-        ShowChild(Child(c), false);
-    // World Cup PVP: while an entry waits, the search button names it.
-    if (WorldCupEntryPending()) {
-        SetPaneText(Child(kBarSearch), LobbyText(u"월드컵 토너먼트 경기 상대를 찾고 있습니다."));
+    // The running searches name themselves: the World Cup PVP entry, the
+    // super tournament's, else the special event's.
+    const SearchKind search = RunningSearch();
+    if (search == SearchKind::WorldCup || search == SearchKind::SuperTournament) {
+        SetPaneText(Child(kBarSearch), LobbyText(search == SearchKind::WorldCup ? kWorldCupSearching
+                                                                                  : kSuperTournamentSearching));
         ShowChild(Child(kBarSearch), true);
         ShowChild(Child(kBarSearchImage), true);
+        ShowChild(Child(kBarEventSearch), false);
+        ShowChild(Child(kBarEventSearchImage), false);
+    } else if (search == SearchKind::SpecialEvent) {
+        SetPaneText(Child(kBarEventSearch), LobbyText(kSpecialEventSearching));
+        ShowChild(Child(kBarEventSearch), true);
+        ShowChild(Child(kBarEventSearchImage), true);
+        ShowChild(Child(kBarSearch), false);
+        ShowChild(Child(kBarSearchImage), false);
+    } else {
+        for (int c : {kBarSearch, kBarSearchImage, kBarEventSearch, kBarEventSearchImage})
+            ShowChild(Child(c), false);
+        SetPaneText(Child(kBarSearch), u"");
+        SetPaneText(Child(kBarEventSearch), u"");
     }
-    if (!(h.IsFeatureOn(26) && h.HasOwnClub())) {
-        ShowChild(Child(kBarLockerMarker), false);
-        ShowChild(Child(kBarChatMarker), false);
-        Blink(kBarChat, 0);
-    }
+    UpdateClubSignals();
     if (m_layoutLoaded)
         ArrangeButtons();
     CPane* friends = Child(kBarFriends);
@@ -803,7 +937,28 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         OpenGuide();
         return 1;
     case kBarFriends: MainBarHost().OpenFriends(); return 1;
-    case kBarLocker: MainBarHost().OpenLockerRoom(); return 1;
+    case kBarLocker: {
+        if (!(h.IsFeatureOn(26) && h.ClubModelLoaded()))
+            return 1;
+        if (!h.HasOwnClub()) {
+            h.ShowMessage(LobbyText(kJoinAClub), 1);
+            ShowChild(Child(kBarLockerMarker), false);
+            return 1;
+        }
+        CPane* root = CPaneMan::PublishedRoot();
+        if (root && (FindPane<PClubLockerRoom>(root, true) || FindTopChild<PClubLockerRoomPopup>())) {
+            h.ShowMessage(LobbyText(kLockerAlreadyOpen), 1);
+            return 1;
+        }
+        if (InAGame(root ? GetMainScreen(root) : nullptr)) {
+            h.ShowMessage(LobbyText(kNoLockerInGame), 1);
+            return 1;
+        }
+        MainBarHost().OpenLockerRoom();
+        ShowChild(Child(kBarLockerMarker), false);
+        Blink(kBarLocker, 0);
+        return 1;
+    }
     case kBarMemo: OpenMemoBox(); return 1;
     case kBarGiftNew:
     case kBarGift:
@@ -812,6 +967,15 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         CheckNewGifts();
         return 1;
     case kBarMove: {
+        CMyInfo* me = CMyInfo::GetInstance();
+        if (me->m_bingoCardOffer) {
+            // Moving on gives up the bingo card the offer holds.
+            CMyBingoPool* bingo = CMyBingoPool::Published();
+            if (bingo && bingo->CountOpenBoards() >= 3 && !h.ShowMessage(LobbyText(kBingoMoveQuestion), 2))
+                return 1;
+            me->m_bingoCardOffer = 0;
+            SendPacket(CSendPacket(kBingoMoveMessage), 0, 0);
+        }
         m_contractCheckPending = 0;
         if (CPaneMan* pm = CPaneMan::Published())
             pm->PostAppEvent(IE_APP2049, kBarMove);
@@ -847,16 +1011,22 @@ int CMainBar::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     // World Cup PVP: the search button's menu while an entry waits, centred
     // over the button and 5 pixels above it.
-    case kBarSearch:
-        if (WorldCupEntryPending() && ModeHooks().openWorldCupPvpMenu)
-            ModeHooks().openWorldCupPvpMenu(Child(kBarSearch));
-        // The super tournament's and the special event's menus while their
-        // searches run.
-        if (!WorldCupEntryPending() && OBSuperTournamentHistories::GetInstance()->m_values[0])
-            h.OpenScreen("super tournament menu");
-        else if (!WorldCupEntryPending() &&
-                 CEuro2012ClientMgr::GetInstance()->m_nState == CEuro2012ClientMgr::STATE_SEARCHING)
-            h.OpenScreen("special event menu");
+    case kBarSearch: {
+        // Else the super tournament's menu while its search runs.
+        SModeHooks const& m = ModeHooks();
+        if (WorldCupEntryPending()) {
+            if (m.openWorldCupPvpMenu)
+                m.openWorldCupPvpMenu(Child(kBarSearch));
+        } else if (OBSuperTournamentHistories::GetInstance()->m_values[0]) {
+            if (m.openSuperTournamentMenu)
+                m.openSuperTournamentMenu(Child(kBarSearch));
+        }
+        return 1;
+    }
+    case kBarEventSearch:
+        if (CEuro2012ClientMgr::GetInstance()->m_nState == CEuro2012ClientMgr::STATE_SEARCHING &&
+            ModeHooks().openSpecialEventMenu)
+            ModeHooks().openSpecialEventMenu(Child(kBarEventSearch));
         return 1;
     case kBarQuests:
         if (h.IsFeatureOn(27)) {
@@ -900,6 +1070,10 @@ int CMainBar::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
                 pm->PostAppEvent(IE_APP2050, kBarAction);
         return 1;
     }
+    case kBarFriends:
+        if (!OpenedUserPopup())
+            OpenUserPopup(Child(kBarFriends));
+        return 1;
     case kBarGuide:
         if (h.IsFeatureOn(24) && !h.EventMenuText().empty()) {
             CPane* root = CPaneMan::PublishedRoot();
@@ -1019,7 +1193,11 @@ int CMainBar::OnPacket(int type, CInPacket& packet)
         if (packet.ReadU32() != 7)
             return 0;
         const std::uint32_t state = packet.ReadU32();
-        if (h.IsFeatureOn(26) && h.HasOwnClub() && state == 2) {
+        if (FindTopChild<PClubLockerRoomPopup>()) {
+            ShowChild(Child(kBarLockerMarker), false);
+            KillTimer(kTimerLockerBlink);
+            Blink(kBarLocker, 0);
+        } else if (h.HasOwnClub() && state == 2) {
             Blink(kBarLocker, 1);
             SetTimer(kTimerLockerBlink, kBlinkStopMs, 0);
             ShowChild(Child(kBarLockerMarker), true);

@@ -136,10 +136,11 @@ public:
     // The floating chat window (chatdialog.cpp): made on first use, then
     // shown or hidden.
     virtual void OpenChat();
-    virtual void OpenProfile() {}
+    // The own profile (unless it is on top already).
+    virtual void OpenProfile();
     // The gift box (giftbox.cpp): opened, or its visibility toggled.
     virtual void OpenGiftBox();
-    // The user popup above the user button (friendrequest.cpp).
+    // The friends popup, or closes the open one.
     virtual void OpenFriends();
     // The club's locker-room popup (lockerroompopup.cpp), unless it is open.
     virtual void OpenLockerRoom();
@@ -215,6 +216,9 @@ public:
     // The row of small buttons: the layout's places with the club's locker
     // room, else closed up over its place.
     void ArrangeButtons();
+    // The club's signals: a member's new-post marker waits for the board
+    // to be read; anyone else's club popups close.
+    void UpdateClubSignals();
     void ShowItemTooltip(int row);
     void HideItemTooltips();
     void ClearItemListReady() { m_itemListReady = 0; }

@@ -14,6 +14,15 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/modehooks.h"
+#include "client/screens/lobby/specialevent.h"
+#include "client/screens/club/lockerroompopup.h"
+#include "client/data/managers/bingopool.h"
+#include "client/data/managers/serverdata.h"
+#include "client/data/managers/session.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/controls/fontctrl.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/managers/useritems.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -76,6 +85,24 @@ protected:
         const std::uint8_t* b = p.GetPayload();
         return bar->OnPacket(b[0] | b[1] << 8, in);
     }
+    // The item list refilled from a catalogue of these codes, one name and
+    // description for all.
+    void RefillWithProducts(std::vector<std::uint32_t> const& codes, std::u16string const& name,
+                            std::u16string const& description)
+    {
+        static std::vector<SBarProduct> products;
+        products.clear();
+        for (std::uint32_t code : codes) {
+            SBarProduct p;
+            p.code = code;
+            p.name = name;
+            p.description = description;
+            products.push_back(p);
+        }
+        SetBarSources({[] { return products; }, nullptr});
+        bar->RefillItemList();
+        SetBarSources({});
+    }
     CTestBarHost barHost;
     CMainBar* bar = nullptr;
 };
@@ -131,20 +158,10 @@ TEST_F(mainbar_Bar, PaintsOnlyTheStripUnderTheFullScreens)
 // the item (the use and buy hint) shows.
 TEST_F(mainbar_Bar, TheItemTooltipStaysOnTheScreenAboveTheHoveredRow)
 {
-    SetBarSources({[] {
-                       std::vector<SBarProduct> v;
-                       for (std::uint32_t code = 100001; code <= 100010; ++code) {
-                           SBarProduct p;
-                           p.code = code;
-                           p.name = u"체력 회복제";
-                           p.description = u"선수들의 체력을 조금 회복합니다.";
-                           v.push_back(p);
-                       }
-                       return v;
-                   },
-                   nullptr});
-    bar->RefillItemList();
-    SetBarSources({});
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t code = 100001; code <= 100010; ++code)
+        codes.push_back(code);
+    RefillWithProducts(codes, u"체력 회복제", u"선수들의 체력을 조금 회복합니다.");
     CPane* list = C(kBarItems);
     ASSERT_NE(list, nullptr);
     int shown = 0;
@@ -704,4 +721,226 @@ TEST_F(mainbar_Bar, ACoopRoomPlayingItsLeadsOwnSquadOffersTheExpiringContractsFi
     RegisterMainScreenSwitch(EMainScreen::WaitingRoom, nullptr, nullptr);
 }
 
+
+// A full screen that counts the move button's events.
+struct CMoveCounter : CPartedPane {
+    CMoveCounter() : CPartedPane(u"xml\\_leagueplay.xml") {}
+    int OnAppEvent2049(std::uint32_t) override
+    {
+        ++moves;
+        return 1;
+    }
+    int moves = 0;
+};
+
+std::u16string PaneText(CPane* p)
+{
+    if (auto* t = dynamic_cast<CTxtCtrl*>(p))
+        return t->GetText();
+    if (auto* b = dynamic_cast<CRawBtnCtrl*>(p))
+        return b->GetText();
+    return u"?";
+}
+
+TEST_F(mainbar_Bar, TheSearchButtonsNameTheRunningSearch)
+{
+    auto& st = OBSuperTournamentHistories::GetInstance()->m_values[0];
+    auto& se = CEuro2012ClientMgr::GetInstance()->m_nState;
+    struct Case {
+        char const* what;
+        bool superTournament;
+        int eventState;
+        int shown, hidden;
+        std::u16string caption;
+    } const cases[] = {
+        {"super tournament", true, 0, kBarSearch, kBarEventSearch, u"슈퍼 토너먼트 경기 상대를 찾고 있습니다."},
+        {"special event", false, CEuro2012ClientMgr::STATE_SEARCHING, kBarEventSearch, kBarSearch,
+         u"스페셜 이벤트 경기 상대를 찾고 있습니다."},
+        {"the super tournament first", true, CEuro2012ClientMgr::STATE_SEARCHING, kBarSearch, kBarEventSearch,
+         u"슈퍼 토너먼트 경기 상대를 찾고 있습니다."},
+    };
+    for (Case const& c : cases) {
+        st = c.superTournament ? 1 : 0;
+        se = c.eventState;
+        bar->UpdateAll();
+        EXPECT_TRUE(C(c.shown)->IsVisible()) << c.what;
+        EXPECT_TRUE(C(c.shown == kBarSearch ? kBarSearchImage : kBarEventSearchImage)->IsVisible()) << c.what;
+        EXPECT_FALSE(C(c.hidden)->IsVisible()) << c.what;
+        EXPECT_EQ(PaneText(C(c.shown)), c.caption) << c.what;
+    }
+    st = 0;
+    se = CEuro2012ClientMgr::STATE_IDLE;
+    bar->UpdateAll();
+    for (int c : {kBarSearch, kBarSearchImage, kBarEventSearch, kBarEventSearchImage})
+        EXPECT_FALSE(C(c)->IsVisible()) << c;
+    EXPECT_EQ(PaneText(C(kBarSearch)), u"");
+}
+
+TEST_F(mainbar_Bar, TheLockerRoomButtonRefusesOutsiderAndPlayersInAGame)
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::WaitingRoom, [](CPane const* p) { return dynamic_cast<CMoveCounter const*>(p) != nullptr; },
+        nullptr);
+    host.features[26] = 1;
+    ZRef<CPaneID> locker = CPaneID::Make({kBarLocker});
+    // Not a member: the button shows all the same and asks him to join.
+    bar->UpdateAll();
+    EXPECT_TRUE(C(kBarLocker)->IsVisible());
+    bar->OnChildBtnClicked(locker, 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes.back(),
+              u"클럽에 가입하면 라커룸을 통해\n클럽 멤버들과 소통할 수 있습니다.\n지금 클럽에 가입해 보세요.");
+    // A member in a waiting room.
+    host.club = true;
+    ZRef<CMoveCounter> room = new CMoveCounter();
+    ASSERT_TRUE(room->Create(0));
+    bar->OnChildBtnClicked(locker, 0);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes.back(), u"게임 중에는 라커룸을 사용할 수 없습니다.");
+    EXPECT_EQ(FindPane<PClubLockerRoomPopup>(CPaneMan::PublishedRoot(), false), nullptr);
+    room->Close();
+    RegisterMainScreenSwitch(EMainScreen::WaitingRoom, nullptr, nullptr);
+    host.features.erase(26);
+}
+
+TEST_F(mainbar_Bar, MovingOnWithThreeOpenBingoBoardsAsksFirst)
+{
+    ZRef<CMoveCounter> screen = new CMoveCounter();
+    ASSERT_TRUE(screen->Create(0));
+    CMyInfo* me = CMyInfo::GetInstance();
+    CMyBingoPool* pool = CMyBingoPool::GetInstance();
+    auto boards = [&](int open) {
+        CSendPacket p(248);
+        p.WriteU32(3);
+        for (int i = 0; i < 3; ++i) {
+            p.WriteU8(static_cast<std::uint8_t>(i));
+            p.WriteU32(70 + i);
+            for (int k = 0; k < 22; ++k)
+                p.WriteU32(0);
+            p.WriteU32(i < open ? 0 : 1);
+            p.WriteU8(0);
+        }
+        CInPacket in = Incoming(p);
+        pool->ReadBoards(in);
+    };
+    ZRef<CPaneID> move = CPaneID::Make({kBarMove});
+    struct Case {
+        char const* what;
+        int open;
+        std::vector<bool> answers;
+        int sent202, moves;
+        int offerAfter;
+    } const cases[] = {
+        {"three open boards, the user stays", 3, {false}, 0, 0, 1},
+        {"three open boards, the user moves", 3, {true}, 1, 1, 0},
+        {"two open boards: no question", 2, {}, 1, 1, 0},
+    };
+    for (Case const& c : cases) {
+        boards(c.open);
+        me->m_bingoCardOffer = 1;
+        host.answers = c.answers;
+        host.boxes.clear();
+        const int before = Sent(kBingoMoveMessage), movesBefore = screen->moves;
+        bar->OnChildBtnClicked(move, 0);
+        EXPECT_EQ(host.boxes.size(), c.answers.size()) << c.what;
+        if (!c.answers.empty())
+            EXPECT_EQ(host.boxes[0], u"이동할 경우 빙고카드를 획득할 수 없습니다.\n이동하시겠습니까?") << c.what;
+        EXPECT_EQ(Sent(kBingoMoveMessage) - before, c.sent202) << c.what;
+        EXPECT_EQ(screen->moves - movesBefore, c.moves) << c.what;
+        EXPECT_EQ(me->m_bingoCardOffer, c.offerAfter) << c.what;
+    }
+    me->m_bingoCardOffer = 0;
+    screen->Close();
+}
+
+TEST_F(mainbar_Bar, OtherNationsGiveThePercentageLessRoom)
+{
+    bar->UpdateAll();
+    const PANERECT before = C(kBarPercent)->GetRect();
+    host.nation = 4;
+    bar->UpdateAll();
+    const PANERECT r = C(kBarPercent)->GetRect(), l = C(kBarPercentLabel)->GetRect();
+    EXPECT_EQ((std::vector<int> {r.left, r.top, r.right, r.bottom}), (std::vector<int> {86, 113, 108, 127}));
+    EXPECT_EQ((std::vector<int> {l.left, l.top, l.right, l.bottom}), (std::vector<int> {109, 113, 121, 127}));
+    EXPECT_EQ(dynamic_cast<CFontCtrl*>(C(kBarPercent))->m_fontSize, 12);
+    EXPECT_NE(before.left, r.left) << "the Korean layout places it elsewhere";
+}
+
+// The manager's name goes to the bar as markup in his name colour, his
+// own text escaped.
+TEST(mainbar_Host, TheNameIsMarkupInItsColour)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    const bool had = me->m_user != nullptr;
+    if (!had)
+        me->m_user = std::make_unique<SMyUserRecord>();
+    std::char_traits<char16_t>::copy(me->m_user->nickname, u"<박>", 3);
+    ILobbyHost h;
+    EXPECT_EQ(h.ManagerNameMarkup(), u"<font color='black'>&lt;박&gt;</font>");
+    me->m_user->nickname[0] = 0;
+    if (!had)
+        me->m_user.reset();
+}
+
+// The catalogue's entries of the codes asked for: time-based items of the
+// own pool.
+class CTimeItemCatalogue : public IItemCatalogue {
+public:
+    const SItemCatalogueEntry* FindItemInfo(std::uint32_t code) const override { return FindItemInfoByCode(code); }
+    const SItemCatalogueEntry* FindItemInfoByCode(std::uint32_t code) const override
+    {
+        SItemCatalogueEntry& e = entries[code];
+        e.itemCode = static_cast<std::int32_t>(code);
+        e.texts[0] = ZXStringW(u"유니폼");
+        return &e;
+    }
+    const SAccessoryCatalogueEntry* FindAccessoryInfo(std::uint32_t) const override { return nullptr; }
+    mutable std::map<std::uint32_t, SItemCatalogueEntry> entries;
+};
+
+// A card-term item's tooltip names its period: none for one of the
+// unlimited ones, else what the owned item has left.
+TEST_F(mainbar_Bar, ACardTermItemsTooltipNamesItsPeriod)
+{
+    CTimeItemCatalogue catalogue;
+    SetItemCatalogue(&catalogue);
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    for (std::int32_t code : {411500, 411200})
+        data.m_uniformCardTerms.SetAt(code, SUniformCardTerm {code, 0, {}});
+    CUserItemPool* pool = CUserItemPool::GetInstance();
+    pool->own.AddInventory(UsableInventoryEntry(411500, 1));
+    pool->own.AddInventory(UsableInventoryEntry(411200, 1));
+    RefillWithProducts({411500, 411200, 100001}, u"유니폼", u"카드 기간");
+    CPane* list = C(kBarItems);
+    std::map<std::uint32_t, int> rowOf;
+    for (int row = 0; row < static_cast<int>(list->Children().size()); ++row)
+        if (auto* item = dynamic_cast<SBarItemRow*>(dynamic_cast<CCtrl*>(list->GetChildByIndex(row))->m_itemData.get()))
+            if (item->code)
+                rowOf[item->code] = row;
+    ASSERT_EQ(rowOf.size(), 3u);
+    struct Case {
+        std::uint32_t code;
+        int pane;
+        bool unlimited;
+    } const cases[] = {{411500, kBarTooltipTerm, false}, {411200, kBarTooltipTerm, true}, {100001, kBarTooltip, false}};
+    for (Case const& c : cases) {
+        bar->ShowItemTooltip(rowOf[c.code]);
+        EXPECT_TRUE(C(c.pane)->IsVisible()) << c.code;
+        EXPECT_FALSE(C(c.pane == kBarTooltip ? kBarTooltipTerm : kBarTooltip)->IsVisible()) << c.code;
+        if (c.pane == kBarTooltipTerm) {
+            const std::u16string period = PaneText(C(c.pane)->GetChildByIndex(2));
+            if (c.unlimited)
+                EXPECT_EQ(period, u"기간 제한 없음");
+            else
+                EXPECT_EQ(period, ToU16String(pool->FindItem(c.code)->GetRemainingTimeText())) << c.code;
+            EXPECT_FALSE(period.empty());
+        }
+        bar->HideItemTooltips();
+    }
+    pool->own.RemoveItem(411500);
+    pool->own.RemoveItem(411200);
+    SetItemCatalogue(nullptr);
+}
 } // namespace

@@ -32,6 +32,10 @@ struct SModeHooks {
     // ---- the super tournament: while its search runs, its matching popup
     // (already applied) is shown and true is answered.
     std::function<bool()> superTournamentBlocks;
+    // The main bar's search buttons while a super tournament's or a special
+    // event's search runs: its menu over the button, run modally.
+    std::function<void(CPane* button)> openSuperTournamentMenu;
+    std::function<void(CPane* button)> openSpecialEventMenu;
 
     // ---- the match search, for the modes below the rooms: whether a
     // search dialog is shown, and one opened (set-up, room kind, helper

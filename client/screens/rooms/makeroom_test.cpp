@@ -4,6 +4,7 @@
 #include "client/screens/rooms/makeroom.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/data/managers/session.h"
 #include "client/screens/rooms/inviteuser.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/btnctrl.h"
@@ -166,6 +167,29 @@ TEST_F(makeroom_Dialog, FeaturesHideKindsAndTheClosedSimulationIsRefused)
     d = Open(s);
     EXPECT_EQ(IndexOfData(d->KindList(), 3), -1);
     EXPECT_NE(IndexOfData(d->KindList(), 2), -1);
+}
+
+// Home and away: an account of grade 5 or 6 with the permission, and then
+// it is the first choice.
+TEST_F(makeroom_Dialog, HomeAndAwayIsOfferedToGradesFiveAndSixWithThePermission)
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    struct Case {
+        std::int32_t grade, permission;
+        bool offered;
+    } const cases[] = {{5, 1, true}, {6, 1, true}, {4, 1, false}, {7, 1, false}, {5, 0, false}};
+    for (Case const& c : cases) {
+        me->m_accountGrade = c.grade;
+        me->m_homeAwayPermission = c.permission;
+        SMakeRoomSettings s;
+        ZRef<CMakeRoomDialog> d = Open(s);
+        const int at = IndexOfData(d->KindList(), 5);
+        EXPECT_EQ(at != -1, c.offered) << c.grade << "/" << c.permission;
+        EXPECT_EQ(d->KindList()->GetCurSel(), c.offered ? at : 0) << c.grade << "/" << c.permission;
+        d->Close();
+    }
+    me->m_accountGrade = 0;
+    me->m_homeAwayPermission = 0;
 }
 
 TEST_F(makeroom_Dialog, TheInvitationPanelOffersTheCapacityLessTheMaster)

@@ -237,6 +237,8 @@ public:
     // The main bar's back (the room screen again) and action (ready).
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
+    // The room's copy of a team, not the saved one.
+    int IsOwnSavedTeam() override { return 0; }
 
     // The side records the room hands over when it moves on.
     void SetSideTeam(int side, SUserTeamRecord const& team);

@@ -58,6 +58,8 @@ constexpr std::uint32_t kBallItemBytes = 44;
 constexpr int kDifficultyStepPx = 10;
 // The ball of an empty list, and the expedition region that means none.
 constexpr std::int32_t kDefaultBallItem = 270400;
+// The stadium of a team the static table does not know.
+constexpr std::uint32_t kDefaultStadium = 108;
 constexpr std::uint32_t kNoExpeditionRegion = 8;
 // The room kinds whose view is a bracket.
 bool IsBracketKind(int kind);
@@ -710,6 +712,8 @@ private:
     // The panels beside the cards: world tour rewards, operator blessings,
     // the seat badge, the world tour grade, the friend record.
     void DrawSidePanels();
+    // On the away side: the room's stadium becomes the home team's.
+    void FollowHomeStadium();
     // The web banner panels {4} and {5} by nation and room.
     void ShowWebPanels();
     // The co-op league texts {1,1,1,0,24} to {27} of the opposing card

@@ -851,6 +851,7 @@ void CWaitingRoomPane::OnUpdate()
             if (auto* action = dynamic_cast<CRawBtnCtrl*>(bar->GetChildByIndex(kBarAction)))
                 action->SetCheck(me && me->ready && m_computerMode < 2 ? 1 : 0, 0);
         }
+    FollowHomeStadium();
     DrawSeatCards();
     ShowCoopMembers();
     ShowClubTourTexts();
@@ -859,6 +860,29 @@ void CWaitingRoomPane::OnUpdate()
     // The bracket's slots, lines and badges.
     if (CPane* bracket = GetChildByIndex(kWrBracket); bracket && IsBracketKind(m_model.settings.kind))
         bracket->UpdateAll();
+}
+
+void CWaitingRoomPane::FollowHomeStadium()
+{
+    // The away side plays at the home team's stadium (not in world-cup
+    // rooms outside the lobby, nor in the multi-play rooms of flag D).
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomInfo const& i = m_model.info;
+    const std::uint8_t mine = ctx.GetMySlot();
+    if (!m_model.infoRead || mine == kNoSlot || !ctx.IsInHigherGroup(mine) || ctx.GetLowerGroup() == ctx.GetHigherGroup() ||
+        (i.gameType == 3 && !i.multiPlay) || (i.multiPlay && i.flagD))
+        return;
+    USERINFO const* home = ctx.FindUserBySlot(std::uint8_t(ctx.GetLowerGroup() * 5));
+    if (!home)
+        return;
+    COBPermanentData* data = COBPermanentData::Published();
+    OBTeam const* team = data ? data->FindTeam(home->baseTeamId < 0 ? kCustomTeamStand : home->baseTeamId) : nullptr;
+    const std::uint32_t stadium = team ? static_cast<std::uint32_t>(team->homeStadium) : kDefaultStadium;
+    if (stadium == m_model.settings.stadium)
+        return;
+    m_model.settings.stadium = stadium;
+    LogInfo("[CWaitingRoomPane] the home team's stadium %u", stadium);
+    SendSettings();
 }
 
 namespace {

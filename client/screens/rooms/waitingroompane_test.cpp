@@ -842,6 +842,29 @@ TEST_F(waitingroom_Pane, TheAwayLeadsRewardBlessingAndSeatBadge)
     EXPECT_FALSE(At({6})->IsVisible());
 }
 
+// Leaving a lead's name button puts his blessing's background back on it;
+// a lead without a blessing keeps what the button has.
+TEST_F(waitingroom_Pane, LeavingABlessedLeadsNameButtonRestoresItsBackground)
+{
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002));
+    RoomUser lead = UserAt(5, 2002, u"이감독");
+    lead.blessing = 2;
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    struct Case {
+        int side;
+        char16_t const* after;
+    } const cases[] = {{1, u"common\\silver_bless_bg.tga"}, {0, u"waitingroom\\other.tga"}};
+    for (Case const& c : cases) {
+        CPane* name = At({1, c.side, 1, 2, 0, 2});
+        ASSERT_TRUE(name) << c.side;
+        name->SetBkImage(u"waitingroom\\other.tga", 0, 0);
+        ZRef<CPaneID> id = CPaneID::Make({1, c.side, 1, 2, 0, 2});
+        room->OnChildMouseLeave(id, 0);
+        EXPECT_EQ(name->GetLastImagePath(), c.after) << c.side;
+    }
+}
+
 TEST_F(waitingroom_Pane, TheFriendRecordAgainstTheOpponentLead)
 {
     OBMyFriend f;
@@ -1412,6 +1435,40 @@ TEST_F(waitingroom_Pane, ACoopGuestArrivingToItsHostIsReadyAndAnOpponentGoesToTh
     ASSERT_TRUE(fellowship.Opponents().Lookup(4004));
     EXPECT_EQ(fellowship.Opponents().Lookup(4004)->csn, 4004u + 4000u);
     fellowship.Opponents().RemoveAll();
+}
+
+TEST_F(waitingroom_Pane, TheAwaySidePlaysAtTheHomeTeamsStadium)
+{
+    auto data = NewTestData();
+    OBTeam home;
+    home.name = ZXStringW(u"홈팀");
+    home.homeStadium = 120;
+    data->m_teams.SetAt(21, home);
+    // The local user leads the home side: the room keeps its stadium.
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    EXPECT_EQ(Sent(59), 0);
+    // On the away side the stadium becomes the home team's, once.
+    room->OnInitialUpdate();
+    Feed(RoomOf(0, 0, true, 2002));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 2002, u"이감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 1001, u"박감독")));
+    ASSERT_EQ(Sent(59), 1);
+    EXPECT_EQ(room->Model().settings.stadium, 120u);
+    // Title and password (u16 count, characters), four bytes, the ball
+    // index, then the stadium.
+    std::vector<std::uint8_t> const body = LastBody(59);
+    std::size_t at = 0;
+    for (int text = 0; text < 2; ++text) {
+        ASSERT_GE(body.size(), at + 2);
+        at += 2 + 2 * std::size_t(body[at] | body[at + 1] << 8);
+    }
+    at += 4 + 4;
+    ASSERT_GE(body.size(), at + 4);
+    EXPECT_EQ(body[at], 120);
+    room->OnUpdate();
+    EXPECT_EQ(Sent(59), 1);
 }
 
 TEST_F(waitingroom_Pane, AHomeLeadShortOfStarPointsIsOfferedThemInsteadOfTheTeam)

@@ -546,10 +546,21 @@ int CWaitingRoomPane::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
 {
     int button = -1;
     const int set = CPaneID::GetIndex(id, 4);
-    if (SeatOfCard(id, button) != kNoSlot && button >= 1 && button <= 3 && (set == 2 || set == 3))
+    const std::uint8_t seat = SeatOfCard(id, button);
+    if (seat != kNoSlot && button >= 1 && button <= 3 && (set == 2 || set == 3))
         if (CPane* card = PaneAt({kWrTeamView, CPaneID::GetIndex(id, 1), kWrSidePanel, kWrSideSeats, set,
                                   CPaneID::GetIndex(id, 5)}))
             ViewShow(card->GetChildByIndex(kSeatHighlight), false);
+    // The pointer's look leaves a lead's name button: his blessing's
+    // background goes back on it.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (seat != kNoSlot && SlotPosition(seat) == 0 && (button == kSeatName || button == kSeatNamePicked))
+        if (USERINFO* lead = ctx.FindUserBySlot(seat)) {
+            const std::uint32_t blessing = m_model.extras[ctx.GetUserKeyBySlot(seat)].blessing;
+            CPane* card = PaneAt(SeatCardPath(m_model.settings.setup, SeatSide(ctx, seat), 0));
+            if (CPane* name = card && lead && blessing >= 1 && blessing <= 3 ? card->GetChildByIndex(button) : nullptr)
+                name->SetBkImage(BlessingBackground(blessing), 0, 0);
+        }
     return CPartedPane::OnChildMouseLeave(id, param);
 }
 

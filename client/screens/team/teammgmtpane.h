@@ -84,6 +84,10 @@ public:
     // does; the temporary screens of match rooms do not), which lets the
     // attribute panes spend stat points here.
     virtual bool SavesChanges() const { return false; }
+    // 1 when the screen shows the user's own saved team; the screens a
+    // match room opens answer 0 (the main bar keeps the locker room and
+    // the squad guide from them).
+    virtual int IsOwnSavedTeam() { return 1; }
     // Message 68 sub-code 4 with the game context's game kind and the
     // screen's mode as its apply byte.
     void SendKickTakers();

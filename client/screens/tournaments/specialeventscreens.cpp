@@ -1096,11 +1096,13 @@ int PSpecialEventMenu::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     return 1;
 }
 
-bool OpenSpecialEventMenu()
+bool OpenSpecialEventMenu(CPane* opener)
 {
     ZRef<PSpecialEventMenu> menu = new PSpecialEventMenu();
     if (!menu->Create(1))
         return false;
+    if (opener)
+        PlaceCentredAbove(*menu, *opener);
     // Acted on once the menu's own loop has returned.
     const int entry = menu->DoModal();
     if (entry == 1) {

@@ -328,7 +328,8 @@ public:
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
 };
-bool OpenSpecialEventMenu();
+// Placed centred over the opener and 5 pixels above it when one is given.
+bool OpenSpecialEventMenu(CPane* opener = nullptr);
 
 // The manager's screens (installed as its ui), the banner's creators in
 // both lobbies, the menu by name.

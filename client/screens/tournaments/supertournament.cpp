@@ -450,13 +450,15 @@ int CSuperTournamentMenuPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t para
     return 1;
 }
 
-bool OpenSuperTournamentMenuPopup()
+bool OpenSuperTournamentMenuPopup(CPane* opener)
 {
     ZRef<CSuperTournamentMenuPopup> menu = new CSuperTournamentMenuPopup();
     if (!menu->Create(1)) {
         LogError("[CSuperTournamentMenuPopup] the menu did not open");
         return false;
     }
+    if (opener)
+        PlaceCentredAbove(*menu, *opener);
     if (menu->DoModal() == CSuperTournamentMenuPopup::kApplying && SuperTournamentSearching())
         OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
     return true;

@@ -214,7 +214,8 @@ bool OpenSuperTournamentPopup();
 int OpenSuperTournamentMatchingPopup(int kind);
 // Ends an open matching popup (the room entry replaces it).
 void CloseSuperTournamentMatchingPopup();
-bool OpenSuperTournamentMenuPopup();
+// Placed centred over the opener and 5 pixels above it when one is given.
+bool OpenSuperTournamentMenuPopup(CPane* opener = nullptr);
 bool OpenSuperTournamentFinalWinnerPopup();
 bool OpenSuperTournamentLoserPopup(int stage);
 bool OpenSuperTournamentRewardList();

@@ -50,7 +50,7 @@ public:
     // 1 when the screen shows the season's own saved team, whose season
     // copy follows its changes; the waiting-room forms answer 0 and change
     // no season data.
-    virtual int IsOwnSavedTeam() { return 1; }
+    int IsOwnSavedTeam() override { return 1; }
     // 64 through ApplyModeTeamEdit; 141 rests side 0 (one player or, for
     // 0, all), redraws and tells the server (16) without the line-up
     // upload; 116 and 117 rebuild the local user from the season (own

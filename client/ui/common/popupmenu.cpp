@@ -296,12 +296,18 @@ int CFixedSizePopupMenu::OnChildMouseLeave(CPaneID* id, std::intptr_t param)
     return CSuicidePane::OnChildMouseLeave(id, param);
 }
 
-void CRolloutSuicidePane::PlaceAbove(CPane& opener)
+void PlaceCentredAbove(CPane& menu, CPane& opener)
 {
     const PANERECT b = opener.GetRectOnRoot();
-    const PANERECT m = GetRect();
+    const PANERECT m = menu.GetRect();
     const int x = b.left + ((b.right - b.left) / 2 - (m.right - m.left) / 2);
     const int y = b.top - 5 - (m.bottom - m.top);
-    SetPosition(x, y, 0);
-    m_openerArea = {b.left, y + (m.bottom - m.top), b.right, b.bottom};
+    menu.SetPosition(x, y, 0);
+}
+
+void CRolloutSuicidePane::PlaceAbove(CPane& opener)
+{
+    PlaceCentredAbove(*this, opener);
+    const PANERECT b = opener.GetRectOnRoot();
+    m_openerArea = {b.left, b.top - 5, b.right, b.bottom};
 }

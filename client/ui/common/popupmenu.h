@@ -47,6 +47,10 @@ public:
     int OnLButtonUp(SInputEvent& e) override;
 };
 
+// Places a menu under the root centred over its opener and 5 pixels above
+// it (the main bar's menus and the roll-out menus).
+void PlaceCentredAbove(CPane& menu, CPane& opener);
+
 // Menus live in the 1024 x 768 screen; the menu font is the nation's
 // default face at this size, black.
 constexpr int kMenuFontSize = 12;

@@ -262,7 +262,7 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
         RoomEntry entered;
         entered.room = r.number;
         out.push_back({MakeJoinRoomEntered(entered)});
-        out.push_back({MakeRoomInfo(r.number, r.title, host->usn, true, r.kind, r.setup)});
+        out.push_back({MakeRoomInfo(r.number, r.title, host->usn, true, r.kind, r.setup, 0, r.stadium)});
         out.push_back({MakeRoomUserAdd(hostSeat)});
         out.push_back({MakeRoomUserAdd(joinerSeat)});
         const int hostConnection = ConnectionOf(host->usn);
@@ -310,6 +310,39 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
         log("[invite] user " + std::to_string(host->usn) + " kicks user " + std::to_string(kicked) + " (seat " +
             std::to_string(seat) + ") out of room " + std::to_string(room->second.number) + ": 44 to connection " +
             std::to_string(kickedConnection) + ", 48 to connection" + told);
+        taken = true;
+        break;
+    }
+    case 59: {
+        // A settings change (the away side takes the home team's stadium):
+        // the room's information again, to everybody in the room.
+        const DeskUser* sender = UserOf(m.connection);
+        Reader r(m.fields);
+        std::u16string title, password;
+        std::uint8_t flag = 0, kind = 0, setup = 0, time = 0, weather = 0;
+        std::uint32_t ball = 0, stadium = 0, difficulty = 0;
+        if (!sender || !r.Str(title) || !r.Str(password) || !r.U8(flag) || !r.U8(kind) || !r.U8(setup) ||
+            !r.U8(time) || !r.U32(ball) || !r.U32(stadium) || !r.U8(weather) || !r.U32(difficulty) || !r.AtEnd()) {
+            log("[invite] message 59: malformed");
+            break;
+        }
+        auto room = std::find_if(m_rooms.begin(), m_rooms.end(), [&](const auto& e) {
+            return std::find(e.second.members.begin(), e.second.members.end(), sender->usn) != e.second.members.end();
+        });
+        if (room == m_rooms.end())
+            break;
+        Room& held = room->second;
+        held.stadium = stadium;
+        std::string told;
+        for (std::uint32_t member : held.members)
+            if (const int c = ConnectionOf(member)) {
+                out.push_back({MakeRoomInfo(held.number, held.title, held.hostUsn, true, held.kind, held.setup, 0,
+                                            held.stadium),
+                               Fault::None, c});
+                told += " " + std::to_string(c);
+            }
+        log("[invite] user " + std::to_string(sender->usn) + " sets room " + std::to_string(held.number) +
+            "'s stadium " + std::to_string(stadium) + ": 49 to connection" + told);
         taken = true;
         break;
     }

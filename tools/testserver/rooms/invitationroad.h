@@ -78,6 +78,8 @@ private:
         std::u16string title;
         // The kind and set-up the maker asked for (52).
         std::uint8_t kind = 0, setup = 0;
+        // The stadium the settings change (59) last named; 1 the sample's.
+        std::uint32_t stadium = 1;
         std::vector<std::uint32_t> members;  // user numbers, host first
         std::map<std::uint32_t, std::uint8_t> seats;  // by user number
     };

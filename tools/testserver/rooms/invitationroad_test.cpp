@@ -287,6 +287,48 @@ TEST_F(InvitationRoad, SeatSwapsAreToldToTheRoomAndKicksFollowTheSeats)
     EXPECT_EQ(Fields(out[0]), (Bytes {5, 6}));
 }
 
+// A settings change comes back to everybody in the room as the room's
+// information, with the stadium it named; a later join sees it too.
+TEST_F(InvitationRoad, ASettingsChangeIsToldToTheRoomWithItsStadium)
+{
+    LogInBoth();
+    desk->HostRooms(true);
+    MakeRoom();
+    Send(From(kHostConnection, 33, Invite()));
+    ASSERT_EQ(Send(From(kGuestConnection, 53, Join(kDeskFirstRoom, kPassword))).size(), 5u);
+    auto settings = [](std::uint32_t stadium) {
+        Writer w;
+        w.Str(u"같이 해요").Str(u"").U8(0).U8(0).U8(0).U8(1).U32(0).U32(stadium).U8(0).U32(2);
+        return w;
+    };
+    // The stadium of the room information: after the number, four bytes,
+    // the title and password (u16 count, characters), the host and the ball.
+    auto stadiumOf = [](const Bytes& b) {
+        std::size_t at = 4 + 4;
+        for (int text = 0; text < 2; ++text)
+            at += 2 + 2 * std::size_t(b.at(at) | b.at(at + 1) << 8);
+        at += 4 + 4;
+        return std::uint32_t(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | std::uint32_t(b.at(at + 3)) << 24);
+    };
+    std::vector<Answer> out = Send(From(kGuestConnection, 59, settings(120)));
+    ASSERT_EQ(out.size(), 2u);
+    std::vector<int> to;
+    for (const Answer& a : out) {
+        EXPECT_EQ(Id(a), 49);
+        EXPECT_EQ(stadiumOf(Fields(a)), 120u);
+        to.push_back(a.to);
+    }
+    std::sort(to.begin(), to.end());
+    EXPECT_EQ(to, (std::vector<int> {kHostConnection, kGuestConnection}));
+    // A short body changes nothing.
+    Writer shortBody = settings(130);
+    Bytes b = shortBody.bytes();
+    b.pop_back();
+    InMessage m = From(kGuestConnection, 59, Writer());
+    m.fields = b;
+    EXPECT_TRUE(Send(m).empty());
+}
+
 TEST(InvitationBodies, ShortOrLongBodiesAreRefused)
 {
     Writer invite;

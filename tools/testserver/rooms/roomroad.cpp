@@ -89,20 +89,21 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey)
 }
 
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay,
-                        std::uint8_t kind, std::uint8_t setup, std::uint8_t gameType)
+                        std::uint8_t kind, std::uint8_t setup, std::uint8_t gameType, std::uint32_t stadium)
 {
     return MakeRoomInfoWithModes(room, title, host, {static_cast<std::uint8_t>(multiPlay ? 1 : 0), 0, 0, 0, 0, 0}, kind,
-                                 setup, gameType);
+                                 setup, gameType, 8, {}, stadium);
 }
 
 OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                  const std::array<std::uint8_t, 6>& modes, std::uint8_t kind, std::uint8_t setup,
-                                 std::uint8_t gameType, std::uint32_t expeditionRegion, const Bytes& expeditionTeams)
+                                 std::uint8_t gameType, std::uint32_t expeditionRegion, const Bytes& expeditionTeams,
+                                 std::uint32_t stadium)
 {
     Writer w;
     w.U32(room).U8(0).U8(kind).U8(setup).U8(1).Str(title).Str(u"").U32(host);
-    // Ball index 0, stadium 1 (a stadium of the sample table), weather 0 (clear), difficulty 2.
-    w.U32(0).U32(1).U8(0).U32(2);
+    // Ball index 0, the stadium (1: a stadium of the sample table), weather 0 (clear), difficulty 2.
+    w.U32(0).U32(stadium).U8(0).U32(2);
     w.U16(0).U8(kSampleBadgeSeat).U8(kSampleBadgeCount);
     // The six mode flags (the multi-play lobby's first, the tournaments'
     // after it), no club league matching, the expedition region (8: none)

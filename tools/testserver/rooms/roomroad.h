@@ -102,7 +102,8 @@ OutMessage MakeAutoMatch(std::uint32_t roomKey);
 // with 6 wins; the game type byte (0, or 6 for a co-op match's room).
 constexpr std::uint8_t kSampleBadgeSeat = 5, kSampleBadgeCount = 6;
 OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host, bool multiPlay = false,
-                        std::uint8_t kind = 0, std::uint8_t setup = 0, std::uint8_t gameType = 0);
+                        std::uint8_t kind = 0, std::uint8_t setup = 0, std::uint8_t gameType = 0,
+                        std::uint32_t stadium = 1);
 // The same with the six mode flags of the room (the multi-play lobby's,
 // the world tour's, the super tournament's, three more).
 // A fellowship match room names its region (0 to 7; 8: none) and carries
@@ -110,7 +111,7 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
 OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                  const std::array<std::uint8_t, 6>& modes, std::uint8_t kind = 0, std::uint8_t setup = 0,
                                  std::uint8_t gameType = 0, std::uint32_t expeditionRegion = 8,
-                                 const Bytes& expeditionTeams = {});
+                                 const Bytes& expeditionTeams = {}, std::uint32_t stadium = 1);
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.

@@ -91,6 +91,10 @@ expect guest '[CWaitingRoomPane] shown'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-1001'
 expect guest '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
 expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
+# On the away side the guest plays at the home team's stadium: the
+# settings change (59) comes back to both as the room's information (49).
+expect guest "[CWaitingRoomPane] the home team's stadium 3"
+expect server "[invite] user 2002 sets room 3001's stadium 3: 49 to connection"
 # The host swaps seats with him (61; 47 to both), then his user menu kicks
 # him out (121): back to the lobby (44), and
 # the host's room sees him leave (48).

@@ -192,7 +192,9 @@ screens=(
   "formationtactics@400x300+312+234|click top 11||팀 성향 도움말|공격 성향"
   "formationtendency@190x24+252+418|click 1 6 7 1 0 2 1 6||공격에 가담합니다"
   "formationdeck@440x30+30+566|sleep 700||선택한 덱|덱 조건을 충족하는 선수"
-  "skillslots|point 1 13 2 1 1||교체 선수|!속이는 개인기입니다"
+  # The substitutes' title is read from its place too: the whole screen's
+  # sparse reading passes it over with some main bar rows.
+  "skillslots@160x30+590+132|point 1 13 2 1 1||교체 선수|!속이는 개인기입니다"
   # ---- Cash purchase through the billing agent: the purchase dialog with
   # the 10 % coupon chosen (its line, read on its own, and the final
   # price) and the balance in the top bar, the buy question, then the three
@@ -205,7 +207,7 @@ screens=(
   "cashclosed@340x140+342+310|sleep 1002|key 13|사용할 수 없습니다"
   # ---- (end of the cash purchase)
   "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
-  "skillmoved|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
+  "skillmoved@160x30+590+132|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
   # The new-equipment mark beside the first button (an accessory came
   # with the walk's purchases) throws the whole panel's reading off the
   # second: that button is read on its own too.
@@ -360,7 +362,7 @@ fi
 if [ "$walk" = lobbydialogs ]; then
   screens=(
     "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
-    "ldintroset@340x140+342+310|click bar 7|key 13|감독 소개 문구가|설정되었습니다"
+    "ldintroset@340x140+342+310|point bar 7|key 13|감독 소개 문구가|설정되었습니다"
     "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
     "ldbeginner@320x220+352+274|click beginnerreward 1||달성 기념 특별 아이템|축하 드립니다"
     "ldhalvik@320x220+352+274|click halvik 1||알파벳 발견|파랑 A 알파벳"

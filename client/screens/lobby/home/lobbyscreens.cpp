@@ -110,13 +110,12 @@ void InstallModeHooks()
         PWorldCupPVPMenu* menu = OpenWorldCupPVPMenu();
         if (!menu)
             return;
-        if (button) {
-            const PANERECT b = button->GetRect(), m = menu->GetRect();
-            const int x = (b.left + b.right) / 2 - (m.right - m.left) / 2, y = b.top - 5 - (m.bottom - m.top);
-            menu->SetRect(0, x, y, x + (m.right - m.left), y + (m.bottom - m.top));
-        }
+        if (button)
+            PlaceCentredAbove(*menu, *button);
         menu->DoModal();
     };
+    hooks.openSuperTournamentMenu = [](CPane* button) { OpenSuperTournamentMenuPopup(button); };
+    hooks.openSpecialEventMenu = [](CPane* button) { OpenSpecialEventMenu(button); };
     hooks.checkPendingInvites = [](int kind) { return CheckPendingInvites(kind); };
     // The super tournament's search blocks the guard with its popup.
     hooks.superTournamentBlocks = [] {

@@ -162,6 +162,7 @@ std::vector<SBarOwned> OwnedItems()
         o.code = item.ItemCode();
         OBItemInfo const* info = shop ? shop->FindItemInfoByCode(static_cast<std::int32_t>(o.code)) : nullptr;
         o.isBox = info && info->boxItem;
+        o.uniformCardTerm = IsUniformCardTermItem(o.code);
         if (o.isBox)
             o.boxListA = ToU16String(info->placeOfUse);
         out.push_back(o);

@@ -48,7 +48,10 @@ convert -size 460x22 xc:none -fill none -stroke '#6080b0' -draw 'rectangle 0,0 4
 # the item slots, the markers and the slide message. The frame is only the
 # strip under the full screens (708 to 768); the bar's tooltips, balloons
 # and search texts sit above it over whatever the screen shows there.
+# The manager's name is written in his name colour (black without a colour
+# item), so it sits on a light plate.
 convert -size 1024x60 gradient:'#23344e'-'#0c1420' -fill none -stroke '#6080b0' -draw "line 0,0 1023,0" \
+  -fill '#64748c' -stroke '#9cc2ff' -draw "rectangle 6,31 112,52" \
   -type TrueColor BMP3:lobby/bar_bg.bmp
 box lobby/bar_btn.bmp 52 24 '#2d4f86' '#9cc2ff'
 box lobby/bar_btn_over.bmp 52 24 '#3d6fc0' '#ffffff'
