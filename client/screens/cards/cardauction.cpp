@@ -1,6 +1,5 @@
 // The card auction market page.
 #include "client/screens/cards/cardauction.h"
-#include "client/ui/controls/autocomplete.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/cards/auctionguide.h"
 
@@ -752,9 +751,8 @@ PCardAuctionMarket::PCardAuctionMarket()
 {
     for (int c : {kSearch, kInstant, kBid})
         RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {c});
-    // The player-name box proposes the players its text names as it is typed.
-    RegisterChildCreator(&NewPane<CEditCtrlAutoComplete>, SStaticID {kSearchBox});
-    RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {kBidBox});
+    for (int c : {kSearchBox, kBidBox})
+        RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {c});
     for (int c : {1, 4, int(kUpper), int(kLower)})
         RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {c});
 }
@@ -763,10 +761,6 @@ int PCardAuctionMarket::OnInitialUpdate()
 {
     if (auto* box = GetChild<CEditCtrl>(kBidBox))
         box->SetNumberMode();
-    if (auto* names = GetChild<CEditCtrlAutoComplete>(kSearchBox))
-        names->m_rowText = [](std::int32_t player) {
-            return ToU16String(GetPlayerNameWithIcon(static_cast<int>(player)));
-        };
     return CInrCtrl::OnInitialUpdate();
 }
 
