@@ -50,18 +50,18 @@ struct STrainingPlayer : CTRLDATA
 {
     std::int32_t playerId = 0;
     std::int32_t position = kTrainingNoPosition;
-    std::int32_t state = -1; // the row's state button
-    ZXStringW textA;
-    ZXStringW name;
-    std::int32_t value = 0;
-    std::int32_t showMark = 0;
-    ZXStringW secondText;
-    std::int32_t matchCount = 0;
+    std::int32_t line = -1; // the line image's state
+    ZXStringW displayName;
+    ZXStringW nameWithIcon;
+    std::int32_t statTotal = 0;
+    bool hasBonus = false;
+    ZXStringW regionName; // empty when the region is not in the table
+    std::uint32_t matchesLeft = 0;
     SYSTEMTIME endTime {};
-    std::int32_t timed = 0; // non-zero: ends at endTime, else after matchCount matches
+    std::uint32_t timed = 0; // non-zero: ends at endTime, else after matchesLeft matches
 };
-// Column 2 the position code, 3 text A, 4 the second text, 5 the match
-// count; an empty text for the other columns.
+// Column 2 the position code, 3 the display name, 4 the region name, 5 the
+// matches left; an empty text for the other columns.
 SSortKey GetSortKey(const STrainingPlayer& row, int column);
 
 // What the row of a player in training shows as left: the matches of an

@@ -505,16 +505,16 @@ std::vector<ZRef<STrainingPlayer>> BuildTrainingPlayerRows()
         ZRef<STrainingPlayer> r = new STrainingPlayer();
         r->playerId = static_cast<std::int32_t>(p.playerId);
         r->position = p.baseStats.preferredPosition;
-        r->state = GetPositidaZuri(r->position);
-        r->textA = ZXStringW(s.displayName(p.playerId).c_str());
-        r->name = ZXStringW(s.nameWithIcon(p.playerId).c_str());
-        r->value = SumPlayerStats(p.baseStats, false);
-        r->showMark = s.trainingBonus(p.playerId) > 0 ? 1 : 0;
+        r->line = GetPositidaZuri(r->position);
+        r->displayName = ZXStringW(s.displayName(p.playerId).c_str());
+        r->nameWithIcon = ZXStringW(s.nameWithIcon(p.playerId).c_str());
+        r->statTotal = SumPlayerStats(p.baseStats, false);
+        r->hasBonus = s.trainingBonus(p.playerId) > 0;
         if (OBTrainingRecord const* t = FindCurrentTraining(p)) {
             const STrainingProgress progress(*t);
             if (STrainingRegion const* region = s.region(t->bytes[0]))
-                r->secondText = region->name;
-            r->matchCount = static_cast<std::int32_t>(progress.remaining);
+                r->regionName = region->name;
+            r->matchesLeft = static_cast<std::uint32_t>(progress.remaining);
             r->endTime = progress.end;
             r->timed = t->bytes[STrainingProgress::kKindAt];
         }
@@ -553,16 +553,16 @@ void PTrainingRegionTag::SetRegion(const STrainingRegion& region)
 
 PTrainingRegionTagListItem::PTrainingRegionTagListItem()
 {
-    RegisterChildCreator([]() -> CPane* { return new PTrainingRegionTag(false); }, SStaticID {kTagRight});
-    RegisterChildCreator([]() -> CPane* { return new PTrainingRegionTag(true); }, SStaticID {kTagLeft});
+    RegisterChildCreator(&NewPane<PTrainingRegionTagRight>, SStaticID {kTagRight});
+    RegisterChildCreator(&NewPane<PTrainingRegionTagLeft>, SStaticID {kTagLeft});
 }
 
 int PTrainingRegionTagListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
         auto* region = CampRecordOf<STrainingRegion>(param);
-        auto* right = GetChild<PTrainingRegionTag>(kTagRight);
-        auto* left = GetChild<PTrainingRegionTag>(kTagLeft);
+        auto* right = GetChild<PTrainingRegionTagRight>(kTagRight);
+        auto* left = GetChild<PTrainingRegionTagLeft>(kTagLeft);
         if (region && region->regionId > 0) {
             if (right)
                 right->SetRegion(*region);
@@ -590,6 +590,12 @@ PTrainingRegionTagList::PTrainingRegionTagList()
 {
     for (int r = 0; r < kRegionTagRows; ++r)
         RegisterChildCreator(&NewPane<PTrainingRegionTagListItem>, SStaticID {r});
+}
+
+int PTrainingRegionTagList::OnInitialUpdate()
+{
+    SetPosition(0, 0, 0);
+    return TSelCtrl<STrainingRegion>::OnInitialUpdate();
 }
 
 PTrainingRegion::PTrainingRegion() { RegisterChildCreator(&NewPane<PTrainingRegionTagList>, SStaticID {kRegionTags}); }
@@ -899,11 +905,12 @@ int PTrainingPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!id) {
         auto* r = CampRecordOf<STrainingPlayer>(param);
         if (r && r->playerId > 0) {
-            CampShowChild(this, kPlayerRowBonus, r->showMark != 0);
-            CampSetLine(this, kPlayerRowLine, r->position);
+            CampShowChild(this, kPlayerRowBonus, r->hasBonus);
+            if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(kPlayerRowLine)))
+                line->TStateTrigger<int>::SetState(r->line);
             CampSetText(this, kPlayerRowPosition, TrainingCampServices().positionName(r->position));
-            CampSetText(this, kPlayerRowName, CampU16(r->name));
-            CampSetText(this, kPlayerRowRegion, CampU16(r->secondText));
+            CampSetText(this, kPlayerRowName, CampU16(r->nameWithIcon));
+            CampSetText(this, kPlayerRowRegion, CampU16(r->regionName));
             bool finished = false;
             CampSetText(this, kPlayerRowLeft, CampU16(TrainingTimeLeftText(*r, TrainingCampServices().serverTime(), &finished)));
             CampShowChild(this, kPlayerRowRecall, !finished);
@@ -1005,7 +1012,7 @@ int PTrainingPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const std::u16string question =
             CampFill(CampTr(u"훈련 도중에 복귀하면  <font color=red>훈련성과</font>를 받을 수 없으며,\n<font "
                     u"color=red>훈련비용</font>은 반환되지 않습니다.\n\n<font color=blue>%s</font> 선수를 복귀시키겠습니까?"),
-                 {CampU16(r.name)});
+                 {CampU16(r.nameWithIcon)});
         if (s.ask(question)) {
             CSendPacket out(kTrainingRecallMessage);
             out.WriteU32(static_cast<std::uint32_t>(r.playerId));

@@ -218,6 +218,7 @@ std::vector<ZRef<STrainingPlayer>> BuildTrainingPlayerRows();
 
 // ----------------------------------------------------------- the panes
 
+// A tag on the map: the two sides differ only in their button images.
 class PTrainingRegionTag : public CInrCtrl {
 public:
     explicit PTrainingRegionTag(bool left) : m_left(left) {}
@@ -225,6 +226,14 @@ public:
 
 private:
     bool m_left;
+};
+class PTrainingRegionTagLeft : public PTrainingRegionTag {
+public:
+    PTrainingRegionTagLeft() : PTrainingRegionTag(true) {}
+};
+class PTrainingRegionTagRight : public PTrainingRegionTag {
+public:
+    PTrainingRegionTagRight() : PTrainingRegionTag(false) {}
 };
 
 class PTrainingRegionTagListItem : public CInrCtrl {
@@ -236,6 +245,8 @@ public:
 class PTrainingRegionTagList : public TSelCtrl<STrainingRegion> {
 public:
     PTrainingRegionTagList();
+    // The list lies at the panel's corner; its rows carry the map positions.
+    int OnInitialUpdate() override;
 };
 
 class PTrainingRegion : public CInrCtrl {

@@ -529,6 +529,14 @@ TEST_F(trainingcamp_Screen, OpensWithTheFixUpAndAddsATrainee)
     CPane* lockedTag = region->Tags()->GetChildByIndex(1)->GetChildByIndex(kTagLeft);
     EXPECT_FALSE(lockedTag->GetChildByIndex(kTagPrice)->IsVisible());
     EXPECT_EQ(Text(lockedTag, kTagLevel), u"9");
+    // Its side's images, locked; the open region's right-hand tag its own.
+    auto* lockedButton = dynamic_cast<CRawBtnCtrl*>(lockedTag->GetChildByIndex(kTagButton));
+    auto* openButton = dynamic_cast<CRawBtnCtrl*>(region->Tags()->GetChildByIndex(0)->GetChildByIndex(kTagRight)->GetChildByIndex(kTagButton));
+    ASSERT_TRUE(lockedButton && openButton);
+    EXPECT_EQ(lockedButton->BtnData(static_cast<BTN_STATE>(0))->path, u"training\\bt_map1_lock.tga");
+    EXPECT_EQ(lockedButton->BtnData(static_cast<BTN_STATE>(4))->path, u"training\\bt_map1_lock_c.tga");
+    EXPECT_EQ(openButton->BtnData(static_cast<BTN_STATE>(1))->path, u"training\\bt_map2_r.tga");
+    EXPECT_EQ(openButton->BtnData(static_cast<BTN_STATE>(6))->path, u"training\\bt_map2.tga");
     Click(region, {kRegionTags, 1, kTagLeft, kTagButton});
     EXPECT_EQ(region->Tags()->Current().regionId, 4);
     EXPECT_TRUE(region->GetChildByIndex(kRegionLockText)->IsVisible());
