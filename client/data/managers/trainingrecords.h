@@ -22,15 +22,17 @@ constexpr std::int32_t kTrainingNoPosition = 38;
 
 struct STrainingSubjectPlayer : CTRLDATA
 {
-    std::int32_t playerId = 0;
-    std::int32_t position = kTrainingNoPosition;
-    std::int32_t value = 0;
-    ZXStringW textA, textB;
-    std::int32_t values[2] = {};
-    std::int32_t unset = 0; // the constructor leaves it to the screen
-    std::int32_t valueC = 0, valueD = 0;
-    ZXStringW textC;
-    std::int32_t valueE = 0;
+    std::uint32_t PlayerId = 0;
+    std::int32_t Position = kTrainingNoPosition; // the natural position
+    std::int32_t IsStarter = 0;                  // 1: the squad slot is a field position
+    ZXStringW DisplayName, NameWithIcon;
+    std::int32_t StatSum = 0; // unscaled, taken as a signed 16-bit value
+    std::int32_t IsTraining = 0;
+    std::int32_t CostLP = 0;
+    std::uint32_t CouponCode = 0; // 0: no coupon
+    std::int32_t Level = 0;       // shown level (stored + 1)
+    ZXStringW RegionName;
+    std::int32_t RegionTrainingCount = 0;
 };
 
 struct STrainingResetPlayer : CTRLDATA

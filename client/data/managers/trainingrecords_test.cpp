@@ -59,7 +59,7 @@ TEST(training_Rows, SortKeysByColumn)
         EXPECT_EQ(rows[static_cast<size_t>(i)].playerId, 40 - i);
 
     const STrainingSubjectPlayer subject;
-    EXPECT_EQ(subject.position, 38);
+    EXPECT_EQ(subject.Position, 38);
     const STrainingReportPlayer report;
     EXPECT_EQ(report.state, -1);
     EXPECT_EQ(report.position, 38);
