@@ -438,7 +438,7 @@ TEST_F(cooppane_Screen, TheAreaFollowsTheCoopState)
     Feed(ob2test::MakeCoopState(7, 0), g);
     EXPECT_EQ(list->GetFirstIndex(), 5) << "the last page: rows 5 to 7";
     EXPECT_EQ(g->AreaInfo()->GetChild<CTxtCtrl>(9)->GetText(), u"1,000 LP ~ 12,500 LP");
-    EXPECT_EQ(list->Current().regionId, 7u);
+    EXPECT_EQ(list->Current().RegionId, 7u);
     EXPECT_TRUE(g->AreaInfo()->IsVisible());
     EXPECT_EQ(g->AreaInfo()->GetChild<CTxtCtrl>(1)->GetText(), u"5경기");
     EXPECT_EQ(g->AreaInfo()->GetChild<CImgCtrl>(18)->GetState(), 2);
