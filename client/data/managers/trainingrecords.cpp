@@ -29,9 +29,12 @@ ZXStringW TrainingTimeLeftText(const STrainingPlayer& row, const SYSTEMTIME& ser
     if (finished)
         *finished = false;
     if (!row.timed)
-        return WithNumber(kTrainingMatches, row.matchCount);
-    const double s = std::floor(SystemTimeDiffSeconds(row.endTime, serverNow));
-    if (s <= 0) {
+        return WithNumber(kTrainingMatches, static_cast<int>(row.matchesLeft));
+    // Finished only once the end is not later than the clock; a part second
+    // still to go shows the red zero mark with the recall.
+    const double ahead = SystemTimeDiffSeconds(row.endTime, serverNow);
+    const double s = std::floor(ahead);
+    if (ahead <= 0) {
         if (finished)
             *finished = true;
         return g_trainingTexts[kTrainingZero].Get();
@@ -63,11 +66,11 @@ SSortKey GetSortKey(const STrainingPlayer& row, int column)
     case 2:
         return SSortKey(row.position);
     case 3:
-        return SSortKey(row.textA);
+        return SSortKey(row.displayName);
     case 4:
-        return SSortKey(row.secondText);
+        return SSortKey(row.regionName);
     case 5:
-        return SSortKey(row.matchCount);
+        return SSortKey(static_cast<std::int32_t>(row.matchesLeft));
     default:
         return SSortKey(ZXStringW());
     }

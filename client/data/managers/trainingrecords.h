@@ -22,15 +22,17 @@ constexpr std::int32_t kTrainingNoPosition = 38;
 
 struct STrainingSubjectPlayer : CTRLDATA
 {
-    std::int32_t playerId = 0;
-    std::int32_t position = kTrainingNoPosition;
-    std::int32_t value = 0;
-    ZXStringW textA, textB;
-    std::int32_t values[2] = {};
-    std::int32_t unset = 0; // the constructor leaves it to the screen
-    std::int32_t valueC = 0, valueD = 0;
-    ZXStringW textC;
-    std::int32_t valueE = 0;
+    std::uint32_t PlayerId = 0;
+    std::int32_t Position = kTrainingNoPosition; // the natural position
+    std::int32_t IsStarter = 0;                  // 1: the squad slot is a field position
+    ZXStringW DisplayName, NameWithIcon;
+    std::int32_t StatSum = 0; // unscaled, taken as a signed 16-bit value
+    std::int32_t IsTraining = 0;
+    std::int32_t CostLP = 0;
+    std::uint32_t CouponCode = 0; // 0: no coupon
+    std::int32_t Level = 0;       // shown level (stored + 1)
+    ZXStringW RegionName;
+    std::int32_t RegionTrainingCount = 0;
 };
 
 struct STrainingResetPlayer : CTRLDATA
@@ -50,18 +52,18 @@ struct STrainingPlayer : CTRLDATA
 {
     std::int32_t playerId = 0;
     std::int32_t position = kTrainingNoPosition;
-    std::int32_t state = -1; // the row's state button
-    ZXStringW textA;
-    ZXStringW name;
-    std::int32_t value = 0;
-    std::int32_t showMark = 0;
-    ZXStringW secondText;
-    std::int32_t matchCount = 0;
+    std::int32_t line = -1; // the line image's state
+    ZXStringW displayName;
+    ZXStringW nameWithIcon;
+    std::int32_t statTotal = 0;
+    bool hasBonus = false;
+    ZXStringW regionName; // empty when the region is not in the table
+    std::uint32_t matchesLeft = 0;
     SYSTEMTIME endTime {};
-    std::int32_t timed = 0; // non-zero: ends at endTime, else after matchCount matches
+    std::uint32_t timed = 0; // non-zero: ends at endTime, else after matchesLeft matches
 };
-// Column 2 the position code, 3 text A, 4 the second text, 5 the match
-// count; an empty text for the other columns.
+// Column 2 the position code, 3 the display name, 4 the region name, 5 the
+// matches left; an empty text for the other columns.
 SSortKey GetSortKey(const STrainingPlayer& row, int column);
 
 // What the row of a player in training shows as left: the matches of an

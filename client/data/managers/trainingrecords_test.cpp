@@ -23,12 +23,12 @@ TEST(training_Rows, SortKeysByColumn)
     STrainingPlayer a, b;
     a.position = 5;
     b.position = 9;
-    a.textA = u"b";
-    b.textA = u"a";
-    a.secondText = u"x";
-    b.secondText = u"y";
-    a.matchCount = 7;
-    b.matchCount = 3;
+    a.displayName = u"b";
+    b.displayName = u"a";
+    a.regionName = u"x";
+    b.regionName = u"y";
+    a.matchesLeft = 7;
+    b.matchesLeft = 3;
     EXPECT_EQ(a.position, 5);
     EXPECT_TRUE(GetSortKey(a, 2) < GetSortKey(b, 2));
     EXPECT_TRUE(GetSortKey(b, 3) < GetSortKey(a, 3));
@@ -59,7 +59,7 @@ TEST(training_Rows, SortKeysByColumn)
         EXPECT_EQ(rows[static_cast<size_t>(i)].playerId, 40 - i);
 
     const STrainingSubjectPlayer subject;
-    EXPECT_EQ(subject.position, 38);
+    EXPECT_EQ(subject.Position, 38);
     const STrainingReportPlayer report;
     EXPECT_EQ(report.state, -1);
     EXPECT_EQ(report.position, 38);
@@ -147,8 +147,16 @@ TEST(training_Rows, TimeLeftByTheServerClock)
         EXPECT_EQ(std::u16string(TrainingTimeLeftText(row, now, &finished).c_str()), c.text) << c.ahead;
         EXPECT_EQ(finished, c.finished) << c.ahead;
     }
+    // Half a second to go: the end is still later than the clock.
+    STrainingPlayer soon;
+    soon.timed = 1;
+    soon.endTime = now;
+    soon.endTime.wMilliseconds = 500;
+    bool done = true;
+    EXPECT_EQ(std::u16string(TrainingTimeLeftText(soon, now, &done).c_str()), u"<font color='red'> 0분</font>");
+    EXPECT_FALSE(done);
     STrainingPlayer matches;
-    matches.matchCount = 7;
+    matches.matchesLeft = 7;
     matches.endTime = now; // not read for an untimed training
     bool finished = true;
     EXPECT_EQ(std::u16string(TrainingTimeLeftText(matches, now, &finished).c_str()), u"7경기");
@@ -166,7 +174,7 @@ TEST(training_Rows, TranslatedCountFormatIsCheckedFirst)
     for (const auto& c : cases) {
         STestTranslations edition {{u"%d경기", c.translation}};
         STrainingPlayer matches;
-        matches.matchCount = 7;
+        matches.matchesLeft = 7;
         EXPECT_EQ(S(TrainingTimeLeftText(matches, MakeSystemTime(2030, 1, 1, 0, 0, 0, 0), nullptr)), c.shown);
     }
 }

@@ -16,6 +16,7 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/btnctrl.h"
@@ -616,7 +617,7 @@ void CCoopPane::OnAction()
     if (!action)
         return;
     ILobbyHost& h = LobbyHost();
-    if (h.IsFeatureOn(38) && !h.SquadPassesForMatch()) {
+    if (h.IsFeatureOn(38) && (!h.SquadPassesForMatch() || h.CountQuickStartWarnings() != 0)) {
         h.RunQuickStartPopup(1);
         if (action->m_checkMode) {
             action->SetCheck(0, 0);
@@ -662,7 +663,11 @@ int CCoopPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         OnMoveSeatClicked(panel - kCoopFirstPanel);
     if (panel >= kCoopFirstPanel && panel < kCoopFirstPanel + kCoopSeats && length == 3 &&
         CPaneID::GetIndex(id, 1) == kCoopSlotInfo && CPaneID::GetIndex(id, 2) == kCoopInfoRecord) {
-        CoopPaneHost().OpenRecord(panel - kCoopFirstPanel);
+        // One record popup at a time: a click under an open one does nothing.
+        // (The main bar lies above every popup, so the popup is looked for
+        // among the shown panes rather than as the root's last child.)
+        if (!FindTopmost<CCooppaneRecord>(CPaneMan::PublishedRoot(), true))
+            CoopPaneHost().OpenRecord(panel - kCoopFirstPanel);
         return 1;
     }
     return CPartedPane::OnChildBtnClicked(id, param);

@@ -264,9 +264,9 @@ protected:
 
 class SCoopArea : public CTRLDATA {
 public:
-    std::uint32_t regionId = kCoopNoRegion;
-    std::uint8_t matchCount = 0;
-    std::uint8_t difficulty = 0;
+    std::uint32_t RegionId = kCoopNoRegion;
+    std::uint8_t MatchCount = 0;
+    std::uint8_t Difficulty = 0; // the difficulty mark's state, 0-4
 };
 SSortKey GetSortKey(SCoopArea const& record, int column);
 bool SameRecord(SCoopArea const& a, SCoopArea const& b);

@@ -8,6 +8,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/questrecords.h"
+#include "client/screens/coop/cooprecord.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/formation/formationpane.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -437,7 +438,7 @@ TEST_F(cooppane_Screen, TheAreaFollowsTheCoopState)
     Feed(ob2test::MakeCoopState(7, 0), g);
     EXPECT_EQ(list->GetFirstIndex(), 5) << "the last page: rows 5 to 7";
     EXPECT_EQ(g->AreaInfo()->GetChild<CTxtCtrl>(9)->GetText(), u"1,000 LP ~ 12,500 LP");
-    EXPECT_EQ(list->Current().regionId, 7u);
+    EXPECT_EQ(list->Current().RegionId, 7u);
     EXPECT_TRUE(g->AreaInfo()->IsVisible());
     EXPECT_EQ(g->AreaInfo()->GetChild<CTxtCtrl>(1)->GetText(), u"5경기");
     EXPECT_EQ(g->AreaInfo()->GetChild<CImgCtrl>(18)->GetState(), 2);
@@ -656,3 +657,33 @@ TEST_F(cooppane_Screen, TheInvitationPopupOffersTheSeatsOfTheRoomsKindAndSetUp)
 }
 
 } // namespace
+
+// Under the squad check (feature 38) a squad with expiring contracts opens
+// the quick-start popup and blocks the action; the record button opens no
+// second record popup over one that is on top.
+TEST_F(cooppane_Screen, TheQuickStartWarningsBlockTheActionAndOneRecordAtATime)
+{
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), Seated(1, kPartner, u"최감독")});
+    ASSERT_EQ(ActionMode(), kCoopActionSearch);
+    host.features[38] = 1;
+    host.quickWarnings = 2;
+    pane->OnAction();
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 1");
+    EXPECT_EQ(Sent(kCoopRoomChatMessage), 0);
+    host.quickWarnings = 0;
+    Feed(StateOf(Seated(1, kPartner, u""), true));
+    pane->OnAction();
+    EXPECT_EQ(Sent(kCoopRoomChatMessage), 1) << "the team search is told to the partners";
+
+    ZRef<CPaneID> record = CPaneID::Make({kCoopFirstPanel + 1, kCoopSlotInfo, kCoopInfoRecord});
+    pane->OnChildBtnClicked(record.get(), 0);
+    EXPECT_EQ(coopHost.records, (std::vector<int> {1}));
+    ZRef<CCooppaneRecord> top(OpenCoopRecord(1));
+    ASSERT_TRUE(top);
+    pane->OnChildBtnClicked(record.get(), 0);
+    EXPECT_EQ(coopHost.records, (std::vector<int> {1})) << "a record popup is on top";
+    top->Close();
+    pane->OnChildBtnClicked(record.get(), 0);
+    EXPECT_EQ(coopHost.records, (std::vector<int> {1, 1}));
+}

@@ -53,10 +53,10 @@ CPane* CsRolloverHome()
 
 } // namespace
 
-SSortKey GetSortKey(SCoopArea const& record, int) { return SSortKey(static_cast<std::int32_t>(record.regionId)); }
+SSortKey GetSortKey(SCoopArea const& record, int) { return SSortKey(static_cast<std::int32_t>(record.RegionId)); }
 bool SameRecord(SCoopArea const& a, SCoopArea const& b)
 {
-    return a.regionId == b.regionId && a.matchCount == b.matchCount && a.difficulty == b.difficulty;
+    return a.RegionId == b.RegionId && a.MatchCount == b.MatchCount && a.Difficulty == b.Difficulty;
 }
 SSortKey GetSortKey(SCoopAreaLeagueInfo const& record, int) { return SSortKey(record.leagueId); }
 bool SameRecord(SCoopAreaLeagueInfo const& a, SCoopAreaLeagueInfo const& b) { return a.leagueId == b.leagueId; }
@@ -89,13 +89,13 @@ int CCoopPaneArealistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     auto* record = dynamic_cast<SCoopArea*>(reinterpret_cast<CTRLDATA*>(param));
     if (id || !record)
         return CInrCtrl::OnChildItemData(id, param);
-    const bool shown = record->regionId != kCoopNoRegion;
+    const bool shown = record->RegionId != kCoopNoRegion;
     Show(shown ? 1 : 0, 0);
     if (auto* mark = GetChild<CImgCtrl>(1))
-        mark->SetState(record->difficulty);
-    SetPaneText(GetChildByIndex(2), CFellowshipClient::GetRegionName(static_cast<int>(record->regionId)));
-    SetPaneText(GetChildByIndex(3), CsMatches(record->matchCount));
-    return 1;
+        mark->SetState(record->Difficulty);
+    SetPaneText(GetChildByIndex(2), CFellowshipClient::GetRegionName(static_cast<int>(record->RegionId)));
+    SetPaneText(GetChildByIndex(3), CsMatches(record->MatchCount));
+    return CInrCtrl::OnChildItemData(id, param);
 }
 
 CCoopPaneArealist::CCoopPaneArealist()
@@ -109,9 +109,9 @@ int CCoopPaneArealist::OnInitialUpdate()
     if (COBPermanentData* data = COBPermanentData::Published())
         for (SCoopRegionInfo const& info : data->CoopRegionInfos()) {
             ZRef<SCoopArea> area = new SCoopArea();
-            area->regionId = static_cast<std::uint32_t>(info.regionId);
-            area->matchCount = info.matchCount;
-            area->difficulty = info.level;
+            area->RegionId = static_cast<std::uint32_t>(info.regionId);
+            area->MatchCount = info.matchCount;
+            area->Difficulty = info.level;
             Items().Add(area);
         }
     SetScrollOffset(0);
@@ -141,7 +141,7 @@ void CCoopPaneArealist::SelectCurrentArea()
     m_shownRegion = region;
     int index = -1;
     for (int i = 0; i < ItemCount(); ++i)
-        if (static_cast<int>(Items()[i]->regionId) == region)
+        if (static_cast<int>(Items()[i]->RegionId) == region)
             index = i;
     if (index < 0)
         return;
@@ -331,8 +331,8 @@ int CCoopPaneGameinfo::OnChildSelChanged(CPaneID* id, std::intptr_t param)
             SendSettings(i + 2, ctx.coopInfo.league);
     } else if (m_active && source && source == AreaList()) {
         SCoopArea const& area = AreaList()->Current();
-        if (area.regionId != kCoopNoRegion && static_cast<int>(area.regionId) != ctx.coopInfo.league)
-            SendSettings(ctx.roomSize, static_cast<int>(area.regionId));
+        if (area.RegionId != kCoopNoRegion && static_cast<int>(area.RegionId) != ctx.coopInfo.league)
+            SendSettings(ctx.roomSize, static_cast<int>(area.RegionId));
     }
     return CInrCtrl::OnChildSelChanged(id, param) ? 1 : 0;
 }

@@ -86,6 +86,7 @@ public:
     int CheckPendingInvites(int) override { return invites; }
     int CheckExpiringContracts(CPane*) override { return contracts; }
     bool SquadPassesForMatch() override { return squadOk; }
+    int CountQuickStartWarnings() override { return quickWarnings; }
     bool HasOwnTeamRecord() override { return ownTeam; }
     int ServerKind() override { return serverKind; }
     int ChannelKind() override { return channelKind; }
@@ -125,6 +126,7 @@ public:
     int trainees = 0, level = 2, gameType = 9, invites = 1, contracts = 1, serverKind = 0, channelKind = 0;
     int slot = 'M';
     int quickStartResult = 4;
+    int quickWarnings = 0;
     std::map<std::uint32_t, std::int64_t> owned;
     std::set<int> events;
     std::u16string eventPage, eventMenuText;

@@ -27,6 +27,7 @@
 #include "client/net/packet.h"
 #include "client/handlers/eventmessages.h"
 #include "client/ui/common/dialogrequests.h"
+#include "client/ui/common/itemhelpers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/inrctrl.h"
@@ -281,6 +282,16 @@ int ILobbyHost::CheckPendingInvites(int kind)
 }
 int ILobbyHost::CheckExpiringContracts(CPane* screen) { return ::CheckExpiringContracts(screen); }
 bool ILobbyHost::SquadPassesForMatch() { return QuickStartCheckSquad(0) == 1; }
+int ILobbyHost::CountQuickStartWarnings()
+{
+    SQuickStartWorld const& w = QuickStartWorld();
+    if (!w.mainSquad)
+        return 0;
+    ZList<OBMMPlayer> squad;
+    for (OBMMPlayer const& p : w.mainSquad())
+        squad.AddTail(p);
+    return CountRenewablePlayers(squad);
+}
 bool ILobbyHost::HasOwnTeamRecord()
 {
     SQuickStartWorld const& w = QuickStartWorld();

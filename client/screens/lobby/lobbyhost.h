@@ -92,6 +92,9 @@ public:
     // cannot).
     virtual int CheckExpiringContracts(CPane* screen);
     virtual bool SquadPassesForMatch();
+    // The players of the own squad the quick-start check warns about (a
+    // contract of 1 to 5 matches left, not locked, no special card).
+    virtual int CountQuickStartWarnings();
     // The game context holds the own team record (made from the league
     // team when it held none).
     virtual bool HasOwnTeamRecord();

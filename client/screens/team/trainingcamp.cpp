@@ -42,12 +42,6 @@
 
 namespace {
 
-template <class T, bool B>
-CPane* CampNewPaneWith()
-{
-    return new T(B);
-}
-
 std::u16string CampU16(ZXString<char16_t> const& s) { return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength())); }
 std::u16string CampNum(long long v)
 {
@@ -179,13 +173,13 @@ ZRef<STrainingSubjectPlayer> CampSubjectRow(const OBMMPlayer& p)
 {
     STrainingCampServices& s = TrainingCampServices();
     ZRef<STrainingSubjectPlayer> r = new STrainingSubjectPlayer();
-    r->playerId = static_cast<std::int32_t>(p.playerId);
-    r->position = p.baseStats.preferredPosition;
-    r->value = CampIsFieldSlot(p) ? 1 : 0; // starter
-    r->textA = ZXStringW(s.displayName(p.playerId).c_str());
-    r->textB = ZXStringW(s.nameWithIcon(p.playerId).c_str());
-    r->values[0] = static_cast<std::int16_t>(SumPlayerStats(p.baseStats, false)); // stat sum
-    r->values[1] = s.trainingBonus(p.playerId) > 0 ? 1 : 0;                       // training mark
+    r->PlayerId = p.playerId;
+    r->Position = p.baseStats.preferredPosition;
+    r->IsStarter = CampIsFieldSlot(p) ? 1 : 0; // starter
+    r->DisplayName = ZXStringW(s.displayName(p.playerId).c_str());
+    r->NameWithIcon = ZXStringW(s.nameWithIcon(p.playerId).c_str());
+    r->StatSum = static_cast<std::int16_t>(SumPlayerStats(p.baseStats, false)); // stat sum
+    r->IsTraining = s.trainingBonus(p.playerId) > 0 ? 1 : 0;                       // training mark
     return r;
 }
 OBMMPlayer const* CampSquadPlayer(std::uint32_t id)
@@ -202,13 +196,13 @@ OBMMPlayer const* CampSquadPlayer(std::uint32_t id)
 void CampFillSubjectChildren(CPane* row, const STrainingSubjectPlayer& r, int mark, int line, int position, int name,
                          int stats)
 {
-    CampShowChild(row, mark, r.values[1] == 1);
-    CampSetLine(row, line, r.position);
-    CampSetText(row, position, TrainingCampServices().positionName(r.position));
-    CampSetText(row, name, CampU16(r.textB));
+    CampShowChild(row, mark, r.IsTraining == 1);
+    CampSetLine(row, line, r.Position);
+    CampSetText(row, position, TrainingCampServices().positionName(r.Position));
+    CampSetText(row, name, CampU16(r.NameWithIcon));
     if (stats >= 0)
-        CampSetText(row, stats, CampNum(r.values[0]));
-    const std::uint32_t colour = r.value == 1 ? kTrainingStarterColour : kTrainingOtherColour;
+        CampSetText(row, stats, CampNum(r.StatSum));
+    const std::uint32_t colour = r.IsStarter == 1 ? kTrainingStarterColour : kTrainingOtherColour;
     for (int c : {position, name, stats})
         if (c >= 0)
             CampSetColour(row, c, colour);
@@ -307,7 +301,7 @@ std::u16string TrainingOptionCaption(const STrainingRegion& region, int kind, in
     const std::int32_t n = TrainingLength(region, kind, option);
     if (n < 1)
         return u"";
-    return CampNum(n) + u" " + CampTr(kind == 0 ? u"시간" : u"경기");
+    return CampFill(CampTr(u"%d %s"), {CampNum(n), CampTr(kind == 0 ? u"시간" : u"경기")});
 }
 
 std::int32_t TrainingCostWithCoupon(std::int32_t cost, std::uint32_t coupon)
@@ -485,9 +479,9 @@ void ToggleTrainingSortKey(std::vector<STrainingSortKey>& keys, int column)
 SSortKey GetSortKey(const STrainingSubjectPlayer& row, int column)
 {
     switch (column) {
-    case 0: return SSortKey(row.position);
-    case 1: return SSortKey(row.textA);
-    case 2: return SSortKey(row.values[0]);
+    case 0: return SSortKey(row.Position);
+    case 1: return SSortKey(row.DisplayName);
+    case 2: return SSortKey(row.StatSum);
     default: return SSortKey(ZXStringW());
     }
 }
@@ -505,16 +499,16 @@ std::vector<ZRef<STrainingPlayer>> BuildTrainingPlayerRows()
         ZRef<STrainingPlayer> r = new STrainingPlayer();
         r->playerId = static_cast<std::int32_t>(p.playerId);
         r->position = p.baseStats.preferredPosition;
-        r->state = GetPositidaZuri(r->position);
-        r->textA = ZXStringW(s.displayName(p.playerId).c_str());
-        r->name = ZXStringW(s.nameWithIcon(p.playerId).c_str());
-        r->value = SumPlayerStats(p.baseStats, false);
-        r->showMark = s.trainingBonus(p.playerId) > 0 ? 1 : 0;
+        r->line = GetPositidaZuri(r->position);
+        r->displayName = ZXStringW(s.displayName(p.playerId).c_str());
+        r->nameWithIcon = ZXStringW(s.nameWithIcon(p.playerId).c_str());
+        r->statTotal = SumPlayerStats(p.baseStats, false);
+        r->hasBonus = s.trainingBonus(p.playerId) > 0;
         if (OBTrainingRecord const* t = FindCurrentTraining(p)) {
             const STrainingProgress progress(*t);
             if (STrainingRegion const* region = s.region(t->bytes[0]))
-                r->secondText = region->name;
-            r->matchCount = static_cast<std::int32_t>(progress.remaining);
+                r->regionName = region->name;
+            r->matchesLeft = static_cast<std::uint32_t>(progress.remaining);
             r->endTime = progress.end;
             r->timed = t->bytes[STrainingProgress::kKindAt];
         }
@@ -553,16 +547,16 @@ void PTrainingRegionTag::SetRegion(const STrainingRegion& region)
 
 PTrainingRegionTagListItem::PTrainingRegionTagListItem()
 {
-    RegisterChildCreator([]() -> CPane* { return new PTrainingRegionTag(false); }, SStaticID {kTagRight});
-    RegisterChildCreator([]() -> CPane* { return new PTrainingRegionTag(true); }, SStaticID {kTagLeft});
+    RegisterChildCreator(&NewPane<PTrainingRegionTagRight>, SStaticID {kTagRight});
+    RegisterChildCreator(&NewPane<PTrainingRegionTagLeft>, SStaticID {kTagLeft});
 }
 
 int PTrainingRegionTagListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
         auto* region = CampRecordOf<STrainingRegion>(param);
-        auto* right = GetChild<PTrainingRegionTag>(kTagRight);
-        auto* left = GetChild<PTrainingRegionTag>(kTagLeft);
+        auto* right = GetChild<PTrainingRegionTagRight>(kTagRight);
+        auto* left = GetChild<PTrainingRegionTagLeft>(kTagLeft);
         if (region && region->regionId > 0) {
             if (right)
                 right->SetRegion(*region);
@@ -590,6 +584,12 @@ PTrainingRegionTagList::PTrainingRegionTagList()
 {
     for (int r = 0; r < kRegionTagRows; ++r)
         RegisterChildCreator(&NewPane<PTrainingRegionTagListItem>, SStaticID {r});
+}
+
+int PTrainingRegionTagList::OnInitialUpdate()
+{
+    SetPosition(0, 0, 0);
+    return TSelCtrl<STrainingRegion>::OnInitialUpdate();
 }
 
 PTrainingRegion::PTrainingRegion() { RegisterChildCreator(&NewPane<PTrainingRegionTagList>, SStaticID {kRegionTags}); }
@@ -659,12 +659,12 @@ int PTrainingSubjectListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     if (!id) {
         auto* r = CampRecordOf<STrainingSubjectPlayer>(param);
-        if (r && r->playerId > 0) {
+        if (r && r->PlayerId > 0) {
             CampFillSubjectChildren(this, *r, kSubjectRowMark, kSubjectRowLine, kSubjectRowPosition, kSubjectRowName,
                                 kSubjectRowStats);
             if (CPane* b = GetChildByIndex(kSubjectRowButton))
                 b->SetTooltipText(m_chosen ? CampFill(CampTr(u"%d레벨 / %s에서의 훈련횟수 : %d회"),
-                                                  {CampNum(r->valueD), CampU16(r->textC), CampNum(r->valueE)})
+                                                  {CampNum(r->Level), CampU16(r->RegionName), CampNum(r->RegionTrainingCount)})
                                            : CampTr(u"주전 선수는 파란색으로 표시됩니다."));
         }
     }
@@ -674,29 +674,33 @@ int PTrainingSubjectListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 PTrainingSubjectList::PTrainingSubjectList(bool chosen)
 {
     for (int r = 0; r < kSubjectRows; ++r)
-        RegisterChildCreator(chosen ? &CampNewPaneWith<PTrainingSubjectListItem, true> : &CampNewPaneWith<PTrainingSubjectListItem, false>,
-                             SStaticID {r});
+        RegisterChildCreator(chosen ? &NewPane<PTrainingSubjectSelectListItem> : &NewPane<PTrainingSubjectAllListItem>, SStaticID {r});
 }
 
 PTrainingSubjectLists::PTrainingSubjectLists(bool chosen) : m_chosen(chosen)
 {
-    RegisterChildCreator(chosen ? &CampNewPaneWith<PTrainingSubjectList, true> : &CampNewPaneWith<PTrainingSubjectList, false>,
-                         SStaticID {kSubjectList});
+    RegisterChildCreator(chosen ? &NewPane<PTrainingSubjectSelectList> : &NewPane<PTrainingSubjectAllList>, SStaticID {kSubjectList});
 }
 
 int PTrainingSubjectLists::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     for (int column = 0; column < 3; ++column)
         if (CPaneID::IsDirect(id, column)) {
-            if (PTrainingSubjectList* list = List()) {
-                ToggleTrainingSortKey(list->sortKeys, column);
-                for (STrainingSortKey const& k : list->sortKeys)
-                    InsertionSortByKey(list->Items(), k);
-                list->RefreshItems(1);
-            }
+            SortTrainees(column);
             return 1;
         }
     return TrainingSubjectScroll::OnChildBtnClicked(id, param);
+}
+
+void PTrainingSubjectLists::SortTrainees(int column)
+{
+    PTrainingSubjectList* list = List();
+    if (!list)
+        return;
+    ToggleTrainingSortKey(list->sortKeys, column);
+    for (STrainingSortKey const& k : list->sortKeys)
+        InsertionSortByKey(list->Items(), k);
+    list->RefreshItems(1);
 }
 
 void PTrainingSubjectLists::Fill(const STrainingRegion* region, const std::vector<std::uint32_t>* chosen)
@@ -719,10 +723,10 @@ void PTrainingSubjectLists::Fill(const STrainingRegion* region, const std::vecto
         for (std::uint32_t id : *chosen)
             if (OBMMPlayer const* p = CampSquadPlayer(id)) {
                 ZRef<STrainingSubjectPlayer> r = CampSubjectRow(*p);
-                r->valueD = static_cast<std::int32_t>(p->levelIndex) + 1;
+                r->Level = static_cast<std::int32_t>(p->levelIndex) + 1;
                 if (region) {
-                    r->textC = region->name;
-                    r->valueE = TrainingCountIn(*p, region->regionId);
+                    r->RegionName = region->name;
+                    r->RegionTrainingCount = TrainingCountIn(*p, region->regionId);
                 }
                 list->Items().Add(r);
             }
@@ -784,16 +788,16 @@ int PTrainingSubjectFee::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 void PTrainingSubjectFee::SetRegion(const STrainingRegion* region)
 {
-    selectedCount = 0;
+    SelectedCount = 0;
     if (!region || region->regionId <= 0) {
         Show(0, 1);
         return;
     }
     Show(1, 1);
     for (int i = 0; i < 3; ++i) {
-        optionCosts[i] = region->cost[i];
-        matchCounts[i] = region->length[i];
-        hourCounts[i] = region->length[3 + i];
+        OptionCosts[i] = region->cost[i];
+        MatchCounts[i] = region->length[i];
+        HourCounts[i] = region->length[3 + i];
     }
     UpdateOptionChoices();
     UpdateFee();
@@ -803,8 +807,8 @@ void PTrainingSubjectFee::UpdateOptionChoices()
 {
     STrainingRegion lengths;
     for (int i = 0; i < 3; ++i) {
-        lengths.length[i] = matchCounts[i];
-        lengths.length[3 + i] = hourCounts[i];
+        lengths.length[i] = MatchCounts[i];
+        lengths.length[3 + i] = HourCounts[i];
     }
     CPane* options = GetChildByIndex(kFeeOption);
     const int kind = Kind();
@@ -821,29 +825,31 @@ void PTrainingSubjectFee::UpdateOptionChoices()
 
 void PTrainingSubjectFee::UpdateFee()
 {
-    const std::int32_t fee = optionCosts[Option()] * selectedCount;
-    CampSetText(this, kFeeText, CampCommas(fee) + u"LP");
+    // The fee is a 32-bit product: past the range it wraps, never overflows.
+    const auto fee = static_cast<std::int32_t>(static_cast<std::uint32_t>(OptionCosts[Option()]) *
+                                               static_cast<std::uint32_t>(SelectedCount));
+    CampSetText(this, kFeeText, CampFill(CampTr(u"%sLP"), {CampCommas(fee)}));
 }
 
 PTrainingSubject::PTrainingSubject()
 {
-    RegisterChildCreator(&CampNewPaneWith<PTrainingSubjectLists, false>, SStaticID {kSubjectAll});
-    RegisterChildCreator(&CampNewPaneWith<PTrainingSubjectLists, true>, SStaticID {kSubjectSelect});
+    RegisterChildCreator(&NewPane<PTrainingSubjectAll>, SStaticID {kSubjectAll});
+    RegisterChildCreator(&NewPane<PTrainingSubjectSelect>, SStaticID {kSubjectSelect});
     RegisterChildCreator(&NewPane<PTrainingSubjectFee>, SStaticID {kSubjectFee});
 }
 
 void PTrainingSubject::SetRegion(const STrainingRegion& r, bool clear)
 {
-    region = r;
+    Region = r;
     if (clear) {
-        selectedIds.clear();
+        SelectedIds.clear();
         if (PTrainingSubjectFee* fee = Fee())
-            fee->SetRegion(&region);
+            fee->SetRegion(&Region);
     }
     if (PTrainingSubjectLists* all = All())
-        all->Fill(&region, &selectedIds);
+        all->Fill(&Region, &SelectedIds);
     if (PTrainingSubjectLists* chosen = Chosen())
-        chosen->Fill(&region, &selectedIds);
+        chosen->Fill(&Region, &SelectedIds);
 }
 
 int PTrainingSubject::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -854,18 +860,18 @@ int PTrainingSubject::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         STrainingSubjectPlayer* r = CampClickedRecord(all ? all->List() : nullptr, CampLevel(id, 2));
         if (!r)
             return 1;
-        selectedIds.push_back(static_cast<std::uint32_t>(r->playerId));
+        SelectedIds.push_back(r->PlayerId);
         ZList<OBMMPlayer> const* squad = TrainingCampServices().squad();
-        if (!squad || !CanChooseTrainee(*squad, selectedIds)) {
-            selectedIds.pop_back();
+        if (!squad || !CanChooseTrainee(*squad, SelectedIds)) {
+            SelectedIds.pop_back();
             TrainingCampServices().tell(CampFill(CampTr(u"선수를 훈련지역으로 보낼 수 없습니다.\n(훈련 선수를 제외하고, 경기 가능한 "
                                                 u"선수가\n골키퍼를 반드시 포함하여 %d명 이상이어야 합니다)"),
                                              {CampNum(kTrainingMinReadyPlayers)}));
             return 1;
         }
-        LogInfo("[CTrainingPane] trainee %d chosen (%d)", r->playerId, static_cast<int>(selectedIds.size()));
+        LogInfo("[CTrainingPane] trainee %u chosen (%d)", r->PlayerId, static_cast<int>(SelectedIds.size()));
         if (fee) {
-            fee->selectedCount = static_cast<std::int32_t>(selectedIds.size());
+            fee->SelectedCount = static_cast<std::int32_t>(SelectedIds.size());
             fee->UpdateFee();
         }
         return 0; // the camp refreshes the lists
@@ -873,12 +879,12 @@ int PTrainingSubject::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::MatchesStaticID(id, SStaticID {kSubjectSelect, kSubjectList, 0xFF, kSubjectRowRemove})) {
         PTrainingSubjectLists* chosen = Chosen();
         if (STrainingSubjectPlayer* r = CampClickedRecord(chosen ? chosen->List() : nullptr, CampLevel(id, 2))) {
-            auto it = std::find(selectedIds.begin(), selectedIds.end(), static_cast<std::uint32_t>(r->playerId));
-            if (it != selectedIds.end())
-                selectedIds.erase(it);
+            auto it = std::find(SelectedIds.begin(), SelectedIds.end(), r->PlayerId);
+            if (it != SelectedIds.end())
+                SelectedIds.erase(it);
         }
         if (fee) {
-            fee->selectedCount = static_cast<std::int32_t>(selectedIds.size());
+            fee->SelectedCount = static_cast<std::int32_t>(SelectedIds.size());
             fee->UpdateFee();
         }
         return 0;
@@ -886,7 +892,7 @@ int PTrainingSubject::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::IsDirect(id, kSubjectReset)) {
         ZRef<CTrainingReset> dialog = new CTrainingReset();
         if (dialog->Create() != 0)
-            dialog->SetRegion(region);
+            dialog->SetRegion(Region);
         return 1;
     }
     return CInrCtrl::OnChildBtnClicked(id, param);
@@ -899,11 +905,12 @@ int PTrainingPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     if (!id) {
         auto* r = CampRecordOf<STrainingPlayer>(param);
         if (r && r->playerId > 0) {
-            CampShowChild(this, kPlayerRowBonus, r->showMark != 0);
-            CampSetLine(this, kPlayerRowLine, r->position);
+            CampShowChild(this, kPlayerRowBonus, r->hasBonus);
+            if (auto* line = dynamic_cast<CImgCtrl*>(GetChildByIndex(kPlayerRowLine)))
+                line->TStateTrigger<int>::SetState(r->line);
             CampSetText(this, kPlayerRowPosition, TrainingCampServices().positionName(r->position));
-            CampSetText(this, kPlayerRowName, CampU16(r->name));
-            CampSetText(this, kPlayerRowRegion, CampU16(r->secondText));
+            CampSetText(this, kPlayerRowName, CampU16(r->nameWithIcon));
+            CampSetText(this, kPlayerRowRegion, CampU16(r->regionName));
             bool finished = false;
             CampSetText(this, kPlayerRowLeft, CampU16(TrainingTimeLeftText(*r, TrainingCampServices().serverTime(), &finished)));
             CampShowChild(this, kPlayerRowRecall, !finished);
@@ -1005,7 +1012,7 @@ int PTrainingPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         const std::u16string question =
             CampFill(CampTr(u"훈련 도중에 복귀하면  <font color=red>훈련성과</font>를 받을 수 없으며,\n<font "
                     u"color=red>훈련비용</font>은 반환되지 않습니다.\n\n<font color=blue>%s</font> 선수를 복귀시키겠습니까?"),
-                 {CampU16(r.name)});
+                 {CampU16(r.nameWithIcon)});
         if (s.ask(question)) {
             CSendPacket out(kTrainingRecallMessage);
             out.WriteU32(static_cast<std::uint32_t>(r.playerId));
@@ -1076,7 +1083,7 @@ bool CTrainingPane::StartTraining()
     const STrainingRegion selected = tags->Current();
     if (selected.regionId <= 0)
         return false;
-    if (subject->selectedIds.empty()) {
+    if (subject->SelectedIds.empty()) {
         TrainingCampServices().tell(CampTr(u"훈련대상자를 선택해주세요."));
         return false;
     }
@@ -1085,8 +1092,8 @@ bool CTrainingPane::StartTraining()
         return false;
     const int kind = fee->Kind(), option = fee->Option();
     popup->SetData(static_cast<std::uint32_t>(selected.regionId), CampU16(selected.name), kind,
-                   static_cast<std::uint32_t>(option), TrainingLength(selected, kind, option), &subject->selectedIds);
-    LogInfo("[CTrainingPane] start popup of %d trainees", static_cast<int>(subject->selectedIds.size()));
+                   static_cast<std::uint32_t>(option), TrainingLength(selected, kind, option), &subject->SelectedIds);
+    LogInfo("[CTrainingPane] start popup of %d trainees", static_cast<int>(subject->SelectedIds.size()));
     return true;
 }
 
@@ -1200,11 +1207,11 @@ int PTrainingStartPopupListItem::OnChildItemData(CPaneID* id, std::intptr_t para
 {
     if (!id) {
         auto* r = CampRecordOf<STrainingSubjectPlayer>(param);
-        if (r && r->playerId > 0) {
+        if (r && r->PlayerId > 0) {
             CampFillSubjectChildren(this, *r, kStartRowMark, kStartRowLine, kStartRowPosition, kStartRowName, kStartRowStats);
-            costLP = r->unset;
+            costLP = r->CostLP;
             if (auto* combo = GetChild<CComboCtrl>(kStartRowCoupon))
-                combo->SelectByData(static_cast<std::int32_t>(r->valueC), 1);
+                combo->SelectByData(static_cast<std::int32_t>(r->CouponCode), 1);
             UpdateCostText();
         }
     }
@@ -1270,8 +1277,8 @@ void PTrainingStartPopup::FillTrainees(const std::vector<std::uint32_t>& trainee
             ZRef<STrainingSubjectPlayer> r = CampSubjectRow(*p);
             // A region the table lacks costs nothing (the camp passes only
             // regions of the table).
-            r->unset = region && optionIndex < 3 ? region->cost[optionIndex] : 0;
-            r->valueC = 0;
+            r->CostLP = region && optionIndex < 3 ? region->cost[optionIndex] : 0;
+            r->CouponCode = 0;
             list->Items().Add(r);
         }
     list->SetScrollOffset(0);
@@ -1296,7 +1303,7 @@ std::int64_t PTrainingStartPopup::TotalCost()
     std::int64_t total = 0;
     if (PTrainingStartPopupList* list = List())
         for (ZRef<STrainingSubjectPlayer> const& r : list->Items())
-            total += TrainingCostWithCoupon(r->unset, static_cast<std::uint32_t>(r->valueC));
+            total += TrainingCostWithCoupon(r->CostLP, r->CouponCode);
     return total;
 }
 
@@ -1314,9 +1321,9 @@ int PTrainingStartPopup::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         auto* row = list->GetChild<PTrainingStartPopupListItem>(rowId->Index());
         if (row && index >= 0 && index < list->ItemCount()) {
             STrainingSubjectPlayer& r = *list->Items()[index];
-            const std::uint32_t old = static_cast<std::uint32_t>(r.valueC), now = row->SelectedCoupon();
+            const std::uint32_t old = r.CouponCode, now = row->SelectedCoupon();
             if (old != now) {
-                r.valueC = static_cast<std::int32_t>(now);
+                r.CouponCode = now;
                 if (old != 0)
                     couponCounts[old] += 1;
                 if (now != 0)
@@ -1331,7 +1338,7 @@ int PTrainingStartPopup::OnChildSelChanged(CPaneID* id, std::intptr_t param)
                         combo->AddItem(TrainingCampServices().itemName(now), static_cast<std::int32_t>(now), 0, 0, u"");
                     combo->SelectByData(static_cast<std::int32_t>(now), 0);
                 }
-                LogInfo("[PTrainingStartPopup] coupon %u on player %d", now, r.playerId);
+                LogInfo("[PTrainingStartPopup] coupon %u on player %u", now, r.PlayerId);
             }
             UpdateTotalCost();
         }
@@ -1359,7 +1366,7 @@ bool PTrainingStartPopup::Confirm()
     std::vector<std::pair<std::uint32_t, std::uint32_t>> trainees;
     if (PTrainingStartPopupList* list = List())
         for (ZRef<STrainingSubjectPlayer> const& r : list->Items())
-            trainees.emplace_back(static_cast<std::uint32_t>(r->playerId), static_cast<std::uint32_t>(r->valueC));
+            trainees.emplace_back(r->PlayerId, r->CouponCode);
     CSendPacket out(kTrainingStartMessage);
     WriteTrainingStart(out, static_cast<std::uint8_t>(kindCode), regionId, trainees, static_cast<std::uint8_t>(optionIndex));
     s.send(this, out, kTrainingStartReply, kTrainingReplyTimeoutMs);

@@ -218,6 +218,7 @@ std::vector<ZRef<STrainingPlayer>> BuildTrainingPlayerRows();
 
 // ----------------------------------------------------------- the panes
 
+// A tag on the map: the two sides differ only in their button images.
 class PTrainingRegionTag : public CInrCtrl {
 public:
     explicit PTrainingRegionTag(bool left) : m_left(left) {}
@@ -225,6 +226,14 @@ public:
 
 private:
     bool m_left;
+};
+class PTrainingRegionTagLeft : public PTrainingRegionTag {
+public:
+    PTrainingRegionTagLeft() : PTrainingRegionTag(true) {}
+};
+class PTrainingRegionTagRight : public PTrainingRegionTag {
+public:
+    PTrainingRegionTagRight() : PTrainingRegionTag(false) {}
 };
 
 class PTrainingRegionTagListItem : public CInrCtrl {
@@ -236,6 +245,8 @@ public:
 class PTrainingRegionTagList : public TSelCtrl<STrainingRegion> {
 public:
     PTrainingRegionTagList();
+    // The list lies at the panel's corner; its rows carry the map positions.
+    int OnInitialUpdate() override;
 };
 
 class PTrainingRegion : public CInrCtrl {
@@ -256,11 +267,29 @@ public:
 private:
     bool m_chosen;
 };
+// A candidate's row (its button adds him) and a chosen trainee's (its
+// button's tooltip his level and count in the region; child 6 removes him).
+class PTrainingSubjectAllListItem : public PTrainingSubjectListItem {
+public:
+    PTrainingSubjectAllListItem() : PTrainingSubjectListItem(false) {}
+};
+class PTrainingSubjectSelectListItem : public PTrainingSubjectListItem {
+public:
+    PTrainingSubjectSelectListItem() : PTrainingSubjectListItem(true) {}
+};
 
 class PTrainingSubjectList : public TScrollableSelCtrl<STrainingSubjectPlayer> {
 public:
     explicit PTrainingSubjectList(bool chosen);
     std::vector<STrainingSortKey> sortKeys;
+};
+class PTrainingSubjectAllList : public PTrainingSubjectList {
+public:
+    PTrainingSubjectAllList() : PTrainingSubjectList(false) {}
+};
+class PTrainingSubjectSelectList : public PTrainingSubjectList {
+public:
+    PTrainingSubjectSelectList() : PTrainingSubjectList(true) {}
 };
 
 using TrainingSubjectScroll =
@@ -272,9 +301,20 @@ public:
     // Candidates (chosen false) or the chosen trainees of the region.
     void Fill(const STrainingRegion* region, const std::vector<std::uint32_t>* chosen);
     PTrainingSubjectList* List() { return GetChild<PTrainingSubjectList>(kSubjectList); }
+    // A header click: the column's comparator flips (descending first) and
+    // moves to the end; every comparator then sorts once, oldest first.
+    void SortTrainees(int column);
 
 private:
     bool m_chosen;
+};
+class PTrainingSubjectAll : public PTrainingSubjectLists {
+public:
+    PTrainingSubjectAll() : PTrainingSubjectLists(false) {}
+};
+class PTrainingSubjectSelect : public PTrainingSubjectLists {
+public:
+    PTrainingSubjectSelect() : PTrainingSubjectLists(true) {}
 };
 
 class PTrainingSubjectFee : public CInrCtrl {
@@ -288,8 +328,8 @@ public:
     int Kind();
     int Option();
 
-    std::int32_t selectedCount = 0;
-    std::int32_t optionCosts[3] = {}, matchCounts[3] = {}, hourCounts[3] = {};
+    std::int32_t SelectedCount = 0;
+    std::int32_t OptionCosts[3] = {}, MatchCounts[3] = {}, HourCounts[3] = {};
 };
 
 class PTrainingSubject : public CInrCtrl {
@@ -297,12 +337,12 @@ public:
     PTrainingSubject();
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     void SetRegion(const STrainingRegion& region, bool clear);
-    PTrainingSubjectLists* All() { return GetChild<PTrainingSubjectLists>(kSubjectAll); }
-    PTrainingSubjectLists* Chosen() { return GetChild<PTrainingSubjectLists>(kSubjectSelect); }
+    PTrainingSubjectAll* All() { return GetChild<PTrainingSubjectAll>(kSubjectAll); }
+    PTrainingSubjectSelect* Chosen() { return GetChild<PTrainingSubjectSelect>(kSubjectSelect); }
     PTrainingSubjectFee* Fee() { return GetChild<PTrainingSubjectFee>(kSubjectFee); }
 
-    std::vector<std::uint32_t> selectedIds;
-    STrainingRegion region;
+    std::vector<std::uint32_t> SelectedIds;
+    STrainingRegion Region;
 };
 
 class PTrainingPlayerListItem : public CInrCtrl {

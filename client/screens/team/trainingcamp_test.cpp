@@ -371,14 +371,14 @@ TEST(trainingcamp_Rules, SortPassesReverseTiesWhenDescending)
     const std::pair<const char16_t*, std::int32_t> rows[] = {{u"b", 50}, {u"a", 50}, {u"c", 40}};
     for (auto const& r : rows) {
         ZRef<STrainingSubjectPlayer> p = new STrainingSubjectPlayer();
-        p->textA = ZXStringW(r.first);
-        p->values[0] = r.second;
+        p->DisplayName = ZXStringW(r.first);
+        p->StatSum = r.second;
         items.Add(p);
     }
     auto names = [&] {
         std::u16string s;
         for (auto const& p : items)
-            s += S(p->textA);
+            s += S(p->DisplayName);
         return s;
     };
     std::vector<STrainingSortKey> keys;
@@ -529,6 +529,14 @@ TEST_F(trainingcamp_Screen, OpensWithTheFixUpAndAddsATrainee)
     CPane* lockedTag = region->Tags()->GetChildByIndex(1)->GetChildByIndex(kTagLeft);
     EXPECT_FALSE(lockedTag->GetChildByIndex(kTagPrice)->IsVisible());
     EXPECT_EQ(Text(lockedTag, kTagLevel), u"9");
+    // Its side's images, locked; the open region's right-hand tag its own.
+    auto* lockedButton = dynamic_cast<CRawBtnCtrl*>(lockedTag->GetChildByIndex(kTagButton));
+    auto* openButton = dynamic_cast<CRawBtnCtrl*>(region->Tags()->GetChildByIndex(0)->GetChildByIndex(kTagRight)->GetChildByIndex(kTagButton));
+    ASSERT_TRUE(lockedButton && openButton);
+    EXPECT_EQ(lockedButton->BtnData(static_cast<BTN_STATE>(0))->path, u"training\\bt_map1_lock.tga");
+    EXPECT_EQ(lockedButton->BtnData(static_cast<BTN_STATE>(4))->path, u"training\\bt_map1_lock_c.tga");
+    EXPECT_EQ(openButton->BtnData(static_cast<BTN_STATE>(1))->path, u"training\\bt_map2_r.tga");
+    EXPECT_EQ(openButton->BtnData(static_cast<BTN_STATE>(6))->path, u"training\\bt_map2.tga");
     Click(region, {kRegionTags, 1, kTagLeft, kTagButton});
     EXPECT_EQ(region->Tags()->Current().regionId, 4);
     EXPECT_TRUE(region->GetChildByIndex(kRegionLockText)->IsVisible());
@@ -541,14 +549,30 @@ TEST_F(trainingcamp_Screen, OpensWithTheFixUpAndAddsATrainee)
     ASSERT_EQ(subject->All()->List()->ItemCount(), 19);
     // The keeper may not leave; the next one may.
     Click(camp, {kCampSubject, kSubjectAll, kSubjectList, 0, kSubjectRowButton});
-    EXPECT_TRUE(subject->selectedIds.empty());
+    EXPECT_TRUE(subject->SelectedIds.empty());
     ASSERT_FALSE(world.told.empty());
     EXPECT_NE(world.told.back().find(u"17명 이상"), std::u16string::npos);
     Click(camp, {kCampSubject, kSubjectAll, kSubjectList, 1, kSubjectRowButton});
-    ASSERT_EQ(subject->selectedIds.size(), 1u);
+    ASSERT_EQ(subject->SelectedIds.size(), 1u);
     EXPECT_EQ(subject->Chosen()->List()->ItemCount(), 1);
     EXPECT_EQ(subject->All()->List()->ItemCount(), 18);
     EXPECT_EQ(Text(subject->Fee(), kFeeText), u"1,000LP");
+    {
+        // The fee is the option's cost times the trainees, a 32-bit product.
+        PTrainingSubjectFee* fee = subject->Fee();
+        const std::int32_t keptCost = fee->OptionCosts[fee->Option()];
+        const std::pair<std::int32_t, std::int32_t> cases[] = {{1200, 3}, {0x40000000, 4}, {0x7FFFFFFF, 2}};
+        const char16_t* want[] = {u"3,600LP", u"0LP", u"-2LP"};
+        for (int i = 0; i < 3; ++i) {
+            fee->OptionCosts[fee->Option()] = cases[i].first;
+            fee->SelectedCount = cases[i].second;
+            fee->UpdateFee();
+            EXPECT_EQ(Text(fee, kFeeText), want[i]) << i;
+        }
+        fee->OptionCosts[fee->Option()] = keptCost;
+        fee->SelectedCount = 1;
+        fee->UpdateFee();
+    }
     // The timed option captions.
     CPane* options = subject->Fee()->GetChildByIndex(kFeeOption);
     auto* first = dynamic_cast<CRawBtnCtrl*>(options->GetChildByIndex(0)->GetChildByIndex(0));
@@ -658,7 +682,7 @@ TEST_F(trainingcamp_Screen, TheStartPopupOfARegionTheTableLacks)
     ZRef<CTrainingPane> camp = Open();
     Click(camp, {kCampSubject, kSubjectAll, kSubjectList, 1, kSubjectRowButton});
     PTrainingSubject* subject = camp->Subject();
-    ASSERT_EQ(subject->selectedIds.size(), 1u);
+    ASSERT_EQ(subject->SelectedIds.size(), 1u);
     const std::vector<std::u16string> want = PythonGroupings({1234567});
     ASSERT_EQ(want.size(), 1u) << "python3 did not answer";
     EXPECT_EQ(Text(subject->Fee(), kFeeText), want[0] + u"LP");
@@ -668,7 +692,7 @@ TEST_F(trainingcamp_Screen, TheStartPopupOfARegionTheTableLacks)
     EXPECT_EQ(Text(popup, kStartTotal), u"총 훈련비용 : " + want[0] + u" LP");
     EXPECT_EQ(popup->TotalCost(), 1234567);
 
-    std::vector<std::uint32_t> trainees = subject->selectedIds;
+    std::vector<std::uint32_t> trainees = subject->SelectedIds;
     trainees.push_back(9999); // not in the squad
     popup->SetData(99, u"없는 지역", 0, 0, 24, &trainees);
     EXPECT_EQ(popup->regionId, 99u);
@@ -855,13 +879,13 @@ TEST_F(trainingcamp_Screen, TheServersAnswersAreShownWhole)
     CPane* all = camp->Subject()->All();
     ASSERT_NE(all, nullptr);
     Click(camp, {kCampSubject, kSubjectAll, kSubjectList, 1, kSubjectRowButton});
-    ASSERT_EQ(camp->Subject()->selectedIds.size(), 1u);
+    ASSERT_EQ(camp->Subject()->SelectedIds.size(), 1u);
     CSendPacket seven;
     seven.Init(-1);
     seven.WriteU8(7);
     feed(kTrainingStartReply, seven);
     EXPECT_EQ(world.told.size(), told);
-    EXPECT_TRUE(camp->Subject()->selectedIds.empty());
+    EXPECT_TRUE(camp->Subject()->SelectedIds.empty());
     // A result 0 cut short: nothing shown.
     CSendPacket cut;
     cut.Init(-1);
