@@ -27,6 +27,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/vectorui/flow/enginehelpers.h"
 
 #include <cstring>
 #include <iterator>
@@ -63,7 +64,10 @@ std::int32_t HudLocalController()
     return local >= 0 && local < HudUsersOf(*m) ? local : -1;
 }
 bool HudAction7(Player const* p) { return p && p->controller && PAD_getControl(p->controller, 7) != 0; }
-bool HudMouseControl() { return GWC::LocalUserUsesMouse(HudRecord()) == 1; }
+Player const* HudLocalPlayer();
+// The pad's mouse flag of the player the local user drives (taken from his
+// set-up's mouse setting when he took the player).
+bool HudMouseControl() { return PLAYER_isMouseControlled(HudLocalPlayer()); }
 
 // The beginner help's reading of the match: the local user's team is the
 // side the record assigns him (-1 for none).
@@ -95,15 +99,17 @@ std::int32_t HudDirectionFlag(std::int32_t team)
     return (team == 0 || team == 1) && TEAM_getRecord(team).end == 1 ? 0 : 1;
 }
 
-// The local user drives a player: one of his six controller slots has one.
-bool HudLocalPlayerControlled()
+// The player the local user drives: the first of his six controller slots
+// that holds one.
+Player const* HudLocalPlayer()
 {
     std::int32_t const user = HudLocalController();
-    if (user < 0 || user > 3) return false;
+    if (user < 0 || user > 3) return nullptr;
     for (int k = 0; k < 6; ++k)
-        if (CONTROL_slot(user * 6 + k).player) return true;
-    return false;
+        if (Player const* p = CONTROL_slot(user * 6 + k).player) return p;
+    return nullptr;
 }
+bool HudLocalPlayerControlled() { return HudLocalPlayer() != nullptr; }
 
 // The match's developer key for the HUD: the player marks' hop slots,
 // disabled when enabled, else reset and enabled.

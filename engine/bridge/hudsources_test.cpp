@@ -18,6 +18,7 @@
 #include "engine/main/matchstep.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/game/controllers.h"
+#include "engine/sim/match/rules/pad.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
@@ -97,10 +98,26 @@ TEST_F(InstalledSources, TheInstalledSourcesReadTheMatchFactorysRecord)
     EXPECT_STREQ(PlayerMarks::UserNameEntry(2), "");
     EXPECT_STREQ(PlayerMarks::UserNameEntry(3), "dora");
     EXPECT_EQ(Radar::LocalController(), 1);
+    // Mouse control is the pad flag of the player the local user (1)
+    // drives, not his record's flag: none while he drives no player.
     ASSERT_NE(OnField::CurrentSources().mouseControl, nullptr);
-    EXPECT_TRUE(OnField::CurrentSources().mouseControl());
-    m->users[1].useMouse = 0;
+    for (int i = 0; i < 24; ++i) CONTROL_slot(i).player = nullptr;
+    EXPECT_FALSE(OnField::CurrentSources().mouseControl()) << "the record's flag is set, but no player";
+    static Player player;
+    ControllerSlot& slot = CONTROL_slot(7);
+    player.controller = &slot;
+    slot.player = &player;
+    PadState* pad = PAD_state(&slot);
+    ASSERT_NE(pad, nullptr);
+    pad->useMouse = 0;
     EXPECT_FALSE(OnField::CurrentSources().mouseControl());
+    pad->useMouse = 1;
+    m->users[1].useMouse = 0;
+    EXPECT_TRUE(OnField::CurrentSources().mouseControl());
+    EXPECT_TRUE(TutorialHud::TutorialServices().mouseMode()) << "the beginner help's mode reads the same flag";
+    pad->useMouse = 0;
+    slot.player = nullptr;
+    player.controller = nullptr;
     EXPECT_FALSE(OnField::CurrentSources().action7Active(nullptr));
     // The beginner help reads the record's flag and the local user's side,
     // and the live match's state, attack and direction flags and ball.

@@ -9,6 +9,7 @@
 #include "engine/platform/input/controlmapping.h"
 #include "engine/platform/input/devicemanager.h"
 #include "engine/platform/sys/print.h"
+#include "engine/vectorui/flow/enginehelpers.h"
 #include "engine/vectorui/flow/guiflow.h"
 
 #include <cstdlib>
@@ -145,18 +146,18 @@ std::uint8_t DakInputAssigner::Commit()
 
 int DakInputAssigner::WalkPositions(int (&positions)[6]) const
 {
-    InputSystem::DeviceManager* devices = m_hooks.deviceKind ? nullptr : MAIN_deviceManager();
+    // The engine's slot cursor, driven the way all its users drive it.
+    DeviceSlotIterator& it = DEVICE_slotCursor();
     int n = 0;
-    for (int p = 0; p < 6; ++p) {
-        std::int32_t kind = -1;
-        if (m_hooks.deviceKind)
-            kind = m_hooks.deviceKind(p);
-        else if (devices && devices->GetPoller(p))
-            kind = devices->GetPoller(p)->Info().kind;
-        else
-            continue;
-        if (m_hooks.walkKind == kEveryDeviceKind || kind == m_hooks.walkKind)
-            positions[n++] = p;
+    it.slot = 0;
+    it.kind = it.filterKind;
+    if (it.kind != kEveryDeviceKind)
+        DeviceSlotIterator::Advance(it);
+    while (!DeviceSlotIterator::AtEnd(it) && n < 6) {
+        positions[n++] = int(it.slot);
+        ++it.slot;
+        if (it.kind != kEveryDeviceKind)
+            DeviceSlotIterator::Advance(it);
     }
     return n;
 }

@@ -60,14 +60,12 @@ public:
     int LocalUsers() const;
     std::int32_t FindBindingByKey(std::int32_t key);
 
-    // Tests: the configuration (null: the engine's current one), the kind
-    // of the device at a position (null: the engine's device manager), the
-    // local user count of the reset (null: from the online module).
+    // Tests: the configuration (null: the engine's current one) and the
+    // local user count of the reset (null: from the online module). The
+    // devices walked are those of the engine's slot cursor.
     struct Hooks {
         OrbaInput::ControllerConfig* config = nullptr;
-        std::function<std::int32_t(int)> deviceKind;
         std::function<int()> localUsers;
-        std::int32_t walkKind = kEveryDeviceKind;
         // Whether the match's lockstep owns the marshaller's queues (null:
         // a match loop runs, or the online fetcher distributes).
         std::function<bool()> lockstep;

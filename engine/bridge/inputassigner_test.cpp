@@ -3,7 +3,9 @@
 // and the slot table over this machine's devices.
 #include "engine/bridge/inputassigner.h"
 
+#include "engine/main/inputsetup.h"
 #include "engine/main/packagemarshaller.h"
+#include "engine/vectorui/flow/enginehelpers.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "engine/platform/input/controlmapping.h"
 #include "engine/platform/data/datafolder_testing.h"
@@ -18,6 +20,10 @@
 namespace {
 
 using GWC::DakInputAssigner;
+
+// The kinds of the six device slots that the engine's slot cursor reads.
+std::int32_t g_slotKinds[6];
+std::int32_t SlotKind(int slot) { return g_slotKinds[slot]; }
 
 const std::string kConfig = "PLATFORM=PC\r\n"
                             "[Keyboard|]\r\n"
@@ -38,8 +44,17 @@ struct Assigner : ::testing::Test {
     std::filesystem::path path;
     DakInputAssigner& a = DakInputAssigner::Instance();
     int kinds[6] = {1, 2, 1, 1, 1, 1};
+    DeviceSlotIterator savedCursor = DEVICE_slotCursor();
+    // The test's device kinds, walked by a cursor of the given filter kind.
+    void Devices(const int (&k)[6], std::int32_t filterKind)
+    {
+        std::copy(k, k + 6, g_slotKinds);
+        DEVICE_slotCursor().slotKind = &SlotKind;
+        DEVICE_slotCursor().filterKind = filterKind;
+    }
     void SetUp() override
     {
+        Devices(kinds, 3);
         // The file is written through the engine's file system, in a
         // data folder of the test's own.
         ASSERT_TRUE(folder.Open("assigner"));
@@ -49,7 +64,6 @@ struct Assigner : ::testing::Test {
         a.ResetForTesting();
         DakInputAssigner::Hooks h;
         h.config = &config;
-        h.deviceKind = [this](int p) { return kinds[p]; };
         a.SetHooks(h);
         OrbaInput::InitControllerSlotTables();
         for (auto& row : OrbaInput::g_activity)
@@ -60,6 +74,7 @@ struct Assigner : ::testing::Test {
     {
         a.ResetForTesting();
         folder.Close();
+        DEVICE_slotCursor() = savedCursor;
     }
     std::string File() const
     {
@@ -137,9 +152,8 @@ TEST_F(Assigner, SlotsFollowThisMachinesPresentDevices)
 {
     DakInputAssigner::Hooks h;
     h.config = &config;
-    h.deviceKind = [this](int p) { return kinds[p]; };
-    h.walkKind = 1;
     a.SetHooks(h);
+    Devices(kinds, 1);
     OrbaInput::g_activity[0][0] = OrbaInput::kPresent;
     OrbaInput::g_activity[0][3] = OrbaInput::kPresent;
     OrbaInput::g_activity[0][5] = OrbaInput::kPresent; // the walk's fifth: no slot
@@ -158,6 +172,26 @@ TEST_F(Assigner, SlotsFollowThisMachinesPresentDevices)
     EXPECT_EQ(a.GetAssignment(-1), -1);
 }
 
+// The input start makes the engine's slot cursor over its device manager
+// with filter kind 2: the assigner meets the pad slots only (the keyboard
+// pad and the three pads, positions 2 to 5), never the keyboard or mouse.
+TEST_F(Assigner, TheInputStartsCursorWalksThePadsOnly)
+{
+    DEVICE_slotCursor() = DeviceSlotIterator();
+    MAIN_initInput();
+    ASSERT_NE(MAIN_deviceManager(), nullptr);
+    EXPECT_EQ(DEVICE_slotCursor().filterKind, 2);
+    OrbaInput::g_activity[0][0] = OrbaInput::kPresent; // the keyboard
+    OrbaInput::g_activity[0][1] = OrbaInput::kPresent; // the mouse
+    EXPECT_EQ(a.CountAssignable(), 0);
+    OrbaInput::g_activity[0][3] = OrbaInput::kPresent;
+    EXPECT_EQ(a.CountAssignable(), 1);
+    a.Assign(1, 7);
+    EXPECT_EQ(OrbaInput::g_controllerSlots.side[0][3], 7) << "slot 1 is the second pad slot, position 3";
+    EXPECT_EQ(OrbaInput::g_controllerSlots.side[0][1], OrbaInput::kNoSide);
+    MAIN_shutdownFrontEndInput();
+}
+
 // The first frame with buffered input resets the assignment once; a LAN
 // game's four users write nothing past the four slots.
 TEST_F(Assigner, TheFirstBufferedFrameResetsTheAssignmentOnce)
@@ -166,7 +200,7 @@ TEST_F(Assigner, TheFirstBufferedFrameResetsTheAssignmentOnce)
         a.ResetForTesting();
         DakInputAssigner::Hooks h;
         h.config = &config;
-        h.deviceKind = [](int) { return 1; };
+        Devices({1, 1, 1, 1, 1, 1}, 3);
         h.localUsers = [users] { return users; };
         a.SetHooks(h);
         for (auto& row : OrbaInput::g_activity)
@@ -217,7 +251,6 @@ TEST_F(Assigner, AClientFramePollsAndConsumesOutsideTheLockstepOnly)
     bool lockstep = false;
     DakInputAssigner::Hooks h;
     h.config = &config;
-    h.deviceKind = [this](int p) { return kinds[p]; };
     h.localUsers = [] { return 1; };
     h.lockstep = [&lockstep] { return lockstep; };
     a.SetHooks(h);

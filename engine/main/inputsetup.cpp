@@ -11,12 +11,20 @@
 #include "engine/platform/input/vibration.h"
 #include "engine/platform/sys/devinput.h"
 #include "engine/platform/sys/print.h"
+#include "engine/vectorui/flow/enginehelpers.h"
 
 namespace {
 // Chosen and built at every start; a pad plugged in later stays unlisted
 // until the next one.
 std::unique_ptr<OrbaInput::ControllerConfig> g_config, g_previousConfig;
 std::unique_ptr<OrbaInput::PCDeviceManager> g_devices;
+
+// The device kind of a slot for the engine's slot cursor; -1 (no kind) while
+// no devices are listed.
+std::int32_t SlotKind(int slot) {
+  InputSystem::DevicePoller* poller = g_devices ? g_devices->GetPoller(slot) : nullptr;
+  return poller ? poller->Info().kind : -1;
+}
 
 }  // namespace
 
@@ -43,6 +51,9 @@ void MAIN_initInput() {
   OrbaInput::PackageMarshaller& marshaller = OrbaInput::TheMarshaller();
   OrbaInput::DazuriInputFetcher& fetcher = OrbaInput::TheFetcher();
   g_devices = std::move(devices);
+  DeviceSlotIterator& cursor = DEVICE_slotCursor();
+  cursor = DeviceSlotIterator();
+  cursor.slotKind = &SlotKind;
   OrbaInput::StartInputSystem(&fetcher, g_devices.get());
   g_previousConfig.reset();
   // Until a peer session opens the users it plays with, the local user's

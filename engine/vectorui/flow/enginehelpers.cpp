@@ -36,6 +36,11 @@ bool DeviceSlotIterator::AtEnd(const DeviceSlotIterator& it) {
   return true;
 }
 
+DeviceSlotIterator& DEVICE_slotCursor() {
+  static DeviceSlotIterator cursor;
+  return cursor;
+}
+
 std::int32_t* InlineIntArray::AllocSlots(std::int32_t n) {
   auto* block = new (std::nothrow) std::int32_t[std::size_t(n) + 1];
   if (!block) SYS_error("InlineIntArray: no memory for %d integers", n + 1);

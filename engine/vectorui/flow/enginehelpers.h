@@ -12,7 +12,10 @@ struct Player;
 bool PLAYER_isMouseControlled(const Player* player);
 
 // The cursor over the six device slots: slotKind answers the kind of the
-// device in a slot (the device manager's pollers).
+// device in a slot (the device manager's pollers). Its users reset the slot
+// to 0, take the kind from the filter kind and Advance; then, until AtEnd,
+// use the slot, step it by one and Advance again (skipping Advance while
+// the kind is 3, so that such a walk meets every slot).
 struct DeviceSlotIterator {
   std::int32_t filterKind = 2;
   std::int32_t kind = 2;
@@ -24,6 +27,10 @@ struct DeviceSlotIterator {
   static void Advance(DeviceSlotIterator& it);
   static bool AtEnd(const DeviceSlotIterator& it);
 };
+// The engine's one cursor, set up by the input start with the device
+// manager and filter kind 2 (the pads), and walked by the controller
+// assigner.
+DeviceSlotIterator& DEVICE_slotCursor();
 
 // count integers and the -1 marker at data[count].
 class InlineIntArray {

@@ -152,13 +152,7 @@ bool SetClipProperty(KelCIH* c, int prop, KelValue* value) {
       }
       break;
     }
-    case kPropName: {
-      GWStringC text;
-      ToString(value, text);
-      KelRenameClip(c, text);
-      return true;
-    }
-    default: return true;  // read-only: swallowed
+    default: return true;  // read-only (_name among them): swallowed
   }
   c->state |= KelCIH::kScriptTransform;
   return true;

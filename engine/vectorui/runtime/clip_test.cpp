@@ -124,6 +124,18 @@ TEST_F(Clip, VisibilityPathsAndTheEmptyClip) {
   a->matrix[4] = 10;
   EXPECT_TRUE(a->SetBuiltinMember(a, GWStringC("_x"), undef));
   EXPECT_EQ(a->matrix[4], 10.0f) << "undefined is refused";
+  // The read-only names take no write: the name stays, and so does the
+  // timeline's hold on the transform.
+  a->state &= ~KelCIH::kScriptTransform;
+  KelValue* other = KelString::Create(GWStringC("renamed"));
+  other->AddRef();
+  for (const char* name : {"_name", "_target", "_currentframe"}) {
+    EXPECT_TRUE(a->SetBuiltinMember(a, GWStringC(name), other)) << name;
+    EXPECT_EQ(Text(a, "_name"), "a") << name;
+  }
+  other->Release();
+  EXPECT_EQ(kel_test::StageTest::Clip("renamed"), nullptr);
+  EXPECT_FALSE(a->state & KelCIH::kScriptTransform);
   EXPECT_TRUE(std::isnan(Get(KelRootList()->first->Children()->first->next, "_nosuch")));
 }
 

@@ -338,7 +338,12 @@ bool KelTextFieldSet(KelCIH* c, const GWStringC& n, KelValue* value) {
       }
       return true;
     }
-    case kTextColor: colour(&f->textColour, 0x400); return true;
+    case kTextColor:
+      colour(&f->textColour, 0x400);
+      // A format set on the field would otherwise go on giving the layout
+      // its own colour.
+      if (f->format) f->format->colour = static_cast<std::int32_t>(f->textColour);
+      return true;
     case kVariable: {
       GWStringC t;
       ToString(value, t);

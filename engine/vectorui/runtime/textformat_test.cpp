@@ -117,6 +117,17 @@ TEST_F(TextFormats, FieldsGiveAndTakeFormats) {
   Write(bold, "size", KelFloat::Create(0.5f));
   CallOn(f, "setTextFormat", {bold})->Release();
   EXPECT_EQ(field->size, 1.0f) << "a size below 1 becomes 1";
+  // A textColor write reaches the field's format too, which the layout
+  // takes its colour from.
+  Write(bold, "color", KelInteger::Create(0x445566));
+  CallOn(f, "setTextFormat", {bold})->Release();
+  ASSERT_NE(field->format, nullptr);
+  Write(f, "textColor", KelInteger::Create(0x778899));
+  EXPECT_EQ(field->textColour, 0xff778899u);
+  EXPECT_EQ(static_cast<std::uint32_t>(field->format->colour), 0xff778899u);
+  KelValue* now = CallOn(f, "getTextFormat", {});
+  EXPECT_EQ(Read(now, "color"), std::to_string(0x778899));
+  now->Release();
   bold->Release();
 }
 
