@@ -929,7 +929,9 @@ void PUserTrans::RefillClub()
     if (club->HoldsMembership())
         for (auto const& e : club->Members()) {
             Club::SClubMemberInfo const& m = e.value;
-            if (m.value2 == 0)
+            // Listed: a grade (0 is a join request), member state 1 or 2
+            // and a squad total.
+            if (m.Grade() == 0 || (m.State() != 1 && m.State() != 2) || m.value2 == 0)
                 continue;
             SUserListItem u;
             u.serial = m.head[1];

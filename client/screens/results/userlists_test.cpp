@@ -286,7 +286,15 @@ TEST_F(userlists_Panel, AFriendsRowTakesTheFriendRecordsSevenNumbersAndAClubRowT
     m.afterGap = 2400;
     m.value2 = 15200;
     m.text = ZXStringW(u"안녕하세요");
-    club.SetMyMembers({m});
+    m.SetGrade(3);
+    m.SetState(2);
+    // Not listed: a join request (grade 0), a member who left (state 4),
+    // a record without a squad total.
+    Club::SClubMemberInfo request = m, left = m, bare = m;
+    request.head[2] = 6002, request.SetGrade(0);
+    left.head[2] = 6003, left.SetState(4);
+    bare.head[2] = 6004, bare.value2 = 0;
+    club.SetMyMembers({m, request, left, bare});
     panel->RefillClub();
     ASSERT_EQ(panel->List(3)->ItemCount(), 1);
     SUserListItem const& c = panel->List(3)->Items()[0]->user;
