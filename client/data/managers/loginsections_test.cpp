@@ -157,7 +157,12 @@ TEST_F(LoginSections, TheServersUserDataReadsIntoTheModels)
             EXPECT_EQ(jeong->tally.kind2Count, 1u);
             EXPECT_EQ(han->tally.kind0Count, 2u);
             EXPECT_EQ(han->tally.kind2Count, 3u);
-            EXPECT_EQ(han->values[0], -1);
+            // Their points and world-tour rank (한감독 unranked), no badge.
+            EXPECT_EQ(han->values[0], 11800);
+            EXPECT_EQ(han->values[1], -1);
+            EXPECT_EQ(jeong->values[0], 14200);
+            EXPECT_EQ(jeong->values[1], 37);
+            EXPECT_EQ(jeong->values[2], -1);
             EXPECT_TRUE(friends.m_requests.IsEmpty());
             EXPECT_FALSE(got.IsMember()) << "an absent member is an empty one";
             EXPECT_EQ(got.last, 8u);

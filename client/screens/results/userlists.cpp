@@ -854,6 +854,18 @@ void PUserTrans::RefillFriends()
         u.managerExp = f.display.profile.GetExperience();
         u.name = ToU16String(f.nickname);
         u.location = ToU16String(f.location);
+        // The friend record's seven numbers, in the order the list row
+        // takes them: points, world-tour rank, the badge's code, back and
+        // mark, the extra value and its limit (a fresh entry: -1 -1 -1 0 0
+        // 0 0, no points, no rank, no badge drawn).
+        OBMyFriend const& r = f.display;
+        u.points = static_cast<std::uint32_t>(r.values[0]);
+        u.worldTourRank = r.values[1];
+        u.badgeCode = r.values[2];
+        u.badgeBack = static_cast<std::uint32_t>(r.values[3]);
+        u.badgeMark = static_cast<std::uint32_t>(r.values[4]);
+        u.extraValue = static_cast<std::uint32_t>(r.values[5]);
+        u.extraLimit = static_cast<std::uint32_t>(r.values[6]);
         u.friendState = 2;
         u.profileText = ToU16String(f.team.text);
         u.headToHead = f.display.tally;
@@ -917,14 +929,20 @@ void PUserTrans::RefillClub()
     if (club->HoldsMembership())
         for (auto const& e : club->Members()) {
             Club::SClubMemberInfo const& m = e.value;
-            if (m.value2 == 0)
+            // Listed: a grade (0 is a join request), member state 1 or 2
+            // and a squad total.
+            if (m.Grade() == 0 || (m.State() != 1 && m.State() != 2) || m.value2 == 0)
                 continue;
             SUserListItem u;
             u.serial = m.head[1];
             u.userNo = m.UserId();
             u.managerExp = m.head[3];
             u.name = ToU16String(m.name);
-            u.points = m.afterGap;
+            // The "스탯" column shows the member's squad total, the world-tour
+            // column his world-tour score.
+            u.points = m.value2;
+            u.worldTourRank = static_cast<std::int32_t>(m.afterGap);
+            u.profileText = ToU16String(m.text);
             if (m.freeData.id == kFellowshipBadgeFreeData) {
                 u.badgeCode = m.freeData.m_nArg1;
                 u.badgeBack = static_cast<std::uint32_t>(m.freeData.arg2);

@@ -252,6 +252,60 @@ TEST_F(userlists_Panel, FriendsByWinsAndAChannelPageBringsTheirProfileText)
     EXPECT_EQ(ToU16String(FriendStore().Find(2002, 5002)->team.text), u"");
 }
 
+TEST_F(userlists_Panel, AFriendsRowTakesTheFriendRecordsSevenNumbersAndAClubRowTheMembersScores)
+{
+    AddTestFriend(2002, 5002, 1, u"로비", u"이감독");
+    AddTestFriend(2004, 5004, 1, u"", u"정감독");
+    OBMyFriend& sent = FriendStore().Find(2002, 5002)->display;
+    const std::int32_t values[7] = {14500, 12, 1000, 3, 5, 70, 9};
+    std::copy(std::begin(values), std::end(values), sent.values);
+    sent.tally.kind0Count = 1;
+    panel->RefillFriends();
+    ASSERT_EQ(panel->List(1)->ItemCount(), 2);
+    SUserListItem const& u = panel->List(1)->Items()[0]->user;
+    ASSERT_EQ(u.name, u"이감독");
+    EXPECT_EQ(u.points, 14500u);
+    EXPECT_EQ(u.worldTourRank, 12);
+    EXPECT_EQ(u.badgeCode, 1000);
+    EXPECT_EQ(u.badgeBack, 3u);
+    EXPECT_EQ(u.badgeMark, 5u);
+    EXPECT_EQ(u.extraValue, 70u);
+    EXPECT_EQ(u.extraLimit, 9u);
+    SUserListItem const& fresh = panel->List(1)->Items()[1]->user;
+    EXPECT_EQ(fresh.worldTourRank, -1) << "a fresh entry is not ranked";
+    EXPECT_EQ(fresh.badgeCode, -1) << "and draws no badge";
+
+    CClubManager_Client& club = *CClubManager_Client::GetInstance();
+    host.features[26] = 1;
+    club.SetMyClubId(77);
+    club.SetMyGrade(3, false);
+    club.SetMyState(2, false);
+    Club::SClubMemberInfo m;
+    m.head[1] = 3001, m.head[2] = 6001, m.head[3] = 800;
+    m.name = ZXStringW(u"박감독");
+    m.afterGap = 2400;
+    m.value2 = 15200;
+    m.text = ZXStringW(u"안녕하세요");
+    m.SetGrade(3);
+    m.SetState(2);
+    // Not listed: a join request (grade 0), a member who left (state 4),
+    // a record without a squad total.
+    Club::SClubMemberInfo request = m, left = m, bare = m;
+    request.head[2] = 6002, request.SetGrade(0);
+    left.head[2] = 6003, left.SetState(4);
+    bare.head[2] = 6004, bare.value2 = 0;
+    club.SetMyMembers({m, request, left, bare});
+    panel->RefillClub();
+    ASSERT_EQ(panel->List(3)->ItemCount(), 1);
+    SUserListItem const& c = panel->List(3)->Items()[0]->user;
+    EXPECT_EQ(c.points, 15200u) << "the squad total under 스탯";
+    EXPECT_EQ(c.worldTourRank, 2400) << "the world-tour score";
+    EXPECT_EQ(c.profileText, u"안녕하세요");
+    club.SetMyMembers({});
+    club.SetMyClubId(0);
+    host.features.erase(26);
+}
+
 TEST_F(userlists_Panel, TheShortProfileIsSharedByAUsersRowsAndIdenticalRecordsRefillNothing)
 {
     std::vector<SUserListItem> users(2);

@@ -171,7 +171,7 @@ LoginData AccountLoginData(const Account& a, int nation)
         k.first = k.body.first = f.serial;
         k.second = k.body.second = f.user;
         k.body.name = f.name;
-        k.body.values = {-1, -1, -1, 0, 0, 0, 0};
+        k.body.values = f.values;
         k.body.experience = f.experience;
         k.body.tally.kind0 = f.wins;
         k.body.tally.kind2 = f.losses;

@@ -750,6 +750,10 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
                 f.wins = static_cast<std::uint32_t>(Num(e, "wins", ok));
             if (e.Attr("losses"))
                 f.losses = static_cast<std::uint32_t>(Num(e, "losses", ok));
+            static const char* const kValues[] = {"points", "rank", "badge", "badgeback", "badgemark", "extra", "extralimit"};
+            for (std::size_t i = 0; i < f.values.size(); ++i)
+                if (e.Attr(kValues[i]))
+                    f.values[i] = static_cast<std::int32_t>(Num(e, kValues[i], ok));
             a.friends.push_back(f);
         } else if (e.name == "servertime") {
             std::istringstream t(e.Attr("value") ? *e.Attr("value") : std::string());

@@ -360,6 +360,9 @@ struct Account {
     struct Friend {
         std::uint32_t serial = 0, user = 0, experience = 0, wins = 0, losses = 0;
         std::u16string name;
+        // The record's seven numbers: points, world-tour rank, badge code,
+        // badge back, badge mark, extra value, extra limit.
+        std::array<std::int32_t, 7> values {-1, -1, -1, 0, 0, 0, 0};
     };
     std::vector<Friend> friends;
 };
