@@ -139,10 +139,12 @@ void ModelInstance::ReplaceTexture(char const* name, TextureBase* texture)
 {
     if (!name || !texture)
         return;
+    // The reference a primitive takes is not given back here: a replacing
+    // texture may be its caller's own (the front-end viewer's composed
+    // kits), which the caller deletes; the manager's end frees the rest.
     for (MeshPrimitives* g : groups)
         for (auto& p : g->primitives)
-            if (p->ReplaceStage0Texture(texture, name))
-                m_textures.push_back(texture);
+            p->ReplaceStage0Texture(texture, name);
 }
 
 void ModelInstance::SetRenderState(RenderStates const& block, char const* name)

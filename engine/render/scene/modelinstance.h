@@ -43,8 +43,7 @@ public:
 
     void SetMipLodBias(float bias);
     // Puts the texture on stage 0 of the primitives whose texture names
-    // list name; each primitive that takes it holds a reference, which the
-    // instance gives back when it goes.
+    // list name; each primitive that takes it adds a reference.
     void ReplaceTexture(char const* name, TextureBase* texture);
     void SetRenderState(RenderStates const& block, char const* name);
     // Every primitive takes the method and the block; a primitive keeps its

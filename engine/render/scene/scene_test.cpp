@@ -678,7 +678,7 @@ TEST_F(SceneModels, PlayerStateChoosesItsModels)
 // for each texture animation whose shape its method takes, choosing among
 // the bindings its frames link to; the bindings its method takes (or that
 // name its method as their material) by slot, the first of a slot kept.
-// A replaced stage-0 texture gains a reference the instance gives back.
+// A replaced stage-0 texture gains a reference per primitive taking it.
 TEST_F(SceneModels, PrimitivesTakeTheirTexturesAndSwitchesFromTheScene)
 {
     TextureManager textures;
@@ -743,7 +743,7 @@ TEST_F(SceneModels, PrimitivesTakeTheirTexturesAndSwitchesFromTheScene)
     EXPECT_EQ(face2->count, held + 1);
     DestroyAllNodes();
     ClearSceneGraph(&scene_);
-    EXPECT_EQ(face2->count, held) << "the instance gave its reference back";
+    EXPECT_EQ(face2->count, held + 1) << "the reference stays with the texture";
     SGR_deleteObjects();
     SetTextureManager(nullptr);
 }
