@@ -336,6 +336,10 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
   for (int b = 0; b < e.blocks; ++b) perm[std::size_t(b)] = b;
   Work<Box> boxes(static_cast<std::size_t>(wanted));
   int made = MedianCut(features.data(), perm.data(), 6, e.blocks, e.alphaVaries ? 6 : 4, boxes.data(), wanted);
+  // Without alpha variation the quantiser saw four channels; the two alpha
+  // features, equal in every block, are every mean's as well.
+  if (!e.alphaVaries)
+    for (int k = 0; k < made; ++k) boxes[std::size_t(k)].mean[4] = boxes[std::size_t(k)].mean[5] = lowAlpha;
   e.assign.assign(std::size_t(e.blocks), 0);
   double errorSum = 0;
   for (int k = 0; k < made; ++k) {

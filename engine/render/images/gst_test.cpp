@@ -108,6 +108,39 @@ TEST(Gst, EqualAlphaIgnoredAndCarriedByEveryColour) {
   }
 }
 
+// With one alpha over the whole image the alpha features are that value in
+// every block and in every cluster's mean, so it cannot sway which blocks
+// move in the first reassignment: an image gives the same colours and
+// level whatever its single alpha is.
+TEST(Gst, ASingleAlphaValueDoesNotChangeTheClustering) {
+  const int w = 64, h = 64;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 255u; };
+  for (int image = 0; image < 4; ++image) {
+    std::vector<std::uint32_t> px(std::size_t(w) * h);
+    for (std::uint32_t& p : px) {
+      std::uint32_t const v = next();
+      p = (v * 3 / 4) << 16 | (v / 2 + next() / 4) << 8 | next();
+    }
+    std::vector<std::uint32_t> palettes[2];
+    std::vector<std::uint8_t> levels[2];
+    int counts[2];
+    for (int k = 0; k < 2; ++k) {
+      std::vector<std::uint32_t> in = px;
+      for (std::uint32_t& p : in) p |= k ? 0xff000000u : 0u;
+      palettes[k].assign(256, 0);
+      levels[k].assign(LevelBytes(14, w, h), 0);
+      counts[k] = 256;
+      ASSERT_TRUE(GstEncodeImage(in.data(), w * 4, w, h, 14, palettes[k].data(), &counts[k], levels[k].data(), 0,
+                                 false));
+      for (std::uint32_t& c : palettes[k]) c &= 0xffffffu;
+    }
+    EXPECT_EQ(counts[0], counts[1]) << image;
+    EXPECT_EQ(palettes[0], palettes[1]) << image;
+    EXPECT_EQ(levels[0], levels[1]) << image;
+  }
+}
+
 // The codec is the shape library's quantiser: GST conversions go through it.
 TEST(Gst, ServesTheShapeConversions) {
   GstInstall();

@@ -12,6 +12,7 @@
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
+#include "engine/render/prim/directaccess.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/render/world/worlddef.h"
 #include "platform/testing/child.h"
@@ -531,10 +532,26 @@ TEST(Weather, RainBuildAndRegions)
     SETTINGS_setInt("RMCONFIG_DATA/RMRAIN_REGIONS_X", 2);
     SETTINGS_setInt("RMCONFIG_DATA/RMRAIN_REGIONS_Y", 1);
     SETTINGS_setInt("RMCONFIG_DATA/RMRAIN_REGIONS_Z", 3);
+    DestroyAllDirectAccess();
     activeconfig_notify();  // the rebuild listener
     ASSERT_TRUE(IsRainBuilt());
     RainGeometry const& g = TheRain();
     EXPECT_EQ(g.points.size(), 800u);
+    // The drops' draw object: 100 lines over the drop arrays, blended,
+    // depth-tested without depth writes; a rebuild keeps the one object.
+    ASSERT_NE(g.drawObject, nullptr);
+    EXPECT_EQ(DirectAccessObjectCount(), 1);
+    EXPECT_EQ(g.drawObject->type, 1);
+    EXPECT_EQ(g.drawObject->positions, g.points.data());
+    EXPECT_EQ(g.drawObject->colours, g.colours.data());
+    EXPECT_EQ(g.drawObject->renderState.alphaBlendEnable, 1);
+    EXPECT_EQ(g.drawObject->renderState.srcBlend, D3DBLEND_SRCALPHA);
+    EXPECT_EQ(g.drawObject->renderState.destBlend, D3DBLEND_INVSRCALPHA);
+    EXPECT_EQ(g.drawObject->renderState.zFunc, D3DCMP_LESSEQUAL);
+    EXPECT_EQ(g.drawObject->renderState.zWriteEnable, 0);
+    activeconfig_notify();
+    EXPECT_EQ(DirectAccessObjectCount(), 1);
+    EXPECT_EQ(g.drawObject->positions, g.points.data());
     ASSERT_EQ(g.regions.size(), 6u);
     float const X = 0.55f * 6100, Z = 0.56f * 4100;
     EXPECT_FLOAT_EQ(g.regions[0].centre[0], 0.5f * X - X);
@@ -567,7 +584,9 @@ TEST(Weather, RainBuildAndRegions)
     EXPECT_EQ(DrawRain(nullptr, world, 8), 6);
     EXPECT_FLOAT_EQ(world[0][0], X);
     EXPECT_FLOAT_EQ(world[0][12], g.regions[0].centre[0] - 0.5f * X);
+    EXPECT_FALSE(g.drawObject->fresh) << "drawn in the visible regions";
     EXPECT_EQ(DrawRain([](float const* c, float) { return c[0] < 0; }, world, 8), 3);
+    EXPECT_EQ(g.drawObject->world[12], world[2][12]) << "the last visible region's matrix";
 
     std::vector<float> const points = g.points;
     DrawRainLengths(0.5f);
@@ -578,6 +597,8 @@ TEST(Weather, RainBuildAndRegions)
     EXPECT_EQ(DrawRain(nullptr, world, 8), 0);
     activeconfig_clearListeners();
     FreeRain();
+    EXPECT_EQ(g.drawObject->positions, nullptr) << "the freed drops are not read";
+    DestroyAllDirectAccess();
 }
 
 TEST(Weather, SkyBlendsOnlyPastItsThreshold)

@@ -5,6 +5,8 @@
 #include "engine/platform/util/rand.h"
 #include "engine/render/lights/scenelook.h"
 #include "engine/render/pitch/stadium.h"
+#include "engine/render/geometry/stateblocks.h"
+#include "engine/render/prim/directaccess.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/screenfx.h"
 #include "engine/render/world/worlddef.h"
@@ -200,11 +202,38 @@ void BuildRain()
         g.colours[std::size_t(i) * 2] = g.headColour[i % 32];
         g.colours[std::size_t(i) * 2 + 1] = g.tailColour[i % 32];
     }
+    // The draw object: a rebuild hands the one it made before the new
+    // arrays (objects live until the table is emptied at the match's end).
+    if (g.drawObject && g.drawGeneration != DirectAccessGeneration())
+        g.drawObject = nullptr;
+    if (drops > 0) {
+        if (!g.drawObject) {
+            g.drawObject = CreateGouraud(g.points.data(), g.colours.data());
+            g.drawGeneration = DirectAccessGeneration();
+        }
+        if (SGRDA_GourObj* o = g.drawObject) {
+            o->positions = g.points.data();
+            o->colours = g.colours.data();
+            SetPrimitiveKind(o, 1);
+            SetBlendPreset(o->renderState, 1);
+            o->renderState.alphaBlendEnable = 1;
+            o->renderState.alphaTestEnable = 0;
+            o->renderState.zEnable = 1;
+            o->renderState.zFunc = D3DCMP_LESSEQUAL;
+            o->renderState.zWriteEnable = 0;
+        }
+    }
     g.built = true;
 }
 
 void FreeRain()
 {
+    // The object keeps its table slot; it must not read the freed arrays.
+    if (SGRDA_GourObj* o = g_rain.drawObject; o && g_rain.drawGeneration == DirectAccessGeneration()) {
+        o->positions = nullptr;
+        o->colours = nullptr;
+        o->building = true;
+    }
     g_rain.points.clear();
     g_rain.colours.clear();
     g_rain.regions.clear();
@@ -228,6 +257,11 @@ int DrawRain(bool (*visible)(float const centre[3], float radius), float (*world
         m[0] = s[0], m[5] = s[1], m[10] = s[2], m[15] = 1;
         for (int c = 0; c < 3; ++c)
             m[12 + c] = r.centre[c] - 0.5f * s[c];
+        SGRDA_GourObj* o = g_rain.drawObject;
+        if (o && g_rain.drawGeneration == DirectAccessGeneration() && o->positions) {
+            std::memcpy(o->world, m, sizeof o->world);
+            Draw(o, std::int32_t(g_rain.colours.size() / 2));
+        }
     }
     return drawn;
 }

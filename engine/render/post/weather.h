@@ -8,6 +8,8 @@
 
 namespace GWLAB {
 
+class SGRDA_GourObj;
+
 struct WeatherRecord {
     std::int32_t startTime = 0;
     std::int32_t endTime = 5400;
@@ -47,6 +49,11 @@ struct RainGeometry {
     std::vector<RainRegion> regions;
     float regionSize[3] = {};
     float cullRadius = 0;
+    // The drops' draw object: N lines, alpha-blended, depth-tested, no
+    // depth writes; kept across rebuilds while the direct-access table
+    // holds it.
+    SGRDA_GourObj* drawObject = nullptr;
+    std::uint32_t drawGeneration = 0;
     bool built = false;
 };
 RainGeometry& TheRain();
@@ -59,7 +66,8 @@ bool IsRainBuilt();
 // Redraws the drop lengths for a rain base (the drops stay).
 void DrawRainLengths(float base);
 // Marks each region against a visibility test of (centre, radius) and
-// returns the regions drawn; the draw object takes each one's world matrix.
+// draws the drops in each visible one (its world matrix also goes to
+// worldMatrices); returns the regions drawn.
 int DrawRain(bool (*visible)(float const centre[3], float radius), float (*worldMatrices)[16], int capacity);
 
 }  // namespace GWLAB

@@ -16,6 +16,7 @@ namespace GWLAB {
 namespace {
 
 std::vector<std::unique_ptr<SGRDA_Obj>> g_objects;
+std::uint32_t g_generation = 0;
 VertexBuffer* g_streams[3] = {};
 
 // Copies n vertices of a stream into its shared buffer, replacing the
@@ -238,7 +239,10 @@ void DestroyAllDirectAccess() {
       if (b) manager->ReleaseVertexBuffer(b);
   for (VertexBuffer*& b : g_streams) b = nullptr;
   g_objects.clear();
+  ++g_generation;
 }
+
+std::uint32_t DirectAccessGeneration() { return g_generation; }
 
 int DirectAccessObjectCount() { return static_cast<int>(g_objects.size()); }
 

@@ -107,6 +107,9 @@ void Draw(SGRDA_Obj* object, std::int32_t primitiveCount);
 // Gives the streaming buffers back and deletes every object.
 void DestroyAllDirectAccess();
 int DirectAccessObjectCount();
+// Counts the DestroyAllDirectAccess calls: an object pointer taken in an
+// earlier generation is gone.
+std::uint32_t DirectAccessGeneration();
 // The streaming buffer of stream 0, 1 or 2 (null before the first submit).
 VertexBuffer* DirectAccessStream(int stream);
 

@@ -98,8 +98,6 @@ GeoPrim::GeoPrim(RenderMethod* m) : method(m) {
 
 namespace {
 
-ModelTextureSource g_textureSource = nullptr;
-
 bool Named(const std::vector<const char*>& names, const char* name) {
   for (const char* n : names)
     if (n && name && std::strcmp(n, name) == 0) return true;
@@ -107,8 +105,6 @@ bool Named(const std::vector<const char*>& names, const char* name) {
 }
 
 }  // namespace
-
-void SetModelTextureSource(ModelTextureSource source) { g_textureSource = source; }
 
 std::int32_t FourCharacterCode(const char* text) {
   std::uint32_t code = 0;
@@ -120,7 +116,7 @@ std::int32_t FourCharacterCode(const char* text) {
 }
 
 GeoPrim::GeoPrim(const ModelMethodEntry& entry, const std::vector<ModelMaterial>& materials,
-                 const std::vector<ModelTextureDesc>& descs)
+                 const std::vector<ModelTextureDesc>& descs, const ModelTextureSource& source)
     : GeoPrim(entry.methodName) {
   methodEntry = &entry;
   for (const ModelMaterial& material : materials) {
@@ -129,22 +125,25 @@ GeoPrim::GeoPrim(const ModelMethodEntry& entry, const std::vector<ModelMaterial>
     set.selector = material.selector;
     for (const auto& [textureName, code] : material.textures) {
       const std::uint32_t hash = RenderMethodHash(textureName);
-      for (const ModelTextureDesc& d : descs) {
-        if (RenderMethodHash(d.name) != hash) continue;
-        set.stage = d.stage;
-        if (Texture* t = g_textureSource ? g_textureSource(d) : nullptr) set.choices[FourCharacterCode(code)] = t;
+      for (std::size_t i = 0; i < descs.size(); ++i) {
+        if (RenderMethodHash(descs[i].name) != hash) continue;
+        set.stage = descs[i].stage;
+        if (TextureBase* t = source ? source(i) : nullptr) set.choices[FourCharacterCode(code)] = t;
         break;
       }
     }
     switches.push_back(std::move(set));
   }
   const bool lowQuality = SETTINGS_getInt("PCSHADERQUALITY") == 2;
-  for (const ModelTextureDesc& d : descs) {
+  for (std::size_t i = 0; i < descs.size(); ++i) {
+    const ModelTextureDesc& d = descs[i];
     const bool used = Named(entry.textureNames, d.name) ||
                       (d.methodName && *d.methodName && std::strcmp(d.methodName, entry.methodName) == 0);
     if (!used || (d.qualityClass == 1 && lowQuality)) continue;
-    Texture* t = g_textureSource ? g_textureSource(d) : nullptr;
-    if (t) stages.emplace(d.stage, t);
+    TextureBase* t = source ? source(i) : nullptr;
+    if (!t) continue;
+    t->Compose();
+    stages.emplace(d.stage, t);
   }
   // The entry's name decides, whether or not its method exists.
   if (!skinPalette && entry.methodName && std::strncmp(entry.methodName, "PlanarShadow_Skin", 17) == 0) {
@@ -172,6 +171,15 @@ bool GeoPrim::BindAndApply() {
 void GeoPrim::SetTextureLodBias(float bias) {
   for (auto& [stage, texture] : stages)
     if (texture) texture->mipLodBias = bias;
+}
+
+bool GeoPrim::ReplaceStage0Texture(TextureBase* texture, const char* name) {
+  if (!texture || !methodEntry || !Named(methodEntry->textureNames, name)) return false;
+  TextureBase*& current = stages[0];
+  if (current == texture) return false;
+  ++texture->count;
+  current = texture;
+  return true;
 }
 
 void StandardApply(GeoPrim& prim, bool withStream1) {

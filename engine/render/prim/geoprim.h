@@ -5,7 +5,9 @@
 #include "engine/render/methods/rendermethod.h"
 #include "engine/render/prim/texture.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +40,7 @@ struct ModelEntry {
 struct TextureSwitch {
   std::int32_t stage = 0;
   const std::int32_t* selector = nullptr;
-  std::map<std::int32_t, Texture*> choices;
+  std::map<std::int32_t, TextureBase*> choices;
   void Apply() const;
 };
 
@@ -87,9 +89,9 @@ struct ModelTextureDesc {
   const char* methodName = "";  // empty: bound by name only
   std::int32_t qualityClass = 0;
 };
-// The texture of a description (the texture manager's); null when none.
-using ModelTextureSource = Texture* (*)(const ModelTextureDesc& desc);
-void SetModelTextureSource(ModelTextureSource source);
+// The texture of the description at an index of the list (the texture
+// manager's, counted for the caller); null when none.
+using ModelTextureSource = std::function<TextureBase*(std::size_t descIndex)>;
 // The code's first four characters, big-endian (the first in the top byte).
 std::int32_t FourCharacterCode(const char* text);
 
@@ -105,8 +107,9 @@ class GeoPrim {
   // One primitive of a model: the entry's method, a texture switch per
   // material the entry names and the textures of its descriptions by stage
   // (descriptions of quality class 1 are left out at the low shader quality).
+  // A texture taken by stage is composed once as it is taken.
   GeoPrim(const ModelMethodEntry& entry, const std::vector<ModelMaterial>& materials,
-          const std::vector<ModelTextureDesc>& descs);
+          const std::vector<ModelTextureDesc>& descs, const ModelTextureSource& source);
   virtual ~GeoPrim();
   GeoPrim(const GeoPrim&) = delete;
   GeoPrim& operator=(const GeoPrim&) = delete;
@@ -136,6 +139,10 @@ class GeoPrim {
   // Copies the matrix when the render method has exactly that name.
   void SetTransformForMethod(const char* name, const float matrix[16]);
   void SetTextureLodBias(float bias);
+  // When name is one of the method entry's texture names, the texture on
+  // stage 0 becomes texture, which gains a reference (the old one keeps
+  // its count). True when it was replaced.
+  bool ReplaceStage0Texture(TextureBase* texture, const char* name);
 };
 
 // The draw most model methods share: the model-view-projection matrix into

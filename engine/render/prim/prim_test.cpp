@@ -36,9 +36,6 @@ std::uint32_t Bits(float f) {
 TEST(ModelPrimitive, TexturesFromMaterialsAndDescriptions) {
   TestSettingsStore store;
   static std::map<std::string, Texture> textures;
-  SetModelTextureSource([](const ModelTextureDesc& d) -> Texture* {
-    return std::strcmp(d.name, "absent") == 0 ? nullptr : &textures[d.name];
-  });
   std::int32_t kitSelector = FourCharacterCode("HOME");
   ModelMethodEntry entry{"PlanarShadow_Skin", {"kit", "face", "face_again", "absent"}};
   std::vector<ModelMaterial> materials = {
@@ -56,7 +53,10 @@ TEST(ModelPrimitive, TexturesFromMaterialsAndDescriptions) {
   } const cases[] = {{0, true}, {2, false}};
   for (const Case& c : cases) {
     SETTINGS_setInt("PCSHADERQUALITY", c.quality);
-    GeoPrim prim(entry, materials, descs);
+    const ModelTextureSource source = [&](std::size_t i) -> TextureBase* {
+      return std::strcmp(descs[i].name, "absent") == 0 ? nullptr : &textures[descs[i].name];
+    };
+    GeoPrim prim(entry, materials, descs, source);
     EXPECT_EQ(prim.methodEntry, &entry);
     EXPECT_NE(prim.skinPalette, nullptr) << "the method's name still decides the palette";
     ASSERT_EQ(prim.switches.size(), 1u);
@@ -74,7 +74,6 @@ TEST(ModelPrimitive, TexturesFromMaterialsAndDescriptions) {
   }
   EXPECT_EQ(FourCharacterCode("HOME"), 0x484F4D45);
   EXPECT_EQ(FourCharacterCode("AB"), 0x41420000);
-  SetModelTextureSource(nullptr);
 }
 
 TEST(SkinPalette, PlanarShadowBoneTableWords) {

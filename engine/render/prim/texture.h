@@ -72,6 +72,9 @@ class TextureBase : public RefCount {
   virtual bool IsFileTexture() const { return false; }
   // The 2D device texture it binds, null for none (or a cube map).
   virtual IDirect3DTexture9* DeviceTexture() const { return nullptr; }
+  // Makes the picture again (the textures composed at run time); a
+  // primitive calls it when it first takes the texture.
+  virtual void Compose() {}
 
   std::int32_t mipLevels = -1;
   char fileName[128] = {};

@@ -53,7 +53,7 @@ TextureBase* BindingTexture(ModelTextureBinding const& b)
 }  // namespace
 
 ModelInstance::ModelInstance(ModelDefinition* m, std::vector<ModelTextureBinding*> const* bindings,
-                             std::vector<TextureAnimation*> const*)
+                             std::vector<TextureAnimation*> const* animations)
     : model(m)
 {
     std::memcpy(worldT, kIdentity, sizeof worldT);
@@ -61,6 +61,29 @@ ModelInstance::ModelInstance(ModelDefinition* m, std::vector<ModelTextureBinding
     std::memcpy(worldViewProjT, kIdentity, sizeof worldViewProjT);
     if (!model)
         return;
+    // The texture animations are the materials (their shape, the variable
+    // that picks the frame and the frames' texture names and codes), the
+    // bindings the texture descriptions (their shape, slot and material).
+    std::vector<ModelMaterial> materials;
+    if (animations)
+        for (TextureAnimation const* a : *animations) {
+            ModelMaterial material;
+            material.name = a->shape.c_str();
+            material.selector = a->variable;
+            for (auto const& [linkTo, frameId] : a->frames)
+                material.textures.emplace_back(linkTo.c_str(), frameId.c_str());
+            materials.push_back(std::move(material));
+        }
+    std::vector<ModelTextureDesc> descs;
+    if (bindings)
+        for (ModelTextureBinding const* b : *bindings)
+            descs.push_back({b->shape, b->slot, b->material, 0});
+    ModelTextureSource const source = [&](std::size_t i) -> TextureBase* {
+        TextureBase* t = BindingTexture(*(*bindings)[i]);
+        if (t)
+            m_textures.push_back(t);
+        return t;
+    };
     for (auto const& mesh : model->meshes) {
         auto* group = new MeshPrimitives;
         group->name = mesh->name;
@@ -72,22 +95,22 @@ ModelInstance::ModelInstance(ModelDefinition* m, std::vector<ModelTextureBinding
             entry->primitiveType = p->type;
             entry->vertexCount = p->vertexCount;
             entry->primitiveCount = p->primitiveCount;
-            auto prim = std::make_unique<GeoPrim>(p->methodNames.empty() ? nullptr : p->methodNames[0].c_str());
+            // The first method name is the render method, the rest the
+            // texture names it takes.
+            auto methodEntry = std::make_unique<ModelMethodEntry>();
+            if (!p->methodNames.empty()) {
+                methodEntry->methodName = p->methodNames[0].c_str();
+                for (std::size_t n = 1; n < p->methodNames.size(); ++n)
+                    methodEntry->textureNames.push_back(p->methodNames[n].c_str());
+            }
+            std::unique_ptr<GeoPrim> prim;
+            if (p->methodNames.empty())
+                prim = std::make_unique<GeoPrim>(static_cast<char const*>(nullptr));
+            else
+                prim = std::make_unique<GeoPrim>(*methodEntry, materials, descs, source);
             prim->model = entry.get();
-            // A binding applies to the primitives whose method lists its
-            // shape; one without a shape to all of them.
-            if (bindings)
-                for (ModelTextureBinding const* b : *bindings) {
-                    if (b->shape[0] && !PrimitiveHasName(*p, b->shape))
-                        continue;
-                    TextureBase* t = BindingTexture(*b);
-                    if (!t)
-                        continue;
-                    m_textures.push_back(t);
-                    if (auto* file = dynamic_cast<Texture*>(t))
-                        prim->stages[b->slot] = file;
-                }
             group->entries.push_back(std::move(entry));
+            group->methodEntries.push_back(std::move(methodEntry));
             group->primitives.push_back(std::move(prim));
         }
         groups.push_back(group);
@@ -116,18 +139,21 @@ void ModelInstance::ReplaceTexture(char const* name, TextureBase* texture)
 {
     if (!name || !texture)
         return;
-    for (std::size_t m = 0; m < groups.size() && m < model->meshes.size(); ++m)
-        for (std::size_t i = 0; i < groups[m]->primitives.size(); ++i)
-            if (PrimitiveHasName(*model->meshes[m]->primitives[i], name))
-                groups[m]->primitives[i]->stages[0] = texture;
+    // The reference a primitive takes is not given back here: a replacing
+    // texture may be its caller's own (the front-end viewer's composed
+    // kits), which the caller deletes; the manager's end frees the rest.
+    for (MeshPrimitives* g : groups)
+        for (auto& p : g->primitives)
+            p->ReplaceStage0Texture(texture, name);
 }
 
 void ModelInstance::SetRenderState(RenderStates const& block, char const* name)
 {
-    for (std::size_t m = 0; m < groups.size() && m < model->meshes.size(); ++m)
-        for (std::size_t i = 0; i < groups[m]->primitives.size(); ++i)
-            if (!name || PrimitiveHasName(*model->meshes[m]->primitives[i], name))
-                groups[m]->primitives[i]->renderState = block;
+    // The primitives whose render method has that name.
+    for (MeshPrimitives* g : groups)
+        for (auto& p : g->primitives)
+            if (!name || (p->methodEntry && std::strcmp(p->methodEntry->methodName, name) == 0))
+                p->renderState = block;
 }
 
 bool SameVertexLayout(RenderMethod const* a, RenderMethod const* b)

@@ -22,6 +22,8 @@ struct MeshPrimitives {
     bool draw = true;
     std::vector<std::unique_ptr<GeoPrim>> primitives;
     std::vector<std::unique_ptr<ModelEntry>> entries;
+    // Each primitive's method and the texture names it takes.
+    std::vector<std::unique_ptr<ModelMethodEntry>> methodEntries;
     // Further passes over the same meshes: each a copy of every primitive
     // with its own method and block, drawn after the primitives.
     std::vector<std::vector<std::unique_ptr<GeoPrim>>> passes;
@@ -40,8 +42,8 @@ public:
     ModelInstance& operator=(ModelInstance const&) = delete;
 
     void SetMipLodBias(float bias);
-    // Puts the texture on stage 0 of the primitives whose names list name;
-    // the instance takes no reference.
+    // Puts the texture on stage 0 of the primitives whose texture names
+    // list name; each primitive that takes it adds a reference.
     void ReplaceTexture(char const* name, TextureBase* texture);
     void SetRenderState(RenderStates const& block, char const* name);
     // Every primitive takes the method and the block; a primitive keeps its

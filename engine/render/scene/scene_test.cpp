@@ -9,12 +9,14 @@
 #include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
 
+#include "engine/platform/data/datafile.h"
 #include "engine/platform/data/datafolder_testing.h"
 #include "engine/platform/sys/print.h"
 #include "engine/platform/xml/config.h"
 #include "engine/platform/xml/scenexml.h"
 #include "engine/render/geometry/buffers.h"
 #include "engine/render/geometry/testdevice.h"
+#include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldvars.h"
 #include "tools/modelwriter/modelwriter.h"
@@ -670,6 +672,80 @@ TEST_F(SceneModels, PlayerStateChoosesItsModels)
     EXPECT_EQ(p->GetState(), 2);
     EXPECT_EQ(p->children[0]->instance, nullptr) << "condition 1 no longer holds";
     EXPECT_NE(p->children[1]->instance, nullptr);
+}
+
+// A model primitive takes its textures from the scene: a texture switch
+// for each texture animation whose shape its method takes, choosing among
+// the bindings its frames link to; the bindings its method takes (or that
+// name its method as their material) by slot, the first of a slot kept.
+// A replaced stage-0 texture gains a reference per primitive taking it.
+TEST_F(SceneModels, PrimitivesTakeTheirTexturesAndSwitchesFromTheScene)
+{
+    TextureManager textures;
+    SetTextureManager(&textures);
+    modelfile::Model m = Fixture(10);
+    m.meshes[0].primitives[0].methodNames = {"Gouraud", "kit", "face"};
+    std::vector<std::uint8_t> const bytes = modelfile::Write(m);
+    data_.Put("m/k.o", std::string(bytes.begin(), bytes.end()));
+    for (char const* t : {"t/home.tga", "t/away.tga", "t/face.tga", "t/face2.tga", "t/mat.tga", "t/none.tga"})
+        data_.Put(t, "x");
+    WV_world().nWhichBall = FourCharacterCode("AWAY");
+    Load(R"X(<scene><objects>
+  <object name="K()" drawlayer="stadium">
+    <models>
+      <model name="m/k.o">
+        <textures>
+          <texture name="t/home.tga" shape="home" slot="1"/>
+          <texture name="t/away.tga" shape="away" slot="1"/>
+          <texture name="t/face.tga" shape="face" slot="0"/>
+          <texture name="t/face2.tga" shape="face" slot="0"/>
+          <texture name="t/mat.tga" shape="detail" material="Gouraud" slot="2"/>
+          <texture name="t/none.tga" shape="unnamed" slot="3"/>
+        </textures>
+        <texture_animation shape="kit" variable="ball.nWhichBall"><frame link_to="home" frameid="HOME"/><frame link_to="away" frameid="AWAY"/><frame link_to="gone" frameid="GONE"/></texture_animation>
+        <texture_animation shape="sleeve" variable="ball.nWhichBall"><frame link_to="home" frameid="HOME"/></texture_animation>
+      </model>
+    </models>
+  </object>
+</objects></scene>)X");
+    ASSERT_EQ(scene_.nodes.size(), 1u);
+    ModelInstance* inst = scene_.nodes[0]->children[0]->instance;
+    ASSERT_NE(inst, nullptr);
+    GeoPrim& prim = *inst->groups[0]->primitives[0];
+    ASSERT_NE(prim.methodEntry, nullptr);
+    EXPECT_STREQ(prim.methodEntry->methodName, "Gouraud");
+    auto file = [](TextureBase const* t) { return t ? std::string(t->fileName) : std::string("(none)"); };
+    ASSERT_EQ(prim.switches.size(), 1u) << "only the animation whose shape the method takes";
+    TextureSwitch const& sw = prim.switches[0];
+    EXPECT_EQ(sw.selector, &WV_world().nWhichBall);
+    EXPECT_EQ(sw.stage, 1);
+    ASSERT_EQ(sw.choices.size(), 2u) << "a frame linked to no binding has no choice";
+    EXPECT_NE(file(sw.choices.at(FourCharacterCode("HOME"))).find("t/home.tga"), std::string::npos);
+    EXPECT_NE(file(sw.choices.at(FourCharacterCode("AWAY"))).find("t/away.tga"), std::string::npos);
+    ASSERT_EQ(prim.stages.count(0), 1u);
+    EXPECT_NE(file(prim.stages.at(0)).find("t/face.tga"), std::string::npos) << "a slot keeps its first texture";
+    ASSERT_EQ(prim.stages.count(2), 1u) << "the binding naming the method as its material";
+    EXPECT_NE(file(prim.stages.at(2)).find("t/mat.tga"), std::string::npos);
+    EXPECT_EQ(prim.stages.count(1), 0u) << "the switch's textures are not staged";
+    EXPECT_EQ(prim.stages.count(3), 0u);
+
+    // Stage 0 by a texture name only, once per texture, with a reference.
+    TextureDesc desc;
+    desc.SetFile(DATAFILE_resolvePath(&DATAFILE_manager(), "t/none.tga"));
+    TextureBase* face2 = textures.GetTexture(desc);
+    ASSERT_NE(face2, nullptr);
+    std::int32_t const held = face2->count;
+    inst->ReplaceTexture("Gouraud", face2);
+    EXPECT_NE(prim.stages.at(0), face2) << "the method's name is not a texture name";
+    inst->ReplaceTexture("face", face2);
+    inst->ReplaceTexture("face", face2);
+    EXPECT_EQ(prim.stages.at(0), face2);
+    EXPECT_EQ(face2->count, held + 1);
+    DestroyAllNodes();
+    ClearSceneGraph(&scene_);
+    EXPECT_EQ(face2->count, held + 1) << "the reference stays with the texture";
+    SGR_deleteObjects();
+    SetTextureManager(nullptr);
 }
 
 // The stadium's model-state rows by the model's file name: "stadium."

@@ -76,7 +76,7 @@ class GeoPrimDynamicTextureBase : public TextureBase, public IVolatileResource {
   long Create(const void*, std::size_t) override { return 0; }
   IDirect3DTexture9* DeviceTexture() const override { return texture2D; }
   virtual void CreateDeviceTexture(bool uploadAfter);
-  virtual void Compose() {}
+  void Compose() override {}
   virtual void Upload();
   void OnDeviceLost() override;
   void OnDeviceReset() override { CreateDeviceTexture(!pixels.empty()); }
