@@ -66,6 +66,11 @@ IMatchServices& IBridgeHost::MatchServices()
     return none;
 }
 
+SRoomMatchInfo IBridgeHost::RoomMatchInfo()
+{
+    return RoomMatchInfoOf(*CGameContext::GetInstance());
+}
+
 SMatchSetupEnv IBridgeHost::SetupEnv()
 {
     SMatchSetupEnv env;

@@ -60,7 +60,7 @@ public:
     // The rest of the client as the room set-up reads it, and what the room
     // screens know of the coming match.
     virtual IMatchServices& MatchServices();
-    virtual SRoomMatchInfo RoomMatchInfo() { return {}; }
+    virtual SRoomMatchInfo RoomMatchInfo();
     // The set-up's view of the options, data and time (the defaults: the
     // static data, the host's nation, folders and translation, now).
     virtual SMatchSetupEnv SetupEnv();
