@@ -132,6 +132,8 @@ int CSideMatchServices::LocalComputerLevel()
     return league ? league->m_teamBlock.GetBestDifficulty() : 0;
 }
 
+std::int32_t CSideMatchServices::UserLeague() { return static_cast<std::int32_t>(m_ctx.SideTeam(0).SquadKind); }
+
 int CSideMatchServices::RandomInRange(int range, int base)
 {
     return ::RandomInRange(static_cast<std::uint32_t>(range), base);

@@ -32,6 +32,9 @@ public:
     // The own team record's computer level: the best difficulty it has
     // reached against the computer; 0 without a league context.
     int LocalComputerLevel() override;
+    // The league of the local user's side instance (as side assembly built
+    // it; 0 before).
+    std::int32_t UserLeague() override;
     // The client's own generator, the local date and the install folder.
     int RandomInRange(int range, int base) override;
     void Today(int& year, int& month, int& day) override;
