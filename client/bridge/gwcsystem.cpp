@@ -684,7 +684,9 @@ void CGWCSystem::ResetState()
     LogInfo("[CGWCSystem::ResetState] state-%d, force-%d", m_initState, 1);
     GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
     if (m_initState != 0 && match) {
+        LogInfo("[CGWCSystem::ResetState] UnInitialize - %d. start.", m_initState);
         match->Uninitialize();
+        LogInfo("[CGWCSystem::ResetState] UnInitialize - %d. end.", m_initState);
         if (m_current)
             m_last = std::move(m_current);
     }
