@@ -83,6 +83,10 @@ SRoomMatchInfo RoomMatchInfoOf(CGameContext const& ctx)
     SRoomMatchInfo info;
     info.banner.assign(ctx.roomText.c_str(), std::size_t(ctx.roomText.GetLength()));
     info.cupTypeRoom = ctx.IsWorldCupGame();
+    // An expedition (fellowship) match is a tournament room of its
+    // fellowship level; 8 and above are none.
+    info.roomLevel = static_cast<int>(ctx.fellowshipIndex);
+    info.tournamentRoom = ctx.IsFellowshipMatch() || info.cupTypeRoom;
     info.hasCupRecord = IsTwoLegRecordSet(ctx.twoLeg);
     if (info.hasCupRecord) {
         // The second leg is played the other way round, so each side's
