@@ -154,6 +154,14 @@ int CGWCSystem::GetUserNetValue(int index)
     return match->GetUserLatency(m_current->users[index].name);
 }
 
+int CGWCSystem::PeerDisconnect(int type, int index)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    // Slot 16 of the match object takes the two values as the session's
+    // answer for that peer.
+    return match ? match->AnswerPausePrompt(type, index) : -1;
+}
+
 int CGWCSystem::GetUserPing(int index, std::u16string& name)
 {
     name.clear();
