@@ -61,6 +61,7 @@ class NoDevice : public ShellRenderServices {
   void RENDER_resetDevice(float, float, bool, int, int, int) override {}
   void RENDER_activateConfig(int) override {}
   int RENDER_activeConfigKind() override { return 0; }
+  int RENDER_addConfigListener(void (*)()) override { return -1; }
   void SCENE_reevaluateConfig() override {}
 };
 
