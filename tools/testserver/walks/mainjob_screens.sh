@@ -125,9 +125,10 @@ screens=(
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its
-  # own, and the close button).
+  # own, and the close button), naming the league's captain (blue: read
+  # from the blue channel).
   "leaguenews|click top 3 1||신임 감독 부임|서울 타이거즈"
-  "leaguenewsadvice@140x30+590+220|click top 3 2||포메이션 변경 바로가기"
+  "leaguenewsadvice@140x30+590+220,200x24+296+372:blue|click top 3 2||포메이션 변경 바로가기|김민준"
   # The schedule block's time machine asks first (a modal box under the
   # display: Esc presses its cancel button).
   "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
