@@ -17,6 +17,7 @@
 namespace {
 
 PopupScriptSource g_scriptSource = nullptr;
+PopupRecordTexts g_recordTexts;
 
 PopupScriptView EngineScriptView() {
   PopupScriptView v;
@@ -104,6 +105,8 @@ const Player* ActorPlayer(std::int32_t actor) {
 }  // namespace
 
 void POPUP_setScriptSource(PopupScriptSource source) { g_scriptSource = source; }
+void POPUP_setRecordTexts(const PopupRecordTexts& texts) { g_recordTexts = texts; }
+const PopupRecordTexts& POPUP_recordTexts() { return g_recordTexts; }
 
 std::int32_t POPUP_matchTeamId(std::int32_t side) { return TEAM_getData(side & 1).teamId; }
 
@@ -141,6 +144,19 @@ void POPUP_gatherMatchFacts(PopupFacts& f) {
   const PopupScriptView script = g_scriptSource ? g_scriptSource() : EngineScriptView();
   FillFromActor(f.featured, ActorPlayer(script.featuredActor));
   f.scriptBindsRole4 = script.bindsRole4;
+  const PopupRecordTexts& r = g_recordTexts;
+  f.matchTitle = r.matchTitle;
+  f.venueText = r.venueText;
+  f.legText = r.legText;
+  f.leaderText = r.leaderText;
+  f.titleNumber = r.titleNumber;
+  f.leaderNumber = r.leaderNumber;
+  f.legs = r.legs;
+  f.currentLeg = r.currentLeg;
+  f.h2hGames = r.h2hGames;
+  f.h2hHomeWins = r.h2hHomeWins;
+  f.h2hDraws = r.h2hDraws;
+  f.h2hAwayWins = r.h2hAwayWins;
   std::int32_t seconds = 0, excess = 0;
   CLOCK_getMatchTime(&seconds, &excess);
   f.clockSeconds = seconds;

@@ -61,6 +61,20 @@ struct PopupFacts {
   std::int32_t leader = 2;     // 0 home, 1 away, 2 level
 };
 
+// The match record's texts and numbers that the popups show, copied by the
+// match set-up: the title, the venue, the title number (type 13 shows its
+// localized name), the legs and the current leg, the head-to-head record,
+// the text of the later-leg popup and the text and number of the
+// leading-side popup.
+struct PopupRecordTexts {
+  std::string matchTitle, venueText, legText, leaderText;
+  std::int32_t titleNumber = 0, leaderNumber = 0;
+  std::int32_t legs = 1, currentLeg = 1;
+  std::int32_t h2hGames = 0, h2hHomeWins = 0, h2hDraws = 0, h2hAwayWins = 0;
+};
+void POPUP_setRecordTexts(const PopupRecordTexts& texts);
+const PopupRecordTexts& POPUP_recordTexts();
+
 // The facts the rules read: gathered from the live match unless a test set
 // its own.
 using PopupFactsSource = void (*)(PopupFacts& out);
