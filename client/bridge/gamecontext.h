@@ -62,6 +62,8 @@ struct USERINFO {
     std::uint32_t csn = 0;
     std::int32_t teamAttribute = 0;
     std::int32_t baseTeamId = 0;
+    // 1 for a seat the computer plays (the training's computer opponent).
+    std::int32_t computer = 0;
     std::uint32_t teamValue = 0;
     std::uint8_t teamByte = 0;
     std::vector<SUserTeamRecord> teamRecords;
