@@ -728,3 +728,14 @@ int RunQuickStartPopup(int checkContracts)
     LogInfo("[PQuickStartPopup] shown, mode %d", checkContracts);
     return popup->DoModal();
 }
+
+bool ShowQuickStartPopup(int checkContracts)
+{
+    ZRef<PQuickStartPopup> popup = new PQuickStartPopup(checkContracts);
+    if (!popup->Create()) {
+        LogError("[PQuickStartPopup] the layout did not load");
+        return false;
+    }
+    LogInfo("[PQuickStartPopup] shown without a modal run, mode %d", checkContracts);
+    return true;
+}
