@@ -1117,9 +1117,10 @@ TEST_F(Controls, InitPanesOpenTheirLayoutAgainAfterClosing)
     EXPECT_EQ(missing->Create(), 0);
 }
 
+// A layout's text element, made by the control factory, is a link
+// container.
 TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)
 {
-    screen->RegisterChildCreator([]() -> CPane* { return new TTxtElemContainer<CTxtCtrl>(); }, SStaticID {0});
     ASSERT_EQ(Load(u"<txt x=10 y=10 width=200 height=20 visible=1 "
                    u"text=\"say &lt;account aid='5' cid='6'&gt;kim&lt;/account&gt; hi\"/>"),
               1);

@@ -985,6 +985,10 @@ if [ "$walk" = regional_card ]; then
     "matrixcard|click top 4 11||"
     "matrixwrong@340x140+342+310|wait log [ShowMatrixCardDialog] card shown, 3 cells asked|key 13|Wrong Matrix Code"
     "weeklyboard@320x140+352+284|click weeklyboard 4||주간 3승 달성|Win three league matches"
+    # The time-based reward: the first stage's select popup with its play
+    # times, then the reward popup of the claimed stage.
+    "timebasedselect@380x30+322+266|click top 10||도전하실 플레이 시간을 선택해 주세요"
+    "timebasedreward@318x30+353+280,318x24+353+328|click top 5||보상 획득|받으셨습니다"
   )
 fi
 # ---- (end of the central nation's walk)
