@@ -27,6 +27,7 @@
 #include "client/screens/lobby/playmenus.h"
 #include "client/screens/shop/lplottery.h"
 #include "client/screens/shop/giftbox.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/bufftooltip.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
@@ -942,6 +943,8 @@ void CMainBar::HandleUserData(CInPacket& p)
     p.ReadBytes(&t, sizeof(t));
     if (CServerTimeThread* clock = CServerTimeThread::GetInstance())
         clock->SetTime(t);
+    // The club league's schedule is read at the last reply's date-time.
+    SetMainBarDateTime(t);
     const std::uint8_t kind = p.ReadU8();
     switch (kind) {
     case 0:

@@ -13,6 +13,7 @@
 #include "client/screens/lobby/guide.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/screens/lobby/modehooks.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/templates.h"
@@ -451,14 +452,23 @@ TEST_F(mainbar_Bar, Message89IsIgnoredWhileTheItemListIsNotReady)
     bar->ClearItemListReady();
     CSendPacket p(89);
     SYSTEMTIME t {};
+    t.wYear = 2026;
+    t.wMonth = 7;
+    t.wDay = 3;
     p.WriteBytes(&t, sizeof(t));
     p.WriteU8(0);
+    SetMainBarDateTime(SYSTEMTIME {});
     Packet(p);
     EXPECT_EQ(FindGuideMain(), nullptr);
+    EXPECT_EQ(MainBarDateTime().wYear, 0) << "an ignored reply leaves the date-time";
     bar->OnTimer(kTimerItemsAgain, 0);
     EXPECT_EQ(bar->ItemListReady(), 1);
     Packet(p);
     EXPECT_NE(FindGuideMain(), nullptr) << "level 1: the reminder at once";
+    // The club league's schedule is read at the handled reply's date-time.
+    EXPECT_EQ(MainBarDateTime().wYear, 2026);
+    EXPECT_EQ(MainBarDateTime().wDay, 3);
+    SetMainBarDateTime(SYSTEMTIME {});
 }
 
 // After a capsule draw the bar refills its item list once, 5 s later, and

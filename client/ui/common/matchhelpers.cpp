@@ -6,6 +6,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
@@ -136,6 +137,46 @@ bool CheckCoopBan()
 }
 
 int ClubLeagueMatchLimit(int members) { return members <= 10 ? 3 : members <= 20 ? 2 : 1; }
+
+namespace {
+SYSTEMTIME g_mainBarDateTime {};
+} // namespace
+
+void SetMainBarDateTime(SYSTEMTIME const& t) { g_mainBarDateTime = t; }
+
+SYSTEMTIME const& MainBarDateTime() { return g_mainBarDateTime; }
+
+int ClubLeagueMathcingCnt(std::uint32_t opponent)
+{
+    CClubManager_Client* club = CClubManager_Client::Published();
+    if (!club)
+        return 0;
+    const Club::SClubLeague& league = club->League(0);
+    if (GetLeagueStatus(league, MainBarDateTime()) != 1) {
+        LogInfo("[ClubLeagueMathcingCnt] nOpponentID[%d] is InvalidOPP. club league is not open",
+                static_cast<int>(opponent));
+        return 0;
+    }
+    // The standings hold an entry per club-league member, under its user
+    // number.
+    if (!league.entries.Lookup(static_cast<std::int32_t>(opponent))) {
+        LogInfo("[ClubLeagueMathcingCnt] nOpponentID[%d] is InvalidOPP no clubleaguemember", static_cast<int>(opponent));
+        return 0;
+    }
+    CMyInfo* me = CMyInfo::GetInstance();
+    const std::uint32_t mine = me && me->m_user ? me->m_user->userId : 0;
+    if (!league.entries.Lookup(static_cast<std::int32_t>(mine))) {
+        LogInfo("[ClubLeagueMathcingCnt] MyCharacter [%d] is Invalid no clubleaguemember", static_cast<int>(mine));
+        return 0;
+    }
+    const int most = ClubLeagueMatchLimit(static_cast<int>(league.entries.GetCount()));
+    const int played = static_cast<int>(club->GetLeagueValue(opponent));
+    if (played < most)
+        return 1;
+    LogInfo("[ClubLeagueMathcingCnt] nOpponentID[%d] is InvalidOPP MatchingCount[%d], MaxPlayCount[%d]",
+            static_cast<int>(opponent), played, most);
+    return 0;
+}
 
 // ------------------------------------------------------------ squads
 

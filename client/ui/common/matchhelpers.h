@@ -60,6 +60,15 @@ bool CheckCoopBan();
 // Matches allowed against one opponent in the club league: 3 for a club of
 // at most 10 club-league members, 2 up to 20, else 1.
 int ClubLeagueMatchLimit(int members);
+// The date-time the last item-use reply (89) the main bar handled carried;
+// the main bar keeps it here, the club league's schedule is read at it.
+void SetMainBarDateTime(SYSTEMTIME const& t);
+SYSTEMTIME const& MainBarDateTime();
+// 1 when the user may ask the club member `opponent` (a user number) for
+// one more club-league match: the league runs at the main bar's date-time,
+// both are in its standings and fewer matches than the limit were played
+// against the opponent; else 0, with the reason logged.
+int ClubLeagueMathcingCnt(std::uint32_t opponent);
 
 // ---- squads before a match (the field and the bench: position codes up
 // to 32 of tactic set 0)

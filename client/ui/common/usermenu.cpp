@@ -4,6 +4,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/app/nation.h"
 #include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/net/clientsocket.h"
@@ -12,6 +13,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/panesearch.h"
+#include "client/ui/controls/fontctrl.h"
 #include "client/ui/panes/pane.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/panes/screenservices.h"
@@ -296,7 +298,11 @@ int AppendItemUseInput(CSendPacket& packet, std::uint32_t itemCode)
         }
         if (text.find_first_of(u"<>") != std::u16string::npos)
             return refuse(u"사용할 수 없는 문자가 포함되어 있습니다.");
-        const std::u16string markup = u"<font height='12' color='0xFFB8B8B8'>" + text + u"</font>";
+        // The markup takes colour names only: "lightgray" is 0xFFB8B8B8. The
+        // line itself is escaped, so that an '&' cannot break the markup
+        // and blank the shout on every screen it reaches.
+        const std::u16string markup = u"<font name='" + EscapeMarkupText(DefaultFontName(GetNationCode())) +
+                                      u"' height='12' color='lightgray'>" + EscapeMarkupText(text) + u"</font>";
         packet.WriteString(markup.c_str(), markup.size());
         return 1;
     }

@@ -4,6 +4,7 @@
 // and the request arrives at the local test server over loopback.
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendlist.h"
 #include "client/data/static/features.h"
@@ -11,6 +12,7 @@
 #include "client/net/clientsocket.h"
 #include "client/net/nettest_util.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/modal_test_support.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
@@ -305,4 +307,69 @@ TEST_F(UserMenuChain, TheRenameItemChecksTheManagerNameRules)
             EXPECT_TRUE(asked.empty());
         }
     }
+}
+
+namespace {
+Club::SClubMemberInfo ClubMember(std::uint32_t user, std::uint32_t grade, std::uint32_t state)
+{
+    Club::SClubMemberInfo m;
+    m.head[Club::SClubMemberInfo::kUserIdValue] = user;
+    m.SetGrade(grade);
+    m.SetState(state);
+    return m;
+}
+SYSTEMTIME Day(WORD day)
+{
+    SYSTEMTIME t {};
+    t.wYear = 2026;
+    t.wMonth = 5;
+    t.wDay = day;
+    return t;
+}
+} // namespace
+
+// A club master is offered the club-league challenge of a settled fellow
+// master or sub-master while the league runs at the main bar's date-time,
+// both stand in its table and fewer matches than the club's limit were
+// played against him (3 for a club of up to 10 league members).
+TEST_F(UserMenuChain, TheClubLeagueChallengeFollowsTheLeagueAndItsMatchCount)
+{
+    GetFeatureMap()->SetAt(static_cast<eFeatures>(26), 1);
+    CClubManager_Client& club = *CClubManager_Client::GetInstance();
+    club.Reset(false, false);
+    club.SetMyClubId(70);
+    club.SetMyMembers({ClubMember(9, 1, 2), ClubMember(7, 2, 2), ClubMember(8, 3, 2)});
+    club.SetMyGrade(1, false);
+    club.SetMyState(2, false);
+    Club::SClubLeague& league = club.League(0);
+    league.dates[1] = Day(1);
+    league.dates[2] = Day(20);
+    for (int user : {9, 7, 8})
+        league.entries.GetOrAdd(user).values[Club::SClubLeagueRecord::kKey] = static_cast<std::uint32_t>(user);
+    SetMainBarDateTime(Day(10));
+
+    ZRef<TTxtElemContainer<CTxtCtrl>> text = new TTxtElemContainer<CTxtCtrl>();
+    ASSERT_TRUE(text->Create(pm->GetRoot(), {10, 10, 310, 30}, 0, -1, 0));
+    text->SetText(u"<account aid='101' cid='7' name='sub'>sub</account> <account aid='102' cid='8' name='plain'>plain</account>", 1);
+    ASSERT_EQ(text->Links().size(), 2u);
+    auto offered = [&](STxtElemAccount const& link) {
+        const std::vector<std::u16string> rows = MenuRowsAt(link);
+        return std::find(rows.begin(), rows.end(), Localized(u"클럽리그 대결")) != rows.end();
+    };
+    const STxtElemAccount sub = text->Links().front(), plain = text->Links().back();
+    EXPECT_TRUE(offered(sub));
+    EXPECT_FALSE(offered(plain)) << "a member of grade 3 is not asked";
+    club.Scores().SetAt(7, 2);
+    EXPECT_TRUE(offered(sub)) << "two of three played";
+    club.Scores().SetAt(7, 3);
+    EXPECT_FALSE(offered(sub)) << "the limit reached";
+    club.Scores().SetAt(7, 0);
+    SetMainBarDateTime(Day(21));
+    EXPECT_FALSE(offered(sub)) << "the league has ended";
+    SetMainBarDateTime(Day(10));
+    league.entries.RemoveKey(9);
+    EXPECT_FALSE(offered(sub)) << "the user is not in the league";
+    club.Reset(false, false);
+    GetFeatureMap()->RemoveKey(static_cast<eFeatures>(26));
+    SetMainBarDateTime(SYSTEMTIME {});
 }

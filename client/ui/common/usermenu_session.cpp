@@ -15,7 +15,9 @@
 #include "client/ui/common/rosterupdate.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/ui/common/editdlg.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/usermenu.h"
@@ -57,6 +59,19 @@ public:
     }
 };
 
+// A settled club master or sub-master may ask a settled master or
+// sub-master of the same club for a club-league match while the league
+// allows one more against that member.
+bool ClubLeagueChallengeOffered(std::uint32_t userNumber)
+{
+    const CClubManager_Client* club = CClubManager_Client::Published();
+    if (!club || !club->HasClub() || club->MyState() != 2 || (club->MyGrade() != 1 && club->MyGrade() != 2))
+        return false;
+    const Club::SClubMemberInfo* member = club->FindMember(userNumber);
+    return member && ClubLeagueMathcingCnt(userNumber) == 1 && member->State() == 2 &&
+           (member->Grade() == 1 || member->Grade() == 2);
+}
+
 } // namespace
 
 void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int y)
@@ -76,6 +91,8 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
         state.canInviteToFellowship = fellowship->GetMember().CanInvite();
     if (UserMenuServices().clubInviteOffered && UserMenuServices().clubInviteOffered(target))
         state.clubEntry = 1;
+    else if (state.clubFeatureOn && ClubLeagueChallengeOffered(target.userNumber))
+        state.clubEntry = 2;
     std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
     std::vector<std::u16string> shown;
     for (const std::u16string& e : entries)

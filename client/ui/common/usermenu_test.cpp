@@ -3,11 +3,15 @@
 // the connection recorded.
 #include "client/ui/common/usermenu.h"
 
+#include "client/core/app/nation.h"
 #include "client/data/managers/fellowshipclient.h"
 
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/panes/screenservices.h"
+#include "client/ui/text/autofont.h"
+#include "client/ui/text/stylefont.h"
+#include "client/ui/text/text_test_support.h"
 #include "tools/testserver/core/userrecords.h"
 #include "tools/testserver/core/wire.h"
 
@@ -25,6 +29,7 @@ protected:
     void SetUp() override
     {
         saved = UserMenuServices();
+        SetNationCodeForTesting(0);
         SUserMenuServices& s = UserMenuServices();
         s.showBox = [this](const std::u16string& text, int kind, ZRef<COBMessageBox>* holder) {
             boxes.push_back(text);
@@ -71,7 +76,11 @@ protected:
         };
         ResetMessageOnceForTesting();
     }
-    void TearDown() override { UserMenuServices() = saved; }
+    void TearDown() override
+    {
+        UserMenuServices() = saved;
+        SetNationCodeForTesting(-1);
+    }
 
     SUserMenuServices saved;
     ZRef<COBMessageBox> box = new COBMessageBox();
@@ -235,7 +244,10 @@ TEST_F(UserMenu, ItemUseInput)
          u"[&lt;b&gt;욕설&lt;/b&gt;]은/는 사용할 수 없는 단어입니다."},
         {"cancelled", 610300, {}, true, 1, {}, u""},
         {"shout", 48000, {u"안녕"}, true, 1,
-         Msg(1, [](auto& w) { w.U8(9).Str(u"<font height='12' color='0xFFB8B8B8'>안녕</font>"); }), u""},
+         Msg(1, [](auto& w) { w.U8(9).Str(u"<font name='윤고딕 150' height='12' color='lightgray'>안녕</font>"); }), u""},
+        {"shout with &: escaped", 48000, {u"R&B"}, true, 1,
+         Msg(1, [](auto& w) { w.U8(9).Str(u"<font name='윤고딕 150' height='12' color='lightgray'>R&amp;B</font>"); }),
+         u""},
         {"shout with <", 999997, {u"a<b"}, true, 1, {}, u"사용할 수 없는 문자가 포함되어 있습니다."},
         {"shout banned", 48000, {u"욕설"}, true, 1, {}, u"[욕설]은/는 사용할 수 없습니다."},
         {"shout without main screen", 48000, {u"안녕"}, false, 1, {}, u""},
@@ -254,6 +266,27 @@ TEST_F(UserMenu, ItemUseInput)
     CSendPacket p(1);
     AppendItemUseInput(p, 10040100);
     EXPECT_EQ(bigSpeaker, 1);
+}
+
+TEST_F(UserMenu, AShoutShowsItsWholeLineInLightGray)
+{
+    typed = {u"R&B 좋아"}, mainScreen = true, boxes.clear();
+    CSendPacket p(1);
+    ASSERT_EQ(AppendItemUseInput(p, 48000), 1);
+    // After the message's id.
+    const ob2test::Bytes bytes(p.GetPayload() + 2, p.GetPayload() + p.GetLength());
+    const std::u16string markup = ob2test::ReadRoomText(bytes).value_or(u"");
+    // As a receiving screen lays the line out: the markup parses, keeps
+    // every character and colours them 0xFFB8B8B8.
+    TextTestRegion region("korea");
+    ZRef<CStyleFont> font = new CStyleFont();
+    font->SetFont(u"", 12, 0xFF000000u, 0);
+    EXPECT_EQ(font->SetText(markup), u"R&B 좋아");
+    SRgnFont* run = font->FindRun(0);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(run->font);
+    EXPECT_EQ(run->font->Colour(), 0xFFB8B8B8u);
+    EXPECT_EQ(run->font->Size(), 12);
 }
 
 TEST_F(UserMenu, OneMessageSenders)

@@ -1117,6 +1117,39 @@ TEST_F(Controls, InitPanesOpenTheirLayoutAgainAfterClosing)
     EXPECT_EQ(missing->Create(), 0);
 }
 
+TEST_F(Controls, AWrappedLinkLightsUpOnEveryLine)
+{
+    screen->RegisterChildCreator([]() -> CPane* { return new TTxtElemContainer<CTxtCtrl>(); }, SStaticID {0});
+    ASSERT_EQ(Load(u"<txt x=10 y=10 width=70 height=80 visible=1 "
+                   u"text=\"&lt;account aid='5'&gt;kim lee park choi&lt;/account&gt; and &lt;account aid='6'&gt;"
+                   u"han&lt;/account&gt;\"/>"),
+              1);
+    auto* text = screen->GetChild<TTxtElemContainer<CTxtCtrl>>(0);
+    ASSERT_NE(text, nullptr);
+    std::vector<STxtElemAccount> five, other;
+    for (STxtElemAccount const& l : text->Links())
+        (l.aid == 5 ? five : other).push_back(l);
+    ASSERT_GE(five.size(), 2u) << "the name wraps over lines";
+    ASSERT_FALSE(other.empty());
+    STxtElemAccount const& first = five.front();
+    Send(WM_MOUSEMOVE, 10 + (first.left + first.right) / 2, 10 + (first.top + first.bottom) / 2);
+    COBGraphCanvas* hover = text->HighlightLayer()->GetCanvas();
+    COBGraphCanvas* drawn = text->GetLayer()->GetCanvas();
+    ASSERT_NE(hover, nullptr);
+    auto inked = [&](COBGraphCanvas* c, STxtElemAccount const& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += CanvasPixel(c, x, y) >> 24 ? 1 : 0;
+        return n;
+    };
+    for (STxtElemAccount const& part : five) {
+        EXPECT_GT(inked(drawn, part), 0);
+        EXPECT_EQ(inked(hover, part), inked(drawn, part)) << "every line of the hovered name";
+    }
+    EXPECT_EQ(inked(hover, other.front()), 0) << "another link stays dark";
+}
+
 // A layout's text element, made by the control factory, is a link
 // container.
 TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)

@@ -32,7 +32,13 @@ STxtElemAccount const* LinkAt(std::list<STxtElemAccount> const& links, int x, in
     return nullptr;
 }
 
-void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, STxtElemAccount const& hovered)
+bool SameLink(STxtElemAccount const& a, STxtElemAccount const& b)
+{
+    return a.aid == b.aid && a.cid == b.cid && a.pid == b.pid && a.name == b.name;
+}
+
+void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, std::list<STxtElemAccount> const& links,
+                       STxtElemAccount const& hovered)
 {
     if (!overlay || !text)
         return;
@@ -40,10 +46,15 @@ void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, STxtElemAcco
     ZRef<COBGraphCanvas> c = MakeClearCanvas(text->GetWidth(), text->GetHeight());
     if (!c)
         return;
-    // The hovered element's own pixels, drawn once more over the text in
-    // the overlay's blend mode 3: the name lights up where it stands.
-    const int w = hovered.right - hovered.left, h = hovered.bottom - hovered.top;
-    Blt(c, hovered.left, hovered.top, text, OBBLT_COPY, w, h, hovered.left, hovered.top, w, h);
+    // The link's own pixels, drawn once more over the text in the overlay's
+    // blend mode 3: the name lights up where it stands, on every line it
+    // covers.
+    for (STxtElemAccount const& l : links) {
+        if (!SameLink(l, hovered))
+            continue;
+        const int w = l.right - l.left, h = l.bottom - l.top;
+        Blt(c, l.left, l.top, text, OBBLT_COPY, w, h, l.left, l.top, w, h);
+    }
     overlay->SetMode(kLinkHoverMode);
     overlay->AddCanvas(c, 0, true);
 }

@@ -19,9 +19,13 @@ void OpenUserMenu(STxtElemAccount const& link);
 STxtElemAccount const* LinkAt(std::list<STxtElemAccount> const& links, int x, int y);
 // The overlay's blend mode while it shows a hovered link.
 constexpr int kLinkHoverMode = 3;
-// Copies the hovered link's rectangle of the text's canvas onto the
-// overlay, which draws it in mode 3 over the text.
-void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, STxtElemAccount const& hovered);
+// Whether two regions belong to one link (a name wrapped over two lines
+// gives a region per line).
+bool SameLink(STxtElemAccount const& a, STxtElemAccount const& b);
+// Copies every region of the hovered link from the text's canvas onto the
+// overlay, which draws them in mode 3 over the text.
+void DrawLinkHighlight(IOBPaneLayer* overlay, COBGraphCanvas* text, std::list<STxtElemAccount> const& links,
+                       STxtElemAccount const& hovered);
 
 template <class T>
 class TTxtElemContainer : public T {
@@ -38,15 +42,23 @@ public:
         int r = T::OnMouseMove(e);
         Hide();
         if (STxtElemAccount const* link = LinkAt(this->Links(), e.x, e.y); link && m_highlight && this->GetLayer()) {
-            DrawLinkHighlight(m_highlight, this->GetLayer()->GetCanvas(), *link);
+            DrawLinkHighlight(m_highlight, this->GetLayer()->GetCanvas(), this->Links(), *link);
             SetVecLocal(m_highlight->GetSizeVec(), this->GetLayer()->GetWidth(), this->GetLayer()->GetHeight());
         }
         return r;
     }
-    // A press on a link opens its menu at the pointer and is taken; any
-    // other press goes on to the pane's own handling.
-    int OnLButtonDown(SInputEvent& e) override { return HitTest(e) ? 1 : T::OnLButtonDown(e); }
-    int OnRButtonDown(SInputEvent& e) override { return HitTest(e) ? 1 : T::OnRButtonDown(e); }
+    // The pane's own handling first; a press on a link then opens its menu
+    // at the pointer and is taken.
+    int OnLButtonDown(SInputEvent& e) override
+    {
+        int r = T::OnLButtonDown(e);
+        return HitTest(e) ? 1 : r;
+    }
+    int OnRButtonDown(SInputEvent& e) override
+    {
+        int r = T::OnRButtonDown(e);
+        return HitTest(e) ? 1 : r;
+    }
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override
     {
         Hide();
