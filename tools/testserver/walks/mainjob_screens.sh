@@ -737,6 +737,20 @@ if [ "$walk" = fellowship_member ]; then
   )
 fi
 # ---- (end of the fellowship member's walk)
+# ---- The fellowship disband walk (mainjob_fellowship_disband.sh): the
+# disband popup with a wrong word typed, the cancellation's box (modal
+# under a display: Enter closes it), the disbanding's notice and the list
+# without a fellowship after it.
+if [ "$walk" = fellowship_disband ]; then
+  screens=(
+    "fsdisbandmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsremove@400x200+312+284|mark fellowship disband||원정대 해체|원정대 해체를 원하시면|vzrl|를 입력하세요"
+    "fsremovecancelled@340x140+342+310|wait log [PFellowshipRemovePopup] disbanding cancelled|key 13|해체가 취소되었습니다"
+    "fsdisbandnotice@340x140+342+310|key 13||원정대가 성공적으로 해체되었습니다"
+    "fsdisbanded|mark fellowship disbanded||가입한 원정대가 없습니다|!성공적으로 해체되었습니다"
+  )
+fi
+# ---- (end of the fellowship disband walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four
