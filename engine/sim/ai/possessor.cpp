@@ -1078,6 +1078,9 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
   for (int i = 0; i < data.gapCount; ++i)
     if (!data.gaps[i].blocker && (best < 0 || data.gaps[i].width > data.gaps[best].width)) best = i;
   if (best < 0) return false;
+  // The widest free gap is the shot's whether or not the shot is planned:
+  // the shot action weighs its width either way.
+  data.gapIndex = best;
   const AIBallPossessorData::GoalGap& gap = data.gaps[best];
   const float w = gap.width, D = data.goalDistance;
   const float pressure = strategy ? strategy->pressure : 0;
@@ -1126,7 +1129,6 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
   target.x = PossessorClamp(target.x, -(AiPosition::kPostX - 16), AiPosition::kPostX - 16);
   target.z = data.attackedGoalZ;
   target.y = 0;
-  data.gapIndex = best;
   data.shotWeight = PossessorClamp(E, 0, 1);
   data.targetPoint = target;
   AIMATH_distanceAndHeading(&data.carrierPosition, &target, &data.targetDistance, &data.targetHeading);

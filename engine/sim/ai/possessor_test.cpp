@@ -1302,6 +1302,13 @@ TEST_F(teamai_possessor_Decision, GoalGapsFromTheBall) {
   EXPECT_EQ(ai.data.gaps[1].blocker, nullptr);
   EXPECT_NEAR(ai.data.gaps[1].left, ai.data.gaps[0].right, 1e-6f);
   EXPECT_NEAR(ai.data.gaps[1].right, ai.data.farPostHeading, 1e-6f);
+  // A shot held back by its timer still names the widest free gap.
+  ai.data.targetKind = PLAN_PASS;
+  ai.data.shotTimerTick = scene.Now();
+  ai.Update(carrier, nullptr);
+  ASSERT_NE(ai.data.targetKind, PLAN_SHOT);
+  ASSERT_EQ(ai.data.gapCount, 2);
+  EXPECT_EQ(ai.data.gapIndex, 1) << "the free gap";
   // In his own half: no gaps.
   Place({0, 0, -600});
   ai.Update(carrier, nullptr);
