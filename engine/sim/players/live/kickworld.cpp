@@ -7,6 +7,7 @@
 
 #include "engine/sim/ai/candidates.h"
 #include "engine/sim/ai/cross.h"
+#include "engine/sim/ai/finalthird.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
@@ -269,7 +270,11 @@ class LiveKickWorld final : public KickWorld {
     }
     return count;
   }
-  void LimitLobReach(std::int32_t, COORD3*, std::int32_t*) override {}
+  // A lofted ball of a reach kind is brought back along its line to the
+  // kind's reach, with the flight ticks of the kind's apex.
+  void LimitLobReach(std::int32_t reachKind, COORD3* target, std::int32_t* ticks) override {
+    if (target) KICK_capLoftedTarget(nullptr, reachKind, target, ticks);
+  }
   float ScorePassTarget(const Player* passer, const COORD3& point, std::int32_t, const Player* receiver, float,
                         bool flag) override {
     if (!passer || !receiver) return 0;

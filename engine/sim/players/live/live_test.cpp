@@ -941,6 +941,30 @@ TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {
   }
 }
 
+// A lob with a reach kind is capped along its line at the kind's reach
+// (720, 480, 1200 from the ball) and its ticks are those of the capped
+// flight; one within its reach, or of kind 0, is left alone.
+TEST_F(LiveKickWorldReadings, ALobIsCappedAtItsReachKindsDistance) {
+  StartMatch();
+  Step(5);
+  const COORD3 ball = BALL_state().position;
+  struct Case {
+    std::int32_t kind;
+    float distance, expected;
+  } const cases[] = {{1, 2000, 720}, {2, 2000, 480}, {3, 2000, 1200}, {3, 1000, 1000}, {0, 2000, 2000}};
+  KickWorld& w = *KICKSYS_world();
+  for (const Case& c : cases) {
+    COORD3 target{ball.x + c.distance * 0.6f, 0, ball.z + c.distance * 0.8f};
+    std::int32_t ticks = -7;
+    w.LimitLobReach(c.kind, &target, &ticks);
+    const float dx = target.x - ball.x, dz = target.z - ball.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), c.expected, 0.5f) << c.kind << " " << c.distance;
+    EXPECT_NEAR(dx / c.expected, 0.6f, 1e-3f) << "along its line";
+    if (c.expected < c.distance) EXPECT_NE(ticks, -7) << "the capped flight's ticks, kind " << c.kind;
+    else EXPECT_EQ(ticks, -7) << "not written when nothing is capped";
+  }
+}
+
 // The shot's and the pass's contest readings: a first touch linked to its
 // contest partner is contested (not a contested dribble), and so is a
 // carrier whose challenger is; without the link neither.
