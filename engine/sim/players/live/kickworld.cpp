@@ -285,7 +285,11 @@ class LiveKickWorld final : public KickWorld {
     s.origin = kept;
     return score;
   }
-  bool InTeamZone(const Player*, const COORD3&) override { return false; }
+  // The side's cross zone and its wide deep zone at the end it attacks.
+  bool InTeamZone(const Player* p, const COORD3& point) override {
+    const FinalThirdZones* zones = p ? AI_finalThirdZones(p->Side() & 1) : nullptr;
+    return zones && (zones->IsInCrossZone(&point) || zones->IsInWideDeepZone(&point));
+  }
 
   bool CanBreakOffMove(const Player*) override { return false; }
   void SetAlertedFlag(const Player*, std::int32_t) override {}

@@ -965,6 +965,32 @@ TEST_F(LiveKickWorldReadings, ALobIsCappedAtItsReachKindsDistance) {
   }
 }
 
+// The team zones of a kicker's side (where a clearance curls more) are its
+// cross zone and its wide deep zone at the end it attacks, in open play.
+TEST_F(LiveKickWorldReadings, TheTeamZonesAreTheCrossAndWideDeepZonesOfTheAttackedEnd) {
+  StartMatch();
+  Step(5);
+  GAME_flow().gameState = GS_IN_PLAY;
+  Player* p = P(0, 7);
+  // A side whose own goal is at +z attacks the goal line at -z.
+  const float L = PITCH_constants().halfLength;
+  const float goal = TEAM_getRecord(0).end == 1 ? -L : L, dir = goal < 0 ? -1.0f : 1.0f;
+  struct Case {
+    COORD3 point;
+    bool in;
+  } const cases[] = {
+      {{600, 0, goal - dir * 500}, true},     // wide of the goal area near the goal line
+      {{1300, 0, goal - dir * 1500}, true},   // wide and deep
+      {{300, 0, goal - dir * 500}, false},    // in front of the goal
+      {{1300, 0, -goal + dir * 500}, false},  // the same spot at his own end
+      {{1300, 0, 0}, false},                  // midfield
+  };
+  KickWorld& w = *KICKSYS_world();
+  for (const Case& c : cases) EXPECT_EQ(w.InTeamZone(p, c.point), c.in) << c.point.x << "," << c.point.z;
+  GAME_flow().gameState = GS_KICKOFF;
+  EXPECT_FALSE(w.InTeamZone(p, cases[0].point)) << "only in open play";
+}
+
 // The shot's and the pass's contest readings: a first touch linked to its
 // contest partner is contested (not a contested dribble), and so is a
 // carrier whose challenger is; without the link neither.
