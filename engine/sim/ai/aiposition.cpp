@@ -526,6 +526,9 @@ bool AiPosition::ShouldStopPressing(const Player* q) {
   if (MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &rp) - g) <= MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &qp) - g))
     return true;
   if (COORD3_distanceSqXZ(&qp, &pp) < 16384) return false;
+  // In his own box he stays on a carrier who is in it too.
+  const std::int32_t end = TEAM_getRecord(players.Side(q)).end;
+  if (PITCH_isInPenaltyAreaOfEnd(end, &qp, 0) && PITCH_isInPenaltyAreaOfEnd(end, &pp, 0)) return false;
   const AiPlayerBlock& b = *Block(q);
   const AiLinePositioning* def = Positioner(players.Side(q), false);
   const COORD3* slot = def ? def->GetTargetArranged(q) : nullptr;

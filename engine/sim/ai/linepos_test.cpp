@@ -542,6 +542,32 @@ TEST_F(PositioningTest, teamai_positioning_ACommittedTacklerKeepsPressingAndCont
   EXPECT_FALSE(a->ShouldStopContain(q));
 }
 
+// A defender who is not the first defender and stands off the carrier's
+// press distance stops pressing, unless both are in his own penalty area.
+TEST_F(PositioningTest, teamai_positioning_InHisOwnBoxADefenderStaysOnACarrierInIt) {
+  AiPosition* a = CarrierFacingTheLine();
+  for (int t = 0; t < 3; ++t) Tick(a);
+  const Player* r = a->presser;
+  ASSERT_NE(r, nullptr);
+  Player* P = const_cast<Player*>(a->GetBallPlayer());
+  ASSERT_NE(P, nullptr);
+  Player* q = nullptr;
+  for (int i = 1; i < 11 && !q; ++i)
+    if (&scene.P(1, i) != r) q = &scene.P(1, i);
+  ASSERT_NE(q, nullptr);
+  const float goal = a->defendingGoalZ, dir = goal < 0 ? -1.0f : 1.0f;
+  a->Block(q)->pressDistance = 100;
+  // q between the carrier and the goal, 200 from him; the first defender
+  // wide of them, off the carrier's line to goal.
+  for (const float depth : {600.0f, 1500.0f}) {
+    P->position = {0, 0, goal - dir * depth};
+    q->position = {0, 0, goal - dir * (depth - 200)};
+    const_cast<Player*>(r)->position = {900, 0, goal - dir * depth};
+    const bool inBox = depth < 864;
+    EXPECT_EQ(a->ShouldStopPressing(q), !inBox) << "carrier " << depth << " from the goal line";
+  }
+}
+
 // The second defender is called only once the possession has lasted more
 // ticks than the side's difficulty wait (parameter 11), with the presser
 // covering the goal less than he does, within his marking distance and no
