@@ -741,6 +741,7 @@ std::int32_t AiPosition::OrderKind(const Player* p, bool attacking) {
   if (b.markTarget) return 4;
   if (b.pressTarget) return 11;
   if (IsRunnerAhead(p)) return 6;
+  if (defendSlot4 == 2 && b.nearBallCarrier) return 8;
   if (b.holdCounter > b.holdLimit) return 3;
   if ((phase < b.minJobTicks || b.jobTicks < b.minJobTicks) && b.defensiveJob != 1 && b.defensiveJob != 3 &&
       b.defensiveJob != 8)

@@ -870,6 +870,41 @@ TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
   b->nearBallCarrier = false;
 }
 
+// A defender near the ball carrier takes the near-carrier order kind (8)
+// while the side's d-pad slot 4 is 2; with the slot at any other value, or
+// away from the carrier, his order kind is the plain one.
+TEST_F(PositioningTest, teamai_positioning_NearTheCarrierWithSlot4AtTwoIsOrderKind8) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  a->ResetForMatch();
+  Player& carrier = scene.P(0, 9);
+  const float s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+  carrier.position = {200, 0, -s * 400};
+  scene.GiveBall(&carrier);
+  a->Update();
+  Player& d = scene.P(1, 6);
+  AiPlayerBlock* b = a->Block(&d);
+  struct Case {
+    std::int32_t slot4;
+    bool near;
+    std::int32_t kind;
+  } const cases[] = {{2, true, 8}, {1, true, -1}, {2, false, -1}};
+  for (const Case& c : cases) {
+    b->defensiveJob = 0;
+    b->markTarget = b->pressTarget = nullptr;
+    b->holdCounter = 0;
+    b->jobTicks = b->minJobTicks + 1;
+    TEAM_getRecord(0).attackingTicks = b->minJobTicks + 1;
+    a->defendSlot4 = c.slot4;
+    b->nearBallCarrier = c.near;
+    const std::int32_t kind = a->OrderKind(&d, false);
+    if (c.kind == 8) EXPECT_EQ(kind, 8);
+    else EXPECT_NE(kind, 8) << c.slot4 << " " << c.near;
+  }
+  a->defendSlot4 = 0;
+  b->nearBallCarrier = false;
+}
+
 // A defending side of 0 or 1 outfield players (the rest sent off) has no
 // presser, no second or third defender and gives nobody a job, through
 // every phase of the job assignment; with two, the presser is back.
