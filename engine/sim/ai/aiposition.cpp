@@ -968,10 +968,13 @@ float AiPosition::TimeToReach(const Player* p, const COORD3& x) {
   float v = players.Speed(p);
   if (v > 6.9375f) v = 6.9375f;
   const float a = players.Acceleration(p, v);
-  const float d = PosDistance(players.Position(p), x);
-  if (!(a > 0)) return v > 0 ? d / v : 1e30f;
+  const COORD3 at = players.Position(p);
+  const float d = PosDistance(at, x);
+  // The turn to face the point comes on top of the run.
+  const float turn = players.TurnTicks(p, MATH_wrapTurns(players.Facing(p) - AIMATH_headingBetween(&at, &x)));
+  if (!(a > 0)) return (v > 0 ? d / v : 1e30f) + turn;
   const float t = (MATH_sqrtf(v * v + 2 * a * d) - v) / a;
-  return t > 0 ? t : 0;
+  return (t > 0 ? t : 0) + turn;
 }
 
 bool AiPosition::IsRunnerAhead(const Player* q) {

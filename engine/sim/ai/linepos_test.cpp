@@ -905,6 +905,23 @@ TEST_F(PositioningTest, teamai_positioning_NearTheCarrierWithSlot4AtTwoIsOrderKi
   b->nearBallCarrier = false;
 }
 
+// The time to reach a point is the run plus the turn to face it: a
+// standing player facing away takes half a turn's ticks longer than one
+// facing the point.
+TEST_F(PositioningTest, teamai_positioning_TimeToReachAddsTheTurnToFaceThePoint) {
+  AiPosition* a = CarrierFacingTheLine();
+  Player& d = scene.P(1, 6);
+  d.position = {0, 0, 0};
+  d.speed = 0;
+  const COORD3 x{0, 0, 600};
+  d.facing = 0;
+  const float facing = a->TimeToReach(&d, x);
+  d.facing = 0.5f;
+  const float away = a->TimeToReach(&d, x);
+  EXPECT_NEAR(away - facing, AI_players()->TurnTicks(&d, 0.5f), 1e-3f);
+  EXPECT_GT(away - facing, 1.0f);
+}
+
 // A defending side of 0 or 1 outfield players (the rest sent off) has no
 // presser, no second or third defender and gives nobody a job, through
 // every phase of the job assignment; with two, the presser is back.
