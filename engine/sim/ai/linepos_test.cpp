@@ -85,6 +85,19 @@ class PositioningTest : public ::testing::Test {
     scene.GiveBall(&carrier);
     return a;
   }
+  // Open play, the side 0 carrier 400 into side 1's half, once updated; s
+  // is the sign of side 1's own goal line.
+  AiPosition* CarrierInSideOnesHalf(float* s) {
+    scene.SetPlayState(GS_IN_PLAY);
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    Player& carrier = scene.P(0, 9);
+    *s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+    carrier.position = {200, 0, -*s * 400};
+    scene.GiveBall(&carrier);
+    a->Update();
+    return a;
+  }
   AiScene scene{777};
 };
 
@@ -833,14 +846,9 @@ TEST_F(PositioningTest, teamai_positioning_MarkingWeightBlendsZonalAndMarkingPoi
 // possession while he stands in the opponents' half (always with tactic
 // slot 4 at 2); otherwise he keeps his zonal point.
 TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
-  scene.SetPlayState(GS_IN_PLAY);
-  AiPosition* a = AiPosition::Get();
-  a->ResetForMatch();
+  float s = 0;
+  AiPosition* a = CarrierInSideOnesHalf(&s);
   Player& carrier = scene.P(0, 9);
-  const float s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
-  carrier.position = {200, 0, -s * 400};
-  scene.GiveBall(&carrier);
-  a->Update();
   auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
   Player& d = scene.P(1, 6);
   const LinePositioning* line = nullptr;
@@ -874,14 +882,8 @@ TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
 // while the side's d-pad slot 4 is 2; with the slot at any other value, or
 // away from the carrier, his order kind is the plain one.
 TEST_F(PositioningTest, teamai_positioning_NearTheCarrierWithSlot4AtTwoIsOrderKind8) {
-  scene.SetPlayState(GS_IN_PLAY);
-  AiPosition* a = AiPosition::Get();
-  a->ResetForMatch();
-  Player& carrier = scene.P(0, 9);
-  const float s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
-  carrier.position = {200, 0, -s * 400};
-  scene.GiveBall(&carrier);
-  a->Update();
+  float s = 0;
+  AiPosition* a = CarrierInSideOnesHalf(&s);
   Player& d = scene.P(1, 6);
   AiPlayerBlock* b = a->Block(&d);
   struct Case {
