@@ -15,6 +15,7 @@
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/control/dekes.h"
@@ -942,8 +943,9 @@ TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {
 }
 
 // A lob with a reach kind is capped along its line at the kind's reach
-// (720, 480, 1200 from the ball) and its ticks are those of the capped
-// flight; one within its reach, or of kind 0, is left alone.
+// (720, 480, 1200 from the ball) and its ticks are the capped flight's
+// whole time up to its landing; one within its reach, or of kind 0, is
+// left alone.
 TEST_F(LiveKickWorldReadings, ALobIsCappedAtItsReachKindsDistance) {
   StartMatch();
   Step(5);
@@ -960,8 +962,11 @@ TEST_F(LiveKickWorldReadings, ALobIsCappedAtItsReachKindsDistance) {
     const float dx = target.x - ball.x, dz = target.z - ball.z;
     EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), c.expected, 0.5f) << c.kind << " " << c.distance;
     EXPECT_NEAR(dx / c.expected, 0.6f, 1e-3f) << "along its line";
-    if (c.expected < c.distance) EXPECT_NE(ticks, -7) << "the capped flight's ticks, kind " << c.kind;
+    if (c.expected < c.distance)
+      EXPECT_EQ(ticks, BALL_lobTicksByApex(ball, target, c.kind == 3 ? 480 : ball.y + (c.kind == 1 ? 48 : 16)))
+          << "the capped flight's ticks, kind " << c.kind;
     else EXPECT_EQ(ticks, -7) << "not written when nothing is capped";
+    if (c.expected < c.distance) EXPECT_GT(ticks, 20) << "a lofted ball's whole flight, kind " << c.kind;
   }
 }
 
