@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """programs_check.py on small trees of its own: what counts as a program run,
 and what set-up must name."""
+import atexit
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -41,6 +43,7 @@ def run(root):
 
 def tree(walk, cpp=CPP, setup=SETUP):
     d = tempfile.mkdtemp(prefix='programs_check.')
+    atexit.register(shutil.rmtree, d, True)
     os.makedirs(os.path.join(d, 'scripts'))
     os.makedirs(os.path.join(d, 'tools'))
     open(os.path.join(d, 'scripts', 'setup.sh'), 'w').write(setup)

@@ -3,6 +3,7 @@
 // highlights replay.
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/fakeengine_test_support.h"
+#include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/services.h"
@@ -126,6 +127,59 @@ TEST_F(Run, InitializeMatchOnlyHandsTheRoomsRecordToTheEngine)
     engine.record = nullptr;
     EXPECT_EQ(bridge->OBInitializeMatchOnly(), 0);
     EXPECT_EQ(engine.record, nullptr);
+}
+
+// The room's own record of the match: its banner (logged by the set-up)
+// and, in a home-and-away room, the first leg's goals as each side's
+// aggregate, found by the leaders' keys: the second leg is played the
+// other way round.
+TEST_F(Run, TheRoomsBannerAndFirstLegReachTheRecord)
+{
+    ctx->roomKind = 5;
+    ctx->roomSize = 0;
+    Add(8, 5, u"peer", 0x0200007Fu);
+    ctx->SetRoomText(ZXString<char16_t>(u"결승전"));
+    // Leg 1: peer (8) at home 3, me (7) 1; the tie's played mark set.
+    auto put32 = [&](int at, std::uint32_t v) { std::memcpy(ctx->twoLeg.first + at, &v, 4); };
+    auto put16 = [&](int at, std::uint16_t v) { std::memcpy(ctx->twoLeg.first + at, &v, 2); };
+    put32(0, 8);
+    put32(4, 7);
+    put16(12, 3);
+    put16(14, 1);
+    ctx->twoLeg.first[16] = 1;
+    std::vector<std::string> lines;
+    GetLog().Init(CLog::kChannels);
+    CLog::SetLineSink([&](int, std::string const& line) { lines.push_back(line); });
+    const int result = bridge->OBInitializeMatchOnly();
+    CLog::SetLineSink(nullptr);
+    ctx->twoLeg = STwoLegRecord {};
+    ctx->SetRoomText(ZXString<char16_t>());
+    ASSERT_EQ(result, 1);
+    Tarn::CParMatch const& m = *engine.record;
+    EXPECT_EQ(m.teams[0].aggregategoals, 1) << "home is the lower group: me";
+    EXPECT_EQ(m.teams[1].aggregategoals, 3);
+    EXPECT_EQ(m.mUseAwayGoalRule, 1);
+    bool bannerLogged = false;
+    for (std::string const& line : lines)
+        bannerLogged = bannerLogged || line.find("sBanner [결승전]") != std::string::npos;
+    EXPECT_TRUE(bannerLogged);
+}
+
+// Without the tie's mark the room plays a plain match: the record's
+// aggregates stay unset.
+TEST_F(Run, AHomeAndAwayRoomWithoutItsFirstLegPlaysAPlainMatch)
+{
+    ctx->roomKind = 5;
+    ctx->roomSize = 0;
+    Add(8, 5, u"peer", 0x0200007Fu);
+    ctx->twoLeg.first[12] = 3;
+    ASSERT_EQ(bridge->OBInitializeMatchOnly(), 1);
+    ctx->twoLeg = STwoLegRecord {};
+    Tarn::CParMatch defaults;
+    Tarn::InitParMatch(defaults);
+    EXPECT_EQ(engine.record->teams[0].aggregategoals, defaults.teams[0].aggregategoals);
+    EXPECT_EQ(engine.record->teams[1].aggregategoals, defaults.teams[1].aggregategoals);
+    EXPECT_EQ(engine.record->mUseAwayGoalRule, 0);
 }
 
 TEST_F(Run, PresentationValuesCutTo3GoIntoEveryLaterRecord)

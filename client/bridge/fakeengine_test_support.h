@@ -114,7 +114,11 @@ public:
         notice[0] = a;
         notice[1] = b;
     }
-    std::int32_t AnswerPausePrompt(std::int32_t, std::int32_t) override { return 0; }
+    std::int32_t AnswerPausePrompt(std::int32_t a, std::int32_t b) override
+    {
+        peerWords.emplace_back(a, b);
+        return 0;
+    }
     std::int32_t GetPeerPort() override { return -1; }
     char const* GetMismatchReport(std::int32_t) override { return nullptr; }
 
@@ -136,6 +140,7 @@ public:
     int polls = 0, pollsToReady = 2, uninitialized = 0;
     std::int32_t runStatus = 0;
     std::vector<std::pair<int, std::string>> added;
+    std::vector<std::pair<int, int>> peerWords; // slot 16's calls
     std::vector<std::string> addedFirstPhrase; // each added user's first quick-chat phrase
     // Runs inside the match (the record as the engine leaves it).
     std::function<void(Tarn::CParMatch&)> onRun;

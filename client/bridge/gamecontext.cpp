@@ -332,6 +332,7 @@ void CGameContext::Reset()
     roomFlagC = roomFlagD = tieFlag = directMatch = 0;
     gameType = 9;
     settingsByte = 2;
+    matchKey = 0;
     mySlotMark = opponentSlotMark = kNoSlot;
     tieMode = 255;
     fellowshipIndex = 8;

@@ -62,6 +62,8 @@ struct USERINFO {
     std::uint32_t csn = 0;
     std::int32_t teamAttribute = 0;
     std::int32_t baseTeamId = 0;
+    // 1 for a seat the computer plays (the training's computer opponent).
+    std::int32_t computer = 0;
     std::uint32_t teamValue = 0;
     std::uint8_t teamByte = 0;
     std::vector<SUserTeamRecord> teamRecords;
@@ -422,6 +424,8 @@ public:
     std::uint8_t tieMode = 255;
     std::int16_t settingD = 0, settingB = 0, settingC = 0, settingA = 0;
     std::int32_t roomFlagE = 0;
+    // The match key and the two slot codes of the match's preparation (160).
+    std::uint32_t matchKey = 0;
     std::uint8_t mySlotMark = kNoSlot, opponentSlotMark = kNoSlot;
     std::int32_t difficulty = 2;
     // Whether the local lead also plays the room's computer side: 0 no

@@ -66,6 +66,11 @@ IMatchServices& IBridgeHost::MatchServices()
     return none;
 }
 
+SRoomMatchInfo IBridgeHost::RoomMatchInfo()
+{
+    return RoomMatchInfoOf(*CGameContext::GetInstance());
+}
+
 SMatchSetupEnv IBridgeHost::SetupEnv()
 {
     SMatchSetupEnv env;
@@ -147,6 +152,14 @@ int CGWCSystem::GetUserNetValue(int index)
         return -2;
     // Slot 10 of the match object: the client reads it as the user's flags.
     return match->GetUserLatency(m_current->users[index].name);
+}
+
+int CGWCSystem::PeerDisconnect(int type, int index)
+{
+    GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
+    // Slot 16 of the match object takes the two values as the session's
+    // answer for that peer.
+    return match ? match->AnswerPausePrompt(type, index) : -1;
 }
 
 int CGWCSystem::GetUserPing(int index, std::u16string& name)
@@ -679,7 +692,9 @@ void CGWCSystem::ResetState()
     LogInfo("[CGWCSystem::ResetState] state-%d, force-%d", m_initState, 1);
     GWC::IDakMatchFactory* match = m_factory ? m_factory->GetMatchFactory() : nullptr;
     if (m_initState != 0 && match) {
+        LogInfo("[CGWCSystem::ResetState] UnInitialize - %d. start.", m_initState);
         match->Uninitialize();
+        LogInfo("[CGWCSystem::ResetState] UnInitialize - %d. end.", m_initState);
         if (m_current)
             m_last = std::move(m_current);
     }

@@ -60,7 +60,7 @@ public:
     // The rest of the client as the room set-up reads it, and what the room
     // screens know of the coming match.
     virtual IMatchServices& MatchServices();
-    virtual SRoomMatchInfo RoomMatchInfo() { return {}; }
+    virtual SRoomMatchInfo RoomMatchInfo();
     // The set-up's view of the options, data and time (the defaults: the
     // static data, the host's nation, folders and translation, now).
     virtual SMatchSetupEnv SetupEnv();
@@ -266,6 +266,9 @@ public:
     // with its name as the record holds it (empty without one).
     bool HasUser(int index) const { return IsUserPresent(index); }
     int GetUserPing(int index, std::u16string& name);
+    // The server's word that a peer left (type, index) for the engine's
+    // session (match object slot 16); -1 without a match object.
+    int PeerDisconnect(int type, int index);
     // The engine's value of user `index` for a local or connected user (-1
     // unknown to the session, 0 without one); -2 for a user in any other
     // connection state or without a match object. Polls the session first.

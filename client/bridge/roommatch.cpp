@@ -78,6 +78,28 @@ std::u16string FormatOneNumber(std::u16string const& format, int value)
     return format.substr(0, at) + platform::Utf8ToUtf16(std::to_string(value)) + format.substr(at + 2);
 }
 
+SRoomMatchInfo RoomMatchInfoOf(CGameContext const& ctx)
+{
+    SRoomMatchInfo info;
+    info.banner.assign(ctx.roomText.c_str(), std::size_t(ctx.roomText.GetLength()));
+    info.cupTypeRoom = ctx.IsWorldCupGame();
+    // An expedition (fellowship) match is a tournament room of its
+    // fellowship level; 8 and above are none.
+    info.roomLevel = static_cast<int>(ctx.fellowshipIndex);
+    info.tournamentRoom = ctx.IsFellowshipMatch() || info.cupTypeRoom;
+    info.hasCupRecord = IsTwoLegRecordSet(ctx.twoLeg);
+    if (info.hasCupRecord) {
+        // The second leg is played the other way round, so each side's
+        // first-leg goals are found by its leader's key.
+        const STwoLeg first = TwoLegOf(ctx.twoLeg, 0);
+        const long homeKey = ctx.GetUserKeyBySlot(Seat(ctx.GetLowerGroup(), 0));
+        const bool swapped = homeKey != 0 && std::uint32_t(homeKey) == first.secondUser;
+        info.cupRecordHomeGoal = swapped ? first.secondGoals : first.firstGoals;
+        info.cupRecordAwayGoal = swapped ? first.firstGoals : first.secondGoals;
+    }
+    return info;
+}
+
 std::u16string GetMatchName(CGameContext const& ctx, SRoomMatchInfo const& info, IMatchServices& svc,
                             SMatchSetupEnv const& env)
 {

@@ -10,6 +10,12 @@
 
 class CGameContext;
 
+// What the game context holds of the coming match: its banner, whether it
+// is a world-cup game or an expedition match (tournament rooms, the latter
+// of its fellowship level), and the first leg of a home-and-away tie (the goals
+// of each side's leader in that leg).
+SRoomMatchInfo RoomMatchInfoOf(CGameContext const& ctx);
+
 // The match name of the room (league day, cup round, tournament, co-op...).
 std::u16string GetMatchName(CGameContext const& ctx, SRoomMatchInfo const& info, IMatchServices& svc,
                             SMatchSetupEnv const& env);

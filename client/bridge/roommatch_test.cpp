@@ -255,6 +255,34 @@ TEST_F(Room, MatchNameByGameTypeAndRoom)
     EXPECT_EQ(Narrow(GetMatchName(*ctx, SRoomMatchInfo {}, svc, env)), "Day %s");
 }
 
+// The match name from what the game context holds: an expedition match is
+// a tournament room named by its fellowship level, a world-cup game one of
+// the world cup; a plain room plays a league day.
+TEST_F(Room, TheContextsTournamentRoomsNameTheirMatch)
+{
+    ctx->gameType = 0;
+    struct Case {
+        std::uint32_t fellowship;
+        std::uint32_t worldCupFlags;
+        std::int32_t worldCupSecond;
+        char const* expected;
+    } const cases[] = {
+        {3, 0, 0, "원정대 시합"},
+        {7, 0, 0, "원정대 시합"},
+        {8, 0, 0, "리그 경기 1일"},
+        {8, 1, 1, "2010 월드컵 매치"},
+    };
+    for (Case const& c : cases) {
+        ctx->fellowshipIndex = c.fellowship;
+        ctx->worldCupFlags = c.worldCupFlags;
+        ctx->worldCupSecondFlag = c.worldCupSecond;
+        EXPECT_EQ(Narrow(GetMatchName(*ctx, RoomMatchInfoOf(*ctx), svc, env)), c.expected) << c.fellowship;
+    }
+    ctx->fellowshipIndex = 8;
+    ctx->worldCupFlags = 0;
+    ctx->worldCupSecondFlag = 0;
+}
+
 TEST_F(Room, AgainstTheComputerOneSideEach)
 {
     AddUser(-1, 5, u"cpu");

@@ -269,6 +269,11 @@ TEST(SideAssembly, BothSidesAndTheServicesHandThemToTheTeamBuilder)
     SMatchTeam lower, higher;
     ASSERT_TRUE(services.SideTeam(0, lower));
     ASSERT_TRUE(services.SideTeam(1, higher));
+    // The user's league (the advertising boards' partner test) is his own
+    // side's.
+    room.ctx->SideTeam(0).SquadKind = 13;
+    room.ctx->SideTeam(1).SquadKind = 14;
+    EXPECT_EQ(services.UserLeague(), 13);
     ASSERT_EQ(lower.team.skillMoves.size(), 2u);
     EXPECT_EQ(lower.team.skillMoves[0].item, 460120);
     EXPECT_EQ(lower.team.skillMoves[0].slot, 2);

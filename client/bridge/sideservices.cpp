@@ -4,6 +4,8 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/positionadaptability.h"
 #include "client/data/static/permanentdata.h"
 #include "platform/base/utf.h"
@@ -110,6 +112,27 @@ bool CSideMatchServices::FillPlayer(SPlayerSetupArgs& p)
         p.formationAdjust[n] = adaptability.GetFormationHiddenStat(p.teamFormationId, p.positions[0], n);
     return true;
 }
+
+bool CSideMatchServices::RandomTip(int list, SLoadingTip& out)
+{
+    COBPermanentData const* data = Data();
+    if (!data)
+        return false;
+    const ZXStringW text = data->GetRandomLoadingMessage(list);
+    if (text.GetLength() == 0)
+        return false;
+    out.text = SideText(text);
+    out.image.clear();
+    return true;
+}
+
+int CSideMatchServices::LocalComputerLevel()
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? league->m_teamBlock.GetBestDifficulty() : 0;
+}
+
+std::int32_t CSideMatchServices::UserLeague() { return static_cast<std::int32_t>(m_ctx.SideTeam(0).SquadKind); }
 
 int CSideMatchServices::RandomInRange(int range, int base)
 {

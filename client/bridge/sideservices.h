@@ -26,6 +26,15 @@ public:
     bool SideTeam(int side, SMatchTeam& out) override;
     void SetActiveTactic(int side, std::int32_t index) override;
     bool FillPlayer(SPlayerSetupArgs& p) override;
+    // A loading tip: a random text of the static data's list (the texts
+    // name no image); false when the list is empty.
+    bool RandomTip(int list, SLoadingTip& out) override;
+    // The own team record's computer level: the best difficulty it has
+    // reached against the computer; 0 without a league context.
+    int LocalComputerLevel() override;
+    // The league of the local user's side instance (as side assembly built
+    // it; 0 before).
+    std::int32_t UserLeague() override;
     // The client's own generator, the local date and the install folder.
     int RandomInRange(int range, int base) override;
     void Today(int& year, int& month, int& day) override;

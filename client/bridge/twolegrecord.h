@@ -12,6 +12,17 @@ struct STwoLegRecord {
     std::uint8_t flag = 0;
 };
 
+// One leg of the record: the two users (their room keys), shoot-out and
+// goals.
+struct STwoLeg {
+    std::uint32_t firstUser = 0, secondUser = 0;
+    std::uint16_t firstShootOut = 0, secondShootOut = 0, firstGoals = 0, secondGoals = 0;
+    // A leg is played once its user pair is set.
+    bool Played() const { return firstUser != 0 || secondUser != 0; }
+};
+// Leg 0 (the first block) or 1 (the second).
+STwoLeg TwoLegOf(STwoLegRecord const& record, int leg);
+
 // Reads the flag, the first block and, when the flag is not 0, the second
 // block; a record not sent is empty. A message cut short throws the packet
 // reader's ZException 38 and leaves the record as it was.

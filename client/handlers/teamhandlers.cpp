@@ -1,6 +1,7 @@
 #include "client/handlers/teamhandlers.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/bridge/gwcsystem.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -110,7 +111,9 @@ void ITeamMessageUi::ShowPortalShare(int kind, const std::u16string&, const std:
 
 void ITeamMessageUi::NotifyPeerDisconnect(std::uint32_t type, std::uint32_t index)
 {
-    LogInfo("[OnPeerDisconnect] to the match factory: %u, %u", type, index);
+    CGWCSystem* bridge = CGWCSystem::GetInstance();
+    const int r = bridge ? bridge->PeerDisconnect(static_cast<int>(type), static_cast<int>(index)) : -1;
+    LogInfo("[OnPeerDisconnect] to the match factory: %u, %u (%d)", type, index, r);
 }
 
 int ITeamMessageUi::GameContextState() { return 0; }

@@ -4,6 +4,7 @@
 
 #include "client/data/managers/leaguegrade.h"
 
+#include "client/bridge/fakeengine_test_support.h"
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/leaguegrade.h"
@@ -169,6 +170,26 @@ TEST_F(TeamHandlers, PeerDisconnectReachesTheMatchFactory)
 {
     EXPECT_EQ(Receive(ob2test::MakePeerDisconnect(3, 1), 17, OnPeerDisconnect), 0u);
     EXPECT_EQ(ui.calls, std::vector<std::string> {"peer 3 1"});
+}
+
+// The program's own handling (no screen answers the message): the server's
+// word goes to the engine's match object.
+TEST_F(TeamHandlers, PeerDisconnectReachesTheEnginesMatchObjectThroughTheBridge)
+{
+    SetTeamMessageUi(nullptr);
+    struct Host : IBridgeHost {
+    } host;
+    FakeEngine engine;
+    {
+        CGWCSystem bridge(host);
+        bridge.UseFactory(&engine);
+        EXPECT_EQ(Receive(ob2test::MakePeerDisconnect(3, 1), 17, OnPeerDisconnect), 0u);
+        bridge.UseFactory(nullptr);
+    }
+    EXPECT_EQ(engine.peerWords, (std::vector<std::pair<int, int>> {{3, 1}}));
+    // Without a bridge the word is logged and dropped.
+    EXPECT_EQ(Receive(ob2test::MakePeerDisconnect(2, 0), 17, OnPeerDisconnect), 0u);
+    EXPECT_EQ(engine.peerWords.size(), 1u);
 }
 
 TEST_F(TeamHandlers, SlotSwapOnlyInState6)

@@ -73,6 +73,8 @@ void ITimeBasedRewardUi::ShowRewardPopup(std::uint32_t itemCode, std::uint32_t c
 
 void ITimeBasedRewardUi::RefreshRewardBar() {}
 
+void ITimeBasedRewardUi::ShowSelectPopup() { LogInfo("[QueueTimeBasedSelectPopup] no select popup"); }
+
 void SetTimeBasedRewardUi(ITimeBasedRewardUi* ui)
 {
     g_rewardUi = ui ? ui : &g_defaultRewardUi;
@@ -97,6 +99,11 @@ bool CTimeBasedRewardClientMgr::IsInWindow() const
 {
     SYSTEMTIME const& now = LastServerTimeStamp();
     return SystemTimeDiffSeconds(now, m_windowStart) >= 0 && SystemTimeDiffSeconds(m_windowEnd, now) >= 0;
+}
+
+bool CTimeBasedRewardClientMgr::IsChoiceOpen() const
+{
+    return IsInWindow() && received < kMaxRewardsPerDay && chosenSlot == 0;
 }
 
 bool CTimeBasedRewardClientMgr::GetReward(int slot, int index, std::uint32_t& itemCode, std::uint32_t& count) const

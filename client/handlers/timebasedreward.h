@@ -51,6 +51,8 @@ public:
     virtual void ShowRewardPopup(std::uint32_t itemCode, std::uint32_t count);
     // The reward bar's refresh.
     virtual void RefreshRewardBar();
+    // The choice of the stage's play time (a deferred modal popup).
+    virtual void ShowSelectPopup();
 };
 
 // Null restores the default.
@@ -80,6 +82,9 @@ public:
     // True when the last server time stamp lies within the window, both
     // edges included.
     bool IsInWindow() const;
+    // The day's choice is open: in the window, a stage left today and no
+    // play time chosen yet.
+    bool IsChoiceOpen() const;
     // Slot 0 to 3 and index 0 to 2: that reward's item code and count, and
     // true; otherwise 0, 0 and false.
     bool GetReward(int slot, int index, std::uint32_t& itemCode, std::uint32_t& count) const;

@@ -8,6 +8,7 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
@@ -16,6 +17,8 @@
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 #include "platform/window/window.h"
+
+#include <algorithm>
 
 IClientConnection* CAppBridgeHost::Connection()
 {
@@ -36,6 +39,14 @@ IMatchServices& CAppBridgeHost::MatchServices()
 {
     static CSideMatchServices services(*CGameContext::GetInstance());
     return services;
+}
+
+SRoomMatchInfo CAppBridgeHost::RoomMatchInfo()
+{
+    SRoomMatchInfo info = IBridgeHost::RoomMatchInfo();
+    if (const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        info.leagueDay = std::max<int>(league->GetCurrentRound(), 0);
+    return info;
 }
 
 int CAppBridgeHost::ScreenOption()

@@ -15,6 +15,9 @@ public:
     int InputReplayRequests() override;
     // The room match's sides from the game context's side assembly.
     IMatchServices& MatchServices() override;
+    // The game context's view of the coming match with the own league's
+    // day to play (the match name of a league room counts it).
+    SRoomMatchInfo RoomMatchInfo() override;
     // Windowed or full-screen start, from the user's options file.
     int ScreenOption() override;
     // The saved options as the engine's input assigner takes them.

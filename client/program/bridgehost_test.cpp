@@ -3,13 +3,19 @@
 // session's user serial and the own team's serial.
 #include "client/program/bridgehost.h"
 
+#include "client/bridge/gamecontext.h"
+#include "client/bridge/roommatch.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/net/packet.h"
+#include "tools/testserver/core/careerbodies.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/lobby/curse_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 TEST(ProgramBridgeHost, TheInMatchChatRefusesTheStaticDatasCurseWords)
@@ -62,4 +68,47 @@ TEST(ProgramBridgeHost, TheMatchSetUpTakesTheStaticDatasDifficultyEntry)
         EXPECT_EQ(value, c.value) << c.level;
         EXPECT_EQ(entry.values[0][0], c.first) << c.level;
     }
+}
+
+// What the program hands a league room's set-up: the match name counts the
+// own league's day to play, the loading tip is one of the static data's
+// texts and the computer side's boost is the own team's best difficulty.
+TEST(ProgramBridgeHost, TheLeagueRoomsSetUpTakesTheOwnLeagueAndTheStaticData)
+{
+    TestWorld w;
+    std::unique_ptr<COBPermanentData> data = w.Make();
+    data->m_loadingMessages[0].Add(ZXStringW(u"패스를 연습하세요"));
+    CLeagueContextSource source(data.get(), [] { return false; });
+    ob2test::LeagueContextData d;
+    d.round = 4;
+    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(d);
+    CInPacket in = CInPacket::FromPayload(bytes.data(), bytes.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    const std::int16_t best = 3;
+    std::memcpy(source.GetContext()->m_teamBlock.block + SUserBaseInfo::kBestDifficultyAt, &best, sizeof best);
+    CMyInfo::GetInstance()->m_league = &source;
+
+    struct Host : CAppBridgeHost {
+        int ServiceNation() override { return 0; }
+    } host;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.Reset();
+    ctx.gameType = 0;
+    const SRoomMatchInfo info = host.RoomMatchInfo();
+    SMatchSetupEnv env = host.SetupEnv();
+    IMatchServices& services = host.MatchServices();
+    EXPECT_EQ(info.leagueDay, 4);
+    EXPECT_EQ(GetMatchName(ctx, info, services, env), u"리그 경기 5일");
+    EXPECT_EQ(services.LocalComputerLevel(), 3);
+    auto m = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*m);
+    env.services = &services;
+    SetupLoadingScreen(*m, env, &ctx, 0, 0, false, false);
+    EXPECT_EQ(std::u16string(m->loadingTip), u"패스를 연습하세요");
+    EXPECT_STREQ(m->loadingImages[1].file, "images/helpful_tip.fsh");
+
+    CMyInfo::GetInstance()->m_league = nullptr;
+    EXPECT_EQ(host.RoomMatchInfo().leagueDay, 0);
+    EXPECT_EQ(services.LocalComputerLevel(), 0);
+    ctx.Reset();
 }

@@ -27,6 +27,7 @@
 #include "engine/render/frame/sgr.h"
 #include "engine/render/methods/quality.h"
 #include "engine/render/methods/screenservices.h"
+#include "engine/render/pitch/stadium.h"
 #include "platform/base/files.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
@@ -171,6 +172,12 @@ bool DakFactory::Initialize(DakInitParams const* params, DakInitHandles* out, bo
     // Before anything starts: the renderer answers the shell's device probe
     // and mode changes, and the client hears of lost-device recoveries.
     SHELL_setRenderServices(GWLAB::RenderShellServices());
+    // The shell's quality levels select the active render configuration.
+    GWLAB::ActiveConfigHooks config;
+    config.select = GWLAB::activeconfig_select;
+    config.index = GWLAB::activeconfig_getIndex;
+    config.addListener = GWLAB::activeconfig_addListener;
+    GWLAB::SetActiveConfigHooks(config);
     // The match cursor follows the local user of the client's match record.
     InstallMatchCursorQuery();
     // The match's loading brings a minimised display back before its mode.

@@ -7,6 +7,8 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/render/device/rendercontext.h"
+#include "engine/render/pitch/stadium.h"
+#include "engine/platform/settings/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,45 @@ TEST(FactoryRestore, TheMatchsModeSelectionRestoresAMinimisedDisplay)
     g_mainFrontEnd = 0;
     SHELL_selectResolution();
     EXPECT_FALSE(f.IsMinimized());
+    f.Shutdown();
+}
+
+int g_configChanges = 0;
+void CountConfigChange() { ++g_configChanges; }
+void Another() {}
+
+// The shell's quality levels select the renderer's active configuration
+// (1 low, 2 medium, 3 high), whose listeners hear of it; the front end's
+// mode joins the shell's listener to that list once.
+TEST(FactoryRenderConfig, TheShellsQualitySelectsTheActiveConfiguration)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    GWLAB::activeconfig_clearListeners();
+    GWLAB::activeconfig_addListener(CountConfigChange);
+    struct Case {
+        int quality, index;
+    } const cases[] = {{0, 1}, {1, 2}, {2, 3}, {5, 3}};
+    for (Case const& c : cases) {
+        g_configChanges = 0;
+        SHELL_applyQuality(c.quality);
+        EXPECT_EQ(GWLAB::activeconfig_getIndex(), c.index) << "quality " << c.quality;
+        EXPECT_EQ(g_configChanges, 1) << "quality " << c.quality;
+    }
+    // The loop's re-apply acts only on a changed quality.
+    Settings::Instance().SetInt("OPTIONS/QUALITY", 2);
+    g_configChanges = 0;
+    SHELL_reapplyQuality();
+    EXPECT_EQ(g_configChanges, 0);
+    Settings::Instance().SetInt("OPTIONS/QUALITY", 0);
+    SHELL_reapplyQuality();
+    EXPECT_EQ(GWLAB::activeconfig_getIndex(), 1);
+    EXPECT_EQ(g_configChanges, 1);
+    // One listener so far; the front end adds the shell's, twice asked.
+    SHELL_enterFrontEndMode();
+    SHELL_enterFrontEndMode();
+    EXPECT_EQ(GWLAB::activeconfig_addListener(Another), 2) << "the shell's listener is listed once";
+    GWLAB::activeconfig_clearListeners();
     f.Shutdown();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/data/db/condition.h"
 #include "engine/data/db/dbfile.h"
 #include "engine/data/db/query.h"
+#include "engine/hud/popup/popuprules.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
 
@@ -476,6 +477,25 @@ void ParvelTarnCallback::ApplySetup(std::int32_t, std::int32_t)
     d.awayGoalRule = m.mUseAwayGoalRule;
     d.legNumber = m.legNumber;
     d.numLegs = m.numLegsInTournament;
+    // The popups' share of the record. The title number names the match's
+    // ground (its localized name is text 20000000 + 10 x the number, the
+    // stadium names' range); the first competition text and the trophy go
+    // to the leading side's popup, the second text to the later leg's; a
+    // head-to-head draw is one at either ground.
+    PopupRecordTexts popup;
+    popup.matchTitle = d.title;
+    popup.venueText = d.stadiumName;
+    popup.titleNumber = m.stadiumID;
+    popup.leaderText = d.competition1;
+    popup.leaderNumber = d.trophyAssetId;
+    popup.legText = d.competition2;
+    popup.legs = d.numLegs;
+    popup.currentLeg = d.legNumber;
+    popup.h2hHomeWins = m.rivalryHistory[0];
+    popup.h2hDraws = m.rivalryHistory[1] + m.rivalryHistory[3];
+    popup.h2hAwayWins = m.rivalryHistory[2];
+    popup.h2hGames = m.rivalryHistory[4];
+    POPUP_setRecordTexts(popup);
 
     // 18. Scenario.
     ClampScenario(m.mScenarioSettings);

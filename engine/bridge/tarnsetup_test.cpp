@@ -4,11 +4,14 @@
 #include "engine/bridge/matchevents.h"
 #include "engine/bridge/setup_testing.h"
 #include "engine/data/db/testdb.h"
+#include "engine/hud/popup/popup.h"
+#include "engine/hud/popup/popuprules.h"
 #include "engine/main/services.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/guiflow.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -478,6 +481,42 @@ TEST_F(SetupApplySetup, TheDescriptionComesFromTheRecord)
     EXPECT_EQ(d.rivalry[4], 11);
     EXPECT_EQ(d.title, std::string(128, 'T'));
     EXPECT_EQ(d.competition1, std::string(256, 'C'));
+}
+
+// The popups read the record's texts and numbers as the set-up copied
+// them: the head-to-head record, the legs and the later leg's text, the
+// title and the ground's name.
+TEST_F(SetupApplySetup, ThePopupsShowTheRecordsTextsAfterTheSetUp)
+{
+    POPUP_setTextSource([](std::int32_t id) { return "T" + std::to_string(id); });
+    POPUP_setRecordTexts(PopupRecordTexts {});
+    POPUP_beginRequest();
+    EXPECT_FALSE(PopupRuleTable[20]());  // no games yet
+    const std::int32_t rivalry[5] = {3, 1, 2, 4, 10};
+    std::memcpy(record->rivalryHistory, rivalry, sizeof rivalry);
+    record->numLegsInTournament = 2;
+    record->legNumber = 2;
+    std::strcpy(record->matchName, "Cup final");
+    std::strcpy(record->customText2, "Second leg");
+    Callback().ApplySetup(1, 2);
+    POPUP_record() = PopupRecord {};
+    POPUP_beginRequest();
+    ASSERT_TRUE(PopupRuleTable[20]());
+    EXPECT_EQ(POPUP_record().Get(3), "T1086 3");
+    EXPECT_EQ(POPUP_record().Get(4), "T1086 2");
+    EXPECT_EQ(POPUP_record().Get(6), "T1088 5");
+    POPUP_record() = PopupRecord {};
+    ASSERT_TRUE(PopupRuleTable[1]());
+    EXPECT_EQ(POPUP_record().Get(4), "Second leg");
+    POPUP_record() = PopupRecord {};
+    ASSERT_TRUE(PopupRuleTable[13]());
+    EXPECT_EQ(POPUP_record().Get(1), "Cup final");
+    EXPECT_EQ(POPUP_record().Get(4), "T20000070");  // stadium 7's name
+    POPUP_record() = PopupRecord {};
+    ASSERT_TRUE(PopupRuleTable[15]());
+    EXPECT_EQ(POPUP_record().Get(3), "text20000070");
+    POPUP_setTextSource(nullptr);
+    POPUP_setRecordTexts(PopupRecordTexts {});
 }
 
 // The engine's own services run the front end's scenario generator: an

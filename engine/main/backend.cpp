@@ -502,4 +502,6 @@ bool BeLoop::IsSequenceActive() {
 
 bool BeLoop::PollEveryFrame() { return MAIN_vectorUi().OverlayOpen(); }
 
+bool BeLoop::SkipFrame() { return SHELL_reapplyQuality() != 0; }
+
 }  // namespace Arch

@@ -86,6 +86,8 @@ class BeLoop : public GameLoop {
   void RenderEnd() override;
   bool IsSequenceActive() override;
   bool PollEveryFrame() override;
+  // Re-applies the display quality when the user changed it; never skips.
+  bool SkipFrame() override;
 };
 
 }  // namespace Arch

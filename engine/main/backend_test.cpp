@@ -504,6 +504,43 @@ TEST_F(BackEndTest, TheHostsFrameStepCanEndTheMatch) {
   EXPECT_LT(endless.TicksRun(), 100);
 }
 
+// The render configurations the shell activates, in order.
+class ConfigRecorder : public ShellRenderServices {
+ public:
+  bool RENDER_probeDevice() override { return true; }
+  void RENDER_setPresentInterval(int) override {}
+  void RENDER_setModeKind(int) override {}
+  void RENDER_resetDevice(float, float, bool, int, int, int) override {}
+  void RENDER_activateConfig(int config) override { configs.push_back(config); }
+  int RENDER_activeConfigKind() override { return configs.empty() ? 0 : configs.back(); }
+  int RENDER_addConfigListener(void (*)()) override { return -1; }
+  void SCENE_reevaluateConfig() override {}
+  std::vector<int> configs;
+};
+
+// Changes the quality setting at one frame step.
+class QualityHost : public MAIN_MatchHost {
+ public:
+  void FrameStep() override {
+    if (++steps == 50) Settings::Instance().SetInt("OPTIONS/QUALITY", 2);
+  }
+  int steps = 0;
+};
+
+// Each loop pass re-applies the quality when it no longer matches the
+// active configuration: once after the change, not every frame.
+TEST_F(BackEndTest, AQualityChangedDuringTheMatchIsAppliedOnce) {
+  ConfigRecorder recorder;
+  SHELL_setRenderServices(&recorder);
+  QualityHost host;
+  MAIN_setMatchHost(&host);
+  Settings::Instance().SetInt("OPTIONS/QUALITY", 0);
+  MAIN_enterGame();
+  SHELL_setRenderServices(nullptr);
+  EXPECT_GT(host.steps, 50);
+  EXPECT_EQ(recorder.configs, (std::vector<int>{1, 3})) << "the back end's low, then high once it was asked";
+}
+
 TEST_F(BackEndTest, ClockOnlyResults) {
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/data/db/dbmodes.h"
+#include "engine/data/debug/tweakerinput.h"
 #include "engine/data/db/langdb.h"
 #include "engine/hud/font/fonthost.h"
 #include "engine/main/defaults.h"
@@ -31,6 +32,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/platform/sys/datablocks.h"
+#include "engine/platform/sys/devinput.h"
 #include "engine/platform/util/allocator.h"
 #include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
@@ -200,6 +202,25 @@ void OpenBigFiles() {
   PRINT_printf(PRINT_SYSTEM, "BE: %d of %zu archives opened\n", opened, names.size());
 }
 
+// The free camera's step reads the debug tweaker's input state (buttons,
+// movement, the arrow-key axes) and the pointer with its first button on
+// the active display mode.
+void RefreshFreeCameraInput(CameraFreeInput* in) {
+  Peekwell::Win32PcInputStateImpl& state = Peekwell::EngineInputState();
+  state.Update();
+  in->buttons = state.GetButtons();
+  in->mouseDx = float(state.GetDeltaX());
+  in->mouseDy = float(state.GetDeltaY());
+  in->axisUpDown = float(state.GetStickY());
+  in->axisLeftRight = float(state.GetStickX());
+  const auto* mouse = static_cast<const MOUSE_State*>(MOUSE_getstate(INPUT_STATE_READ, nullptr));
+  in->cursorButton = mouse && mouse->buttons[0] != 0;
+  in->cursorX = mouse ? float(mouse->x) : 0.0f;
+  in->cursorY = mouse ? float(mouse->y) : 0.0f;
+  in->screenWidth = float(g_shellActiveMode.width);
+  in->screenHeight = float(g_shellActiveMode.height);
+}
+
 }  // namespace
 
 // ---- seams ------------------------------------------------------------------
@@ -286,7 +307,11 @@ void MAIN_init() {
     hooks.tickRate = &g_backEnd.matchRate;
     hooks.ticksPerSecond = &GAME_getTicksPerSecond;
     hooks.localUserWatches = [] { return MAIN_peerSession().LocalPeerSpectating(); };
+    hooks.refreshFreeInput = RefreshFreeCameraInput;
     CAMERA_setBackEndHooks(hooks);
+    g_cameraFreeCameraAllowed = Settings::Instance().GetInt("ALLOW_DEBUG_FREE_CAM") != 0;
+    // The tweaker's input state belongs to the window active now.
+    Peekwell::EngineInputState();
     CameraSystem::Create();
   });
   MAIN_setSeam("camera reset", [] {

@@ -38,6 +38,10 @@
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "platform/cmdline/cmdline.h"
+#include "platform/window/focus.h"
+#include "platform/window/monitors.h"
+#include "platform/window/input.h"
+#include "platform/window/window.h"
 #include "platform/paths/paths.h"
 #include "tools/engdb-build/engdbwriter.h"
 
@@ -57,6 +61,7 @@ class NoDevice : public ShellRenderServices {
   void RENDER_resetDevice(float, float, bool, int, int, int) override {}
   void RENDER_activateConfig(int) override {}
   int RENDER_activeConfigKind() override { return 0; }
+  int RENDER_addConfigListener(void (*)()) override { return -1; }
   void SCENE_reevaluateConfig() override {}
 };
 
@@ -293,6 +298,56 @@ TEST(StartUp, SampleDataReachesTheHandOver) {
     return f;
   };
   RunCase(s);
+}
+
+// The debug free camera, allowed by its setting, steps on the tweaker's
+// input state: a key held raises it, the pointer's offset from the window's
+// centre turns it; without the setting scheme 13 is an ordinary scheme.
+TEST(StartUp, TheFreeCameraStepsOnTheTweakersInput) {
+  for (const bool allowed : {true, false}) {
+    Scenario s;
+    s.name = allowed ? "free camera allowed" : "free camera not allowed";
+    s.sampleData = true;
+    s.record = {1, 0, 0};
+    if (allowed) s.arguments = {"-allow_debug_free_cam=1"};
+    s.check = [allowed] {
+      std::string f;
+      CameraSystem* c = CAMERA_system();
+      if (!c) return Expect(false, "no camera system after start-up");
+      f += Expect(g_cameraFreeCameraAllowed == allowed, "the free-camera switch does not follow the setting");
+      c->SetScheme(13);
+      g_backEnd.hold = 0;
+      c->Update(0.0f);
+      const BasicCamera before = *CAMERA_outputCamera();
+      // 'X' raises the camera by 5 a step.
+      HoldInputKey('X', true);
+      c->Update(0.0f);
+      HoldInputKey('X', false);
+      const BasicCamera after = *CAMERA_outputCamera();
+      const float rise = after.position[1] - before.position[1];
+      if (allowed) {
+        f += Expect(g_backEnd.hold == 1, "the free camera does not hold the loop");
+        f += Expect(rise > 4.99f && rise < 5.01f, "the held key raised the camera by " + std::to_string(rise));
+        // The pointer 100 pixels right of the window's centre: 150 units of
+        // movement, a turn of 150 x 0.00002.
+        RECT r{};
+        const HWND w = GetForegroundWindow();
+        f += Expect(w != nullptr && GetWindowRect(w, &r), "no active window");
+        SetCursorPos((r.left + r.right) / 2 + 100, (r.top + r.bottom) / 2);
+        c->Update(0.0f);
+        const float turn = CAMERA_outputCamera()->heading - after.heading;
+        f += Expect(turn < -0.0029f && turn > -0.0031f, "the pointer turned the camera by " + std::to_string(turn));
+        POINT p{};
+        GetCursorPos(&p);
+        f += Expect(p.x == (r.left + r.right) / 2, "the pointer was not put back at the centre");
+      } else {
+        f += Expect(rise == 0.0f, "scheme 13 flew without the setting");
+      }
+      MAIN_shutdown();
+      return f;
+    };
+    RunCase(s);
+  }
 }
 
 TEST(StartUp, LocaleSelectorChoosesTheLocaleFile) {

@@ -2,7 +2,8 @@
 """The sample HUD's pictures, drawn here as 32-bit BMP files and made shape
 files with the shape writer: the scoreboard's plates and marks, the radar,
 the name bars, the player marks, the penalty board, the set-piece taker
-chooser, the tactic menu's tiles, the replay watermark and the two sample
+chooser, the tactic menu's tiles, the replay watermark, the beginner help,
+the skill-move bar, the small boxes, the online overlays and the two sample
 clubs' crests.
 
     hudimages.py <picture folder> <data2 folder> <ob2_fshwrite>
@@ -181,6 +182,41 @@ def crest(colour):
     return pixel
 
 
+def mouse(part, lit):
+    """A mouse seen from above: a rounded body with its two buttons and the
+    wheel between them; the named part (left, right, middle, wheel) is lit
+    while it is pressed."""
+    body, line, light = (210, 210, 215, 255), (60, 60, 70, 255), (255, 200, 40, 255)
+    def pixel(x, y, w, h):
+        u, v = (x + 0.5) / w - 0.5, (y + 0.5) / h
+        if (u / 0.48) ** 2 + ((v - 0.5) / 0.5) ** 2 > 1:
+            return CLEAR
+        top = v < 0.45
+        wheel = abs(u) < 0.1 and 0.12 < v < 0.36
+        if wheel:
+            return light if lit and part in ('middle', 'wheel') else line
+        if top and abs(u) < 0.03:
+            return line
+        if top and ((part == 'left' and u < 0) or (part == 'right' and u > 0)) and lit:
+            return light
+        if abs(v - 0.45) < 0.03:
+            return line
+        return body
+    return pixel
+
+
+def balls(lit, count=4):
+    """The wait box's row of balls, the lit one moving along the row."""
+    def pixel(x, y, w, h):
+        i = x * count // w
+        cell = w / count
+        d = math.hypot(x + 0.5 - (i + 0.5) * cell, y + 0.5 - h / 2.0)
+        if d > h / 2.0 - 1:
+            return CLEAR
+        return GOLD if i == lit - 1 else (90, 100, 130, 255)
+    return pixel
+
+
 def window_piece(i):
     """The chooser's window, three columns by two rows of 173 x 190."""
     col, row = (i - 1) % 3, (i - 1) // 3
@@ -226,8 +262,10 @@ def pictures():
     add('gui/hud/radar/player04', 12, 12, disc(BLUE, ring=WHITE))
     add('gui/hud/radar/player05', 12, 12, disc(RED, ring=WHITE))
     add('gui/hud/radar/player10', 14, 14, disc(GOLD, ring=WHITE))
-    add('gui/hud/namebar/bg_left', 454, 90, name_plate(True))
-    add('gui/hud/namebar/bg_right', 454, 90, name_plate(False))
+    # The plates end above the ping meter's row (its balls at 1168, 79
+    # units under a bar's top); a crest at half size fits on them.
+    add('gui/hud/namebar/bg_left', 454, 78, name_plate(True))
+    add('gui/hud/namebar/bg_right', 454, 78, name_plate(False))
     add('gui/hud/namebar/power_bar_bg', 300, 10, filled((16, 16, 16, 200), (90, 90, 90, 220)))
     add('gui/hud/namebar/power_bar', 298, 8, gradient((255, 230, 90, 255), (210, 150, 20, 255)))
     add('gui/hud/namebar/stamina_bar', 250, 12, gradient((90, 240, 130, 255), (20, 150, 60, 255)))
@@ -270,9 +308,38 @@ def pictures():
     add('gui/hud/RefAdvantage/continued', 120, 40, filled((20, 110, 50, 220), EDGE))
     add('gui/hud/watermark/replay_gw', 160, 50, gradient((80, 90, 140, 200), (30, 35, 70, 200), EDGE))
     add('gui/hud/watermark/replay_c', 30, 30, disc((230, 30, 60, 255)))
+    # The beginner help: its window (drawn at 0.22 alpha behind the keys),
+    # the mouse buttons of its mouse mode (lit while pressed) and the two
+    # help page titles.
+    add('gui/hud/HelpOverlay/ui_beginner_help_window', 212, 200, filled((10, 20, 40, 255), EDGE), ['uibe'])
+    for part in ('left', 'right', 'middle', 'wheel'):
+        add('gui/hud/HelpOverlay/%s_mouse' % part, 20, 26, mouse(part, False))
+    for part in ('left', 'right', 'middle'):
+        add('gui/hud/HelpOverlay/%s_clicked_mouse' % part, 20, 26, mouse(part, True))
+    add('gui/hud/HelpOverlay/wheel_move_mouse', 20, 26, mouse('wheel', True))
+    add('gui/hud/HelpOverlay/help_title01', 400, 40, gradient((50, 90, 160, 230), (20, 40, 90, 230), EDGE))
+    add('gui/hud/HelpOverlay/help_title02', 400, 40, gradient((50, 130, 90, 230), (20, 70, 40, 230), EDGE))
+    # A skill move's cool-down bar (it shrinks from the right as the move
+    # cools down), the distance box, the goalkeeper's watch and the
+    # practice clock.
+    add('gui/hud/Deke/skill_menu01', 270, 30, gradient((70, 150, 235, 220), (20, 60, 140, 220), EDGE))
+    add('gui/hud/DistanceToNet/distance', 330, 90, filled(BODY, EDGE))
+    add('gui/hud/Timer/watch', 90, 90, disc(BODY, ring=WHITE))
+    add('gui/hud/Tutorial/clock_training', 72, 72, disc(BODY, ring=GOLD))
+    # The online overlays: the box of the waits and notices with its row of
+    # balls, the ping balls (good, slow, bad), the top notice's box and the
+    # continental cup's logo.
+    add('gui/hud/WaitResponse/common_msg', 806, 84, filled(BODY, EDGE))
+    for i in range(1, 5):
+        add('gui/hud/WaitResponse/network_ping_ball%02d' % i, 148, 20, balls(i))
+    add('gui/hud/PingMeter/state_ball01', 20, 20, disc(GREEN, ring=WHITE))
+    add('gui/hud/PingMeter/state_ball02', 20, 20, disc(GOLD, ring=WHITE))
+    add('gui/hud/PingMeter/state_ball03', 20, 20, disc(RED, ring=WHITE))
+    add('gui/hud/Announcement/ingame_textbox_top', 502, 24, filled(BODY, EDGE))
+    add('gui/hud/AFClogo/emblem_02', 90, 60, gradient((200, 170, 60, 230), (120, 90, 20, 230), EDGE))
     # The sample clubs' crests by team id: 20 plays in red, 21 in blue.
-    add('teams/emblems/t122__20', 150, 150, crest(RED), ['logo'])
-    add('teams/emblems/t122__21', 150, 150, crest(BLUE), ['logo'])
+    add('teams/emblems/t122__20', 140, 140, crest(RED), ['logo'])
+    add('teams/emblems/t122__21', 140, 140, crest(BLUE), ['logo'])
     return out
 
 

@@ -248,7 +248,7 @@ SCardListValue GetCardListValue(const SCardListRow& row, int column, CCardPool* 
     case 3:
         return Number(base->block.preferredPosition);
     case 4:
-        return Text(p->lastName);
+        return Text(GetPlayerSurname(row.playerId, data));
     case 5:
         return Number(SumPlayerStats(base->block, false));
     case 6: {

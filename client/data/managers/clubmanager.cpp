@@ -470,3 +470,9 @@ void CClubManager_Client::CheckTourConquest()
     LogInfo("[CClubManager_Client] conquest of league %d seen", m_room.TargetLeague());
     host.OpenConquestNotices(m_room.WorldConquered());
 }
+
+void CClubManager_Client::CountMatch(long key, long previousKey)
+{
+    long const* previous = m_matchCounters.Lookup(previousKey);
+    m_matchCounters[key] = (previous ? *previous : 0) + 1;
+}

@@ -347,6 +347,10 @@ public:
     static constexpr std::int32_t kConquestFreeData = 10019;
     // The mark the in-match club notices set and message 311 clears.
     bool m_clubDataChanged = false;
+    // The club league's match count by match key: a quick match's key
+    // counts one more than the key it follows.
+    ZMap<long, long, long> m_matchCounters;
+    void CountMatch(long key, long previousKey);
 
 private:
     Club::SClubMemberInfo* MyEntry() const;

@@ -113,6 +113,7 @@ void CFellowshipClient::ApplyReply(std::uint8_t sub, std::uint32_t usn, std::uin
     case kFsDisbanded:
         if (!m_member.IsMember())
             break;
+        LogInfo("[CFellowshipClient] fellowship %u disbanded%s", fellowship, actorIsMe && mine ? " by the user" : "");
         notice(Localized(actorIsMe && mine ? u"원정대가 성공적으로 해체되었습니다." : u"원정대가 해체되었습니다."));
         ResetMyMembership(ui);
         break;

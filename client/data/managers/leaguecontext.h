@@ -120,7 +120,7 @@ public:
     static constexpr int kTopClassSum = 1500, kSecondClassSum = 1400;
     // Team block offsets.
     static constexpr int kCsnAt = 0, kExperienceAt = 34, kTeamIdAt = 38, kTeamNameAt = 42, kCustomTeamAt = 77,
-                         kRoundAt = 501, kCupKindAt = 504, kCupRoundsAt = 506, kCupDayAt = 510, kLimitCountAt = 518,
+                         kRoundAt = 501, kCupKindAt = 504, kCupRoundsAt = 506, kCupGroupAt = 508, kCupDayAt = 510, kLimitCountAt = 518,
                          kLimitKindAt = 527;
 
     struct SAfc
@@ -158,6 +158,8 @@ public:
     std::int16_t GetCupRounds() const { return GetS16(kCupRoundsAt); }
     void SetCupRounds(std::int16_t n);
     std::int16_t GetCupDay() const { return GetS16(kCupDayAt); }
+    // The user's group in the current cup round (1-based, 0 outside a cup).
+    std::int16_t GetCupGroup() const { return GetS16(kCupGroupAt); }
 
     // Queries.
     int GetFreeData(std::int32_t key, FreeData& out) const;

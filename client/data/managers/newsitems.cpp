@@ -2,6 +2,7 @@
 #include "client/data/managers/newsitems.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
@@ -828,17 +829,42 @@ std::int32_t INewsItemData::LeagueId()
     const COBPermanentData* store = COBPermanentData::Published();
     return store ? store->FindLeagueOfTeam(MyTeamId()) : 0;
 }
-// The landed user state keeps no cup group, captain or formation history:
-// the items that need them compose empty texts until it does.
-bool INewsItemData::CupState(std::int32_t&, std::int32_t&, std::int32_t&) { return false; }
+// The cup state, the captain and the formation of each day are the league
+// context's: its team block keeps the cup round, group and day (each
+// 1-based), its first tactic block the set-piece takers (captain first),
+// and its per-day map the formation played on each league day.
+bool INewsItemData::CupState(std::int32_t& round, std::int32_t& group, std::int32_t& day)
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return false;
+    round = league->GetCupRounds();
+    group = league->GetCupGroup();
+    day = league->GetCupDay();
+    return true;
+}
 const OBCupSchedule* INewsItemData::CupSchedule(bool asian)
 {
     ILeagueContextSource* league = CMyInfo::GetInstance()->m_league;
     return league ? league->GetCupSchedule(asian ? 2 : 1) : nullptr;
 }
-std::int32_t INewsItemData::CaptainId() { return 0; }
-const ZMap<std::int16_t, std::int16_t, std::int16_t>* INewsItemData::FormationHistory() { return nullptr; }
-std::int16_t INewsItemData::CurrentDay() { return 0; }
+std::int32_t INewsItemData::CaptainId()
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? static_cast<std::int32_t>(league->m_tactics[0].roles[0]) : 0;
+}
+const ZMap<std::int16_t, std::int16_t, std::int16_t>* INewsItemData::FormationHistory()
+{
+    // The context outlives the composition: the session's source holds it
+    // until the next league context replaces it.
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? &league->m_matchValues : nullptr;
+}
+std::int16_t INewsItemData::CurrentDay()
+{
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? league->GetCurrentRound() : 0;
+}
 
 void SetNewsItemData(INewsItemData* data) { g_data = data ? data : &g_defaultData; }
 

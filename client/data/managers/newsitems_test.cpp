@@ -2,11 +2,16 @@
 // and the cup items' rules.
 #include "client/data/managers/newsitems.h"
 
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/session.h"
+#include "tools/testserver/core/careerbodies.h"
+
 #include "client/data/static/staticdata_test.h"
 #include "client/net/handlertexts.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -351,4 +356,46 @@ TEST_F(news_items, FinalsAndAsianCup)
     EXPECT_EQ(Compose(56, 'x', u"%s %s %s %s %s %s %s %d", u"300|5"), Sub(u"C Owls Bats Reds C Greens C 5", C));
     EXPECT_EQ(Compose(57, 't', u"%s!"), Sub(u"C!", C));
     EXPECT_EQ(Compose(58, 'x', u"%s."), Sub(u"C.", C));
+}
+
+// The items' own data source, as the lobby installs it: the captain, the
+// formation of each day and the cup state come from the league context the
+// session holds, read from the server's bytes.
+TEST_F(news_items, TheSessionsLeagueContextGivesCaptainFormationsAndCupState)
+{
+    SetNewsItemData(nullptr);
+    ob2test::LeagueContextData d;
+    d.teamId = 100;
+    d.round = 8;
+    d.cupKind = 2;
+    d.cupRounds = 1;
+    d.cupGroup = 2;
+    d.cupDay = 1;
+    d.takers = {10, 11, 12, 0, 0};
+    d.ratings = {{7, 6.5f, 5}, {6, 6.0f, 99}};
+    const ob2test::Bytes body = ob2test::WriteLeagueContext(d);
+    CLeagueContextSource source(store.get(), [] { return false; });
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    source.ReadAndCheck(in);
+    ASSERT_TRUE(source.GetContext());
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    // The cup the context runs (kind 2): the user's match of round 0, group
+    // 1 (the block's 1-based group 2), day 0.
+    OBCupSchedule& cup = source.GetContext()->m_cupSchedule;
+    AddDay(cup, 0, 0, {Match(300, 400)});
+    AddDay(cup, 0, 1, {Match(100, 200)});
+
+    EXPECT_EQ(Compose(61, 'x', u"%s [%s]"), C + u" [" + W16(store->GetPlayerFullName(10)) + u"]");
+    EXPECT_EQ(Compose(63, 'x', u"%s %s"), C + u" 4-4-2") << "day 7's formation, the day before day 8";
+    EXPECT_EQ(Compose(50, 'x', u"%s %s"), C + u" Blues");
+    // Group 1 of the block is group 0 of the schedule, where the own team
+    // plays no match: the text is empty.
+    const std::int16_t group = 1;
+    std::memcpy(source.GetContext()->m_teamBlock.block + COBLeagueContext::kCupGroupAt, &group, sizeof group);
+    EXPECT_EQ(Compose(50, 'x', u"%s %s"), u"");
+    CMyInfo::GetInstance()->m_league = nullptr;
+    EXPECT_EQ(Compose(50, 'x', u"%s %s"), u"") << "no league context, no cup state";
+    EXPECT_EQ(Compose(61, 'x', u"%s [%s]"), C + u" []");
+    CMyInfo::GetInstance()->m_league = previous;
 }

@@ -95,7 +95,7 @@ OBMMPlayer CAbilitySystem::GetPlayer(std::int32_t id) const
 {
     if (const OBMMPlayer* p = m_players.Lookup(id))
         return *p;
-    LogError("[CAbilitySystem::GetPlayer] Error Players!!!!!\n");
+    LogError("[CAbilitySystem::GetPlayer] Error Players!!!!!");
     return OBMMPlayer {};
 }
 

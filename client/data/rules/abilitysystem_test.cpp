@@ -173,7 +173,7 @@ TEST(AbilitySystem, ReadsTheDeckPlayers)
     LogCapture log;
     EXPECT_EQ(sys.GetPlayer(13).playerId, 0u);
     EXPECT_EQ(sys.GetPlayer(13).playerId, 0u);
-    EXPECT_EQ(log.Count("[CAbilitySystem::GetPlayer] Error Players!!!!!"), 2);
+    EXPECT_EQ(log.CountEnding("[CAbilitySystem::GetPlayer] Error Players!!!!!"), 2);
 
     // A count the message cannot hold is refused before anything is read.
     CSendPacket forged;

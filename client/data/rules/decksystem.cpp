@@ -169,7 +169,7 @@ const SCondition* DeckActivator::FindCondition(const SDeck& deck) const
     const COBPermanentData* data = Data();
     const SCondition* c = data ? data->FindDeckCondition(static_cast<std::int32_t>(deck.conditionId)) : nullptr;
     if (!c)
-        LogError("SCondition* con == NULL [%d]\n", static_cast<int>(deck.conditionId));
+        LogError("SCondition* con == NULL [%d]", static_cast<int>(deck.conditionId));
     return c;
 }
 

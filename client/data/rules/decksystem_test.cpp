@@ -158,7 +158,7 @@ TEST(DeckSystem, EvaluatesOverTheSquad)
     f.decks.AddDeck(lost);
     LogCapture log;
     EXPECT_FALSE(f.decks.EvaluateDeck(8, flags));
-    EXPECT_EQ(log.Count("SCondition* con == NULL [44]"), 1);
+    EXPECT_EQ(log.CountEnding("SCondition* con == NULL [44]"), 1);
 }
 
 TEST(DeckSystem, TargetModesSelectPlayers)

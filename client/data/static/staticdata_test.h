@@ -32,6 +32,14 @@ struct LogCapture {
             n += l.find(text) != std::string::npos;
         return n;
     }
+    // Lines that end with the text exactly (no line break after it).
+    int CountEnding(std::string const& text) const
+    {
+        int n = 0;
+        for (auto const& l : lines)
+            n += l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0;
+        return n;
+    }
     void Clear() { lines.clear(); }
 };
 

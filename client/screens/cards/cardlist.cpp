@@ -4,6 +4,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/cardqueries.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/names.h"
 #include "client/data/rules/auctionprice.h"
@@ -18,29 +19,6 @@
 namespace {
 
 int g_rememberedPage = 0;
-
-OBPlayerVarAttrAndPosition const* BaseRecord(std::uint32_t player, COBPermanentData const* data)
-{
-    if (!data)
-        data = COBPermanentData::Published();
-    OBPlayer const* p = data ? data->FindPlayer(static_cast<std::int32_t>(player)) : nullptr;
-    return p ? p->blocks.Lookup(0) : nullptr;
-}
-
-bool InOwnTeam(std::uint32_t player)
-{
-    INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
-    return team && team->GetPlayer(player);
-}
-
-std::int32_t StandardPrice(std::uint32_t player, std::uint32_t grade)
-{
-    std::int32_t price = CAuctionStdPrice::kUnknownPrice;
-    std::uint16_t rate = 0;
-    CAuctionStdPriceClient::GetInstance()->LookupPriceInfo(static_cast<std::int32_t>(player), static_cast<int>(grade),
-                                                           price, rate);
-    return price;
-}
 
 } // namespace
 
@@ -62,34 +40,19 @@ SCardKeySource DefaultCardKeySource()
     SCardKeySource s;
     s.data = COBPermanentData::Published();
     s.pool = CMyCardPool::GetInstance();
-    s.inSquad = &InOwnTeam;
-    s.stdPrice = &StandardPrice;
+    s.prices = CAuctionStdPriceClient::GetInstance();
     return s;
 }
 
 SSortKey CardSortKey(SCardData const& card, int kind, SCardKeySource const& source)
 {
-    OBPlayerVarAttrAndPosition const* base = BaseRecord(card.playerId, source.data);
-    if (!base)
-        return SSortKey(0);
-    const int player = static_cast<int>(card.playerId);
-    SCard pooled;
-    auto fromPool = [&]() { return source.pool && source.pool->FindCard(card.serialLow, card.serialHigh, pooled); };
-    switch (kind) {
-    case kCardKeyLocked: return SSortKey(fromPool() && pooled.inUse ? 1 : 0);
-    case kCardKeyGrade: {
-        const bool squad = source.inSquad && source.inSquad(card.playerId);
-        return SSortKey(static_cast<std::int32_t>(card.grade * 2 + (squad ? 1 : 0)));
-    }
-    // The preferred position: the base block's team position is always 0.
-    case kCardKeyPosition: return SSortKey(static_cast<std::int32_t>(base->block.preferredPosition));
-    case kCardKeyFamilyName: return SSortKey(GetPlayerSurname(player, source.data));
-    case kCardKeyTotal: return SSortKey(static_cast<std::int32_t>(SumPlayerStats(base->block, false)));
-    case kCardKeyStdPrice: return SSortKey(source.stdPrice ? source.stdPrice(card.playerId, card.grade) : 0);
-    case kCardKeyGames: return SSortKey(fromPool() ? pooled.remainingGames : 0);
-    case kCardKeyTeam: return SSortKey(GetPlayerTeamName(player, source.data));
-    default: return SSortKey(0);
-    }
+    SCardListRow row;
+    row.playerId = static_cast<std::int32_t>(card.playerId);
+    row.grade = card.grade;
+    row.cardId = card.serialLow;
+    row.cardSerial = card.serialHigh;
+    const SCardListValue v = GetCardListValue(row, kind, source.pool, source.prices, source.data);
+    return v.isText ? SSortKey(v.text) : SSortKey(v.number);
 }
 
 SSortKey GetSortKey(SCardData const& card, int kind) { return CardSortKey(card, kind, DefaultCardKeySource()); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class COBPermanentData;
+class CAuctionStdPrice;
 
 // One card as a list shows it. Player id, grade and the two prices take no
 // part in equality: the list finds an entry again by the rest.
@@ -60,18 +61,16 @@ enum : int {
     kCardKeyGames = 7,
     kCardKeyTeam = 8,
 };
-// Where the keys come from; the defaults read the process's static data,
-// the user's card pool, the standard prices and the game context's own
-// team.
+// Where the keys come from; the defaults are the process's static data,
+// the user's card pool and the standard prices.
 struct SCardKeySource {
     COBPermanentData const* data = nullptr;
     CCardPool* pool = nullptr;
-    std::function<bool(std::uint32_t player)> inSquad;
-    std::function<std::int32_t(std::uint32_t player, std::uint32_t grade)> stdPrice;
+    CAuctionStdPrice* prices = nullptr;
 };
 SCardKeySource DefaultCardKeySource();
-// A player missing from the table, or without base attributes, gives the
-// integer 0 for every kind.
+// The card list value of the kind (a player missing from the table, or
+// without base attributes, gives the integer 0 for every kind).
 SSortKey CardSortKey(SCardData const& card, int kind, SCardKeySource const& source);
 // The list's sort: the process's sources.
 SSortKey GetSortKey(SCardData const& card, int kind);

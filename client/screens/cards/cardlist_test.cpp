@@ -19,6 +19,10 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/data/managers/bingopool.h"
+#include "client/data/managers/careerservices.h"
+#include "client/data/managers/shop.h"
+#include "client/data/managers/dataservices.h"
+#include "client/data/rules/auctionprice.h"
 #include "client/data/managers/leaguesource_test_support.h"
 #include "client/net/serverevents.h"
 #include "client/ui/controls/btnctrl.h"
@@ -435,30 +439,6 @@ TEST_F(cards_ListPanes, SortingByGradeAndTheDoubleClick)
     pm->SetClock({});
 }
 
-TEST_F(cards_ListPanes, KeysFromThePoolAndTheTable)
-{
-    Open<POpenList>({Card(1, 601, 4, true), Card(2, 999, 4)});
-    SCardKeySource s = DefaultCardKeySource();
-    s.inSquad = [](std::uint32_t p) { return p == 601; };
-    s.stdPrice = [](std::uint32_t p, std::uint32_t g) { return static_cast<std::int32_t>(p + g); };
-    SCardData const& known = *list->Items()[0];
-    struct Case {
-        int kind;
-        std::int32_t number;
-    } const cases[] = {{kCardKeyLocked, 1}, {kCardKeyGrade, 9}, {kCardKeyPosition, 1}, {kCardKeyTotal, 1},
-                       {kCardKeyStdPrice, 605}, {kCardKeyGames, 1}, {0, 0}, {19, 0}};
-    for (Case const& c : cases) {
-        SSortKey k = CardSortKey(known, c.kind, s);
-        EXPECT_EQ(k.kind, 0) << c.kind;
-        EXPECT_EQ(k.number, c.number) << c.kind;
-    }
-    EXPECT_EQ(CardSortKey(known, kCardKeyFamilyName, s).text, ZXStringW(u"이"));
-    for (int kind = 0; kind < kCardSortKinds; ++kind) {
-        SSortKey k = CardSortKey(*list->Items()[1], kind, s);
-        EXPECT_TRUE(k.kind == 0 && k.number == 0) << "a player the table lacks, kind " << kind;
-    }
-}
-
 TEST_F(cards_ListPanes, RowsDrawTheirCards)
 {
     SCard special = Card(4, 604, 2, false, 5);
@@ -873,6 +853,39 @@ protected:
 
     std::unique_ptr<ScopedTestLeagueContext> league;
 };
+
+TEST_F(cards_RowMarks, KeysFromThePoolTheTableAndTheLeagueSquad)
+{
+    Open<POpenList>({Card(1, 601, 4, true), Card(2, 999, 4)});
+    // The grade key's +1 follows the squad of the user's league context,
+    // as the session's data services answer it.
+    Squad({{601, 0}});
+    CCareerDataServices services(*CShop::GetInstance(), league->Context(), data.get());
+    SetDataServices(&services);
+    CAuctionStdPrice prices(0);
+    prices.ModifyPriceInfo(601, 4, 605, 50);
+    SCardKeySource s = DefaultCardKeySource();
+    s.prices = &prices;
+    SCardData const& known = *list->Items()[0];
+    struct Case {
+        int kind;
+        std::int32_t number;
+    } const cases[] = {{kCardKeyLocked, 1}, {kCardKeyGrade, 9}, {kCardKeyPosition, 1}, {kCardKeyTotal, 1},
+                       {kCardKeyStdPrice, 605}, {kCardKeyGames, 1}, {0, 0}, {19, 0}};
+    for (Case const& c : cases) {
+        SSortKey k = CardSortKey(known, c.kind, s);
+        EXPECT_EQ(k.kind, 0) << c.kind;
+        EXPECT_EQ(k.number, c.number) << c.kind;
+    }
+    EXPECT_EQ(CardSortKey(known, kCardKeyFamilyName, s).text, ZXStringW(u"이"));
+    for (int kind = 0; kind < kCardSortKinds; ++kind) {
+        SSortKey k = CardSortKey(*list->Items()[1], kind, s);
+        EXPECT_TRUE(k.kind == 0 && k.number == 0) << "a player the table lacks, kind " << kind;
+    }
+    Squad({});
+    EXPECT_EQ(CardSortKey(known, kCardKeyGrade, s).number, 8) << "out of the league squad";
+    SetDataServices(nullptr);
+}
 
 TEST_F(cards_RowMarks, TheBingoMarkOnlyForOpenBingoCardsAndUnlockedCards)
 {

@@ -6,11 +6,13 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/data/managers/instantteam.h"
+#include "client/data/managers/leaguesource_test_support.h"
 #include "client/data/managers/serverrecords.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
 #include "client/net/packet.h"
+#include "client/screens/team/formationmain.h"
 
 #include <gtest/gtest.h>
 
@@ -291,3 +293,37 @@ TEST(playertransfer_ItemUse, RefusesOrCarriesTheMove)
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's squad is the formation screen's instance, built from the
+// league context: a loaned squad player's row is marked on loan (and can
+// never be chosen), and the player's added attribute block counts in his
+// total.
+TEST_F(playertransfer_Checks, TheSquadFromTheLeagueContextKeepsLoansAndAddedAttributes)
+{
+    ScopedTestLeagueContext league(data.get());
+    league.Context().m_squad.RemoveAll();
+    OBMMPlayer loaned, plain;
+    loaned.playerId = 611;
+    loaned.specialKind = 4;
+    plain.playerId = 612;
+    plain.bonusStats.attr[0] = 7;
+    league.Context().m_squad.AddTail(loaned);
+    league.Context().m_squad.AddTail(plain);
+    CGameContext* gc = CGameContext::GetInstance();
+    gc->ownTeam = nullptr;
+    INSTANTTEAM* team = OwnFormationTeam();
+    ASSERT_NE(team, nullptr);
+    const std::vector<SPlayerTransferData> rows = PlayerTransferRows(*team);
+    gc->ownTeam = nullptr;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].onLoan, 1);
+    EXPECT_EQ(rows[1].onLoan, 0);
+    EXPECT_EQ(rows[1].totalStat, rows[0].totalStat + 7);
+    SPlayerTransferData ticked = rows[0];
+    ticked.ticked = 1;
+    EXPECT_EQ(ChosenTransferPlayer({&ticked}), 0u);
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/linkpane.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/timerman.h"
@@ -330,6 +331,44 @@ TEST_F(chatpane_Box, TypedCharactersAndEnterThroughTheWindowMessages)
     enter();
     ASSERT_EQ(Sent(37), 1);
     EXPECT_EQ(SentText(LastBody(37)), u"see you");
+}
+
+} // namespace
+
+namespace {
+
+// The chat box's view, as its layout makes it, carries the senders' names
+// as account links: a right press on one opens the user menu for that
+// user, a press beside it does not.
+TEST_F(chatpane_Box, ASendersNameInTheViewOpensTheUserMenu)
+{
+    PChattingImplAll* chat = Open();
+    Receive(34, From(u"kim", u"hello"));
+    auto* view = dynamic_cast<TTxtElemContainer<CTxtCtrl>*>(chat->History());
+    ASSERT_NE(view, nullptr) << "the layout's text is no link container";
+    // The line's runs (the name, then the text) are the sender's link.
+    ASSERT_FALSE(view->Links().empty());
+    STxtElemAccount const link = view->Links().front();
+    int right = 0;
+    for (STxtElemAccount const& l : view->Links()) {
+        EXPECT_EQ(l.aid, 46011);
+        right = std::max(right, l.right);
+    }
+    std::vector<std::pair<int, std::u16string>> opened;
+    SetUserMenuOpener([&](STxtElemAccount const& l, int, int) { opened.emplace_back(l.aid, l.name); });
+    SInputEvent beside;
+    beside.x = right + 40;
+    beside.y = (link.top + link.bottom) / 2;
+    view->OnRButtonDown(beside);
+    EXPECT_TRUE(opened.empty());
+    SInputEvent on;
+    on.x = (link.left + link.right) / 2;
+    on.y = (link.top + link.bottom) / 2;
+    EXPECT_EQ(view->OnRButtonDown(on), 1);
+    SetUserMenuOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, 46011);
+    EXPECT_EQ(opened[0].second, u"kim");
 }
 
 } // namespace

@@ -381,6 +381,8 @@ void RegisterFellowshipScreen()
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipAdvertisePopup>(0, true); });
     RegisterPaneFinder("fsinvite",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipInvitePopup>(0, true); });
+    RegisterPaneFinder("fsremove",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipRemovePopup>(0, true); });
     RegisterPaneFinder("fsnotice",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PFellowshipLoginPopup>(0, true); });
 }

@@ -729,6 +729,7 @@ void PFellowshipRemovePopup::Confirm()
         SendPacket(FmCommand(CFellowshipClient::GetInstance()->MyFellowshipId(), kFmDisband), 0, 0);
         LogInfo("[PFellowshipRemovePopup] disbanding sent");
     } else {
+        LogInfo("[PFellowshipRemovePopup] disbanding cancelled");
         LobbyHost().ShowMessage(LobbyText(u"해체가 취소되었습니다."), 1);
     }
     Close();

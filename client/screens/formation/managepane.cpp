@@ -27,12 +27,6 @@ int CManageDeckActiveList::OnInitialUpdate()
     return PDeckMainActiveList::OnInitialUpdate();
 }
 
-int CManageDeckActiveList::OnChildCheckChanged(CPaneID* id, std::intptr_t state)
-{
-    UnchooseOnUncheck(*this, id, state);
-    return PDeckMainActiveList::OnChildCheckChanged(id, state);
-}
-
 PManage::PManage() : CTmTabPane(kTabs)
 {
     RegisterChildCreator(&NewPane<CManageDeck>, SStaticID {kDecks});

@@ -18,13 +18,13 @@ public:
 };
 
 // The user's active decks in the deck model's order, two rows; nothing is
-// chosen after a fill, and a click on the chosen deck unchooses it.
+// chosen after a fill, and a click on the chosen deck unchooses it (the
+// active list's handling).
 class CManageDeckActiveList : public PDeckMainActiveList {
 public:
     // The deck model the list reads (none: the process's).
     explicit CManageDeckActiveList(CDeckSystemBase const* model = nullptr) : m_model(model) {}
     int OnInitialUpdate() override;
-    int OnChildCheckChanged(CPaneID* id, std::intptr_t state) override;
 
 private:
     CDeckSystemBase const* m_model;

@@ -111,6 +111,7 @@ public:
         opened.push_back("quick-start popup, mode " + std::to_string(mode));
         return quickStartResult;
     }
+    void ShowQuickStartPopup(int mode) override { opened.push_back("quick-start popup shown, mode " + std::to_string(mode)); }
 
     std::map<int, int> features;
     int nation = 0;

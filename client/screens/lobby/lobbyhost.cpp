@@ -298,6 +298,7 @@ bool ILobbyHost::HasOwnTeamRecord()
     return w.team && w.team() != nullptr;
 }
 int ILobbyHost::RunQuickStartPopup(int mode) { return ::RunQuickStartPopup(mode); }
+void ILobbyHost::ShowQuickStartPopup(int mode) { ::ShowQuickStartPopup(mode); }
 bool ILobbyHost::CoopPenaltyCheck() { return true; }
 bool ILobbyHost::SuperTournamentJoined() { return false; }
 bool ILobbyHost::HomeAndAwayAllowed()

@@ -99,6 +99,8 @@ public:
     // team when it held none).
     virtual bool HasOwnTeamRecord();
     virtual int RunQuickStartPopup(int mode);
+    // The same popup shown without a modal run (it closes itself).
+    virtual void ShowQuickStartPopup(int mode);
     virtual bool CoopPenaltyCheck();
     virtual bool SuperTournamentJoined();
     // The user's grade is 5 or 6 and its home-and-away permission is set;

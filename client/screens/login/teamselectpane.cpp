@@ -1,5 +1,7 @@
 // The team-selection screen.
 #include "client/screens/login/teamselectpane.h"
+
+#include "client/handlers/timebasedreward.h"
 #include "client/screens/login/regionselect.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/dialogrequests.h"
@@ -326,6 +328,10 @@ int CTeamSelectPane::OnInitialUpdate()
     // 6.
     if (host.IsFeatureOn(42))
         PlayManager(0);
+    // 7. Back from the lobby with the day's reward running and no play
+    // time chosen: the choice is offered again.
+    if (CTimeBasedRewardClientMgr* reward = CTimeBasedRewardClientMgr::Published(); reward && reward->IsChoiceOpen())
+        GetTimeBasedRewardUi().ShowSelectPopup();
     return CPartedPane::OnInitialUpdate();
 }
 

@@ -3,6 +3,7 @@
 // playing with a manager, and the lock in front of deleting and playing.
 #include "client/screens/login/teamselectpane.h"
 
+#include "client/handlers/timebasedreward.h"
 #include "client/handlers/worldcupmessages.h"
 
 #include "client/core/app/options.h"
@@ -19,6 +20,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "tools/testserver/login/safetylockserver.h"
 #include "tools/testserver/login/teamselectroad.h"
+#include "tools/testserver/lobby/timebasedroad.h"
+#include "client/core/app/servertime.h"
 
 #include <gtest/gtest.h>
 
@@ -1079,4 +1082,60 @@ TEST_F(TeamSelectScreen, TheMoveBackToTheShownScreenRunsNoSecondArrival)
     EXPECT_EQ(count89(), 2);
     EXPECT_EQ(host->notices.size(), 2u);
     EXPECT_TRUE(screen->IsVisible());
+}
+
+namespace {
+
+struct CChoiceUi : ITimeBasedRewardUi {
+    int selects = 0;
+    void ShowSelectPopup() override { ++selects; }
+};
+
+} // namespace
+
+// With the day's reward running (the server road's table, the stamp inside
+// its window), the screen offers the play time's choice only while a stage
+// is left and none is chosen.
+TEST_F(TeamSelectScreen, OpeningOffersTheTimeBasedChoiceWhileNoneIsChosen)
+{
+    CChoiceUi ui;
+    SetTimeBasedRewardUi(&ui);
+    const std::array<std::uint16_t, 8> clock {2026, 12, 3, 16, 12, 0, 0, 0};
+    const ob2test::OutMessage table = ob2test::TimeBasedTableMessage(clock);
+    struct Case {
+        const char* name;
+        std::uint8_t received, chosen;
+        std::uint16_t day;
+        int selects;
+    } cases[] = {
+        {"open", 0, 0, 16, 1},
+        {"last stage", 3, 0, 16, 1},
+        {"chosen", 0, 2, 16, 0},
+        {"every stage done", 4, 0, 16, 0},
+        {"the day before the window", 0, 0, 15, 0},
+    };
+    for (Case const& c : cases) {
+        auto mgr = std::make_unique<CTimeBasedRewardClientMgr>();
+        CInPacket in = CInPacket::FromPayload(table.payload.data(), table.payload.size());
+        in.ReadU16();
+        mgr->OnPacket(in);
+        mgr->received = c.received;
+        mgr->chosenSlot = c.chosen;
+        SYSTEMTIME stamp {};
+        stamp.wYear = clock[0];
+        stamp.wMonth = clock[1];
+        stamp.wDay = c.day;
+        stamp.wHour = 12;
+        LastServerTimeStamp() = stamp;
+        ui.selects = 0;
+        screen = nullptr;
+        DeletePaneSingletons();
+        pm = CPaneMan::GetInstance();
+        ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
+        GetLoginSession() = SLoginSession {};
+        Open({kPark});
+        EXPECT_EQ(ui.selects, c.selects) << c.name;
+    }
+    SetTimeBasedRewardUi(nullptr);
+    LastServerTimeStamp() = SYSTEMTIME {};
 }

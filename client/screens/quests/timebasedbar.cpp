@@ -338,3 +338,5 @@ void CLobbyTimeBasedRewardUi::RefreshRewardBar()
         main->UpdateAll();
     QueueTimeBasedSelectPopup();
 }
+
+void CLobbyTimeBasedRewardUi::ShowSelectPopup() { QueueTimeBasedSelectPopup(); }

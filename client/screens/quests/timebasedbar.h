@@ -114,4 +114,5 @@ class CLobbyTimeBasedRewardUi : public ITimeBasedRewardUi {
 public:
     void ShowRewardPopup(std::uint32_t itemCode, std::uint32_t count) override;
     void RefreshRewardBar() override;
+    void ShowSelectPopup() override;
 };

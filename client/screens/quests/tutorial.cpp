@@ -119,8 +119,6 @@ STrainingPlan PlanTrainingMatch(STrainingParams const& p, STrainingInputs const&
     }
     SLocalMatchArgs& a = plan.args;
     a.seconds = p.seconds;
-    a.roomValueA = plan.standAlone ? plan.own.level : static_cast<std::int8_t>(in.ownLevel);
-    a.roomValueB = plan.standAlone ? 0 : in.ownSetupAfterLevel;
     a.control = plan.standAlone ? 0 : (in.controlType == 2 ? 1 : 0);
     a.lead = p.lead;
     a.scenario = p.scenario;
@@ -141,6 +139,7 @@ USERINFO const& PlaceTrainingUsers(CGameContext& ctx, STrainingPlan const& plan,
         u.teamAttribute = t.leagueId;
         u.baseTeamId = t.teamId;
         u.tacticIndex = t.lastWord;
+        u.computer = t.computer;
     };
     // The lobby keeps the local user's record under key 0 until a room
     // names the user; a seat's key 0 counts as empty, so the record moves
@@ -189,8 +188,6 @@ STrainingInputs ITrainingMatchHost::Inputs()
     }
     if (me) {
         in.ownLeagueId = me->teamAttribute;
-        in.ownLevel = me->managerLevel;
-        in.ownSetupAfterLevel = static_cast<std::int32_t>(me->controllerConfig);
     }
     in.managerLevel = LobbyHost().ManagerLevel();
     in.nation = LobbyHost().Nation();
@@ -219,7 +216,12 @@ bool ITrainingMatchHost::SetupLocalMatch(STrainingPlan const& plan)
             static_cast<int>(me.slot), plan.computer.leagueId, plan.computer.teamId, plan.computer.slot);
     CGWCSystem::SLocalMatch m;
     m.seconds = plan.args.seconds;
-    m.controllerId = me.controllerId;
+    // The own room record's two values: the record placed above in
+    // stand-alone mode, the room's own in room mode. Both modes hand over
+    // its controller id (a signed byte) and configuration: the level in
+    // the controller's place would give the engine a controller the user
+    // does not hold.
+    m.controllerId = static_cast<std::int8_t>(me.controllerId);
     m.controllerConfig = static_cast<int>(me.controllerConfig);
     m.useMouse = plan.args.control != 0;
     m.lead = plan.args.lead;

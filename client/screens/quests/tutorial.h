@@ -53,7 +53,6 @@ struct STrainingInputs {
     std::int32_t dayOpponent = 0;
     std::int32_t ownLeagueId = 0;     // the own room record's
     std::int32_t contextLeagueId = 0; // the league context's
-    std::int32_t ownLevel = 0, ownSetupAfterLevel = 0; // the own room record's
     std::int32_t managerLevel = 0;
     int nation = 0;
     int controlType = 0;
@@ -65,10 +64,12 @@ struct STrainingUser {
     std::u16string name;
 };
 
-// The local match set-up's arguments after the two side records, in order.
+// The local match set-up's arguments after the two side records, in order;
+// the own room record's two values (its controller id and configuration)
+// are read from the record once the users are placed.
 struct SLocalMatchArgs {
     std::int32_t first = 1, matchKind = kTutorialMatchKind, kindAfter = 0, two = 2, zeroA = 0, zeroB = 0;
-    std::int32_t seconds = 0, roomValueA = 0, roomValueB = 0, control = 0, lead = 0, scenario = 0, kind = 0;
+    std::int32_t seconds = 0, control = 0, lead = 0, scenario = 0, kind = 0;
     std::int32_t lastA = 0, lastB = 0;
 };
 

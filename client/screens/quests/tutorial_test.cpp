@@ -40,8 +40,6 @@ protected:
         match.inputs.squadPlayers = 18;
         match.inputs.dayOpponent = 33;
         match.inputs.contextLeagueId = 7;
-        match.inputs.ownLevel = 200; // a signed byte: -56
-        match.inputs.ownSetupAfterLevel = 9;
     }
     void TearDown() override
     {
@@ -151,7 +149,6 @@ TEST_F(tutorial_Screen, StandAloneTrainingsFaceTeam1413ForNationOneAndSend17)
         EXPECT_EQ(p.args.lead, 1);
         EXPECT_EQ(p.args.scenario, 58);
         EXPECT_EQ(p.args.kind, -1);
-        EXPECT_EQ(p.args.roomValueA, 12);
         EXPECT_EQ(p.args.control, 0);
         EXPECT_EQ(p.args.lastA, 0);
         EXPECT_EQ(p.args.lastB, 1);
@@ -174,8 +171,6 @@ TEST_F(tutorial_Screen, RoomModeTakesTheDaysOpponentAndTheRoomRecordsValues)
     EXPECT_EQ(p.computer.computer, 1);
     EXPECT_EQ(p.args.seconds, 300);
     EXPECT_EQ(p.args.kind, 2);
-    EXPECT_EQ(p.args.roomValueA, -56);
-    EXPECT_EQ(p.args.roomValueB, 9);
     EXPECT_EQ(p.args.control, 1);
     EXPECT_EQ(p.args.lastA, 1) << "scenario 0";
     EXPECT_EQ(p.args.lastB, 0);
@@ -287,6 +282,8 @@ TEST(tutorial_Users, StandAloneAndRoomModeUsersInTheGameContext)
     EXPECT_EQ(com->baseTeamId, kComputerTeamOther);
     EXPECT_EQ(ToU16String(com->name), u"COM");
     EXPECT_EQ(com->csn, 0u);
+    EXPECT_EQ(com->computer, 1);
+    EXPECT_EQ(me.computer, 0);
     EXPECT_EQ(ctx.GetOpponentSlot(), 5);
 
     // Room mode: the own record is the room's; a second computer takes the
@@ -303,4 +300,9 @@ TEST(tutorial_Users, StandAloneAndRoomModeUsersInTheGameContext)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->teamAttribute, 78);
     EXPECT_EQ(second->baseTeamId, 21);
+    EXPECT_EQ(second->computer, 1) << "own league id 0";
+    in.ownLeagueId = 4;
+    PlaceTrainingUsers(ctx, PlanTrainingMatch({0, 120, 0, -1}, in), 1201);
+    ASSERT_NE(ctx.FindUser(-3), nullptr);
+    EXPECT_EQ(ctx.FindUser(-3)->computer, 0) << "a league room's opponent";
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kLegColumn = 2;      // the first column's first child
 constexpr int kLegColumnSize = 5;  // name, crest, score, shoot-out, mark
-constexpr int kLegBytes = 20;
 
 std::u16string HomeAwayText(ZXString<char16_t> const& s)
 {
@@ -42,22 +41,6 @@ std::int32_t LegUserTeam(std::uint32_t key)
 }
 
 }  // namespace
-
-STwoLeg TwoLegOf(STwoLegRecord const& record, int leg)
-{
-    std::uint8_t b[kLegBytes];
-    std::memcpy(b, leg == 0 ? record.first : record.second, kLegBytes);
-    auto u32 = [&](int at) { return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24; };
-    auto u16 = [&](int at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); };
-    STwoLeg l;
-    l.firstUser = u32(0);
-    l.secondUser = u32(4);
-    l.firstShootOut = u16(8);
-    l.secondShootOut = u16(10);
-    l.firstGoals = u16(12);
-    l.secondGoals = u16(14);
-    return l;
-}
 
 std::uint32_t TwoLegWinner(STwoLegRecord const& record)
 {

@@ -19,14 +19,6 @@ constexpr char16_t kAwayMark[] = u"result\\away.tga";
 // The room user whose slot moved (47).
 constexpr std::uint16_t kResultSlotSwap = 47;
 
-// One leg of the record: the two users, shoot-out and goals.
-struct STwoLeg {
-    std::uint32_t firstUser = 0, secondUser = 0;
-    std::uint16_t firstShootOut = 0, secondShootOut = 0, firstGoals = 0, secondGoals = 0;
-    // A leg is played once its user pair is set.
-    bool Played() const { return firstUser != 0 || secondUser != 0; }
-};
-STwoLeg TwoLegOf(STwoLegRecord const& record, int leg);
 // The tie's winner over both legs: goals, then the second leg's
 // shoot-out; 0 when still level.
 std::uint32_t TwoLegWinner(STwoLegRecord const& record);

@@ -15,6 +15,7 @@
 #include "client/core/app/moduleutil.h"
 #include "client/core/app/nation.h"
 #include "client/core/framework/zutil.h"
+#include "client/data/managers/newsboard.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/coopendnotice.h"
@@ -219,6 +220,18 @@ std::u16string IResultHost::TeamFlagPath(std::int32_t teamId, int size)
     GetWorldCupFlagPath(path, size, static_cast<int>(country));
     return ResultText(path);
 }
+
+namespace {
+
+// Back from a league match: the league play screen opens the news of the
+// match day (the after-match news popup) once it is shown.
+void BackToLeaguePlay(IResultHost& host)
+{
+    SLeagueNewsBoard::GetInstance()->returnedFromMatch = 1;
+    host.Go(EResultTarget::LeaguePlay);
+}
+
+} // namespace
 
 void IResultHost::Go(EResultTarget target)
 {
@@ -868,7 +881,7 @@ void CResultPane::OnActionButton()
     }
     if (host.SimulatedLeague()) {
         if (host.GameType() != 2 && !host.WorldCupPvE())
-            host.Go(EResultTarget::LeaguePlay);
+            BackToLeaguePlay(host);
         return;
     }
     const int kind = host.RoomKind();
@@ -945,7 +958,7 @@ void CResultPane::OnLeaveReply()
     bool setsPhase = false;
     if (m_afterMatch) {
         if (!host.Online()) {
-            host.Go(EResultTarget::LeaguePlay);
+            BackToLeaguePlay(host);
         } else if (host.WorldCupOnline()) {
             if (!(host.WorldCupRoomMatch() && Finished()))
                 host.Go(EResultTarget::WorldCupPVPLobby);
@@ -968,11 +981,11 @@ void CResultPane::OnLeaveReply()
             else if (host.WorldCupPvE())
                 host.Go(EResultTarget::WorldCupPvESimulation);
             else if (type == 4)
-                host.Go(EResultTarget::LeaguePlay);
+                BackToLeaguePlay(host);
             else
                 host.Go(EResultTarget::LeagueSimulation);
         } else if (!host.Online() && !host.ModeMatch()) {
-            host.Go(EResultTarget::LeaguePlay);
+            BackToLeaguePlay(host);
         } else if (!host.ChannelMigrationRunning() && m_leavePhase == 1) {
             ReturnToLobby();
         }

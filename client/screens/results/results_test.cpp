@@ -2,6 +2,7 @@
 // leave answer routed by mode, the countdown under a fake clock, the
 // messages 152, 215 and 57, the report 80 as the test server reads it, the
 // record of 328 with its bad bodies, and the evaluation and tab rules.
+#include "client/data/managers/newsboard.h"
 #include "client/screens/rooms/coopendnotice.h"
 #include "client/screens/results/bigballbonus.h"
 #include "client/screens/results/coopreward.h"
@@ -392,9 +393,13 @@ TEST_F(results_Screen, LeaveAnswerRoutesAndStepsThePhase)
         SCOPED_TRACE(c.name);
         rh = CResultTestHost {};
         c.set(rh);
+        SLeagueNewsBoard::GetInstance()->returnedFromMatch = 0;
         Open(c.afterMatch)->SetEndState(0);
         Deliver(ob2test::OutMessage::Make(44));
         EXPECT_EQ(rh.went, c.went);
+        // Back on the league play screen, its after-match news are due.
+        EXPECT_EQ(SLeagueNewsBoard::GetInstance()->returnedFromMatch,
+                  c.went == std::vector<std::string> {"LeaguePlay"} ? 1 : 0);
         screen->Close();
     }
 }

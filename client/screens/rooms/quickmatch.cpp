@@ -8,6 +8,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/leaguecontext.h"
@@ -414,15 +415,16 @@ void PQuickStartProcessPopup::OnRoomUserUpdate(CInPacket& in)
     if (const long usn = m_room.ReadUserAdd(in, QmCtx()))
         LogInfo("[PQuickStartProcessPopup] room user %d", static_cast<int>(usn));
     if (LeadersPresent())
-        SendReady(false);
+        SendReady();
 }
 
-void PQuickStartProcessPopup::SendReady(bool leaderFlag)
+void PQuickStartProcessPopup::SendReady()
 {
     CGameContext& ctx = QmCtx();
     USERINFO* me = ctx.FindMyUser();
     if (!me)
         return;
+    const bool leaderFlag = me->slot != kNoSlot && SlotPosition(me->slot) == 0 && ctx.computerSideMode == 2;
     me->ready = 1;
     QuickMatchHost().SendLocalNetInfo();
     CSendPacket p(kQmReady);
@@ -438,7 +440,7 @@ void PQuickStartProcessPopup::OnBannerUpdate(CInPacket& in)
     CGameContext& ctx = QmCtx();
     ctx.SetRoomText(in.ReadString());
     if (flag && CountWins(ctx.bracket, ctx.GetMyGroup()) == MaxWins(ctx.bracket) && LeadersPresent())
-        SendReady(false);
+        SendReady();
 }
 
 void PQuickStartProcessPopup::OnUserState(CInPacket& in)
@@ -605,12 +607,23 @@ void PQuickStartProcessPopup::OnMatchPrepare(CInPacket& in)
         return;
     }
     const SMatchStartData d = ReadMatchStart(in);
+    CGameContext& ctx = QmCtx();
+    ctx.matchKey = d.startValue;
+    ctx.mySlotMark = d.startBytes[0];
+    ctx.opponentSlotMark = d.startBytes[1];
     IQuickMatchHost& q = QuickMatchHost();
     if (d.peerDataRead) {
         const int z = q.LoadRecord(d.peerData);
         if (z != 0)
             LogError("[PQuickStartProcessPopup] match record of %d bytes not taken (zlib %d)",
                      static_cast<int>(d.peerData.size()), z);
+    }
+    // A club league match counts on from the match it follows.
+    if (m_room.info.clubLeagueMatching) {
+        CClubManager_Client* clubs = CClubManager_Client::GetInstance();
+        clubs->CountMatch(static_cast<std::int32_t>(d.startValue), static_cast<std::int32_t>(d.b));
+        LogInfo("[PQuickStartProcessPopup] club match %u: count %ld", d.startValue,
+                *clubs->m_matchCounters.Lookup(static_cast<std::int32_t>(d.startValue)));
     }
     LogInfo("[PQuickStartProcessPopup] match prepare %u: polling the engine", d.startValue);
     // The popup lives through the pump even when a notice closes it.

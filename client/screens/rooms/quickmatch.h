@@ -144,7 +144,9 @@ public:
     // The steps, reachable by tests.
     void Continue();
     bool RequestQuickMatch();
-    void SendReady(bool leaderFlag);
+    // The plain ready report (77, 58); its leader flag is set when the
+    // local user leads his side and has taken over its computer side.
+    void SendReady();
     void InitParMatchUser();
 
 private:

@@ -7,6 +7,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/newsitems.h"
 #include "client/screens/lobby/lobby_test_support.h"
@@ -724,6 +725,56 @@ TEST_F(quickmatch_Popup, APairedSetUpAgainstTheComputerInitialisesTheMatchAgain)
             refills += call.what == "refill" ? 1 : 0;
         EXPECT_EQ(refills, c.refills);
         EXPECT_TRUE(quick.Called("82"));
+        popup->Close();
+        popup = nullptr;
+    }
+}
+
+// 160 leaves its match key and slot codes in the game context; in a club
+// league room each match counts one more than the match it follows.
+TEST_F(quickmatch_Popup, TheMatchPreparationKeepsItsKeyAndCountsClubMatches)
+{
+    Open();
+    Feed(ob2test::MakeRoomInfoWithModes(1401, u"클럽 리그", kMe, {0, 0, 0, 0, 0, 0}, 0, 0, 0, 8, {}, 1));
+    Feed(ob2test::MakeRoomUserAdd(Local()));
+    Feed(ob2test::MakeRoomUserAdd(Opponent()));
+    CClubManager_Client* clubs = CClubManager_Client::GetInstance();
+    clubs->m_matchCounters.RemoveAll();
+    quick.states = {4};
+    Feed(ob2test::MakeMatchStart(7001, 0, 0, 5));
+    CGameContext& ctx = *CGameContext::GetInstance();
+    EXPECT_EQ(ctx.matchKey, 7001u);
+    EXPECT_EQ(ctx.mySlotMark, 0);
+    EXPECT_EQ(ctx.opponentSlotMark, 5);
+    Feed(ob2test::MakeMatchStart(7002, 7001, 0, 5));
+    long count = 0;
+    ASSERT_TRUE(clubs->m_matchCounters.Lookup(7001, count));
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(clubs->m_matchCounters.Lookup(7002, count));
+    EXPECT_EQ(count, 2);
+    // Outside a club league room nothing is counted.
+    popup->Close();
+    clubs->m_matchCounters.RemoveAll();
+    Open();
+    SeatBoth();
+    Feed(ob2test::MakeMatchStart(7003, 7002));
+    EXPECT_EQ(clubs->m_matchCounters.GetCount(), 0);
+}
+
+// The plain ready report's leader flag: the side's leader who has taken
+// over its computer side (the room's stage 2) says so; otherwise 0.
+TEST_F(quickmatch_Popup, TheReadyReportsLeaderFlagNeedsTheLeadAndStageTwo)
+{
+    for (int stage : {0, 1, 2}) {
+        Open();
+        Feed(NextMatchAnswer(1));
+        Feed(ob2test::MakeRoomInfo(1401, u"빠른 시작", kMe));
+        CGameContext::GetInstance()->computerSideMode = stage;
+        Feed(ob2test::MakeRoomUserAdd(Local()));
+        Feed(ob2test::MakeRoomUserAdd(Opponent()));
+        const std::vector<std::uint8_t> ready = LastBody(kQmReady);
+        ASSERT_EQ(ready.size(), 25u);
+        EXPECT_EQ(ready[22], stage == 2 ? 1 : 0) << "stage " << stage;
         popup->Close();
         popup = nullptr;
     }

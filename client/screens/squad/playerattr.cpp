@@ -31,19 +31,6 @@ std::u16string AttrText(ZXString<char16_t> const& s)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
-// What SetPlayer keeps of the card and the accessories: none given is no
-// card (-1, an empty record) and empty slots; the surplus accessories go.
-void TakeCardAndAccessories(int cardKind, SCard const* card, std::uint32_t const* accessories, int& kindOut,
-                            SCard& cardOut, std::uint32_t (&codesOut)[kWornAccessories])
-{
-    kindOut = cardKind;
-    cardOut = card ? *card : SCard {};
-    std::fill(std::begin(codesOut), std::end(codesOut), 0u);
-    if (accessories)
-        std::copy(accessories, accessories + kWornAccessories, codesOut);
-    RemoveSurplusAccessories(codesOut, &CatalogueAccessoryKind);
-}
-
 // The stat total (the 23 attributes and the free points, unreduced) and
 // the position rating of the totals block.
 void ShowTotals(CPane* pane, int totalChild, int ratingChild, PlayerStatBlock const& totals)
@@ -61,6 +48,17 @@ SAttrRaiseScreens& RaiseScreens()
 }
 
 } // namespace
+
+void TakeCardAndAccessories(int cardKind, SCard const* card, std::uint32_t const* accessories, int& kindOut,
+                            SCard& cardOut, std::uint32_t (&codesOut)[kWornAccessories])
+{
+    kindOut = cardKind;
+    cardOut = card ? *card : SCard {};
+    std::fill(std::begin(codesOut), std::end(codesOut), 0u);
+    if (accessories)
+        std::copy(accessories, accessories + kWornAccessories, codesOut);
+    RemoveSurplusAccessories(codesOut, &CatalogueAccessoryKind);
+}
 
 PPlayerAttr::PPlayerAttr() : PPlayerAttr(&NewPane<PPlayerAttrTree>) {}
 

@@ -34,6 +34,12 @@ constexpr std::uint16_t kAttributeRaiseMessage = 19;
 constexpr std::uint8_t kAttributeRaiseKind = 4;
 constexpr int kWornAccessories = 14;
 
+// What an attribute pane keeps of a player's card and accessories: none
+// given is no card (-1, an empty record) and empty slots; the accessories
+// past what a kind allows go.
+void TakeCardAndAccessories(int cardKind, SCard const* card, std::uint32_t const* accessories, int& kindOut,
+                            SCard& cardOut, std::uint32_t (&codesOut)[kWornAccessories]);
+
 class PPlayerAttr : public CInrCtrl, public IAttrRaiseRules {
 public:
     PPlayerAttr();

@@ -718,13 +718,29 @@ int PQuickStartPopup::OnPacket(int type, CInPacket& packet)
     return Base::OnPacket(type, packet);
 }
 
-int RunQuickStartPopup(int checkContracts)
+namespace {
+
+// The popup made and shown; null when its layout does not load.
+ZRef<PQuickStartPopup> CreateQuickStartPopup(int checkContracts, char const* how)
 {
     ZRef<PQuickStartPopup> popup = new PQuickStartPopup(checkContracts);
     if (!popup->Create()) {
         LogError("[PQuickStartPopup] the layout did not load");
-        return kQuickStartCannot;
+        return nullptr;
     }
-    LogInfo("[PQuickStartPopup] shown, mode %d", checkContracts);
-    return popup->DoModal();
+    LogInfo("[PQuickStartPopup] shown%s, mode %d", how, checkContracts);
+    return popup;
+}
+
+} // namespace
+
+int RunQuickStartPopup(int checkContracts)
+{
+    ZRef<PQuickStartPopup> popup = CreateQuickStartPopup(checkContracts, "");
+    return popup ? popup->DoModal() : kQuickStartCannot;
+}
+
+bool ShowQuickStartPopup(int checkContracts)
+{
+    return CreateQuickStartPopup(checkContracts, " without a modal run") != nullptr;
 }

@@ -195,3 +195,6 @@ private:
 // Runs the popup modally: its result (0, 1 or 4), 1 when its layout does
 // not load (nothing to show).
 int RunQuickStartPopup(int checkContracts);
+// Shows it without a modal run: it closes itself when it ends. False when
+// its layout does not load.
+bool ShowQuickStartPopup(int checkContracts);

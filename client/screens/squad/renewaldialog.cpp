@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 #include "client/core/framework/markupescape.h"
 #include "client/core/framework/zexception.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
 #include <algorithm>
@@ -172,6 +173,7 @@ CRenewalDialog::CRenewalDialog(std::vector<SRenewalFeeData> renewals, std::vecto
       m_shares(std::move(shares))
 {
     RegisterChildCreator(&NewPane<PRenewalFeeView>, SStaticID {kRenewalFeeView});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kRenewalClose});
 }
 
 int CRenewalDialog::OnInitialUpdate()

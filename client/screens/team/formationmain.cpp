@@ -2169,7 +2169,11 @@ ZRef<INSTANTTEAM> BuildFormationTeam(COBLeagueContext const& league, COBPermanen
         if (p.Name.IsEmpty() && store)
             p.Name = store->GetPlayerDisplayName(static_cast<std::int32_t>(m.playerId));
         p.BaseStats = p.EffectiveStats = m.baseStats;
+        p.BonusStats = m.bonusStats;
         p.Status = m.status;
+        // The loan value: a loaned player may not be moved, stored or
+        // transferred.
+        p.SpecialKind = m.specialKind;
         // The worn accessories, whose bonuses the player's attribute pane
         // explains.
         std::copy(std::begin(m.accessories), std::end(m.accessories), p.Accessories);

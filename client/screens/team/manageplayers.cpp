@@ -365,8 +365,9 @@ void PMyPlayerAll::Refresh()
     _PMyPlayerAllList* list = List();
     if (!team || !list)
         return;
-    // The squad's order for set 0 (the formation's places, then everyone
-    // substitutes, then everyone else, each in the squad's own order) without arranging the team itself:
+    // The squad's order for set 0 (the formation's places, then the
+    // substitutes, then everyone else, each in the squad's own order, not
+    // the player map's) without arranging the team itself:
     // arranging would also move reserves to the bench here, behind the
     // server's back, on every refresh of the screen.
     std::vector<std::int32_t> order;
@@ -374,16 +375,18 @@ void PMyPlayerAll::Refresh()
     if (OBFormation const* f = data ? data->FindFormation(static_cast<std::int32_t>(team->TacticSets[0].formationId))
                                     : nullptr)
         for (int i = 0; i <= 10; ++i)
-            for (auto const& e : team->Players)
-                if (e.value && e.value->value.PositionCodes[0] == f->positions[i]) {
-                    order.push_back(e.key);
+            for (std::int32_t id : team->Order)
+                if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));
+                    p && p->PositionCodes[0] == f->positions[i]) {
+                    order.push_back(id);
                     break;
                 }
     for (bool bench : {true, false})
-        for (auto const& e : team->Players)
-            if (e.value && (e.value->value.PositionCodes[0] == kAllSubCode) == bench &&
-                std::find(order.begin(), order.end(), e.key) == order.end())
-                order.push_back(e.key);
+        for (std::int32_t id : team->Order)
+            if (INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));
+                p && (p->PositionCodes[0] == kAllSubCode) == bench &&
+                std::find(order.begin(), order.end(), id) == order.end())
+                order.push_back(id);
     // Accessories that have run out no longer count for the player.
     DropExpiredAccessories(*team, order, CUserItemPool::GetInstance()->own);
     // The squad's own cards in a pool of their own.

@@ -502,6 +502,17 @@ TEST_F(manage_RightPane, AllPlayersInSquadOrderWithoutKeptAndSortedByEveryKeyCli
     // A refresh shows squad order again.
     screen->RefreshRightPane();
     EXPECT_EQ(ids(), squad);
+    // The bench and the rest in the squad's order, not the player map's.
+    q.P(12).PositionCodes[0] = 32;
+    q.P(14).PositionCodes[0] = 33;
+    ZArray<std::int32_t> order;
+    for (std::int32_t id : {14, 13})
+        order.Add(id);
+    for (std::int32_t id = 1; id <= 12; ++id)
+        order.Add(id);
+    q.team->Order = order;
+    screen->RefreshRightPane();
+    EXPECT_EQ(ids(), (std::vector<std::uint32_t> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14}));
 }
 
 TEST_F(manage_RightPane, RowsShowStaminaConditionAndInjury)

@@ -298,7 +298,8 @@ void ShowTabPage(CPane& pane, int tabBar, int selected)
     auto* bar = dynamic_cast<CSelCtrlBase*>(pane.GetChildByIndex(tabBar));
     if (!bar)
         return;
-    for (int i = 0; i < bar->Rows(); ++i)
+    // The bar itself is never one of its pages.
+    for (int i = 0; i < bar->ItemCount(); ++i)
         if (i != tabBar)
             if (CPane* page = pane.GetChildByIndex(i))
                 page->Show(i == selected ? 1 : 0, 1);

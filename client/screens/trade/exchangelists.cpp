@@ -2,6 +2,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/nation.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/statblock.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kStoragePosition = 36, kTrainingPosition = 37;
 constexpr std::uint32_t kRowInk = 0xff000000, kCardDark = 0xff000000, kCardLight = 0xffffffff;
 constexpr std::uint32_t kNameColour = 0xff333333;
+constexpr int kRowPositionFontChina = 10;
 constexpr char16_t kRowLegendary[] = u"teamselect\\_list_legendary.tga";
 constexpr char16_t kRowWorldEleven[] = u"teamselect\\_list_orbaworld11.tga";
 constexpr char16_t kCardSpent[] = u"남은 경기가 없어 유니폼 카드 효과 적용 되지 않습니다.";
@@ -120,6 +122,9 @@ void PMyPlayerList2ListItem::FillRow(INSTANTPLAYER const& p)
     SetText(position, ToU16String(GetPositionName(own, true)));
     if (position)
         position->SetTooltipText(GetLongPositionName(own));
+    // The Chinese region's short names take the smaller type.
+    if (auto* t = dynamic_cast<CFontCtrl*>(position); t && GetNationCode() == 1)
+        t->SetFontSize(kRowPositionFontChina, 1);
     CPane* name = GetChildByIndex(kExRowName);
     SetText(name, ToU16String(GetPlayerNameWithIcon(static_cast<int>(p.PlayerId))));
     SetText(GetChildByIndex(kExRowTotal), Format(u"%d", static_cast<int>(SumPlayerStats(p.EffectiveStats, false))));
@@ -138,11 +143,14 @@ void PMyPlayerList2ListItem::FillRow(INSTANTPLAYER const& p)
         if (auto* t = dynamic_cast<CFontCtrl*>(bonus))
             t->SetFontColor(state == 1 ? kCardDark : kCardLight);
         if (card) {
-            if (state == 0)
+            card->SetTooltipText(u"");
+            card->SetTooltipDesc(u"");
+            if (state == 0) {
                 card->SetTooltipText(Format(kCardSpent));
-            else
-                card->SetTooltipText(Format(state == 2 ? kCardTeam : kCardOn, plus) + u"\n" +
-                                     Format(kCardGames, static_cast<int>(p.Card.remainingGames)));
+            } else if (state == 1 || state == 2) {
+                card->SetTooltipText(Format(state == 2 ? kCardTeam : kCardOn, plus));
+                card->SetTooltipDesc(Format(kCardGames, static_cast<int>(p.Card.remainingGames)));
+            }
         }
     }
     ShowPane(GetChildByIndex(kExRowStorage), p.PositionCodes[0] == kStoragePosition);

@@ -3,6 +3,7 @@
 // the pager of a one-page list; the loan mark.
 #include "client/screens/trade/exchangelists.h"
 
+#include "client/core/app/nation.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/ui/controls/templates.h"
 #include "client/ui/controls/txtctrl.h"
@@ -136,6 +137,55 @@ TEST_F(exchangelists_Panel, RowsTakeTheirColourFromTheButtonsLooks)
     // The list watches the row's buttons: a check recolours it.
     button->SetCheck(1, 1);
     EXPECT_EQ(ink(kExRowName), PMyPlayerList2::kRowLitInk);
+}
+
+} // namespace
+
+namespace {
+
+// The uniform card's frame: hidden without a card, and its tooltip by the
+// card's state (a spent card's text alone; a card's bonus with the games
+// left as the description); the Chinese region's position names at 10
+// points.
+TEST_F(exchangelists_Panel, TheCardsTooltipByItsStateAndTheChineseRegionsPositionType)
+{
+    const struct {
+        int state;
+        bool shown;
+        char16_t const* text;
+        char16_t const* desc;
+    } cases[] = {
+        {-1, false, u"", u""},
+        {0, true, u"남은 경기가 없어 유니폼 카드 효과 적용 되지 않습니다.", u""},
+        {1, true, u"유니폼카드로 +4 적용", u"남은경기수 : 7"},
+        {2, true, u"유니폼카드로 +6 적용(팀카드 효과 추가)", u"남은경기수 : 7"},
+    };
+    INSTANTPLAYER& p = team.Players.Lookup(701)->get()->value;
+    p.Card.grade = 3;
+    p.Card.remainingGames = 7;
+    CPane* row = panel->List()->GetChildByIndex(0);
+    ASSERT_NE(row, nullptr);
+    for (auto const& c : cases) {
+        p.CardBonusResult = c.state;
+        panel->RebuildList();
+        CPane* card = row->GetChildByIndex(kExRowCard);
+        EXPECT_EQ(card->IsVisible(), c.shown) << c.state;
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(card->GetTooltipText(), c.text) << c.state;
+        EXPECT_EQ(card->GetTooltipDesc(), c.desc) << c.state;
+    }
+    auto* position = row->GetChild<CFontCtrl>(kExRowPosition);
+    ASSERT_NE(position, nullptr);
+    // Another size than the layout's, which another region keeps.
+    position->SetFontSize(12, 0);
+    panel->RebuildList();
+    EXPECT_EQ(position->m_fontSize, 12);
+    const int nation = GetNationCode();
+    SetNationCodeForTesting(1);
+    panel->RebuildList();
+    SetNationCodeForTesting(nation);
+    EXPECT_EQ(position->m_fontSize, 10);
 }
 
 } // namespace

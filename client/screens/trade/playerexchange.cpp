@@ -1,5 +1,6 @@
 // The player exchange screen and its host's defaults.
 #include "client/screens/trade/playerexchange.h"
+#include "client/screens/cards/cardopen.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/squad/pexplayerinfo.h"
 #include "client/screens/team/parts/playerinfodetail.h"
@@ -7,6 +8,9 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/rules/card.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -110,14 +114,34 @@ void RemovePlayer(INSTANTTEAM& team, std::int32_t id)
     team.Order = kept;
 }
 
-void CopyTeam(INSTANTTEAM& to, INSTANTTEAM const& from)
+// Puts the record of `to` in the place of `from` in the team's order, under
+// its own id.
+void ReplacePlayer(INSTANTTEAM& team, std::int32_t from, std::int32_t to, INSTANTPLAYER const& record)
 {
-    to = from;
-    // Own records: a swap must not change the instance they came from.
-    to.Players.RemoveAll();
-    for (std::int32_t id : from.Order)
-        if (auto const* h = from.Players.Lookup(id); h && *h)
-            to.Players.SetAt(id, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>((*h)->value)));
+    team.Players.RemoveKey(from);
+    team.Players.SetAt(to, ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(record)));
+    for (std::int32_t& o : team.Order)
+        if (o == from)
+            o = to;
+}
+
+// The user's squad from the league context, each player with his best
+// card of the card pool (doubled when the pool holds a card of every
+// squad player) and his accessories' and bonus blocks' additions.
+void BuildOwnTeamInstance(INSTANTTEAM& team, COBLeagueContext const& league, CCardPool* pool)
+{
+    team = INSTANTTEAM();
+    team.TeamId = static_cast<std::uint32_t>(std::max(league.GetTeamId(), 0));
+    const bool teamCard = league.HasCardsForSquad(pool);
+    for (OBMMPlayer const& m : league.m_squad) {
+        ZRef<ZRefCountedDummy<INSTANTPLAYER>> h = new ZRefCountedDummy<INSTANTPLAYER>();
+        h->value.Fill(m, teamCard, pool, 0, false, 0);
+        h->value.PositionCode = h->value.PositionCodes[0] & 0xFF;
+        team.Players.SetAt(static_cast<std::int32_t>(m.playerId), h);
+        team.Order.Add(static_cast<std::int32_t>(m.playerId));
+    }
+    for (int set = 0; set < INSTANTTEAM::kSets; ++set)
+        team.TacticSets[set] = league.m_tactics[set];
 }
 
 bool ReleaseCardsCover(void*, int count)
@@ -135,11 +159,18 @@ std::uint32_t IPlayerExchangeHost::ItemInUse() { return CMyInfo::GetInstance()->
 void IPlayerExchangeHost::ClearItemInUse() { CMyInfo::GetInstance()->m_itemInUse = 0; }
 bool IPlayerExchangeHost::FillOwnTeam(INSTANTTEAM& team)
 {
-    INSTANTTEAM const* own = OwnFormationTeam();
-    if (!own)
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
         return false;
-    CopyTeam(team, *own);
+    BuildOwnTeamInstance(team, *league, CMyCardPool::GetInstance());
     return true;
+}
+std::vector<std::uint32_t> IPlayerExchangeHost::OwnPlayers()
+{
+    std::vector<std::uint32_t> out;
+    if (const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        for (OBMMPlayer const& m : league->m_squad) out.push_back(m.playerId);
+    return out;
 }
 bool IPlayerExchangeHost::IsLeagueAvailable(std::int32_t league)
 {
@@ -153,8 +184,8 @@ bool IPlayerExchangeHost::IsTeamAvailable(std::int32_t team)
 }
 bool IPlayerExchangeHost::HoldsOwnPlayer(std::uint32_t player)
 {
-    INSTANTTEAM const* own = OwnFormationTeam();
-    return own && own->Players.Lookup(static_cast<std::int32_t>(player)) != nullptr;
+    const std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league && league->FindPlayer(player) != nullptr;
 }
 void IPlayerExchangeHost::OpenPlayerDetail(std::uint32_t player, bool own)
 {
@@ -184,7 +215,12 @@ int IPlayerExchangeHost::UsableItemCount(std::uint32_t code)
 }
 bool IPlayerExchangeHost::IsFeatureOn(int feature) { return LobbyHost().FeatureValue(feature) != 0; }
 int IPlayerExchangeHost::Nation() { return LobbyHost().Nation(); }
-std::u16string IPlayerExchangeHost::ItemName(std::uint32_t code) { return LobbyFormat(u"아이템 %d", static_cast<int>(code)); }
+std::u16string IPlayerExchangeHost::ItemName(std::uint32_t code)
+{
+    // The shop's catalogue names the item; one it lacks goes by its code.
+    const std::u16string name = CatalogueItemName(code);
+    return !name.empty() ? name : LobbyFormat(u"아이템 %d", static_cast<int>(code));
+}
 void IPlayerExchangeHost::BuyItem(std::uint32_t code)
 {
     LogInfo("[CPlayerExchangePane] buy item %u", code);
@@ -214,6 +250,8 @@ std::vector<std::int32_t> IPlayerExchangeHost::RecommendedTeams()
             for (std::int32_t t : data->m_recommendedTeams.GetNext(pos)->value) out.push_back(t);
     return out;
 }
+// No table of the static data carries popular players: the popular entry
+// lists nobody until one does.
 std::vector<std::int32_t> IPlayerExchangeHost::PopularPlayers() { return {}; }
 std::u16string IPlayerExchangeHost::LeagueName(std::int32_t league)
 {
@@ -350,8 +388,11 @@ void CPlayerExchangePane::UpdateAllowance()
 
 void CPlayerExchangePane::RemoveHeldPlayers(INSTANTTEAM& team, bool withTeamA)
 {
-    // A side may not hold a second card of a base player the user has.
+    // A side may not hold a second card of a base player the user has: the
+    // league context's players, then (asked) those of the squad as it
+    // stands after the swaps.
     std::set<std::int32_t> held;
+    for (std::uint32_t id : PlayerExchangeHost().OwnPlayers()) held.insert(BasePlayer(static_cast<std::int32_t>(id)));
     if (withTeamA)
         for (std::int32_t id : m_teamA.Order) held.insert(BasePlayer(id));
     std::vector<std::int32_t> drop;
@@ -365,7 +406,7 @@ void CPlayerExchangePane::BuildNewTeam()
 {
     m_teamB = INSTANTTEAM();
     PlayerExchangeHost().FillStaticTeam(m_teamB, PlayerExchangeHost().JumpTeam());
-    RemoveHeldPlayers(m_teamB, true);
+    RemoveHeldPlayers(m_teamB, false);
     m_teamB.ArrangeSquad(true, 0);
     for (std::int32_t id : m_teamB.Order)
         if (INSTANTPLAYER* p = Find(m_teamB, static_cast<std::uint32_t>(id)))
@@ -389,6 +430,13 @@ void CPlayerExchangePane::GivePanels()
         b->SetTeam(&m_teamB);
         b->ClearSortRecords();
     }
+}
+
+void CPlayerExchangePane::RebuildSortRecords()
+{
+    for (int n : {kExPanelA, kExPanelB})
+        if (PMyPlayers* p = Panel(n))
+            p->BuildSortRecords();
 }
 
 void CPlayerExchangePane::FillLeagueCombo()
@@ -455,6 +503,8 @@ int CPlayerExchangePane::OnInitialUpdate()
     if (!m_dreamTeam)
         BuildNewTeam();
     GivePanels();
+    if (PMyPlayers* a = Panel(kExPanelA))
+        a->ClearSortRecords();
     const bool move = !m_dreamTeam;
     ShowPane(GetChildByIndex(kExTeamMoveImage), move);
     ShowPane(GetChildByIndex(kExDreamImage), m_dreamTeam);
@@ -469,9 +519,19 @@ int CPlayerExchangePane::OnInitialUpdate()
     }
     ShowPane(GetChildByIndex(kExBuyExtension), move);
     ShowPane(GetChildByIndex(kExBuyRelease), move);
-    if (m_dreamTeam)
+    if (m_dreamTeam) {
         if (CPane* revert = GetChildByIndex(kExRevert))
             revert->SetPosition(456, 648, 0);
+        if (CPane* pager = InPanel(kExPanelA, kExPager)) {
+            int x = 0, y = 0;
+            pager->GetPosition(x, y);
+            pager->SetPosition(kExDreamPagerX, y, 0);
+        }
+    }
+    ShowPane(InPanel(kExPanelA, 2), move);
+    ShowPane(InPanel(kExPanelA, 7), m_dreamTeam);
+    for (int c : std::initializer_list<int> {2, kExHeader, kExName})
+        ShowPane(InPanel(kExPanelB, c), move);
     // Panel B's picture goes on its background child: a picture set on the
     // panel itself puts its layer back in place and the panel no longer
     // slides in with the screen.
@@ -531,8 +591,10 @@ void CPlayerExchangePane::OnTimer(std::int32_t id, std::uint32_t value)
 
 int CPlayerExchangePane::OnPacket(int type, CInPacket& packet)
 {
+    const std::uint32_t body = packet.GetReadPos();
     if (CPartedPane::OnPacket(type, packet))
         return 1;
+    packet.SetReadPos(body);
     if (type == 89) {
         UpdateAllowance();
         return 1;
@@ -546,15 +608,10 @@ void CPlayerExchangePane::SwapPlayers(std::uint32_t a, std::uint32_t b)
     INSTANTPLAYER* pb = Find(m_teamB, b);
     if (!pa || !pb)
         return;
+    // Each takes the other's place in the order of the list he joins.
     const INSTANTPLAYER leaving = *pa, joining = *pb;
-    RemovePlayer(m_teamA, static_cast<std::int32_t>(a));
-    RemovePlayer(m_teamB, static_cast<std::int32_t>(b));
-    m_teamA.Players.SetAt(static_cast<std::int32_t>(b),
-                          ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(joining)));
-    m_teamA.Order.Add(static_cast<std::int32_t>(b));
-    m_teamB.Players.SetAt(static_cast<std::int32_t>(a),
-                          ZRef<ZRefCountedDummy<INSTANTPLAYER>>(new ZRefCountedDummy<INSTANTPLAYER>(leaving)));
-    m_teamB.Order.Add(static_cast<std::int32_t>(a));
+    ReplacePlayer(m_teamA, static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), joining);
+    ReplacePlayer(m_teamB, static_cast<std::int32_t>(b), static_cast<std::int32_t>(a), leaving);
     m_teamA.ArrangeSquad(true, 0);
     m_teamB.ArrangeSquad(true, 0);
 }
@@ -616,7 +673,7 @@ void CPlayerExchangePane::Revert()
         if (PMyPlayers* p = Panel(n)) {
             if (PMyPlayerList2* list = p->List())
                 list->SetPage(0);
-            p->ClearSortRecords();
+            p->BuildSortRecords();
             p->UpdateAll();
         }
     UpdateAllowance();
@@ -643,6 +700,7 @@ void CPlayerExchangePane::SearchPlayers()
     }
     LoadCandidates(h.SearchPlayers(text));
     GivePanels();
+    RebuildSortRecords();
     FillLeagueCombo();
     FillTeamCombo(h.RecommendedTeams(), true);
     ShowPane(InPanel(kExPanelB, kExSearchHint), false);
@@ -671,6 +729,7 @@ int CPlayerExchangePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
             teams->Enable(league != -1 ? 1 : 0);
         LoadCandidates({});
         GivePanels();
+        RebuildSortRecords();
         ShowPane(InPanel(kExPanelB, kExSearchHint), true);
         LogInfo("[CPlayerExchangePane] league %d chosen: %d sides offered", league,
                 teams ? static_cast<int>(teams->Items().size()) - 1 : 0);
@@ -685,6 +744,7 @@ int CPlayerExchangePane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
             LoadCandidates(h.PopularPlayers());
         }
         GivePanels();
+        RebuildSortRecords();
         ShowPane(InPanel(kExPanelB, kExSearchHint), false);
         LogInfo("[CPlayerExchangePane] side %d chosen: %d candidates", team, static_cast<int>(m_teamB.Order.GetCount()));
     } else {
@@ -707,6 +767,7 @@ int CPlayerExchangePane::OnChildCheckChanged(CPaneID* id, std::intptr_t param)
         if (list && item >= 0 && item < list->ItemCount()) {
             const std::uint32_t player = list->Items()[item]->player.PlayerId;
             (panel == kExPanelA ? m_selA : m_selB) = player;
+            m_pickedLast = panel;
             LogInfo("[CPlayerExchangePane] player %u picked on the %s", player, panel == kExPanelA ? "left" : "right");
             ShowPickedPlayers();
         }
@@ -748,16 +809,15 @@ void CPlayerExchangePane::ShowPickedPlayers()
     auto* view = GetChild<PPexPlayerInfo>(kExAttrView);
     if (!view)
         return;
-    // The left pick first, the right one over it on the pentagon; a right
-    // pick alone is shown by itself.
     INSTANTPLAYER const* a = ListedPlayer(kExPanelA, m_selA);
     INSTANTPLAYER const* b = ListedPlayer(kExPanelB, m_selB);
-    if (!a)
-        std::swap(a, b);
-    if (a)
-        view->SetPlayers(a->PlayerId, a->EffectiveStats, b ? &b->EffectiveStats : nullptr);
-    else
+    if (!a && !b) {
         view->Clear();
+        return;
+    }
+    view->SetPlayers(a ? &a->EffectiveStats : nullptr, b ? &b->EffectiveStats : nullptr);
+    INSTANTPLAYER const* picked = (m_pickedLast == kExPanelB && b) || !a ? b : a;
+    view->BindPlayer(picked->PlayerId, picked->BaseStats, picked->CardBonusResult, picked->Card, picked->Accessories);
 }
 
 int CPlayerExchangePane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

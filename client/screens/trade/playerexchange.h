@@ -23,6 +23,8 @@ constexpr char16_t kPlayerExchangeLayout[] = u"xml\\_playerexchange.xml";
 constexpr std::int32_t kTimerExchangeWarning = PaneTimerId("psmt");
 constexpr int kExchangeWarningMs = 3000;
 constexpr int kSpecialLeagueFeature = 34;
+// In dream-team mode the left panel's pager moves to this x.
+constexpr int kExDreamPagerX = 77;
 // Only the leagues and teams of the selectable-team table.
 constexpr int kSelectableTeamsFeature = 30;
 
@@ -103,6 +105,8 @@ public:
     // which leave leagues and teams out of the combos under feature 30.
     virtual bool IsLeagueAvailable(std::int32_t league);
     virtual bool IsTeamAvailable(std::int32_t team);
+    // The ids of the league context's players (the user's own).
+    virtual std::vector<std::uint32_t> OwnPlayers();
     // Whether the league context holds the player as the user's own.
     virtual bool HoldsOwnPlayer(std::uint32_t player);
     // A row's detail: the own-player detail for the user's own player,
@@ -136,7 +140,9 @@ public:
     int OnChildCheckChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
-    // The attribute view with the players picked on the two lists.
+    // The attribute view with the players picked on the two lists: the
+    // left pick first and the right one compared on the pentagon, the tree
+    // bound to the one picked last.
     void ShowPickedPlayers();
     int OnKeyDown(SInputEvent& e) override;
     int OnAppEvent2049(std::uint32_t value) override;
@@ -166,6 +172,8 @@ private:
     void FillLeagueCombo();
     void FillTeamCombo(std::vector<std::int32_t> const& teams, bool popular);
     void GivePanels();
+    // Both panels' sort records again from their team instances.
+    void RebuildSortRecords();
     void ConfirmDreamTeam();
     void ConfirmTeamMove();
     CPane* InPanel(int panel, int child);
@@ -175,6 +183,7 @@ private:
     CExchangeLedger m_ledger;
     int m_levelAllowance = 1;
     std::uint32_t m_selA = 0, m_selB = 0;
+    int m_pickedLast = kExPanelA;
     bool m_warned = false;
     bool m_dreamTeam = false;
 };

@@ -6,6 +6,8 @@
 #include "client/screens/trade/playerexchange.h"
 
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/leaguesource_test_support.h"
+#include "client/data/rules/card.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/leaguejump.h"
@@ -18,6 +20,7 @@
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -100,6 +103,7 @@ public:
     {
         return std::find(own.begin(), own.end(), static_cast<std::int32_t>(player)) != own.end();
     }
+    std::vector<std::uint32_t> OwnPlayers() override { return {own.begin(), own.end()}; }
     void OpenPlayerDetail(std::uint32_t player, bool mine) override { details.push_back({player, mine}); }
 
     std::uint32_t inUse = 0;
@@ -481,6 +485,112 @@ TEST_F(playerexchange_Screen, TheGuideScrollsWithItsButtons)
     EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 1);
     EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 0);
     EXPECT_EQ(click(CPlayerExchangeMyInfo::kUp), 0) << "not above the first line";
+}
+
+} // namespace
+
+namespace {
+
+// The screen over the process's own host (only the messages and the side
+// of the team change stubbed): the squad comes from the league context
+// with the card pool's best cards and the loan values, a loaned player
+// warns once, and a side loses the players the league context holds.
+class CContextExchangeHost : public IPlayerExchangeHost {
+public:
+    std::uint32_t ItemInUse() override { return 0; }
+    bool FillStaticTeam(INSTANTTEAM& team, std::int32_t id) override
+    {
+        team.TeamId = static_cast<std::uint32_t>(id);
+        for (std::int32_t p : {801, 901, 902}) AddPlayer(team, p);
+        return true;
+    }
+    std::int32_t JumpTeam() override { return 30; }
+    void Tell(std::u16string const& text) override { told.push_back(text); }
+    std::vector<std::u16string> told;
+};
+
+TEST_F(playerexchange_Screen, TheSquadComesFromTheLeagueContextWithItsCardsAndLoans)
+{
+    ScopedTestLeagueContext league(nullptr);
+    league.Context().m_squad.RemoveAll();
+    const struct {
+        std::uint32_t id;
+        std::uint8_t loan;
+    } squad[] = {{801, 3}, {802, 0}, {803, 5}};
+    for (auto const& s : squad) {
+        OBMMPlayer m;
+        m.playerId = s.id;
+        m.specialKind = s.loan;
+        league.Context().m_squad.AddTail(m);
+    }
+    SCard card;
+    card.cardId = 1;
+    card.playerId = 802;
+    card.grade = 4;
+    card.remainingGames = 6;
+    ZList<SCard> cards;
+    cards.AddTail(card);
+    CMyCardPool::GetInstance()->AssignCards(cards);
+    CContextExchangeHost real;
+    SetPlayerExchangeHost(&real);
+    Open();
+    CMyCardPool::GetInstance()->AssignCards({});
+    EXPECT_EQ(std::count(real.told.begin(), real.told.end(),
+                         u"팀에 임대 선수가 있습니다.\n임대 선수를 새 팀으로 이동하지 않을 경우\n해당 선수는 카드로 돌아갑니다"),
+              1)
+        << "two loaned players, one warning";
+    INSTANTTEAM& a = screen->TeamA();
+    ASSERT_EQ(a.Order.GetCount(), 3);
+    EXPECT_EQ(a.Players.Lookup(801)->get()->value.SpecialKind, 3);
+    INSTANTPLAYER const& carded = a.Players.Lookup(802)->get()->value;
+    EXPECT_EQ(carded.CardBonusResult, 1) << "a card of one squad player only: not doubled";
+    EXPECT_EQ(carded.Card.grade, 4u);
+    EXPECT_EQ(carded.EffectiveStats.attr[0], carded.BaseStats.attr[0] + 5) << "grade 4 adds five";
+    EXPECT_TRUE(real.HoldsOwnPlayer(803));
+    EXPECT_FALSE(real.HoldsOwnPlayer(901));
+    EXPECT_EQ(real.OwnPlayers(), (std::vector<std::uint32_t> {801, 802, 803}));
+    EXPECT_EQ(screen->TeamB().Players.Lookup(801), nullptr) << "the league context's player leaves the new side";
+    EXPECT_NE(screen->TeamB().Players.Lookup(901), nullptr);
+    // A pick on the left binds the attribute tree to that player's card.
+    screen->Panel(kExPanelA)->RebuildList();
+    auto* view = screen->GetChild<PPexPlayerInfo>(kExAttrView);
+    auto const& rows = screen->Panel(kExPanelA)->List()->Items();
+    for (int r = 0; r < static_cast<int>(rows.GetCount()); ++r)
+        if (rows[r]->player.PlayerId == 802) {
+            ZRef<CPaneID> id = CPaneID::Make({kExPanelA, kExList, r, 0});
+            screen->OnChildCheckChanged(id.get(), 1);
+        }
+    EXPECT_EQ(view->Player(), 802u);
+    EXPECT_EQ(view->CardKind(), 1);
+}
+
+// A swap puts each player in the other's place in the list he joins, and
+// the dream-team layout moves the left pager and hides the right header.
+TEST_F(playerexchange_Screen, ASwapKeepsTheListPlacesAndTheModesShowTheirControls)
+{
+    Open();
+    Swap(201, 203);
+    EXPECT_EQ(std::vector<std::int32_t>(screen->TeamA().Order.begin(), screen->TeamA().Order.end()),
+              (std::vector<std::int32_t> {101, 203, 202, 301}));
+    EXPECT_EQ(std::vector<std::int32_t>(screen->TeamB().Order.begin(), screen->TeamB().Order.end()),
+              (std::vector<std::int32_t> {102, 201, 204, 302}));
+    auto visible = [&](int panel, int child) { return screen->Panel(panel)->GetChildByIndex(child)->IsVisible(); };
+    auto pagerX = [&] {
+        int x = 0, y = 0;
+        screen->Panel(kExPanelA)->GetChildByIndex(kExPager)->GetPosition(x, y);
+        return x;
+    };
+    const int moveX = pagerX();
+    EXPECT_NE(moveX, kExDreamPagerX);
+    EXPECT_TRUE(visible(kExPanelB, kExHeader));
+    EXPECT_TRUE(visible(kExPanelB, kExName));
+    screen->Close();
+    ex.inUse = kDreamTeamCoupon;
+    Open();
+    EXPECT_EQ(pagerX(), kExDreamPagerX);
+    EXPECT_FALSE(visible(kExPanelB, kExHeader));
+    EXPECT_FALSE(visible(kExPanelB, kExName));
+    EXPECT_TRUE(visible(kExPanelA, kExHeader));
 }
 
 } // namespace

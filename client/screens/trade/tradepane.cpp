@@ -325,7 +325,8 @@ int PTradeMarket::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     // The offer's own team: the seller, not the user's.
     p.WriteU32(offer->playerId);
     p.WriteU32(offer->teamId);
-    LobbyHost().Send(p);
+    // Through the market control: 148 becomes its last sent message.
+    SendPacket(p, 0, 0);
     LogInfo("[PTradeMarket] contract for %u of team %u sent", offer->playerId, offer->teamId);
     return 1;
 }

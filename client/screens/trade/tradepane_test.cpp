@@ -371,6 +371,8 @@ TEST_F(trade_Screen, TheContractIsCheckedBeforeItIsSent)
             EXPECT_EQ(LastBody(kTradeContractMessage),
                       (std::vector<std::uint8_t> {16, 0x22, 0x03, 0, 0, 41, 0, 0, 0}))
                 << c.name;
+            EXPECT_EQ(screen->GetChild<PTradeMarket>(kTradeMarket)->GetLastSentMessage(), kTradeContractMessage)
+                << "sent through the market control";
             ASSERT_FALSE(host.kinds.empty()) << c.name;
             EXPECT_EQ(host.kinds.back(), 3) << "the question has OK and Cancel";
         }

@@ -208,8 +208,8 @@ int CUltimateMatchMultiPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildBtnClicked(id, param);
     ILobbyHost& host = LobbyHost();
     SUltimateEntryCheck check;
-    CPane* root = CPaneMan::PublishedRoot();
-    check.dialogOpen = root && root->FindPaneOfClass(EPaneClass::UltimateMatchDialog, true);
+    // A dialog below the panel, among its visible descendants.
+    check.dialogOpen = FindPaneOfClass(EPaneClass::UltimateMatchDialog, true) != nullptr;
     auto league = GetMyLeagueContext();
     check.hasLeague = league != nullptr;
     check.nation = host.Nation();
@@ -230,8 +230,9 @@ int CUltimateMatchMultiPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
                 check.squadCheck);
         host.ShowMessage(LobbyText(step.refusal), 1);
     }
+    // Shown, not run: the click ends here.
     if (step.quickStart)
-        host.RunQuickStartPopup(0);
+        host.ShowQuickStartPopup(0);
     if (step.openDialog) {
         LogInfo("[CUltimateMatchMultiPane] entry dialog opened (LP %u, kind %d)", static_cast<unsigned>(check.lp),
                 step.dialogKind);

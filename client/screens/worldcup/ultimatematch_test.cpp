@@ -3,6 +3,7 @@
 #include "client/screens/worldcup/ultimatematch.h"
 
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/handlers/worldcupmessages.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -243,4 +244,16 @@ TEST(ultimate_Entry, TheWorldCupPvpLobbyEntersWithoutTheSquadCheck)
             EXPECT_EQ(s.dialogKind, c.kind) << c.name;
         EXPECT_EQ(s.refusal, c.refusal) << c.name;
     }
+}
+
+// The entry's quick-start popup is shown, not run: the call comes back
+// with the popup still up, and its own end closes it.
+TEST_F(ultimate_Dialogs, TheQuickStartPopupOfTheEntryIsShownWithoutAModalRun)
+{
+    ASSERT_TRUE(ShowQuickStartPopup(0));
+    CPane* root = CPaneMan::GetInstance()->GetRoot();
+    auto* popup = root->GetNthDescendant<PQuickStartPopup>(0, true);
+    ASSERT_NE(popup, nullptr) << "the popup ended before the call returned";
+    popup->EndDialog(kQuickStartCannot);
+    EXPECT_EQ(root->GetNthDescendant<PQuickStartPopup>(0, true), nullptr);
 }

@@ -1150,9 +1150,10 @@ TEST_F(Controls, AWrappedLinkLightsUpOnEveryLine)
     EXPECT_EQ(inked(hover, other.front()), 0) << "another link stays dark";
 }
 
+// A layout's text element, made by the control factory, is a link
+// container.
 TEST_F(Controls, RichTextLinksHighlightAndOpenTheUserMenu)
 {
-    screen->RegisterChildCreator([]() -> CPane* { return new TTxtElemContainer<CTxtCtrl>(); }, SStaticID {0});
     ASSERT_EQ(Load(u"<txt x=10 y=10 width=200 height=20 visible=1 "
                    u"text=\"say &lt;account aid='5' cid='6'&gt;kim&lt;/account&gt; hi\"/>"),
               1);

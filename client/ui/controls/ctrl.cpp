@@ -1,4 +1,5 @@
 #include "client/ui/controls/ctrl.h"
+#include "client/ui/controls/linkpane.h"
 
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
@@ -132,7 +133,9 @@ CCtrlFactory::CCtrlFactory()
     Register(u"btn", {}, {}, &MakeCtrl<CBtnCtrl>);
     Register(u"inr", u"sel", u"0", &MakeCtrl<CInrCtrl>);
     Register(u"inr", {}, {}, &MakeCtrl<CSelCtrl>);
-    Register(u"txt", {}, {}, &MakeCtrl<CTxtCtrl>);
+    // Every rich text carries its account links: a hover over a name
+    // lights it up and a press on it opens the user menu.
+    Register(u"txt", {}, {}, &MakeCtrl<TTxtElemContainer<CTxtCtrl>>);
     Register(u"prg", {}, {}, &MakeCtrl<CPrgCtrl>);
     Register(u"edt", {}, {}, &MakeCtrl<CEditCtrl>);
     Register(u"str", {}, {}, &MakeCtrl<CStarCtrl>);

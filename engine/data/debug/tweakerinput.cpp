@@ -89,7 +89,7 @@ std::int32_t Win32PcInputStateImpl::GetStickY() const
 std::int32_t Win32PcInputStateImpl::GetButtonQ() const { return Down('Q') ? 255 : 0; }
 std::int32_t Win32PcInputStateImpl::GetButtonE() const { return Down('E') ? 255 : 0; }
 
-InputState& EngineInputState()
+Win32PcInputStateImpl& EngineInputState()
 {
     static Win32PcInputStateImpl state(GetForegroundWindow());
     return state;

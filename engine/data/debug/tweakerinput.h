@@ -89,7 +89,7 @@ private:
 };
 
 // The engine's one input state, for the window active when it is first asked.
-InputState& EngineInputState();
+Win32PcInputStateImpl& EngineInputState();
 
 namespace Impl {
 

@@ -9,6 +9,7 @@
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
 #include "engine/hud/elements/chatmanager.h"
+#include "engine/hud/font/fontmanager.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/notice/onscreenmessage.h"
@@ -83,6 +84,13 @@ std::string PingName(const std::string& name, bool shorten) {
   // starts a two-byte one: take its second byte too.
   if (n == 10 && (ascii % 2) == 1 && whole.size() > 10) n = 11;
   return whole.substr(0, n) + "...";
+}
+
+bool FitsChatLine(const char16_t* text) {
+  std::int32_t width = 0, height = 0;
+  FontManager::Instance().MeasureText(1, text, std::int32_t(kChatFitPointSize), &width, &height, 0, 0, false, 0, 0,
+                                      1);
+  return width < kChatFitWidth;
 }
 
 std::int32_t PingBall(std::int32_t ping) { return ping < 200 ? 1 : ping < 400 ? 2 : 3; }

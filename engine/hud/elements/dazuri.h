@@ -76,6 +76,12 @@ struct PingPlaces {
   float ball, name, ping;
 };
 PingPlaces PingPlacesFor(std::int32_t index, bool right, bool first, std::int32_t usersOnSide, bool localSide);
+// Whether a chat text fits one line: narrower than kChatFitWidth units when
+// measured in font 1 at kChatFitPointSize. Nothing in the HUD asks it; the
+// chat lines wrap at their own width.
+constexpr float kChatFitPointSize = 10.0f;
+constexpr std::int32_t kChatFitWidth = 200;
+bool FitsChatLine(const char16_t* text);
 // A side's chat scroll offset (tests).
 std::int32_t ChatOffset(std::int32_t side);
 // The exit hint's blink value and the wait box's ball (tests).

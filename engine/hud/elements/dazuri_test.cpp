@@ -10,9 +10,11 @@
 
 #include "engine/hud/elements/hudobserve.h"
 #include "engine/hud/elements/screenspace.h"
+#include "engine/hud/font/fonthost.h"
 #include "engine/platform/notice/chatlists.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/sim/game/teams.h"
+#include "platform/testing/ftreference.h"
 
 namespace {
 
@@ -210,3 +212,36 @@ TEST_F(DazuriTest, NoSessionDrawsNoMeterChatOrHint) {
 }
 
 }  // namespace
+
+// The chat fit check measures in the regional face (font 1, here the bold
+// face) at size 10: the longest run of a letter that fits is the one whose
+// width, by FreeType's own advances of that face, stays under 200 pixels.
+TEST(DazuriChatFit, ALineFitsWhileFontOneMeasuresItNarrowerThan200AtSize10) {
+  std::vector<std::uint8_t> regular = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  std::vector<std::uint8_t> bold = platform::testing::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  ASSERT_FALSE(regular.empty());
+  ASSERT_FALSE(bold.empty());
+  const FontTableEntry table[2] = {{regular.data(), regular.size()}, {bold.data(), bold.size()}};
+  FontHostStart(table, 2);
+  auto ft = platform::testing::FtReference::Open(bold);
+  ASSERT_TRUE(ft);
+  // FreeType's hinted advance of the letter at 10 pixels per em.
+  platform::testing::FtBitmap m;
+  ASSERT_TRUE(ft->Render(ft->CharIndex(u'n'), 10, platform::testing::FtHinting::Instructions, &m));
+  const double advance = double(m.advanceX) / 64.0;
+  ASSERT_GT(advance, 5.0);
+  std::u16string text;
+  std::int32_t longest = 0;
+  for (std::int32_t n = 1; n <= 60; ++n) {
+    text += u'n';
+    if (!DazuriHud::FitsChatLine(text.c_str())) break;
+    longest = n;
+  }
+  FontHostStop();
+  // n letters span n - 1 advances and the last one's ink: the longest run
+  // that fits is the last whose span stays below 200 pixels.
+  std::int32_t expected = 0;
+  while ((expected) * advance + m.left + m.width < 200.0) ++expected;
+  EXPECT_GT(longest, 0);
+  EXPECT_EQ(longest, expected) << "advance " << advance;
+}

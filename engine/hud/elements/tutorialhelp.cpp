@@ -118,8 +118,6 @@ std::int32_t MouseButtonIndex(std::int32_t code) {
   }
 }
 
-bool g_altTitle = false;
-
 }  // namespace
 
 TutorialTimerText& TimerText() {
@@ -283,7 +281,8 @@ BeginnerPanel& Panel(std::int32_t i) {
   return panels[i & 1];
 }
 
-void BeginnerSetFlag(bool on) { g_altTitle = on; }
+// The alternative-title flag is each panel's own; the frame step sets both.
+void BeginnerSetFlag(bool on) { Panel(0).altTitle = Panel(1).altTitle = on; }
 
 void BeginnerPanel::Load(std::int32_t s) {
   FillHelpTable();
@@ -319,7 +318,6 @@ void BeginnerPanel::Show(std::int32_t newSet) {
   set = newSet;
   sprites.clear();
   for (std::int32_t& r : rows) r = -1;
-  altTitle = g_altTitle;
   titleId = TitleId(set, altTitle);
   const Services& s = TutorialServices();
   if (!s.controlledPlayer || !s.controlledPlayer()) return;

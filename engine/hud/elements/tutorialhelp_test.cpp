@@ -159,6 +159,24 @@ TEST_F(TutorialHelpTest, KickOffOfADefendingTeamPutsSetOneOppositeItsDirection) 
   EXPECT_TRUE(Panel(0).fading);
 }
 
+// The corner (play state 2) sets both panels' alternative-title flag: its
+// set 6 is titled 762; a free kick's set 6 (play state 5) clears it: 892.
+TEST_F(TutorialHelpTest, TheCornersSetSixTakesTheAlternativeTitle) {
+  g_attacking = true;
+  g_play = 2;
+  BeginnerFrame();
+  EXPECT_TRUE(Panel(0).altTitle);
+  EXPECT_TRUE(Panel(1).altTitle);
+  EXPECT_EQ(Panel(1).set, 6);  // direction flag 1
+  EXPECT_EQ(Panel(1).titleId, 762);
+  g_play = 5;
+  Panel(1).Show(-1);  // let set 6 be shown anew
+  BeginnerFrame();
+  EXPECT_FALSE(Panel(0).altTitle);
+  EXPECT_FALSE(Panel(1).altTitle);
+  EXPECT_EQ(Panel(1).titleId, 892);
+}
+
 TEST_F(TutorialHelpTest, MouseTitleHasNoKeyAndAHeldKeyLightsUp) {
   g_mouse = true;
   Panel(0).Show(2);

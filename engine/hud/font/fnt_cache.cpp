@@ -161,7 +161,8 @@ void FNT_flushCache(FNT_Cache* cache, std::int32_t* outError) {
 }
 
 std::int32_t FNT_cacheGet(FNT_Cache* cache, std::uint16_t handle, FNT_Scaler* scaler, std::uint32_t character,
-                          std::int32_t b, std::int32_t c, std::int32_t, std::uint32_t, std::int32_t* outError) {
+                          std::int32_t b, std::int32_t c, std::int32_t mode, std::uint32_t flags,
+                          std::int32_t* outError) {
   if (outError) *outError = 0;
   if (!cache) return 0;
   const std::uint32_t key = KeyWord(cache, b, c);
@@ -176,6 +177,20 @@ std::int32_t FNT_cacheGet(FNT_Cache* cache, std::uint16_t handle, FNT_Scaler* sc
       else
         cache->leastRecent = e->newer;
       MakeMostRecent(cache, e);
+    }
+    // The entry holds the bitmap, not the outline: a caller that keeps
+    // the outline has the pipeline produce it again, without a bitmap.
+    if (flags & FNT_RENDER_KEEP_OUTLINE) {
+      const bool allocating = scaler->allocatorEnabled != 0;
+      scaler->allocatorEnabled = 0;
+      std::int32_t failed = 0;
+      FNT_renderGlyph(scaler, character, b, c, mode, flags & ~std::uint32_t(FNT_RENDER_BITMAP), &failed);
+      if (failed) {
+        // The scaler went with its context.
+        if (outError) *outError = failed;
+        return 0;
+      }
+      scaler->allocatorEnabled = allocating ? 1 : 0;
     }
     FNT_releaseGlyph(scaler, 1);
     FNT_Glyph& g = scaler->glyph;
@@ -200,7 +215,12 @@ void FNT_cacheGetOrRender(FNT_Cache* cache, std::uint16_t handle, FNT_Scaler* sc
                           std::int32_t b, std::int32_t c, std::int32_t mode, std::uint32_t flags,
                           std::int32_t* outError) {
   if (outError) *outError = 0;
-  if (FNT_cacheGet(cache, handle, scaler, character, b, c, mode, flags, outError)) return;
+  std::int32_t got = 0;
+  if (FNT_cacheGet(cache, handle, scaler, character, b, c, mode, flags, &got)) return;
+  if (got) {
+    if (outError) *outError = got;
+    return;
+  }
   if (!cache) {
     FNT_renderGlyph(scaler, character, b, c, mode, flags, outError);
     return;

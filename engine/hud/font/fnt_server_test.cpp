@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/hud/font/fnt_cache.h"
 #include "engine/hud/font/fnt_font.h"
 #include "engine/hud/font/fnt_scaler.h"
@@ -215,6 +217,42 @@ TEST_F(FntServer, FreedBlocksMergeWithTheirNeighbours) {
   }
   for (FNT_CacheEntry* en = cache->mostRecent; en; en = en->older) used += en->blockSize;
   EXPECT_EQ(free + used, cache->arenaSize);
+  FNT_destroyCache(cache, &e);
+}
+
+// The cache keeps bitmaps, not outlines: a hit asked to keep the outline
+// runs the pipeline again for it (no bitmap) and still hands out the
+// cached bitmap and metrics; a plain hit leaves the last outline alone.
+TEST_F(FntServer, AHitThatKeepsTheOutlineProducesItAgain) {
+  ASSERT_EQ(Add(CompactFont({{}, CompactGlyph({Square(0, 0, 500, 700)}), CompactGlyph({Square(0, 0, 100, 700)})},
+                            {{'A', 1}, {'D', 2}})),
+            0);
+  std::int32_t e = 0;
+  const std::uint16_t h = FNT_createFamilyHandle(server_, 0, nullptr, kTwenty, nullptr, &e);
+  FNT_Scaler* s = FNT_activateFamily(server_, h, &e);
+  ASSERT_NE(s, nullptr);
+  FNT_Cache* cache = FNT_newCache(0x8000, &e);
+  FNT_setCacheKey(cache, 20, nullptr, nullptr);
+  FNT_cacheGetOrRender(cache, h, s, 'A', 0, 0, 3, FNT_RENDER_BITMAP, &e);
+  const std::uint8_t* bitmapA = s->glyph.bitmap;
+  const std::int32_t widthA = s->glyph.width;
+  FNT_cacheGetOrRender(cache, h, s, 'D', 0, 0, 3, FNT_RENDER_BITMAP, &e);
+  const auto span = [&] {
+    std::int32_t xMin = 1 << 30, xMax = -(1 << 30);
+    for (std::int32_t k = 0; k < s->outline.pointCount; ++k)
+      xMin = std::min(xMin, s->outline.x[k]), xMax = std::max(xMax, s->outline.x[k]);
+    return xMax - xMin;
+  };
+  const std::int32_t spanD = span();
+  EXPECT_EQ(FNT_cacheGet(cache, h, s, 'A', 0, 0, 3, FNT_RENDER_BITMAP, &e), 1);
+  EXPECT_EQ(span(), spanD);  // still D's outline
+  EXPECT_EQ(FNT_cacheGet(cache, h, s, 'A', 0, 0, 3, FNT_RENDER_BITMAP | FNT_RENDER_KEEP_OUTLINE, &e), 1);
+  EXPECT_EQ(e, 0);
+  // A's square is five times D's: 500 and 100 font units at 20 ppem.
+  EXPECT_EQ(span(), 5 * spanD);
+  EXPECT_EQ(s->glyph.bitmap, bitmapA);
+  EXPECT_EQ(s->glyph.width, widthA);
+  EXPECT_EQ(cache->entryCount, 2);
   FNT_destroyCache(cache, &e);
 }
 

@@ -169,6 +169,61 @@ TEST_F(PopupTest, TheScriptsFeaturedActorIsTheFeaturedPlayerOfTheLiveMatch) {
     for (auto& p : TEAM_getRecord(t).players) p = nullptr;
 }
 
+// The small reads of the live match: the statistics by number, the goals
+// with the earlier legs and the shoot-out that decide the leader and the
+// final counts, and the newest goal and card events.
+TEST_F(PopupTest, TheDataAccessorsReadTheLiveMatch) {
+  STATS_reset();
+  TEAM_DATA_T& home = TEAM_getData(0);
+  TEAM_DATA_T& away = TEAM_getData(1);
+  home.stats[TS_CORNERS] = 4, home.stats[TS_OFFSIDES] = 2, home.stats[TS_SHOT_ATTEMPTS] = 9;
+  home.stats[TS_SHOTS_ON_GOAL] = 5, home.stats[TS_NUM_GOALS] = 1, home.previousLegGoals = 2;
+  away.stats[TS_NUM_GOALS] = 3, away.previousLegGoals = 0;
+  EXPECT_EQ(POPUP_teamStat(0, 0), 4);
+  EXPECT_EQ(POPUP_teamStat(0, 1), 2);
+  EXPECT_EQ(POPUP_teamStat(0, 2), 9);
+  EXPECT_EQ(POPUP_teamStat(0, 3), 5);
+  EXPECT_EQ(POPUP_teamStat(0, 4), 0);
+  EXPECT_EQ(POPUP_leader(), 2);  // 1 + 2 against 3 + 0: level on aggregate
+  away.stats[TS_NUM_GOALS] = 4;
+  EXPECT_EQ(POPUP_leader(), 1);
+  MATCH_data().shootoutGoals[0] = 5, MATCH_data().shootoutGoals[1] = 4;
+  EXPECT_EQ(POPUP_leader(), 0);  // the shoot-out decides
+  EXPECT_EQ(POPUP_finalCount(0), 2);
+  EXPECT_EQ(POPUP_finalCount(1), 4);
+  EXPECT_EQ(POPUP_resultTextId(0), 1086);
+  EXPECT_EQ(POPUP_resultTextId(1), 1087);
+  EXPECT_EQ(POPUP_resultTextId(2), 1088);
+  EXPECT_EQ(POPUP_resultTextId(3), 0);
+  EXPECT_FALSE(POPUP_anyGoals());
+  EXPECT_EQ(POPUP_lastGoalTime(), 0);
+  EXPECT_EQ(POPUP_lastScorerName(), "");
+  // An own goal: credited to the away side, scored by a home player.
+  home.playerCount = 1;
+  PLAYER_DATA_T& scorer = home.players[0];
+  scorer.key = 31;
+  scorer.names[0] = InlineString("Scorer");
+  scorer.shirtNumber = 11;
+  STATS_recordGoal(1, 31, true, false, 1234, false);
+  EXPECT_TRUE(POPUP_anyGoals());
+  EXPECT_EQ(POPUP_lastGoalTime(), 1234);
+  EXPECT_TRUE(POPUP_lastGoalFlag());  // flag bit 1: an own goal
+  EXPECT_EQ(POPUP_lastScorerName(), "Scorer");
+  EXPECT_EQ(POPUP_shirtNumber(&scorer), 11);
+  EXPECT_EQ(POPUP_shirtNumber(nullptr), 0);
+  EXPECT_FALSE(POPUP_anyCards());
+  PopupRecordTexts texts;
+  texts.legs = 2, texts.currentLeg = 2, texts.matchTitle = "Final";
+  POPUP_setRecordTexts(texts);
+  EXPECT_TRUE(POPUP_isLaterLeg());
+  EXPECT_EQ(POPUP_matchTitle(), "Final");
+  POPUP_setRecordTexts(PopupRecordTexts{});
+  EXPECT_FALSE(POPUP_isLaterLeg());
+  STATS_reset();
+  home = TEAM_DATA_T(), away = TEAM_DATA_T();
+  MATCH_data().shootoutGoals[0] = MATCH_data().shootoutGoals[1] = 0;
+}
+
 TEST_F(PopupTest, BreakTimeMovieIsLeftOutAtTheEndOfExtraTimeWithoutShootoutGoals) {
   struct Case {
     std::int32_t clock, shootoutHome;

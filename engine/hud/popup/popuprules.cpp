@@ -435,7 +435,7 @@ bool RuleBreakTime() {
 
 std::int32_t FinalCount(std::int32_t side) {
   const PopupFacts& f = F();
-  return f.teams[side].goals + (f.shootoutGoals[side] > f.shootoutGoals[1 - side] ? 1 : 0);
+  return POPUP_finalCountOf(f.teams[side].goals, f.shootoutGoals[side], f.shootoutGoals[1 - side]);
 }
 
 bool RuleForfeit() {
@@ -465,12 +465,12 @@ bool RuleHeadToHead() {
   Images123();
   R().Set(1, TeamName(0) + " " + Text(2135) + " " + TeamName(1));
   R().Set(2, Format(Text(8348), {f.h2hGames}));
-  R().Set(3, Text(1086) + " " + Num(f.h2hHomeWins));
-  R().Set(4, Text(1086) + " " + Num(f.h2hAwayWins));
+  R().Set(3, Text(POPUP_resultTextId(0)) + " " + Num(f.h2hHomeWins));
+  R().Set(4, Text(POPUP_resultTextId(0)) + " " + Num(f.h2hAwayWins));
   R().Set(5, TeamName(0));
-  R().Set(6, Text(1088) + " " + Num(f.h2hDraws));
+  R().Set(6, Text(POPUP_resultTextId(2)) + " " + Num(f.h2hDraws));
   R().Set(7, TeamName(1));
-  R().Set(8, Text(1088) + " " + Num(f.h2hDraws));
+  R().Set(8, Text(POPUP_resultTextId(2)) + " " + Num(f.h2hDraws));
   return true;
 }
 

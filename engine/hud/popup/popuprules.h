@@ -61,6 +61,51 @@ struct PopupFacts {
   std::int32_t leader = 2;     // 0 home, 1 away, 2 level
 };
 
+// The match record's texts and numbers that the popups show, copied by the
+// match set-up: the title, the venue, the title number (type 13 shows its
+// localized name), the legs and the current leg, the head-to-head record,
+// the text of the later-leg popup and the text and number of the
+// leading-side popup.
+struct PopupRecordTexts {
+  std::string matchTitle, venueText, legText, leaderText;
+  std::int32_t titleNumber = 0, leaderNumber = 0;
+  std::int32_t legs = 1, currentLeg = 1;
+  std::int32_t h2hGames = 0, h2hHomeWins = 0, h2hDraws = 0, h2hAwayWins = 0;
+};
+void POPUP_setRecordTexts(const PopupRecordTexts& texts);
+const PopupRecordTexts& POPUP_recordTexts();
+
+// Small reads of the live match beside the rules; the facts are gathered
+// through them.
+// The text of a head-to-head result: 1086, 1087 or 1088 for 0, 1, 2; else 0.
+std::int32_t POPUP_resultTextId(std::int32_t result);
+// The leading side (0 home, 1 away, 2 level): on the goals of all legs, or
+// by the shoot-out when one was scored.
+std::int16_t POPUP_leader();
+std::int32_t POPUP_goals(std::int32_t side);
+// The side's goals and one more when it won the shoot-out.
+std::int32_t POPUP_finalCount(std::int32_t side);
+inline std::int32_t POPUP_finalCountOf(std::int32_t goals, std::int32_t shootoutOwn, std::int32_t shootoutOther) {
+  return goals + (shootoutOwn > shootoutOther ? 1 : 0);
+}
+std::int32_t POPUP_shootoutGoals(std::int32_t side);
+std::int32_t POPUP_earlierGoals(std::int32_t side);
+// n 0 corners, 1 statistic 1, 2 shots, 3 shots on goal; else 0.
+std::int32_t POPUP_teamStat(std::int32_t side, std::int32_t n);
+struct PLAYER_DATA_T;
+std::int32_t POPUP_shirtNumber(const PLAYER_DATA_T* player);
+bool POPUP_anyCards();
+bool POPUP_anyGoals();
+// Of the newest goal event (0 without one): its period, its time, and
+// whether its flag bit 1 is set.
+std::int32_t POPUP_lastGoalPeriod();
+std::int32_t POPUP_lastGoalTime();
+bool POPUP_lastGoalFlag();
+std::int32_t POPUP_lastCardTime();
+std::string POPUP_lastScorerName();
+bool POPUP_isLaterLeg();
+const std::string& POPUP_matchTitle();
+
 // The facts the rules read: gathered from the live match unless a test set
 // its own.
 using PopupFactsSource = void (*)(PopupFacts& out);

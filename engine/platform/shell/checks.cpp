@@ -48,9 +48,8 @@ bool SHELL_checkSystem() {
   g_shellSystem.word[3] = 4;
   g_shellSystem.word[4] = SHELL_getTotalMemoryMB();
   PRINT_printf(PRINT_SYSTEM, "processor %d MHz, memory %d MiB\n", g_shellSystem.word[0], g_shellSystem.word[4]);
-  const std::uint8_t windowed = Settings::Instance().GetInt("WINDOWED") != 0 ? 1 : 0;
+  g_shellDeviceCaps.windowed = Settings::Instance().GetInt("WINDOWED") != 0 ? 1 : 0;
   const bool probed = SHELL_renderServices().RENDER_probeDevice();
-  g_shellDeviceCaps.windowed = windowed;
   if (!probed && SHELL_isLanguageDatabaseOpen()) SHELL_fatalMessage(SHELL_getSystemText(6));
   if (g_shellDeviceCaps.capable == 1) return true;
   if (SHELL_isLanguageDatabaseOpen()) SHELL_fatalMessage(SHELL_getSystemText(4));

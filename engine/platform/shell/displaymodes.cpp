@@ -39,6 +39,12 @@ ShellRenderServices* SHELL_defaultRenderServices();
 
 void SHELL_setRenderServices(ShellRenderServices* services) { g_services = services; }
 
+void SHELL_clearDeviceCaps() {
+  const std::uint8_t windowed = g_shellDeviceCaps.windowed;
+  g_shellDeviceCaps = SHELL_DeviceCaps{};
+  g_shellDeviceCaps.windowed = windowed;
+}
+
 ShellRenderServices& SHELL_renderServices() {
   return g_services ? *g_services : *SHELL_defaultRenderServices();
 }
@@ -194,8 +200,15 @@ int SHELL_applyDisplayMode(int r) {
   return 1;
 }
 
+namespace {
+// The shell's listener of render-configuration changes: it has nothing to
+// redo, being listed only so that the list holds it.
+void ShellConfigChanged() {}
+}  // namespace
+
 void SHELL_enterFrontEndMode() {
   SHELL_applyDisplayMode(0);
+  SHELL_renderServices().RENDER_addConfigListener(ShellConfigChanged);
   // The front end is played with the pointer, whatever the match hid.
   SHELL_showCursor(1);
 }

@@ -52,8 +52,16 @@ class ShellRenderServices {
   // Configurations 1 low, 2 medium, 3 high; 0 before any.
   virtual void RENDER_activateConfig(int config) = 0;
   virtual int RENDER_activeConfigKind() = 0;
+  // Adds a function to the list told of every configuration change (32
+  // places; one already listed or a full list adds nothing); its place, or
+  // -1 when not added.
+  virtual int RENDER_addConfigListener(void (*listener)()) = 0;
   virtual void SCENE_reevaluateConfig() = 0;
 };
+
+// Zeroes what the device probe fills, keeping the windowed flag that the
+// system check writes before it runs the probe.
+void SHELL_clearDeviceCaps();
 
 // Null restores the built-in implementation.
 void SHELL_setRenderServices(ShellRenderServices* services);

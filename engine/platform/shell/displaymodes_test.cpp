@@ -20,7 +20,12 @@ class RecordingServices : public ShellRenderServices {
   }
   void RENDER_activateConfig(int config) override { this->config = config; ++activations; }
   int RENDER_activeConfigKind() override { return config; }
+  int RENDER_addConfigListener(void (*listener)()) override {
+    listeners.push_back(listener);
+    return int(listeners.size()) - 1;
+  }
   void SCENE_reevaluateConfig() override { ++reevaluations; }
+  std::vector<void (*)()> listeners;
 
   struct Reset {
     int width, height;

@@ -12,7 +12,7 @@ namespace {
 class AdapterServices : public ShellRenderServices {
  public:
   bool RENDER_probeDevice() override {
-    g_shellDeviceCaps = SHELL_DeviceCaps{};
+    SHELL_clearDeviceCaps();
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!d3d) return false;
     bool any = false;
@@ -42,6 +42,8 @@ class AdapterServices : public ShellRenderServices {
   }
   void RENDER_activateConfig(int config) override { config_ = config; }
   int RENDER_activeConfigKind() override { return config_; }
+  // The configuration list is the render context's: none before it.
+  int RENDER_addConfigListener(void (*)()) override { return -1; }
   void SCENE_reevaluateConfig() override {}
 
  private:

@@ -195,8 +195,10 @@ class FakeProbe : public ShellRenderServices {
  public:
   bool result = true;
   std::uint8_t capable = 1;
+  std::uint8_t windowedSeen = 0xff;
   bool RENDER_probeDevice() override {
-    g_shellDeviceCaps = SHELL_DeviceCaps{};
+    windowedSeen = g_shellDeviceCaps.windowed;
+    SHELL_clearDeviceCaps();
     g_shellDeviceCaps.capable = capable;
     return result;
   }
@@ -205,6 +207,7 @@ class FakeProbe : public ShellRenderServices {
   void RENDER_resetDevice(float, float, bool, int, int, int) override {}
   void RENDER_activateConfig(int) override {}
   int RENDER_activeConfigKind() override { return 0; }
+  int RENDER_addConfigListener(void (*)()) override { return -1; }
   void SCENE_reevaluateConfig() override {}
 };
 
@@ -235,6 +238,7 @@ TEST_F(AppShell, SystemCheckWithoutTheLanguageDatabaseOnlyAnswers) {
   EXPECT_EQ(g_shellSystem.word[3], 4);
   EXPECT_GT(g_shellSystem.word[4], 0);
   EXPECT_EQ(g_shellDeviceCaps.windowed, 1);
+  EXPECT_EQ(probe.windowedSeen, 1) << "the probe runs with the windowed flag already written";
   probe.capable = 0;
   EXPECT_FALSE(SHELL_checkSystem());
   probe.result = false;

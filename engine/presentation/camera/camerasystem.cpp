@@ -231,6 +231,7 @@ void CameraSystem::Update(float step) {
     output_ = script;
   } else if (g_cameraFreeCameraAllowed && c->scheme == 13) {
     CamSetHold(true);
+    if (g_cameraBackEnd.refreshFreeInput) g_cameraBackEnd.refreshFreeInput(&g_cameraFreeInput);
     RunFreeCamera(g_cameraFreeInput);
   } else {
     output_ = c->delivered;

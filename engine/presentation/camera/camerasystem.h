@@ -200,7 +200,8 @@ const CameraMatchView* CAMERA_matchView();
 
 // The debug switch that allows the free camera of scheme 13.
 extern bool g_cameraFreeCameraAllowed;
-// The free camera's input, refreshed by the debug tweaker each frame.
+// The free camera's input, refreshed through the back end's hook at each
+// of its steps.
 extern CameraFreeInput g_cameraFreeInput;
 // Raised when a camera change needs the render configuration rebuilt.
 extern bool g_cameraRenderConfigChanged;
@@ -216,6 +217,9 @@ struct CameraBackEndHooks {
   // The local user has no side in the peer session (he only watches): the
   // height and zoom options reach 20.
   bool (*localUserWatches)() = nullptr;
+  // Refreshes the free camera's input (the debug tweaker's input state and
+  // the pointer) before each of its steps; null leaves it as it stands.
+  void (*refreshFreeInput)(CameraFreeInput* input) = nullptr;
 };
 void CAMERA_setBackEndHooks(const CameraBackEndHooks& hooks);
 

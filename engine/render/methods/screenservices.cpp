@@ -17,6 +17,7 @@ namespace {
 
 GWGL::RenderSystem g_system;
 void (*g_modeApplier)(int, int, int, bool) = nullptr;
+ActiveConfigHooks g_activeConfig;
 
 bool StartScreen(int width, int height, int colourBits, bool windowed)
 {
@@ -167,7 +168,7 @@ class ScreenServices final : public ShellRenderServices {
 public:
     bool RENDER_probeDevice() override
     {
-        g_shellDeviceCaps = SHELL_DeviceCaps {};
+        SHELL_clearDeviceCaps();
         bool const capable = SelectQualityFromDevice();
         GWGL::DeviceCaps const* record = GWGL::CurrentCapsRecord();
         if (capable && record) {
@@ -199,8 +200,17 @@ public:
         else
             ScreenApplyMode(static_cast<int>(width), static_cast<int>(height), backBufferBits, windowed);
     }
-    void RENDER_activateConfig(int config) override { m_config = config; }
-    int RENDER_activeConfigKind() override { return m_config; }
+    void RENDER_activateConfig(int config) override
+    {
+        m_config = config;
+        if (g_activeConfig.select)
+            g_activeConfig.select(config);
+    }
+    int RENDER_activeConfigKind() override { return g_activeConfig.index ? g_activeConfig.index() : m_config; }
+    int RENDER_addConfigListener(void (*listener)()) override
+    {
+        return g_activeConfig.addListener ? g_activeConfig.addListener(listener) : -1;
+    }
     void SCENE_reevaluateConfig() override {}
 
 private:
@@ -210,6 +220,11 @@ private:
 };
 
 }  // namespace
+
+void SetActiveConfigHooks(ActiveConfigHooks const& hooks)
+{
+    g_activeConfig = hooks;
+}
 
 void SetScreenModeApplier(void (*apply)(int, int, int, bool))
 {

@@ -53,6 +53,15 @@ void ScreenClose();
 GWGL::RenderContext* Screen();
 
 ShellRenderServices* RenderShellServices();
+// The active render configuration the shell's quality levels select (1
+// low, 2 medium, 3 high) and its listener list, which live above this
+// layer; the engine's factory joins them before the shell asks.
+struct ActiveConfigHooks {
+    void (*select)(int index) = nullptr;
+    int (*index)() = nullptr;
+    int (*addListener)(void (*listener)()) = nullptr;
+};
+void SetActiveConfigHooks(ActiveConfigHooks const& hooks);
 // Who applies a display mode the shell asks for once the screen is made
 // (the frame core, which keeps the display settings); without one the mode
 // goes to the screen context directly.

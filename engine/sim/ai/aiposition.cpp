@@ -526,6 +526,9 @@ bool AiPosition::ShouldStopPressing(const Player* q) {
   if (MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &rp) - g) <= MATH_absWrappedTurns(AIMATH_headingBetween(&pp, &qp) - g))
     return true;
   if (COORD3_distanceSqXZ(&qp, &pp) < 16384) return false;
+  // In his own box he stays on a carrier who is in it too.
+  const std::int32_t end = TEAM_getRecord(players.Side(q)).end;
+  if (PITCH_isInPenaltyAreaOfEnd(end, &qp, 0) && PITCH_isInPenaltyAreaOfEnd(end, &pp, 0)) return false;
   const AiPlayerBlock& b = *Block(q);
   const AiLinePositioning* def = Positioner(players.Side(q), false);
   const COORD3* slot = def ? def->GetTargetArranged(q) : nullptr;
@@ -738,6 +741,7 @@ std::int32_t AiPosition::OrderKind(const Player* p, bool attacking) {
   if (b.markTarget) return 4;
   if (b.pressTarget) return 11;
   if (IsRunnerAhead(p)) return 6;
+  if (defendSlot4 == 2 && b.nearBallCarrier) return 8;
   if (b.holdCounter > b.holdLimit) return 3;
   if ((phase < b.minJobTicks || b.jobTicks < b.minJobTicks) && b.defensiveJob != 1 && b.defensiveJob != 3 &&
       b.defensiveJob != 8)
@@ -964,10 +968,13 @@ float AiPosition::TimeToReach(const Player* p, const COORD3& x) {
   float v = players.Speed(p);
   if (v > 6.9375f) v = 6.9375f;
   const float a = players.Acceleration(p, v);
-  const float d = PosDistance(players.Position(p), x);
-  if (!(a > 0)) return v > 0 ? d / v : 1e30f;
+  const COORD3 at = players.Position(p);
+  const float d = PosDistance(at, x);
+  // The turn to face the point comes on top of the run.
+  const float turn = players.TurnTicks(p, MATH_wrapTurns(players.Facing(p) - AIMATH_headingBetween(&at, &x)));
+  if (!(a > 0)) return (v > 0 ? d / v : 1e30f) + turn;
   const float t = (MATH_sqrtf(v * v + 2 * a * d) - v) / a;
-  return t > 0 ? t : 0;
+  return (t > 0 ? t : 0) + turn;
 }
 
 bool AiPosition::IsRunnerAhead(const Player* q) {

@@ -85,6 +85,19 @@ class PositioningTest : public ::testing::Test {
     scene.GiveBall(&carrier);
     return a;
   }
+  // Open play, the side 0 carrier 400 into side 1's half, once updated; s
+  // is the sign of side 1's own goal line.
+  AiPosition* CarrierInSideOnesHalf(float* s) {
+    scene.SetPlayState(GS_IN_PLAY);
+    AiPosition* a = AiPosition::Get();
+    a->ResetForMatch();
+    Player& carrier = scene.P(0, 9);
+    *s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+    carrier.position = {200, 0, -*s * 400};
+    scene.GiveBall(&carrier);
+    a->Update();
+    return a;
+  }
   AiScene scene{777};
 };
 
@@ -542,6 +555,32 @@ TEST_F(PositioningTest, teamai_positioning_ACommittedTacklerKeepsPressingAndCont
   EXPECT_FALSE(a->ShouldStopContain(q));
 }
 
+// A defender who is not the first defender and stands off the carrier's
+// press distance stops pressing, unless both are in his own penalty area.
+TEST_F(PositioningTest, teamai_positioning_InHisOwnBoxADefenderStaysOnACarrierInIt) {
+  AiPosition* a = CarrierFacingTheLine();
+  for (int t = 0; t < 3; ++t) Tick(a);
+  const Player* r = a->presser;
+  ASSERT_NE(r, nullptr);
+  Player* P = const_cast<Player*>(a->GetBallPlayer());
+  ASSERT_NE(P, nullptr);
+  Player* q = nullptr;
+  for (int i = 1; i < 11 && !q; ++i)
+    if (&scene.P(1, i) != r) q = &scene.P(1, i);
+  ASSERT_NE(q, nullptr);
+  const float goal = a->defendingGoalZ, dir = goal < 0 ? -1.0f : 1.0f;
+  a->Block(q)->pressDistance = 100;
+  // q between the carrier and the goal, 200 from him; the first defender
+  // wide of them, off the carrier's line to goal.
+  for (const float depth : {600.0f, 1500.0f}) {
+    P->position = {0, 0, goal - dir * depth};
+    q->position = {0, 0, goal - dir * (depth - 200)};
+    const_cast<Player*>(r)->position = {900, 0, goal - dir * depth};
+    const bool inBox = depth < 864;
+    EXPECT_EQ(a->ShouldStopPressing(q), !inBox) << "carrier " << depth << " from the goal line";
+  }
+}
+
 // The second defender is called only once the possession has lasted more
 // ticks than the side's difficulty wait (parameter 11), with the presser
 // covering the goal less than he does, within his marking distance and no
@@ -807,14 +846,9 @@ TEST_F(PositioningTest, teamai_positioning_MarkingWeightBlendsZonalAndMarkingPoi
 // possession while he stands in the opponents' half (always with tactic
 // slot 4 at 2); otherwise he keeps his zonal point.
 TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
-  scene.SetPlayState(GS_IN_PLAY);
-  AiPosition* a = AiPosition::Get();
-  a->ResetForMatch();
+  float s = 0;
+  AiPosition* a = CarrierInSideOnesHalf(&s);
   Player& carrier = scene.P(0, 9);
-  const float s = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
-  carrier.position = {200, 0, -s * 400};
-  scene.GiveBall(&carrier);
-  a->Update();
   auto* def = static_cast<AiDefense*>(AIPOS_linePositioner(1, false));
   Player& d = scene.P(1, 6);
   const LinePositioning* line = nullptr;
@@ -842,6 +876,52 @@ TEST_F(PositioningTest, teamai_positioning_PressingPlayerClosesTheBallDown) {
   }
   def->tacticSlot4 = 0;
   b->nearBallCarrier = false;
+}
+
+// A defender near the ball carrier takes the near-carrier order kind (8)
+// while the side's d-pad slot 4 is 2; with the slot at any other value, or
+// away from the carrier, his order kind is the plain one.
+TEST_F(PositioningTest, teamai_positioning_NearTheCarrierWithSlot4AtTwoIsOrderKind8) {
+  float s = 0;
+  AiPosition* a = CarrierInSideOnesHalf(&s);
+  Player& d = scene.P(1, 6);
+  AiPlayerBlock* b = a->Block(&d);
+  struct Case {
+    std::int32_t slot4;
+    bool near;
+    std::int32_t kind;
+  } const cases[] = {{2, true, 8}, {1, true, -1}, {2, false, -1}};
+  for (const Case& c : cases) {
+    b->defensiveJob = 0;
+    b->markTarget = b->pressTarget = nullptr;
+    b->holdCounter = 0;
+    b->jobTicks = b->minJobTicks + 1;
+    TEAM_getRecord(0).attackingTicks = b->minJobTicks + 1;
+    a->defendSlot4 = c.slot4;
+    b->nearBallCarrier = c.near;
+    const std::int32_t kind = a->OrderKind(&d, false);
+    if (c.kind == 8) EXPECT_EQ(kind, 8);
+    else EXPECT_NE(kind, 8) << c.slot4 << " " << c.near;
+  }
+  a->defendSlot4 = 0;
+  b->nearBallCarrier = false;
+}
+
+// The time to reach a point is the run plus the turn to face it: a
+// standing player facing away takes half a turn's ticks longer than one
+// facing the point.
+TEST_F(PositioningTest, teamai_positioning_TimeToReachAddsTheTurnToFaceThePoint) {
+  AiPosition* a = CarrierFacingTheLine();
+  Player& d = scene.P(1, 6);
+  d.position = {0, 0, 0};
+  d.speed = 0;
+  const COORD3 x{0, 0, 600};
+  d.facing = 0;
+  const float facing = a->TimeToReach(&d, x);
+  d.facing = 0.5f;
+  const float away = a->TimeToReach(&d, x);
+  EXPECT_NEAR(away - facing, AI_players()->TurnTicks(&d, 0.5f), 1e-3f);
+  EXPECT_GT(away - facing, 1.0f);
 }
 
 // A defending side of 0 or 1 outfield players (the rest sent off) has no

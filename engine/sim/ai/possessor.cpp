@@ -1007,16 +1007,37 @@ void BallPossessorAI::ComputeGoalGaps() {
   using Gap = AIBallPossessorData::GoalGap;
   Gap blockers[11];
   int n = 0;
-  for (int i = 0; i < 11; ++i) {
-    const Player* o = TEAM_listPlayer(1 - data.side, i);
-    if (!o || players.IsUnavailable(o)) continue;
-    const COORD3 q = players.Position(o);
-    float d = 0, h = 0;
-    AIMATH_distanceAndHeading(&B, &q, &d, &h);
+  auto addBlocker = [&](const Player* o, float d, float h) {
     const float rel = MATH_wrapTurns(h - data.nearPostHeading);
-    if (!(d < goalDistance) || rel < 0 || rel > F) continue;
     const float half = MATH_atan2Turns(32, d > 0 ? d : 0.1f);
     blockers[n++] = Gap{rel, rel - half, rel + half, 0, o, d};
+  };
+  if (map && map->focus == data.carrier && map->sectorCount > 0) {
+    // The opponents in the map's sectors from the near post's to the far
+    // post's: a man in a post's sector just outside it still covers part
+    // of the mouth with his width.
+    const int sectors = map->sectorCount;
+    const int nearSector = map->HeadingToSector(data.nearPostHeading);
+    const int span = FREERUN_wrapDifference(map->HeadingToSector(data.farPostHeading) - nearSector, sectors);
+    const int group = OpponentGroup();
+    for (int i = 0; i < PolarOccupancyMap::kGroupSize && n < 11; ++i) {
+      const PolarOccupancyMap::Record* r = map->GetRecord(group, i);
+      if (!r || !r->player || !(r->distance < goalDistance)) continue;
+      const int off = FREERUN_wrapDifference(r->sector - nearSector, sectors);
+      if (span >= 0 ? (off < 0 || off > span) : (off > 0 || off < span)) continue;
+      addBlocker(r->player, r->distance, r->heading);
+    }
+  } else {
+    for (int i = 0; i < 11; ++i) {
+      const Player* o = TEAM_listPlayer(1 - data.side, i);
+      if (!o || players.IsUnavailable(o)) continue;
+      const COORD3 q = players.Position(o);
+      float d = 0, h = 0;
+      AIMATH_distanceAndHeading(&B, &q, &d, &h);
+      const float rel = MATH_wrapTurns(h - data.nearPostHeading);
+      if (!(d < goalDistance) || rel < 0 || rel > F) continue;
+      addBlocker(o, d, h);
+    }
   }
   AI_insertionSort(blockers, n, [](const Gap& a, const Gap& b) { return a.centre > b.centre ? 1 : 0; });
   int count = 0;
@@ -1057,6 +1078,9 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
   for (int i = 0; i < data.gapCount; ++i)
     if (!data.gaps[i].blocker && (best < 0 || data.gaps[i].width > data.gaps[best].width)) best = i;
   if (best < 0) return false;
+  // The widest free gap is the shot's whether or not the shot is planned:
+  // the shot action weighs its width either way.
+  data.gapIndex = best;
   const AIBallPossessorData::GoalGap& gap = data.gaps[best];
   const float w = gap.width, D = data.goalDistance;
   const float pressure = strategy ? strategy->pressure : 0;
@@ -1105,7 +1129,6 @@ bool BallPossessorAI::SetupShotTarget(const AIManager::AIStrategyData* strategy)
   target.x = PossessorClamp(target.x, -(AiPosition::kPostX - 16), AiPosition::kPostX - 16);
   target.z = data.attackedGoalZ;
   target.y = 0;
-  data.gapIndex = best;
   data.shotWeight = PossessorClamp(E, 0, 1);
   data.targetPoint = target;
   AIMATH_distanceAndHeading(&data.carrierPosition, &target, &data.targetDistance, &data.targetHeading);

@@ -1302,6 +1302,13 @@ TEST_F(teamai_possessor_Decision, GoalGapsFromTheBall) {
   EXPECT_EQ(ai.data.gaps[1].blocker, nullptr);
   EXPECT_NEAR(ai.data.gaps[1].left, ai.data.gaps[0].right, 1e-6f);
   EXPECT_NEAR(ai.data.gaps[1].right, ai.data.farPostHeading, 1e-6f);
+  // A shot held back by its timer still names the widest free gap.
+  ai.data.targetKind = PLAN_PASS;
+  ai.data.shotTimerTick = scene.Now();
+  ai.Update(carrier, nullptr);
+  ASSERT_NE(ai.data.targetKind, PLAN_SHOT);
+  ASSERT_EQ(ai.data.gapCount, 2);
+  EXPECT_EQ(ai.data.gapIndex, 1) << "the free gap";
   // In his own half: no gaps.
   Place({0, 0, -600});
   ai.Update(carrier, nullptr);
@@ -1334,6 +1341,40 @@ TEST_F(teamai_possessor_Decision, GoalGapsOfAFirstTouchFromItsPoint) {
   EXPECT_NEAR(ai.data.gaps[0].width, mouth, 1e-5f);
   EXPECT_NEAR(ai.data.nearPostHeading, AIMATH_headingBetween(&touch, &nearPost), 1e-6f);
   EXPECT_NEAR(ai.data.goalDistance, 1020, 0.01f) << "the shot's distance from the touch, not from the runner";
+}
+
+// A defender just outside the near post, in its sector of the map around
+// the carrier, still covers the mouth with his width: the free gap starts
+// at his far edge, not at the post.
+TEST_F(teamai_possessor_Decision, ADefenderJustOutsideTheNearPostBlocksWithHisWidth) {
+  Place({0, 0, 1500});
+  BALL_state().controller = carrier;
+  AI_createGlobalMap();
+  ai.Update(carrier, nullptr);
+  const PolarOccupancyMap* map = ai.data.tactic.map;
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->focus, carrier);
+  Player* d = &scene.P(1, 4);
+  const COORD3 ball = map->centre;
+  const float post = ai.data.nearPostHeading;
+  // Outside the mouth: on the side of the near post away from the far one.
+  const float outside = MATH_wrapTurns(ai.data.farPostHeading - post) > 0 ? -0.002f : 0.002f;
+  AIMATH_offsetByHeading(&ball, 500, MATH_wrapTurns(post + outside), &d->position);
+  // The map is drawn again around the scene as it now stands.
+  AI_destroyGlobalMap();
+  AI_createGlobalMap();
+  ai.Update(carrier, nullptr);
+  map = ai.data.tactic.map;
+  ASSERT_NE(map, nullptr);
+  const int postSector = map->HeadingToSector(ai.data.nearPostHeading);
+  const int hisSector = map->HeadingToSector(AIMATH_headingBetween(&ball, &d->position));
+  const int gaps = ai.data.gapCount;
+  const bool blocked = gaps == 2 && ai.data.gaps[0].blocker == d;
+  const float freeLeft = gaps == 2 ? ai.data.gaps[1].left : 0;
+  AI_destroyGlobalMap();
+  ASSERT_EQ(hisSector, postSector) << "the scene puts him in the post's sector";
+  ASSERT_TRUE(blocked) << gaps;
+  EXPECT_GT(MATH_wrapTurns(freeLeft - post) * (outside < 0 ? 1 : -1), 0.005f) << "past the post by his width";
 }
 
 TEST_F(teamai_possessor_Decision, EveryGapBlockedMakesNoShotPlan) {

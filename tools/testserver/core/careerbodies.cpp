@@ -2,6 +2,7 @@
 #include "tools/testserver/core/careerbodies.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace ob2test {
 namespace {
@@ -70,6 +71,7 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
     PutAt(block, 501, &d.round, 2);
     PutAt(block, 504, &d.cupKind, 2);
     PutAt(block, 506, &d.cupRounds, 2);
+    PutAt(block, 508, &d.cupGroup, 2);
     PutAt(block, 510, &d.cupDay, 2);
     PutAt(block, 518, &d.limitCount, 2);
     PutAt(block, 527, &d.limitKind, 1);
@@ -80,8 +82,8 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
         for (std::uint16_t pos : p.positions)
             w.U16(pos);
     }
-    for (std::uint32_t f : d.formationOfSet)
-        WriteTactics(w, f);
+    for (std::size_t k = 0; k < std::size(d.formationOfSet); ++k)
+        WriteTactics(w, d.formationOfSet[k], k == 0 ? d.takers : std::array<std::uint32_t, 5> {});
     w.U8(static_cast<std::uint8_t>(d.playerRecords.size()));
     for (const auto& entry : d.playerRecords) {
         Bytes record = entry.second;

@@ -54,12 +54,17 @@ struct LeagueContextData {
     std::u16string teamName;
     std::uint32_t customTeam = 0;
     std::int16_t round = 0, cupKind = 0, cupRounds = 0, cupDay = 0;
+    // The user's group in the current cup round (1-based; 0 outside a cup).
+    std::int16_t cupGroup = 0;
     std::uint16_t limitCount = 0;
     std::uint8_t limitKind = 0;
     std::uint32_t lp = 0, teamPoints = 0, gp = 0;
     std::uint16_t starPoints = 0;
     std::vector<DeckPlayer> squad;
     std::uint32_t formationOfSet[12] = {};
+    // The set-piece takers of the first tactic block in its order: captain,
+    // left corner, right corner, free kick, penalty (0: none).
+    std::array<std::uint32_t, 5> takers {};
     std::vector<std::pair<std::uint32_t, Bytes>> playerRecords;  // league records: id, 96 bytes as sent
     // The relative-evaluation grades that end the team statistics block:
     // previous grade in the tens digit, current grade in the units digit.

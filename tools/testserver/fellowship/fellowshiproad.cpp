@@ -23,7 +23,7 @@ constexpr std::uint16_t kFsCommand = 156, kFsQuery = 157, kFsEcho = 188, kFsInfo
 constexpr std::uint16_t kFsPartnerInvitation = 30, kFsPartnerAnswer = 77, kFsMatchResult = 190, kFsPush = 191;
 constexpr std::uint8_t kFsRegionSubCode = 15;
 constexpr std::uint8_t kFsChatSubCode = 13, kFsApplySubCode = 9, kFsCreateSubCode = 0, kFsAdvertDeleteSubCode = 16;
-constexpr std::uint8_t kFsInviteSubCode = 7;
+constexpr std::uint8_t kFsInviteSubCode = 7, kFsDisbandSubCode = 1;
 constexpr std::uint32_t kFsCreatedFellowship = 68199;
 // Region 0 holds this many ranked fellowships (three pages of 14, the last
 // one short).
@@ -436,14 +436,29 @@ namespace {
 // The leader case's fellowship as the user's commands left it: every
 // command's echo makes the client ask for the whole fellowship again
 // (157/2), which then shows the accepted applicant among the members, the
-// refused one gone, a dismissed member gone and a changed grade.
+// refused one gone, a dismissed member gone and a changed grade. Once the
+// leader disbands it (156/1), the fellowship is no longer known.
 struct FsLeaderWorld {
     std::mutex lock;
     std::vector<FellowshipMember> members, applicants;
+    bool disbanded = false;
 };
+
+bool FsDisbanded(FsLeaderWorld& world)
+{
+    std::lock_guard<std::mutex> hold(world.lock);
+    return world.disbanded;
+}
 
 void FsApplyLeaderCommand(FsLeaderWorld& world, std::uint8_t sub, const Bytes& fields)
 {
+    if (sub == kFsDisbandSubCode) {
+        std::lock_guard<std::mutex> hold(world.lock);
+        world.disbanded = true;
+        world.members.clear();
+        world.applicants.clear();
+        return;
+    }
     Reader r(fields);
     std::uint32_t first = 0, target = 0;
     if (!r.U32(first) || !r.U32(target))
@@ -534,7 +549,7 @@ Responder WithFellowshipRoad(Responder inner, std::uint32_t usn, std::uint32_t c
             case 2:
                 if (!r.U32(id) || !r.AtEnd())
                     break;
-                if (own && id == own->id) {
+                if (own && id == own->id && !FsDisbanded(*world)) {
                     if (sub == 1) {
                         Writer w;
                         w.U8(1).U8(1);

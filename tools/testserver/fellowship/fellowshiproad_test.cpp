@@ -389,6 +389,22 @@ TEST(fellowshiproad_Road, TheLeadersCommandsChangeTheFellowshipTheNextQuerySends
     EXPECT_TRUE(holds(after[0], kLeaderApplicantCsn)) << "the accepted applicant is a member";
     EXPECT_FALSE(holds(after[0], kLeaderSecondApplicantCsn)) << "the refused applicant is gone";
     EXPECT_FALSE(holds(after[0], kLeaderIdleCsn)) << "the dismissed member is gone";
+    // The leader disbands it: echoed with no fields, then no query knows it.
+    Writer disband;
+    disband.U32(kLeaderFellowship).U8(1);
+    const std::vector<Answer> echo = AskFellowship(road, 156, disband.bytes());
+    ASSERT_EQ(echo.size(), 1u);
+    EXPECT_EQ(Head(echo[0]), (std::array<std::uint16_t, 3> {188, 1, 0}));
+    EXPECT_EQ(echo[0].message.payload.size(), 2u + 1 + 2 + 13) << "ok, an empty text, usn, csn, id and sub-code";
+    logs.clear();
+    for (std::uint8_t sub : {1, 2}) {
+        Writer ask;
+        ask.U8(sub).U32(kLeaderFellowship);
+        const std::vector<Answer> gone = AskFellowship(road, 157, ask.bytes(), &logs);
+        ASSERT_EQ(gone.size(), 1u);
+        EXPECT_EQ(Head(gone[0]), (std::array<std::uint16_t, 3> {189, sub, 0})) << "157/" << int(sub);
+    }
+    EXPECT_TRUE(logged("[fellowship] message 157/2: fellowship 82101 unknown (189/2)"));
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
     d.cupKind = l.cupKind;
     d.cupRounds = l.cupRounds;
     d.cupDay = l.cupDay;
+    d.cupGroup = l.cupGroup;
+    d.takers[0] = l.captain;
     for (const auto& c : l.cupRoundTeams) {
         if (d.cupRoundTeams.size() <= c.round)
             d.cupRoundTeams.resize(c.round + 1);

@@ -242,6 +242,10 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.cupRounds = static_cast<std::int16_t>(Num(x, "cupRounds", ok));
             if (x.Attr("cupDay"))
                 l.league.cupDay = static_cast<std::int16_t>(Num(x, "cupDay", ok));
+            if (x.Attr("cupGroup"))
+                l.league.cupGroup = static_cast<std::int16_t>(Num(x, "cupGroup", ok));
+            if (x.Attr("captain"))
+                l.league.captain = static_cast<std::uint32_t>(Num(x, "captain", ok));
             if (x.Attr("roomGameType"))
                 l.league.roomGameType = static_cast<std::uint8_t>(Num(x, "roomGameType", ok));
             if (x.Attr("teamPoints"))

@@ -256,6 +256,10 @@ struct Account {
             // day, both 1-based; 0 before it starts): with a cup day the
             // client rebuilds the cup's schedule from the round teams.
             std::int16_t cupRounds = 0, cupDay = 0;
+            // The user's group in that cup round (1-based; 0 none).
+            std::int16_t cupGroup = 0;
+            // The captain the first tactic block names (0: none).
+            std::uint32_t captain = 0;
             // The cup's rounds: each round's groups by key with their team
             // ids as sent (round 0 keyed by the static table's sources),
             // and the played results, every listed group of a round taking

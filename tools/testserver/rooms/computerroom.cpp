@@ -190,10 +190,10 @@ std::string PerformanceLine(const MatchRecordSummary& s)
            " MHz, counter frequency " + std::to_string(p.counterFrequency);
 }
 
-OutMessage MakeMatchStart(std::uint32_t startValue)
+OutMessage MakeMatchStart(std::uint32_t startValue, std::uint32_t previous, std::uint8_t slotA, std::uint8_t slotB)
 {
     Writer w;
-    w.U32(startValue).U32(0).U8(0).U8(0).U8(1);
+    w.U32(startValue).U32(previous).U8(slotA).U8(slotB).U8(1);
     return OutMessage::Make(160, w.bytes());
 }
 

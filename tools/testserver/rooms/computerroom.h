@@ -98,6 +98,8 @@ std::string MatchRecordLine(const MatchRecordSummary& s);
 std::string PerformanceLine(const MatchRecordSummary& s);
 // 160: u32 start value, u32 0, the two start bytes, u8 1 (no peer data:
 // nobody to connect).
-OutMessage MakeMatchStart(std::uint32_t startValue);
+// With the key it follows and the two slot codes.
+OutMessage MakeMatchStart(std::uint32_t startValue, std::uint32_t previous = 0, std::uint8_t slotA = 0,
+                          std::uint8_t slotB = 0);
 
 }  // namespace ob2test

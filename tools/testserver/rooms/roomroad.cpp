@@ -98,7 +98,7 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
 OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                  const std::array<std::uint8_t, 6>& modes, std::uint8_t kind, std::uint8_t setup,
                                  std::uint8_t gameType, std::uint32_t expeditionRegion, const Bytes& expeditionTeams,
-                                 std::uint32_t stadium)
+                                 std::uint32_t stadium, std::uint8_t clubLeague)
 {
     Writer w;
     w.U32(room).U8(0).U8(kind).U8(setup).U8(1).Str(title).Str(u"").U32(host);
@@ -106,11 +106,11 @@ OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title
     w.U32(0).U32(stadium).U8(0).U32(2);
     w.U16(0).U8(kSampleBadgeSeat).U8(kSampleBadgeCount);
     // The six mode flags (the multi-play lobby's first, the tournaments'
-    // after it), no club league matching, the expedition region (8: none)
+    // after it), the club league matching, the expedition region (8: none)
     // with its two fellowships' records.
     for (std::uint8_t m : modes)
         w.U8(m);
-    w.U8(0).U32(expeditionRegion);
+    w.U8(clubLeague).U32(expeditionRegion);
     if (expeditionRegion < 8)
         w.Raw(expeditionTeams);
     // The game type and its match value; the world-cup game types (1 to 3)

@@ -58,7 +58,6 @@ expect '[CPlayerExchangePane] dream team: 1 swaps sent'
 expect '[testserver] [dreamteam] message 71: 1043<-1029; 104 back with the new squad'
 # The applied exchange spends the coupon in use.
 expect '[testserver] [mainbar] message 71: dream-team coupon spent, 0 left; 89/10 back'
-expect '[CLobbyTeamUi] the squad changed: the team instance is built again'
 expect '[OnDreamTeamCoupon] the new squad read'
 expect '[CPlayerExchangePane] back to the league play screen'
 expect '[PPlayerTransfer] 17 squad players listed'

@@ -125,9 +125,10 @@ screens=(
   # The league news popup from the notice pane's first news row: its first
   # page (item 0 with its photo and a dot per page), then its last (the
   # formation advice with its shortcut, whose small caption is read on its
-  # own, and the close button).
+  # own, and the close button), naming the league's captain (blue: read
+  # from the blue channel).
   "leaguenews|click top 3 1||신임 감독 부임|서울 타이거즈"
-  "leaguenewsadvice@140x30+590+220|click top 3 2||포메이션 변경 바로가기"
+  "leaguenewsadvice@140x30+590+220,200x24+296+372:blue|click top 3 2||포메이션 변경 바로가기|김민준"
   # The schedule block's time machine asks first (a modal box under the
   # display: Esc presses its cancel button).
   "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
@@ -738,6 +739,20 @@ if [ "$walk" = fellowship_member ]; then
   )
 fi
 # ---- (end of the fellowship member's walk)
+# ---- The fellowship disband walk (mainjob_fellowship_disband.sh): the
+# disband popup with a wrong word typed, the cancellation's box (modal
+# under a display: Enter closes it), the disbanding's notice and the list
+# without a fellowship after it.
+if [ "$walk" = fellowship_disband ]; then
+  screens=(
+    "fsdisbandmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
+    "fsremove@400x200+312+284|mark fellowship disband||원정대 해체|원정대 해체를 원하시면|vzrl|를 입력하세요"
+    "fsremovecancelled@340x140+342+310|wait log [PFellowshipRemovePopup] disbanding cancelled|key 13|해체가 취소되었습니다"
+    "fsdisbandnotice@340x140+342+310|key 13||원정대가 성공적으로 해체되었습니다"
+    "fsdisbanded|mark fellowship disbanded||가입한 원정대가 없습니다|!성공적으로 해체되었습니다"
+  )
+fi
+# ---- (end of the fellowship disband walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four
@@ -989,6 +1004,10 @@ if [ "$walk" = regional_card ]; then
     "matrixcard|click top 4 11||"
     "matrixwrong@340x140+342+310|wait log [ShowMatrixCardDialog] card shown, 3 cells asked|key 13|Wrong Matrix Code"
     "weeklyboard@320x140+352+284|click weeklyboard 4||주간 3승 달성|Win three league matches"
+    # The time-based reward: the first stage's select popup with its play
+    # times, then the reward popup of the claimed stage.
+    "timebasedselect@380x30+322+266|click top 10||도전하실 플레이 시간을 선택해 주세요"
+    "timebasedreward@318x30+353+280,318x24+353+328|click top 5||보상 획득|받으셨습니다"
   )
 fi
 # ---- (end of the central nation's walk)

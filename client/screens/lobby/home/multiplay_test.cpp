@@ -136,6 +136,15 @@ protected:
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ob2mp." + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "." +
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Gone after everything that may write there (declared before them).
+    struct RemoveAtEnd {
+        std::filesystem::path const& p;
+        ~RemoveAtEnd()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    } removeDir {dir};
     ScopedEnv registryDir {"OB2_REGISTRY_DIR", dir.string()};
     SMultiPlayState state;
     std::unique_ptr<CTestMultiPlayHost> mp;

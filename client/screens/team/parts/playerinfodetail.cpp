@@ -15,6 +15,7 @@
 #include "client/screens/squad/playerinfo.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/crestplayer.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -118,6 +119,8 @@ void PPlayerInfoDetail::SetInstantPlayer(INSTANTPLAYER const* player)
 
 CPlayerInfoDetailDialog::CPlayerInfoDetailDialog() : Base(kPlayerInfoDetailLayout, 2)
 {
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {0});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kDetailDialogClose});
     RegisterChildCreator(&NewPane<PPlayerInfoDetail>, SStaticID {kDetailDialogPane});
 }
 

@@ -73,6 +73,10 @@ class AiPlayers {
   virtual float Acceleration(const Player*, float speed) {
     return speed < 5.4f ? 0.3f : (speed < 7.03f ? 0.06f : 0.014f);
   }
+  // `PLAYER_getTurnTicks`: ticks to turn through the angle (turns) at his
+  // current speed's turn rate. The default is the running rate of 9
+  // degrees a tick.
+  virtual float TurnTicks(const Player*, float angle) { return (angle < 0 ? -angle : angle) / 0.025f; }
   // The kind of the player's last kick request (`KICKREQ_getSlot`), 0 none.
   virtual std::int32_t LastKickRequestKind(const Player*) { return 0; }
   // The kind of the player's active kick request, 14 when he has none; -1

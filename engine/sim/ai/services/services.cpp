@@ -8,6 +8,7 @@
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/ai/services/platform.h"
 #include "engine/sim/ai/services/players.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballsolve.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -59,16 +60,10 @@ class LiveBallControl final : public AiBallControl {
   bool PendingTouch(std::int32_t* tick, COORD3* point) override {
     return BALL_getNextTouch(nullptr, tick, point, false);
   }
+  // The ball's lob-ticks-by-apex solver: its later crossing of the target's
+  // height is the landing (the solver names it first).
   std::int32_t LobFlightTicks(const COORD3& from, const COORD3& to, float apex) override {
-    if (apex < from.y) apex = from.y + 4;
-    // Up to the apex, then down to the target's height: the later of the
-    // two times the rising ball passes that height.
-    const float rise = BALL_riseTimeToApex(from.y, apex);
-    if (!(rise > 0)) return 1;
-    float first = 0, second = 0;
-    if (!BALL_timesAtHeight(from.y, to.y, BALL_riseSpeedForApexTime(rise), &first, &second) || !(second > 0))
-      return SIM_floatToInt(2 * rise + 0.5f);
-    return SIM_floatToInt(second + 0.5f);
+    return BALL_lobTicksByApex(from, to, apex);
   }
   std::int32_t ShotPowerRate(const Player*) override { return kDefaultShotRate; }
   // A button's press files the request; its release repeats it, armed (the

@@ -834,7 +834,7 @@ TEST_F(MatchAudioCommentary, EachShootOutRunUpGivesTheRunningScore) {
   settings.SetInt("TIEMODE", 2);
   g_shootoutKicksTaken = 0;
   GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 4);
   GAME_startMatchAudio(3);
   EVENTBUS_register(47, 0, &CountShootoutKick);
   struct Line {
@@ -860,7 +860,10 @@ TEST_F(MatchAudioCommentary, EachShootOutRunUpGivesTheRunningScore) {
   }
   settings.SetInt("TIEMODE", 0);
   settings.SetInt("HALF_SECONDS", 0);
-  ASSERT_TRUE(decided) << "the shoot-out did not end";
+  // The seed is one whose two short halves end level (a goal in them
+  // leaves no shoot-out to comment on).
+  ASSERT_TRUE(decided) << "the shoot-out did not end; the halves ended " << TEAM_getData(0).stats[TS_GOALS] << "-"
+                       << TEAM_getData(1).stats[TS_GOALS];
   EXPECT_FALSE(summaryBeforeAKick);
   ASSERT_GE(g_shootoutKicksTaken, 6);
   // One running score for each kick.

@@ -109,6 +109,10 @@ std::int32_t INJURY_apply(std::int32_t type, Player* p, std::int32_t kind, std::
   return 0;
 }
 
+void PLAYER_InflictInjury(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity) {
+  INJURY_apply(type, p, kind, severity, 1, false);
+}
+
 std::int32_t INJURY_applyTimed(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity) {
   return INJURY_apply(type, p, kind, severity, GAME_flow().gameSecond, false);
 }

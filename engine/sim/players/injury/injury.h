@@ -20,6 +20,8 @@ INJURY_TYPE INJURY_evaluate(const Player* tackler, const Player* victim, bool* s
 // The report argument is the value the injury list records with the entry.
 std::int32_t INJURY_apply(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity,
                           std::int32_t report, bool force);
+// A challenge's injury: as INJURY_apply, with the injury list's value 1.
+void PLAYER_InflictInjury(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity);
 // As INJURY_apply without force; the report carries the match second.
 std::int32_t INJURY_applyTimed(std::int32_t type, Player* p, std::int32_t kind, std::int32_t severity);
 void INJURY_recover(Player* p);

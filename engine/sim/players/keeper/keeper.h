@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/platform/util/engmath.h"
+#include "engine/sim/match/rules/rules.h"
 
 struct Player;
 struct ControllerSlot;
@@ -386,15 +387,16 @@ struct GkValueEvent {
   const Player* second;
   std::int32_t value;
 };
+// A challenge's foul as event 55 carries it to the referee: the offender
+// and victim, the contact kind as the foul's type, the angle between the
+// victim's facing and the direction to the offender (turns, 0 to 0.5) as
+// its severity, from behind (beyond a third of a turn) as cautionable, and
+// the booking word as the check for a card even on a light foul; then what
+// the referee does not weigh.
 struct GkChallengeEvent {
-  const Player* offender;
-  const Player* victim;
-  std::int32_t value;
+  RulesFoulPayload foul;
   float victimFacing;
-  float angle;
-  std::int32_t fromBehind;
   std::int32_t injuryType;
-  std::int32_t booking;
 };
 struct GkSaveEvent {
   const Player* keeper;

@@ -603,7 +603,7 @@ TEST_F(teamai_goalkeeper_Match, ATackleSendsThreeEventsWithValueZeroAndAChalleng
   const std::int32_t fouls = TEAM_getData(0).stats[TS_FOULS];
   MATCHREPORT_Challenge(a, b, 1, 0, 0, 0, 1);
   EXPECT_EQ(events(), (std::vector<std::int32_t>{22, 122, 125, 55}));
-  EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], fouls + 1);
+  EXPECT_EQ(TEAM_getData(0).stats[TS_FOULS], fouls) << "the referee counts the foul he calls";
   events().clear();
   MATCHREPORT_Foul(a, b, 2, 0);
   EXPECT_EQ(events(), (std::vector<std::int32_t>{122, 125, 118}));

@@ -8,13 +8,12 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/ssrand.h"
 
 using namespace gkint;
-
-#define WEAK __attribute__((weak))
 
 namespace {
 
@@ -43,10 +42,6 @@ float PowerOf20(float r) {
 }
 
 }  // namespace
-
-// Applying an injury belongs to the players; without their own the
-// challenge records nothing more.
-WEAK void PLAYER_InflictInjury(std::int32_t, Player*, std::int32_t, std::int32_t) {}
 
 void GOALIE_SetChargeTarget(Player* keeper) {
   if (!keeper) return;
@@ -123,25 +118,29 @@ void MATCHREPORT_FoulOnly(const Player* offender, std::int32_t value) {
 
 void MATCHREPORT_Event123(const Player* first, const Player* second) { SendPair(123, first, second); }
 
+// The foul contact of every challenge, tackle, strip, jostle and body
+// collision. The referee counts the foul he calls (with its free kick): a
+// second count here made every called foul two.
 void MATCHREPORT_Challenge(const Player* offender, Player* victim, std::int32_t value, std::int32_t injury,
                            std::int32_t a, std::int32_t b, std::int32_t booking) {
   if (!offender || !victim || SideOf(offender) == SideOf(victim)) return;
   GkChallengeEvent e{};
-  e.offender = offender;
-  e.victim = victim;
-  e.value = value;
+  e.foul.fouler = offender;
+  e.foul.victim = victim;
+  e.foul.foulType = value;
   e.victimFacing = FacingOf(victim);
-  e.angle = MATH_absWrappedTurns(FacingOf(victim) - HeadingXZ(PosOf(victim), PosOf(offender)));
-  e.fromBehind = e.angle > 1.0f / 3 ? 1 : 0;
+  e.foul.severity = MATH_absWrappedTurns(FacingOf(victim) - HeadingXZ(PosOf(victim), PosOf(offender)));
+  e.foul.cautionable = e.foul.severity > 1.0f / 3 ? 1 : 0;
   const PLAYER_DATA_T* d = victim->Data();
   e.injuryType = d ? d->injuryValue : 0;
-  e.booking = booking;
+  e.foul.forceBookingCheck = booking;
+  // Not a light foul: the referee lets it go only by its type and angle.
+  e.foul.clearFoul = 1;
   if (booking) SendPair(22, offender, victim);
   if (injury != 0) PLAYER_InflictInjury(injury, victim, b, a);
-  EVENTBUS_send(122, &e, sizeof e);
+  SendValue(122, offender, victim, booking);
   SendValue(125, offender, victim, 1);
   EVENTBUS_send(55, &e, sizeof e);
-  STATS_recordFoul(offender, nullptr, PosOf(offender));
 }
 
 void MATCHREPORT_KeeperSave(const Player* keeper) {

@@ -7,6 +7,7 @@
 
 #include "engine/sim/ai/candidates.h"
 #include "engine/sim/ai/cross.h"
+#include "engine/sim/ai/finalthird.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/lobpass.h"
 #include "engine/sim/ai/onetwo.h"
@@ -269,7 +270,11 @@ class LiveKickWorld final : public KickWorld {
     }
     return count;
   }
-  void LimitLobReach(std::int32_t, COORD3*, std::int32_t*) override {}
+  // A lofted ball of a reach kind is brought back along its line to the
+  // kind's reach, with the flight ticks of the kind's apex.
+  void LimitLobReach(std::int32_t reachKind, COORD3* target, std::int32_t* ticks) override {
+    if (target) KICK_capLoftedTarget(nullptr, reachKind, target, ticks);
+  }
   float ScorePassTarget(const Player* passer, const COORD3& point, std::int32_t, const Player* receiver, float,
                         bool flag) override {
     if (!passer || !receiver) return 0;
@@ -280,7 +285,11 @@ class LiveKickWorld final : public KickWorld {
     s.origin = kept;
     return score;
   }
-  bool InTeamZone(const Player*, const COORD3&) override { return false; }
+  // The side's cross zone and its wide deep zone at the end it attacks.
+  bool InTeamZone(const Player* p, const COORD3& point) override {
+    const FinalThirdZones* zones = p ? AI_finalThirdZones(p->Side() & 1) : nullptr;
+    return zones && (zones->IsInCrossZone(&point) || zones->IsInWideDeepZone(&point));
+  }
 
   bool CanBreakOffMove(const Player*) override { return false; }
   void SetAlertedFlag(const Player*, std::int32_t) override {}

@@ -15,6 +15,7 @@
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/ball/control/dekes.h"
@@ -939,6 +940,60 @@ TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {
     EXPECT_NEAR(KICKSYS_world()->Pressure(a, c.mode), c.expected, 0.02f)
         << "offset " << c.offset.x << "," << c.offset.z << " mode " << c.mode;
   }
+}
+
+// A lob with a reach kind is capped along its line at the kind's reach
+// (720, 480, 1200 from the ball) and its ticks are the capped flight's
+// whole time up to its landing; one within its reach, or of kind 0, is
+// left alone.
+TEST_F(LiveKickWorldReadings, ALobIsCappedAtItsReachKindsDistance) {
+  StartMatch();
+  Step(5);
+  const COORD3 ball = BALL_state().position;
+  struct Case {
+    std::int32_t kind;
+    float distance, expected;
+  } const cases[] = {{1, 2000, 720}, {2, 2000, 480}, {3, 2000, 1200}, {3, 1000, 1000}, {0, 2000, 2000}};
+  KickWorld& w = *KICKSYS_world();
+  for (const Case& c : cases) {
+    COORD3 target{ball.x + c.distance * 0.6f, 0, ball.z + c.distance * 0.8f};
+    std::int32_t ticks = -7;
+    w.LimitLobReach(c.kind, &target, &ticks);
+    const float dx = target.x - ball.x, dz = target.z - ball.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), c.expected, 0.5f) << c.kind << " " << c.distance;
+    EXPECT_NEAR(dx / c.expected, 0.6f, 1e-3f) << "along its line";
+    if (c.expected < c.distance)
+      EXPECT_EQ(ticks, BALL_lobTicksByApex(ball, target, c.kind == 3 ? 480 : ball.y + (c.kind == 1 ? 48 : 16)))
+          << "the capped flight's ticks, kind " << c.kind;
+    else EXPECT_EQ(ticks, -7) << "not written when nothing is capped";
+    if (c.expected < c.distance) EXPECT_GT(ticks, 20) << "a lofted ball's whole flight, kind " << c.kind;
+  }
+}
+
+// The team zones of a kicker's side (where a clearance curls more) are its
+// cross zone and its wide deep zone at the end it attacks, in open play.
+TEST_F(LiveKickWorldReadings, TheTeamZonesAreTheCrossAndWideDeepZonesOfTheAttackedEnd) {
+  StartMatch();
+  Step(5);
+  GAME_flow().gameState = GS_IN_PLAY;
+  Player* p = P(0, 7);
+  // A side whose own goal is at +z attacks the goal line at -z.
+  const float L = PITCH_constants().halfLength;
+  const float goal = TEAM_getRecord(0).end == 1 ? -L : L, dir = goal < 0 ? -1.0f : 1.0f;
+  struct Case {
+    COORD3 point;
+    bool in;
+  } const cases[] = {
+      {{600, 0, goal - dir * 500}, true},     // wide of the goal area near the goal line
+      {{1300, 0, goal - dir * 1500}, true},   // wide and deep
+      {{300, 0, goal - dir * 500}, false},    // in front of the goal
+      {{1300, 0, -goal + dir * 500}, false},  // the same spot at his own end
+      {{1300, 0, 0}, false},                  // midfield
+  };
+  KickWorld& w = *KICKSYS_world();
+  for (const Case& c : cases) EXPECT_EQ(w.InTeamZone(p, c.point), c.in) << c.point.x << "," << c.point.z;
+  GAME_flow().gameState = GS_KICKOFF;
+  EXPECT_FALSE(w.InTeamZone(p, cases[0].point)) << "only in open play";
 }
 
 // The shot's and the pass's contest readings: a first touch linked to its

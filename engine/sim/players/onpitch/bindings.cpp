@@ -1,6 +1,7 @@
 // The live bindings: the ball, the pitch helpers and the team AI read the
 // players through these, answered from the pool, the actors, the team
 // records and the match flow.
+#include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/onpitch/bindings.h"
 
 #include "engine/sim/ai/aiposition.h"
@@ -169,6 +170,11 @@ class LiveAiPlayers final : public AiPlayers {
   }
   std::int32_t TargetLineKind(const Player* p) override { return AIPOS_getLineKind(p); }
   std::int32_t TargetLineRole(const Player* p) override { return AIPOS_getLineRole(p); }
+  // His own acceleration band and turn rate, as his locomotion runs them.
+  float Acceleration(const Player* p, float speed) override { return LOCO_getAcceleration(speed, p); }
+  float TurnTicks(const Player* p, float angle) override {
+    return LOCO_getTurnTicks((p && p->actor) ? p->actor->speed : 0.0f, angle);
+  }
   std::int32_t LastKickRequestKind(const Player* p) override {
     const KickRequestSlot* s = KICKREQ_getSlot(p);
     return s ? s->kickType : 0;

@@ -21,6 +21,8 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/ai/services/players.h"
+#include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
@@ -371,6 +373,18 @@ TEST_F(PlayerTest, SpeedChangesStayWithinTheAccelerationLimits) {
   a->SetSpeedLimit(2);
   a->Update(1, false);
   EXPECT_NEAR(a->speed, 4.2f - 0.33333334f, 1e-5f);
+}
+
+// The team AI reads a player's acceleration and turn ticks as his own
+// locomotion runs them.
+TEST_F(PlayerTest, TheTeamAiReadsTheLocomotionsAccelerationAndTurnRate) {
+  Player* p = PLAYERS_pool();
+  ASSERT_NE(p->actor, nullptr);
+  for (float v : {0.0f, 3.0f, 6.0f, 7.5f}) {
+    EXPECT_FLOAT_EQ(AI_players()->Acceleration(p, v), LOCO_getAcceleration(v, p)) << v;
+    p->actor->speed = v;
+    EXPECT_FLOAT_EQ(AI_players()->TurnTicks(p, -0.25f), LOCO_getTurnTicks(v, -0.25f)) << v;
+  }
 }
 
 TEST_F(PlayerTest, SlideOfNoTicksActsAsOne) {

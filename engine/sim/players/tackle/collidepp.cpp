@@ -21,6 +21,7 @@
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -200,7 +201,7 @@ void collidepp_processImpact(Player* a, Player* b, bool aOnFeet, bool bOnFeet) {
   flags.strict = flags.victimReacts = swapped;
   flags.attackerMayFall = !swapped && aOnFeet;
   flags.reactionsOn = bOnFeet;
-  if (IMPACT_resolve(attacker, victim, flags, 1, 0, 0)) TACKLE_reportFoulContact(a, b, 2, 0, 0, 1);
+  if (IMPACT_resolve(attacker, victim, flags, 1, 0, 0)) MATCHREPORT_Challenge(a, b, 2, 0, 0, 0, 1);
 }
 
 BounceSplit collidepp_split(float radiusSum, float d, std::int32_t aControl, std::int32_t bControl, bool bLocked,

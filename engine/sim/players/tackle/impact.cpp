@@ -6,6 +6,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -190,7 +191,7 @@ bool IMPACT_resolve(Player* attacker, Player* victim, const IMPACT_FLAGS& flags,
   if (d.attackerCode && attacker->task != kTaskFallen) {
     PLAYER_startFall(attacker, victim, d.attackerCode, rec.torsoContact ? 1 : 0, 0, 0);
     if (attacker->task == kTaskFallen) {
-      if (d.foul) TACKLE_reportFoulContact(attacker, victim, 0, 0, 0, 2);
+      if (d.foul) MATCHREPORT_Challenge(attacker, victim, 0, 0, 0, 0, 2);
       return false;
     }
   }

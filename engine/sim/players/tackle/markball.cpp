@@ -561,7 +561,7 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
     markball_resolveJostling(marker, outcome, man);
     // A marker who shoves is reported whatever the shove did: the referee
     // weighs it (a push is of the kind most easily let go).
-    if (push) TACKLE_reportFoulContact(marker, man, 6, 0, 0, 2);
+    if (push) MATCHREPORT_Challenge(marker, man, 6, 0, 0, 0, 2);
     return outcome;
   }
   if (contactCount > 100) {
@@ -571,7 +571,7 @@ std::int32_t markball_updateJostling(Player* marker, Player* man, std::int32_t c
     if (Speed(man) < Speed(marker) && push) {
       const float h = marker->GetHeadingToPlayer(man);
       outcome = SIM_abs(h) > 0.2777778f && GroundDistanceSq(marker->Position(), man->Position()) < 48 * 48 ? 3 : 4;
-      TACKLE_reportFoulContact(marker, man, 6, 0, 0, 2);
+      MATCHREPORT_Challenge(marker, man, 6, 0, 0, 0, 2);
     }
     markball_resolveJostling(marker, outcome, man);
     return outcome;

@@ -260,7 +260,7 @@ void BodyContact(Player* p, StripTask* s, bool touchedThisTick, bool finish) {
   const std::int32_t value = now <= s->bodyLast ? 2 : 1;
   if (foul) {
     s->foul = 1;
-    TACKLE_reportFoulContact(p, t, 1, s->injuryKind, s->injurySeverity, value);
+    MATCHREPORT_Challenge(p, t, 1, s->injuryKind, s->injurySeverity, 0, value);
     s->foulReported = 1;
   } else {
     TACKLE_reportResult(p, t, 5, value);
@@ -331,7 +331,7 @@ std::int32_t StripFinish(Player* p, StripTask* s) {
   PLAYER_setTask(p, kKeeperHoldTask, false, 0, 0, nullptr);
   MATCHREPORT_KeeperSave(p);
   if (s->foul && !s->foulReported && s->target) {
-    TACKLE_reportFoulContact(p, s->target, 1, s->injuryKind, s->injurySeverity, 2);
+    MATCHREPORT_Challenge(p, s->target, 1, s->injuryKind, s->injurySeverity, 0, 2);
     s->foulReported = 1;
   }
   return 1;

@@ -130,12 +130,8 @@ bool IMPACT_resolveTackleContact(Player* tackler, Player* victim, bool ballTouch
 // The reaction of a player hit by another (a fall of the given kind, task 33).
 void PLAYER_startFall(Player* p, Player* tackler, std::int32_t kind, std::uint8_t foulByte, float direction,
                       std::uint8_t reversed);
-// Foul contact report (offender, victim, contact code, injury type and
-// severity, report value): the infringement event 55 against an opponent,
-// with the contact's injury (type 0: none) applied to the victim; nothing
-// for a team-mate.
-void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t contactCode, std::int32_t injuryKind,
-                              std::int32_t injurySeverity, std::int32_t reportValue);
+// A foul contact is reported with MATCHREPORT_Challenge (offender, victim,
+// contact code, injury type, injury severity, 0, report value).
 // The attempt, result and miss reports of a tackle (events 120, 121, 129;
 // 122, 125, 118).
 void TACKLE_reportAttempt(Player* tackler, const Player* target, std::int32_t value);

@@ -457,7 +457,7 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     victim->actor->SetPosition({0, 0, 0});
     victim->actor->facing = 0;
     offender->actor->SetPosition(c.offender);
-    TACKLE_reportFoulContact(offender, victim, c.contact, 0, 0, 2);
+    MATCHREPORT_Challenge(offender, victim, c.contact, 0, 0, 0, 2);
     EXPECT_EQ(seen.fouler, offender) << c.contact;
     EXPECT_EQ(seen.victim, victim);
     EXPECT_EQ(seen.foulType, c.contact);
@@ -468,6 +468,23 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     EXPECT_EQ(seen.forceBookingCheck, 2) << "the report value";
     EXPECT_NEAR(seen.severity, c.severity, 2e-3f) << c.contact;
   }
+}
+
+// The contact's injury is the victim's: a strip that hurts him leaves him
+// injured; nothing is done to a team-mate.
+TEST_F(ContestMatch, AFoulContactInjuresTheVictimWithItsSeverity) {
+  Settings::Instance().SetInt("OPTIONS/INJURIES", 1);
+  INJURY_reset();
+  Player* offender = P(0, 4);
+  Player* mate = P(0, 6);
+  Player* victim = P(1, 9);
+  MATCHREPORT_Challenge(offender, mate, 1, INJURY_INJURED, 2, 0, 2);
+  EXPECT_EQ(INJURY_typeOf(mate), INJURY_NONE);
+  MATCHREPORT_Challenge(offender, victim, 1, INJURY_INJURED, 2, 0, 2);
+  EXPECT_EQ(INJURY_typeOf(victim), INJURY_INJURED);
+  ASSERT_NE(victim->Data(), nullptr);
+  EXPECT_EQ(victim->Data()->injuryValue, 2) << "the contact's severity";
+  EXPECT_EQ(INJURY_sideCount(1), 1);
 }
 
 // Through the referee: a foul on a man clear of the whole defence is a
@@ -496,7 +513,7 @@ TEST_F(ContestMatch, OnlyABookableContactOnAManClearOfTheDefenceIsARed) {
     defending.ownGoalCover = 1200;
     BALL_state().possessor = BALL_state().controller = nullptr;
     ASSERT_TRUE(PLAYER_isGoalThreat(victim));
-    TACKLE_reportFoulContact(offender, victim, c.contact, 0, 0, 2);
+    MATCHREPORT_Challenge(offender, victim, c.contact, 0, 0, 0, 2);
     EXPECT_EQ(RULES_state().foul.fouler, offender) << c.contact;
     EXPECT_EQ(RULES_state().foul.booking, c.booking) << c.contact;
   }

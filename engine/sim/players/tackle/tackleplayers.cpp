@@ -12,7 +12,6 @@
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
-#include "engine/sim/players/injury/injury.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -146,36 +145,6 @@ void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t res
   SendTackleEvent(125, tackler, target, reportValue, result);
   RULES_sendChallengeEnd(result, false);
   STATS_recordTackle(tackler->Side(), tackler->id, result == 6, false);
-}
-
-void TACKLE_reportFoulContact(Player* offender, Player* victim, std::int32_t contactCode, std::int32_t injuryKind,
-                              std::int32_t injurySeverity, std::int32_t reportValue) {
-  if (!offender || !victim || !IsOpponent(offender, victim)) return;
-  if (reportValue) SendTackleEvent(22, offender, victim, reportValue, contactCode);
-  if (injuryKind) INJURY_apply(injuryKind, victim, 0, injurySeverity, 1, false);
-  SendTackleEvent(122, offender, victim, reportValue, contactCode);
-  SendTackleEvent(125, offender, victim, reportValue, contactCode);
-  RulesFoulPayload f{};
-  f.fouler = offender;
-  f.victim = victim;
-  // The referee weighs the foul by the approach angle (turns, 0 to 0.5):
-  // from behind (above a third of a turn) it is hard and cautionable. Its
-  // type is the kind of contact: 0 a ball tackle and 6 a jostle, the kinds
-  // the referee lets go most easily and never books; 1 a strip at the
-  // carrier's feet and 2 a body collision. Reported as one bookable type,
-  // every foul on a man clear of the defence was a straight red.
-  const float approach = victim->actor ? MATH_absWrappedTurns(victim->GetHeadingToPlayer(offender) - victim->actor->facing)
-                                       : 0.0f;
-  f.severity = approach;
-  f.foulType = contactCode;
-  // The report value is the challenge's booking word: any value asks the
-  // referee to weigh a card even for a light foul.
-  f.forceBookingCheck = reportValue;
-  f.lightFoul = 0;
-  f.clearFoul = 1;
-  f.cautionable = approach > 1.0f / 3 ? 1 : 0;
-  f.source = 0;
-  EVENTBUS_send(55, &f, sizeof f);
 }
 
 LEAST void PLAYER_startFall(Player* p, Player* tackler, std::int32_t kind, std::uint8_t, float, std::uint8_t) {

@@ -21,6 +21,7 @@
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -323,7 +324,7 @@ std::int32_t PLAYERTASK_balltackle(Player* p) {
         t->playerContact = 1;
       if (p->task != kTaskBallTackle || t->touched) return 0;
       if (t->playerContact && !t->contactReported) {
-        TACKLE_reportFoulContact(p, t->opponent, 0, 0, 0, 2);
+        MATCHREPORT_Challenge(p, t->opponent, 0, 0, 0, 0, 2);
         t->contactReported = 1;
       }
       t->touched = BALLCONTACT_test(p, true, nullptr) ? 1 : 0;
