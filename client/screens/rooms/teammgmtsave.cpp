@@ -445,10 +445,19 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
         }
         if (!r.message.empty())
             ShowMessageBox(r.message, 1);
-        if (r.clearSelection)
-            SelectPlayer(0);
+        if (r.send179)
+            if (IClientConnection* c = GetClientConnection())
+                c->SendMessage(kUniformCardReportMessage, nullptr, 0);
+        if (r.uniformResult)
+            ShowUniformCardResult(r.uniformResult->first, r.uniformResult->second);
         if (r.refreshOwn)
             RefreshOwnSide();
+        // A locker move or a new preferred position goes back to the
+        // server as the formation's positions.
+        if (r.sendSaveTeam)
+            SendSaveTeam();
+        if (r.clearSelection)
+            SelectPlayer(0);
         LogInfo("[CTeamMgmtPaneSave] item %u answered (%d)", code, r.result);
     } else if (kind == 11) {
         std::uint8_t record[64];
