@@ -61,7 +61,8 @@ public:
     virtual int OwnedItemCount(std::uint32_t code) = 0;
     virtual std::u16string ItemName(std::uint32_t code) = 0;
     virtual bool FixedAmountItem(std::uint32_t code) = 0;
-    virtual int UniformCardLimit() = 0;
+    // The uniform cards the user's card pool holds.
+    virtual int UniformCardCount() = 0;
     virtual int ExperienceForStatTotal(int statTotal) = 0;
     // The first banned word in the text, empty for none.
     virtual std::u16string BannedWord(std::u16string const& text) = 0;
