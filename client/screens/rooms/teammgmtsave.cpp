@@ -230,8 +230,8 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
         locker->List()->SelectPlayer(player);
     if (player)
         ShowSelectedPlayer(player);
-    if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
-        panel->SetPlayer(player);
+    else if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
+        panel->SetPlayer(0);
 }
 
 PAccessorlist* CTeamMgmtPaneSave::AccessoryList()
@@ -256,6 +256,8 @@ void CTeamMgmtPaneSave::ShowSelectedPlayer(std::uint32_t player)
     for (std::size_t i = 0; i < m_preview3D.size(); ++i)
         if (m_preview3D[i].playerId == player)
             m_previewIndex = static_cast<int>(i);
+    if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
+        panel->SetPlayer(player);
     FillAccessorySlots();
     ShowSelectedCard(false);
     ShowPreview3D();
