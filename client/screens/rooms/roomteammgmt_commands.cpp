@@ -251,6 +251,10 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
     case 7:
     case 15: {
         const std::uint32_t code = in.ReadU32();
+        if (!TmItemAnswerApplies(kind, in)) {
+            LogInfo("[CTeamMgmtPane] item %u refused by the server", code);
+            break;
+        }
         CGameContext& ctx = *CGameContext::GetInstance();
         CLeagueItemHost host;
         std::vector<INSTANTTEAM*> copies;

@@ -435,6 +435,10 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
         // An item used on the own team: team record 0 first, then the
         // screen's copy, which is the league team's.
         const std::uint32_t code = in.ReadU32();
+        if (!TmItemAnswerApplies(kind, in)) {
+            LogInfo("[CTeamMgmtPaneSave] item %u refused by the server", code);
+            return;
+        }
         CGameContext& ctx = *CGameContext::GetInstance();
         CLeagueItemHost host;
         std::vector<INSTANTTEAM*> copies;

@@ -300,6 +300,16 @@ TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCo
     auto rested = ob2test::AnswerItemPool(LastBody(kItemUseMessage));
     ASSERT_TRUE(rested);
     std::vector<std::uint8_t> answer(rested->payload.begin() + 2, rested->payload.end());
+    // The answer reads as the item-use handler reads it: the code, the
+    // count used and the result, then the item's fields. A refusal (a
+    // negative result) rests nobody.
+    ASSERT_EQ(answer.size(), 29u);
+    std::vector<std::uint8_t> refused = answer;
+    for (int i = 25; i < 29; ++i)
+        refused[static_cast<std::size_t>(i)] = 0xFF;
+    Feed(kItemUseMessage, refused);
+    EXPECT_EQ(Fatigue(1029), 30);
+    EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(1029)->Status.fatigue, 30);
     Feed(kItemUseMessage, answer);
     for (std::uint32_t id : {1029u, 1030u}) {
         EXPECT_EQ(Fatigue(id), 0) << id;

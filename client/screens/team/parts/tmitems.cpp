@@ -349,6 +349,14 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
     return u.use;
 }
 
+bool TmItemAnswerApplies(std::uint8_t kind, CInPacket& in)
+{
+    if (kind != 7)
+        return true;
+    in.ReadU32();
+    return static_cast<std::int32_t>(in.ReadU32()) >= 0;
+}
+
 std::optional<int> ReadDroppedDifficulty(CInPacket& in)
 {
     const std::uint32_t d = in.ReadU32();

@@ -95,6 +95,12 @@ struct STmItemResult {
 STmItemResult TmApplyItemResult(std::uint32_t code, CInPacket& packet, std::vector<INSTANTTEAM*> const& copies,
                                 ITmItemHost& host);
 
+// The item-pool answer of a plain use (kind 7) carries the count used and
+// the result after the item code, before the item's own fields; a use the
+// server refused (a negative result) has none of them. True when the
+// fields follow: always for the other kinds.
+bool TmItemAnswerApplies(std::uint8_t kind, CInPacket& packet);
+
 // The difficulty-down answer's u32: the difficulty the AI fell from, which
 // the use sent and so is at least 1. Another value (0, or one past int's
 // range, where the "from d to d - 1" message cannot be told) refuses the
