@@ -14,6 +14,7 @@
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/team/parts/tmitemhost.h"
 #include "client/screens/team/parts/tmitems.h"
 #include "client/screens/team/parts/tmtext.h"
 #include "client/ui/common/editdlg.h"
@@ -51,45 +52,8 @@ void RtmSend(std::uint16_t id, std::vector<std::uint8_t> const& body)
         c->SendMessage(id, body.data(), body.size());
 }
 
-// The room screen's answers for the item rules: its dialogs, and the facts
-// a room knows (the league team's players and owned items are the
-// stand-alone screen's; the items that need them are refused in rooms).
-class CRoomItemHost final : public ITmItemHost {
-public:
-    void Message(std::u16string const& text) override { ShowMessageBox(text, 1); }
-    bool Confirm(std::u16string const& text) override { return ShowMessageBox(text, 3); }
-    bool ConfirmForPlayer(std::u16string const& text, std::uint32_t, int) override { return Confirm(text); }
-    std::optional<std::u16string> EditText(std::u16string const& prompt, int maxChars) override
-    {
-        std::u16string text;
-        if (!ShowEditDialog(prompt, text, 1, maxChars * 2, 0xFF000000u, 0))
-            return std::nullopt;
-        return text;
-    }
-    int ChoosePreferredPosition(std::uint32_t) override { return 38; }
-    bool AskGradeDown(std::u16string const& text) override
-    {
-        // The first button closes; the second asks for the grade change.
-        const std::u16string close = Localized(u"닫기"), grade = Localized(u"등급조절");
-        return !ShowMessageBox(text, 3, nullptr, &close, &grade);
-    }
-    void OpenGradeDown() override { ShowLeagueGradeDownPopup(); }
-    std::optional<STmItemPlayer> LeaguePlayer(std::uint32_t) override { return std::nullopt; }
-    std::optional<int> OwnedItemValue(std::uint32_t) override { return std::nullopt; }
-    int OwnedItemCount(std::uint32_t) override { return 0; }
-    std::u16string ItemName(std::uint32_t code) override { return LobbyFormat(u"%d", static_cast<int>(code)); }
-    bool FixedAmountItem(std::uint32_t) override { return false; }
-    int UniformCardLimit() override { return 0; }
-    int ExperienceForStatTotal(int) override { return 0; }
-    std::u16string BannedWord(std::u16string const&) override { return {}; }
-    bool IsKoreanName(std::u16string const& text) override
-    {
-        for (char16_t c : text)
-            if (c < 0xAC00 || c > 0xD7A3)
-                return false;
-        return !text.empty();
-    }
-};
+// The game type of a cup match.
+constexpr int kTmCupGameType = 1;
 
 } // namespace
 
@@ -226,8 +190,12 @@ bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
 
 STmItemUse CRoomTeamMgmtPane::ItemRules(std::uint32_t code)
 {
-    CRoomItemHost host;
-    return TmUseItem(code, TmScreenItemContext(false, m_matchEntryMode, m_selectedPlayer), host);
+    CLeagueItemHost host;
+    STmItemContext c = TmScreenItemContext(false, m_matchEntryMode, m_selectedPlayer);
+    c.multiPlayRoom = m_multiPlay;
+    // A cup match against the computer.
+    c.singleCupMatch = !m_multiPlay && CGameContext::GetInstance()->gameType == kTmCupGameType;
+    return TmUseItem(code, c, host);
 }
 
 bool CRoomTeamMgmtPane::UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70)
@@ -283,8 +251,12 @@ void CRoomTeamMgmtPane::OnItemPoolAnswer(CInPacket& in)
     case 7:
     case 15: {
         const std::uint32_t code = in.ReadU32();
+        if (!TmItemAnswerApplies(kind, in)) {
+            LogInfo("[CTeamMgmtPane] item %u refused by the server", code);
+            break;
+        }
         CGameContext& ctx = *CGameContext::GetInstance();
-        CRoomItemHost host;
+        CLeagueItemHost host;
         std::vector<INSTANTTEAM*> copies;
         if (ctx.ownTeam)
             copies.push_back(ctx.ownTeam.get());

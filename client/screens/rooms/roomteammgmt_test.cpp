@@ -1717,6 +1717,45 @@ TEST_F(teammgmt_RoomPane, AnItemOfferedToTheScreenGoesOutWithItsFieldsOrNotAtAll
     ctx.ownTeam = nullptr;
 }
 
+TEST_F(teammgmt_RoomPane, TheDifficultyItemIsRefusedInMultiPlayRoomsAndInCupMatchesAgainstTheComputer)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    OBItemInfo p;
+    p.key = p.itemCode = 270100;
+    shop.AddItemInfo(p);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t gameType = ctx.gameType;
+    ctx.difficulty = 5;
+    struct Case {
+        bool multiPlay;
+        std::uint8_t gameType;
+        bool sent;
+    };
+    for (Case c : {Case {true, 0, false}, Case {false, 1, false}, Case {false, 0, true}, Case {true, 1, false}}) {
+        screen->BeginRoom(c.multiPlay);
+        ctx.gameType = c.gameType;
+        connection.sent.clear();
+        std::u16string box;
+        SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+            box = std::u16string(text);
+            return IDOK;
+        });
+        UseItem(screen.get(), 270100, 1);
+        SetMessageBoxResponder(nullptr);
+        ASSERT_EQ(Sent(kItemUseMessage), c.sent ? 1 : 0) << c.multiPlay << "/" << int(c.gameType);
+        if (c.sent) {
+            // The current difficulty rides after the item's serial.
+            const std::vector<std::uint8_t> body = LastBody(kItemUseMessage);
+            ASSERT_EQ(body.size(), 13u);
+            EXPECT_EQ(body[9], 5);
+        } else {
+            EXPECT_EQ(box, u"PvP와 컵 모드에서는 사용할 수 없습니다.");
+        }
+    }
+    ctx.gameType = gameType;
+    ctx.difficulty = 2;
+}
+
 TEST_F(teammgmt_RoomPane, TheOpponentHeadersFatigueColumnReadsForCentralInRegionsFourToSeven)
 {
     for (int nation : {3, 4, 7, 8}) {

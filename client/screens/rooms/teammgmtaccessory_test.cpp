@@ -16,6 +16,8 @@
 #include "platform/msgbox/msgbox.h"
 #include "tools/testserver/team/teammgmtroad.h"
 
+#include "client/screens/squad/playermgt.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -262,11 +264,17 @@ TEST_F(teammgmt_Accessories, TakeOffSendsKind6ForTheSelectedPlayersItemOnly)
     PutOnPlayer(1030, 72, 500002);
     const auto answer = ob2test::AnswerItemPool(LastBody(89));
     ASSERT_TRUE(answer);
+    // Meanwhile the page shows someone else; the answer brings him back
+    // on the player management page too.
+    auto* page = dynamic_cast<PPlayerMangement*>(screen->GetChildByIndex(kTmPlayerManagementPage));
+    ASSERT_NE(page, nullptr);
+    page->SetPlayer(1031);
     CInPacket in = CInPacket::FromPayload(answer->payload.data(), answer->payload.size());
     in.ReadU16();
     EXPECT_EQ(screen->OnPacket(89, in), 0);
     EXPECT_EQ(screen->AccessorySlots().Slots()[0].code, kAccessoryDefaults[0]);
     EXPECT_TRUE(screen->AccessorySlots().Equipped(1));
+    EXPECT_EQ(page->Player(), 1030u);
 }
 
 TEST_F(teammgmt_Accessories, TheRoomScreenHidesThePreviewAndTheSlots)

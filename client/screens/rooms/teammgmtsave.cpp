@@ -230,8 +230,8 @@ void CTeamMgmtPaneSave::SelectPlayer(std::uint32_t player)
         locker->List()->SelectPlayer(player);
     if (player)
         ShowSelectedPlayer(player);
-    if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
-        panel->SetPlayer(player);
+    else if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
+        panel->SetPlayer(0);
 }
 
 PAccessorlist* CTeamMgmtPaneSave::AccessoryList()
@@ -256,6 +256,8 @@ void CTeamMgmtPaneSave::ShowSelectedPlayer(std::uint32_t player)
     for (std::size_t i = 0; i < m_preview3D.size(); ++i)
         if (m_preview3D[i].playerId == player)
             m_previewIndex = static_cast<int>(i);
+    if (auto* panel = dynamic_cast<PPlayerMangement*>(GetChildByIndex(kTmPlayerManagementPage)))
+        panel->SetPlayer(player);
     FillAccessorySlots();
     ShowSelectedCard(false);
     ShowPreview3D();
@@ -433,6 +435,10 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
         // An item used on the own team: team record 0 first, then the
         // screen's copy, which is the league team's.
         const std::uint32_t code = in.ReadU32();
+        if (!TmItemAnswerApplies(kind, in)) {
+            LogInfo("[CTeamMgmtPaneSave] item %u refused by the server", code);
+            return;
+        }
         CGameContext& ctx = *CGameContext::GetInstance();
         CLeagueItemHost host;
         std::vector<INSTANTTEAM*> copies;
@@ -445,10 +451,19 @@ void CTeamMgmtPaneSave::OnItemPoolAnswer(CInPacket& in)
         }
         if (!r.message.empty())
             ShowMessageBox(r.message, 1);
-        if (r.clearSelection)
-            SelectPlayer(0);
+        if (r.send179)
+            if (IClientConnection* c = GetClientConnection())
+                c->SendMessage(kUniformCardReportMessage, nullptr, 0);
+        if (r.uniformResult)
+            ShowUniformCardResult(r.uniformResult->first, r.uniformResult->second);
         if (r.refreshOwn)
             RefreshOwnSide();
+        // A locker move or a new preferred position goes back to the
+        // server as the formation's positions.
+        if (r.sendSaveTeam)
+            SendSaveTeam();
+        if (r.clearSelection)
+            SelectPlayer(0);
         LogInfo("[CTeamMgmtPaneSave] item %u answered (%d)", code, r.result);
     } else if (kind == 11) {
         std::uint8_t record[64];

@@ -18,6 +18,9 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/team/parts/tmtext.h"
+#include "client/screens/team/parts/tmitems.h"
+#include "client/screens/team/formationmain.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/common/itemuse.h"
 #include "platform/msgbox/msgbox.h"
@@ -297,6 +300,16 @@ TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCo
     auto rested = ob2test::AnswerItemPool(LastBody(kItemUseMessage));
     ASSERT_TRUE(rested);
     std::vector<std::uint8_t> answer(rested->payload.begin() + 2, rested->payload.end());
+    // The answer reads as the item-use handler reads it: the code, the
+    // count used and the result, then the item's fields. A refusal (a
+    // negative result) rests nobody.
+    ASSERT_EQ(answer.size(), 29u);
+    std::vector<std::uint8_t> refused = answer;
+    for (int i = 25; i < 29; ++i)
+        refused[static_cast<std::size_t>(i)] = 0xFF;
+    Feed(kItemUseMessage, refused);
+    EXPECT_EQ(Fatigue(1029), 30);
+    EXPECT_EQ(CGameContext::GetInstance()->ownTeam->GetPlayer(1029)->Status.fatigue, 30);
     Feed(kItemUseMessage, answer);
     for (std::uint32_t id : {1029u, 1030u}) {
         EXPECT_EQ(Fatigue(id), 0) << id;
@@ -312,6 +325,41 @@ TEST_F(teammgmt_SaveScreen, AnItemUsedOnTheOwnTeamGoesOutAndItsAnswerRestsBothCo
     SetMessageBoxResponder(nullptr);
     EXPECT_EQ(box, u"이미 모든 선수의 체력이 회복되어있습니다.");
     EXPECT_EQ(Sent(kItemUseMessage), 1);
+}
+
+TEST_F(teammgmt_SaveScreen, ALockerMoveSavesThePositionsAndAUniformCardReportsAndShowsItsResult)
+{
+    // The locker move's answer (through the test server's item road): the
+    // player takes code 36 in every set, the screen saves the positions
+    // (68/9) and drops the pick.
+    screen->SelectPlayer(1030);
+    std::vector<std::uint8_t> locker;
+    TmPutU32(locker, 1030);
+    TmPutU16(locker, 36);
+    auto moved = ob2test::AnswerItemPool(BuildItemUseBody(110100, 1, false, locker));
+    ASSERT_TRUE(moved);
+    Feed(kItemUseMessage, std::vector<std::uint8_t>(moved->payload.begin() + 2, moved->payload.end()));
+    for (std::int16_t code : CGameContext::GetInstance()->ownTeam->GetPlayer(1030)->PositionCodes)
+        EXPECT_EQ(code, 36);
+    ASSERT_EQ(SentIds(), (std::vector<WORD> {kTeamEditMessage}));
+    EXPECT_EQ(LastBody(kTeamEditMessage).at(2), kSaveTeamSubCode);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+
+    // The uniform card's answer: 179 goes out empty and the result dialog
+    // opens for the player and the card value; nothing is saved.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shown;
+    SetUniformCardResultOpener([&](std::uint32_t player, std::uint32_t value) { shown.push_back({player, value}); });
+    connection.sent.clear();
+    std::vector<std::uint8_t> card;
+    TmPutU32(card, 1029);
+    TmPutU32(card, 3);
+    auto converted = ob2test::AnswerItemPool(BuildItemUseBody(470200, 1, false, card));
+    ASSERT_TRUE(converted);
+    Feed(kItemUseMessage, std::vector<std::uint8_t>(converted->payload.begin() + 2, converted->payload.end()));
+    SetUniformCardResultOpener(nullptr);
+    EXPECT_EQ(SentIds(), (std::vector<WORD> {kUniformCardReportMessage}));
+    EXPECT_TRUE(LastBody(kUniformCardReportMessage).empty());
+    EXPECT_EQ(shown, (std::vector<std::pair<std::uint32_t, std::uint32_t>> {{1029u, 3u}}));
 }
 
 } // namespace

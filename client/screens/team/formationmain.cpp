@@ -111,13 +111,16 @@ void SetUniformCardResultOpener(std::function<void(std::uint32_t player, std::ui
     UniformCardOpener() = std::move(opener);
 }
 
+void ShowUniformCardResult(std::uint32_t player, std::uint32_t value)
+{
+    if (UniformCardOpener())
+        UniformCardOpener()(player, value);
+}
+
 SFormationWorld DefaultFormationWorld()
 {
     SFormationWorld w;
-    w.uniformCardResult = [](std::uint32_t player, std::uint32_t value) {
-        if (UniformCardOpener())
-            UniformCardOpener()(player, value);
-    };
+    w.uniformCardResult = &ShowUniformCardResult;
     w.team = &OwnFormationTeam;
     w.league = [] { return GetMyLeagueContext().get(); };
     w.gameKind = [] { return CGameContext::GetInstance()->gameType; };

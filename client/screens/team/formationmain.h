@@ -138,6 +138,9 @@ struct SFormationWorld {
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
 void SetUniformCardResultOpener(std::function<void(std::uint32_t player, std::uint32_t value)> opener);
+// Opens the uniform-card result dialog through that opener (nothing when
+// none is installed).
+void ShowUniformCardResult(std::uint32_t player, std::uint32_t value);
 SFormationWorld DefaultFormationWorld();
 
 class CTeamFormationMain : public CInrCtrl {

@@ -27,7 +27,7 @@ public:
     int OwnedItemCount(std::uint32_t) override { return 0; }
     std::u16string ItemName(std::uint32_t) override { return u"x"; }
     bool FixedAmountItem(std::uint32_t) override { return false; }
-    int UniformCardLimit() override { return 0; }
+    int UniformCardCount() override { return 0; }
     int ExperienceForStatTotal(int) override { return 0; }
     std::u16string BannedWord(std::u16string const&) override { return {}; }
     bool IsKoreanName(std::u16string const&) override { return false; }

@@ -4,11 +4,14 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/services.h"
 #include "client/core/app/log.h"
+#include "client/data/managers/leaguegrade.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/instantplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/playermenu.h"
 #include "client/screens/team/lockplayer.h"
 #include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/parts/sideview.h"
@@ -284,6 +287,11 @@ STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::ui
     c.side0 = ctx.ownTeam.get();
     c.guestMember = !standalone && me && SlotPosition(me->slot) != 0;
     c.aiDifficulty = ctx.difficulty;
+    // The league grade's floor holds for the user's own career team.
+    if (GetMyLeagueContext())
+        c.gradeAllowsLowerAi = c.aiDifficulty > DifficultyFloorOfGrade(MyLeagueGrade().current);
+    COBPermanentData const* data = COBPermanentData::Published();
+    c.feature47 = data && data->Feature(kFeatureWorldElevenTransfer);
     return c;
 }
 

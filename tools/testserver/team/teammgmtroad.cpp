@@ -146,6 +146,11 @@ std::optional<OutMessage> AnswerItemPool(const Bytes& fields)
         if (!r.U32(code) || !r.U32(serial))
             return std::nullopt;
         w.U32(code);
+        // A plain use's answer carries the count used and the result (0:
+        // done) before the item's own fields, as the client's item-use
+        // handler reads it.
+        if (kind == 7)
+            w.U32(1).U32(0);
         std::uint32_t player = 0, value32 = 0;
         std::uint16_t value16 = 0;
         std::u16string name;
@@ -200,7 +205,8 @@ std::optional<OutMessage> AnswerItemPool(const Bytes& fields)
             while (probe.U32(a) && probe.U32(b))
                 pairs.push_back({a, b});
             if (probe.AtEnd() && !pairs.empty()) {
-                w.U32(0).U32(0);
+                if (kind != 7)
+                    w.U32(0).U32(0);
                 for (auto const& [who, items] : pairs)
                     w.U32(who).U32(items);
                 return OutMessage::Make(kItemPoolId, w.bytes());

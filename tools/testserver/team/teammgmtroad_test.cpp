@@ -97,13 +97,14 @@ TEST(teammgmtroad_ItemPool, KindsFiveSixSevenElevenFifteen)
 
     auto name = AnswerItemPool(Writer().U8(7).U32(88000).U32(77).U32(12).Str(u"김").bytes());
     ASSERT_TRUE(name);
-    EXPECT_EQ(Fields(*name), Writer().Raw(Bytes(16, 0)).U8(7).U32(88000).U32(12).Str(u"김").bytes());
+    // A plain use: the count used (1) and the result (0) before the fields.
+    EXPECT_EQ(Fields(*name), Writer().Raw(Bytes(16, 0)).U8(7).U32(88000).U32(1).U32(0).U32(12).Str(u"김").bytes());
     auto rest = AnswerItemPool(Writer().U8(15).U32(610500).U32(80).bytes());
     ASSERT_TRUE(rest);
     EXPECT_EQ(Fields(*rest).size(), 16u + 1 + 4);
     auto locker = AnswerItemPool(Writer().U8(7).U32(110100).U32(78).U32(12).U16(36).bytes());
     ASSERT_TRUE(locker);
-    EXPECT_EQ(Fields(*locker), Writer().Raw(Bytes(16, 0)).U8(7).U32(110100).U32(12).U16(36).bytes());
+    EXPECT_EQ(Fields(*locker), Writer().Raw(Bytes(16, 0)).U8(7).U32(110100).U32(1).U32(0).U32(12).U16(36).bytes());
     auto record = AnswerItemPool(Writer().U8(11).bytes());
     ASSERT_TRUE(record);
     EXPECT_EQ(Fields(*record).size(), 16u + 1 + 64);
@@ -112,10 +113,10 @@ TEST(teammgmtroad_ItemPool, KindsFiveSixSevenElevenFifteen)
     auto cure = AnswerItemPool(Writer().U8(7).U32(610200).U32(1).U32(3).U32(3).U32(2).U32(1).bytes());
     ASSERT_TRUE(cure);
     EXPECT_EQ(Fields(*cure),
-              Writer().Raw(Bytes(16, 0)).U8(7).U32(610200).U32(0).U32(0).U32(3).U32(3).U32(2).U32(1).bytes());
+              Writer().Raw(Bytes(16, 0)).U8(7).U32(610200).U32(1).U32(0).U32(3).U32(3).U32(2).U32(1).bytes());
     auto one = AnswerItemPool(Writer().U8(7).U32(610200).U32(1).U32(12).bytes());
     ASSERT_TRUE(one);
-    EXPECT_EQ(Fields(*one), Writer().Raw(Bytes(16, 0)).U8(7).U32(610200).U32(12).bytes());
+    EXPECT_EQ(Fields(*one), Writer().Raw(Bytes(16, 0)).U8(7).U32(610200).U32(1).U32(0).U32(12).bytes());
     EXPECT_FALSE(AnswerItemPool(Writer().U8(7).U32(610200).U32(1).U32(3).U32(3).U16(2).bytes()));
     EXPECT_FALSE(AnswerItemPool(Writer().U8(7).U32(110100).U32(78).U32(12).bytes())); // short
     EXPECT_FALSE(AnswerItemPool(Writer().U8(5).U32(1).bytes()));

@@ -6,6 +6,7 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/shop.h"
+#include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/playermenu.h"
 #include "client/screens/squad/preferredpos.h"
@@ -109,9 +110,12 @@ std::u16string CLeagueItemHost::ItemName(std::uint32_t code)
 
 bool CLeagueItemHost::FixedAmountItem(std::uint32_t code) { return code == kFixedDrinkA || code == kFixedDrinkB; }
 
-// The card pool keeps no limit of its own here: the server holds the
-// uniform cards' limit, and the client check lets every count pass.
-int CLeagueItemHost::UniformCardLimit() { return INT_MAX; }
+int CLeagueItemHost::UniformCardCount()
+{
+    ZList<SCard> cards;
+    CMyCardPool::GetInstance()->CopyCards(cards);
+    return cards.GetCount();
+}
 
 int CLeagueItemHost::ExperienceForStatTotal(int statTotal)
 {

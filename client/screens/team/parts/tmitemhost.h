@@ -13,8 +13,8 @@ public:
     // lives above this module), else the yes/no box.
     bool ConfirmForPlayer(std::u16string const& text, std::uint32_t player, int number) override;
     std::optional<std::u16string> EditText(std::u16string const& prompt, int maxChars) override;
-    // The preferred-position popup is not in this client: no code is
-    // chosen (38), which cancels the use.
+    // The preferred-position popup, run modally: its new code, 38 when
+    // closed without a choice (which cancels the use).
     int ChoosePreferredPosition(std::uint32_t player) override;
     bool AskGradeDown(std::u16string const& text) override;
     void OpenGradeDown() override;
@@ -23,7 +23,7 @@ public:
     int OwnedItemCount(std::uint32_t code) override;
     std::u16string ItemName(std::uint32_t code) override;
     bool FixedAmountItem(std::uint32_t code) override;
-    int UniformCardLimit() override;
+    int UniformCardCount() override;
     int ExperienceForStatTotal(int statTotal) override;
     std::u16string BannedWord(std::u16string const& text) override;
     bool IsKoreanName(std::u16string const& text) override;

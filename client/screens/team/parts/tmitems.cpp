@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr std::uint32_t kUniformCardItem = 410100;
-constexpr int kUniformCardHeadroom = 30;
+// The card slots: 30, and one more for each slot expansion owned.
+constexpr std::uint32_t kCardSlotExpansion = 410100;
+constexpr int kBaseCardSlots = 30;
 constexpr int kUniformLevel = 99, kTransferLevel = 49, kTransferGames = 100;
 constexpr int kNameChars = 18, kNumberChars = 2;
 constexpr int kLockerBase = 3;
@@ -197,12 +198,12 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
         if (lp->level < kUniformLevel)
             return u.Refuse(TmText(u"%d레벨 이상의 선수만 유니폼 카드로 변환할 수 있습니다.", "i", kUniformLevel + 1))
                 .use;
-        // A count at the limit or past it is refused (not only an equal one).
-        const int sum = host.OwnedItemCount(kUniformCardItem) + kUniformCardHeadroom;
-        if (sum >= host.UniformCardLimit())
+        // A pool at its capacity or past it is refused (not only a full one).
+        const int capacity = host.OwnedItemCount(kCardSlotExpansion) + kBaseCardSlots;
+        if (host.UniformCardCount() >= capacity)
             return u
                 .Refuse(TmText(u"유니폼카드는 %d장까지만 보유할 수 있습니다.\n재활용으로 유니폼카드 슬롯을 비운 후\n다시 시도하세요.",
-                               "i", sum))
+                               "i", capacity))
                 .use;
         if (!host.ConfirmForPlayer(Localized(u"이 선수를 유니폼 카드로 변환합니다.\n정말로 아이템을 사용하시겠습니까?"),
                                    ctx.selected, lp->kind))
@@ -346,6 +347,14 @@ STmItemUse TmUseItem(std::uint32_t code, STmItemContext const& ctx, ITmItemHost&
     default: return u.use;
     }
     return u.use;
+}
+
+bool TmItemAnswerApplies(std::uint8_t kind, CInPacket& in)
+{
+    if (kind != 7)
+        return true;
+    in.ReadU32();
+    return static_cast<std::int32_t>(in.ReadU32()) >= 0;
 }
 
 std::optional<int> ReadDroppedDifficulty(CInPacket& in)

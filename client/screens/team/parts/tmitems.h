@@ -61,7 +61,8 @@ public:
     virtual int OwnedItemCount(std::uint32_t code) = 0;
     virtual std::u16string ItemName(std::uint32_t code) = 0;
     virtual bool FixedAmountItem(std::uint32_t code) = 0;
-    virtual int UniformCardLimit() = 0;
+    // The uniform cards the user's card pool holds.
+    virtual int UniformCardCount() = 0;
     virtual int ExperienceForStatTotal(int statTotal) = 0;
     // The first banned word in the text, empty for none.
     virtual std::u16string BannedWord(std::u16string const& text) = 0;
@@ -93,6 +94,12 @@ struct STmItemResult {
 // answer throws the packet reader's error before anything changes.
 STmItemResult TmApplyItemResult(std::uint32_t code, CInPacket& packet, std::vector<INSTANTTEAM*> const& copies,
                                 ITmItemHost& host);
+
+// The item-pool answer of a plain use (kind 7) carries the count used and
+// the result after the item code, before the item's own fields; a use the
+// server refused (a negative result) has none of them. True when the
+// fields follow: always for the other kinds.
+bool TmItemAnswerApplies(std::uint8_t kind, CInPacket& packet);
 
 // The difficulty-down answer's u32: the difficulty the AI fell from, which
 // the use sent and so is at least 1. Another value (0, or one past int's

@@ -20,7 +20,7 @@ public:
     bool gradeDown = false, gradeDownOpened = false;
     std::map<std::uint32_t, STmItemPlayer> league;
     std::map<std::uint32_t, int> owned;
-    int uniformCount = 0, uniformLimit = 100;
+    int expansions = 0, uniformCards = 0;
     std::u16string banned;
 
     void Message(std::u16string const& t) override { messages.push_back(t); }
@@ -58,10 +58,10 @@ public:
         auto it = owned.find(code);
         return it == owned.end() ? std::nullopt : std::optional<int>(it->second);
     }
-    int OwnedItemCount(std::uint32_t) override { return uniformCount; }
+    int OwnedItemCount(std::uint32_t) override { return expansions; }
     std::u16string ItemName(std::uint32_t code) override { return code == 470310 ? u"DrinkPlus" : u"Drink"; }
     bool FixedAmountItem(std::uint32_t code) override { return code == 470600; }
-    int UniformCardLimit() override { return uniformLimit; }
+    int UniformCardCount() override { return uniformCards; }
     int ExperienceForStatTotal(int total) override { return total * 10; }
     std::u16string BannedWord(std::u16string const& t) override
     {
@@ -205,9 +205,15 @@ TEST(tmitems_Use, DrinksUniformsAndTransfers)
         {"uniform not normal", 470200, [](Fixture& f) { f.host.league[2].kind = 3; }, u"일반 선수만 유니폼", {}},
         {"uniform not convertible", 470200, [](Fixture& f) { f.host.league[2].convertible = false; }, u"변환할 수 없는", {}},
         {"uniform level", 470200, [](Fixture& f) { f.host.league[2].level = 98; }, u"100레벨 이상", {}},
-        {"uniform at the limit", 470200, [](Fixture& f) { f.host.uniformCount = 70; }, u"유니폼카드는 100장까지만", {}},
-        {"uniform past the limit", 470200, [](Fixture& f) { f.host.uniformCount = 90; }, u"유니폼카드는 120장까지만", {}},
-        {"uniform below the limit", 470200, [](Fixture& f) { f.host.uniformCount = 69; }, nullptr, Cat({U32(2), U32(1)})},
+        // Thirty card slots and one per expansion owned: the capacity is
+        // the number the refusal names.
+        {"uniform full", 470200, [](Fixture& f) { f.host.uniformCards = 30; }, u"유니폼카드는 30장까지만", {}},
+        {"uniform at the capacity", 470200, [](Fixture& f) { f.host.expansions = 70, f.host.uniformCards = 100; },
+         u"유니폼카드는 100장까지만", {}},
+        {"uniform past the capacity", 470200, [](Fixture& f) { f.host.expansions = 70, f.host.uniformCards = 120; },
+         u"유니폼카드는 100장까지만", {}},
+        {"uniform below the capacity", 470200, [](Fixture& f) { f.host.expansions = 70, f.host.uniformCards = 99; },
+         nullptr, Cat({U32(2), U32(1)})},
         {"transfer", 470100, nullptr, nullptr, Cat({U32(2), U32(0)})},
         {"transfer drink held", 470110, [](Fixture& f) { f.host.owned[470300] = 1; }, u"Drink</font>는 1개만", {}},
         {"transfer plus drink held", 470120, [](Fixture& f) { f.host.owned[470310] = 1; }, u"DrinkPlus", {}},
