@@ -227,7 +227,8 @@ TEST_F(friend_Requests, ThePopupCountsTheRequestsAndARequestUpdatesItWhileOpen)
         // The friend-request entry opens the window, filled.
         Click(popup, {kUserPopupFriends});
     });
-    MainBarHost().OpenFriends();
+    // The pointer over the friends button opens the user popup.
+    OpenUserPopup(button);
     EXPECT_EQ(popups, 1);
     EXPECT_EQ(OpenedUserPopup(), nullptr) << "the popup closed itself";
     auto* w = FindTopmost<PFriendRequest>(CPaneMan::PublishedRoot(), true);
@@ -244,7 +245,8 @@ TEST_F(friend_Requests, ThePopupCountsTheRequestsAndARequestUpdatesItWhileOpen)
         EXPECT_EQ(ChildText(popup->GetChildByIndex(kUserPopupFriends), 0), u"친구요청");
         popup->EndDialog(-1);
     });
-    MainBarHost().OpenFriends();
+    // The pointer over the friends button opens the user popup.
+    OpenUserPopup(button);
 }
 
 } // namespace

@@ -694,13 +694,7 @@ int PTrainingSubjectLists::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void PTrainingSubjectLists::SortTrainees(int column)
 {
-    PTrainingSubjectList* list = List();
-    if (!list)
-        return;
-    ToggleTrainingSortKey(list->sortKeys, column);
-    for (STrainingSortKey const& k : list->sortKeys)
-        InsertionSortByKey(list->Items(), k);
-    list->RefreshItems(1);
+    SortTrainingList(List(), column);
 }
 
 void PTrainingSubjectLists::Fill(const STrainingRegion* region, const std::vector<std::uint32_t>* chosen)
@@ -978,13 +972,7 @@ void PTrainingPlayer::Refill()
 
 void PTrainingPlayer::Sort(int column)
 {
-    PTrainingPlayerList* list = List();
-    if (!list)
-        return;
-    ToggleTrainingSortKey(list->sortKeys, column);
-    for (STrainingSortKey const& k : list->sortKeys)
-        InsertionSortByKey(list->Items(), k);
-    list->RefreshItems(1);
+    SortTrainingList(List(), column);
 }
 
 int PTrainingPlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)

@@ -212,6 +212,18 @@ void InsertionSortByKey(ZArray<ZRef<T>>& items, const STrainingSortKey& key)
     for (int i = 0; i < items.GetCount(); ++i)
         items[i] = placed[static_cast<std::size_t>(i)];
 }
+// A header click on a training list: the column's key toggled, every key
+// in force applied oldest first, the rows shown again.
+template <class List>
+void SortTrainingList(List* list, int column)
+{
+    if (!list)
+        return;
+    ToggleTrainingSortKey(list->sortKeys, column);
+    for (STrainingSortKey const& k : list->sortKeys)
+        InsertionSortByKey(list->Items(), k);
+    list->RefreshItems(1);
+}
 
 // The rows of the players in training, in squad order then by position.
 std::vector<ZRef<STrainingPlayer>> BuildTrainingPlayerRows();

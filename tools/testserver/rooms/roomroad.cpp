@@ -92,13 +92,13 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
                         std::uint8_t kind, std::uint8_t setup, std::uint8_t gameType, std::uint32_t stadium)
 {
     return MakeRoomInfoWithModes(room, title, host, {static_cast<std::uint8_t>(multiPlay ? 1 : 0), 0, 0, 0, 0, 0}, kind,
-                                 setup, gameType, 8, {}, stadium);
+                                 setup, gameType, 8, {}, 0, stadium);
 }
 
 OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                  const std::array<std::uint8_t, 6>& modes, std::uint8_t kind, std::uint8_t setup,
                                  std::uint8_t gameType, std::uint32_t expeditionRegion, const Bytes& expeditionTeams,
-                                 std::uint32_t stadium, std::uint8_t clubLeague)
+                                 std::uint8_t clubLeague, std::uint32_t stadium)
 {
     Writer w;
     w.U32(room).U8(0).U8(kind).U8(setup).U8(1).Str(title).Str(u"").U32(host);

@@ -111,7 +111,7 @@ OutMessage MakeRoomInfo(std::uint32_t room, const std::u16string& title, std::ui
 OutMessage MakeRoomInfoWithModes(std::uint32_t room, const std::u16string& title, std::uint32_t host,
                                  const std::array<std::uint8_t, 6>& modes, std::uint8_t kind = 0, std::uint8_t setup = 0,
                                  std::uint8_t gameType = 0, std::uint32_t expeditionRegion = 8,
-                                 const Bytes& expeditionTeams = {}, std::uint32_t stadium = 1, std::uint8_t clubLeague = 0);
+                                 const Bytes& expeditionTeams = {}, std::uint8_t clubLeague = 0, std::uint32_t stadium = 1);
 // 48 kind 1: a user comes in.
 OutMessage MakeRoomUserAdd(const RoomUser& u);
 // 48 kind 2: a user leaves.
