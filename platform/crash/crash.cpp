@@ -10,15 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <unwind.h>
 
 namespace {
 int const kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT};
@@ -179,6 +180,27 @@ DWORD CodeFor(int sig, siginfo_t const* si)
     return 0;
 }
 
+_Unwind_Reason_Code TakeFrame(_Unwind_Context* context, void* argument)
+{
+    auto* info = static_cast<CRASH_INFO*>(argument);
+    if (info->frameCount >= 64)
+        return _URC_END_OF_STACK;
+    int beforeInstruction = 0;
+    std::uintptr_t ip = _Unwind_GetIPInfo(context, &beforeInstruction);
+    if (ip == 0)
+        return _URC_END_OF_STACK;
+    info->frames[info->frameCount] = reinterpret_cast<void*>(ip);
+    info->frameAddresses[info->frameCount] = reinterpret_cast<void*>(_Unwind_GetCFA(context));
+    ++info->frameCount;
+    return _URC_NO_REASON;
+}
+
+void WalkStack(CRASH_INFO& info)
+{
+    info.frameCount = 0;
+    _Unwind_Backtrace(&TakeFrame, &info);
+}
+
 void Handler(int sig, siginfo_t* si, void* uc)
 {
     // A fault while this thread reports one: the report cannot be trusted
@@ -218,7 +240,7 @@ void Handler(int sig, siginfo_t* si, void* uc)
 #endif
     if (!info.address && si)
         info.address = si->si_addr;
-    info.frameCount = backtrace(info.frames, 64);
+    WalkStack(info);
 
     if (CrashFilter f = g_filter.load())
         f(&info);
@@ -244,9 +266,10 @@ void Install()
     bool expected = false;
     if (!g_installed.compare_exchange_strong(expected, true))
         return;
-    // Load the unwinder now; loading it inside the handler could allocate.
-    void* warm[2];
-    backtrace(warm, 2);
+    // Walk once now: the unwinder's first use reads the program's unwind
+    // tables in, which could allocate inside the handler.
+    static CRASH_INFO warm;
+    WalkStack(warm);
     time_t now = time(nullptr);
     tm local {};
     localtime_r(&now, &local);
@@ -361,8 +384,16 @@ int OpenCrashReport(char const* path, bool replace)
 {
     int fd;
     do
-        fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_APPEND), 0644);
+        fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_SYNC | (replace ? 0 : O_APPEND), 0644);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    // Taken before the file is cut: a report that another process is
+    // writing is left whole.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || (replace && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 

@@ -49,8 +49,11 @@ struct CRASH_INFO {
     // Registers of the faulting context (zero where unknown).
     std::uint64_t rax, rbx, rcx, rdx, rsi, rdi, rbp, rsp, rip, flags;
     std::uint16_t cs, ss, ds, es, fs, gs;
-    // The call stack from the fault outward.
+    // The call stack from the fault outward: each frame's instruction
+    // address and its frame address (the stack pointer of its caller at the
+    // call, which stands for the frame pointer: the code keeps none).
     void* frames[64];
+    void* frameAddresses[64];
     int frameCount;
     // Local time of the fault, from the clock and the time zone offset
     // taken when the handlers were installed.
@@ -108,6 +111,8 @@ char16_t const* DescribeExceptionCode(DWORD code);
 
 // Report file output from inside the filter. OpenCrashReport gives -1 when
 // the file cannot be opened; replace false appends at the end.
+// The file is written through and held without sharing: a report file that
+// another process is writing gives -1 too.
 int OpenCrashReport(char const* path, bool replace);
 bool WriteCrashReport(int file, void const* data, std::size_t size);
 void CloseCrashReport(int file);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,4 +218,26 @@ TEST(Crash, ALibraryLoadedBehindOurBackIsDescribedAfterARefresh)
     ASSERT_TRUE(DescribeAddress(dlsym(lua, "lua_close"), info));
     EXPECT_NE(std::string(info.modulePath).find("liblua5.1.so.0"), std::string::npos) << info.modulePath;
     dlclose(lua);
+}
+
+TEST(Crash, AReportFileAnotherWriterHoldsIsNotOpened)
+{
+    char path[] = "/tmp/ob2-crashreport-XXXXXX";
+    int made = mkstemp(path);
+    ASSERT_GE(made, 0);
+    close(made);
+    int first = OpenCrashReport(path, false);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(WriteCrashReport(first, "ab", 2));
+    // Neither appending nor replacing gets in, and the first report stays.
+    EXPECT_EQ(OpenCrashReport(path, false), -1);
+    EXPECT_EQ(OpenCrashReport(path, true), -1);
+    CloseCrashReport(first);
+    int again = OpenCrashReport(path, false);
+    EXPECT_GE(again, 0);
+    CloseCrashReport(again);
+    struct stat st {};
+    ASSERT_EQ(stat(path, &st), 0);
+    EXPECT_EQ(st.st_size, 2);
+    unlink(path);
 }

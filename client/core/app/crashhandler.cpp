@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 struct CodeName {
@@ -192,6 +193,7 @@ void ZExceptionHandler::Install()
     // The built report name's fixed part, made now: the fault handler
     // cannot convert or allocate.
     CopyCut(m_namePrefix, PosixPath(GetModuleFolder() + u"/" + BaseName()));
+    CopyCut(m_folder, PosixPath(GetModuleFolder()));
     m_previous = SetUnhandledExceptionFilter(&ZExceptionHandler::Filter);
 }
 
@@ -263,19 +265,21 @@ void ZExceptionHandler::WriteReport(CRASH_INFO const& info, Sink& out) const
     p.End();
     p << "Flags:" << Hex {static_cast<std::uint32_t>(info.flags), 8} << "\r\n";
     p.End();
+    // This platform has no debug help library: the report takes the form
+    // without symbols, each frame's module and offset in it.
+    p << "IMAGEHLP.DLL or its exported functions not found\r\n";
+    p.End();
     p << "\r\nCall stack:\r\n";
     p.End();
-    p << "Address           Frame\r\n";
+    p << "Address   Frame     Logical addr  Module\r\n";
     p.End();
     for (int i = 0; i < info.frameCount && i < 64; ++i) {
         auto pc = reinterpret_cast<std::uintptr_t>(info.frames[i]);
-        p << Hex {pc, 16} << "  " << Dec {static_cast<unsigned>(i), 2} << "  ";
-        p.End();
         ADDRESS_INFO a;
-        if (!DescribeAddress(info.frames[i], a))
-            p << "0000:" << Hex {pc, 16} << " []\r\n";
-        else
-            p << "0001:" << Hex {a.moduleOffset, 16} << " [" << a.modulePath << "]\r\n";
+        bool inModule = DescribeAddress(info.frames[i], a);
+        p << Hex {pc, 16} << "  " << Hex {reinterpret_cast<std::uintptr_t>(info.frameAddresses[i]), 16} << "  "
+          << Hex {inModule ? 1u : 0u, 4} << ":" << Hex {inModule ? a.moduleOffset : 0, 16} << " "
+          << (inModule ? a.modulePath : "") << "\r\n";
         p.End();
     }
     p << "\r\n";
@@ -331,6 +335,8 @@ LONG ZExceptionHandler::Filter(CRASH_INFO const* info)
     ZExceptionHandler& h = GetExceptionHandler();
     while (h.m_busy.exchange(1) != 0)
         Sleep(100);
+    if (h.m_folder[0])
+        (void)chdir(h.m_folder);
     h.WriteReportFile(*info);
     // No minidumps on this platform: the text report stands for them.
     h.m_busy = 0;

@@ -57,6 +57,8 @@ private:
     // at crash time after m_namePrefix (program folder and base name).
     char m_logFile[kPathBytes] = {};
     char m_namePrefix[kPathBytes] = {};
+    // The program's folder, made the current one when a fault is reported.
+    char m_folder[kPathBytes] = {};
     char16_t m_extra[256] = {};
     std::size_t m_extraLength = 0;
     bool m_overwrite = false;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,8 @@ CRASH_INFO SampleInfo(void* inModule)
     info.gs = 0xABCD;
     info.frames[0] = reinterpret_cast<void*>(0x10);
     info.frames[1] = inModule;
+    info.frameAddresses[0] = reinterpret_cast<void*>(0x7FF0);
+    info.frameAddresses[1] = reinterpret_cast<void*>(0x7FF8);
     info.frameCount = 2;
     info.localTime = {2026, 3, 6, 7, 4, 5, 6, 7}; // Saturday 7 March
     return info;
@@ -95,17 +98,18 @@ TEST(CrashReport, EveryPieceAsTheReportHoldsIt)
                              "SS:RSP:002B:00000000000000CC  RBP:00000000000000BB\r\n"
                              "DS:0001  ES:0002  FS:0003  GS:ABCD\r\n"
                              "Flags:00010246\r\n"
+                             "IMAGEHLP.DLL or its exported functions not found\r\n"
                              "\r\nCall stack:\r\n"
-                             "Address           Frame\r\n"
-                             "0000000000000010  00  0000:0000000000000010 []\r\n";
+                             "Address   Frame     Logical addr  Module\r\n"
+                             "0000000000000010  0000000000007FF0  0000:0000000000000000 \r\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
     // The second frame lies in this program: section 1, its offset, its path.
-    char pc[32];
-    std::snprintf(pc, sizeof pc, "%016llX  01  0001:",
+    char pc[64];
+    std::snprintf(pc, sizeof pc, "%016llX  0000000000007FF8  0001:",
                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(inModule)));
     std::string rest = text.substr(head.size());
     std::string path = std::filesystem::canonical("/proc/self/exe").string();
-    std::regex frame(std::string(pc) + "([0-9A-F]{16}) \\[" + path + "\\]\r\n\r\n");
+    std::regex frame(std::string(pc) + "([0-9A-F]{16}) " + path + "\r\n\r\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(rest, m, frame)) << rest;
     EXPECT_LT(std::stoull(m[1].str(), nullptr, 16), reinterpret_cast<std::uintptr_t>(inModule));
@@ -198,8 +202,9 @@ TEST(CrashReport, ChildWithTheHeapLockHeldWritesItsReportAndEnds)
     std::regex block("==== \\d+/\\d+/\\d+ \\d\\d:\\d\\d:\\d\\d\\.\\d{3} =+\r\nPID\\([0-9A-F]+\\), TID\\([0-9A-F]+\\)\r\n"
                      "Exception code: 40000015 FATAL_APP_EXIT\r\n"
                      "Fault Address:  [0-9A-F]{16} 01:[0-9A-F]{16}\r\nModule: [^\r]*libc[^\r]*\r\n"
-                     "Extra : \r\n[^]*?\r\nCall stack:\r\nAddress           Frame\r\n"
-                     "([0-9A-F]{16}  \\d\\d  000[01]:[0-9A-F]{16} \\[[^\r]*\\]\r\n)+\r\n");
+                     "Extra : \r\n[^]*?\r\nIMAGEHLP.DLL or its exported functions not found\r\n"
+                     "\r\nCall stack:\r\nAddress   Frame     Logical addr  Module\r\n"
+                     "([0-9A-F]{16}  [0-9A-F]{16}  000[01]:[0-9A-F]{16} [^\r]*\r\n)+\r\n");
     std::smatch m;
     std::string rest = text;
     for (int i = 0; i < 2; ++i) {
@@ -208,6 +213,29 @@ TEST(CrashReport, ChildWithTheHeapLockHeldWritesItsReportAndEnds)
         rest = m.suffix();
     }
     EXPECT_EQ(rest, "");
+    // Every frame tells its frame address, and the faulting thread's frames
+    // lie ever higher up its stack from the signal's trampoline outward.
+    std::regex line("([0-9A-F]{16})  ([0-9A-F]{16})  000[01]:");
+    std::vector<unsigned long long> frames;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        frames.push_back(std::stoull((*it)[2].str(), nullptr, 16));
+    ASSERT_GT(frames.size(), 6u);
+    int rising = 0;
+    for (size_t i = 1; i < frames.size() / 2; ++i) {
+        EXPECT_NE(frames[i], 0u);
+        rising += frames[i] > frames[i - 1];
+    }
+    EXPECT_GT(rising, 2);
+}
+
+TEST(CrashReport, ARelativeReportNameLandsInTheProgramFolder)
+{
+    TestProgramFolder folder("crashrelative");
+    EXPECT_EQ(RunCrashingChild(u"relative.log", Fault).signal, SIGSEGV);
+    int marks = 0;
+    std::string text = DecodeReport(ReadFile(folder.dir / "relative.log"), marks);
+    EXPECT_EQ(marks, 1);
+    EXPECT_NE(text.find("Exception code: C0000005 ACCESS_VIOLATION"), std::string::npos);
 }
 
 TEST(CrashReport, WithoutAFileNameTheReportIsNamedAfterTheProgramAndTime)
