@@ -71,9 +71,10 @@ std::u16string HeldItemName(std::uint32_t code)
 
 void ICardMessageUi::ShowMessage(const std::u16string& text) { ShowMessageBox(text, 1); }
 void ICardMessageUi::ShowModelessMessage(const std::u16string& text) { ShowModelessMessageBox(text); }
-bool ICardMessageUi::AskTwoButtons(const std::u16string& text, const std::u16string&, const std::u16string&)
+bool ICardMessageUi::AskTwoButtons(const std::u16string& text, const std::u16string& confirm,
+                                   const std::u16string& other)
 {
-    return ShowMessageBox(text, 3);
+    return ShowMessageBox(text, 3, nullptr, &confirm, &other);
 }
 void ICardMessageUi::OpenDialog(const SDialogRequest& request)
 {
@@ -197,12 +198,14 @@ int OnServerPopupText(CInPacket& in)
 
 int OnBingoCardOffer(CInPacket&)
 {
+    LogInfo("[OnBingoCardOffer] the offer asked");
     const bool confirmed =
         g_ui->AskTwoButtons(Format(kBingoLimit, "i", kMaxBingoCards), Localized(kConfirm), Localized(kRefuse));
     if (confirmed) {
         CMyInfo::GetInstance()->m_bingoCardOffer = 1;
         g_ui->ShowBingoPage();
     } else {
+        LogInfo("[OnBingoCardOffer] refused (202)");
         g_ui->Send(CSendPacket(kBingoCardRefusal));
     }
     return 0;

@@ -129,17 +129,35 @@ Responder WithQuestionCardMessages(Responder inner, const Account& account)
     };
 }
 
+// The most bingo cards a user may hold: a card that comes on top of them
+// is offered (250) instead.
+constexpr std::size_t kMaxHeldBingoCards = 3;
+
 Responder WithBingoMessages(Responder inner, const Account& account)
 {
     auto boards = std::make_shared<std::vector<BingoBoard>>(account.bingoBoards);
+    auto offer = std::make_shared<bool>(account.bingoOffer);
+    auto offered = std::make_shared<bool>(false);
     auto lock = std::make_shared<std::mutex>();
-    return [inner = std::move(inner), boards, lock](const InMessage& m,
-                                                   const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), boards, offer, offered, lock](const InMessage& m,
+                                                          const std::function<void(const std::string&)>& log) {
         if (m.id == 215) {
             std::vector<Answer> welcome = inner(m, log);
             std::lock_guard<std::mutex> g(*lock);
             welcome.push_back({BingoBoardsMessage(*boards)});
+            // Once: the card screen asks for the welcome again as it opens.
+            if (*offer && !*offered && boards->size() >= kMaxHeldBingoCards) {
+                *offered = true;
+                log("[card] a bingo card waits: " + std::to_string(boards->size()) + " held, offer sent (250)");
+                welcome.push_back({BingoCardOfferMessage()});
+            }
             return welcome;
+        }
+        if (m.id == 202) {
+            std::lock_guard<std::mutex> g(*lock);
+            log(std::string("[card] bingo card offer ") + (*offer ? "refused (202): the card is dropped" : "refused (202) with none waiting"));
+            *offer = false;
+            return std::vector<Answer> {};
         }
         if (m.id != 201 && m.id != 203 && m.id != 204)
             return inner(m, log);

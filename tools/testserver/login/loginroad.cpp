@@ -536,6 +536,8 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             b.state = static_cast<std::uint32_t>(Num(e, "completed", ok, 0));
             b.done = static_cast<std::uint8_t>(Num(e, "closed", ok, 0));
             a.bingoBoards.push_back(b);
+        } else if (e.name == "bingooffer") {
+            a.bingoOffer = true;
         } else if (e.name == "wblackcards") {
             a.wBlackCards = static_cast<std::uint32_t>(Num(e, "count", ok, 0));
         } else if (e.name == "nationalcards") {

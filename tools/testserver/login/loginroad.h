@@ -170,6 +170,10 @@ struct Account {
     std::uint32_t wBlackCards = 0;
     // The bingo cards (248) the card screen's bingo page shows.
     std::vector<BingoBoard> bingoBoards;
+    // A bingo card waits for the user: with the most cards a user may hold
+    // (3) already held, the welcome brings the offer (250); a refusal (202)
+    // drops it.
+    bool bingoOffer = false;
     // Items in use and the equipped skills (item code, slot from 1).
     std::vector<AccountInUseItem> inUse;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> skills;

@@ -750,6 +750,16 @@ if [ "$walk" = fellowship_disband ]; then
   )
 fi
 # ---- (end of the fellowship disband walk)
+# ---- The bingo offer's walk (mainjob_bingooffer.sh): the offer's box with
+# its two buttons over the lobby (modal under a display: Enter takes the
+# offer), then the card screen on its bingo page.
+if [ "$walk" = bingo_offer ]; then
+  screens=(
+    "bingooffer@340x140+342+310|mark bingo offer|key 13|빙고카드는 최대 3장까지|보유 중인 빙고카드를|받지 않기"
+    "bingopage@60x20+720+595,60x20+815+595|mark bingo page||버리기|완료|빙고은행|!받지 않기"
+  )
+fi
+# ---- (end of the bingo offer walk)
 # ---- The deck system screen's walk (mainjob_decksystem.sh): the main tab
 # with the deck activated, the recharge's question and the server's notice
 # (modal under a display: Enter closes them), the recycle tab with four
