@@ -1,15 +1,12 @@
 // The sound scene's script and its render.
 #include "tools/soundscene/soundscene.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/astrm.h"
 #include "engine/audio/audio_parts.h"
 #include "engine/audio/catalogue.h"
 #include "engine/audio/excite.h"
@@ -82,31 +79,6 @@ namespace {
 double g_clock = 0;
 double Clock() { return g_clock; }
 
-// The scene renders much faster than it plays, while stream files come
-// from the file device's thread: while a front stream has something queued,
-// each frame waits until the file devices have gone quiet (no operation
-// finished for a millisecond), so that the chunks a stream asked for are
-// there before the scene's clock moves on. The bound keeps a fault from
-// hanging the render.
-int ExecutedOps() {
-  int n = 0;
-  for (int d = 0; d < FILESYS_DEVICES; ++d) n += FILESYS_executedCount(d);
-  return n;
-}
-void AwaitQueuedStreams() {
-  const AudioStream* streams[] = {g_chants ? &g_chants->homeVoice : nullptr, MUSIC_sharedStream(), &g_speechStream};
-  bool busy = false;
-  for (const AudioStream* st : streams) busy = busy || (st && st->handle >= 0 && !ASTRM_isEmpty(st));
-  if (!busy) return;
-  int last = ExecutedOps();
-  for (int i = 0; i < 200; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    SND_runServices(0, 0);
-    const int now = ExecutedOps();
-    if (now == last) break;
-    last = now;
-  }
-}
 }  // namespace
 
 bool RenderScene(const std::string& root, const std::string& audioFolder, const std::string& wav,
@@ -123,6 +95,10 @@ bool RenderScene(const std::string& root, const std::string& audioFolder, const 
   s.Shutdown();
   s.Init(Settings::kEngineEntries, store.data(), store.size() * 8, &OrbaZorvakFileLoader::Instance());
   FILESYS_init(0, 0, 0);
+  // The scene renders much faster than it plays, and stream files come in
+  // as it goes: every file operation runs at once on this thread, so that
+  // what is mixed does not depend on how a device thread was scheduled.
+  FILESYS_setSynchronousForTesting(true);
   SHELL_initDirectories();
   GWLAB::Config::Instance().GetGlobal()->Clear();
   GWLAB::Config::Instance().GetGlobal()->Add("local_audio_path", audioFolder.c_str());
@@ -156,7 +132,6 @@ bool RenderScene(const std::string& root, const std::string& audioFolder, const 
     while (next < std::size_t(options.cueCount) && options.cues[next].ms <= ms) options.cues[next++].act();
     if (options.frame) options.frame();
     SND_runServices(0, 0);
-    AwaitQueuedStreams();
     AUDIO_update(false);
     for (int pass = 0; pass < 2; ++pass) {
       DSOUT_pass();
@@ -171,6 +146,7 @@ bool RenderScene(const std::string& root, const std::string& audioFolder, const 
   DSOUT_setClockForTesting(nullptr);
   platform::RingOutSelect(platform::RingOutBackend::Null);
   GWLAB::Config::Instance().GetGlobal()->Clear();
+  FILESYS_setSynchronousForTesting(false);
   FILESYS_shutdown();
   s.Shutdown();
   std::filesystem::current_path(saved, ec);

@@ -84,6 +84,23 @@ TEST_F(SoundScene, TheMatchExcerptsCrowdRisesAfterTheHomeGoal) {
   EXPECT_GT(Stat(a, 25.0, 5.0, "RMS lev dB"), after) << "the goal's roar";
 }
 
+// The scene comes out the same at every run of the tool: the streamed
+// chants' files come in at the same point of the mix whatever the machine's
+// load. (Within one process a second render differs: the sound engine's own
+// random draws run on from the first.)
+TEST_F(SoundScene, TheMatchExcerptRendersAlikeAtEveryRun) {
+  std::string run[2];
+  for (int i = 0; i < 2; ++i) {
+    run[i] = dir_ + "/run" + std::to_string(i) + ".wav";
+    int status = -1;
+    CommandOutput(std::string(OB2_SOUNDSCENE_TOOL) + " --match " + OB2_SOUNDSCENE_ROOT + " data2/audio " + run[i] +
+                      " 2>&1",
+                  &status);
+    ASSERT_EQ(status, 0);
+  }
+  EXPECT_EQ(CommandOutput("cmp " + run[0] + " " + run[1] + " 2>&1"), "");
+}
+
 // A 16-bit chant at the mix rate, played at full level on the home voice,
 // is its source sample for sample.
 TEST_F(SoundScene, AChantAtUnityIsItsSourceAsFfmpegDecodesIt) {

@@ -78,6 +78,7 @@ struct State {
   int nextMountId = -1;
 };
 State g;
+std::atomic<bool> g_synchronous{false};
 
 std::uint32_t PendingKey(const void* node, void*) {
   const Op* op = static_cast<const Op*>(node);
@@ -257,7 +258,7 @@ FILEOP QueueOp(Op* op, bool waited = false) {
   Device* d = &g.devices[DeviceOf(op->handle)];
   FILEOP handle = op->handle;
   LIST_lock(&d->pending);
-  const bool here = waited && d->current == nullptr && d->pending.count == 0 && op->priority <= d->threshold &&
+  const bool here = (waited || g_synchronous.load(std::memory_order_relaxed)) && d->current == nullptr && d->pending.count == 0 && op->priority <= d->threshold &&
                     !THR_isCurrent(&d->thread);
   if (!here) {
     LIST_insertSorted(&d->pending, op);
@@ -698,6 +699,8 @@ int FILESYS_atomic(int (*function)(int, void*), int device, int priority, void* 
   CS_leave(&d->atomicLock);
   return result;
 }
+
+void FILESYS_setSynchronousForTesting(bool synchronous) { g_synchronous = synchronous; }
 
 int FILESYS_executedCount(int device) {
   return g.initialised && device >= 0 && device < FILESYS_DEVICES ? g.devices[device].executed : 0;

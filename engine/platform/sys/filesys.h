@@ -75,3 +75,8 @@ int FILE_unmountWait(int mountId, int priority);
 
 // For tests: how many operations the device has executed, in order.
 int FILESYS_executedCount(int device);
+// For tests that must come out the same at every run: every operation runs
+// on the thread that queues it, as a waited one on an idle device does, so
+// its completion comes back before the queuing call returns (through the
+// callback, once attached) and nothing depends on the device thread's timing.
+void FILESYS_setSynchronousForTesting(bool synchronous);
