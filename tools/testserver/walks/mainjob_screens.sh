@@ -1213,6 +1213,10 @@ walk_until "the scoreboard shown after the goal" "$jobpid" shown_after_goal
 sleep "$settle"
 goal_shot=$shots/02-aftergoal1280.png
 DISPLAY="$display" import -window root "$goal_shot" || fail "no screenshot after the goal"
+# Space opens the menu once more at once, the picture read after: the
+# goal may come late in the match, and on a busy machine the readings
+# take long enough for the final whistle to come first.
+press_space_until "after the goal" 2
 score=$(pixels_in "$goal_shot" 200x30+540+16 15 '#FFDA59')
 clock=$(pixels_in "$goal_shot" 200x26+540+44 10 '#FFFFFF')
 # (A goal late in the half: the scoreboard may come back with the time
@@ -1225,9 +1229,8 @@ for corner in 330x80+0+930 330x80+950+930; do
   plate=$(pixels_in "$goal_shot" "$corner" 6 '#132727')
   [ "${plate:-0}" -ge 4000 ] || fail "no name bar's plate in the corner $corner after the goal ($plate pixels, $goal_shot)"
 done
-# Space opens the menu once more; its Quit (stage 1200,845) ends the match
-# as a quit, and the script ends on the result screen.
-press_space_until "after the goal" 2
+# The menu's Quit (stage 1200,845) ends the match as a quit, and the
+# script ends on the result screen.
 emblems_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 4 ]; }
 walk_until "the pause menu's emblems again" "$jobpid" emblems_again
 sleep "$settle"
