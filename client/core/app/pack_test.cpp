@@ -164,6 +164,20 @@ std::string Attribute(std::string const& tag, char const* name)
     return tag.substr(from, tag.find('"', from) - from);
 }
 
+// An attribute's value quoted or not: the layouts' reader takes unquoted
+// values too (width=72), ended by a space, a slash or the tag's end.
+std::string LenientAttribute(std::string const& tag, char const* name)
+{
+    const std::string key = std::string(" ") + name + "=";
+    const std::size_t at = tag.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    std::size_t from = at + key.size();
+    if (from < tag.size() && tag[from] == '"')
+        return Attribute(tag, name);
+    return tag.substr(from, tag.find_first_of(" />", from) - from);
+}
+
 // Each tag of the sample layouts opening with `open` ("<btn "), with its
 // layout's file name.
 template <typename F>
@@ -188,7 +202,7 @@ void ForEachSampleTag(char const* open, F&& f)
 TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
 {
     const std::string sized[] = {"worldcup\\common\\wc_btn.tga", "worldcup\\common\\wc_btn_narrow.tga",
-                                 "sample\\btm_normal.bmp"};
+                                 "sample\\btm_normal.bmp", "sample\\bt_normal.bmp"};
     int checked = 0;
     ForEachSampleTag("<btn ", [&](std::string const& layout, std::string const& tag) {
         const std::string picture = Attribute(tag, "imgpath");
@@ -197,8 +211,8 @@ TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
         ++checked;
         const auto [w, h] = SamplePictureSize(picture);
         ASSERT_GT(w, 0) << picture;
-        EXPECT_EQ(Attribute(tag, "width"), std::to_string(w)) << layout << ": " << tag;
-        EXPECT_EQ(Attribute(tag, "height"), std::to_string(h)) << layout << ": " << tag;
+        EXPECT_EQ(LenientAttribute(tag, "width"), std::to_string(w)) << layout << ": " << tag;
+        EXPECT_EQ(LenientAttribute(tag, "height"), std::to_string(h)) << layout << ": " << tag;
     });
     EXPECT_GT(checked, 60);
 }
