@@ -164,6 +164,20 @@ std::string Attribute(std::string const& tag, char const* name)
     return tag.substr(from, tag.find('"', from) - from);
 }
 
+// An attribute's value quoted or not: the layouts' reader takes unquoted
+// values too (width=72), ended by a space, a slash or the tag's end.
+std::string LenientAttribute(std::string const& tag, char const* name)
+{
+    const std::string key = std::string(" ") + name + "=";
+    const std::size_t at = tag.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    std::size_t from = at + key.size();
+    if (from < tag.size() && tag[from] == '"')
+        return Attribute(tag, name);
+    return tag.substr(from, tag.find_first_of(" />", from) - from);
+}
+
 // Each tag of the sample layouts opening with `open` ("<btn "), with its
 // layout's file name.
 template <typename F>
@@ -188,7 +202,7 @@ void ForEachSampleTag(char const* open, F&& f)
 TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
 {
     const std::string sized[] = {"worldcup\\common\\wc_btn.tga", "worldcup\\common\\wc_btn_narrow.tga",
-                                 "sample\\btm_normal.bmp"};
+                                 "sample\\btm_normal.bmp", "sample\\bt_normal.bmp"};
     int checked = 0;
     ForEachSampleTag("<btn ", [&](std::string const& layout, std::string const& tag) {
         const std::string picture = Attribute(tag, "imgpath");
@@ -197,8 +211,8 @@ TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
         ++checked;
         const auto [w, h] = SamplePictureSize(picture);
         ASSERT_GT(w, 0) << picture;
-        EXPECT_EQ(Attribute(tag, "width"), std::to_string(w)) << layout << ": " << tag;
-        EXPECT_EQ(Attribute(tag, "height"), std::to_string(h)) << layout << ": " << tag;
+        EXPECT_EQ(LenientAttribute(tag, "width"), std::to_string(w)) << layout << ": " << tag;
+        EXPECT_EQ(LenientAttribute(tag, "height"), std::to_string(h)) << layout << ": " << tag;
     });
     EXPECT_GT(checked, 60);
 }
@@ -241,6 +255,70 @@ TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
         });
         EXPECT_GT(checked, kind.least) << kind.open;
     }
+}
+
+namespace {
+
+// The top-level controls of a sample layout's pane, in order (the child
+// indices the screens ask for), each as its opening tag.
+std::vector<std::string> SampleLayoutChildren(char const* layout)
+{
+    std::ifstream in(TestSourceDir() / "data/sample/xml" / layout, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (std::size_t at = text.find("<!--"); at != std::string::npos; at = text.find("<!--", at))
+        text.erase(at, text.find("-->", at) + 3 - at);
+    std::vector<std::string> children;
+    int depth = -1; // the layout's own pane is depth 0
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const std::size_t end = text.find('>', at);
+        const std::string tag = text.substr(at, end - at);
+        if (tag.rfind("<?", 0) == 0)
+            continue;
+        if (tag.rfind("</", 0) == 0) {
+            --depth;
+            continue;
+        }
+        if (depth == 0)
+            children.push_back(tag);
+        if (tag.back() != '/')
+            ++depth;
+    }
+    return children;
+}
+
+} // namespace
+
+// One face picture ("newplayerface\s_<face>.tga") shows in every face box,
+// and the image control takes the picture's size: a face larger than its
+// smallest box covers the texts beside that box (the small information
+// page's birth date and its attribute tree's first group).
+TEST(Pack, EverySampleFaceFitsEveryBoxThatShowsFaces)
+{
+    struct Box {
+        char const* layout;
+        std::size_t child;
+    } const boxes[] = {
+        {"_tradecrest.xml", 1},         {"_afcselcommon_face.xml", 1},   {"_RewardListItemSmall.xml", 2},
+        {"_RewardListItem.xml", 2},     {"_itempopupcrest.xml", 1},      {"_teammanageinfo.xml", 24},
+        {"_cardplayer.xml", 1},         {"_cardplayerdetail.xml", 1},    {"_exchangeheader.xml", 1},
+        {"_leaguefinishcrest.xml", 1},  {"_specialmatch_player.xml", 0}, {"_selectplayeraddcardcrest.xml", 1},
+        {"_teamformationplayer.xml", 7},
+    };
+    int faces = 0;
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/img/newplayerface")) {
+        const auto [w, h] = SamplePictureSize("newplayerface\\" + e.path().filename().string());
+        ASSERT_GT(w, 0) << e.path();
+        ++faces;
+        for (Box const& box : boxes) {
+            const std::vector<std::string> children = SampleLayoutChildren(box.layout);
+            ASSERT_LT(box.child, children.size()) << box.layout;
+            const std::string& tag = children[box.child];
+            ASSERT_EQ(tag.rfind("<img ", 0), 0u) << box.layout << ": " << tag;
+            EXPECT_LE(w, std::stoi(LenientAttribute(tag, "width"))) << e.path().filename() << " in " << box.layout;
+            EXPECT_LE(h, std::stoi(LenientAttribute(tag, "height"))) << e.path().filename() << " in " << box.layout;
+        }
+    }
+    EXPECT_GE(faces, 5);
 }
 
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)

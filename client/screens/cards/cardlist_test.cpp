@@ -731,6 +731,17 @@ TEST_F(cards_ListPanes, TheRowMenuOnTheCardMainScreenSearchesOrLocks)
     ASSERT_EQ(sent.Ids(), std::vector<WORD> {198});
     EXPECT_EQ(sent.sent[0].fields.size(), 9u) << "u64 serial, u8 lock";
     EXPECT_EQ(sent.sent[0].fields[8], 1);
+    // The row waits for the card list (223), the lock's answer; no 198 comes
+    // back (from the server, 198 is another message), so waiting for one
+    // would hold the row's input for the whole time-out.
+    CPane* row = list->GetChildByIndex(0);
+    EXPECT_EQ(row->AwaitedCount(), 1u);
+    EXPECT_FALSE(row->IsInputActive());
+    CSendPacket answer(PCardList::kCardListMessage);
+    CInPacket in(answer);
+    in.ReadU16();
+    row->OnPacket(PCardList::kCardListMessage, in);
+    EXPECT_EQ(row->AwaitedCount(), 0u) << "223 answers the lock";
     PCardListitem::m_menu = {};
     SetCardScreenSeam(saved);
     SetClientConnectionForTesting(nullptr);

@@ -484,7 +484,7 @@ int PCardListitem::OnChildRClicked(CPaneID* id, std::intptr_t param)
         main->SearchAuctionForPlayer(d->playerId);
     } else if (chosen == lockEntry) {
         LogInfo("[PCardListitem] card of player %u %s", d->playerId, d->locked ? "unlocked" : "locked");
-        SendPacket(MakeCardLock(d->Serial(), !d->locked), kCardLockMessage, kCardLockTimeoutMs);
+        SendPacket(MakeCardLock(d->Serial(), !d->locked), kCardLockReply, kCardLockTimeoutMs);
     }
     return 1;
 }

@@ -80,8 +80,12 @@ inline std::map<std::string, std::string> SampleLayoutFiles(bool withPictures = 
             const std::string name = e.path().filename().string();
             files["xml/" + name] = withPictures ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
         }
-    if (withPictures)
+    if (withPictures) {
         AddSamplePictures(files);
+        // The card faces' crests and faces.
+        AddSamplePictures(files, "newcrest");
+        AddSamplePictures(files, "newplayerface");
+    }
     return files;
 }
 

@@ -223,7 +223,10 @@ screens=(
   "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
   # (Card screen, the open dialogs:) the opened card after its roll, and
   # a card's detail graph.
-  "cardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
+  # The dialog's small light-blue lines read on their own (the remaining
+  # count under the result, the club's name on the card; the red channel
+  # keeps that one off the card's blue) and the next-card caption.
+  "cardroll@440x360+292+204,200x22+412+509,140x28+390+530,104x18+315+341:red|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper|남은 파란색 물음표 카드|다음 카드 오픈|포트 유나"
   "cardgraph@440x360+292+204|click top 3||선수카드 정보|T. Walker"
   # (Card screen, renting:) the rent button's question (Enter answers it)
   # and the rental dialog.

@@ -635,6 +635,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[PCardList\] 21 cards listed, page 2 of 3$' "$out" || fail "the card list did not open on the highlighted card's page"
   grep -q '\[PCardView\] sort 2 (flipped), page 1 of 3, first card 9011$' "$out" || fail "the grade sort did not flip"
   grep -q '\[testserver\] \[card\] message 198: card 9011/1 locked$' "$out" || fail "the card lock (198) did not reach the server"
+  # The locked card's row, the lock answered (223), takes input again: its
+  # two clicks make a double click, which opens the card's detail graph.
+  sed -n '/\[PCardListitem\] card of player 1011 locked/,$p' "$out" |
+    grep '\[PCardList\] detail of card player 1011, grade [0-9]*$' >/dev/null ||
+    fail "the locked row's double click opened no detail graph"
   grep -q '\[testserver\] \[card\] message 180: index 0 opened, card 9100 of player 1021$' "$out" ||
     fail "the blue card's opening (180) did not reach the server"
   grep -q '\[PCardList\] 22 cards listed, page 1 of 3$' "$out" || fail "the opened card did not reach the list (223)"
