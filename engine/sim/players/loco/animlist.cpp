@@ -111,8 +111,8 @@ const MOVERT::CannedSequence* SEQ_asCanned(const MOVERT::Sequence* s) {
 SeqMotion SEQ_getMotion(const MOVERT::Sequence* s) {
   SeqMotion m;
   if (!s) return m;
-  if (const MOVERT::SequenceTag* t = s->FindSpeedTag()) m.speed = t->F32(4);
-  if (const MOVERT::SequenceTag* t = s->FindDirectionTag()) m.direction = MATH_wrapTurns(t->F32(4) / 360.0f);
+  s->GetTaggedSpeed(&m.speed);
+  if (s->GetTaggedDirection(&m.direction)) m.direction = MATH_wrapTurns(m.direction);
   if (const MOVERT::SequenceTag* t = s->FindTag(42)) m.phase = t->F32(4);
   return m;
 }
