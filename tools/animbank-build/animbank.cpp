@@ -377,9 +377,11 @@ struct Writer {
       if (*c == 'H') {
         o.U16(static_cast<std::uint32_t>(std::stol(value, nullptr, 0)));
       } else if (*c == 'i') {
-        // The speed (39) and direction (40) tags carry their value as a
-        // float, whole numbers included.
-        if (value.find('.') != std::string::npos || id == 39 || id == 40) o.F32(std::stof(value));
+        // The speed (39) and direction (40) tags hold whole numbers (world
+        // units per tick, degrees): a fraction there is refused, not cut.
+        if ((id == 39 || id == 40) && value.find('.') != std::string::npos)
+          throw std::runtime_error("tag " + t[0] + " holds a whole number, not " + value);
+        if (value.find('.') != std::string::npos) o.F32(std::stof(value));
         else o.U32(static_cast<std::uint32_t>(std::stol(value, nullptr, 0)));
       } else {
         o.U8(0);

@@ -356,9 +356,12 @@ void PlayerTargeting::Steer(float dt, std::int32_t mode, bool adjust, const Play
     const float innerTravel = inner_->GetMoveDirection();
     inner_->SetMoveDirection(MATH_wrapTurns(innerTravel + 0.2f * MATH_wrapTurns(travelDirection_ - innerTravel)));
   }
+  // The actor follows the run's own root: braking onto it only when the
+  // run itself has all but stopped.
   if (st) {
     st->moveTarget = root_;
     st->hasMoveTarget = 1;
+    st->moveTargetStop = G < 1 ? 1 : 0;
   }
   if (moveGroup_) {
     const float offset = MATH_wrapTurns(facing_ - travelDirection_);

@@ -199,10 +199,15 @@ TEST_F(Targeting, BrakesWithinSixteenOfTheTarget) {
     MOVERT::PlayerTargeting* t = Run(p);
     ASSERT_NE(t, nullptr);
     Tick();
-    if (z > -16)
+    const LocoActorState* st = LOCO_players()->ActorState(p);
+    ASSERT_TRUE(st && st->hasMoveTarget);
+    if (z > -16) {
       EXPECT_LT(t->GetSpeed(), 0.5f) << z;
-    else
+      EXPECT_EQ(st->moveTargetStop, 1) << "braking: the actor stops on the run's root";
+    } else {
       EXPECT_GT(t->GetSpeed(), 0.5f) << z;
+      EXPECT_EQ(st->moveTargetStop, 0) << "running: the actor runs on through it";
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/manage/items.h"
 #include "engine/sim/match/manage/manager.h"
+#include "engine/sim/game/clock.h"
 #include "engine/sim/match/manage/momentum.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/manage/scenario.h"
@@ -27,6 +28,7 @@
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -590,6 +592,32 @@ TEST_F(Manage, ManagerReasonForSubIsAFlaggedRecentSlot) {
   MANAGER_decideReasonForSub(0);
   EXPECT_EQ(MANAGER_getReason(0), 5);
   for (int i = 0; i < 11; ++i) EXPECT_EQ(r.reasonFlag[i], 0);
+}
+
+// The substitution hint over a human team's players picks, past 60% of the
+// match, the player the manager's own score would take off: here the booked
+// one, whose score is 16 below his team mates'.
+TEST_F(Manage, TheSubstitutionHintTakesTheManagersLowestScore) {
+  SetMatchSecond(0);
+  GAME_periodTable()[1].minutes = 45;
+  GAME_flow().period = 1;
+  GAME_flow().periodSecond = 900;
+  std::int32_t t = 0, excess = 0;
+  CLOCK_getMatchTime(&t, &excess);
+  ASSERT_GT(t, 3240) << "past 60% of two 45-minute halves";
+  TEAM_DEF_T& team = TEAM_getRecord(0);
+  ASSERT_GT(SUBS_getRemaining(0), 0);
+  Player* booked = P(0, 6);
+  booked->Data()->booked = 1;
+  std::int32_t lowest = 1;
+  for (int i = 1; i < 11; ++i)
+    if (MANAGER_subOffScore(0, i) < MANAGER_subOffScore(0, lowest)) lowest = i;
+  ASSERT_EQ(lowest, 6) << "the booked player has the lowest score";
+  team.subRequested = 1;
+  team.subOffPlayer = -1;
+  EXPECT_TRUE(booked->IsSubOffSuggested()) << "booked and suggested";
+  EXPECT_EQ(team.subOffPlayer, 6);
+  EXPECT_EQ(team.subRequested, 0);
 }
 
 // --- items -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -119,6 +120,12 @@ std::int32_t MANAGER_subOffScore(std::int32_t team, std::int32_t i) {
                        STATS_player(e, PS_PASSES) + std::int32_t(8.0f * p->staminaCap);
   if (e->booked) score -= 16;
   return score;
+}
+
+// The player's own view of the score (the substitution hint over a human
+// team's players): the same score, by his team and list index.
+float MANAGER_substitutionScore(const Player* p) {
+  return p && p->team ? float(MANAGER_subOffScore(p->team->index, p->index)) : 1000000.0f;
 }
 
 void MANAGER_decideReasonForSub(std::int32_t team) {

@@ -700,6 +700,20 @@ const SequenceTag* Sequence::FindTag(int id) const {
   return nullptr;
 }
 
+bool Sequence::GetTaggedSpeed(float* speed) const {
+  const SequenceTag* t = FindSpeedTag();
+  if (!t) return false;
+  *speed = static_cast<float>(t->I32(4));
+  return true;
+}
+
+bool Sequence::GetTaggedDirection(float* turns) const {
+  const SequenceTag* t = FindDirectionTag();
+  if (!t) return false;
+  *turns = static_cast<float>(t->I32(4)) / 360.0f;
+  return true;
+}
+
 bool Sequence::GetDirectionWindow(DirectionWindow* out) const {
   const SequenceTag* t = FindWindowTag();
   if (!t) t = FindWindowTagFallback();

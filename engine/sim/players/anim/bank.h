@@ -131,6 +131,10 @@ class Sequence {
   const SequenceTag* FindWindowTagFallback() const { return FindTag(20); }
   // Tag 21, else tag 20; false when neither.
   bool GetDirectionWindow(DirectionWindow* out) const;
+  // Tag 39's speed (a whole number of world units per tick); false without it.
+  bool GetTaggedSpeed(float* speed) const;
+  // Tag 40's direction (whole degrees) in turns, unwrapped; false without it.
+  bool GetTaggedDirection(float* turns) const;
 
   std::int16_t index = 0;
   std::uint8_t bankId = 0;

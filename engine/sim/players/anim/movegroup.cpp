@@ -53,8 +53,7 @@ Sequence* PhaseMatchedGroup::Build(SequenceBuild& b) {
     float duration = s->GetDuration();
     Motion mo = s->RootMotionBetween(0, duration, 0, false);
     float measured = duration > 0 ? mo.distance / duration : 0.0f;
-    if (const SequenceTag* t = s->FindSpeedTag()) m.speed = t->F32(4);
-    else m.speed = speed < 0 ? measured : speed;
+    if (!s->GetTaggedSpeed(&m.speed)) m.speed = speed < 0 ? measured : speed;
     m.phaseOffset = phase < 0 ? 0.0f : phase;
     m.rateScale = SIM_abs(mo.distance) > 0.01f && measured != 0 ? m.speed / measured : 1.0f;
     if (m.cycleLength <= 0) m.cycleLength = 1;
@@ -64,12 +63,9 @@ Sequence* PhaseMatchedGroup::Build(SequenceBuild& b) {
   g->SelectMembers(0);
   if (g->memberCount) {
     const CannedSequence* first = g->members[0].sequence;
-    const SequenceTag* t = first ? first->FindDirectionTag() : nullptr;
-    if (t) {
-      g->direction = t->F32(4) / 360.0f;
-    } else if (const CannedSequence* last = g->members[g->memberCount - 1].sequence) {
+    const CannedSequence* last = g->members[g->memberCount - 1].sequence;
+    if (!(first && first->GetTaggedDirection(&g->direction)) && last)
       g->direction = last->RootMotionBetween(0, last->GetDuration(), 0, false).angle;
-    }
   }
   return g;
 }

@@ -198,7 +198,7 @@ TEST(AnimBank, BadImagesLeaveTheBankEmpty) {
   AnimBank ok(withTag.data(), withTag.size(), nullptr);
   ASSERT_EQ(ok.SequenceCount(), 1);
   ASSERT_NE(ok.At(0)->FindSpeedTag(), nullptr);
-  EXPECT_EQ(ok.At(0)->FindSpeedTag()->F32(4), 4.0f);
+  EXPECT_EQ(ok.At(0)->FindSpeedTag()->I32(4), 4);
 }
 
 TEST(AnimBank, ReloadRebuildsInPlaceAndKeepsIdAndNames) {
@@ -752,17 +752,18 @@ TEST(MoveGroup, SelectsByDirectionWithWrap) {
   EXPECT_GT(g->phaseTableCount, 30u);
 }
 
-// The speed and direction tags carry fractions: a walk at 2.5 and a side
-// member at 22.5 degrees are read as such, not as raw bits.
-TEST(MoveGroup, SpeedAndDirectionTagsKeepTheirFractions) {
+// The speed and direction tags hold whole numbers: a walk at 3 units per
+// tick and a side member at 45 degrees are read as those integers (not as
+// float bits), and a fraction in a description is refused.
+TEST(MoveGroup, SpeedAndDirectionTagsAreWholeNumbers) {
   Runtime rt;
   auto image = MakeBank(R"(
 seq canned WALK_F
-  tag 39 0 2.5
-  tag 40 0 22.5
+  tag 39 0 3
+  tag 40 0 45
   key clip=WALK end=40 limit=40
 seq canned RUN_F
-  tag 39 0 6
+  tag 39 0 7
   key clip=WALK end=24 limit=24
 seq phase FORWARD
   member RUN_F
@@ -771,11 +772,16 @@ seq phase FORWARD
   AnimBank bank(image.data(), image.size(), nullptr);
   const PhaseMatchedGroup* g = static_cast<const PhaseMatchedGroup*>(bank.At(2));
   ASSERT_NE(g, nullptr);
-  EXPECT_FLOAT_EQ(g->GetMinSpeed(), 2.5f);
-  EXPECT_FLOAT_EQ(g->GetMaxSpeed(), 6.0f);
-  g->SelectMembers(4.25f);
+  EXPECT_FLOAT_EQ(g->GetMinSpeed(), 3.0f);
+  EXPECT_FLOAT_EQ(g->GetMaxSpeed(), 7.0f);
+  g->SelectMembers(5.0f);
   EXPECT_FLOAT_EQ(g->blend, 0.5f);
-  EXPECT_FLOAT_EQ(g->direction, 22.5f / 360);
+  EXPECT_FLOAT_EQ(g->direction, 0.125f);
+
+  std::vector<std::uint8_t> refused;
+  std::string error;
+  EXPECT_FALSE(animbank::Build("seq canned W\n  tag 39 0 2.5\n  key clip=WALK end=40 limit=40\n", &refused, &error));
+  EXPECT_NE(error.find("whole number"), std::string::npos) << error;
 }
 
 // A speed below the first member of a three-member group selects the last

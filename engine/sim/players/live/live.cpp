@@ -444,7 +444,7 @@ void HandLocoStateToActor(Player* p, const LocoActorState& before) {
   ORBAActor* a = p ? p->actor : nullptr;
   if (!a) return;
   const LocoActorState& st = Per(p).loco;
-  if (st.hasMoveTarget) a->SetTargetPosition(st.moveTarget, 1);
+  if (st.hasMoveTarget) a->SetTargetPosition(st.moveTarget, st.moveTargetStop);
   if (st.speedLimit != before.speedLimit) a->SetSpeedLimit(st.speedLimit);
   if (st.targetFacing != before.targetFacing) a->facingRequest = st.targetFacing;
 }
@@ -455,6 +455,7 @@ std::int32_t FirstTouchTask(Player* p) {
   // actor runs at the limit a new task gave him reaches him too.
   LocoActorState& st = Per(p).loco;
   st.hasMoveTarget = 0;
+  st.moveTargetStop = 1;
   if (p->actor) st.speedLimit = p->actor->speedLimit;
   const LocoActorState before = st;
   trap_update(p);

@@ -24,6 +24,7 @@
 #include "engine/sim/players/anim/gwgl_names.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/idletable.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/typereg.h"
 
@@ -111,8 +112,8 @@ const MOVERT::CannedSequence* SEQ_asCanned(const MOVERT::Sequence* s) {
 SeqMotion SEQ_getMotion(const MOVERT::Sequence* s) {
   SeqMotion m;
   if (!s) return m;
-  if (const MOVERT::SequenceTag* t = s->FindSpeedTag()) m.speed = t->F32(4);
-  if (const MOVERT::SequenceTag* t = s->FindDirectionTag()) m.direction = MATH_wrapTurns(t->F32(4) / 360.0f);
+  s->GetTaggedSpeed(&m.speed);
+  if (s->GetTaggedDirection(&m.direction)) m.direction = MATH_wrapTurns(m.direction);
   if (const MOVERT::SequenceTag* t = s->FindTag(42)) m.phase = t->F32(4);
   return m;
 }
@@ -153,6 +154,7 @@ void UnloadBank() {
   ANIM_freeTurnTable();
   DRIBBLE_freeTables();
   LOCO_clearTurnRecords();
+  IDLES_forgetBank(g_bank.get());
   g_bank.reset();
   g_bankSound = false;
 }
@@ -200,6 +202,7 @@ bool ANIM_loadAnimList(void* data, std::size_t size, const char* path, bool skip
   g_missing.clear();
   if (!skipDribbleTables) DRIBBLE_initTables(g_bank.get());
   ANIM_buildTurnTable();
+  IDLES_buildTable(g_bank.get());
   LOCO_checkBankNames();
   LogMissingNames();
   return g_bankSound;

@@ -23,6 +23,7 @@
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/dribbletouch.h"
+#include "engine/sim/players/loco/idletable.h"
 #include "engine/sim/players/loco/loco_testing.h"
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/loco/typereg.h"
@@ -88,6 +89,32 @@ TEST(AnimList, FrontEndLoadSkipsTheDribbleTables) {
   EXPECT_EQ(DRIBBLE_dribbleGroup(), nullptr);
   EXPECT_EQ(DRIBBLE_touchRecord(TOUCH_RUN)->data.sequence, nullptr);
   EXPECT_FALSE(ANIM_turnTable().empty()) << "the turn table is built in both cases";
+}
+
+// The idle table is filled from the loaded bank, the viewer's load
+// included, and emptied with the bank when the runtime stops.
+TEST(AnimList, EveryLoadFillsTheIdleTable) {
+  for (bool frontEnd : {false, true}) {
+    Scene scene;
+    ASSERT_TRUE(locotest::LoadBank(std::string(locotest::kFixtureBank) + R"(
+categories 17
+seq canned IDLE_ONE category=16 flags=0x3
+  tag 38 0 25
+  key end=40 limit=40
+seq canned IDLE_TWO category=16 flags=0x4
+  key end=60 limit=60
+seq canned NOT_AN_IDLE category=15
+  key end=40 limit=40
+)", frontEnd));
+    ASSERT_EQ(IDLES_count(), 2) << frontEnd;
+    EXPECT_EQ(IDLES_entry(0)->sequence, MOVERT::MatchBank()->FindSequence("IDLE_ONE"));
+    EXPECT_EQ(IDLES_entry(0)->anySide, 1);
+    EXPECT_EQ(IDLES_entry(0)->kinds, 0x2u);
+    EXPECT_EQ(IDLES_entry(0)->weight, 25);
+    EXPECT_EQ(IDLES_entry(1)->weight, 0) << "no weight tag: weight 0";
+    ANIM_stopRuntime();
+    EXPECT_EQ(IDLES_count(), 0) << "no entry outlives its bank";
+  }
 }
 
 TEST(AnimList, MissingNamesAreListedOnceAndChoosersAnswerNone) {

@@ -465,21 +465,21 @@ TEST_F(LocoScene, SnapShapesTheTravelNotTheFacing) {
 
 namespace {
 
-// A sequence's motion reads its speed and direction tags as the bank holds
-// them, fractions included.
-TEST(LocoMotion, SpeedAndDirectionTagsKeepTheirFractions) {
+// A sequence's motion reads its speed and direction tags as whole numbers:
+// units per tick and degrees (a negative direction wraps into the turn).
+TEST(LocoMotion, SpeedAndDirectionTagsAreWholeNumbers) {
   locotest::Scene scene;
   ASSERT_TRUE(locotest::LoadBank(std::string(locotest::kFixtureBank) + R"(
 seq canned WALK_TAGGED
-  tag 39 0 2.5
-  tag 40 0 -22.5
+  tag 39 0 4
+  tag 40 0 -270
   key clip=WALK end=40 limit=40
 )"));
   const MOVERT::Sequence* s = MOVERT::MatchBank()->FindSequence("WALK_TAGGED");
   ASSERT_NE(s, nullptr);
   const SeqMotion m = SEQ_getMotion(s);
-  EXPECT_FLOAT_EQ(m.speed, 2.5f);
-  EXPECT_FLOAT_EQ(m.direction, -22.5f / 360);
+  EXPECT_FLOAT_EQ(m.speed, 4.0f);
+  EXPECT_FLOAT_EQ(m.direction, 0.25f);
 }
 
 }  // namespace

@@ -31,9 +31,11 @@ struct LocoActorState {
   float topSpeed = 8.75f;
   float maxSpeed = 8.75f;
   float speedLimit = 8.75f;
-  // The movement target and whether one is set.
+  // The movement target, whether one is set, and whether the actor brakes
+  // to stop on it (1) or runs on through it (0).
   COORD3 moveTarget{0, 0, 0};
   std::uint8_t hasMoveTarget = 0;
+  std::uint8_t moveTargetStop = 1;
   // A root correction spread over ticks (turn touches).
   COORD3 rootCorrection{0, 0, 0};
   std::int32_t rootCorrectionTicks = 0;

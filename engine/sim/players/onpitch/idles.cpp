@@ -19,8 +19,6 @@ using MOVERT::SeqInstPtr;
 
 namespace {
 
-std::vector<IdleEntry> g_idles;
-std::int32_t g_idlesPlayed = 0;
 
 constexpr std::uint32_t kSetPieceKinds = 0x200;
 constexpr std::uint32_t kSpecialKinds = 0x7800;
@@ -37,34 +35,8 @@ std::int32_t DurationTicks(const MOVERT::CannedSequence* s) {
 
 }  // namespace
 
-void IDLES_buildTable(MOVERT::AnimBank* bank) {
-  g_idles.clear();
-  g_idlesPlayed = 0;
-  if (!bank) return;
-  for (const MOVERT::Sequence* s = bank->FindFirst(MOVERT::kKindCanned, kIdleCategory, -1, false); s;
-       s = bank->FindNext()) {
-    IdleEntry e{};
-    e.anySide = std::uint8_t(s->flags & 1);
-    e.kinds = s->flags & ~1u;
-    const MOVERT::SequenceTag* tag = s->FindTag(38);
-    // Tag 38: the id, a 16-bit time, the 32-bit weight.
-    e.weight = tag ? tag->I32(4) : 0;
-    e.baseWeight = e.weight;
-    e.sequence = static_cast<const MOVERT::CannedSequence*>(s);
-    g_idles.push_back(e);
-  }
-}
-
-void IDLES_resetWeights() {
-  for (IdleEntry& e : g_idles) e.weight = e.baseWeight;
-}
-
-std::int32_t IDLES_count() { return std::int32_t(g_idles.size()); }
-IdleEntry* IDLES_entry(std::int32_t i) {
-  return (i >= 0 && i < IDLES_count()) ? &g_idles[std::size_t(i)] : nullptr;
-}
-
 SeqInstPtr ORBAActor::PickRandomIdle(const MOVERT::Sequence* current, bool randomStart) {
+  std::vector<IdleEntry>& g_idles = IDLES_entries();
   const float rate = float(std::int32_t(SSRand::Next(kPickTag, 0) % 20u) - 15) / 100.0f + 1.0f;
   bool mirror = (SSRand::Next(kPickTag, 0) & 1) != 0;
   std::uint32_t excluded = (std::uint32_t(idleFlags) & kSetPieceKinds) ? 0 : kSetPieceKinds;
@@ -94,7 +66,7 @@ SeqInstPtr ORBAActor::PickRandomIdle(const MOVERT::Sequence* current, bool rando
     if (e.kinds & kNeverMirrored) mirror = false;
     if (f >= 0) g_idles[std::size_t(f)].weight = g_idles[std::size_t(f)].baseWeight;
     e.weight = e.weight * 3 / 4;
-    ++g_idlesPlayed;
+    IDLES_notePlayed();
     return MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(e.sequence, rate, start, mirror);
   }
   if (f >= 0) g_idles[std::size_t(f)].weight = g_idles[std::size_t(f)].baseWeight;

@@ -12,6 +12,7 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/loco/idletable.h"
 
 namespace MOVERT {
 class AnimBank;
@@ -142,18 +143,3 @@ class ORBAActor : public MOVERT::Actor {
   void UpdateSlide(float dt);
 };
 
-// The idle table built from the bank's category-16 canned sequences.
-struct IdleEntry {
-  std::uint8_t anySide;
-  std::uint32_t kinds;
-  std::int32_t weight;
-  std::int32_t baseWeight;
-  const MOVERT::CannedSequence* sequence;
-};
-void IDLES_buildTable(MOVERT::AnimBank* bank);
-void IDLES_resetWeights();
-std::int32_t IDLES_count();
-IdleEntry* IDLES_entry(std::int32_t i);
-
-// The idle category of the bank.
-constexpr int kIdleCategory = 16;

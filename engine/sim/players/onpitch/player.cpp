@@ -65,6 +65,8 @@ const MOVERT::AnimBank* PLAYERS_bank() { return g_bankOverridden ? g_bankOverrid
 void PLAYERS_setBank(const MOVERT::AnimBank* bank) {
   g_bankOverride = bank;
   g_bankOverridden = bank != nullptr;
+  // The idles come from the bank the players play.
+  IDLES_buildTable(PLAYERS_bank());
 }
 
 Player* PLAYERS_player(std::int32_t team, std::int32_t i) {
@@ -110,7 +112,6 @@ bool PLAYERS_createPool() {
 void PLAYERS_create() {
   Settings::Instance().BindInt("ONE_ON_ONE", &g_oneOnOne);
   PLAYERS_setupTables();
-  IDLES_buildTable(const_cast<MOVERT::AnimBank*>(PLAYERS_bank()));
   PLAYERS_createPool();
   PLAYERS_connectBindings();
 }

@@ -1180,7 +1180,10 @@ TEST_F(PlayerTest, TheSubstitutionHintComesOnlyAfterSixtyPercent) {
   Step(3);
   TEAM_DEF_T& t = TEAM_getRecord(0);
   for (int i = 0; i < 11; ++i) P(0, i)->stamina = 0.9f;
-  P(0, 7)->stamina = 0.3f;  // the lowest substitution score
+  // The lowest substitution score of the manager's: his stamina cap is the
+  // lowest (the score counts 8 a whole cap), and he is tired.
+  P(0, 7)->staminaCap = 0.3f;
+  P(0, 7)->stamina = 0.3f;
   GameFlow& g = GAME_flow();
   g.period = 0;
   g.periodLength = 1000;
