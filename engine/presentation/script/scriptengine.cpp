@@ -659,7 +659,10 @@ void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_
             break;
         }
         case 8:
-            if (b > 0) {
+            // A practice drill applies its substitutions at once.
+            if (value == 0 && host_->PracticeMode() != 0) {
+                RunFocusCommand(value);
+            } else if (b > 0) {
                 pendingFocus_ = value;
                 pendingFocusTicks_ = b;
             } else {

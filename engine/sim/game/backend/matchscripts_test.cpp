@@ -719,10 +719,58 @@ TEST_F(MatchScripts, FocusCommandZeroCarriesOutThePendingSubstitutions) {
   e->RunCommand(8, 1, 0, 0);
   e->RunCommand(8, 2, 0, 0);
   EXPECT_TRUE(SUBS_isPending()) << "commands 1 and 2 choose a featured player only";
-  e->RunCommand(8, 0, 0, 0);
+  e->RunCommand(8, 0, 0, 5);
+  EXPECT_TRUE(SUBS_isPending()) << "kept for five ticks in a match";
+  // A practice drill carries it out at once, whatever its delay.
+  const std::int32_t mode = GAME_flow().practiceMode;
+  GAME_flow().practiceMode = 2;
+  e->RunCommand(8, 0, 0, 5);
+  GAME_flow().practiceMode = mode;
   EXPECT_FALSE(SUBS_isPending());
   EXPECT_NE(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the pitch";
   EXPECT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), off), nullptr);
+  run.Finish();
+}
+
+// The script choice and the script engine read the match: the focus
+// player's preferred foot, the choreography sequence an intense corner
+// queues, the side of the penalty's defending goalkeeper and where the
+// referee stands (each answered a constant before).
+TEST_F(MatchScripts, TheScriptsReadTheFootTheKeeperAndTheRefereeFromTheMatch) {
+  GameMatchRun run;
+  ASSERT_NE(CastAfterKickOff(run), nullptr);
+  const ScriptMatchView& v = SCRIPT_matchView();
+  Player* p = PLAYERS_get(1, 4);
+  ASSERT_NE(p, nullptr);
+  PLAYER_DATA_T* data = p->Data();
+  const std::uint8_t foot = data->footFlag;
+  data->footFlag = 1;
+  EXPECT_TRUE(v.PreferenceFlag(11 + 4));
+  data->footFlag = 0;
+  EXPECT_FALSE(v.PreferenceFlag(11 + 4));
+  data->footFlag = foot;
+  EXPECT_FALSE(Choreo::Queued(6));
+  v.QueueIntenseCornerSequence();
+  EXPECT_TRUE(Choreo::Queued(6)) << "the intense corner's sequence";
+  ScriptEngineHost* host = ScriptEngine::Get()->Host();
+  const ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  float at[3];
+  host->RefereePosition(at);
+  EXPECT_FLOAT_EQ(at[0], ref->RootPosition().x);
+  EXPECT_FLOAT_EQ(at[2], ref->RootPosition().z);
+  // A penalty for the away side: the home keeper defends it.
+  GameFlow& g = GAME_flow();
+  RulesState& r = RULES_state();
+  const std::int32_t state = g.gameState;
+  const Player* taker = r.restartTaker;
+  g.gameState = GS_PENALTY;
+  r.restartTaker = PLAYERS_get(1, 9);
+  EXPECT_TRUE(host->PenaltyKeeperIsHome());
+  r.restartTaker = PLAYERS_get(0, 9);
+  EXPECT_FALSE(host->PenaltyKeeperIsHome());
+  g.gameState = state;
+  r.restartTaker = taker;
   run.Finish();
 }
 
