@@ -338,10 +338,11 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     if (currentSlot_ >= 0 && currentSlot_ != slot) packs_.ScheduleRelease(currentSlot_);
     currentSlot_ = slot;
     // Each shot starts from a clean presentation: no scaling, no cues, no
-    // luminosity.
+    // lighting override, no luminosity.
     host_->SetPlayerScaling(false);
     ClearHighlight();
     StopAudioCues();
+    host_->ClearSceneOverride();
     host_->LuminosityOff();
     take_ = ScriptTake{};
     cameraOn_ = ballOn_ = false;
