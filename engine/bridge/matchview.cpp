@@ -190,6 +190,13 @@ public:
             scoreboardShown = shown;
             PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard %s\n", shown ? "shown" : "hidden");
         }
+        // A replay as it starts and ends: a watcher knows the window shows
+        // the replayed play in between.
+        bool const replay = HIGHLIGHTS_isPlaying();
+        if (MatchScene().frames >= kMatchViewSettledFrames && replay != replayShown) {
+            replayShown = replay;
+            PRINT_printf(PRINT_SYSTEM, "BE: match replay %s\n", replay ? "playing" : "over");
+        }
         // Each goal as the score changes: a watcher knows the scoreboard's
         // next showing is the one after it.
         std::int32_t const goals[2] = {TEAM_getData(0).stats[TS_GOALS], TEAM_getData(1).stats[TS_GOALS]};
@@ -262,6 +269,7 @@ private:
     // frame on the screen (-1 closed).
     std::int32_t chatEntryDrawn = -1, chatEntryShown = -1;
     bool scoreboardShown = false;
+    bool replayShown = false;
     std::int32_t goalsSeen[2] = {0, 0};
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
