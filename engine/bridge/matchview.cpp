@@ -108,17 +108,28 @@ public:
     void FramePositions(float (*people)[3], float* ball, float* quaternion) override
     {
         WV_Services::FramePositions(people, ball, quaternion);
+        // A replay draws the recorded players and ball at the replay's
+        // clock, where the replay camera looks; live play the actors.
+        InterpolatedFrame const* replay = HIGHLIGHTS_isPlaying() ? HIGHLIGHTS_getFrame() : nullptr;
         for (int side = 0; side < 2; ++side) {
             TEAM_DEF_T const& team = TEAM_getRecord(side);
             for (int i = 0; i < 11; ++i) {
+                float* out = people[side * 11 + i];
+                if (replay) {
+                    std::memcpy(out, replay->players[side * 11 + i], 3 * sizeof(float));
+                    continue;
+                }
                 if (!team.players[i])
                     continue;
                 COORD3 const c = PLAYER_actorPosition(team.players[i]);
-                float* out = people[side * 11 + i];
                 out[0] = c.x, out[1] = c.y, out[2] = c.z;
             }
         }
-        COORD3 const& b = BALL_state().position;
+        COORD3 b = BALL_state().position;
+        if (replay) {
+            b = COORD3{replay->ball[0], replay->ball[1], replay->ball[2]};
+            std::memcpy(quaternion, replay->ballQuat, 4 * sizeof(float));
+        }
         ball[0] = b.x, ball[1] = b.y, ball[2] = b.z;
         // The referee a few metres off the ball; the linesmen on the
         // touchlines level with it, one in each half.
