@@ -128,7 +128,11 @@ public:
         COORD3 b = BALL_state().position;
         if (replay) {
             b = COORD3{replay->ball[0], replay->ball[1], replay->ball[2]};
-            std::memcpy(quaternion, replay->ballQuat, 4 * sizeof(float));
+            // A recording without the ball's turn (all four words zero)
+            // keeps the upright ball: a zero turn would draw it as a point.
+            float const* r = replay->ballQuat;
+            if (r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3] > 1e-6f)
+                std::memcpy(quaternion, r, 4 * sizeof(float));
         }
         ball[0] = b.x, ball[1] = b.y, ball[2] = b.z;
         // The referee a few metres off the ball; the linesmen on the

@@ -134,8 +134,9 @@ TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
         void Ball(float p[3], float q[4]) const override
         {
             p[0] = 5, p[1] = 20, p[2] = float(2 * tick);
-            q[0] = q[1] = q[2] = 0, q[3] = 1;
+            q[0] = q[1] = q[2] = 0, q[3] = zeroTurn ? 0.0f : 1.0f;
         }
+        bool zeroTurn = false;
         BasicCamera Camera() const override
         {
             BasicCamera c;
@@ -163,6 +164,19 @@ TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
     EXPECT_NEAR(ball[0], 5.0f, 0.5f);
     EXPECT_NEAR(people[14][0], 140.0f, 0.5f) << "an away player where he was recorded";
     EXPECT_NEAR(people[14][2], 100.0f, 0.5f);
+    EXPECT_FLOAT_EQ(q[3], 1.0f) << "the recorded upright ball";
+    // A recording whose ball has no turn at all still draws a whole ball.
+    match.zeroTurn = true;
+    hb.EndPlayback();
+    for (; match.tick <= 400; ++match.tick) {
+        hb.Record();
+        hb.EndTick();
+    }
+    hb.StartPlayback();
+    hb.Seek(350.0f);
+    live.FramePositions(people, ball, q);
+    EXPECT_NEAR(ball[2], 700.0f, 0.5f);
+    EXPECT_FLOAT_EQ(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f);
     hb.EndPlayback();
     live.FramePositions(people, ball, q);
     EXPECT_FLOAT_EQ(ball[0], -300.0f) << "the live ball once the replay is over";
