@@ -52,6 +52,16 @@
 
 namespace {
 
+// A scripted match for the highlight buffer, filmed by the default camera.
+struct DefaultCameraSource : HighlightSource {
+    BasicCamera Camera() const override
+    {
+        BasicCamera c;
+        c.SetDefault();
+        return c;
+    }
+};
+
 struct LiveTeams {
     TEAM_DATA_T saved[2];
     LiveTeams()
@@ -122,7 +132,7 @@ TEST(MatchView, TheWorldReadsTheSidesScoreAndClockOfTheMatch)
 // ball again. (The live positions were drawn throughout a replay before.)
 TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
 {
-    struct Moving : HighlightSource {
+    struct Moving : DefaultCameraSource {
         std::uint32_t tick = 0;
         std::uint32_t Tick() const override { return tick; }
         int OnPitch(int) const override { return 11; }
@@ -137,12 +147,6 @@ TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
             q[0] = q[1] = q[2] = 0, q[3] = zeroTurn ? 0.0f : 1.0f;
         }
         bool zeroTurn = false;
-        BasicCamera Camera() const override
-        {
-            BasicCamera c;
-            c.SetDefault();
-            return c;
-        }
     } match;
     TestSettingsStore store;
     MAIN_setGameDefaults();
@@ -226,7 +230,7 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
 {
     GWC::DakFactory& f = GWC::DakFactory::Instance();
     ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
-    struct Scripted : HighlightSource {
+    struct Scripted : DefaultCameraSource {
         std::uint32_t tick = 0;
         std::uint32_t Tick() const override { return tick; }
         int OnPitch(int) const override { return 11; }
@@ -239,12 +243,6 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
         {
             p[0] = p[1] = p[2] = 0;
             q[0] = q[1] = q[2] = 0, q[3] = 1;
-        }
-        BasicCamera Camera() const override
-        {
-            BasicCamera c;
-            c.SetDefault();
-            return c;
         }
     } match;
     TestSettingsStore store;
