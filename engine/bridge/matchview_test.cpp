@@ -54,6 +54,8 @@ namespace {
 
 // A scripted match for the highlight buffer, filmed by the default camera.
 struct DefaultCameraSource : HighlightSource {
+    std::uint32_t tick = 0;
+    std::uint32_t Tick() const override { return tick; }
     BasicCamera Camera() const override
     {
         BasicCamera c;
@@ -61,6 +63,21 @@ struct DefaultCameraSource : HighlightSource {
         return c;
     }
 };
+
+// The match's buffer recording the scripted match, a tick at a time, up
+// to the tick given.
+HighlightBuffer& RecordUpTo(DefaultCameraSource& match, std::uint32_t last)
+{
+    HIGHLIGHTS_create();
+    HighlightBuffer& hb = *HIGHLIGHTS_buffer();
+    hb.SetSource(&match);
+    while (match.tick < last) {
+        ++match.tick;
+        hb.Record();
+        hb.EndTick();
+    }
+    return hb;
+}
 
 struct LiveTeams {
     TEAM_DATA_T saved[2];
@@ -133,8 +150,6 @@ TEST(MatchView, TheWorldReadsTheSidesScoreAndClockOfTheMatch)
 TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
 {
     struct Moving : DefaultCameraSource {
-        std::uint32_t tick = 0;
-        std::uint32_t Tick() const override { return tick; }
         int OnPitch(int) const override { return 11; }
         bool ActorPosition(int actor, float out[3]) const override
         {
@@ -153,13 +168,7 @@ TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
     LiveTeams teams;
     BALL_state().position = COORD3{-300, 0, 0};
     WV_Services& live = MATCHVIEW_liveWorld();
-    HIGHLIGHTS_create();
-    HighlightBuffer& hb = *HIGHLIGHTS_buffer();
-    hb.SetSource(&match);
-    for (match.tick = 1; match.tick <= 300; ++match.tick) {
-        hb.Record();
-        hb.EndTick();
-    }
+    HighlightBuffer& hb = RecordUpTo(match, 300);
     float people[WV_PEOPLE][3], ball[3], q[4];
     hb.StartPlayback();
     hb.Seek(100.0f);
@@ -172,10 +181,7 @@ TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
     // A recording whose ball has no turn at all still draws a whole ball.
     match.zeroTurn = true;
     hb.EndPlayback();
-    for (; match.tick <= 400; ++match.tick) {
-        hb.Record();
-        hb.EndTick();
-    }
+    RecordUpTo(match, 400);
     hb.StartPlayback();
     hb.Seek(350.0f);
     live.FramePositions(people, ball, q);
@@ -231,8 +237,6 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
     GWC::DakFactory& f = GWC::DakFactory::Instance();
     ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
     struct Scripted : DefaultCameraSource {
-        std::uint32_t tick = 0;
-        std::uint32_t Tick() const override { return tick; }
         int OnPitch(int) const override { return 11; }
         bool ActorPosition(int, float out[3]) const override
         {
@@ -253,13 +257,7 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
     MAIN_setMatchRecord(record.get());
     WV_Services& live = MATCHVIEW_liveWorld();
     WV_setServices(&live);
-    HIGHLIGHTS_create();
-    HighlightBuffer& hb = *HIGHLIGHTS_buffer();
-    hb.SetSource(&match);
-    for (match.tick = 1; match.tick <= 300; ++match.tick) {
-        hb.Record();
-        hb.EndTick();
-    }
+    HighlightBuffer& hb = RecordUpTo(match, 300);
     HighlightFacts facts;
     facts.clockSeconds = 754, facts.scoreFirst = 2, facts.scoreSecond = 1;
     ASSERT_TRUE(hb.SaveHighlight(100, 7, facts));
