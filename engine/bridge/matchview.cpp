@@ -108,17 +108,32 @@ public:
     void FramePositions(float (*people)[3], float* ball, float* quaternion) override
     {
         WV_Services::FramePositions(people, ball, quaternion);
+        // A replay draws the recorded players and ball at the replay's
+        // clock, where the replay camera looks; live play the actors.
+        InterpolatedFrame const* replay = HIGHLIGHTS_isPlaying() ? HIGHLIGHTS_getFrame() : nullptr;
         for (int side = 0; side < 2; ++side) {
             TEAM_DEF_T const& team = TEAM_getRecord(side);
             for (int i = 0; i < 11; ++i) {
+                float* out = people[side * 11 + i];
+                if (replay) {
+                    std::memcpy(out, replay->players[side * 11 + i], 3 * sizeof(float));
+                    continue;
+                }
                 if (!team.players[i])
                     continue;
                 COORD3 const c = PLAYER_actorPosition(team.players[i]);
-                float* out = people[side * 11 + i];
                 out[0] = c.x, out[1] = c.y, out[2] = c.z;
             }
         }
-        COORD3 const& b = BALL_state().position;
+        COORD3 b = BALL_state().position;
+        if (replay) {
+            b = COORD3{replay->ball[0], replay->ball[1], replay->ball[2]};
+            // A recording without the ball's turn (all four words zero)
+            // keeps the upright ball: a zero turn would draw it as a point.
+            float const* r = replay->ballQuat;
+            if (r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3] > 1e-6f)
+                std::memcpy(quaternion, r, 4 * sizeof(float));
+        }
         ball[0] = b.x, ball[1] = b.y, ball[2] = b.z;
         // The referee a few metres off the ball; the linesmen on the
         // touchlines level with it, one in each half.
@@ -189,6 +204,13 @@ public:
         if (MatchScene().frames >= kMatchViewSettledFrames && shown != scoreboardShown) {
             scoreboardShown = shown;
             PRINT_printf(PRINT_SYSTEM, "BE: match scoreboard %s\n", shown ? "shown" : "hidden");
+        }
+        // A replay as it starts and ends: a watcher knows the window shows
+        // the replayed play in between.
+        bool const replay = HIGHLIGHTS_isPlaying();
+        if (MatchScene().frames >= kMatchViewSettledFrames && replay != replayShown) {
+            replayShown = replay;
+            PRINT_printf(PRINT_SYSTEM, "BE: match replay %s\n", replay ? "playing" : "over");
         }
         // Each goal as the score changes: a watcher knows the scoreboard's
         // next showing is the one after it.
@@ -262,6 +284,7 @@ private:
     // frame on the screen (-1 closed).
     std::int32_t chatEntryDrawn = -1, chatEntryShown = -1;
     bool scoreboardShown = false;
+    bool replayShown = false;
     std::int32_t goalsSeen[2] = {0, 0};
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;

@@ -35,6 +35,7 @@
 #include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/worldsetup.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
@@ -50,6 +51,33 @@
 #include <string>
 
 namespace {
+
+// A scripted match for the highlight buffer, filmed by the default camera.
+struct DefaultCameraSource : HighlightSource {
+    std::uint32_t tick = 0;
+    std::uint32_t Tick() const override { return tick; }
+    BasicCamera Camera() const override
+    {
+        BasicCamera c;
+        c.SetDefault();
+        return c;
+    }
+};
+
+// The match's buffer recording the scripted match, a tick at a time, up
+// to the tick given.
+HighlightBuffer& RecordUpTo(DefaultCameraSource& match, std::uint32_t last)
+{
+    HIGHLIGHTS_create();
+    HighlightBuffer& hb = *HIGHLIGHTS_buffer();
+    hb.SetSource(&match);
+    while (match.tick < last) {
+        ++match.tick;
+        hb.Record();
+        hb.EndTick();
+    }
+    return hb;
+}
 
 struct LiveTeams {
     TEAM_DATA_T saved[2];
@@ -116,6 +144,56 @@ TEST(MatchView, TheWorldReadsTheSidesScoreAndClockOfTheMatch)
     EXPECT_STREQ(GWLAB::TheStadiumClock().away, "1");
 }
 
+// A replay draws what was recorded, where the replay camera looks: the
+// players and the ball at the replay's clock; live play draws the live
+// ball again. (The live positions were drawn throughout a replay before.)
+TEST(MatchView, AReplayDrawsTheRecordedPlayersAndBall)
+{
+    struct Moving : DefaultCameraSource {
+        int OnPitch(int) const override { return 11; }
+        bool ActorPosition(int actor, float out[3]) const override
+        {
+            out[0] = float(10 * actor), out[1] = 0, out[2] = float(tick);
+            return true;
+        }
+        void Ball(float p[3], float q[4]) const override
+        {
+            p[0] = 5, p[1] = 20, p[2] = float(2 * tick);
+            q[0] = q[1] = q[2] = 0, q[3] = zeroTurn ? 0.0f : 1.0f;
+        }
+        bool zeroTurn = false;
+    } match;
+    TestSettingsStore store;
+    MAIN_setGameDefaults();
+    LiveTeams teams;
+    BALL_state().position = COORD3{-300, 0, 0};
+    WV_Services& live = MATCHVIEW_liveWorld();
+    HighlightBuffer& hb = RecordUpTo(match, 300);
+    float people[WV_PEOPLE][3], ball[3], q[4];
+    hb.StartPlayback();
+    hb.Seek(100.0f);
+    live.FramePositions(people, ball, q);
+    EXPECT_NEAR(ball[2], 200.0f, 0.5f) << "the ball at the replay's clock";
+    EXPECT_NEAR(ball[0], 5.0f, 0.5f);
+    EXPECT_NEAR(people[14][0], 140.0f, 0.5f) << "an away player where he was recorded";
+    EXPECT_NEAR(people[14][2], 100.0f, 0.5f);
+    EXPECT_FLOAT_EQ(q[3], 1.0f) << "the recorded upright ball";
+    // A recording whose ball has no turn at all still draws a whole ball.
+    match.zeroTurn = true;
+    hb.EndPlayback();
+    RecordUpTo(match, 400);
+    hb.StartPlayback();
+    hb.Seek(350.0f);
+    live.FramePositions(people, ball, q);
+    EXPECT_NEAR(ball[2], 700.0f, 0.5f);
+    EXPECT_FLOAT_EQ(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0f);
+    hb.EndPlayback();
+    live.FramePositions(people, ball, q);
+    EXPECT_FLOAT_EQ(ball[0], -300.0f) << "the live ball once the replay is over";
+    HIGHLIGHTS_destroy();
+    BALL_state().position = COORD3{0, 0, 0};
+}
+
 // The record's game type and the play state reach the world: the clock
 // shows up to phase 10 and hides past it, and game types 1, 4 and 6 never
 // show it.
@@ -158,9 +236,7 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
 {
     GWC::DakFactory& f = GWC::DakFactory::Instance();
     ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
-    struct Scripted : HighlightSource {
-        std::uint32_t tick = 0;
-        std::uint32_t Tick() const override { return tick; }
+    struct Scripted : DefaultCameraSource {
         int OnPitch(int) const override { return 11; }
         bool ActorPosition(int, float out[3]) const override
         {
@@ -172,12 +248,6 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
             p[0] = p[1] = p[2] = 0;
             q[0] = q[1] = q[2] = 0, q[3] = 1;
         }
-        BasicCamera Camera() const override
-        {
-            BasicCamera c;
-            c.SetDefault();
-            return c;
-        }
     } match;
     TestSettingsStore store;
     MAIN_setGameDefaults();
@@ -187,13 +257,7 @@ TEST(MatchView, AnOnlineHighlightShowsItsOwnClockAndScore)
     MAIN_setMatchRecord(record.get());
     WV_Services& live = MATCHVIEW_liveWorld();
     WV_setServices(&live);
-    HIGHLIGHTS_create();
-    HighlightBuffer& hb = *HIGHLIGHTS_buffer();
-    hb.SetSource(&match);
-    for (match.tick = 1; match.tick <= 300; ++match.tick) {
-        hb.Record();
-        hb.EndTick();
-    }
+    HighlightBuffer& hb = RecordUpTo(match, 300);
     HighlightFacts facts;
     facts.clockSeconds = 754, facts.scoreFirst = 2, facts.scoreSecond = 1;
     ASSERT_TRUE(hb.SaveHighlight(100, 7, facts));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/frame/capture.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -464,6 +466,21 @@ TEST_F(Choreography, RestartEventsPickTheirSequences) {
     Pop(0);
     EVENTBUS_send(7);
     EXPECT_EQ(HeadSequence(0), 3);
+}
+
+// Events 182 and 183 hold the presentation and pause the highlight movie's
+// frame capture, and let it run again; a new match starts unpaused.
+TEST_F(Choreography, TheHoldEventsPauseAndResumeTheMovieCapture) {
+    EXPECT_FALSE(SGR_captureSuspended());
+    EVENTBUS_send(182);
+    EXPECT_TRUE(State().presentationHold);
+    EXPECT_TRUE(SGR_captureSuspended());
+    EVENTBUS_send(183);
+    EXPECT_FALSE(State().presentationHold);
+    EXPECT_FALSE(SGR_captureSuspended());
+    EVENTBUS_send(182);
+    Init();
+    EXPECT_FALSE(SGR_captureSuspended());
 }
 
 // Event 207 names the player the taker chooser confirmed: a new one in

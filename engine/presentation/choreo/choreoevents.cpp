@@ -8,6 +8,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/render/frame/capture.h"
 #include "engine/presentation/replay/eventpayload.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
@@ -236,6 +237,7 @@ std::int32_t Init() {
     F().crowdChant = -1;
     g_pauseMenuTime = SettingInt("OPTIONS/PAUSEMENU_TIME");
     F().presentationHold = false;
+    SGR_suspendCapture(false);
     Replays() = ReplayFlags{};
     // The skip-all switch is bound again for each match (the store may have
     // been set up anew since the last one).
@@ -688,8 +690,12 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
         case 181:
             if (!F().replayActive && !Replays().reelRunning) Push(70);
             break;
-        case 182: F().presentationHold = true; break;
-        case 183: F().presentationHold = false; break;
+        // The hold also pauses the highlight movie's frame capture.
+        case 182:
+        case 183:
+            F().presentationHold = id == 182;
+            SGR_suspendCapture(F().presentationHold);
+            break;
         case 207: {
             if (type < 2 || type > 7) break;
             if (M().SetRestartValue(Presentation::PayloadPointer(payload, 0, 1))) Push(34);

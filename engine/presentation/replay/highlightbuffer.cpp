@@ -123,6 +123,15 @@ void HlOnCameraCut(std::int32_t, const void*) {
   if (g_highlights) g_highlights->MarkCameraCut();
 }
 
+// A player leaves the pitch (events 6 and 41: his team and identifier
+// first): a highlight that shows him near the action keeps his look.
+void HlOnSubstitution(std::int32_t, const void* payload) {
+  if (!g_highlights || !payload) return;
+  std::int32_t w[2];
+  std::memcpy(w, payload, sizeof w);
+  if (g_highlights->ShowsPlayer(w[0], w[1])) g_highlights->KeepPlayer(w[0], w[1]);
+}
+
 }  // namespace
 
 float ReplaySnapshot::F(int i) const {
@@ -434,6 +443,7 @@ void HighlightBuffer::EndPlayback() {
   Seek(clock_ + 8999999488.0f);
   cacheValid_ = false;
   if (highlightActive_) {
+    UndressHighlight();
     RestoreLiveRing();
     highlightMemory_.clear();
     highlightMemory_.shrink_to_fit();
@@ -652,6 +662,8 @@ bool HighlightBuffer::SaveHighlight(int frames, unsigned importance, const Highl
   s = HighlightSlot();
   s.importance = std::uint8_t(importance);
   std::memcpy(s.appearance, facts.appearance, sizeof s.appearance);
+  if (actors_)
+    for (int a = 0; a < REPLAY_actors; ++a) actors_->Appearance(a, s.appearance[a]);
   s.kind = std::uint8_t(facts.kind);
   s.endTick = std::uint16_t(now);
   s.startTick = std::uint16_t(now - std::uint32_t(frames));
@@ -689,6 +701,74 @@ bool HighlightBuffer::ShowsPlayer(int team, std::int32_t playerId) const {
   return false;
 }
 
+const std::uint8_t* HighlightBuffer::KeptCopy(std::int32_t playerId) const {
+  for (std::size_t at = 0; at + REPLAY_playerCopyBytes <= savedPlayers_.size(); at += REPLAY_playerCopyBytes)
+    if (std::int32_t(HlGet32(savedPlayers_.data() + at, 0)) == playerId) return savedPlayers_.data() + at;
+  return nullptr;
+}
+
+void HighlightBuffer::KeepPlayer(int team, std::int32_t playerId) {
+  if (!actors_ || KeptCopy(playerId)) return;
+  std::uint8_t copy[REPLAY_playerCopyBytes] = {};
+  if (actors_->CopyPlayer(team, playerId, copy)) KeepPlayerCopy(copy);
+}
+
+// The highlight's people as they looked: the slot's appearance words on the
+// live actors; each live player slot reads the snapshot actor of the same
+// player, and a slot whose player the highlight does not show takes, in
+// order, a highlight player who has left the pitch since, in his kept look.
+void HighlightBuffer::DressForHighlight(const HighlightSlot& slot) {
+  if (!actors_) return;
+  if (!dressed_) {
+    for (int a = 0; a < REPLAY_actors; ++a) {
+      actors_->Appearance(a, savedAppearance_[a]);
+      actors_->SetAppearance(a, slot.appearance[a]);
+    }
+    dressed_ = true;
+  }
+  for (int team = 0; team < 2; ++team) {
+    bool shown[11] = {};
+    bool onPitch[11] = {};
+    for (int k = 0; k < 11; ++k) {
+      int const live = 11 * team + k;
+      std::int32_t const id = actors_->LivePlayer(live);
+      playerMap_[live] = INT_MAX;
+      for (int j = 0; j < 11 && id >= 0; ++j)
+        if (slot.playerIds[11 * team + j] == id) {
+          playerMap_[live] = 11 * team + j;
+          shown[k] = onPitch[j] = true;
+          break;
+        }
+    }
+    int next = 0;
+    for (int k = 0; k < 11; ++k) {
+      if (shown[k]) continue;
+      while (next < 11 && (onPitch[next] || slot.playerIds[11 * team + next] < 0)) ++next;
+      if (next >= 11) break;
+      int const live = 11 * team + k;
+      playerMap_[live] = 11 * team + next;
+      if (const std::uint8_t* look = KeptCopy(slot.playerIds[11 * team + next])) {
+        std::vector<std::uint8_t> own(REPLAY_playerCopyBytes);
+        actors_->CopySlot(live, own.data());
+        restoredLooks_.emplace_back(live, std::move(own));
+        actors_->RestoreSlot(live, look);
+      }
+      ++next;
+    }
+  }
+}
+
+// The live people again once the highlight is over: their own looks on the
+// slots a kept copy stood in for, and their appearance words.
+void HighlightBuffer::UndressHighlight() {
+  if (!actors_) return;
+  for (auto it = restoredLooks_.rbegin(); it != restoredLooks_.rend(); ++it) actors_->RestoreSlot(it->first, it->second.data());
+  restoredLooks_.clear();
+  if (dressed_)
+    for (int a = 0; a < REPLAY_actors; ++a) actors_->SetAppearance(a, savedAppearance_[a]);
+  dressed_ = false;
+}
+
 void HighlightBuffer::KeepPlayerCopy(const std::uint8_t* copy) {
   savedPlayers_.insert(savedPlayers_.end(), copy, copy + REPLAY_playerCopyBytes);
 }
@@ -719,6 +799,7 @@ bool HighlightBuffer::LoadHighlight() {
     REPLAY_decodeFrame(ring_ + lastBeforeWrap_, ringSize_ - std::size_t(lastBeforeWrap_), packed_[4], true);
     HlUnpack(packed_[4], &snaps_[4]);
   }
+  DressForHighlight(*slot);
   highlightActive_ = true;
   slots_[currentSlot_].viewed = 1;
   int const keep = currentSlot_;
@@ -842,6 +923,8 @@ HighlightBuffer* HIGHLIGHTS_buffer() { return g_highlights; }
 void HIGHLIGHTS_create() {
   if (!g_highlights) g_highlights = new HighlightBuffer();
   EVENTBUS_register(158, 0, HlOnCameraCut);
+  EVENTBUS_register(6, 16, HlOnSubstitution);
+  EVENTBUS_register(41, 8, HlOnSubstitution);
 }
 
 void HIGHLIGHTS_destroy() {

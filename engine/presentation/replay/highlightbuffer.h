@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/presentation/camera/basiccamera.h"
@@ -61,6 +62,24 @@ struct HighlightSource {
     *tick = 0;
     *kind = 0;
   }
+};
+
+// The rendered people as a saved highlight dresses them: each actor's eight
+// appearance words, the live players' identifiers and a 200-byte copy of a
+// player's look (its first word his identifier). The match installs the
+// renderer's; without one highlights keep and show no appearance.
+struct HighlightActors {
+  virtual ~HighlightActors() = default;
+  virtual void Appearance(int actor, std::uint32_t out[8]) const = 0;
+  virtual void SetAppearance(int actor, const std::uint32_t in[8]) = 0;
+  // The identifier of the player in live slot 0..21; -1 when none.
+  virtual std::int32_t LivePlayer(int slot) const = 0;
+  // The look of the team's player with the identifier; false when he has
+  // no render descriptor.
+  virtual bool CopyPlayer(int team, std::int32_t playerId, std::uint8_t out[REPLAY_playerCopyBytes]) const = 0;
+  // The look of live slot 0..21, and a look put on it.
+  virtual void CopySlot(int slot, std::uint8_t out[REPLAY_playerCopyBytes]) const = 0;
+  virtual void RestoreSlot(int slot, const std::uint8_t in[REPLAY_playerCopyBytes]) = 0;
 };
 
 struct InterpolatedFrame {
@@ -123,6 +142,7 @@ class HighlightBuffer {
   HighlightBuffer& operator=(const HighlightBuffer&) = delete;
 
   void SetSource(const HighlightSource* source) { source_ = source; }
+  void SetActors(HighlightActors* actors) { actors_ = actors; }
   void Reset();
 
   // Recording.
@@ -165,8 +185,14 @@ class HighlightBuffer {
   const HighlightSlot* Slot(int index) const;
   bool HighlightActive() const { return highlightActive_ && slotCount_ > 0; }
   bool ShowsPlayer(int team, std::int32_t playerId) const;
+  // Keeps a copy of the team's player's look when he has a render
+  // descriptor and no copy is kept yet (a substituted player whom a
+  // highlight still shows).
+  void KeepPlayer(int team, std::int32_t playerId);
   // A 200-byte copy of a substituted player's render descriptor.
   void KeepPlayerCopy(const std::uint8_t* copy);
+  // Live slot -> the actor read from the snapshot.
+  int MappedActor(int slot) const { return slot >= 0 && slot < 22 ? playerMap_[slot] : -1; }
   int KeptPlayers() const { return int(savedPlayers_.size() / REPLAY_playerCopyBytes); }
 
   int SerializedSize() const;
@@ -199,8 +225,17 @@ class HighlightBuffer {
   int RangeBytes(int frames, int* start, int* count) const;
   int ChunkBlocks(int chunkBytes) const;
   void RestoreLiveRing();
+  void DressForHighlight(const HighlightSlot& slot);
+  void UndressHighlight();
+  const std::uint8_t* KeptCopy(std::int32_t playerId) const;
 
   const HighlightSource* source_ = nullptr;
+  HighlightActors* actors_ = nullptr;
+  // The live actors' appearance while a highlight shows its own, and the
+  // live looks of the slots a kept copy stands in for.
+  std::uint32_t savedAppearance_[REPLAY_actors][8] = {};
+  bool dressed_ = false;
+  std::vector<std::pair<int, std::vector<std::uint8_t>>> restoredLooks_;
   std::vector<std::uint8_t> memory_;
   std::vector<std::uint8_t> storeMemory_;
   std::unique_ptr<MemoryManager> store_;

@@ -75,7 +75,7 @@ void REPLAY_registerIntake() {
     static constexpr struct {
         std::int16_t id, bytes;
     } kIntakeEvents[] = {{80, 76},  {81, 76}, {84, 76}, {100, 76}, {103, 76}, {90, 76}, {96, 76}, {69, 76}, {2, 76},
-                         {143, 12}, {51, 28}, {85, 44}, {57, 76},  {116, 76}, {61, 24}, {62, 24}};
+                         {143, 12}, {51, 28}, {85, 44}, {57, 76},  {116, 68}, {61, 24}, {62, 24}};
     for (const auto& e : kIntakeEvents) EVENTBUS_register(e.id, e.bytes, &REPLAY_onIntakeEvent);
     if (g_intakeView) g_intakeZones.Build(g_intakeView->PitchHalfWidth(), g_intakeView->PitchHalfLength());
     else g_intakeZones.Build(1632, 2520);

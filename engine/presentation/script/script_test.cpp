@@ -246,7 +246,9 @@ struct TestHost : ScriptEngineHost {
     void StartTransition(std::int32_t kind, std::int32_t frames) override { transitions.push_back(kind * 1000 + frames); }
     bool Frozen() const override { return frozen; }
     void SetPlayingScript(bool on) override { playing = on; }
+    void ClearSceneOverride() override { ++overrideClears; }
     std::int32_t tick = 0;
+    int overrideClears = 0;
     bool frozen = false, playing = false;
     std::vector<std::int32_t> events, transitions;
 };
@@ -289,7 +291,9 @@ TEST_F(ScriptFiles, PauseShiftsTheShotEnd) {
     ASSERT_TRUE(e->LoadScript(ScriptTable::GetDescriptor(0)));
     e->Update();
     ASSERT_TRUE(e->StartScript(true));
+    const int clears = host.overrideClears;
     e->Update();
+    EXPECT_EQ(host.overrideClears, clears + 1) << "the shot starts without the last lighting set's override";
     EXPECT_EQ(e->ShotEndTick(), 100);
     for (host.tick = 1; host.tick <= 20; ++host.tick) e->Update();
     host.frozen = true;

@@ -338,10 +338,11 @@ void ScriptEngine::StartShot(ScriptItem* shot) {
     if (currentSlot_ >= 0 && currentSlot_ != slot) packs_.ScheduleRelease(currentSlot_);
     currentSlot_ = slot;
     // Each shot starts from a clean presentation: no scaling, no cues, no
-    // luminosity.
+    // lighting override, no luminosity.
     host_->SetPlayerScaling(false);
     ClearHighlight();
     StopAudioCues();
+    host_->ClearSceneOverride();
     host_->LuminosityOff();
     take_ = ScriptTake{};
     cameraOn_ = ballOn_ = false;
@@ -659,7 +660,10 @@ void ScriptEngine::RunCommand(std::int32_t type, std::int32_t value, std::int32_
             break;
         }
         case 8:
-            if (b > 0) {
+            // A practice drill applies its substitutions at once.
+            if (value == 0 && host_->PracticeMode() != 0) {
+                RunFocusCommand(value);
+            } else if (b > 0) {
                 pendingFocus_ = value;
                 pendingFocusTicks_ = b;
             } else {

@@ -159,6 +159,8 @@ struct ScriptEngineHost : ScriptPackAccess {
     virtual void ApplyOldPitchSize() {}
     // Focus command 0: the match carries out its pending substitutions.
     virtual void ApplyPendingSubstitutions() {}
+    // The match's practice mode value (0 in a normal match).
+    virtual std::int32_t PracticeMode() const { return 0; }
     virtual ScriptSituationFacts SituationFacts() const { return {}; }
     virtual bool NightMatch() const { return Night(); }
     // An online session's side for a situation (2 none); the engine takes

@@ -30,7 +30,8 @@ bool MOVIE_readWav(const std::uint8_t* image, std::size_t size, bool strict, Mov
 void MOVIE_sizeForMode(int mode, std::int32_t* width, std::int32_t* height);
 
 // "%s/%s" of one of the folder's ".wav" files (not folders), chosen by the
-// match's seeded generator from the names in sorted order; empty when none.
+// match's seeded generator in the order the folder listing returns them;
+// empty when none.
 std::string MOVIE_randomAudioSample(const char* folder);
 
 class MovieRecorder {

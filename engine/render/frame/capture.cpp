@@ -193,6 +193,11 @@ void SGR_suspendCapture(bool on)
     g_suspended = on;
 }
 
+bool SGR_captureSuspended()
+{
+    return g_suspended;
+}
+
 void SGR_setupMovieCapture(SGR_CaptureRequest const& request)
 {
     GWGL::DeviceHolder& device = GWGL::GetDeviceHolder();

@@ -71,3 +71,4 @@ int SGR_highlightFramesCaptured();
 void SGR_captureHighlightFrame();
 // Capture paused (the movie steps skip frames).
 void SGR_suspendCapture(bool on);
+bool SGR_captureSuspended();

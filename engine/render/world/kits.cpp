@@ -392,21 +392,12 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
                 p->bGlovesEnabled = 0;
                 p->bHandsEnabled = p->bArmsEnabled = 1;
             }
+            // Long sleeves cover the bracelets and wrist tapes.
             if (lp.sleeveCode == 1) {
                 p->nAccsBraceletLColourAndEnable = p->nAccsBraceletRColourAndEnable = 0;
                 p->nAccsWristtapeLColourAndEnable = p->nAccsWristtapeRColourAndEnable = 0;
-                p->bSleeveShortCaptain = p->bSleeveShortLeft = p->bSleeveShortRight = 0;
-                p->bSleeveLongRight = 1;
-                p->bArmsEnabled = 0;
-                p->bSleeveLongCaptain = captain;
-                p->bSleeveLongLeft = !captain;
-            } else {
-                p->bSleeveLongCaptain = p->bSleeveLongLeft = p->bSleeveLongRight = 0;
-                p->bArmsEnabled = 1;
-                p->bSleeveShortRight = 1;
-                p->bSleeveShortCaptain = captain;
-                p->bSleeveShortLeft = !captain;
             }
+            WV_setSleeveStyle(p, (lp.sleeveCode == 1 ? 1 : 0) + (captain ? 2 : 0));
         }
     }
     if (p->team != 2) {

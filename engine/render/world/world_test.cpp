@@ -5,6 +5,7 @@
 // with custom kits and traversal attempts in the custom folders.
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/assetpath.h"
+#include "engine/render/world/wvroutines.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/worldvars.h"
 
@@ -210,7 +211,7 @@ TEST_F(World, RoofRainAndWear)
     EXPECT_EQ(w.bRoofEnabled, 1);
     EXPECT_EQ(w.nSkyEnable, 0);
     EXPECT_EQ(w.nLightType, 5);
-    EXPECT_FALSE(wv_rainVisible());
+    EXPECT_FALSE(WV_isRaining());
     WV_initForBE();
     EXPECT_EQ(w.crowdLightType, 3) << "a rainy night under a roof";
     EXPECT_EQ(w.nLevelOfWear, 3) << "3 + 2 - condition 0 clamps to 3";

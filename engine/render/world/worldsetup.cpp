@@ -344,17 +344,6 @@ void wv_setStadiumAndLighting()
     w.nLightType = WV_lightTypeOf(w.nWeather, index);
 }
 
-std::int32_t wv_lightingIndex()
-{
-    return WV_world().nModelLightType;
-}
-
-bool wv_rainVisible()
-{
-    WV_WORLD_DEF const& w = WV_world();
-    return w.nWeather == 1 && !w.hasRetractableRoof;
-}
-
 bool wv_tunnelEnabled()
 {
     return WV_world().bTunnelEnabled != 0;

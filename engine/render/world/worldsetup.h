@@ -106,8 +106,6 @@ void WV_update();
 void wv_refreshDirtyPlayers();
 void wv_resetScreenTransform();
 void wv_initCrowdAnimation();
-std::int32_t wv_lightingIndex();
-bool wv_rainVisible();
 bool wv_tunnelEnabled();
 
 // The light type of weather w and lighting index i.

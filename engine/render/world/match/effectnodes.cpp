@@ -8,6 +8,7 @@
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worldsetup.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/wvroutines.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
@@ -76,7 +77,7 @@ public:
     bool Rain() override { return WV_world().nWeather == 1; }
     bool RetractableRoof() override { return WV_world().hasRetractableRoof != 0; }
     std::int32_t Stadium() override { return WV_world().nStadiumID; }
-    std::int32_t LightType() override { return WV_world().nModelLightType; }
+    std::int32_t LightType() override { return WV_getModelLightType(); }
     std::int32_t LightingCondition() override { return WV_world().nLightType; }
     // Practice clears the match mode (no photographers).
     bool MatchMode() override { return !WV_services().PracticeModes30To34(); }

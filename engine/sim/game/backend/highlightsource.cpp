@@ -2,6 +2,8 @@
 #include "engine/sim/game/backend/highlightsource.h"
 
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/render/world/worlddef.h"
+#include "engine/render/world/wvroutines.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
@@ -28,6 +30,96 @@ const Player* HlSrcPlayer(int actor) {
   if (actor < 0 || actor >= 22) return nullptr;
   return TEAM_getRecord(actor / 11).players[actor % 11];
 }
+// The render descriptor of actor 0..24: a player's is found by his
+// identifier among his side's (the slots of the match and of the world view
+// need not agree), an official's stands at his actor index.
+WV_PLAYER_DEF* HlDescriptor(int actor) {
+  if (actor < 0 || actor >= WV_PEOPLE) return nullptr;
+  WV_WORLD_DEF& w = WV_world();
+  if (const Player* p = HlSrcPlayer(actor)) {
+    std::int32_t const e = WV_findPlayerSlot(actor / 11, p->id);
+    if (e >= 0) return &w.player[e];
+  }
+  return &w.player[actor];
+}
+
+// A player's look as a kept copy holds it, one word each: his identifier,
+// then the head and face, shirt number, build, accessories and collar and
+// sock types.
+struct LookWords {
+  std::int32_t* at;
+  int n;
+};
+
+template <typename F>
+void ForEachLookField(WV_PLAYER_DEF& d, F&& f) {
+  f(LookWords{&d.nDBID, 1});
+  f(LookWords{d.head, 12});
+  f(LookWords{d.dbHead, 7});
+  f(LookWords{d.dbFace, 5});
+  f(LookWords{&d.jerseyNumber, 1});
+  f(LookWords{&d.nAssetID, 1});
+  f(LookWords{&d.headKind, 1});
+  f(LookWords{&d.nEyeColor, 1});
+  f(LookWords{&d.nEyeBrowCode, 1});
+  f(LookWords{&d.bGoalkeeper, 1});
+  f(LookWords{&d.nAccsBraceletLColourAndEnable, 12});
+  f(LookWords{&d.heightCm, 1});
+  f(LookWords{&d.weightKg, 1});
+  f(LookWords{reinterpret_cast<std::int32_t*>(&d.scaleVertical), 3});
+  f(LookWords{&d.collarType, 1});
+  f(LookWords{&d.sockType, 1});
+}
+
+void HlWriteLook(WV_PLAYER_DEF& d, std::uint8_t* out) {
+  int word = 0;
+  ForEachLookField(d, [&](LookWords l) {
+    std::memcpy(out + 4 * word, l.at, 4 * std::size_t(l.n));
+    word += l.n;
+  });
+}
+
+// The look of a copy on a descriptor; the descriptor keeps its own
+// identifier (the world view pairs descriptors with the line-up by it).
+void HlReadLook(WV_PLAYER_DEF& d, const std::uint8_t* in) {
+  int word = 0;
+  ForEachLookField(d, [&](LookWords l) {
+    if (word > 0) std::memcpy(l.at, in + 4 * word, 4 * std::size_t(l.n));
+    word += l.n;
+  });
+  d.bDirty = 1;
+}
+
+class LiveHighlightActors final : public HighlightActors {
+ public:
+  void Appearance(int actor, std::uint32_t out[8]) const override {
+    WV_PLAYER_DEF* d = HlDescriptor(actor);
+    if (d) std::memcpy(out, d->dirt, sizeof d->dirt);
+  }
+  void SetAppearance(int actor, const std::uint32_t in[8]) override {
+    WV_PLAYER_DEF* d = HlDescriptor(actor);
+    if (d) std::memcpy(d->dirt, in, sizeof d->dirt);
+  }
+  std::int32_t LivePlayer(int slot) const override {
+    const TEAM_DEF_T& t = TEAM_getRecord(slot / 11);
+    const Player* p = slot % 11 < t.playerCount ? t.players[slot % 11] : nullptr;
+    return p ? p->id : -1;
+  }
+  bool CopyPlayer(int team, std::int32_t playerId, std::uint8_t out[REPLAY_playerCopyBytes]) const override {
+    std::int32_t const e = WV_findPlayerSlot(team, playerId);
+    if (e < 0) return false;
+    HlWriteLook(WV_world().player[e], out);
+    return true;
+  }
+  void CopySlot(int slot, std::uint8_t out[REPLAY_playerCopyBytes]) const override {
+    if (WV_PLAYER_DEF* d = HlDescriptor(slot)) HlWriteLook(*d, out);
+  }
+  void RestoreSlot(int slot, const std::uint8_t in[REPLAY_playerCopyBytes]) override {
+    if (WV_PLAYER_DEF* d = HlDescriptor(slot)) HlReadLook(*d, in);
+  }
+};
+LiveHighlightActors g_liveHighlightActors;
+
 }  // namespace
 
 std::uint32_t LiveHighlightSource::Tick() const { return std::uint32_t(GAME_flow().tick); }
@@ -87,6 +179,7 @@ void GAME_startHighlights() {
   hb->Reset();
   hb->DeleteAll();
   hb->SetSource(&g_liveHighlightSource);
+  hb->SetActors(&g_liveHighlightActors);
 }
 
 void GAME_recordHighlights() {

@@ -384,6 +384,20 @@ public:
     void ApplyPendingSubstitutions() override {
         if (SUBS_isPending()) SUBS_executePending();
     }
+    std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
+    // The audio cue of channel 0 names the side of the penalty's defending
+    // goalkeeper.
+    bool PenaltyKeeperIsHome() const override {
+        const ScriptSituationFacts f = MatchSituationFacts();
+        return f.defendingKeeper >= 0 && f.defendingKeeperTeam == 0;
+    }
+    void RefereePosition(float out[3]) const override {
+        const ORBAActor* ref = REFEREE_actor();
+        const COORD3 at = ref ? ref->RootPosition() : COORD3{0, 0, 0};
+        out[0] = at.x;
+        out[1] = at.y;
+        out[2] = at.z;
+    }
     // The restart in set-up (kick-off to shoot-out), else play on (9).
     std::int32_t Emotion(int side) const override { return EmotionalEngine::GetState(side); }
     std::int32_t RestartType() const override {
@@ -479,6 +493,13 @@ public:
         const GoalEntry& g = l.goals[l.goalCount - 2];
         return (g.flags & 0x02) == 0 && std::int32_t(g.flags & 0x01) == player / 11 && g.scorerKey == p->id;
     }
+    // The player's preferred-foot flag (set: left-footed).
+    bool PreferenceFlag(std::int32_t player) const override {
+        const Player* p = MatchPlayer(player);
+        const PLAYER_DATA_T* data = p ? p->Data() : nullptr;
+        return data && data->footFlag != 0;
+    }
+    void QueueIntenseCornerSequence() const override { Choreo::Push(6); }
     std::int32_t GoalsOf(std::int32_t player) const override {
         const Player* p = MatchPlayer(player);
         if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return 0;

@@ -34,6 +34,8 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/backend/matchscripts.h"
+#include "engine/sim/game/backend/replayview.h"
+#include "engine/render/world/worlddef.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/emotion.h"
 #include "engine/sim/game/clock.h"
@@ -384,7 +386,7 @@ TEST_F(MatchScripts, TheGoalScriptsTransitionAndPopupReachTheScreen) {
 
 // After a goal the choreography saves it as a highlight and plays it again
 // from the sample replay library: the replay starts (event 151) on the live
-// recording, its views come from the library's open-play sequences, and
+// recording, its views come from the library's goal sequences, and
 // play resumes once it has ended (event 152). Without the live match's
 // replay situation, stop tick and highlight facts nothing was saved and no
 // sequence fitted the empty history.
@@ -434,7 +436,8 @@ TEST_F(MatchScripts, AGoalIsSavedAsAHighlightAndReplayedFromTheLibrary) {
   EXPECT_GE(hb->Count(), 1) << "the goal was saved";
   if (hb->Count() > 0) {
     const HighlightSlot* slot = hb->Slot(hb->Count() - 1);
-    EXPECT_EQ(slot->kind, 2) << "an open-play highlight";
+    EXPECT_EQ(slot->kind, 5) << "a goal's highlight, of the scorer's side";
+    EXPECT_EQ(slot->team, 0);
     EXPECT_EQ(slot->scoreFirst + slot->scoreSecond, 1);
   }
   const std::vector<std::int32_t> expected{151, 151, 152, 44};
@@ -444,6 +447,75 @@ TEST_F(MatchScripts, AGoalIsSavedAsAHighlightAndReplayedFromTheLibrary) {
   run.Finish();
 }
 
+
+// A saved highlight shows its people as they were: the kits' dirt of its
+// moment, each live slot reading its own player's actor, and a player who
+// was near the action and has been substituted since in his kept look, in
+// the slot of the man who replaced him; once it is over the live dirt and
+// the substitute's own look come back. (Before, the dirt was never saved,
+// the map stayed the identity and no look was kept.)
+TEST_F(MatchScripts, AHighlightShowsItsPeopleAsTheyWereAndGivesTheLiveOnesBack) {
+  GameMatchRun run;
+  StartMatch(run);
+  GAME_startHighlights();
+  // The world view's descriptors of the match's players, paired with them by
+  // identifier as the world set-up pairs them.
+  WV_WORLD_DEF& w = WV_world();
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = TEAM_getRecord(side).players[i];
+      WV_PLAYER_DEF& d = w.player[11 * side + i];
+      d.nDBID = p ? p->id : -1;
+      d.head[0] = 100 + 11 * side + i;
+      d.dirt[0] = 1;
+    }
+  for (int i = 0; i < 300; ++i) {
+    Step(run);
+    GAME_recordHighlights();
+  }
+  HighlightBuffer* hb = HIGHLIGHTS_buffer();
+  ASSERT_NE(hb, nullptr);
+  HighlightFacts facts;
+  ASSERT_TRUE(GAME_fillHighlightFacts(0, 2, &facts));
+  facts.eventCount = 1;
+  const int leaving = 5;
+  facts.nearFlags[leaving] = 1;
+  ASSERT_TRUE(hb->SaveHighlight(100, 5, facts));
+  // Later in the match: muddier kits, and the near player goes off.
+  for (int a = 0; a < 22; ++a) w.player[a].dirt[0] = 9;
+  Player* off = TEAM_getRecord(0).players[leaving];
+  const std::int32_t offKey = off->id;
+  std::int32_t onKey = 0;
+  for (const PLAYER_DATA_T& q : TEAM_getData(0).players)
+    if (q.slot == kSlotSubstitute && q.key) onKey = q.key;
+  ASSERT_NE(onKey, 0);
+  SUBS_execute(0, offKey, onKey, false);
+  ASSERT_EQ(off->id, onKey);
+  EXPECT_EQ(hb->KeptPlayers(), 1) << "the leaving player's look is kept";
+  // The substitute's own descriptor, as the world view dresses him.
+  w.player[leaving].nDBID = onKey;
+  w.player[leaving].head[0] = 500;
+  // Two away players have changed places in their side's list since.
+  TEAM_DEF_T& away = TEAM_getRecord(1);
+  std::swap(away.players[2], away.players[3]);
+  hb->ResetCurrent();
+  ASSERT_TRUE(hb->LoadHighlight());
+  EXPECT_EQ(w.player[0].dirt[0], 1) << "the dirt of the highlight's moment";
+  EXPECT_EQ(w.player[leaving].head[0], 100 + leaving) << "the substituted player's kept look";
+  EXPECT_EQ(w.player[leaving].nDBID, onKey) << "the descriptor keeps its own pairing";
+  EXPECT_EQ(hb->MappedActor(leaving), leaving);
+  EXPECT_EQ(hb->MappedActor(11 + 2), 11 + 3);
+  EXPECT_EQ(hb->MappedActor(11 + 3), 11 + 2);
+  EXPECT_EQ(hb->MappedActor(7), 7);
+  hb->EndPlayback();
+  EXPECT_EQ(w.player[0].dirt[0], 9);
+  EXPECT_EQ(w.player[leaving].head[0], 500) << "the substitute's own look again";
+  EXPECT_EQ(hb->MappedActor(11 + 2), 11 + 2);
+  std::swap(away.players[2], away.players[3]);
+  for (int a = 0; a < 22; ++a) w.player[a].nDBID = w.player[a].head[0] = w.player[a].dirt[0] = 0;
+  HIGHLIGHTS_destroy();
+  run.Finish();
+}
 
 // The side a script plays for comes from the match: a set piece's taker, the
 // last player on the ball, and otherwise whether the away side leads. Each
@@ -647,10 +719,58 @@ TEST_F(MatchScripts, FocusCommandZeroCarriesOutThePendingSubstitutions) {
   e->RunCommand(8, 1, 0, 0);
   e->RunCommand(8, 2, 0, 0);
   EXPECT_TRUE(SUBS_isPending()) << "commands 1 and 2 choose a featured player only";
-  e->RunCommand(8, 0, 0, 0);
+  e->RunCommand(8, 0, 0, 5);
+  EXPECT_TRUE(SUBS_isPending()) << "kept for five ticks in a match";
+  // A practice drill carries it out at once, whatever its delay.
+  const std::int32_t mode = GAME_flow().practiceMode;
+  GAME_flow().practiceMode = 2;
+  e->RunCommand(8, 0, 0, 5);
+  GAME_flow().practiceMode = mode;
   EXPECT_FALSE(SUBS_isPending());
   EXPECT_NE(TEAM_findPlayerById(&TEAM_getRecord(0), on), nullptr) << "on the pitch";
   EXPECT_EQ(TEAM_findPlayerById(&TEAM_getRecord(0), off), nullptr);
+  run.Finish();
+}
+
+// The script choice and the script engine read the match: the focus
+// player's preferred foot, the choreography sequence an intense corner
+// queues, the side of the penalty's defending goalkeeper and where the
+// referee stands (each answered a constant before).
+TEST_F(MatchScripts, TheScriptsReadTheFootTheKeeperAndTheRefereeFromTheMatch) {
+  GameMatchRun run;
+  ASSERT_NE(CastAfterKickOff(run), nullptr);
+  const ScriptMatchView& v = SCRIPT_matchView();
+  Player* p = PLAYERS_get(1, 4);
+  ASSERT_NE(p, nullptr);
+  PLAYER_DATA_T* data = p->Data();
+  const std::uint8_t foot = data->footFlag;
+  data->footFlag = 1;
+  EXPECT_TRUE(v.PreferenceFlag(11 + 4));
+  data->footFlag = 0;
+  EXPECT_FALSE(v.PreferenceFlag(11 + 4));
+  data->footFlag = foot;
+  EXPECT_FALSE(Choreo::Queued(6));
+  v.QueueIntenseCornerSequence();
+  EXPECT_TRUE(Choreo::Queued(6)) << "the intense corner's sequence";
+  ScriptEngineHost* host = ScriptEngine::Get()->Host();
+  const ORBAActor* ref = REFEREE_actor();
+  ASSERT_NE(ref, nullptr);
+  float at[3];
+  host->RefereePosition(at);
+  EXPECT_FLOAT_EQ(at[0], ref->RootPosition().x);
+  EXPECT_FLOAT_EQ(at[2], ref->RootPosition().z);
+  // A penalty for the away side: the home keeper defends it.
+  GameFlow& g = GAME_flow();
+  RulesState& r = RULES_state();
+  const std::int32_t state = g.gameState;
+  const Player* taker = r.restartTaker;
+  g.gameState = GS_PENALTY;
+  r.restartTaker = PLAYERS_get(1, 9);
+  EXPECT_TRUE(host->PenaltyKeeperIsHome());
+  r.restartTaker = PLAYERS_get(0, 9);
+  EXPECT_FALSE(host->PenaltyKeeperIsHome());
+  g.gameState = state;
+  r.restartTaker = taker;
   run.Finish();
 }
 

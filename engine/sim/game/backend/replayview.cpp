@@ -182,9 +182,28 @@ void GAME_replaySituation(std::int32_t* team, std::int32_t* kind, bool* directio
     case GS_GOALKICK:
       *kind = 2, *team = restartTeam ^ 1, *direction = TEAM_getRecord(restartTeam).end != 0;
       return;
-    case GS_SHOOTOUT:
-      *kind = 6, *team = restartTeam, *direction = ballAhead;
+    case GS_SHOOTOUT: {
+      // The side of the player the restart is for, else the restarting side.
+      const int side = ReplayViewSide(RULES_state().restartTaker);
+      *kind = 6, *team = side >= 0 ? side : restartTeam, *direction = ballAhead;
       return;
+    }
+    // The penalty's own restart types: the side of the goalkeeper facing
+    // it, and the goal's scorer's side after a goal.
+    case 10: {
+      const int keeperSide = restartTeam ^ 1;
+      *kind = 0, *team = keeperSide, *direction = RULES_state().restartSpot.z > 0.0f;
+      return;
+    }
+    case 11:
+      *kind = 1, *team = restartTeam ^ 1, *direction = TEAM_getRecord(restartTeam).end != 0;
+      return;
+    case 13: {
+      const int side = ReplayViewSide(RULES_state().scorer);
+      const int recorded = side >= 0 ? side : restartTeam;
+      *kind = 5, *team = recorded, *direction = TEAM_getRecord(recorded).end != 0;
+      return;
+    }
     default:
       *kind = 2, *team = ballAhead == (TEAM_getRecord(0).end != 0) ? 1 : 0, *direction = ballAhead;
       return;

@@ -263,6 +263,9 @@ TEST_F(ReplayViewRun, TheReplaySituationFollowsTheRestart) {
   GameFlow& g = GAME_flow();
   const std::int32_t state = g.gameState, kind = g.restartKind;
   const bool homeDefendsPlus = TEAM_getRecord(0).end != 0;
+  RulesState& r = RULES_state();
+  const RulesState savedRules = r;
+  r.restartTaker = nullptr;
   struct Case {
     std::int32_t state, restartKind, restartTeam;
     float ballZ;
@@ -288,6 +291,31 @@ TEST_F(ReplayViewRun, TheReplaySituationFollowsTheRestart) {
     EXPECT_EQ(team, c.team) << c.state << "/" << c.restartKind;
     EXPECT_EQ(direction, c.direction) << c.state << "/" << c.restartKind;
   }
+  // The penalty's restart types go by the goalkeeper facing it, the goal's
+  // by its scorer, the shoot-out's by its taker.
+  r.restartSpot = COORD3{0.0f, 0.0f, -2100.0f};
+  r.scorer = PLAYERS_get(1, 9);
+  r.restartTaker = PLAYERS_get(0, 8);
+  g.restartTeam = 1;
+  struct Special {
+    std::int32_t state, kind, team;
+    bool direction;
+  } const specials[] = {
+      {10, 0, 0, false},
+      {11, 1, 0, TEAM_getRecord(1).end != 0},
+      {13, 5, 1, TEAM_getRecord(1).end != 0},
+      {GS_SHOOTOUT, 6, 0, false},
+  };
+  for (const Special& c : specials) {
+    g.gameState = c.state;
+    std::int32_t team = -1, k = -1;
+    bool direction = !c.direction;
+    GAME_replaySituation(&team, &k, &direction);
+    EXPECT_EQ(k, c.kind) << c.state;
+    EXPECT_EQ(team, c.team) << c.state;
+    EXPECT_EQ(direction, c.direction) << c.state;
+  }
+  r = savedRules;
   g.gameState = state;
   g.restartKind = kind;
   run.Finish();
