@@ -1213,7 +1213,8 @@ shown_after_goal() {
 # half.)
 walk_step_seconds=900 walk_until "the next goal" "$jobpid" next_goal
 # The goal's replay: the replayed play fills the screen (the scene, not a
-# black or flat view), then play goes on.
+# black or flat view; its picture read with the one after the goal), then
+# play goes on.
 replay_after_goal() {
   awk -v want="$1" '/^BE: match score / { g = NR } $0 == want { if (g && NR > g) f = 1 } END { exit !f }' "$state/out"
 }
@@ -1221,13 +1222,6 @@ walk_until "the goal's replay" "$jobpid" replay_after_goal 'BE: match replay pla
 sleep 1
 replay_shot=$shots/02-replay1280.png
 DISPLAY="$display" import -window root "$replay_shot" || fail "no screenshot of the goal's replay"
-replay_colours=$(convert "$replay_shot" -crop 1280x614+0+410 +repage -format '%k' info:) ||
-  fail "cannot read the replay's picture"
-replay_top=$(convert "$replay_shot" -crop 1280x614+0+410 +repage -format '%c' histogram:info:- |
-  sort -nr | head -n1 | awk -F: '{ print $1 + 0 }')
-[ "${replay_colours:-0}" -ge 16 ] || fail "the replay's picture has $replay_colours colours in the pitch area ($replay_shot)"
-[ $((replay_top * 10)) -lt $((1280 * 614 * 9)) ] ||
-  fail "one colour fills over nine tenths of the replay's pitch area ($replay_shot)"
 walk_until "the goal's replay over" "$jobpid" replay_after_goal 'BE: match replay over'
 walk_until "the scoreboard shown after the goal" "$jobpid" shown_after_goal
 sleep "$settle"
@@ -1237,6 +1231,13 @@ DISPLAY="$display" import -window root "$goal_shot" || fail "no screenshot after
 # goal may come late in the match, and on a busy machine the readings
 # take long enough for the final whistle to come first.
 press_space_until "after the goal" 2
+replay_colours=$(convert "$replay_shot" -crop 1280x614+0+410 +repage -format '%k' info:) ||
+  fail "cannot read the replay's picture"
+replay_top=$(convert "$replay_shot" -crop 1280x614+0+410 +repage -format '%c' histogram:info:- |
+  sort -nr | head -n1 | awk -F: '{ print $1 + 0 }')
+[ "${replay_colours:-0}" -ge 16 ] || fail "the replay's picture has $replay_colours colours in the pitch area ($replay_shot)"
+[ $((replay_top * 10)) -lt $((1280 * 614 * 9)) ] ||
+  fail "one colour fills over nine tenths of the replay's pitch area ($replay_shot)"
 score=$(pixels_in "$goal_shot" 200x30+540+16 15 '#FFDA59')
 clock=$(pixels_in "$goal_shot" 200x26+540+44 10 '#FFFFFF')
 # (A goal late in the half: the scoreboard may come back with the time
