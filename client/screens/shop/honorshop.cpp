@@ -1064,4 +1064,5 @@ void RegisterHonorShopScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorShopPane>, &CreateMainScreen<CHonorShopPane>);
     RegisterScreenKind("CHonorShopPane", &IsPaneOfClass<CHonorShopPane>, kHonorShopScreenKind);
+    RegisterLocationCode('Q', &IsPaneOfClass<CHonorShopPane>);
 }

@@ -24,7 +24,11 @@
 #include "client/ui/controls/player3dctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/capsule.h"
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/honorshop.h"
+#include "client/screens/shop/myitems.h"
+#include "client/ui/common/screens.h"
 #include "client/screens/shop/shopsquad_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
@@ -890,4 +894,21 @@ TEST_F(ShopScreen, TheExpandedTopicListScrollsRowByRowAndARowClickTakesTheRowSho
     main->SelectTab(2);
     main->SelectTab(1);
     EXPECT_EQ(topic->List()->GetFirstIndex(), 0);
+}
+
+// The item shop's screens name their places: an item usable only in the
+// item shop ("S") is used on its two screens, the honour shop is "Q" and
+// the capsule machine "X".
+TEST(ShopScreens, TheirLocationCodes)
+{
+    RegisterShopScreens();
+    RegisterHonorShopScreen();
+    RegisterCapsuleScreens();
+    ZRef<CPane> shop = new CShopPane(), mine = new CShopMyItemPane(), honour = new CHonorShopPane(),
+                capsule = new CProbabilityCapsulePane();
+    EXPECT_EQ(GetLocationCode(shop.get()), 'S');
+    EXPECT_EQ(GetLocationCode(mine.get()), 'S');
+    EXPECT_EQ(GetLocationCode(honour.get()), 'Q');
+    EXPECT_EQ(GetLocationCode(capsule.get()), 'X');
+    EXPECT_EQ(GetLocationName('S'), u"아이템샵");
 }
