@@ -41,7 +41,8 @@ void AppendRewards(const STierItemList& list, std::vector<std::int64_t>& values)
 
 std::vector<std::int64_t> CardValues(const SCard& card)
 {
-    return {card.cardId, card.cardSerial, card.playerId, card.grade, card.remainingGames};
+    // The kind too: the dialogs draw the card's frame by it.
+    return {card.cardId, card.cardSerial, card.playerId, card.grade, card.remainingGames, card.kind};
 }
 
 int OnCardOpenResult(CInPacket& in, std::int64_t button1, std::int64_t button2)

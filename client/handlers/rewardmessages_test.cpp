@@ -77,6 +77,7 @@ ob2test::CardFields Card()
     c.games = 40;
     c.price = 9000;
     c.rate = 50;
+    c.kind = 3;
     return c;
 }
 
@@ -179,7 +180,8 @@ TEST_F(RewardMessages, RewardPopupsAndChoices)
 TEST_F(RewardMessages, CardResults)
 {
     using namespace ob2test;
-    const Values card {501, 9, 123456, 3, 40};
+    // Id, serial, player, grade, games and the kind the frame is drawn by.
+    const Values card {501, 9, 123456, 3, 40, 3};
     auto with = [&](Values head) {
         head.insert(head.end(), card.begin(), card.end());
         return head;

@@ -4,6 +4,7 @@
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/services.h"
+#include "client/core/app/soundman.h"
 #include "client/data/managers/cardqueries.h"
 #include "client/data/rules/auctionprice.h"
 #include "client/data/static/permanentdata.h"
@@ -254,8 +255,10 @@ bool CCCardConvertDlg::Open(std::uint32_t kind, std::uint32_t effectKind, SCard 
 
 void CCCardConvertDlg::StartRoll()
 {
-    if (auto* face = GetChild<PCardOpenDetail>(kFace))
+    if (auto* face = GetChild<PCardOpenDetail>(kFace)) {
+        ShowChild(face, CCardOpenDetailDlg::kStatusLine, true);
         face->PrepareRoll(m_card.kind, m_card.playerId);
+    }
     if (COBGraphVector* a = Alpha(GetChildByIndex(kFront)))
         a->SetLocalXY(-255, 0);
     SetTimer(kTimerRoll, 0, 1);
@@ -285,11 +288,14 @@ void CCCardConvertDlg::OnTimer(std::int32_t id, std::uint32_t value)
             for (int c = kEffectFirst; c < kEffectFirst + 5; ++c) ShowChild(this, c, false);
             m_frame = 0;
             StartRoll();
-        } else {
-            if (auto* img = GetChild<CImgCtrl>(EffectChild(m_effectKind)))
-                img->SetState(static_cast<int>(m_frame));
-            ++m_frame;
         }
+        // Every tick, the last one too (its frame 0 on the hidden image).
+        if (m_frame == static_cast<std::uint32_t>(kKindEffectSoundFrame))
+            if (CSoundMan* s = CSoundMan::Published())
+                s->PlayEffect(kRollSound);
+        if (auto* img = GetChild<CImgCtrl>(EffectChild(m_effectKind)))
+            img->SetState(static_cast<int>(m_frame));
+        ++m_frame;
     } else if (id == kTimerRoll) {
         KillTimer(kTimerRoll);
         const SRollTick t = NextRollTick(value);
@@ -344,13 +350,8 @@ void RegisterCardConvertDialogs()
     RegisterDialogOpener("CCCardConvertDlg", [](SDialogRequest const& r) {
         if (r.values.size() < 7)
             return;
-        SCard card;
-        card.cardId = static_cast<std::uint32_t>(r.values[2]);
-        card.cardSerial = static_cast<std::uint32_t>(r.values[3]);
-        card.playerId = static_cast<std::uint32_t>(r.values[4]);
-        card.grade = static_cast<std::uint32_t>(r.values[5]);
-        card.remainingGames = static_cast<std::int32_t>(r.values[6]);
         ZRef<CCCardConvertDlg> d = new CCCardConvertDlg();
-        d->Open(static_cast<std::uint32_t>(r.values[0]), static_cast<std::uint32_t>(r.values[1]), card);
+        d->Open(static_cast<std::uint32_t>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),
+                CardFromOpenValues(r.values, 2));
     });
 }

@@ -134,6 +134,11 @@ TEST_F(cards_ConvertDialogs, TheResultRollsAndSends179)
     ZRef<CCCardConvertDlg> d = new CCCardConvertDlg();
     ASSERT_TRUE(d->Open(1, 0, Card(51601, 2)));
     EXPECT_FALSE(d->GetChildByIndex(CCCardConvertDlg::kOk)->IsVisible());
+    // The caption stands under the rolling face (the layout hides it).
+    auto* caption = d->GetChild<PCardOpenDetail>(CCCardConvertDlg::kFace)->GetChild<CTxtCtrl>(CCardOpenDetailDlg::kStatusLine);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->IsVisible());
+    EXPECT_EQ(caption->GetText(), u"카드를 변환하고 있습니다.");
     for (int i = 0; i < 6000 && !d->Done(); ++i, ++g_now) CTimerMan::GetInstance()->Tick();
     ASSERT_TRUE(d->Done());
     EXPECT_TRUE(d->GetChildByIndex(CCCardConvertDlg::kOk)->IsVisible());

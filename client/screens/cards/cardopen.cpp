@@ -91,7 +91,9 @@ void (*g_barSwitch)() = nullptr;
 
 } // namespace
 
-std::u16string GetCardFamilyName(std::uint32_t family, std::uint32_t index)
+namespace {
+
+char16_t const* FamilyName(std::uint32_t family, std::uint32_t index)
 {
     switch (family) {
     case 0: return NameAt(kQuestionNames, index);
@@ -100,8 +102,17 @@ std::u16string GetCardFamilyName(std::uint32_t family, std::uint32_t index)
     case 3: return NameAt(kSeasonNames, index);
     case 5: return u"2011' 대한민국대표";
     case 6: return u"2010' 시즌 오렌지";
-    default: return {};
+    default: return u"";
     }
+}
+
+} // namespace
+
+// The names are texts of the string table: translated outside Korea.
+std::u16string GetCardFamilyName(std::uint32_t family, std::uint32_t index)
+{
+    char16_t const* name = FamilyName(family, index);
+    return *name ? Localized(name) : std::u16string();
 }
 
 std::u16string CatalogueItemName(std::uint32_t item)

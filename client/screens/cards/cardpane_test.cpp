@@ -10,6 +10,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/common/screens.h"
 
+#include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
 #include "client/data/managers/session.h"
 #include "client/net/packet.h"
@@ -104,6 +105,17 @@ TEST(cards_Open, FamiliesRequestsAndAnswers)
     EXPECT_EQ(GetCardFamilyName(0, 5), u"") << "question cards have no kind 5";
     EXPECT_EQ(GetCardFamilyName(2, 9), u"");
     EXPECT_EQ(GetCardFamilyName(4, 0), u"");
+    // The names are texts of the string table.
+    struct SEnglish : CClientServices {
+        std::u16string Localize(std::u16string_view source) override
+        {
+            return source == u"블랙" ? u"Black" : std::u16string(source);
+        }
+    } english;
+    SetClientServices(&english);
+    EXPECT_EQ(GetCardFamilyName(0, 6), u"Black");
+    EXPECT_EQ(GetCardFamilyName(0, 5), u"");
+    SetClientServices(nullptr);
     struct Case {
         std::uint32_t family, index;
         std::vector<std::uint8_t> bytes;

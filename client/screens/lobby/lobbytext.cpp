@@ -33,19 +33,19 @@ int CCashCtrl::LoadFromXml(CMarkup& element, CPane* parent)
     if (!CTxtCtrl::LoadFromXml(element, parent))
         return 0;
     SetFontColor(kCashTextColour);
-    COBCashMgr::GetInstance()->RegisterCashCtrl(this);
+    COBCashMgr::GetInstance()->RegisterCashText(this);
     return 1;
 }
 
 CCashCtrl::~CCashCtrl()
 {
     if (COBCashMgr* cash = COBCashMgr::Published())
-        cash->UnregisterCashCtrl(this);
+        cash->UnregisterCashText(this);
 }
 
 int CCashCtrl::OnClose()
 {
     if (COBCashMgr* cash = COBCashMgr::Published())
-        cash->UnregisterCashCtrl(this);
+        cash->UnregisterCashText(this);
     return 0;
 }

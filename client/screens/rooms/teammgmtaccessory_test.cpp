@@ -231,7 +231,7 @@ TEST_F(teammgmt_Accessories, TryOnShowsACopySendingNothingAndASlotClickTakesItOf
 {
     screen->SelectPlayer(1031);
     // 1031 wears 500003 in slot 1: a tried band goes to slot 2.
-    screen->TryOnItem(Owned(500002, 95));
+    screen->PreviewItem(Owned(500002, 95));
     EXPECT_EQ(screen->AccessorySlots().Slots()[2].code, 500002u);
     EXPECT_FALSE(screen->AccessorySlots().Equipped(2));
     EXPECT_EQ(screen->PreviewRecord().models[2], 22);

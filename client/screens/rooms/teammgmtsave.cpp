@@ -290,7 +290,7 @@ void CTeamMgmtPaneSave::ShowPreview3D()
         return;
     const std::uint32_t player = m_preview3D[static_cast<std::size_t>(m_previewIndex)].playerId;
     m_previewRecord = BuildPreviewRecord(m_slots.Slots(), TmsAccessoryLookup(), player,
-                                         team->TacticSets[0].roles[0] == player);
+                                         team->TacticSets[0].roles[0] == player, EPreviewSource::kPoolEntries);
     bool shown = false;
     if (C3DPlayerCtrl* view = PreviewControl()) {
         view->Show(1, 0);
@@ -374,7 +374,7 @@ void CTeamMgmtPaneSave::EquipItem(SAccessoryItem const& item)
     LogInfo("Send ITEMPOOL_ACTIVATE_PLAYER_ITEM");
 }
 
-void CTeamMgmtPaneSave::TryOnItem(SAccessoryItem const& item)
+void CTeamMgmtPaneSave::PreviewItem(SAccessoryItem const& item)
 {
     if (m_selectedPlayer == 0 || m_previewIndex < 0)
         return;

@@ -64,7 +64,7 @@ public:
     // IAccessoryKindManagePane: the checks, then 89 kind 5 (equip, awaited
     // reply 89) or kind 6 (unequip); a try-on sends nothing.
     void EquipItem(SAccessoryItem const& item) override;
-    void TryOnItem(SAccessoryItem const& item) override;
+    void PreviewItem(SAccessoryItem const& item) override;
     void UnequipItem(SAccessoryItem const& item) override;
     PAccessorlist* AccessoryList();
     C3DPlayerCtrl* PreviewControl();

@@ -857,6 +857,7 @@ void RegisterCapsuleScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::ProbabilityCapsule, &IsPlainCapsuleScreen, &CreateMainScreen<CProbabilityCapsulePane>);
     RegisterScreenKind("CProbabilityCapsulePane", &IsPaneOfClass<CProbabilityCapsulePane>, kShopScreenKind);
+    RegisterLocationCode('X', &IsPaneOfClass<CProbabilityCapsulePane>);
 }
 
 CPane* OpenCardCapsuleScreen()

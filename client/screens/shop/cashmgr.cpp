@@ -230,13 +230,13 @@ std::vector<CTxtCtrl*> const& COBCashMgr::CashCtrls() const
     return d ? d->Controls() : none;
 }
 
-void COBCashMgr::RegisterCashCtrl(CTxtCtrl* ctrl)
+void COBCashMgr::RegisterCashText(CTxtCtrl* ctrl)
 {
     if (CCashDisplays* d = DisplaysOfKind(GetCashServiceKind()))
         d->Register(ctrl);
 }
 
-void COBCashMgr::UnregisterCashCtrl(CTxtCtrl* ctrl)
+void COBCashMgr::UnregisterCashText(CTxtCtrl* ctrl)
 {
     // Both lists: a text must never stay listed past its close.
     m_displays.Unregister(ctrl);

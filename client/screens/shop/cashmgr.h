@@ -56,9 +56,9 @@ public:
     // A cash text joins the list of the nation's billing kind: the
     // agent's kind this manager's own, the server's kind the server cash
     // service's, no kind none (the text keeps what its layout gave it).
-    void RegisterCashCtrl(CTxtCtrl* ctrl);
+    void RegisterCashText(CTxtCtrl* ctrl);
     // Leaves whichever list holds it; one never registered changes nothing.
-    void UnregisterCashCtrl(CTxtCtrl* ctrl);
+    void UnregisterCashText(CTxtCtrl* ctrl);
     // The balance, written into the texts of the nation's list.
     void SetCash(std::int32_t amount);
     std::int32_t Cash() const { return m_cash; }

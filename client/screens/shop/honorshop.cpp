@@ -888,7 +888,7 @@ void CHonorShopPane::TogglePreview(OBDPItem const& item)
     } else {
         preview->TakeOff(item);
     }
-    const SShopPreviewRatings ratings = ShopPreviewRatings(preview->Player(), preview->Codes());
+    const SShopPreviewRatings ratings = ShopPreviewRatings(preview->Player(), preview->Codes(), true);
     std::string raised;
     for (int g = 0; g < 5; ++g)
         raised += " " + std::to_string(ratings.withItems[g] - ratings.base[g]);
@@ -910,6 +910,8 @@ int CHonorShopPane::OnInitialUpdate()
             note->UpdateAll();
         return 0;
     }
+    if (PShopPlayer* preview = Preview())
+        preview->SetTrainingBonusInRatings(true);
     RefreshPreview();
     // The bar's item list follows the pools' answers again (a draw or a
     // random item's use may have stopped it).
@@ -1062,4 +1064,5 @@ void RegisterHonorShopScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::HonorShop, &IsPaneOfClass<CHonorShopPane>, &CreateMainScreen<CHonorShopPane>);
     RegisterScreenKind("CHonorShopPane", &IsPaneOfClass<CHonorShopPane>, kHonorShopScreenKind);
+    RegisterLocationCode('Q', &IsPaneOfClass<CHonorShopPane>);
 }

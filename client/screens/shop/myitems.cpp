@@ -478,4 +478,5 @@ void RegisterShopMyItemScreen()
     RegisterInputScriptFinder("myitemslot", &FindMyItemSlotOfCode);
     RegisterMainScreenSwitch(EMainScreen::ShopMyItem, &IsPaneOfClass<CShopMyItemPane>, &NewShopMyItemPane);
     RegisterScreenKind("CShopMyItemPane", &IsPaneOfClass<CShopMyItemPane>, kShopScreenKind);
+    RegisterLocationCode('S', &IsPaneOfClass<CShopMyItemPane>);
 }

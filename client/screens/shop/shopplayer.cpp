@@ -11,6 +11,7 @@
 #include "client/data/managers/squadcheck.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/data/static/offlineresults.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/data/static/statblock.h"
@@ -90,7 +91,8 @@ PShopAccessoryList::PShopAccessoryList()
         RegisterChildCreator(&NewPane<PShopAccessoryListItem>, SStaticID {i});
 }
 
-SShopPreviewRatings ShopPreviewRatings(std::uint32_t player, std::array<std::uint32_t, 14> const& codes)
+SShopPreviewRatings ShopPreviewRatings(std::uint32_t player, std::array<std::uint32_t, 14> const& codes,
+                                       bool trainingBonus)
 {
     SShopPreviewRatings r;
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
@@ -100,6 +102,8 @@ SShopPreviewRatings ShopPreviewRatings(std::uint32_t player, std::array<std::uin
     PlayerStatBlock base = p->baseStats;
     SCard card;
     ApplyCardStatBonus(CMyCardPool::GetInstance(), &base, &card, player, &p->baseStats, false);
+    if (trainingBonus)
+        AddTrainingBonusStats(base, base, static_cast<std::int32_t>(player));
     PlayerStatBlock withItems = base;
     GetDataServices().AddAccessoryBonusStats(withItems, codes.data(), static_cast<std::int32_t>(player), base);
     PlayerStatBlock total;
@@ -350,7 +354,7 @@ void PShopPlayer::ShowRatings()
     if (!stats)
         return;
     const std::uint32_t current = Player();
-    const SShopPreviewRatings r = ShopPreviewRatings(current, Codes());
+    const SShopPreviewRatings r = ShopPreviewRatings(current, Codes(), m_trainingBonus);
     for (int b = 0; b < 5; ++b) {
         auto* bar = dynamic_cast<CPrgCtrl*>(stats->GetChildByIndex(kPreviewBars[b]));
         if (!bar)

@@ -55,16 +55,20 @@ struct SShopPreviewPlayer {
     std::u16string name;
 };
 
-// The five ratings of a player's base stats (with his card's bonus) and of
-// those stats with the accessories' bonuses and his own bonus block.
+// The five ratings of a player's base stats (with his card's bonus, and
+// on the honour shop his running training bonus) and of those stats with
+// the accessories' bonuses and his own bonus block.
 struct SShopPreviewRatings {
     int base[5] = {};
     int withItems[5] = {};
 };
-SShopPreviewRatings ShopPreviewRatings(std::uint32_t player, std::array<std::uint32_t, 14> const& codes);
+SShopPreviewRatings ShopPreviewRatings(std::uint32_t player, std::array<std::uint32_t, 14> const& codes,
+                                       bool trainingBonus = false);
 
 class PShopPlayer : public CInrCtrl {
 public:
+    // The honour shop's gauges count the training bonus in both sums.
+    void SetTrainingBonusInRatings(bool on) { m_trainingBonus = on; }
     PShopPlayer();
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
@@ -90,6 +94,7 @@ public:
     std::array<std::uint32_t, 14> Codes() const;
 
 private:
+    bool m_trainingBonus = false;
     void FillCombo();
     void FillPositions();
     void RefreshPositions();

@@ -1164,6 +1164,8 @@ void RegisterShopScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::Shop, &IsPaneOfClass<CShopPane>, &CreateMainScreen<CShopPane>);
     RegisterScreenKind("CShopPane", &IsPaneOfClass<CShopPane>, kShopScreenKind);
+    // Items usable only in the item shop (place "S") are used here.
+    RegisterLocationCode('S', &IsPaneOfClass<CShopPane>);
     RegisterShopMyItemScreen();
     // Input scripts reach the panel's controls by their child path.
     RegisterInputScriptFinder("shop", [](std::string const& argument) -> CPane* {

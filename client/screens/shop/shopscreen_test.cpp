@@ -10,6 +10,9 @@
 
 #include "client/core/app/sentrecorder_test_support.h"
 #include "client/core/app/servertime.h"
+#include "client/core/app/timeutil.h"
+#include "client/data/static/offlineresults.h"
+#include "client/data/static/permanentdata.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/session.h"
 #include "client/data/static/features.h"
@@ -21,7 +24,11 @@
 #include "client/ui/controls/player3dctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/net/packet.h"
+#include "client/screens/shop/capsule.h"
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/honorshop.h"
+#include "client/screens/shop/myitems.h"
+#include "client/ui/common/screens.h"
 #include "client/screens/shop/shopsquad_test_support.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/dialogrequests.h"
@@ -664,6 +671,23 @@ TEST_F(ShopScreen, RatingBarsWidenToWhatTheAccessoriesAdd)
     preview->SelectPlayer(0);
     EXPECT_EQ(bar(0)->GetHighlight(), kPreviewMinRaise);
     EXPECT_EQ(kPreviewMinRaise, 3);
+    // The honour shop's sums take a running training bonus (+3 to every
+    // attribute) in both; the item shop's do not.
+    auto* data = new COBPermanentData(); // the bonus names players the table knows
+    data->m_players.GetOrAdd(1031);
+    COfflineGameResultMgr* offline = COfflineGameResultMgr::GetInstance();
+    offline->SetClockForTesting([] { return MakeSystemTime(2026, 12, 20, 12, 0, 0, 0); });
+    ASSERT_TRUE(offline->AddStaticInfo(1, 3, 7, 1, u"bonus"));
+    ASSERT_TRUE(offline->InitDynamicInfo(u"1|20261220|0|1031~"));
+    const SShopPreviewRatings plain = ShopPreviewRatings(1031, preview->Codes());
+    const SShopPreviewRatings trained = ShopPreviewRatings(1031, preview->Codes(), true);
+    EXPECT_EQ(trained.base[0], plain.base[0] + 3 * 3);
+    EXPECT_EQ(trained.withItems[0], plain.withItems[0] + 3 * 3);
+    EXPECT_EQ(trained.base[1], plain.base[1] + 6 * 3);
+    offline->Clear();
+    offline->ClearStaticInfo();
+    offline->SetClockForTesting(nullptr);
+    delete data;
 }
 
 TEST_F(ShopScreen, ALevelLimitedTileScrollsItsLimitThroughTheNameLine)
@@ -870,4 +894,21 @@ TEST_F(ShopScreen, TheExpandedTopicListScrollsRowByRowAndARowClickTakesTheRowSho
     main->SelectTab(2);
     main->SelectTab(1);
     EXPECT_EQ(topic->List()->GetFirstIndex(), 0);
+}
+
+// The item shop's screens name their places: an item usable only in the
+// item shop ("S") is used on its two screens, the honour shop is "Q" and
+// the capsule machine "X".
+TEST(ShopScreens, TheirLocationCodes)
+{
+    RegisterShopScreens();
+    RegisterHonorShopScreen();
+    RegisterCapsuleScreens();
+    ZRef<CPane> shop = new CShopPane(), mine = new CShopMyItemPane(), honour = new CHonorShopPane(),
+                capsule = new CProbabilityCapsulePane();
+    EXPECT_EQ(GetLocationCode(shop.get()), 'S');
+    EXPECT_EQ(GetLocationCode(mine.get()), 'S');
+    EXPECT_EQ(GetLocationCode(honour.get()), 'Q');
+    EXPECT_EQ(GetLocationCode(capsule.get()), 'X');
+    EXPECT_EQ(GetLocationName('S'), u"아이템샵");
 }

@@ -296,7 +296,7 @@ int PAccessoryKindPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             if (item.state == kAccessoryPoolState)
                 m_owner->EquipItem(item);
             else
-                m_owner->TryOnItem(item);
+                m_owner->PreviewItem(item);
             return 1;
         }
     PAccessorykindlist* first = Row(kFirstRow);

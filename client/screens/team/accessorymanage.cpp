@@ -597,7 +597,7 @@ void PAccessoryManagePlayer::RefreshFigure(std::uint32_t player)
     if (!m_team || !list || std::find(m_figurePlayers.begin(), m_figurePlayers.end(), player) == m_figurePlayers.end())
         return;
     m_figure = BuildPreviewRecord(list->Positions().Get(), AccessoryWorld().lookup, player,
-                                  m_team->TacticSets[0].roles[0] == player);
+                                  m_team->TacticSets[0].roles[0] == player, EPreviewSource::kPoolEntries);
     auto* view = dynamic_cast<C3DPlayerCtrl*>(GetChildByIndex(kFigure));
     if (!view)
         return;
@@ -762,7 +762,7 @@ void CAccessoryManage::EquipItem(SAccessoryItem const& item)
     LogInfo("[CAccessoryManage] item %u put on player %u (89/5)", item.code, m_selected);
 }
 
-void CAccessoryManage::TryOnItem(SAccessoryItem const& item)
+void CAccessoryManage::PreviewItem(SAccessoryItem const& item)
 {
     if (IsUntriableItem(item.code) || m_selected == 0)
         return;

@@ -191,7 +191,7 @@ public:
     virtual void CancelPreview(int position);
 
     void EquipItem(SAccessoryItem const& item) override;
-    void TryOnItem(SAccessoryItem const& item) override;
+    void PreviewItem(SAccessoryItem const& item) override;
     void UnequipItem(SAccessoryItem const& item) override;
     void SelectPlayer(std::uint32_t player);
     void SelectQuickEquipPlayer(std::uint32_t player);

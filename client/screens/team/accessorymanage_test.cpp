@@ -465,7 +465,7 @@ TEST_F(accmanage_Popup, TheServersTakeOffAnswerShowsTheItemFreeAgain)
     ASSERT_EQ(FreeAccessories(500001).size(), 1u);
     EXPECT_EQ(FreeAccessories(500001)[0].serial, 71u);
     // The answer itself (89/6) redraws nothing: a try-on survives it.
-    popup->TryOnItem({500004, 0, 0, 0, true});
+    popup->PreviewItem({500004, 0, 0, 0, true});
     ASSERT_EQ(Positions()->Positions().Get()[0].code, 500004u);
     Receive(answers[1].message);
     EXPECT_EQ(Positions()->Positions().Get()[0].code, 500004u);
@@ -483,18 +483,18 @@ TEST_F(accmanage_Popup, TryOnsAndTheirCancelling)
 {
     Open();
     // No selection: a try-on does nothing.
-    popup->TryOnItem({500004, 0, 0, 0, true});
+    popup->PreviewItem({500004, 0, 0, 0, true});
     EXPECT_EQ(Positions()->Positions().Get()[0].code, 310100u);
     popup->SelectPlayer(1029);
-    popup->TryOnItem({300100, 0, 0, 0, true});
+    popup->PreviewItem({300100, 0, 0, 0, true});
     EXPECT_EQ(Positions()->Positions().Get()[12].code, 300100u) << "the trainer is the placeholder, not a try-on";
     EXPECT_NE(Positions()->Positions().Get()[12].state, kAccessoryPoolState);
-    popup->TryOnItem({500004, 0, 0, 0, true});
+    popup->PreviewItem({500004, 0, 0, 0, true});
     EXPECT_EQ(Positions()->Positions().Get()[0].code, 500004u);
     EXPECT_EQ(popup->PlayerPane()->Figure().models[0], 4);
     // A ceremony sets the figure's celebration and takes no model slot.
-    popup->TryOnItem({380200, 0, 0, 0, true});
-    EXPECT_EQ(popup->PlayerPane()->Figure().ceremony, 77);
+    popup->PreviewItem({380200, 0, 0, 0, true});
+    EXPECT_EQ(popup->PlayerPane()->Figure().ceremony, 200) << "the ceremony record's model number";
     EXPECT_EQ(popup->PlayerPane()->Figure().models[10], 0);
     popup->CancelPreview(0);
     EXPECT_EQ(Positions()->Positions().Get()[0].code, 310100u);
@@ -504,7 +504,7 @@ TEST_F(accmanage_Popup, TryOnsAndTheirCancelling)
     Put(Entry(1029, 80, 500003));
     popup->SelectPlayer(1029);
     told.clear();
-    popup->TryOnItem({500003, 0, 0, 0, true});
+    popup->PreviewItem({500003, 0, 0, 0, true});
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind(u"<font color='blue'>다른 밴드</font> 는 하나만", 0), 0u);
 }

@@ -69,7 +69,7 @@ void PutOperation(Writer& w, const ItemOperation& op)
 void PutCard(Writer& w, const CardFields& c)
 {
     w.U64(static_cast<std::uint64_t>(c.serial) << 32 | c.id).U32(c.player).U8(c.grade).U32(c.games);
-    w.U8(0).U8(0).U8(0); // flag, in use, kind
+    w.U8(0).U8(0).U8(c.kind); // flag, in use, kind
     w.Raw(Bytes(32, 0));  // first date, expiry date
     w.U32(c.price).U16(c.rate);
 }

@@ -171,6 +171,7 @@ struct CardFields {
     std::uint32_t games = 0;
     std::uint32_t price = 0;
     std::uint16_t rate = 0;
+    std::uint8_t kind = 0;
 };
 // 233 or 234: ok with the card, or not ok with the server's text.
 OutMessage MakeCardOpenResult(std::uint16_t id, bool ok, const CardFields& card, const std::u16string& text = {});

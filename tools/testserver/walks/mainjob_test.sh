@@ -147,8 +147,9 @@ if [ "$walk" = login ]; then
   # tags; the stand-alone team management screen sends one more, taking an
   # accessory off (89/6), the formation screen's skill tab two, moving
   # a skill from slot 1 to slot 2 (89/20, 89/19), and the equipment popup
-  # four (a quick take-off's batch, 89/22, a put-on, 89/5, a right click's
-  # take-off, 89/6, and the put-on again), the main bar's item one (89/7),
+  # six (a quick take-off's batch, 89/22, a put-on, 89/5, a right click's
+  # take-off, 89/6, the put-on again, the starters' take-off-all batch,
+  # 89/22, and the put-on once more), the main bar's item one (89/7),
   # and my items' equip one (89/5).
   [ "$(grep -c '\[testserver\] \[lobby\] message 296: multi-play lobby entry' "$out")" = 4 ] || fail "the multi-play lobby was not entered four times"
   # League play screen: each of its entries sends 89 {1} and 296 as the
@@ -161,7 +162,7 @@ if [ "$walk" = login ]; then
   [ "$(grep -c '\[testserver\] \[lobby\] message 89: 1$' "$out")" = $((4 + leagueplay_entries + tutorial_entries)) ] || fail "the lobbies' 89 was not sent on each entry"
   # The gift box's receive and expired-gift report are 89s too (89/2, 89/24).
   gift_items=$(grep -c '\[testserver\] \[gift\] message 89/' "$out")
-  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((14 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
+  [ "$(grep -c '\[testserver\] message 89 ' "$out")" = $((16 + leagueplay_entries + shop_pools + gift_items + tutorial_entries)) ] || fail "message 89 was not sent exactly once from team selection"
   [ "$(grep -c '\[CTeamSelectPane\] notice popup posted' "$out")" = 1 ] || fail "not exactly one notice popup"
   grep -q '\[CChannelMigration\] re-login result 0' "$out" || fail "the client did not read re-login result 0"
   grep -q '\[testserver\] channel road: lobby entry (message 11) sent' "$out" || fail "no message 11 from the server"
@@ -475,11 +476,14 @@ if [ "$walk" = login ]; then
     fail "the item pool's answer did not show the player without the item"
   # The equipment popup: a right click on the worn wrist band's small icon
   # takes it off (89/6), and its position's kind pane puts it on again
-  # (89/5, the second time after the quick take-off).
+  # (89/5, the second time after the quick take-off, the third after the
+  # starters' take-off-all, whose batch takes it off the whole squad).
   grep -q '\[testserver\] \[formation\] message 89: item 340500 taken off player 1030; 89 back' "$out" ||
     fail "the equipment popup's right click took nothing off (89/6)"
-  [ "$(grep -c '\[testserver\] \[formation\] message 89: item 340500 worn by player 1030; 89 back' "$out")" = 2 ] ||
-    fail "the equipment popup did not put the wrist band on twice (89/5)"
+  [ "$(grep -c '\[testserver\] \[formation\] message 89: item 340500 worn by player 1030; 89 back' "$out")" = 3 ] ||
+    fail "the equipment popup did not put the wrist band on three times (89/5)"
+  grep -q '\[PQuickEquip\] batch 1 for player 0 sent (89/22)' "$out" ||
+    fail "the starters' take-off-all sent no squad batch (89/22)"
   grep -q '\[CTeamMgmtPaneSave\] swap 1030/1031 requested (68/2)' "$out" || fail "the stand-alone screen sent no swap"
   grep -q '\[testserver\] \[formation\] message 68: swap 1030 1031 in set 0; 64 back' "$out" ||
     fail "the stand-alone swap (68/2) was not answered"

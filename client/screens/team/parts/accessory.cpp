@@ -2,6 +2,9 @@
 #include "client/screens/team/parts/accessory.h"
 
 #include "client/screens/team/parts/tmtext.h"
+#include "client/data/static/ratingrules.h"
+
+#include <algorithm>
 
 std::uint32_t const kAccessoryDefaults[kAccessorySlots] = {310100, 340400, 340400, 350100, 350100, 360100, 360100,
                                                           330200, 330200, 320100, 380100, 370100, 300100, 390400};
@@ -218,36 +221,40 @@ EAccessorySlotClick AccessorySlotClick(SAccessoryItem const& slot)
 SPreviewRecord::SPreviewRecord()
 {
     for (int i = 0; i < kAccessorySlots; ++i) {
-        models[i] = 0;
-        colours[i] = bases[i] = 0;
+        models[i] = variants[i] = 0;
+        codes[i] = 0;
     }
 }
 
 SPreviewRecord BuildPreviewRecord(std::array<SAccessoryItem, kAccessorySlots> const& slots,
-                                  AccessorySlotLookup const& lookup, std::uint32_t player, bool captain)
+                                  AccessorySlotLookup const& lookup, std::uint32_t player, bool captain,
+                                  EPreviewSource source)
 {
     SPreviewRecord r;
     r.player = player;
     r.captain = captain;
-    for (int i = 0; i < kAccessorySlots; ++i) {
-        SAccessoryItem const& s = slots[static_cast<std::size_t>(i)];
-        SAccessoryInfo const* info = s.state == kAccessoryPoolState && lookup ? lookup(s.code) : nullptr;
-        if (!info || info->kind == kAccessoryTrainerKind)
+    int next = 0;
+    for (SAccessoryItem const& s : slots) {
+        if (s.code == 0 || (source == EPreviewSource::kPoolEntries && s.state != kAccessoryPoolState))
             continue;
-        if (info->kind == kAccessoryCeremonyKind && info->ceremonyCode != 0) {
-            r.ceremony = info->ceremonyCode;
+        SAccessoryInfo const* info = lookup ? lookup(s.code) : nullptr;
+        if (!info || info->kind == 0)
+            continue;
+        if (info->kind == kAccessoryCeremonyKind && GetAccessorySlotOfItem(static_cast<int>(s.code)) >= 0) {
+            r.ceremony = info->model;
             continue;
         }
+        if (source == EPreviewSource::kPoolEntries && info->kind == kAccessoryTrainerKind)
+            continue;
+        // The second of a pair of one model is drawn as the next model,
+        // so that both sides show.
         std::int32_t model = info->model;
-        if (info->paired)
-            for (int j = 0; j < kAccessorySlots; ++j)
-                if (j != i && r.models[j] == model) {
-                    ++model;
-                    break;
-                }
-        r.models[i] = model;
-        r.colours[i] = info->colour;
-        r.bases[i] = info->base;
+        if (info->paired && std::find(std::begin(r.models), std::end(r.models), model) != std::end(r.models))
+            ++model;
+        r.models[next] = model;
+        r.variants[next] = static_cast<std::int32_t>(info->colour);
+        r.codes[next] = s.code;
+        ++next;
     }
     return r;
 }

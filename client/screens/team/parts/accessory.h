@@ -123,18 +123,25 @@ SEquipRequest EquipItem(SAccessoryItem const& item, std::vector<SAccessoryItem> 
 enum class EAccessorySlotClick { Nothing, Unequip, RemoveTried };
 EAccessorySlotClick AccessorySlotClick(SAccessoryItem const& slot);
 
-// The 3D control's record.
+// The 3D control's record: the worn parts packed from the front (model,
+// variant, item code), the goal ceremony the figure celebrates with (-1
+// none) and whether he is the captain.
 struct SPreviewRecord {
     std::int32_t models[kAccessorySlots];
-    std::uint32_t colours[kAccessorySlots];
-    std::uint32_t bases[kAccessorySlots];
+    std::int32_t variants[kAccessorySlots];
+    std::uint32_t codes[kAccessorySlots];
     std::int32_t ceremony = -1;
     std::uint32_t player = 0;
     bool captain = false;
     SPreviewRecord();
 };
+// The equipment popup's and the team screen's figures take only the pool's
+// entries (owned or tried on) and leave the personal trainer out; the
+// shop's try-on takes every position with a code.
+enum class EPreviewSource { kShopTryOn, kPoolEntries };
 SPreviewRecord BuildPreviewRecord(std::array<SAccessoryItem, kAccessorySlots> const& slots,
-                                  AccessorySlotLookup const& lookup, std::uint32_t player, bool captain);
+                                  AccessorySlotLookup const& lookup, std::uint32_t player, bool captain,
+                                  EPreviewSource source);
 
 // The mark index (0-11) of a special item code, -1 for others.
 int SpecialItemMark(std::uint32_t code);

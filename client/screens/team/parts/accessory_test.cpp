@@ -2,6 +2,7 @@
 // checks with the worn limit's exemptions, the requests, the preview
 // record and the special-item marks.
 #include "client/screens/team/parts/accessory.h"
+#include "client/screens/team/parts/accessorypane.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ std::map<std::uint32_t, SAccessoryInfo> const& Catalogue()
         put(500011, 11, false, 110, u"Dance");
         c[500011].ceremonyCode = 7;
         put(500012, 11, false, 111, u"Plain kind 11");
+        put(380200, 11, false, 7, u"Ceremony");
         put(500020, 4, false, 40, u"Ring");
         c[500020].onePerPlayer = true;
         return c;
@@ -190,16 +192,47 @@ TEST(accessory_Equip, EquipItemAndSlotClicks)
 
 TEST(accessory_Preview, RecordFromTheSlots)
 {
-    CAccessorySlots s;
-    s.Fill({Item(500002, 1, 9), Item(500002, 2, 9), Item(500013, 3, 9), Item(500011, 4, 9)}, kLook);
-    const SPreviewRecord r = BuildPreviewRecord(s.Slots(), kLook, 9, true);
-    EXPECT_EQ(r.player, 9u);
-    EXPECT_TRUE(r.captain);
-    EXPECT_EQ(r.models[1], 22);
-    EXPECT_EQ(r.models[2], 23); // the pair's second model
-    EXPECT_EQ(r.models[12], 0); // the trainer's slot is skipped
-    EXPECT_EQ(r.ceremony, 7);
-    EXPECT_EQ(r.models[0], 1000);
+    // Positions as the equipment popup holds them: a placeholder at 0, a
+    // pair of one model at 1 and 2, a kind-11 item that is no ceremony at
+    // 10, the trainer at 12 and a ceremony tried on at 13.
+    std::array<SAccessoryItem, kAccessorySlots> slots {};
+    slots[0] = {310100, 0, 0, 0, true};
+    slots[1] = Item(500002, 1, 9);
+    slots[2] = Item(500002, 2, 9);
+    slots[10] = Item(500012, 0);
+    slots[12] = Item(500013, 3, 9);
+    slots[13] = Item(380200, 0);
+    const SPreviewRecord popup = BuildPreviewRecord(slots, kLook, 9, true, EPreviewSource::kPoolEntries);
+    EXPECT_EQ(popup.player, 9u);
+    EXPECT_TRUE(popup.captain);
+    // Packed from the front; the pair's second shows as the next model.
+    const std::int32_t wantModels[kAccessorySlots] = {22, 23, 111};
+    const std::uint32_t wantCodes[kAccessorySlots] = {500002, 500002, 500012};
+    for (int i = 0; i < kAccessorySlots; ++i) {
+        EXPECT_EQ(popup.models[i], wantModels[i]) << "slot " << i;
+        EXPECT_EQ(popup.codes[i], wantCodes[i]) << "slot " << i;
+    }
+    EXPECT_EQ(popup.ceremony, 7) << "the ceremony's model, in no slot";
+    // The 3D control gets the parts as its accessories and plays the
+    // ceremony.
+    const S3DPlayerLook look = PreviewLook(popup, 41);
+    EXPECT_EQ(look.accessoryIds[1], 23);
+    EXPECT_EQ(look.accessoryIds[3], 0);
+    EXPECT_EQ(look.animation, 7);
+    // The shop's try-on takes the placeholder and the trainer too.
+    const SPreviewRecord shop = BuildPreviewRecord(slots, kLook, 9, false, EPreviewSource::kShopTryOn);
+    const std::uint32_t wantShop[kAccessorySlots] = {310100, 500002, 500002, 500012, 500013};
+    for (int i = 0; i < kAccessorySlots; ++i)
+        EXPECT_EQ(shop.codes[i], wantShop[i]) << "slot " << i;
+    EXPECT_EQ(shop.ceremony, 7);
+    EXPECT_FALSE(shop.captain);
+    const SPreviewRecord none = BuildPreviewRecord({}, kLook, 9, false, EPreviewSource::kPoolEntries);
+    EXPECT_EQ(none.ceremony, -1);
+    EXPECT_EQ(none.models[0], 0);
+}
+
+TEST(accessory_Marks, SpecialItemMarks)
+{
     struct Case {
         std::uint32_t code;
         int mark;

@@ -81,8 +81,10 @@ S3DPlayerLook PreviewLook(SPreviewRecord const& record, std::int32_t teamId)
     look.home = true;
     for (int i = 0; i < kAccessorySlots; ++i) {
         look.accessoryIds[static_cast<std::size_t>(i)] = record.models[i];
-        look.accessoryRanks[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(record.colours[i]);
+        look.accessoryRanks[static_cast<std::size_t>(i)] = record.variants[i];
     }
+    // A worn goal ceremony is what the figure plays.
+    look.animation = record.ceremony;
     return look;
 }
 

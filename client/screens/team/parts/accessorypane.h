@@ -28,7 +28,7 @@ class IAccessoryKindManagePane {
 public:
     virtual ~IAccessoryKindManagePane() = default;
     virtual void EquipItem(SAccessoryItem const& item) = 0;
-    virtual void TryOnItem(SAccessoryItem const& item) = 0;
+    virtual void PreviewItem(SAccessoryItem const& item) = 0;
     virtual void UnequipItem(SAccessoryItem const& item) = 0;
 };
 

@@ -31,7 +31,7 @@ void RegisterShopTryOnRules()
         std::int32_t team = -1;
         if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
             team = static_cast<std::int32_t>(league->GetTeamId());
-        return PreviewLook(BuildPreviewRecord(slots, ShopAccessorySlotLookup(), player, captain), team);
+        return PreviewLook(BuildPreviewRecord(slots, ShopAccessorySlotLookup(), player, captain, EPreviewSource::kShopTryOn), team);
     };
     rules.equipRefusal = [](std::uint32_t code, std::uint32_t entryKey, std::uint32_t player) {
         // The equipment popup's checks over what the player wears and may

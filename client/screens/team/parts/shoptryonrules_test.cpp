@@ -93,10 +93,11 @@ TEST_F(ShopTryOnRulesSuite, TheLookCarriesTheModelsAndRaisesASecondPairedModel)
     codes[4] = 505;
     const S3DPlayerLook look = ShopTryOnRules().look(codes, 1030, true);
     EXPECT_EQ(look.playerId, 1030);
-    EXPECT_EQ(look.accessoryIds[1], 20);
-    EXPECT_EQ(look.accessoryIds[2], 21);
-    EXPECT_EQ(look.accessoryIds[4], 50);
-    EXPECT_EQ(look.accessoryIds[0], 0);
+    // Packed from the front, in position order.
+    EXPECT_EQ(look.accessoryIds[0], 20);
+    EXPECT_EQ(look.accessoryIds[1], 21);
+    EXPECT_EQ(look.accessoryIds[2], 50);
+    EXPECT_EQ(look.accessoryIds[3], 0);
 }
 
 TEST_F(ShopTryOnRulesSuite, EquipRefusalsFollowTheEquipmentPopupsChecks)
