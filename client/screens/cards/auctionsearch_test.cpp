@@ -13,6 +13,7 @@
 #include "client/data/rules/auction_test_support.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
+#include "client/ui/controls/autocomplete.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -684,4 +685,40 @@ TEST_F(auctionsearch_Page, GuidePicksSearchTheAuctionAndResetClears)
     EXPECT_TRUE(view->List()->Records().empty());
     EXPECT_NE(view->Mode(), 0);
     SetGuideDataForTesting(nullptr);
+}
+
+// The market's player-name box proposes, as it is typed, the players the
+// key-data index names (the list above the box); Enter takes the chosen
+// name into the box and searches it.
+TEST_F(auctionsearch_Page, TheNameBoxProposesPlayersAsItIsTyped)
+{
+    auto* box = dynamic_cast<CEditCtrlAutoComplete*>(page->Market()->GetChildByIndex(PCardAuctionMarket::kSearchBox));
+    ASSERT_NE(box, nullptr) << "the market builds its name box as the auto-complete edit";
+    CKeyDataIndex index;
+    index.SetNames(std::vector<CKeyDataIndex::SName> {
+        {u"Kim One", 1001, u"Kim One Full"}, {u"Kim Two", 1002, u"Kim Two Full"}, {u"Lee", 1003, u"Lee Full"}});
+    box->m_index = &index;
+    box->SetText(u"kim", 0);
+    CListCtrl* list = FindMainList(box, true);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 3) << "a blank row and the two players";
+    EXPECT_LT(list->GetRect().top, 0) << "above the box";
+    SInputEvent down;
+    down.type = IE_KEYDOWN;
+    down.x = VK_DOWN;
+    box->SetFocus();
+    box->OnKeyDown(down);
+    box->OnKeyDown(down);
+    SInputEvent enter = down;
+    enter.x = VK_RETURN;
+    matches = {1001};
+    box->OnKeyDown(enter);
+    EXPECT_EQ(FindMainList(box, true), nullptr) << "Enter closes the list";
+    EXPECT_EQ(box->GetText(), u"Kim One");
+    std::u16string keyword;
+    std::vector<std::uint32_t> ids;
+    ASSERT_EQ(Searches(), 1);
+    ASSERT_TRUE(DecodeSearch(sent.back(), keyword, ids));
+    EXPECT_EQ(keyword, u"Kim One") << "the chosen name is searched";
+    box->m_index = &CKeyDataIndex::Instance();
 }

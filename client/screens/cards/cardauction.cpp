@@ -1,5 +1,6 @@
 // The card auction market page.
 #include "client/screens/cards/cardauction.h"
+#include "client/ui/controls/autocomplete.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/cards/auctionguide.h"
 
@@ -751,8 +752,9 @@ PCardAuctionMarket::PCardAuctionMarket()
 {
     for (int c : {kSearch, kInstant, kBid})
         RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {c});
-    for (int c : {kSearchBox, kBidBox})
-        RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {c});
+    // The player-name box proposes the players its text names as it is typed.
+    RegisterChildCreator(&NewPane<CEditCtrlAutoComplete>, SStaticID {kSearchBox});
+    RegisterChildCreator(&NewPane<CEditCtrl>, SStaticID {kBidBox});
     for (int c : {1, 4, int(kUpper), int(kLower)})
         RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {c});
 }
@@ -761,6 +763,10 @@ int PCardAuctionMarket::OnInitialUpdate()
 {
     if (auto* box = GetChild<CEditCtrl>(kBidBox))
         box->SetNumberMode();
+    if (auto* names = GetChild<CEditCtrlAutoComplete>(kSearchBox))
+        names->m_rowText = [](std::int32_t player) {
+            return ToU16String(GetPlayerNameWithIcon(static_cast<int>(player)));
+        };
     return CInrCtrl::OnInitialUpdate();
 }
 

@@ -1,6 +1,8 @@
 // The auto-complete edit.
 #include "client/ui/controls/autocomplete.h"
 
+#include "client/core/app/log.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/window/window.h"
 
@@ -80,8 +82,11 @@ void CEditCtrlAutoComplete::RefreshDropList()
         std::u16string display, full;
         if (m_index)
             m_index->Names(id, display, full);
-        // Names are other users' text: shown as written, never as markup.
-        rows.push_back({EscapeMarkupText(display), id, 0, 0, full});
+        // A display name alone is shown as written, never as markup.
+        std::u16string text = m_rowText ? m_rowText(id) : std::u16string();
+        if (text.empty())
+            text = EscapeMarkupText(display);
+        rows.push_back({text, id, 0, 0, full});
     }
     SDropListFont font;
     CAutoFont* f = Font(0);
@@ -90,6 +95,7 @@ void CEditCtrlAutoComplete::RefreshDropList()
     font.face = f ? f->Name() : std::u16string();
     CloseDropLists(this);
     m_list = CreateMainList(this, Height(), kListMaxHeight, 0, rows, font, false, true);
+    LogInfo("[CEditCtrlAutoComplete] %d players proposed", static_cast<int>(kept.size()));
 }
 
 PANERECT CEditCtrlAutoComplete::GetRect()
@@ -128,6 +134,7 @@ int CEditCtrlAutoComplete::OnKeyDown(SInputEvent& e)
             ++row;
         list->SetCurSel(row, 0);
         list->SetHover(row, 0);
+        HideCursorTooltip();
         return 1;
     }
     return CEditCtrl::OnKeyDown(e);

@@ -7,6 +7,8 @@
 #include "client/ui/controls/droplist.h"
 #include "client/ui/controls/editctrl.h"
 
+#include <functional>
+
 class CEditCtrlAutoComplete : public CEditCtrl {
 public:
     static constexpr UINT kSearchMessage = 1060;
@@ -26,6 +28,10 @@ public:
     SKeyData* Tree() const { return m_tree.get(); }
     // The index searched; the process's own unless a test gives another.
     CKeyDataIndex* m_index = &CKeyDataIndex::Instance();
+    // A row's text (markup) for a player; without it (or when it gives an
+    // empty text) the index's display name, escaped. The screen that owns the field gives the name with
+    // the player's card-kind icon.
+    std::function<std::u16string(std::int32_t player)> m_rowText;
 
 private:
     std::u16string NormalisedText() const;

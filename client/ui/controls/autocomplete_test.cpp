@@ -314,3 +314,21 @@ TEST(KeyData, NamesGivenLaterAreMadeOnFirstUseAndGoWithTheirOwner)
     EXPECT_TRUE(Matches(index, u"ab").empty());
     EXPECT_EQ(fills, 1);
 }
+
+// The owner's row text (the name with its card-kind icon) stands in the
+// rows; where it has none the display name, escaped, does.
+TEST_F(AutoCompleteTest, RowsTakeTheOwnersTextElseTheEscapedName)
+{
+    std::vector<CKeyDataIndex::SName> names {{u"Pa <b>", 1000, u"Full"}, {u"Pa <b>", 1001, u"Full 2"}};
+    index.SetNames(names);
+    edit->m_rowText = [](std::int32_t id) {
+        return id == 1000 ? std::u16string(u"<img>icon.tga</img>Pa") : std::u16string();
+    };
+    edit->SetText(u"pa <b>", 0);
+    CListCtrl* list = FindMainList(edit, true);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 3);
+    std::vector<std::u16string> texts {list->GetItem(1).text, list->GetItem(2).text};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::u16string> {u"<img>icon.tga</img>Pa", u"Pa &lt;b&gt;"}));
+}

@@ -3,6 +3,7 @@
 // layouts, and layouts that cannot be used.
 #include "client/core/app/testsupport_test.h"
 #include "client/ui/controls/controls_test_support.h"
+#include "client/ui/controls/autocomplete.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/imemanager.h"
 #include "client/ui/controls/iconctrl.h"
@@ -223,6 +224,35 @@ TEST_F(ControlTest, FocusFollowsClicksAndTabButNotNonFocusAreas)
     pm->OnWindowMessage(WM_CHAR, u'x', 0);
     EXPECT_EQ(e2->GetText(), u"x");
     EXPECT_EQ(e1->GetText(), u"");
+}
+
+// A drop-list owner's deeper layer leaves the later siblings ahead of it in
+// the child list; the layout's first focus and Tab still pass over the hidden
+// box that so comes first, and a pane built while hidden keeps its first edit.
+TEST_F(ControlTest, TheFirstFocusAndTabPassOverAHiddenEdit)
+{
+    auto* p = new CPane();
+    p->RegisterChildCreator(&NewPane<CEditCtrlAutoComplete>, SStaticID {0});
+    ASSERT_NE(Load(u"<p><edt x=0 y=0 width=100 height=20 visible=1/><cst x=0 y=30 width=9 height=9 visible=1/>"
+                   u"<edt x=0 y=60 width=100 height=20 visible=0/></p>",
+                   p),
+              nullptr);
+    CPane* names = p->GetChildByIndex(0);
+    CPane* hidden = p->GetChildByIndex(2);
+    ASSERT_EQ(p->Children().back().get(), names) << "the deeper box stands last";
+    ASSERT_EQ(p->Children()[1].get(), hidden);
+    EXPECT_EQ(pm->GetFocus(), names);
+    pm->OnWindowMessage(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(pm->GetFocus(), names) << "Tab finds no other shown edit";
+    hidden->Show(1, 0);
+    pm->OnWindowMessage(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(pm->GetFocus(), hidden);
+
+    auto* shut = new CPane();
+    ASSERT_TRUE(shut->Create(pm->GetRoot(), {0, 0, 200, 200}, 0, -1, 0));
+    shut->Show(0, 0);
+    ASSERT_EQ(LoadLayoutText(shut, u"<p><edt x=0 y=0 width=100 height=20 visible=1/></p>", u"t", nullptr, 0, -1, 0), 1);
+    EXPECT_EQ(pm->GetFocus(), shut->GetChildByIndex(0));
 }
 
 TEST_F(ControlTest, UnusableLayoutsBuildNothing)

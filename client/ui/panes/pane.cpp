@@ -679,6 +679,14 @@ int CPane::FocusNextEdit(CPane* after)
         CPane* c = children[(start + k) % n].get();
         if (c == after)
             return 0;
+        // A child hidden while this pane shows neither takes the focus nor
+        // hands it into its subtree: the user's typing would go into a box
+        // nobody sees (a layout's hidden amount box, which a deeper sibling
+        // such as a drop-list owner leaves ahead of the visible one in the
+        // list). A pane built while hidden still picks its first edit, for
+        // when it is shown.
+        if (!c->IsVisible() && IsVisible())
+            continue;
         if (c->AsEditCtrl() && !(c->m_flags & PANE_NO_FOCUS)) {
             c->SetFocus();
             return 1;

@@ -86,10 +86,17 @@ std::u16string ParseMarkup(std::u16string_view markup, CAutoFont* mainFont, std:
     if (!doc.Parse(wrapped) || doc.Repaired())
         return plain;
 
-    struct Frame {
-        int node;  // the next node of this level; -1 when done
+    // The walk keeps two stacks, as a reader with a cursor into the document
+    // and a walk per element would: `levels` holds the next node of each
+    // level the cursor has entered; `walks` one entry per walk in progress,
+    // whose run ends when the walk ends. A walk that ends leaves its level.
+    // A "pos" walks on at its own level, so the end of that level ends the
+    // "pos" walk and leaves the level, and the walk of the enclosing element
+    // then goes on with the nodes after that element's end tag: its run
+    // covers them too.
+    struct Walk {
         Settings s;
-        std::vector<SRgnFont*> closing;  // runs that end with this level
+        SRgnFont* run;  // null for the document's own walk
     };
     Settings top;
     top.name = mainFont->Name();
@@ -97,24 +104,25 @@ std::u16string ParseMarkup(std::u16string_view markup, CAutoFont* mainFont, std:
     top.colour = mainFont->Colour();
     top.style = mainFont->Style();
     top.font = mainFont;
-    std::vector<Frame> stack;
-    stack.push_back({doc.At(0).firstChild, top, {}});
+    std::vector<int> levels {doc.At(0).firstChild};
+    std::vector<Walk> walks {{top, nullptr}};
     std::int32_t position = first;
     std::list<SRgnFont> made;
     std::vector<std::int32_t> bounds;
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.node < 0) {
-            for (SRgnFont* r : f.closing)
+    while (!walks.empty()) {
+        int n = levels.empty() ? -1 : levels.back();
+        if (n < 0) {
+            if (!levels.empty())
+                levels.pop_back();
+            if (SRgnFont* r = walks.back().run) {
                 r->end = position;
-            if (!f.closing.empty())
                 AddBoundary(bounds, position);
-            stack.pop_back();
+            }
+            walks.pop_back();
             continue;
         }
-        int n = f.node;
         ZXmlDocument::Node const& node = doc.At(n);
-        f.node = node.next;
+        levels.back() = node.next;
         if (node.kind == ZXmlDocument::kText) {
             plain += node.name;
             position += static_cast<std::int32_t>(node.name.size());
@@ -122,26 +130,26 @@ std::u16string ParseMarkup(std::u16string_view markup, CAutoFont* mainFont, std:
         }
         if (node.kind != ZXmlDocument::kElement)
             continue;
+        Settings s = walks.back().s;
         made.emplace_back();
         SRgnFont& run = made.back();
         run.start = position;
-        ApplyToRun(run, f.s);
+        ApplyToRun(run, s);
         AddBoundary(bounds, position);
         std::u16string const& tag = node.name;
         auto attr = [&](std::u16string_view a) { return doc.Attribute(n, a); };
         if (tag == u"pos") {
             std::u16string const* x = attr(u"x");
-            f.s.column = x ? ParseDecimal(*x) : 0;
-            run.column = f.s.column;
-            run.font = FontOf(f.s);
-            f.closing.push_back(&run);
+            s.column = x ? ParseDecimal(*x) : 0;
+            run.column = s.column;
+            run.font = FontOf(s);
+            walks.push_back({std::move(s), &run});
             continue;
         }
         if (tag != u"font" && tag != u"account" && tag != u"highlight" && tag != u"img") {
             run.end = 0;  // covers nothing; its content is not shown
             continue;
         }
-        Settings s = f.s;
         if (tag == u"font") {
             if (auto* v = attr(u"name"))
                 s.name = *v;
@@ -177,7 +185,8 @@ std::u16string ParseMarkup(std::u16string_view markup, CAutoFont* mainFont, std:
         if (tag == u"font")
             run.background = ownBackground;
         run.font = FontOf(s);
-        stack.push_back({node.firstChild, std::move(s), {&run}});
+        levels.push_back(node.firstChild);
+        walks.push_back({std::move(s), &run});
     }
     runs.splice(runs.end(), made);
     boundaries.insert(boundaries.end(), bounds.begin(), bounds.end());

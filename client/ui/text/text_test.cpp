@@ -326,6 +326,19 @@ TEST(Markup, RunsNestingColumnsAndLinks)
     EXPECT_EQ(pos.text, u"abc");
     EXPECT_EQ(pos.style->FindRun(1)->column, 0) << "x 0 is no column";
     EXPECT_EQ(pos.style->FindRun(2)->column, 40);
+    // A "pos" walks on to the end of its level and the walk of the element
+    // around it then goes on after that element's end tag: what follows the
+    // end tag still has that element's font, and no column.
+    Parsed after = Parse(u"<font color='red'>a<pos x='50'/>b</font>c<font height='20'>d</font>");
+    EXPECT_EQ(after.text, u"abcd");
+    EXPECT_EQ(after.style->FindRun(1)->column, 50);
+    ASSERT_NE(after.style->FindRun(2), nullptr);
+    EXPECT_EQ(after.style->FindRun(2)->font->Colour(), 0xFFDD2217u);
+    EXPECT_EQ(after.style->FindRun(2)->column, 0);
+    EXPECT_EQ(after.style->FindRun(3)->font->Colour(), 0xFFDD2217u) << "inherits the red it follows";
+    EXPECT_EQ(after.style->FindRun(3)->font->Size(), 20);
+    Parsed noPos = Parse(u"<font color='red'>ab</font>c");
+    EXPECT_EQ(noPos.style->FindRun(2)->font->Colour(), 0xFF000000u);
 
     // A link split by a font inside it reports two rectangles, same aid.
     Parsed link = Parse(u"see <account aid='7' pid='3' name='kim'>ki<font color='red'>m</font></account>!");

@@ -466,10 +466,13 @@ if [ "$walk" = auction_finished ]; then
     "finishedsales@60x22+202+107,60x22+306+107|click finished 5 9||판매|남은시간|받을 카드나"
     "finishedrefund@340x140+342+310|wait log [PCardAuctionFinishedDlg] collect all done: 1 cards|key 13|환급됩니다"
     "finishedcollected|click collectall 3||경매 대금 수령 결과"
-    # Then the card screen's market: the search's list, the typed bid's
+    # Then the card screen's market: the name box's proposal, the search's list, the typed bid's
     # refusal, its question and its notice (the deferred notices are modal
     # boxes under a display: Enter closes them), the guide's notice and
     # the guide (its name box keeps the keyword, so its hint is not shown).
+    # The name box's proposal: the player the typed syllable names, listed
+    # above the box.
+    "auctionnames|key 13||즉시구매가"
     "auctionfound|click 2 4 1 10 0 0||남은시간|즉시구매가"
     "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
     "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
