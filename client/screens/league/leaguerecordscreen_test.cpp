@@ -201,6 +201,22 @@ TEST_F(leaguerecord_Screen, TheRelativeRanksRowsGradesAndTrends)
     auto* row0 = dynamic_cast<PLeagueRelativeRankRecord*>(list->GetChildByIndex(0));
     ASSERT_NE(row0, nullptr);
     EXPECT_EQ(row0->Grade(), 1);
+    // Grade C: the bar's left edge slides 134 px right over 1000 ms, its
+    // right edge staying.
+    CPane* bar = row0->GetChildByIndex(PLeagueRelativeRankRecord::kBar);
+    ASSERT_NE(bar, nullptr);
+    Step(kLeagueRecordTabMs); // past the tab selector's refresh
+    row0->OnUpdate();
+    auto width = [&] { return bar->GetLayer()->GetSizeVec()->GetLocalX(); };
+    auto left = [&] { return bar->GetLayer()->GetPosVec()->GetLocalX(); };
+    const int w0 = width(), x0 = left();
+    ASSERT_GT(w0, 134);
+    Step(500);
+    EXPECT_GT(width(), w0 - 134) << "still sliding";
+    EXPECT_LT(width(), w0);
+    Step(600);
+    EXPECT_EQ(width(), w0 - 134);
+    EXPECT_EQ(left(), x0 + 134);
 }
 
 TEST_F(leaguerecord_Screen, TheUserCountPanelAsksShowsGroupedDigitsShiftsAndOpensTheRelativeRank)
@@ -390,6 +406,8 @@ TEST_F(leaguerecord_Players, TheGraphAndTheTeamNameFollowTheSubjectOfACustomTeam
         Context().m_teamBlock.block[SUserBaseInfo::kOwnTeamNameAt + 2 * i] = static_cast<std::uint8_t>(own[i] & 0xFF);
         Context().m_teamBlock.block[SUserBaseInfo::kOwnTeamNameAt + 2 * i + 1] = static_cast<std::uint8_t>(own[i] >> 8);
     }
+    Standing(-7, 3, 0, 0, 5, 1);
+    Standing(kOwn + 1, 1, 0, 2, 2, 4);
     Player(kFirst, 3, 4, 0);
     Player(kFirst + 1, 28, 2, 0);
     OBPlayerLeagueRecord r;
@@ -406,6 +424,11 @@ TEST_F(leaguerecord_Players, TheGraphAndTheTeamNameFollowTheSubjectOfACustomTeam
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->Player(), kFirst);
     EXPECT_EQ(ChildText(squad, CLeaguePlayerRecordPlayer::kTeam), own);
+    auto* standings = s->GetChild<CLeagueTeamRecord>(CLeagueRecordPane::kTeam)
+                          ->GetChild<CLeagueTeamRecordRank>(CLeagueTeamRecord::kRank)
+                          ->List();
+    ASSERT_EQ(standings->ItemCount(), 2);
+    EXPECT_EQ(standings->Items()[0]->name, own) << "the standings name the custom team too";
     squad->List()->SelectItem(1, 1, 0);
     EXPECT_EQ(graph->Player(), kFirst + 1);
     auto* bars = graph->GetChild<CRecordGraph>(CLeaguePlayerRecordGraph::kGraph);
