@@ -535,7 +535,7 @@ CLeagueRelativeRank::CLeagueRelativeRank()
 
 // ---- the screen
 
-CLeagueRecordPane::CLeagueRecordPane() : CPartedPane(kLeagueRecordLayout, 25, 1, 0)
+CLeagueRecordPane::CLeagueRecordPane() : CPartedPane(kLeagueRecordLayout, 25, 1, 1)
 {
     RegisterChildCreator(&NewPane<CLeagueTeamRecord>, SStaticID {kTeam});
     RegisterChildCreator(&NewPane<CLeaguePlayerRecord>, SStaticID {kPlayer});
