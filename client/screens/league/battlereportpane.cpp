@@ -246,10 +246,11 @@ void PBattleSimulStarting::SetSide(int index)
         return;
     list->Items().RemoveAll();
     ForEachBattlePlayer(*team, [&](INSTANTPLAYER& p) {
+        // The attribute sum with its bonus goes into the side record's
+        // player, whose copy the row shows.
+        p.PositionRating = SumPlayerStats(p.EffectiveStats, false);
         ZRef<InstantBattleGamePlayer> row = new InstantBattleGamePlayer();
         row->player = p;
-        // The attribute sum with its bonus, on the entry's copy.
-        row->player.PositionRating = SumPlayerStats(p.EffectiveStats, false);
         row->side = static_cast<std::uint32_t>(index);
         list->Items().Add(row);
     });

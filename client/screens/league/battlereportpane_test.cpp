@@ -270,8 +270,8 @@ TEST_F(BattleSimLineUp, RowsShowConditionStaminaCardAndTheAttributeSum)
     EXPECT_FALSE(Row(2)->GetChildByIndex(11)->IsVisible());  // no uniform card
     EXPECT_EQ(BattleGetState(Row(1)->GetChildByIndex(7)), 2);  // stamina 99 - 30 = 69
     EXPECT_EQ(BattleBarPos(Row(1)->GetChildByIndex(7)), 69);
-    // The entry's copy holds the sum; the room record keeps its rating.
-    EXPECT_EQ(g_team->GetPlayer(44301)->PositionRating, 0u);
+    // The sum goes into the side record's player too.
+    EXPECT_EQ(g_team->GetPlayer(44301)->PositionRating, 1380u);
     EXPECT_FALSE(Row(3)->IsVisible());
 }
 

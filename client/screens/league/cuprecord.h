@@ -4,6 +4,7 @@
 // placed alone by the cup views; the team labels of the brackets and the
 // score badge. Everything is read from the league context's cup schedule and
 // standings; nothing is sent.
+#include "client/screens/lobby/modehooks.h"
 #include "client/data/static/ctrldata.h"
 #include "client/data/static/leaguerecords.h"
 #include "client/data/static/sortkey.h"
@@ -119,12 +120,12 @@ class PCupDownScore : public PCupScore {
 // One cup match, placed by a cup match's waiting room: both teams, the
 // cup's name and emblem and the stage. Nothing changes until both teams are
 // known.
-class PCupMatchInfo : public CInrCtrl {
+class PCupMatchInfo : public CInrCtrl, public ICupMatchInfo {
 public:
     enum : int { kBack = 0, kHome = 1, kAway = 2, kEmblemCup = 3, kEmblemInternational = 4, kCupName = 5, kStage = 6 };
     PCupMatchInfo();
     void SetMatch(std::int32_t home, std::int32_t away, std::uint8_t kind, std::int16_t round, std::int16_t group,
-                  std::int16_t day);
+                  std::int16_t day) override;
     int OnInitialUpdate() override;
     void OnUpdate() override;
 

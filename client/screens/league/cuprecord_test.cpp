@@ -278,6 +278,10 @@ TEST_F(cuprecord_Cup, TheGroupTablesResetOnTheFirstDayRankAndPageByGroup)
 
 #include "client/ui/controls/prgctrl.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/net/packet.h"
+#include "tools/testserver/rooms/roomroad.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
+#include "client/screens/rooms/waitingroom.h"
 
 namespace {
 
@@ -447,6 +451,54 @@ TEST_F(cuprecord_Views, TheNextMatchIsTheSeasonSchedulesCurrentDay)
     SetCup(1, 1, 1);
     g->UpdateAll();
     EXPECT_EQ(ChildText(groupCard, 2), u"그대로") << "the season over";
+}
+
+// A cup match's waiting room (game type 1 outside the multi-play lobby)
+// places the league's cup match panel in its settings area and fills it
+// from the two leads' teams and today's cup day.
+TEST_F(cuprecord_Views, TheCupMatchsWaitingRoomNamesTheMatch)
+{
+    InstallModeHooks();
+    SetCup(1, 2, 1);
+    Tie(1, 0, kOwn, kOwn + 1, -1, -1, -1, -1);
+    Season(6, 1, {6, 6});
+    auto roomOf = [](bool multiPlay, std::uint8_t gameType) {
+        ob2test::Writer w;
+        w.U32(1401).U8(0).U8(0).U8(0).U8(1).Str(u"컵").Str(u"").U32(1001).U32(0).U32(108).U8(0).U32(2);
+        w.U16(0).U8(77).U8(0).U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+        // Game types 1 to 3 carry the world-cup fields (here empty).
+        w.U8(gameType).U16(0).U16(0).U16(0).U16(0).U8(2).U8(0).U16(0).U8(0).U8(0).U32(0);
+        return ob2test::OutMessage::Make(49, w.bytes());
+    };
+    ZRef<CWaitingRoomPane> room = new CWaitingRoomPane();
+    ASSERT_TRUE(room->Create(0));
+    room->Show(1, 0);
+    room->OnInitialUpdate();
+    auto feed = [&](ob2test::OutMessage const& m) {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        const int id = in.ReadU16();
+        room->OnPacket(id, in);
+        room->UpdateAll();
+    };
+    auto* info = dynamic_cast<PCupMatchInfo*>(room->FindPaneById(SStaticID {kWrSettings, kWrCupMatch}));
+    ASSERT_NE(info, nullptr) << "the league's panel in the room's slot";
+    ob2test::RoomUser me = ob2test::SampleSeatedUser(0, 1001, u"박감독");
+    me.teamId = static_cast<std::uint32_t>(kOwn);
+    ob2test::RoomUser computer = ob2test::SampleSeatedUser(5, static_cast<std::uint32_t>(-1), u"COM");
+    computer.teamId = static_cast<std::uint32_t>(kOwn + 1);
+    // A multi-play room of game type 1 leaves the panel as it is.
+    feed(roomOf(true, 1));
+    feed(ob2test::MakeRoomUserAdd(me));
+    feed(ob2test::MakeRoomUserAdd(computer));
+    EXPECT_EQ(ChildText(info, PCupMatchInfo::kStage), u"");
+    EXPECT_FALSE(info->IsVisible());
+    feed(roomOf(false, 1));
+    EXPECT_TRUE(info->IsVisible());
+    EXPECT_EQ(ChildText(info->GetChildByIndex(PCupMatchInfo::kHome), PCupTeamInfo::kName), u"팀A");
+    EXPECT_EQ(ChildText(info->GetChildByIndex(PCupMatchInfo::kAway), PCupTeamInfo::kName), u"팀B");
+    EXPECT_EQ(ChildText(info, PCupMatchInfo::kCupName), u"유럽 챌린지 컵");
+    EXPECT_EQ(ChildText(info, PCupMatchInfo::kStage), u"컵 16강 1차") << "the last 16's first leg";
+    room->Close();
 }
 
 // ---- one cup match

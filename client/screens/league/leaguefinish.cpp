@@ -18,6 +18,7 @@
 #include "client/screens/league/cuprecord.h"
 #include "client/screens/league/leaguerecordrules.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/squad/playerinfo.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
@@ -210,6 +211,8 @@ int PLeagueFinishPlayerListItem::OnChildItemData(CPaneID* id, std::intptr_t para
     if (auto* line = GetChild<CImgCtrl>(kLine))
         line->SetState(GetPositidaZuri(r->ownPosition) + 1);
     lfin::Text(this, kPosition, ToU16String(GetPositionName(r->squadPosition, false)));
+    if (CPane* position = GetChildByIndex(kPosition))
+        position->SetTooltipText(GetLongPositionName(r->squadPosition));
     lfin::Text(this, kName, r->mvp ? r->name + u" <img>career_lobby\\_mvp_s.tga</img>" : r->name);
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* entry = data ? data->FindPlayer(r->player) : nullptr;
@@ -272,15 +275,35 @@ PLeagueFinishPlayer::PLeagueFinishPlayer()
     RegisterChildCreator(&NewPane<PLeagueFinishPlayerList>, SStaticID {kList});
 }
 
+// The MVP's shown name (his custom name first) and his team's name.
+static bool LookUpMvp(COBLeagueContext const& c, std::uint32_t player, std::u16string& name, std::u16string& teamName)
+{
+    OBMMPlayer const* e = player ? c.FindPlayer(player) : nullptr;
+    if (!e)
+        return false;
+    name = !e->displayName.IsEmpty() ? ToU16String(e->displayName)
+                                     : ToU16String(GetPlayerFullName(static_cast<int>(player)));
+    // A custom team (negative id) shows its own name.
+    teamName = EscapeMarkupText(ToU16String(c.m_teamBlock.GetTeamName(c.GetTeamId(), nullptr)));
+    return true;
+}
+
 void PLeagueFinishPlayer::ShowMvp(std::int32_t player, std::int32_t team, int appearances, int goals, int assists,
                                   std::u16string const& name, std::u16string const& teamName)
 {
     if (player <= 0)
         return;
+    std::u16string shownName = name, shownTeam = teamName;
+    if (team == 0) {
+        std::shared_ptr<COBLeagueContext> c = GetMyLeagueContext();
+        if (!c || !LookUpMvp(*c, static_cast<std::uint32_t>(player), shownName, shownTeam))
+            return;
+        team = c->GetTeamId();
+    }
     if (auto* crest = GetChild<PCrestPlayer>(kCrest))
         crest->SetPlayer(team, player, true);
-    lfin::Text(this, kMvpName, name);
-    lfin::Text(this, kMvpTeam, teamName);
+    lfin::Text(this, kMvpName, shownName);
+    lfin::Text(this, kMvpTeam, shownTeam);
     lfin::Text(this, kMvpAppearances, LobbyFormat(u"출장횟수 <font color='red'> %d</font> 회", appearances));
     lfin::Text(this, kMvpGoals, LobbyFormat(u"총 득 점 <font color='red'> %d</font> 점", goals));
     lfin::Text(this, kMvpAssists, LobbyFormat(u"총 도 움 <font color='red'> %d</font> 회", assists));
@@ -293,7 +316,11 @@ void PLeagueFinishPlayer::FillPlayerList()
     if (!t || !list)
         return;
     const std::uint32_t mvp = FindSeasonMvp();
+    t->ArrangeSquad(true, 0);
     list->Items().RemoveAll();
+    // The effective attributes, card states and training bonuses as the
+    // squad screens show them; they stay in the team instance.
+    t->RecomputeDisplayStats();
     COBPermanentData const* data = COBPermanentData::Published();
     for (std::int32_t id : t->Order) {
         INSTANTPLAYER* p = id > 0 ? t->GetPlayer(static_cast<std::uint32_t>(id)) : nullptr;
@@ -329,14 +356,11 @@ int PLeagueFinishPlayer::OnInitialUpdate()
         if (CPane* upper = GetChildByIndex(kUpperHalf))
             upper->Show(IsUpperHalfRank(rank, static_cast<int>(c->m_standings.GetCount())) ? 1 : 0, 1);
         const std::uint32_t mvp = FindSeasonMvp();
-        if (OBMMPlayer const* e = mvp ? c->FindPlayer(mvp) : nullptr) {
+        std::u16string name, teamName;
+        if (LookUpMvp(*c, mvp, name, teamName)) {
             const SSquadLeagueFigures f = SquadLeagueFigures(mvp);
-            COBPermanentData const* data = COBPermanentData::Published();
-            const std::u16string name = !e->displayName.IsEmpty() ? ToU16String(e->displayName)
-                                        : data ? ToU16String(data->GetPlayerDisplayName(static_cast<std::int32_t>(mvp)))
-                                               : std::u16string();
-            ShowMvp(static_cast<std::int32_t>(e->playerId), c->GetTeamId(), f.appearances, f.goals, f.assists, name,
-                    lfin::TeamName(c->GetTeamId()));
+            ShowMvp(static_cast<std::int32_t>(mvp), c->GetTeamId(), f.appearances, f.goals, f.assists, name,
+                    teamName);
         }
     }
     FillPlayerList();

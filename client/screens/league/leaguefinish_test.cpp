@@ -162,6 +162,10 @@ TEST_F(leaguefinish_Dialog, RankSentenceMvpAndTheSquadList)
     CPane* row = list->GetChildByIndex(1);
     EXPECT_NE(ChildText(row, PLeagueFinishPlayerListItem::kName).find(u"선수B"), std::u16string::npos);
     EXPECT_FALSE(row->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->IsVisible()) << "no card";
+    // Without a team id the panel looks the name and the team up itself.
+    player->ShowMvp(static_cast<std::int32_t>(kFirstPlayer + 3), 0, 1, 3, 0, u"다른이름", u"다른팀");
+    EXPECT_EQ(ChildText(player, PLeagueFinishPlayer::kMvpTeam), u"시즌팀A");
+    EXPECT_NE(ChildText(player, PLeagueFinishPlayer::kMvpName), u"다른이름");
     d->Close();
 
     Context().m_standings.RemoveAll();
@@ -193,29 +197,46 @@ TEST_F(leaguefinish_Dialog, EqualScoresGoToTheEarlierOfTheArrangedSquad)
     EXPECT_EQ(t.Order[0], static_cast<std::int32_t>(kFirstPlayer + 1));
 }
 
+// The page computes each player's card state from the team's own cards, as
+// the squad screens do: a record's stale state does not count.
 TEST_F(leaguefinish_Dialog, TheCardBadgeAndBonusOfEachState)
 {
     Standings(1);
-    Squad({1, 1, 1, 1});
     INSTANTTEAM& t = *CGameContext::GetInstance()->ownTeam;
+    auto giveCard = [&](std::uint32_t player, std::uint32_t grade, int games) {
+        SCard c;
+        c.cardId = player;
+        c.cardSerial = 1;
+        c.playerId = player;
+        c.grade = grade;
+        c.remainingGames = games;
+        t.Cards.GetOrAdd(0).AddTail(c);
+    };
+    auto rowOf = [&](PLeagueFinishPlayerList* list, std::uint32_t player) -> CPane* {
+        for (int i = 0; i < list->ItemCount() && i < list->Rows(); ++i)
+            if (list->Items()[i]->player == static_cast<std::int32_t>(player))
+                return list->GetChildByIndex(i);
+        return nullptr;
+    };
+    Squad({1, 1, 1, 1});
+    giveCard(kFirstPlayer, 4, 3);
+    giveCard(kFirstPlayer + 1, 4, 0);
+    for (int i = 0; i < 4; ++i)
+        t.GetPlayer(kFirstPlayer + i)->CardBonusResult = 2; // stale, recomputed
     const struct {
-        int state, grade;
+        int state;
         bool shown;
         char16_t const* bonus;
         int badge;
-    } cases[] = {{2, 4, true, u"+7", 14}, {1, 4, true, u"+5", 13}, {0, 4, true, u"+5", 12}, {-1, 10, false, u"", 0}};
-    for (int i = 0; i < 4; ++i) {
-        INSTANTPLAYER* p = t.GetPlayer(kFirstPlayer + i);
-        ASSERT_NE(p, nullptr);
-        p->CardBonusResult = cases[i].state;
-        p->Card.grade = static_cast<std::uint32_t>(cases[i].grade);
-        p->Card.remainingGames = 3;
-    }
+    } cases[] = {{1, true, u"+5", 13}, {0, true, u"+5", 12}, {-1, false, u"", 0}, {-1, false, u"", 0}};
     CLeagueFinishDialog* d = Open();
     ASSERT_NE(d, nullptr);
     PLeagueFinishPlayerList* list = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer)->List();
     for (int i = 0; i < 4; ++i) {
-        CPane* row = list->GetChildByIndex(i);
+        const std::uint32_t id = kFirstPlayer + static_cast<std::uint32_t>(i);
+        EXPECT_EQ(t.GetPlayer(id)->CardBonusResult, cases[i].state) << "kept in the team instance " << i;
+        CPane* row = rowOf(list, id);
+        ASSERT_NE(row, nullptr);
         auto* badge = row->GetChild<CImgCtrl>(PLeagueFinishPlayerListItem::kBadge);
         ASSERT_NE(badge, nullptr);
         EXPECT_EQ(badge->IsVisible(), cases[i].shown) << i;
@@ -224,10 +245,35 @@ TEST_F(leaguefinish_Dialog, TheCardBadgeAndBonusOfEachState)
         EXPECT_EQ(badge->GetState(), cases[i].badge) << i;
         EXPECT_EQ(ChildText(row, PLeagueFinishPlayerListItem::kBonus), cases[i].bonus) << i;
     }
-    EXPECT_EQ(list->GetChildByIndex(0)->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipText(),
-              u"유니폼카드로 +7 적용(팀카드 효과 추가)");
-    EXPECT_EQ(list->GetChildByIndex(1)->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipDesc(),
+    EXPECT_EQ(rowOf(list, kFirstPlayer)->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipDesc(),
               u"남은경기수 : 3");
+    EXPECT_EQ(rowOf(list, kFirstPlayer + 1)->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipText(),
+              u"남은 경기가 없어 유니폼 카드 효과 적용 되지 않습니다.");
+    // The squad position's tooltip is the position's long description.
+    EXPECT_EQ(rowOf(list, kFirstPlayer)->GetChildByIndex(PLeagueFinishPlayerListItem::kPosition)->GetTooltipText(),
+              u"중앙 수비수 (Center Back)");
+    d->Close();
+
+    // Sixteen match players, every one with a card: the team card adds 2.
+    Context().m_squad.RemoveAll();
+    t.Players.RemoveAll();
+    t.Order.RemoveAll();
+    t.Cards.RemoveAll();
+    Squad({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (int i = 0; i < 16; ++i) {
+        giveCard(kFirstPlayer + static_cast<std::uint32_t>(i), 4, 3);
+        for (std::int16_t& c : t.GetPlayer(kFirstPlayer + static_cast<std::uint32_t>(i))->PositionCodes)
+            c = static_cast<std::int16_t>(i < 11 ? 5 : 32);
+    }
+    d = Open();
+    ASSERT_NE(d, nullptr);
+    list = d->GetChild<PLeagueFinishPlayer>(CLeagueFinishDialog::kPlayer)->List();
+    CPane* row = rowOf(list, kFirstPlayer);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetChild<CImgCtrl>(PLeagueFinishPlayerListItem::kBadge)->GetState(), 14);
+    EXPECT_EQ(ChildText(row, PLeagueFinishPlayerListItem::kBonus), u"+7");
+    EXPECT_EQ(row->GetChildByIndex(PLeagueFinishPlayerListItem::kBadge)->GetTooltipText(),
+              u"유니폼카드로 +7 적용(팀카드 효과 추가)");
     d->Close();
 }
 

@@ -42,11 +42,13 @@ std::u16string Fixed1(double v)
     return buf;
 }
 
-// A squad player's season record, copied out; false without one.
+// A squad player's season record, copied out; false without one, or when
+// the player is not (or no longer) in the squad.
 bool Record(std::uint32_t player, OBPlayerLeagueRecord& out)
 {
     CMyInfo* me = CMyInfo::GetInstance();
-    return me && me->GetPlayerLeagueRecord(player, out);
+    std::shared_ptr<COBLeagueContext> c = GetMyLeagueContext();
+    return me && c && c->FindPlayer(player) && me->GetPlayerLeagueRecord(player, out);
 }
 float F32(OBPlayerLeagueRecord const& r, int at) { return RecordF32(r.bytes, sizeof r.bytes, at); }
 std::int16_t I16(OBPlayerLeagueRecord const& r, int at) { return RecordI16(r.bytes, sizeof r.bytes, at); }
@@ -266,7 +268,8 @@ void CLeaguePlayerRecordPlayer::OnUpdate()
     if (auto* crest = GetChild<PCrestPlayer>(kCrest))
         crest->SetPlayer(c->GetTeamId(), static_cast<std::int32_t>(m_selected), true);
     lrp::Text(this, kName, ToU16String(GetPlayerDisplayName(static_cast<int>(m_selected))));
-    lrp::Text(this, kTeam, ToU16String(GetTeamNameOrCustom(c->GetTeamId(), u"")));
+    // A custom team (negative id) shows its own name.
+    lrp::Text(this, kTeam, ToU16String(c->m_teamBlock.GetTeamName(c->GetTeamId(), nullptr)));
 }
 
 // ---- evaluation and field
@@ -352,14 +355,27 @@ int CLeaguePlayerRecordField::OnChildSelChanged(CPaneID* id, std::intptr_t param
     return 1;
 }
 
+void CLeaguePlayerRecordGraph::SetPlayer(std::uint32_t id)
+{
+    m_player = id;
+    OBPlayerLeagueRecord r;
+    auto* graph = GetChild<CRecordGraph>(kGraph);
+    if (!graph || !GetMyLeagueContext() || !lrp::Record(id, r))
+        return;
+    std::array<float, 5> values {};
+    for (int i = 0; i < 5; ++i)
+        values[static_cast<std::size_t>(i)] = lrp::F32(r, 4 * i);
+    graph->SetRecord(lrp::AverageRating(r, SquadLeagueFigures(id).appearances), values);
+}
+
 // ---- the tab
 
 CLeaguePlayerRecord::CLeaguePlayerRecord()
 {
     RegisterChildCreator(&NewPane<CLeaguePlayerRecordEvaluation>, SStaticID {kEvaluation});
     RegisterChildCreator(&NewPane<CLeaguePlayerRecordPlayer>, SStaticID {kPlayer});
-    RegisterChildCreator(&NewPane<CInrCtrl>, SStaticID {kGraph});
-    RegisterChildCreator(&NewPane<CRecordGraph>, SStaticID {kGraph, 2});
+    RegisterChildCreator(&NewPane<CLeaguePlayerRecordGraph>, SStaticID {kGraph});
+    RegisterChildCreator(&NewPane<CRecordGraph>, SStaticID {kGraph, CLeaguePlayerRecordGraph::kGraph});
     RegisterChildCreator(&NewPane<CLeaguePlayerRecordField>, SStaticID {kField});
 }
 
@@ -376,15 +392,8 @@ int CLeaguePlayerRecord::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         if (auto* e = GetChild<CLeaguePlayerRecordEvaluation>(kEvaluation))
             e->m_player = pid;
         player->SetSelectedPlayer(pid);
-        if (auto* graph = FindById<CRecordGraph>(SStaticID {kGraph, 2})) {
-            OBPlayerLeagueRecord r;
-            if (lrp::Record(pid, r)) {
-                std::array<float, 5> values {};
-                for (int i = 0; i < 5; ++i)
-                    values[static_cast<std::size_t>(i)] = lrp::F32(r, 4 * i);
-                graph->SetRecord(lrp::AverageRating(r, SquadLeagueFigures(pid).appearances), values);
-            }
-        }
+        if (auto* graph = GetChild<CLeaguePlayerRecordGraph>(kGraph))
+            graph->SetPlayer(pid);
         if (auto* f = GetChild<CLeaguePlayerRecordField>(kField))
             f->m_player = pid;
         LogInfo("[CLeaguePlayerRecord] player %u", pid);

@@ -55,9 +55,6 @@ std::uint32_t SeasonU32(COBLeagueContext const& c, int at) { return RecordU32(Se
 float SeasonF32(COBLeagueContext const& c, int at) { return RecordF32(Season(c), kSeasonBytes, at); }
 
 
-// A user-made team's name reaches the markup escaped.
-std::u16string TeamName(std::int32_t team) { return EscapeMarkupText(ToU16String(GetTeamNameOrCustom(team, u""))); }
-
 // Layout rectangles kept on first use, to put moved children back.
 void KeepLayout(CPane* parent, std::initializer_list<int> children, std::vector<PANERECT>& kept)
 {
@@ -318,7 +315,8 @@ int CLeagueTeamRecordRank::OnInitialUpdate()
             r->team = s.teamId;
             r->rank = rank;
             r->crest = ToU16String(GetTeamCrestImagePath(s.teamId, 0));
-            r->name = lrs::TeamName(s.teamId);
+            // A user-made team (negative id) shows the own team's name.
+            r->name = EscapeMarkupText(ToU16String(c->m_teamBlock.GetTeamName(s.teamId, nullptr)));
             r->points = 3 * s.wins + s.draws;
             r->games = s.wins + s.draws + s.losses;
             r->wins = s.wins;
@@ -485,7 +483,7 @@ void PLeagueRelativeRankRecord::OnUpdate()
     if (CPane* bar = GetChildByIndex(kBar)) {
         const PANERECT r = bar->GetRect();
         // The bar's left edge moves d pixels right; its right edge stays.
-        bar->SetRect(0, std::min(r.left + d, r.right), r.top, r.right, r.bottom);
+        bar->GlideRectTo(std::min(r.left + d, r.right), r.top, r.right, r.bottom, kLeagueRecordMoveMs);
     }
     for (int c : {kMarker, kSecond})
         if (CPane* p = GetChildByIndex(c)) {

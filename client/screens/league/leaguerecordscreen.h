@@ -238,6 +238,17 @@ private:
     void SetGauge(int page);
 };
 
+// The rating graph of the chosen player: his five bars and his average.
+class CLeaguePlayerRecordGraph : public CInrCtrl {
+public:
+    enum : int { kGraph = 2 };
+    void SetPlayer(std::uint32_t id);
+    std::uint32_t Player() const { return m_player; }
+
+private:
+    std::uint32_t m_player = 0;
+};
+
 class CLeaguePlayerRecord : public CInrCtrl {
 public:
     enum : int { kEvaluation = 1, kPlayer = 2, kGraph = 3, kField = 4 };

@@ -201,6 +201,22 @@ TEST_F(leaguerecord_Screen, TheRelativeRanksRowsGradesAndTrends)
     auto* row0 = dynamic_cast<PLeagueRelativeRankRecord*>(list->GetChildByIndex(0));
     ASSERT_NE(row0, nullptr);
     EXPECT_EQ(row0->Grade(), 1);
+    // Grade C: the bar's left edge slides 134 px right over 1000 ms, its
+    // right edge staying.
+    CPane* bar = row0->GetChildByIndex(PLeagueRelativeRankRecord::kBar);
+    ASSERT_NE(bar, nullptr);
+    Step(kLeagueRecordTabMs); // past the tab selector's refresh
+    row0->OnUpdate();
+    auto width = [&] { return bar->GetLayer()->GetSizeVec()->GetLocalX(); };
+    auto left = [&] { return bar->GetLayer()->GetPosVec()->GetLocalX(); };
+    const int w0 = width(), x0 = left();
+    ASSERT_GT(w0, 134);
+    Step(500);
+    EXPECT_GT(width(), w0 - 134) << "still sliding";
+    EXPECT_LT(width(), w0);
+    Step(600);
+    EXPECT_EQ(width(), w0 - 134);
+    EXPECT_EQ(left(), x0 + 134);
 }
 
 TEST_F(leaguerecord_Screen, TheUserCountPanelAsksShowsGroupedDigitsShiftsAndOpensTheRelativeRank)
@@ -244,6 +260,7 @@ TEST_F(leaguerecord_Screen, TheUserCountPanelAsksShowsGroupedDigitsShiftsAndOpen
 #include "client/data/managers/session.h"
 #include "client/screens/league/leaguefinish.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/squad/recordgraph.h"
 #include "client/screens/team/parts/playerinfodetail.h"
 
 class leaguerecord_Players : public leaguerecord_Screen {
@@ -378,6 +395,53 @@ TEST_F(leaguerecord_Players, TheSquadListPagesSortsUnderOneFlagAndPicksThePagesR
     a.average = 6.504f;
     b.average = 6.498f;
     EXPECT_EQ(CompareSquadColumn(a, b, 7), 0);
+}
+
+TEST_F(leaguerecord_Players, TheGraphAndTheTeamNameFollowTheSubjectOfACustomTeam)
+{
+    // A custom team: negative id, its name in the team block.
+    Context().m_teamBlock.SetU32(COBLeagueContext::kTeamIdAt, static_cast<std::uint32_t>(-7));
+    const std::u16string own = u"나의팀";
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        Context().m_teamBlock.block[SUserBaseInfo::kOwnTeamNameAt + 2 * i] = static_cast<std::uint8_t>(own[i] & 0xFF);
+        Context().m_teamBlock.block[SUserBaseInfo::kOwnTeamNameAt + 2 * i + 1] = static_cast<std::uint8_t>(own[i] >> 8);
+    }
+    Standing(-7, 3, 0, 0, 5, 1);
+    Standing(kOwn + 1, 1, 0, 2, 2, 4);
+    Player(kFirst, 3, 4, 0);
+    Player(kFirst + 1, 28, 2, 0);
+    OBPlayerLeagueRecord r;
+    CMyInfo::GetInstance()->GetPlayerLeagueRecord(kFirst + 1, r);
+    const float total = 14.0f;
+    std::memcpy(r.bytes + kPlayerRatingTotal, &total, 4);
+    CMyInfo::GetInstance()->SetPlayerLeagueRecord(kFirst + 1, r);
+    CLeagueRecordPane* s = OpenLeagueRecordScreen(1);
+    ASSERT_NE(s, nullptr);
+    auto* tab = s->GetChild<CLeaguePlayerRecord>(CLeagueRecordPane::kPlayer);
+    ASSERT_NE(tab, nullptr);
+    auto* squad = tab->GetChild<CLeaguePlayerRecordPlayer>(CLeaguePlayerRecord::kPlayer);
+    auto* graph = tab->GetChild<CLeaguePlayerRecordGraph>(CLeaguePlayerRecord::kGraph);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->Player(), kFirst);
+    EXPECT_EQ(ChildText(squad, CLeaguePlayerRecordPlayer::kTeam), own);
+    auto* standings = s->GetChild<CLeagueTeamRecord>(CLeagueRecordPane::kTeam)
+                          ->GetChild<CLeagueTeamRecordRank>(CLeagueTeamRecord::kRank)
+                          ->List();
+    ASSERT_EQ(standings->ItemCount(), 2);
+    EXPECT_EQ(standings->Items()[0]->name, own) << "the standings name the custom team too";
+    squad->List()->SelectItem(1, 1, 0);
+    EXPECT_EQ(graph->Player(), kFirst + 1);
+    auto* bars = graph->GetChild<CRecordGraph>(CLeaguePlayerRecordGraph::kGraph);
+    ASSERT_NE(bars, nullptr);
+    auto average = [&] { return ChildText(bars, CRecordGraph::kAverageText); };
+    EXPECT_NE(average().find(u"\n7.0"), std::u16string::npos) << "14.0 over 2 games";
+    graph->SetPlayer(kFirst);
+    EXPECT_NE(average().find(u"\n6.5"), std::u16string::npos);
+    // Out of the squad, his statistics record no longer counts.
+    Context().m_squad.RemoveTail();
+    graph->SetPlayer(kFirst + 1);
+    EXPECT_EQ(graph->Player(), kFirst + 1);
+    EXPECT_NE(average().find(u"\n6.5"), std::u16string::npos);
 }
 
 TEST_F(leaguerecord_Players, SquadBestTiesUnderOneTenthAndAMissingRecord)

@@ -3,6 +3,7 @@
 // above them in the layers: each mode fills its entries when its screens
 // are registered (home/lobbyscreens.cpp); an entry left empty answers as a
 // client without that mode (nothing opens, nothing is pending, no panel).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -44,8 +45,10 @@ struct SModeHooks {
     std::function<void(int setup, int roomKind, unsigned helperTarget, int matchKind)> openFindMatch;
 
     // ---- the league: the cup's name of a cup kind (the manager
-    // information's cup line).
+    // information's cup line), and the cup match panel of a cup match's
+    // waiting room (an ICupMatchInfo).
     std::function<std::u16string(int cupKind)> cupName;
+    std::function<CPane*()> newCupMatchInfo;
 
     // ---- the World Tour's entry dialog from the room list (of the World
     // Tour or the e-Sports): whether one is open, and one run modally
@@ -54,6 +57,18 @@ struct SModeHooks {
     std::function<bool(bool eSports)> runWorldTourDialog;
 };
 SModeHooks& ModeHooks();
+
+// The cup match panel the waiting room of a cup match fills: both teams,
+// the cup kind, the round (1 the group stage), the group (0-based) and the
+// day or leg (1-based).
+class ICupMatchInfo {
+public:
+    virtual void SetMatch(std::int32_t home, std::int32_t away, std::uint8_t kind, std::int16_t round,
+                          std::int16_t group, std::int16_t day) = 0;
+
+protected:
+    ~ICupMatchInfo() = default;
+};
 
 // A World Cup PVP entry waits for its match (the main bar's search button
 // names it).

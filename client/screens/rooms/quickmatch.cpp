@@ -714,16 +714,18 @@ PQuickStartProcessPopup* OpenQuickStartProcessPopup()
     return p->Closed() ? nullptr : p.get();
 }
 
+// The season schedule's current day entry: its kind (1 a cup day), then
+// its index, round and group as message 84 carries them.
 bool LeagueDayScheduleEntry(SScheduleEntry& e)
 {
-    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
     CMyInfo* me = CMyInfo::GetInstance();
-    if (!league || !me || !league->IsUserInCurrentRound())
+    SScheduleDayEntry const* today = me && GetMyLeagueContext() ? me->GetItemEntry(me->GetCurrentRoundIndex()) : nullptr;
+    if (!today)
         return false;
-    e.first = 0;
-    e.second = static_cast<std::int16_t>(me->GetCurrentRoundIndex());
-    e.third = -1;
-    e.fourth = -1;
+    e.first = today->kind;
+    e.second = today->index;
+    e.third = today->round;
+    e.fourth = today->group;
     return true;
 }
 

@@ -528,7 +528,7 @@ enum : int {
 // ball, kit, weather and stadium combos; the difficulty panel {2,2}; the
 // other rooms' settings panel {2,3} (invitation, the computer side's kit,
 // kit, ball, weather, stadium); the team choice {2,4} (the team selector
-// and the league combo); the head-to-head {2,5} and expedition {2,6}
+// and the league combo); the cup match {2,5} and expedition {2,6}
 // panels.
 enum : int {
     kWrChat = 0,
@@ -536,7 +536,7 @@ enum : int {
     kWrDifficulty = 2,
     kWrOtherPanel = 3,
     kWrTeamChoice = 4,
-    kWrHeadToHead = 5,
+    kWrCupMatch = 5,
     kWrExpedition = 6,
     kWrInfoButton = 2,
     kWrInviteButton = 3,
@@ -714,6 +714,7 @@ private:
     void DrawSidePanels();
     // On the away side: the room's stadium becomes the home team's.
     void FollowHomeStadium();
+    void ShowCupMatchInfo();
     // The web banner panels {4} and {5} by nation and room.
     void ShowWebPanels();
     // The co-op league texts {1,1,1,0,24} to {27} of the opposing card
@@ -763,6 +764,8 @@ private:
     // The featured player of each side (0 none).
     std::uint32_t m_featured[2] = {};
     bool m_bracketShown = false;
+    // The teams of the cup match panel last filled (logged once a pair).
+    std::pair<std::int32_t, std::int32_t> m_cupMatchShown {0, 0};
     bool m_difficultyPlaced = false;
     bool m_prizeShown = false;
     // The gauge markers' layout x (current, best).

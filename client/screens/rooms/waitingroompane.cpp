@@ -25,6 +25,8 @@
 #include "client/data/managers/leaguegrade.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/screens/lobby/modehooks.h"
+#include "client/data/managers/session.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -141,6 +143,13 @@ CWaitingRoomPane::CWaitingRoomPane()
     RegisterChildCreator(&NewPane<PCoopSchduleSmall>, SStaticID {kWrCoopSchedule});
     // A fellowship match's region, season and both fellowships.
     RegisterChildCreator(&NewPane<PFellowshipChampionshipInfo>, SStaticID {kWrSettings, kWrExpedition});
+    // A cup match's panel: the league's, when the league screens are there.
+    RegisterChildCreator(
+        []() -> CPane* {
+            SModeHooks const& m = ModeHooks();
+            return m.newCupMatchInfo ? m.newCupMatchInfo() : nullptr;
+        },
+        SStaticID {kWrSettings, kWrCupMatch});
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CWaitingroomTeamDeck>, SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideDecks});
     // The team panels' badge pictures have a second layer.
@@ -220,7 +229,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     ctx->directMatch = 0;
     // The difficulty and head-to-head panels belong to the rooms outside
     // the multi-play lobby; the room information shows them again.
-    for (int panel : {kWrDifficulty, kWrHeadToHead})
+    for (int panel : {kWrDifficulty, kWrCupMatch})
         if (CPane* p = PaneAt({kWrSettings, panel}))
             p->Show(0, 0);
     // The local network information, then a fresh bridge.
@@ -852,6 +861,7 @@ void CWaitingRoomPane::OnUpdate()
                 action->SetCheck(me && me->ready && m_computerMode < 2 ? 1 : 0, 0);
         }
     FollowHomeStadium();
+    ShowCupMatchInfo();
     DrawSeatCards();
     ShowCoopMembers();
     ShowClubTourTexts();
@@ -883,6 +893,38 @@ void CWaitingRoomPane::FollowHomeStadium()
     m_model.settings.stadium = stadium;
     LogInfo("[CWaitingRoomPane] the home team's stadium %u", stadium);
     SendSettings();
+}
+
+void CWaitingRoomPane::ShowCupMatchInfo()
+{
+    // A cup match's room (game type 1 outside the multi-play lobby) names
+    // the two leads' teams, the cup and today's stage.
+    SRoomInfo const& i = m_model.info;
+    auto* info = dynamic_cast<ICupMatchInfo*>(PaneAt({kWrSettings, kWrCupMatch}));
+    if (!info || !m_model.infoRead || i.multiPlay || i.gameType != 1)
+        return;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
+    if (lower == kNoGroup || higher == kNoGroup || lower == higher)
+        return;
+    USERINFO const* home = ctx.FindUserBySlot(std::uint8_t(lower * 5));
+    USERINFO const* away = ctx.FindUserBySlot(std::uint8_t(higher * 5));
+    CMyInfo* me = CMyInfo::GetInstance();
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    SScheduleDayEntry const* today = me ? me->GetItemEntry(me->GetCurrentRoundIndex()) : nullptr;
+    if (!home || !away || home->baseTeamId == 0 || away->baseTeamId == 0 || !league || !today || today->kind != 1)
+        return;
+    // The day entry counts the round from 0 (the group stage) and the leg
+    // from 0.
+    info->SetMatch(home->baseTeamId, away->baseTeamId, static_cast<std::uint8_t>(league->GetCupKind()),
+                   static_cast<std::int16_t>(today->round + 1), static_cast<std::int16_t>(today->group),
+                   static_cast<std::int16_t>(today->index + 1));
+    const std::pair<std::int32_t, std::int32_t> teams {home->baseTeamId, away->baseTeamId};
+    if (m_cupMatchShown != teams) {
+        m_cupMatchShown = teams;
+        LogInfo("[CWaitingRoomPane] cup match %d v %d: cup %d, round %d, group %d, day %d", home->baseTeamId,
+                away->baseTeamId, int(league->GetCupKind()), today->round + 1, today->group, today->index + 1);
+    }
 }
 
 namespace {

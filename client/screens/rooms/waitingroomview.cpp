@@ -135,7 +135,7 @@ void CWaitingRoomPane::RefreshSettingsLayout()
     const bool chat = i.multiPlay || special;
     ViewShow(PaneAt({kWrSettings, kWrChat}), chat);
     ViewShow(PaneAt({kWrSettings, kWrDifficulty}), !chat);
-    ViewShow(PaneAt({kWrSettings, kWrHeadToHead}), !chat && i.gameType == 1);
+    ViewShow(PaneAt({kWrSettings, kWrCupMatch}), !chat && i.gameType == 1);
     ViewShow(PaneAt({kWrSettings, kWrExpedition}), i.expeditionRegion < kNoExpeditionRegion);
 }
 

@@ -119,6 +119,19 @@ void CPane::GlideTo(int x, int y, int ms)
     m_rect = {x, y, x + w, y + h};
 }
 
+void CPane::GlideRectTo(int left, int top, int right, int bottom, int ms)
+{
+    if (!m_layer || ms <= 0) {
+        SetRect(0, left, top, right, bottom);
+        return;
+    }
+    const PANERECT old = m_rect;
+    GlideTo(left, top, ms);
+    m_layer->GetSizeVec()->MoveTo(right - left, bottom - top, ms, true);
+    m_rect = {left, top, right, bottom};
+    OnRectChanged(old, m_rect);
+}
+
 void CPane::ShiftBy(int dx, int dy)
 {
     COBGraphVector* v = m_layer ? m_layer->GetPosVec() : nullptr;

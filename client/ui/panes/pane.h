@@ -137,6 +137,9 @@ public:
     // Moves the pane to (x, y) in a straight line over `ms` (its picture
     // and the rectangle GetRect reads travel together).
     void GlideTo(int x, int y, int ms);
+    // Moves and resizes the pane to the rectangle over `ms`, its corner
+    // and its size in straight lines together.
+    void GlideRectTo(int left, int top, int right, int bottom, int ms);
     // Holds the pane (dx, dy) off its place: the layer moves, with no
     // notification and the layer's own chain kept, while the pane's own
     // coordinates (its stored rectangle, GetPosition, GetRect, SetPosition,

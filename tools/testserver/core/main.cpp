@@ -475,9 +475,11 @@ int main(int argc, char** argv)
                                                        account->userNumber,
                                                        [flag = ro.fellowshipChannel] { return flag->load(); }, leader);
         // The quick match: the league's next match (84), the room against
-        // the computer (76) and its messages to the kick-off.
+        // the computer (76) and its messages to the kick-off; on a cup day
+        // with a cup opponent, the cup match's room.
         ro.secondRespond = ob2test::WithQuickMatchRoad(std::move(ro.secondRespond), account->userNumber,
-                                                       first ? first->managerName : u"", first ? first->teamId : 0);
+                                                       first ? first->managerName : u"", first ? first->teamId : 0,
+                                                       account->lobby.league.cupOpponent);
         // The lobby's small dialogs: the introduction (152), the friend
         // requests it cues (24, answered with 22 and 23) and the shout (143).
         ro.secondRespond = ob2test::WithLobbyDialogsRoad(std::move(ro.secondRespond), account->userNumber,

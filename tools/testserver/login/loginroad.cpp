@@ -244,6 +244,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.cupDay = static_cast<std::int16_t>(Num(x, "cupDay", ok));
             if (x.Attr("cupGroup"))
                 l.league.cupGroup = static_cast<std::int16_t>(Num(x, "cupGroup", ok));
+            if (x.Attr("cupOpponent"))
+                l.league.cupOpponent = static_cast<std::uint32_t>(Num(x, "cupOpponent", ok));
             if (x.Attr("captain"))
                 l.league.captain = static_cast<std::uint32_t>(Num(x, "captain", ok));
             if (x.Attr("roomGameType"))

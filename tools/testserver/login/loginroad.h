@@ -262,6 +262,9 @@ struct Account {
             std::int16_t cupRounds = 0, cupDay = 0;
             // The user's group in that cup round (1-based; 0 none).
             std::int16_t cupGroup = 0;
+            // The team the league's own start of a cup day's match seats
+            // against the user in the cup match's room (0: no room).
+            std::uint32_t cupOpponent = 0;
             // The captain the first tactic block names (0: none).
             std::uint32_t captain = 0;
             // The cup's rounds: each round's groups by key with their team

@@ -22,7 +22,7 @@ RoomEntry ComputerRoomEntry(std::uint32_t room)
 }
 
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
-                                std::uint8_t playTime, std::uint8_t gameType)
+                                std::uint8_t playTime, std::uint8_t gameType, bool multiPlay)
 {
     Writer w;
     w.U32(room).U8(0).U8(0).U8(0).U8(playTime).Str(title).Str(u"").U32(host);
@@ -32,10 +32,12 @@ OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title,
     w.U16(0).U8(77).U8(0);
     // Made in the multi-play lobby; no world tour, flags C to F clear, no
     // club league matching, no expedition region.
-    w.U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
-    // The game type (no world-cup fields: 0 or the tour's 5); one ball
-    // (item 270200, 3 games).
+    w.U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    // The game type; types 1 to 3 carry the world-cup fields (left empty).
+    // One ball (item 270200, 3 games).
     w.U8(gameType).U16(0);
+    if (gameType >= 1 && gameType <= 3)
+        w.U16(0).U16(0).U16(0).U8(2).U8(0).U16(0).U8(0).U8(0);
     w.U32(1);
     std::uint8_t ball[44] = {};
     ball[0] = 1;

@@ -28,11 +28,11 @@ constexpr std::uint32_t kMatchStartValue = 5001;
 // multi-play lobby, whose 49 marks it made there, which the room takes as
 // a direct match; room kind 0, no further flags.
 RoomEntry ComputerRoomEntry(std::uint32_t room);
-// 49: a plain multi-play room of kind 0, set-up 0 made by `host`, with the
-// play time the request chose, the computer difficulty, the game type and
-// one ball.
+// 49: a room of kind 0, set-up 0 made by `host` (of the multi-play lobby
+// unless told), with the play time the request chose, the computer
+// difficulty, the game type and one ball.
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
-                                std::uint8_t playTime, std::uint8_t gameType = 0);
+                                std::uint8_t playTime, std::uint8_t gameType = 0, bool multiPlay = true);
 // The make-room request's room kind of a club league tour room, and the
 // game type of its match.
 constexpr std::uint8_t kTourRoomKind = 6;

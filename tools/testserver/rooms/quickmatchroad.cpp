@@ -70,7 +70,7 @@ OutMessage MakeRoomNumberAnswer(std::uint32_t state, std::uint32_t number)
 }
 
 Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16string localName,
-                             std::uint32_t localTeam)
+                             std::uint32_t localTeam, std::uint32_t cupOpponent)
 {
     struct State {
         std::mutex lock;
@@ -79,7 +79,9 @@ Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16s
         bool seated = false;
         bool prepared = false;
         bool started = false;
-        void Reset() { asked = seated = prepared = started = false; }
+        // The 84 asked for a cup day's match.
+        bool cupDay = false;
+        void Reset() { asked = seated = prepared = started = cupDay = false; }
     };
     auto state = std::make_shared<State>();
     // The user leads the room's first side with the own team as the room
@@ -88,7 +90,8 @@ Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16s
     local.squad = SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
     local.formation = 1;
     const RoomUser computer = ComputerRoomUser(21, 78);
-    return [inner = std::move(inner), state, local, computer](const InMessage& m,
+    const RoomUser cupComputer = ComputerRoomUser(cupOpponent, 78);
+    return [inner = std::move(inner), state, local, computer, cupComputer](const InMessage& m,
                                                              const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::unique_lock<std::mutex> hold(state->lock);
@@ -112,11 +115,24 @@ Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16s
             log("[quick] next match (84): day " + std::to_string(q->day) + ", round " + std::to_string(q->round) +
                 ", group " + std::to_string(q->group) + ", kind " + std::to_string(q->kind) + "; 78 {1, 1}");
             out.push_back({MakeNextMatchAnswer(1, 1)});
+            state->cupDay = q->kind == 1;
             break;
         }
         case 76:
             if (auto q = running ? ReadQuickRoomRequest(m.fields) : std::nullopt) {
                 state->seated = true;
+                if (state->cupDay && cupComputer.teamId != 0) {
+                    // A cup day's match: its room is the cup's, outside the
+                    // multi-play lobby, against the next cup opponent.
+                    out.push_back({MakeJoinRoomEntered(ComputerRoomEntry(kCupMatchRoom))});
+                    out.push_back({MakeComputerRoomInfo(kCupMatchRoom, u"", local.usn, 0, 1, false)});
+                    out.push_back({MakeRoomUserAdd(local)});
+                    out.push_back({MakeRoomUserAdd(cupComputer)});
+                    out.push_back({MakeUserState(cupComputer, true, kComputerRoomDifficulty)});
+                    log("[quick] room request (76) on a cup day: the cup match's room " + std::to_string(kCupMatchRoom) +
+                        " against team " + std::to_string(cupComputer.teamId) + " (46, 49 of game type 1, 48, 48, 52)");
+                    break;
+                }
                 out.push_back({MakeJoinRoomEntered(ComputerRoomEntry(kQuickMatchRoom))});
                 out.push_back({MakeComputerRoomInfo(kQuickMatchRoom, kQuickMatchBanner, local.usn, 0)});
                 out.push_back({MakeRoomUserAdd(local)});

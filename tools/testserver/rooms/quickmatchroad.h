@@ -18,6 +18,7 @@
 namespace ob2test {
 
 constexpr std::uint32_t kQuickMatchRoom = 1501;
+constexpr std::uint32_t kCupMatchRoom = 1502;
 constexpr char16_t kQuickMatchBanner[] = u"빠른 시작 리그 경기";
 
 // 84: u16 day, u16 round, u16 group, u8 kind.
@@ -52,7 +53,10 @@ struct RoomJoinRequest {
 std::optional<RoomJoinRequest> ReadRoomJoinRequest(const Bytes& fields);
 OutMessage MakeRoomNumberAnswer(std::uint32_t state, std::uint32_t number);
 
+// With a cup opponent, the room request (76) after a cup day's 84 (kind 1)
+// seats the user in the cup match's room (game type 1, outside the
+// multi-play lobby) against that team.
 Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16string localName,
-                             std::uint32_t localTeam);
+                             std::uint32_t localTeam, std::uint32_t cupOpponent = 0);
 
 }  // namespace ob2test

@@ -88,6 +88,51 @@ TEST_F(QuickMatchRoadTest, TheLeaguesRequestRunsToTheMatchStart)
     EXPECT_TRUE(forwarded.empty()) << "the quick match's messages stay on this road";
 }
 
+TEST_F(QuickMatchRoadTest, ACupDaysRoomIsTheCupMatchsWithACupOpponent)
+{
+    Responder cup = WithQuickMatchRoad([](const InMessage&, const std::function<void(const std::string&)>&) {
+        return std::vector<Answer> {};
+    }, 1001, u"박감독", 20, 1001364);
+    auto log = [this](const std::string& line) { lines.push_back(line); };
+    auto send = [&](Responder& road, std::uint16_t id, Bytes fields) {
+        InMessage m;
+        m.id = id;
+        m.fields = std::move(fields);
+        return road(m, log);
+    };
+    const Bytes room {1, 0x7f, 0, 0, 1};
+    // A league day's room is the plain one against the league's computer.
+    EXPECT_EQ(Ids(send(cup, 84, NextMatch(0))), (std::vector<std::uint16_t> {78}));
+    std::vector<Answer> out = send(cup, 76, room);
+    ASSERT_EQ(Ids(out), (std::vector<std::uint16_t> {46, 49, 48, 48, 52}));
+    auto roomNumber = [](Answer const& a) {
+        Bytes const& b = a.message.payload;
+        return static_cast<std::uint32_t>(b[2] | b[3] << 8 | b[4] << 16 | b[5] << 24);
+    };
+    EXPECT_EQ(roomNumber(out[1]), kQuickMatchRoom);
+    // A cup day's: outside the multi-play lobby, of game type 1 with the
+    // world-cup fields, against the cup opponent. (49: id 2, room 4, four
+    // bytes, two empty texts 2 + 2, host, ball and stadium 4 each, weather
+    // 1, difficulty 4, 2 + 1 + 1: the lobby flag at 35; six flags and the
+    // region: the game type at 46.)
+    EXPECT_EQ(Ids(send(cup, 84, NextMatch(1))), (std::vector<std::uint16_t> {78}));
+    out = send(cup, 76, room);
+    ASSERT_EQ(Ids(out), (std::vector<std::uint16_t> {46, 49, 48, 48, 52}));
+    EXPECT_EQ(roomNumber(out[1]), kCupMatchRoom);
+    Bytes const& info = out[1].message.payload;
+    ASSERT_EQ(info.size(), 46u + 1 + 2 + 12 + 4 + 44);
+    EXPECT_EQ(info[35], 0) << "not of the multi-play lobby";
+    EXPECT_EQ(info[46], 1);
+    Bytes const& away = out[3].message.payload;
+    std::uint32_t team = 0;
+    for (int b = 0; b < 4; ++b)
+        team |= static_cast<std::uint32_t>(away[16 + static_cast<std::size_t>(b)]) << (8 * b);
+    EXPECT_EQ(team, 1001364u);
+    // Without a cup opponent a cup day's room is the plain one.
+    EXPECT_EQ(Ids(Send(84, NextMatch(1))), (std::vector<std::uint16_t> {78}));
+    EXPECT_EQ(roomNumber(Send(76, room)[1]), kQuickMatchRoom);
+}
+
 TEST_F(QuickMatchRoadTest, OtherScreensMessagesGoOn)
 {
     // The single-player World Cup's 84 (kind 3) is its road's.

@@ -107,8 +107,8 @@ case $case in
     edits=(-e "s|$league|\\1round=\"2\" cupKind=\"1\" |")
     wants=('<league team="20" round="2" cupKind="1" ') ;;
   cup)
-    edits=(-e "s|$league|\\1round=\"1\" cupKind=\"1\" cupRounds=\"2\" cupDay=\"2\" |")
-    wants=('<league team="20" round="1" cupKind="1" cupRounds="2" cupDay="2" ') ;;
+    edits=(-e "s|$league|\\1round=\"1\" cupKind=\"1\" cupRounds=\"2\" cupDay=\"2\" cupOpponent=\"1001364\" |")
+    wants=('<league team="20" round="1" cupKind="1" cupRounds="2" cupDay="2" cupOpponent="1001364" ') ;;
   afc)
     # A season played before with club 111674 of group B, out in the last
     # 16 (stage 1, day 0, no match ahead), and free data 196 lets a new
@@ -210,7 +210,13 @@ case $case in
     expect '[CCupRecordLeaguePopup] closed'
     expect '[PSchedule] cup record: CCupRecordTournamentPopup'
     expect '[CCupRecordTournamentPopup] closed'
-    expect '[CLeaguePlaySchedule] tab: cup view' ;;
+    expect '[CLeaguePlaySchedule] tab: cup view'
+    # The league play menu's start of the cup day's match (84 of kind 1):
+    # the server seats the user in the cup match's room against the next
+    # cup opponent, whose settings area names the match.
+    expect '[testserver] [quick] next match (84): day 0, round 1, group 0, kind 1; 78 {1, 1}'
+    expect '[testserver] [quick] room request (76) on a cup day: the cup match'"'"'s room 1502 against team 1001364 (46, 49 of game type 1, 48, 48, 52)'
+    expect '[CWaitingRoomPane] cup match 20 v 1001364: cup 1, round 2, group 0, day 1' ;;
   afc)
     expect "[testserver] [room] the automatic match's room is of game type 2"
     expect '[CWaitingRoomPane] shown'
@@ -412,7 +418,7 @@ case $case in
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
-  cup) shown=('[CCupRecordTournamentPopup] closed') ;;
+  cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;
   *) shown=() ;;
 esac

@@ -603,13 +603,16 @@ if [ "$walk" = specialmatch ]; then
 fi
 # ---- (end of the special match's walk)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
-# bracket view, and the cup's bracket popup opened from the season strip.
+# bracket view, the cup's bracket popup opened from the season strip, and
+# the cup match's room.
 if [ "$walk" = cup ]; then
   screens=(
     "cupday@260x56+370+535|mark cup day||서울 타이거즈|카메룬 대표팀"
     # (Tesseract reads the title's middle word, 챌린지, wrongly in this
     # size: its first word and the status under it are asked.)
     "cupbracket@330x50+140+165|mark cup bracket||유럽|16강 경기를 하고"
+    # The cup match's room: the settings area's cup match panel.
+    "cupmatchroom@320x96+30+552|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
   )
 fi
 # ---- (end of the cup day's walk)

@@ -129,6 +129,7 @@ void InstallModeHooks()
                             matchKind);
     };
     hooks.cupName = [](int cupKind) { return GetCupDisplayName(cupKind); };
+    hooks.newCupMatchInfo = []() -> CPane* { return new PCupMatchInfo(); };
     // The room list's World Tour and e-Sports entry dialog.
     hooks.worldTourDialogOpen = [] {
         CPane* root = CPaneMan::PublishedRoot();
