@@ -184,6 +184,11 @@ bool SCENARIO_hasHalfSetup();
 void SCENARIO_prepare();
 void SCENARIO_writePeriodTable(GAMEHALF_DEF* table);
 void SCENARIO_applyHalfSetup();
+// The scenario's period runs and its starting restart is not set up yet:
+// the period start set up no kick-off, and the rules set the restart up
+// when the period's opening stoppage ends.
+bool SCENARIO_restartDue();
+void SCENARIO_startRestart();
 void SCENARIO_clearInjuries();
 void SCENARIO_release();
 
