@@ -71,6 +71,8 @@ std::int32_t GAME_injuryMinutesFor(std::int32_t period, std::int32_t r) {
   return 4;
 }
 
+void GAME_releaseBallForSetPiece(const Player* p) { BALL_releasePossessor(p, false, true); }
+
 std::int32_t GAME_choosePracticeStarter() {
   const std::int32_t type = MATCH_data().matchType;
   return (type >= 18 && type <= 21) ? 1 : 0;

@@ -63,7 +63,6 @@ std::int32_t BALLPLAY_forecastElapsed();
 // Ball control's predicted touch of the player: point and ticks until it;
 // false when there is no prediction.
 bool BALLPLAY_predictedTouch(const Player* p, COORD3* point, float* ticks);
-void BALLPLAY_releaseForSetPiece(Player* p);
 void BALLPLAY_placeSetPieceBall();
 // The ball's forecast events the period end waits for (goal or frame).
 bool BALLPLAY_forecastPredictsEvent();

@@ -100,6 +100,7 @@ TEST(GameMatchSim, TheQuickResultsMatchRatingIsThePlayersForm) {
 
 TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
   TestSettingsStore store;
+  EXPECT_EQ(GAME_getTicksPerSecond(), 47) << "a missing speed reads 0, the slow speed";
   struct Case {
     std::int32_t speed, rate;
   };
