@@ -24,6 +24,10 @@ static_assert(kPlayerStatsUsed <= kPlayerStatCount, "the player statistics outgr
 
 namespace {
 
+// The client's report codes of a booking.
+constexpr std::int32_t kReportRedCard = 0x1db54eef;
+constexpr std::int32_t kReportYellowCard = std::int32_t(0x93da54abu);
+
 StatsLists g_lists;
 
 constexpr float kWideOfBox = 1056.0f;
@@ -443,7 +447,7 @@ void STATS_recordBooking(std::int32_t team, std::int32_t key, bool red, std::int
          BookingEntry{std::uint8_t(team | (red ? 0x02 : 0) | (flag ? 0x04 : 0)), key, std::uint16_t(time)});
   if (red && Played()) MOMENTUM_notify(2, team);
   if (MATCH_data().setupKind != 1) {
-    MATCH_report(red ? 22 : 21, team, key, time, 0, 0);
+    MATCH_report(red ? kReportRedCard : kReportYellowCard, team != 0 ? 1 : 0, TEAM_getData(team).teamId, key, 0, 0);
     ITEM_trigger(red ? 3 : 4, team);
   }
 }
