@@ -240,6 +240,30 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
   EVENTBUS_clear();
 }
 
+// The same set-up played again starts its tactic sets afresh: the store is
+// reset with the teams and loaded again from the record, its seconds zero.
+TEST(GameMatchSim, AMatchPlayedAgainLoadsItsTacticSetsAfresh) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::SCustomFormation& a = record->teams[0].customFormation[1];
+  std::strcpy(a.name, "Narrow four");
+  a.customFormationSlotEnabled = 1;
+  a.usingFormation = 1;
+  MAIN_setMatchRecord(record.get());
+  MAIN_matchSim().SetUpTeams();
+  TeamTacticSets* sets = FORMATION_getTeamSets();
+  sets->secondsUsed[0][1] = 50;
+  MAIN_matchSim().Restart();
+  EXPECT_EQ(sets->setCount[0], 1);
+  EXPECT_EQ(sets->GetActiveSetNumber(0), 2);
+  EXPECT_EQ(sets->secondsUsed[0][1], 0) << "the seconds of the match before";
+  MAIN_setMatchRecord(nullptr);
+  EmotionalEngine::Destroy();
+  EVENTBUS_clear();
+}
+
 // The match start fills the commentary's record from the match record: the
 // competition, the clubs (a derby here), the league size, the ranks from 1
 // and the positions still open to each side; without a record, the team
