@@ -215,12 +215,15 @@ void STATS_recordGoal(std::int32_t team, std::int32_t scorerKey, bool ownGoal, b
     Bump(EntryOf(Keeper(other)), PS_CONCEDED_AS_KEEPER);
     if (!ownGoal) {
       Bump(scorer, PS_GOALS);
-      std::int32_t user = -1;
-      const Player* assist = STATS_findAssist(scorerPlayer, &user);
-      if (penalty) assist = RULES_state().lastFouled;
-      if (assist && assist->team && assist->team->index == team) {
-        Bump(EntryOf(assist), PS_ASSISTS);
-        g_lists.lastAssist = assist;
+      TeamProvider* provider = MATCH_data().provider;
+      if (provider && provider->HasUserControl()) {
+        std::int32_t user = -1;
+        const Player* assist = penalty ? RULES_state().lastFouled : STATS_findAssist(scorerPlayer, &user);
+        if (assist && assist->team && assist->team->index == team) {
+          Bump(EntryOf(assist), PS_ASSISTS);
+          g_lists.lastAssist = assist;
+          if (user >= 0 && assist->team->humanControllers > 0) provider->AddUserAssist(user);
+        }
       }
     } else {
       Bump(scorer, PS_OWN_GOALS);
