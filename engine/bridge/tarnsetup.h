@@ -12,6 +12,7 @@
 #include "engine/sim/game/teamdata.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace GWC {
@@ -168,6 +169,12 @@ public:
     std::int32_t GetRecordInt(const char* name) override;
     void SetRecordInt(const char* name, std::int32_t value) override;
     std::int32_t ErrorFlag() override { return TheMatchSetup().failureCode; }
+    bool HasUserControl() override { return m_record && m_record->mGameSetup.userCount > 0; }
+    void AddUserAssist(std::int32_t user) override
+    {
+        if (m_record && user >= 0 && user < std::int32_t(std::size(m_record->users)))
+            ++m_record->users[user].numAssists;
+    }
 
 private:
     ParvelTarnCallback() = default;

@@ -166,6 +166,8 @@ class BackEndTest : public ::testing::Test {
     SHELL_forgetSaveFolder();
     FILESYS_init(0, 0, 0);
     record = InstallMatch(clock, sim, services);
+    // The options' normal game speed: 50 ticks a second.
+    Settings::Instance().SetInt("OPTIONS/GAME_SPEED", 1);
     g_backEnd = MAIN_BackEndState{};
     g_mainAutoExit = MAIN_AutoExit{};
     g_mainBusy = 0;
@@ -596,7 +598,9 @@ TEST_F(BackEndTest, SimulatedTimeWhenAsked) {
     Settings::Instance().SetInt("SIMULATED_TIME", on);
     EXPECT_EQ(MAIN_matchRunsOnSimulatedTime(), on == 1);
   }
+  TestSettingsStore store;
   Settings::Instance().SetInt("SIMULATED_TIME", 1);
+  Settings::Instance().SetInt("OPTIONS/GAME_SPEED", 1);
   MAIN_enterGame();
   ASSERT_NE(host.clockDuringMatch.read, nullptr);
   EXPECT_EQ(host.clockDuringMatch.frequency, 10000000u);

@@ -157,7 +157,7 @@ MAIN_MatchSim& MAIN_matchSim() { return *g_sim; }
 void MAIN_setHighlight(MAIN_Highlight* highlight) { g_highlight = highlight ? highlight : &g_noHighlight; }
 
 std::int32_t GAME_getTicksPerSecond() {
-  switch (Settings::Instance().GetIntOr("OPTIONS/GAME_SPEED", 1)) {
+  switch (Settings::Instance().GetInt("OPTIONS/GAME_SPEED")) {
     case 0: return kBaseTicksPerSecond - 3;
     case 2:
     case 3: return kBaseTicksPerSecond + 3;

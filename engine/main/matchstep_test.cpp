@@ -117,6 +117,8 @@ class MatchStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_backEnd = MAIN_BackEndState{};
+    // The options' normal game speed: 50 ticks a second.
+    Settings::Instance().SetInt("OPTIONS/GAME_SPEED", 1);
     g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
     MAIN_setMatchSim(&sim);
     MAIN_setHighlight(&highlight);

@@ -164,7 +164,6 @@ void BALLPLAY_placeSetPieceBall() { BALL_placeAt(ball.restartSpot, false); }
 
 // A set-piece taker lets the ball go as he strikes it: his team's marks
 // stay, the release is announced.
-void BALLPLAY_releaseForSetPiece(Player* p) { BALL_releasePossessor(p, false, true); }
 
 void BALL_resetForRestart() {
   ball.possessor = ball.lastPossessor = ball.priorPossessor = nullptr;

@@ -161,6 +161,9 @@ void GAME_updateFocusPoint();
 // Injury-time minutes of a period for a draw r in 0..99 (periods 0 to 3;
 // others get none).
 std::int32_t GAME_injuryMinutesFor(std::int32_t period, std::int32_t r);
+// A set-piece taker lets the ball go: released with the team marks kept
+// and the release announced.
+void GAME_releaseBallForSetPiece(const Player* p);
 // Practice mode 34's kick-off team: 1 for match types 18 to 21, else 0.
 std::int32_t GAME_choosePracticeStarter();
 

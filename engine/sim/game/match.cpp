@@ -14,6 +14,8 @@
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
+#include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -69,6 +71,8 @@ std::int32_t GAME_injuryMinutesFor(std::int32_t period, std::int32_t r) {
   return 4;
 }
 
+void GAME_releaseBallForSetPiece(const Player* p) { BALL_releasePossessor(p, false, true); }
+
 std::int32_t GAME_choosePracticeStarter() {
   const std::int32_t type = MATCH_data().matchType;
   return (type >= 18 && type <= 21) ? 1 : 0;
@@ -123,8 +127,16 @@ void GAME_setupThrowIn(std::int32_t team, const COORD3& spot) {
   BeginRestart(GS_THROWIN);
   BALL_STATE_DEF& ball = BALL_state();
   ball.position = ball.restartSpot = spot;
+  // The rules' restart set-up takes the throw-in from where the ball left.
+  RulesState& r = RULES_state();
+  r.restartReference = spot;
   SetRestartTeam(team);
+  RULES_setRestartKind(RK_THROWIN);
   BALLPLAY_placeSetPieceBall();
+  // The thrower, as the rules' throw-in award picks him; without him no one
+  // would take it.
+  r.restartTaker = r.thrower = FORMATION_prepareThrowIn();
+  GAME_flow().throwInTimer = 0;
   EndRestart();
 }
 
@@ -164,7 +176,11 @@ void GAME_setupFreeKick(std::int32_t team, const COORD3& spot) {
   BALL_STATE_DEF& ball = BALL_state();
   // The ball is put down on the spot: it would otherwise roll on from the
   // foul while the taker lines up behind the spot.
-  ball.restartSpot = spot;
+  ball.position = ball.restartSpot = spot;
+  RulesState& r = RULES_state();
+  r.restartSpot = r.foul.foulSpot = spot;
+  const std::int32_t attacked = 1 - TEAM_getRecord(GAME_flow().restartTeam).end;
+  r.foul.inPenaltyArea = PITCH_isInPenaltyAreaOfEnd(attacked, &spot, 0) ? 1 : 0;
   BALLPLAY_placeSetPieceBall();
   EndRestart();
 }

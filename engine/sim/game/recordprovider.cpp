@@ -2,6 +2,7 @@
 #include "engine/sim/game/recordprovider.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/interface/parmatch.h"
 
@@ -80,3 +81,8 @@ void RecordTeamProvider::SetRecordInt(const char* name, std::int32_t value) {
   else if (!std::strcmp(name, "teamResultAway")) record_->teams[1].matchResult = value;
 }
 
+bool RecordTeamProvider::HasUserControl() { return record_ && record_->mGameSetup.userCount > 0; }
+
+void RecordTeamProvider::AddUserAssist(std::int32_t user) {
+  if (record_ && user >= 0 && user < std::int32_t(std::size(record_->users))) ++record_->users[user].numAssists;
+}

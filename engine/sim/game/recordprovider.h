@@ -22,6 +22,8 @@ class RecordTeamProvider final : public TeamProvider {
   void ResultsFinished() override {}
   std::int32_t GetRecordInt(const char* name) override;
   void SetRecordInt(const char* name, std::int32_t value) override;
+  bool HasUserControl() override;
+  void AddUserAssist(std::int32_t user) override;
   std::int32_t ErrorFlag() override { return 0; }
 
  private:

@@ -31,8 +31,13 @@ class SampleTeamProvider : public TeamProvider {
   std::int32_t GetRecordInt(const char* name) override;
   void SetRecordInt(const char* name, std::int32_t value) override { record[name] = value; }
   std::int32_t ErrorFlag() override { return error; }
+  // The sample set-up stands for a match a user plays.
+  bool HasUserControl() override { return userControl; }
+  void AddUserAssist(std::int32_t user) override { ++userAssists[user]; }
 
   std::map<std::string, std::int32_t> record;
   std::int32_t error = 0;
+  bool userControl = true;
+  std::map<std::int32_t, std::int32_t> userAssists;
   int matchFinishedCalls = 0, teamResults = 0, playerResults = 0, resultsFinished = 0;
 };

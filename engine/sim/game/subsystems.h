@@ -63,7 +63,6 @@ std::int32_t BALLPLAY_forecastElapsed();
 // Ball control's predicted touch of the player: point and ticks until it;
 // false when there is no prediction.
 bool BALLPLAY_predictedTouch(const Player* p, COORD3* point, float* ticks);
-void BALLPLAY_releaseForSetPiece(Player* p);
 void BALLPLAY_placeSetPieceBall();
 // The ball's forecast events the period end waits for (goal or frame).
 bool BALLPLAY_forecastPredictsEvent();
@@ -184,6 +183,11 @@ bool SCENARIO_hasHalfSetup();
 void SCENARIO_prepare();
 void SCENARIO_writePeriodTable(GAMEHALF_DEF* table);
 void SCENARIO_applyHalfSetup();
+// The scenario's period runs and its starting restart is not set up yet:
+// the period start set up no kick-off, and the rules set the restart up
+// when the period's opening stoppage ends.
+bool SCENARIO_restartDue();
+void SCENARIO_startRestart();
 void SCENARIO_clearInjuries();
 void SCENARIO_release();
 

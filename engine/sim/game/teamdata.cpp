@@ -1,6 +1,7 @@
 // The team data blocks: accessors, reset, save and restore, the shoot-out
 // order and the sort by slot, and the check of a block a provider filled.
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/match/setpieces/formation.h"
 
 #include <cstring>
 
@@ -273,4 +274,6 @@ void MATCH_restoreTeams() {
   TEAM_restore(&m.teams[0]);
   TEAM_restore(&m.teams[1]);
   if (m.provider) m.provider->Restore();
+  // The match start that follows loads the sets again.
+  FORMATION_getTeamSets()->Reset();
 }

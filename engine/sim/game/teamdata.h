@@ -117,6 +117,10 @@ class TeamProvider {
   virtual void SetRecordInt(const char* name, std::int32_t value) = 0;
   // Non-zero once an operation failed.
   virtual std::int32_t ErrorFlag() = 0;
+  // The match record has users playing: assists are credited then, and a
+  // user's own count of them is kept in the record.
+  virtual bool HasUserControl() { return false; }
+  virtual void AddUserAssist(std::int32_t /*user*/) {}
 };
 
 struct MatchData {

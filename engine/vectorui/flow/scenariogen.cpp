@@ -302,6 +302,7 @@ void Describe() {
   d.restartTeam = g_set.possession == 1 ? 1 : 0;
   d.restartKind = h.restartKind;
   d.restartVariant = h.restartVariant;
+  d.restartSpot = h.restartSpot;
   d.tieRule = Settings::Instance().GetIntOr("OPTIONS/AIS_EXTRA_TIME_FORMAT", 0);
   for (int side = 0; side < 2; ++side) {
     d.firstStats[side][0] = h.corners[side];

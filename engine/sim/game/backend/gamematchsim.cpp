@@ -43,6 +43,16 @@
 
 namespace {
 
+// The teams' four tactic sets each, at every match start: the store for the
+// match and the formation table's per-match entries (without a record, none).
+void LoadTacticSets(const Tarn::CParMatch* record) {
+  TeamTacticSets* sets = FORMATION_getTeamSets();
+  sets->Reset();
+  if (!record) return;
+  sets->LoadFromMatch(*record);
+  FORMATION_addTeamSets(record->teams[0].customFormation, record->teams[1].customFormation);
+}
+
 RecordTeamProvider g_recordProvider(nullptr);
 TeamProvider* g_recordCallback = nullptr;
 GameMatchSim g_sim;
@@ -159,14 +169,7 @@ bool GameMatchSim::SetUpTeams() {
     provider = &g_recordProvider;
   }
   MATCH_setProvider(provider);
-  // The teams' four tactic sets each: the store for the match and the
-  // formation table's per-match entries (without a record, none).
-  TeamTacticSets* sets = FORMATION_getTeamSets();
-  sets->Reset();
-  if (record) {
-    sets->LoadFromMatch(*record);
-    FORMATION_addTeamSets(record->teams[0].customFormation, record->teams[1].customFormation);
-  }
+  LoadTacticSets(record);
   const Settings& s = Settings::Instance();
   const std::int32_t home = s.GetIntOr("HOME_TEAM", kSampleTeamIds[0]);
   const std::int32_t away = s.GetIntOr("AWAY_TEAM", kSampleTeamIds[1]);
@@ -218,6 +221,7 @@ void GameMatchSim::Restart() {
   // A match that ended is let go before it is played again.
   if (resultsWritten_) Shutdown();
   MATCH_restoreTeams();
+  LoadTacticSets(MAIN_matchRecord());
   Init();
 }
 

@@ -100,6 +100,7 @@ TEST(GameMatchSim, TheQuickResultsMatchRatingIsThePlayersForm) {
 
 TEST(GameMatchSim, TicksPerSecondByGameSpeed) {
   TestSettingsStore store;
+  EXPECT_EQ(GAME_getTicksPerSecond(), 47) << "a missing speed reads 0, the slow speed";
   struct Case {
     std::int32_t speed, rate;
   };
@@ -236,6 +237,30 @@ TEST(GameMatchSim, TheRecordsTacticSetsReachTheStoreAndTheFormationTable) {
   ASSERT_TRUE(MAIN_matchSim().SetUpTeams());
   EXPECT_EQ(sets->setCount[0], 0);
   EXPECT_EQ(sets->GetActiveSet(0), nullptr);
+  EVENTBUS_clear();
+}
+
+// The same set-up played again starts its tactic sets afresh: the store is
+// reset with the teams and loaded again from the record, its seconds zero.
+TEST(GameMatchSim, AMatchPlayedAgainLoadsItsTacticSetsAfresh) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  EVENTBUS_clear();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  Tarn::SCustomFormation& a = record->teams[0].customFormation[1];
+  std::strcpy(a.name, "Narrow four");
+  a.customFormationSlotEnabled = 1;
+  a.usingFormation = 1;
+  MAIN_setMatchRecord(record.get());
+  MAIN_matchSim().SetUpTeams();
+  TeamTacticSets* sets = FORMATION_getTeamSets();
+  sets->secondsUsed[0][1] = 50;
+  MAIN_matchSim().Restart();
+  EXPECT_EQ(sets->setCount[0], 1);
+  EXPECT_EQ(sets->GetActiveSetNumber(0), 2);
+  EXPECT_EQ(sets->secondsUsed[0][1], 0) << "the seconds of the match before";
+  MAIN_setMatchRecord(nullptr);
+  EmotionalEngine::Destroy();
   EVENTBUS_clear();
 }
 

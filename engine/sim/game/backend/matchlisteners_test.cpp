@@ -17,7 +17,9 @@
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/stats.h"
 
 namespace {
 
@@ -144,6 +146,51 @@ TEST_F(MatchListeners, ASecondMatchHearsEveryEventThroughTheSameListeners) {
   EXPECT_EQ(record->teams[1].teamStats.numGoals, goalsFirst[1]);
   EXPECT_EQ(record->mGameTimeInSeconds, secondsFirst);
   EXPECT_GE(secondsFirst, 10) << "both halves were played";
+}
+
+// The client hears a booking as its match report: the card's code, the
+// flag of team 1, the team's id and the booked player's key.
+struct BookingHost : TableAtFirstFrame {
+  void FrameStep() override {
+    TableAtFirstFrame::FrameStep();
+    if (frames == 10) {
+      key = TEAM_getData(1).players[3].key;
+      teamId = TEAM_getData(1).teamId;
+      STATS_recordBooking(1, key, true, 100, false);
+      STATS_recordBooking(0, TEAM_getData(0).players[2].key, false, 120, false);
+      yellowKey = TEAM_getData(0).players[2].key;
+      homeId = TEAM_getData(0).teamId;
+    }
+  }
+  void EventReported(const std::uint32_t (&words)[6]) override {
+    reports.push_back(std::vector<std::uint32_t>(words, words + 6));
+  }
+  std::int32_t key = 0, teamId = 0, yellowKey = 0, homeId = 0;
+  std::vector<std::vector<std::uint32_t>> reports;
+};
+
+TEST_F(MatchListeners, ABookingReachesTheClientAsItsCardsReport) {
+  BookingHost host;
+  Play(&host);
+  auto find = [&](std::uint32_t code) -> const std::vector<std::uint32_t>* {
+    for (const auto& r : host.reports)
+      if (r[1] == code) return &r;
+    return nullptr;
+  };
+  const std::vector<std::uint32_t>* red = find(0x1db54eefu);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ((*red)[2], 1u);
+  EXPECT_EQ((*red)[3], std::uint32_t(host.teamId));
+  EXPECT_EQ((*red)[4], std::uint32_t(host.key));
+  const std::vector<std::uint32_t>* yellow = find(0x93da54abu);
+  ASSERT_NE(yellow, nullptr);
+  EXPECT_EQ((*yellow)[2], 0u);
+  EXPECT_EQ((*yellow)[3], std::uint32_t(host.homeId));
+  EXPECT_EQ((*yellow)[4], std::uint32_t(host.yellowKey));
+  // Numbered from 0 at the match's set-up, one after another.
+  ASSERT_FALSE(host.reports.empty());
+  EXPECT_EQ(host.reports[0][0], 0u);
+  for (std::size_t i = 1; i < host.reports.size(); ++i) EXPECT_EQ(host.reports[i][0], host.reports[i - 1][0] + 1);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/ssrand.h"
@@ -908,6 +909,62 @@ TEST_F(Scenario, PastGoalsGoToTheirClassOrTheNextClassesBest) {
   for (int i = 0; i < TEAM_getData(0).playerCount; ++i) {
     const PLAYER_DATA_T& o = TEAM_getData(0).players[i];
     if (SCENARIO_positionClass(o.slot) == 1) EXPECT_LE(o.attributes[ATTR_OVERALL], e->attributes[ATTR_OVERALL]);
+  }
+}
+
+// The scenario's past events are applied once, at its period's start; the
+// restart it starts in is set up once, when the kick-off's stoppage ends,
+// on the spot of the generator's table.
+TEST_F(Scenario, AThrowInStartIsSetUpOnceOnItsSpotAndThePastGoalsStayOne) {
+  struct Case {
+    std::int32_t kind, variant, spotIndex;
+  };
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 270);
+  for (const Case c : {Case{1, 1, 2}, Case{1, 0, 3}, Case{5, 0, 1}, Case{5, 1, 8}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " variant " << c.variant);
+    ScenarioDescription& d = SCENARIO_description();
+    d = ScenarioDescription{};
+    d.present = 1;
+    d.period = 0;
+    d.minutesLeft = 20;
+    d.restartTeam = 1;
+    d.restartKind = c.kind;
+    d.restartVariant = c.variant;
+    d.restartSpot = c.spotIndex;
+    d.goals.count = 1;
+    d.goals.events[0] = ScenarioEvent{0, 0, 0, 0, 0, 12};
+    GameMatchRun r;
+    r.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+    ASSERT_TRUE(SCENARIO_active());
+    bool sawRestart = false;
+    COORD3 ballAtRestart{};
+    for (int i = 0; i < 3000 && r.Step(); ++i) {
+      if (!sawRestart && GAME_flow().restartKind == c.kind && GAME_flow().gameState == c.kind) {
+        sawRestart = true;
+        ballAtRestart = BALL_state().restartSpot;
+      }
+      if (sawRestart && GAME_flow().gameState == GS_IN_PLAY) break;
+    }
+    ASSERT_TRUE(sawRestart);
+    EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY) << "the restart is taken";
+    EXPECT_EQ(TEAM_getData(0).stats[TS_NUM_GOALS], 1) << "the past goal is recorded once";
+    const float L = PITCH_constants().halfLength, W = PITCH_constants().halfWidth;
+    const bool restartTeamEndIs1 = TEAM_getRecord(1).end == 1;
+    if (c.kind == 1) {
+      // Taken, as every throw-in, a ball's width outside where it left.
+      EXPECT_EQ(std::fabs(ballAtRestart.x), W + 32);
+      // Variant 1: the restart team's attacking half; 0: its own.
+      const float z = (c.spotIndex / 2 + 1) * 0.25f * L;
+      const bool negative = (c.variant == 1) == restartTeamEndIs1;
+      EXPECT_FLOAT_EQ(ballAtRestart.z, negative ? -z : z);
+    } else {
+      // Near the goal the restart team attacks.
+      const float depth = c.variant == 1 ? 1728 : 1200;
+      EXPECT_FLOAT_EQ(std::fabs(ballAtRestart.z), L - depth);
+      EXPECT_EQ(ballAtRestart.z < 0, restartTeamEndIs1);
+    }
+    r.Finish();
+    SCENARIO_release();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -247,10 +248,21 @@ void Situation::ApplyHalf() {
 }
 
 COORD3 Situation::GetRestartSpot() {
-  // The spot tables of the free kicks and throw-ins belong to the players'
-  // set pieces; without them the restart is taken from the pitch's centre
-  // line at the restart's own spot rules.
+  if (spotReady) return spot;
   spotReady = 1;
+  const std::int32_t index = g_description.restartSpot;
+  const std::int32_t end = TEAM_getRecord(restartTeam & 1).end;
+  // The tables lie at the +z goal, the one a team whose end is 0 attacks.
+  // Variant 1 is the generator's ten spots near the box, drawn mod 10.
+  if (restartKind == 5) {
+    spot = SITUATION_getSpot(restartVariant == 1 ? SituationSpotTable::FreeKickNearBox : SituationSpotTable::FreeKick,
+                             index);
+    if (end == 1) spot.z = -spot.z;
+  } else if (restartKind == 1) {
+    // Variant 1 throws in the restart team's attacking half, any other its own.
+    spot = SITUATION_getSpot(SituationSpotTable::ThrowIn, index);
+    if ((restartVariant == 1 && end == 1) || (restartVariant != 1 && end == 0)) spot.z = -spot.z;
+  }
   return spot;
 }
 
@@ -263,7 +275,7 @@ void Situation::StartRestart() {
     case 3: GAME_setupGoalKick(restartTeam); break;
     case 4: GAME_setupPenalty(restartTeam); break;
     case 5: GAME_setupFreeKick(restartTeam, GetRestartSpot()); break;
-    default: break;
+    default: GAME_setupKickOff(); break;
   }
   restartApplied = 1;
 }
@@ -341,6 +353,13 @@ void SCENARIO_writePeriodTable(GAMEHALF_DEF* table) {
 }
 void SCENARIO_applyHalfSetup() {
   if (Situation* s = Situation::Get()) s->ApplyHalf();
+}
+bool SCENARIO_restartDue() {
+  const Situation* s = Situation::Get();
+  return s && !s->restartApplied && s->period == GAME_flow().period;
+}
+void SCENARIO_startRestart() {
+  if (Situation* s = Situation::Get()) s->StartRestart();
 }
 void SCENARIO_clearInjuries() {
   if (Situation* s = Situation::Get()) s->injuredCount = 0;

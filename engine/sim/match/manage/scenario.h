@@ -37,6 +37,7 @@ struct ScenarioDescription {
   std::int32_t teamValue[2];
   std::int32_t period, minutesLeft;
   std::int32_t restartTeam, restartKind, restartVariant;
+  std::int32_t restartSpot;  // index into the restart's spot table
   std::int32_t tieRule;
   std::int32_t firstStats[2][2];  // numCorners, numOffsides per team
   ScenarioList goals, shots, fouls, bookings, injuries, statuses;
@@ -74,7 +75,9 @@ struct Situation {
   std::int32_t GetTeamValue(std::int32_t team) const;
   void SetGameHalf(GAMEHALF_DEF* table);
   void ApplyHalf();
+  // Once, and only in the scenario's own period.
   void StartRestart();
+  // Computed on the first call from the description's spot index, then kept.
   COORD3 GetRestartSpot();
   void AssignFutureInjuries(std::int32_t team);
   // The severity of the player's scheduled injury when it is due, else 0.

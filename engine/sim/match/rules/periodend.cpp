@@ -356,7 +356,7 @@ void RULES_onClockEvent(std::int32_t id, const void* payload) {
             r.sendingOffPending = 0;
             STOPPAGE_setStep(4);
           }
-          if (SCENARIO_active()) SCENARIO_applyHalfSetup();
+          if (SCENARIO_active()) SCENARIO_startRestart();
           if (g.periodKind == PK_SHOOTOUT || pending != 8) STOPPAGE_setStep(2);
           break;
         case 7:

@@ -1327,6 +1327,32 @@ TEST_F(RulesTest, ThePossessionChainNamesTheUserByHisControllerSlot) {
   passer->controller = nullptr;
 }
 
+// A goal's assist counts for the user who played the pass, when his team has
+// controllers; a match without users credits no assists.
+TEST_F(RulesTest, AGoalsAssistCountsForItsUserAndOnlyWhenUsersPlay) {
+  for (const bool users : {true, false}) {
+    SCOPED_TRACE(users ? "users play" : "no users");
+    STATS_reset();
+    InPlay();
+    provider.userControl = users;
+    provider.userAssists.clear();
+    Player* passer = P(0, 8);
+    Player* scorer = P(0, 9);
+    passer->controller = &CONTROL_slot(2);
+    TEAM_getRecord(0).humanControllers = 1;
+    passer->actor->SetPosition(COORD3{0, 0, 100});
+    STATS_recordPossession(passer, 0x02);
+    scorer->actor->SetPosition(COORD3{0, 0, 900});
+    STATS_recordPossession(scorer, 0);
+    BallOut(scorer, COORD3{0, 20, AttackedSign(0) * (K().halfLength + 20)}, true);
+    EXPECT_EQ(STATS_player(passer->Data(), PS_ASSISTS), users ? 1 : 0);
+    EXPECT_EQ(provider.userAssists[2], users ? 1 : 0);
+    passer->controller = nullptr;
+    TEAM_getRecord(0).humanControllers = 0;
+  }
+  provider.userControl = true;
+}
+
 // A goal after a team-mate's possession in the attacking half is a set-up
 // goal (kind 9); after a run of the scorer's own touches it is none (10).
 TEST_F(RulesTest, AGoalAfterTheScorersOwnTouchesIsNoSetUpGoal) {

@@ -24,6 +24,10 @@ static_assert(kPlayerStatsUsed <= kPlayerStatCount, "the player statistics outgr
 
 namespace {
 
+// The client's report codes of a booking.
+constexpr std::int32_t kReportRedCard = 0x1db54eef;
+constexpr std::int32_t kReportYellowCard = std::int32_t(0x93da54abu);
+
 StatsLists g_lists;
 
 constexpr float kWideOfBox = 1056.0f;
@@ -211,12 +215,15 @@ void STATS_recordGoal(std::int32_t team, std::int32_t scorerKey, bool ownGoal, b
     Bump(EntryOf(Keeper(other)), PS_CONCEDED_AS_KEEPER);
     if (!ownGoal) {
       Bump(scorer, PS_GOALS);
-      std::int32_t user = -1;
-      const Player* assist = STATS_findAssist(scorerPlayer, &user);
-      if (penalty) assist = RULES_state().lastFouled;
-      if (assist && assist->team && assist->team->index == team) {
-        Bump(EntryOf(assist), PS_ASSISTS);
-        g_lists.lastAssist = assist;
+      TeamProvider* provider = MATCH_data().provider;
+      if (provider && provider->HasUserControl()) {
+        std::int32_t user = -1;
+        const Player* assist = penalty ? RULES_state().lastFouled : STATS_findAssist(scorerPlayer, &user);
+        if (assist && assist->team && assist->team->index == team) {
+          Bump(EntryOf(assist), PS_ASSISTS);
+          g_lists.lastAssist = assist;
+          if (user >= 0 && assist->team->humanControllers > 0) provider->AddUserAssist(user);
+        }
       }
     } else {
       Bump(scorer, PS_OWN_GOALS);
@@ -443,7 +450,7 @@ void STATS_recordBooking(std::int32_t team, std::int32_t key, bool red, std::int
          BookingEntry{std::uint8_t(team | (red ? 0x02 : 0) | (flag ? 0x04 : 0)), key, std::uint16_t(time)});
   if (red && Played()) MOMENTUM_notify(2, team);
   if (MATCH_data().setupKind != 1) {
-    MATCH_report(red ? 22 : 21, team, key, time, 0, 0);
+    MATCH_report(red ? kReportRedCard : kReportYellowCard, team != 0 ? 1 : 0, TEAM_getData(team).teamId, key, 0, 0);
     ITEM_trigger(red ? 3 : 4, team);
   }
 }

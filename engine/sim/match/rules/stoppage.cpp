@@ -669,7 +669,7 @@ LEAST void STOPPAGE_periodStartCue() {
     return;
   }
   const GameFlow& g = GAME_flow();
-  if (g.gameState != GS_FIRST_KICK_AWAITED || g_stop.step != 0 || g.restartDelay > 0 ||
+  if ((g.gameState != GS_FIRST_KICK_AWAITED && !SCENARIO_restartDue()) || g_stop.step != 0 || g.restartDelay > 0 ||
       (g.matchFlags & MF_PRESENTATION))
     return;
   // A team short of players cannot kick off: rather than waiting for a
@@ -682,5 +682,8 @@ LEAST void STOPPAGE_periodStartCue() {
   // (its event 44).
   if (g_presentationRuns) return;
   RULES_pendingAction() = 0;
+  // A scenario's period starts in the scenario's own restart, set up where
+  // the kick-off's would begin.
+  SCENARIO_startRestart();
   STOPPAGE_setStep(2);
 }

@@ -706,7 +706,7 @@ void LaunchShot(Player* p, DirectFKTask* t, std::uint32_t flags) {
 void Strike(Player* p, DirectFKTask* t) {
   DirectFKInfo& in = t->info;
   EVENTBUS_send(46);
-  BALLPLAY_releaseForSetPiece(p);
+  GAME_releaseBallForSetPiece(p);
   const std::uint32_t bits = DIRECTFK_situationKickBits();
   if (in.kickFlags & 2) {
     DIRECTFK_mirrorWidePass(&in, p->Position(), AttackedGoalZ(p));

@@ -135,7 +135,7 @@ void SendLayoffKickEvents(Player* man, const LayoffInfo* in) {
   const std::uint32_t flags = in->takerInfo ? in->takerInfo->kickFlags : 0u;
   SendKick(84, man, flags);
   SendKick(DIRECTFK_kickEventId(), man, flags);
-  if (in->taker) BALLPLAY_releaseForSetPiece(in->taker);
+  if (in->taker) GAME_releaseBallForSetPiece(in->taker);
 }
 
 void NoteKick(LayoffInfo* in) {
@@ -149,7 +149,7 @@ void RollToTaker(Player* man, LayoffInfo* in) {
   const COORD3 ball = BALL_state().position;
   const COORD3 to{ball.x + t.distance * MATH_sinTurns(t.heading), 0, ball.z + t.distance * MATH_cosTurns(t.heading)};
   const std::uint32_t flags = DIRECTFK_situationKickBits() | 2;
-  if (in->taker) BALLPLAY_releaseForSetPiece(in->taker);
+  if (in->taker) GAME_releaseBallForSetPiece(in->taker);
   BALL_launchAlongGround(man, to, t.delay, flags, 0);
   if (in->taker) BALL_state().passReceiver = in->taker;
   NoteKick(in);
@@ -160,7 +160,7 @@ void RollToTaker(Player* man, LayoffInfo* in) {
 void LayoffShot(Player* man, LayoffInfo* in) {
   DirectFKInfo& k = *in->takerInfo;
   EVENTBUS_send(46);
-  if (in->taker) BALLPLAY_releaseForSetPiece(in->taker);
+  if (in->taker) GAME_releaseBallForSetPiece(in->taker);
   LaunchPadShot(man, k, man->GetAttributeFraction(34, false), "DFK_LAYOFFSHOT_MAX_SIDESPIN",
                 "DFK_LAYOFFSHOT_MAX_OPPSIDESPIN", "DFK_LAYOFFSHOT_MAX_DEFAULTSIDESPIN", false,
                 "DFK_LAYOFFSHOT_MAX_BACKSPIN", "DFK_LAYOFFSHOT_MAX_TOPSPIN", DIRECTFK_situationKickBits() | 4);
@@ -177,7 +177,7 @@ void LayoffLob(Player* man, LayoffInfo* in) {
   k.sidespin = directfk_calculateSidespinAccordingToPad(&k, freeKicks, 0.06f, 0.02f, 0.005f);
   k.verticalSpin = directfk_calculateTopspinAccordingToPad(&k, freeKicks, st.GetFloatOr("DFK_LAYOFFLOB_MAX_BACKSPIN", 0),
                                                            st.GetFloatOr("DFK_LAYOFFLOB_MAX_TOPSPIN", 0));
-  if (in->taker) BALLPLAY_releaseForSetPiece(in->taker);
+  if (in->taker) GAME_releaseBallForSetPiece(in->taker);
   LaunchLofted(man, k, CPUSP_loftRange(k.cpuTaker ? LOFT_CPU_ATTACKING : LOFT_HUMAN_LAYOFF),
                DIRECTFK_situationKickBits() | 1);
   NoteKick(in);

@@ -179,7 +179,7 @@ void TakerLoftTo(Player* p, const COORD3& target, std::uint32_t flags) {
 void TakerRelease(Player* p, std::int32_t touchKind) {
   if (touchKind) BALL_setLastTouchKind(touchKind);
   TakerRecord(p)->kickSerial = BALL_state().motionSerial;
-  BALLPLAY_releaseForSetPiece(p);
+  GAME_releaseBallForSetPiece(p);
   TakerAnnounceTaken();
 }
 
@@ -320,7 +320,7 @@ std::int32_t PLAYERTASK_kickoff(Player* p) {
       std::int32_t firstSecond = GAME_flow().periodSecond == 0 ? 1 : 0;
       EVENTBUS_send(88, &firstSecond, sizeof firstSecond);
       TakerAnnounceTaken();
-      BALLPLAY_releaseForSetPiece(p);
+      GAME_releaseBallForSetPiece(p);
       if (Player* mate = in->partner) {
         BALL_state().passReceiver = mate;
         if (!mate->controller) PLAYER_giveControlFromFarthest(mate, nullptr);
@@ -742,7 +742,7 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       BALL_state().passReceiver = in->receiver;
       BALL_setLastTouchKind(kThrowTouchKind);
       in->kickSerial = BALL_state().motionSerial;
-      BALLPLAY_releaseForSetPiece(p);
+      GAME_releaseBallForSetPiece(p);
       // Nobody is offside from a throw: the timer that keeps the kick from
       // recording candidates may have run out while the taker waited.
       RULES_clearOffsideCandidates();
@@ -1144,7 +1144,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       float vertical = shot.verticalSpin;
       const float skill = PK_skillAfterAimChange(PK_getKickerSkill(p), runUp.aimChangeTick, runUp.startTick, runUp.ticks);
       PK_calcKickVectorError(skill, &v, &vertical, pr->shotType, zone);
-      BALLPLAY_releaseForSetPiece(p);
+      GAME_releaseBallForSetPiece(p);
       BALL_launch(p, v, shot.sideSpin, vertical, 0, kPenaltyKickFlags);
       pr->kickSerial = BALL_state().motionSerial;
       PK_shotNote() = PenaltyShotNote{p, zone, pr->shotType, shot.sideSpin, vertical};
