@@ -30,7 +30,7 @@ void CountPossessionStats(const Player* player) {
   if ((k & 0x02) && !(k & 0x20001))
     flow->CountStat(BallStat::InterceptionCredited, player);
   else if ((k & 0x02) || (k == 0 && ball.controller))
-    flow->CountStat(BallStat::Interception, nullptr);
+    flow->CountStat(BallStat::Interception, player);
   if (flow->MatchMode() == 4 && keeper) flow->CountStat(BallStat::KeeperCollectionInMode4, player);
 }
 
