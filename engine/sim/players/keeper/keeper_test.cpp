@@ -1332,6 +1332,59 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
   EXPECT_GT(checked, 300);
 }
 
+// In his hands the ball goes where his ball-carrying walk puts his hand,
+// every tick, as he walks; out of his area in open play he lets it drop to
+// his feet and plays on with it.
+TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHisArea) {
+  StartMatch();
+  GAME_flow().gameState = GS_IN_PLAY;
+  GOALIEDATA_ClearAll();
+  Player* k = nullptr;
+  for (int t = 0; t < 2; ++t)
+    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  ASSERT_NE(k, nullptr);
+  const float L = PITCH_constants().halfLength;
+  k->actor->SetPosition(COORD3{0, 0, L - 300});
+  BALL_placeAt(COORD3{0, 0, L - 300}, false);
+  BALL_setPossessor(k, 1);
+  BALL_state().handHolder = k;
+  GOALIEDATA_record(k).ballInHands = 1;
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  PLAYER_setTask(k, 18, false, 0, 0, nullptr);
+  k->SetKeeperBallGroup(true);
+  BALL_STATE_DEF& b = BALL_state();
+  // His task takes him into the ball-carrying walk after its first tick.
+  for (int i = 0; i < 2; ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+  }
+  ASSERT_TRUE(k->IsInKeeperBallGroup());
+  float hand[3] = {0, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+    ASSERT_EQ(b.handHolder, k) << i;
+    EXPECT_EQ(b.handAttachedThisTick, 1) << i;
+    const float in[3] = {7, -4, 6};
+    k->actor->QueryBones(17, in, hand, nullptr);
+    EXPECT_NEAR(b.position.x, PosOf(k).x + (hand[0] - PosOf(k).x) * k->heightScale, 0.01f) << i;
+    EXPECT_NEAR(b.position.y, (hand[1] - b.radius + 1.6f) * k->heightScale, 0.01f) << i;
+    EXPECT_NEAR(b.position.z, PosOf(k).z + (hand[2] - PosOf(k).z) * k->heightScale, 0.01f) << i;
+  }
+  // He carries it with him.
+  k->actor->SetPosition(COORD3{200, 0, L - 400});
+  Step(1);
+  GAME_flow().gameState = GS_IN_PLAY;
+  EXPECT_LT(MATH_distanceXZ(b.position, PosOf(k)), 48);
+  // Beyond his box's line the ball drops to his feet.
+  k->actor->SetPosition(COORD3{0, 0, PITCH_constants().boxLine - 60});
+  Step(1);
+  EXPECT_EQ(b.possessor, nullptr);
+  EXPECT_EQ(b.handHolder, nullptr);
+  EXPECT_EQ(b.status & BALLSTATUS_IN_HANDS, 0u);
+  EXPECT_EQ(k->task, TASK_FIRST_TOUCH);
+}
+
 }  // namespace
 
 // The save check grades a shot by the ball's nearest pass by the keeper:
