@@ -1332,6 +1332,39 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
   EXPECT_GT(checked, 300);
 }
 
+// A computer keeper holding the ball outside his hold area (still in his
+// box) walks back into it facing where he goes, not upfield.
+TEST_F(teamai_goalkeeper_SampleBank, AComputerKeeperOutsideHisHoldAreaFacesTheWayBackIntoIt) {
+  StartMatch();
+  GAME_flow().gameState = GS_IN_PLAY;
+  GOALIEDATA_ClearAll();
+  Player* k = nullptr;
+  for (int t = 0; t < 2; ++t)
+    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(k->controller, nullptr);
+  const float L = PITCH_constants().halfLength;
+  k->actor->SetPosition(COORD3{1020, 0, L - 300});
+  k->actor->facing = 0.5f;
+  BALL_placeAt(COORD3{1020, 0, L - 300}, false);
+  BALL_setPossessor(k, 1);
+  BALL_state().handHolder = k;
+  GOALIEDATA_record(k).ballInHands = 1;
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
+  PLAYER_setTask(k, 18, false, 0, 0, nullptr);
+  ASSERT_TRUE(gtask_isOutsideHoldArea(k));
+  for (int i = 0; i < 3; ++i) {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+  }
+  ASSERT_EQ(k->task, 18);
+  COORD3 back = PosOf(k);
+  gtask_clampToHoldArea(k, &back);
+  EXPECT_NEAR(k->actor->targetFacing, gkint::HeadingXZ(PosOf(k), back), 1e-4f);
+  EXPECT_NEAR(k->actor->targetFacing, -0.25f, 0.02f);
+}
+
 // In his hands the ball goes where his ball-carrying walk puts his hand,
 // every tick, as he walks; out of his area in open play he lets it drop to
 // his feet and plays on with it.
@@ -1350,6 +1383,7 @@ TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHi
   BALL_state().handHolder = k;
   GOALIEDATA_record(k).ballInHands = 1;
   Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
   PLAYER_setTask(k, 18, false, 0, 0, nullptr);
   k->SetKeeperBallGroup(true);
   BALL_STATE_DEF& b = BALL_state();
@@ -1914,6 +1948,7 @@ TEST_F(teamai_goalkeeper_Approach, GettingUpHeTurnsToALooseBallHeReachesFirst) {
 // hands on his ball-holding move group, not held in the clip's last pose.
 TEST_F(teamai_goalkeeper_Approach, AfterTheCatchHeWalksOnWithTheBallInHisHands) {
   Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
   Player* k = Alone();
   const COORD3 K = PosOf(k);
   const COORD3 contact{K.x + 20, 30, K.z - 50};
