@@ -1308,6 +1308,34 @@ class teamai_goalkeeper_SampleBank : public pitchtest::PitchTest {
     std::ifstream in(OB2_SAMPLE_ANIMLIST);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  // In open play, the computer's keeper defending +z holding the ball in
+  // his hands in his hold task at (x, L - depth), his distribution timers
+  // out of the way.
+  Player* KeeperHolding(float x, float depth) {
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    GOALIEDATA_ClearAll();
+    Player* k = nullptr;
+    for (int t = 0; t < 2; ++t)
+      if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+    if (!k) return nullptr;
+    const COORD3 at{x, 0, PITCH_constants().halfLength - depth};
+    k->actor->SetPosition(at);
+    BALL_placeAt(at, false);
+    BALL_setPossessor(k, 1);
+    BALL_state().handHolder = k;
+    GOALIEDATA_record(k).ballInHands = 1;
+    Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+    Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
+    PLAYER_setTask(k, 18, false, 0, 0, nullptr);
+    return k;
+  }
+  void StepInPlay(int n) {
+    for (int i = 0; i < n; ++i) {
+      Step(1);
+      GAME_flow().gameState = GS_IN_PLAY;
+    }
+  }
 };
 
 TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPutsTheHands) {
@@ -1335,29 +1363,12 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
 // A computer keeper holding the ball outside his hold area (still in his
 // box) walks back into it facing where he goes, not upfield.
 TEST_F(teamai_goalkeeper_SampleBank, AComputerKeeperOutsideHisHoldAreaFacesTheWayBackIntoIt) {
-  StartMatch();
-  GAME_flow().gameState = GS_IN_PLAY;
-  GOALIEDATA_ClearAll();
-  Player* k = nullptr;
-  for (int t = 0; t < 2; ++t)
-    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  Player* k = KeeperHolding(1020, 300);
   ASSERT_NE(k, nullptr);
   ASSERT_EQ(k->controller, nullptr);
-  const float L = PITCH_constants().halfLength;
-  k->actor->SetPosition(COORD3{1020, 0, L - 300});
   k->actor->facing = 0.5f;
-  BALL_placeAt(COORD3{1020, 0, L - 300}, false);
-  BALL_setPossessor(k, 1);
-  BALL_state().handHolder = k;
-  GOALIEDATA_record(k).ballInHands = 1;
-  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
-  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
-  PLAYER_setTask(k, 18, false, 0, 0, nullptr);
   ASSERT_TRUE(gtask_isOutsideHoldArea(k));
-  for (int i = 0; i < 3; ++i) {
-    Step(1);
-    GAME_flow().gameState = GS_IN_PLAY;
-  }
+  StepInPlay(3);
   ASSERT_EQ(k->task, 18);
   COORD3 back = PosOf(k);
   gtask_clampToHoldArea(k, &back);
@@ -1369,34 +1380,17 @@ TEST_F(teamai_goalkeeper_SampleBank, AComputerKeeperOutsideHisHoldAreaFacesTheWa
 // every tick, as he walks; out of his area in open play he lets it drop to
 // his feet and plays on with it.
 TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHisArea) {
-  StartMatch();
-  GAME_flow().gameState = GS_IN_PLAY;
-  GOALIEDATA_ClearAll();
-  Player* k = nullptr;
-  for (int t = 0; t < 2; ++t)
-    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  Player* k = KeeperHolding(0, 300);
   ASSERT_NE(k, nullptr);
   const float L = PITCH_constants().halfLength;
-  k->actor->SetPosition(COORD3{0, 0, L - 300});
-  BALL_placeAt(COORD3{0, 0, L - 300}, false);
-  BALL_setPossessor(k, 1);
-  BALL_state().handHolder = k;
-  GOALIEDATA_record(k).ballInHands = 1;
-  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
-  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
-  PLAYER_setTask(k, 18, false, 0, 0, nullptr);
   k->SetKeeperBallGroup(true);
   BALL_STATE_DEF& b = BALL_state();
   // His task takes him into the ball-carrying walk after its first tick.
-  for (int i = 0; i < 2; ++i) {
-    Step(1);
-    GAME_flow().gameState = GS_IN_PLAY;
-  }
+  StepInPlay(2);
   ASSERT_TRUE(k->IsInKeeperBallGroup());
   float hand[3] = {0, 0, 0};
   for (int i = 0; i < 5; ++i) {
-    Step(1);
-    GAME_flow().gameState = GS_IN_PLAY;
+    StepInPlay(1);
     ASSERT_EQ(b.handHolder, k) << i;
     EXPECT_EQ(b.handAttachedThisTick, 1) << i;
     const float in[3] = {7, -4, 6};
@@ -1407,8 +1401,7 @@ TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHi
   }
   // He carries it with him.
   k->actor->SetPosition(COORD3{200, 0, L - 400});
-  Step(1);
-  GAME_flow().gameState = GS_IN_PLAY;
+  StepInPlay(1);
   EXPECT_LT(MATH_distanceXZ(b.position, PosOf(k)), 48);
   // Beyond his box's line the ball drops to his feet.
   k->actor->SetPosition(COORD3{0, 0, PITCH_constants().boxLine - 60});
