@@ -154,7 +154,9 @@ void BALL_placeAt(const COORD3& point, bool keepMotionMarks) {
   ball.outOfPlayCode = 0;
   ball.position = ball.placedPoint = ball.landingPoint = ball.descentPoint = ball.deadBallPoint = point;
   ball.passTarget = point;
-  if (!keepMotionMarks) ball.handHolder = nullptr;
+  // A ball launched or placed anew is out of every hand, also the one that
+  // carried it earlier in this tick: it is not taken back into it.
+  if (!keepMotionMarks) ball.handHolder = ball.attachedPlayer = nullptr;
   ball.travelHeading = 0;
   BALL_forecastInitiateMotion(&ball.forecast, 0, 0, 0, 0, 0, -1, 0);
 }

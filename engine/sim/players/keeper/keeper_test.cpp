@@ -1376,6 +1376,26 @@ TEST_F(teamai_goalkeeper_SampleBank, AComputerKeeperOutsideHisHoldAreaFacesTheWa
   EXPECT_NEAR(k->actor->targetFacing, -0.25f, 0.02f);
 }
 
+// The computer's keeper who lets the ball go from his hands (here the bank
+// has no throw: the ball leaves at once) does not take it back into his
+// hand in the same tick: it flies.
+TEST_F(teamai_goalkeeper_SampleBank, ABallLetGoFromTheHandsLeavesThem) {
+  Player* k = KeeperHolding(0, 300);
+  ASSERT_NE(k, nullptr);
+  k->SetKeeperBallGroup(true);
+  StepInPlay(2);
+  ASSERT_EQ(BALL_state().handAttachedThisTick, 1);
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 3);
+  BALL_STATE_DEF& b = BALL_state();
+  for (int i = 0; i < 20 && b.handHolder; ++i) StepInPlay(1);
+  ASSERT_EQ(b.handHolder, nullptr) << "he let it go";
+  EXPECT_EQ(b.handAttachedThisTick, 0) << "not taken back into the hand that let it go";
+  const COORD3 from = b.position;
+  StepInPlay(10);
+  EXPECT_NE(b.possessor, k);
+  EXPECT_GT(MATH_distanceXZ(b.position, from), 30.0f) << "the ball flies from his hand";
+}
+
 // In his hands the ball goes where his ball-carrying walk puts his hand,
 // every tick, as he walks; out of his area in open play he lets it drop to
 // his feet and plays on with it.
