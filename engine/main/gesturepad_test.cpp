@@ -61,6 +61,7 @@ class PadDribblers : public DribblePlayers {
   void LookAt(const Player*, const COORD3&) override {}
   void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override {}
   void AnnounceMove(const Player*, std::int32_t, bool) override {}
+  void ForgetFreeKick() override {}
   void ReportDribbleLength(const Player*, std::int32_t) override {}
   bool OneTwoPasserTurn(const Player*) override { return false; }
   void StartAttackRun(const Player*, const COORD3&, std::int32_t) override {}

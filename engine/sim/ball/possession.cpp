@@ -30,7 +30,7 @@ void CountPossessionStats(const Player* player) {
   if ((k & 0x02) && !(k & 0x20001))
     flow->CountStat(BallStat::InterceptionCredited, player);
   else if ((k & 0x02) || (k == 0 && ball.controller))
-    flow->CountStat(BallStat::Interception, nullptr);
+    flow->CountStat(BallStat::Interception, player);
   if (flow->MatchMode() == 4 && keeper) flow->CountStat(BallStat::KeeperCollectionInMode4, player);
 }
 
@@ -154,7 +154,9 @@ void BALL_placeAt(const COORD3& point, bool keepMotionMarks) {
   ball.outOfPlayCode = 0;
   ball.position = ball.placedPoint = ball.landingPoint = ball.descentPoint = ball.deadBallPoint = point;
   ball.passTarget = point;
-  if (!keepMotionMarks) ball.handHolder = nullptr;
+  // A ball launched or placed anew is out of every hand, also the one that
+  // carried it earlier in this tick: it is not taken back into it.
+  if (!keepMotionMarks) ball.handHolder = ball.attachedPlayer = nullptr;
   ball.travelHeading = 0;
   BALL_forecastInitiateMotion(&ball.forecast, 0, 0, 0, 0, 0, -1, 0);
 }

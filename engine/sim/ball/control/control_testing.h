@@ -23,7 +23,7 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
   std::int32_t situation = 9;
   bool phaseZero[2] = {false, false};
   Player* chaser[2] = {nullptr, nullptr};
-  int touchStates = 0, reactions = 0, announcedTouches = 0, announcedMoves = 0, shots = 0, looks = 0,
+  int touchStates = 0, reactions = 0, announcedTouches = 0, freeKicksForgotten = 0, announcedMoves = 0, shots = 0, looks = 0,
       followThroughs = 0, dribbleReports = 0;
   Player* lastTouchState = nullptr;
   std::int32_t lastTouchStateTicks = -1;
@@ -89,6 +89,7 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
     lastLook = point;
   }
   void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override { ++announcedTouches; }
+  void ForgetFreeKick() override { ++freeKicksForgotten; }
   void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
     ++announcedMoves;
     lastMoveTicks = ticks;

@@ -293,6 +293,8 @@ class DribblePlayers {
   // reaches every marker, not only the computer's and the pressing ones.
   virtual void AnnounceTouch(const Player* p, std::int32_t ticks, const COORD3& point) = 0;
   virtual void AnnounceMove(const Player* p, std::int32_t ticks, bool force) = 0;
+  // Forgets the stored free kick: the ball is no longer the free kick's.
+  virtual void ForgetFreeKick() = 0;
   // The player statistics' dribble length report.
   virtual void ReportDribbleLength(const Player* p, std::int32_t ticks) = 0;
   // The team AI's one-two controller is in its passer's turn (state 1)

@@ -377,6 +377,8 @@ void dribble_handOver(Player* p, bool release) {
   DribblePlayerFields* f = Fields(p);
   f->possessionMark = 100;
   f->touchSerial = 0;
+  // The ball at a dribbler's feet is no longer a free kick's.
+  DRIBBLE_players()->ForgetFreeKick();
   if (release) NEXTTOUCH_release(p);
 }
 

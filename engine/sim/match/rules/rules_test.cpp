@@ -346,6 +346,25 @@ TEST_F(RulesTest, AKeeperCollectingAnOpponentsBallIsNoSave) {
   EXPECT_EQ(TEAM_getData(1).stats[TS_SAVES], saves + 1);
 }
 
+// Taking an opponent's pass is an interception for the man who takes it,
+// whether or not the pass was a plain ground pass (only that one credits
+// the passer's loss as well).
+TEST_F(RulesTest, TakingAnOpponentsPassIsAnInterceptionOfAnyKind) {
+  InPlay();
+  Player* passer = P(0, 9);
+  Player* taker = P(1, 5);
+  const std::uint32_t kinds[] = {0x02, 0x02 | 0x01, 0x02 | 0x20000};
+  std::int32_t won = STATS_player(taker->Data(), PS_BALLS_WON);
+  for (std::uint32_t flags : kinds) {
+    BALL_launch(passer, COORD3{0, 2, 20}, 0, 0, 0, flags);
+    BALL_state().lastPossessor = passer;
+    BALL_setPossessor(taker, 0);
+    EXPECT_EQ(STATS_player(taker->Data(), PS_BALLS_WON), ++won) << std::hex << flags;
+    BALL_releasePossessor(taker, false, false);
+    BALL_state().lastPossessor = nullptr;
+  }
+}
+
 TEST_F(RulesTest, AGoalStraightFromAThrowInIsNoGoal) {
   InPlay();
   BallOut(P(0, 6), COORD3{K().halfWidth + 20, 0, 0}, false);

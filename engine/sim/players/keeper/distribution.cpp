@@ -487,16 +487,13 @@ std::int32_t GOALIETASK_possess(Player* keeper) {
       ACTION_goalieThrowBall(keeper, nullptr);
       return 0;
     }
-    COORD3 t = PosOf(keeper);
-    if (GOALIEDATA_IsFlamboyant(keeper) && keeper->taskTicks >= 45)
-      t.z = (EndOf(keeper) == 1 ? 1.0f : -1.0f) * (HalfLength() - 672);
-    if (gtask_isOutsideHoldArea(keeper)) gtask_clampToHoldArea(keeper, &t);
-    keeper->actor->SetTargetPosition(t, 1);
-    return 0;
   }
-  // A user's keeper walks with the ball inside his hold area.
   COORD3 move = PosOf(keeper);
-  if (r.distributionAction == 0) {
+  if (!keeper->controller) {
+    if (GOALIEDATA_IsFlamboyant(keeper) && keeper->taskTicks >= 45)
+      move.z = (EndOf(keeper) == 1 ? 1.0f : -1.0f) * (HalfLength() - 672);
+  } else if (r.distributionAction == 0) {
+    // A user's keeper walks with the ball inside his hold area.
     const float L = HalfLength();
     move = keeper->GetStickPoint();
     move.x = Clamp(move.x, -992, 992);

@@ -1308,6 +1308,34 @@ class teamai_goalkeeper_SampleBank : public pitchtest::PitchTest {
     std::ifstream in(OB2_SAMPLE_ANIMLIST);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  // In open play, the computer's keeper defending +z holding the ball in
+  // his hands in his hold task at (x, L - depth), his distribution timers
+  // out of the way.
+  Player* KeeperHolding(float x, float depth) {
+    StartMatch();
+    GAME_flow().gameState = GS_IN_PLAY;
+    GOALIEDATA_ClearAll();
+    Player* k = nullptr;
+    for (int t = 0; t < 2; ++t)
+      if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+    if (!k) return nullptr;
+    const COORD3 at{x, 0, PITCH_constants().halfLength - depth};
+    k->actor->SetPosition(at);
+    BALL_placeAt(at, false);
+    BALL_setPossessor(k, 1);
+    BALL_state().handHolder = k;
+    GOALIEDATA_record(k).ballInHands = 1;
+    Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+    Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
+    PLAYER_setTask(k, 18, false, 0, 0, nullptr);
+    return k;
+  }
+  void StepInPlay(int n) {
+    for (int i = 0; i < n; ++i) {
+      Step(1);
+      GAME_flow().gameState = GS_IN_PLAY;
+    }
+  }
 };
 
 TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPutsTheHands) {
@@ -1330,6 +1358,78 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
     ++checked;
   }
   EXPECT_GT(checked, 300);
+}
+
+// A computer keeper holding the ball outside his hold area (still in his
+// box) walks back into it facing where he goes, not upfield.
+TEST_F(teamai_goalkeeper_SampleBank, AComputerKeeperOutsideHisHoldAreaFacesTheWayBackIntoIt) {
+  Player* k = KeeperHolding(1020, 300);
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(k->controller, nullptr);
+  k->actor->facing = 0.5f;
+  ASSERT_TRUE(gtask_isOutsideHoldArea(k));
+  StepInPlay(3);
+  ASSERT_EQ(k->task, 18);
+  COORD3 back = PosOf(k);
+  gtask_clampToHoldArea(k, &back);
+  EXPECT_NEAR(k->actor->targetFacing, gkint::HeadingXZ(PosOf(k), back), 1e-4f);
+  EXPECT_NEAR(k->actor->targetFacing, -0.25f, 0.02f);
+}
+
+// The computer's keeper who lets the ball go from his hands (here the bank
+// has no throw: the ball leaves at once) does not take it back into his
+// hand in the same tick: it flies.
+TEST_F(teamai_goalkeeper_SampleBank, ABallLetGoFromTheHandsLeavesThem) {
+  Player* k = KeeperHolding(0, 300);
+  ASSERT_NE(k, nullptr);
+  k->SetKeeperBallGroup(true);
+  StepInPlay(2);
+  ASSERT_EQ(BALL_state().handAttachedThisTick, 1);
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 3);
+  BALL_STATE_DEF& b = BALL_state();
+  for (int i = 0; i < 20 && b.handHolder; ++i) StepInPlay(1);
+  ASSERT_EQ(b.handHolder, nullptr) << "he let it go";
+  EXPECT_EQ(b.handAttachedThisTick, 0) << "not taken back into the hand that let it go";
+  const COORD3 from = b.position;
+  StepInPlay(10);
+  EXPECT_NE(b.possessor, k);
+  EXPECT_GT(MATH_distanceXZ(b.position, from), 30.0f) << "the ball flies from his hand";
+}
+
+// In his hands the ball goes where his ball-carrying walk puts his hand,
+// every tick, as he walks; out of his area in open play he lets it drop to
+// his feet and plays on with it.
+TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHisArea) {
+  Player* k = KeeperHolding(0, 300);
+  ASSERT_NE(k, nullptr);
+  const float L = PITCH_constants().halfLength;
+  k->SetKeeperBallGroup(true);
+  BALL_STATE_DEF& b = BALL_state();
+  // His task takes him into the ball-carrying walk after its first tick.
+  StepInPlay(2);
+  ASSERT_TRUE(k->IsInKeeperBallGroup());
+  float hand[3] = {0, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    StepInPlay(1);
+    ASSERT_EQ(b.handHolder, k) << i;
+    EXPECT_EQ(b.handAttachedThisTick, 1) << i;
+    const float in[3] = {7, -4, 6};
+    k->actor->QueryBones(17, in, hand, nullptr);
+    EXPECT_NEAR(b.position.x, PosOf(k).x + (hand[0] - PosOf(k).x) * k->heightScale, 0.01f) << i;
+    EXPECT_NEAR(b.position.y, (hand[1] - b.radius + 1.6f) * k->heightScale, 0.01f) << i;
+    EXPECT_NEAR(b.position.z, PosOf(k).z + (hand[2] - PosOf(k).z) * k->heightScale, 0.01f) << i;
+  }
+  // He carries it with him.
+  k->actor->SetPosition(COORD3{200, 0, L - 400});
+  StepInPlay(1);
+  EXPECT_LT(MATH_distanceXZ(b.position, PosOf(k)), 48);
+  // Beyond his box's line the ball drops to his feet.
+  k->actor->SetPosition(COORD3{0, 0, PITCH_constants().boxLine - 60});
+  Step(1);
+  EXPECT_EQ(b.possessor, nullptr);
+  EXPECT_EQ(b.handHolder, nullptr);
+  EXPECT_EQ(b.status & BALLSTATUS_IN_HANDS, 0u);
+  EXPECT_EQ(k->task, TASK_FIRST_TOUCH);
 }
 
 }  // namespace
@@ -1861,6 +1961,7 @@ TEST_F(teamai_goalkeeper_Approach, GettingUpHeTurnsToALooseBallHeReachesFirst) {
 // hands on his ball-holding move group, not held in the clip's last pose.
 TEST_F(teamai_goalkeeper_Approach, AfterTheCatchHeWalksOnWithTheBallInHisHands) {
   Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 10000);
+  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_USER_KICK", 10000);
   Player* k = Alone();
   const COORD3 K = PosOf(k);
   const COORD3 contact{K.x + 20, 30, K.z - 50};

@@ -944,7 +944,7 @@ void gtask_deflectBall(Player* keeper) {
   const float flight = in.x != 0 || in.z != 0 ? MATH_atan2Turns(in.x, in.z) : ball.travelHeading;
   COORD3 v{}, spins{};
   if (!BALL_solveDeflection(*e, &v, &spins, facing, 1, mirror, 10000, base)) {
-    // Once more a sixteenth of a turn further round, on the side of the
+    // Once more an eighth of a turn further round, on the side of the
     // ball's flight the event sends it to.
     const float d = MATH_wrapTurns(BALL_deflectionHeading(*e, facing, mirror) - flight);
     const float turn = d > 0 ? 0.125f : (d < 0 ? -0.125f : 0.0f);

@@ -32,6 +32,7 @@
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
@@ -254,6 +255,7 @@ class LiveDribblePlayers final : public DribblePlayers {
   void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
     markball_announceMove(ticks, force);
   }
+  void ForgetFreeKick() override { FREEKICK_clearKickNumber(); }
   void CountSkillMove(const Player* p) override {
     if (p) STATS_recordDribbleEvent(p->Side(), p->id, true);
   }

@@ -33,6 +33,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/live/live.h"
@@ -124,6 +125,18 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
   const COORD3 at = dribbler->Position();
   EXPECT_GT(at.z - startZ, 200.0f) << "he ran up the pitch";
   EXPECT_LT(MATH_distanceXZ(at, BALL_state().position), 160.0f) << "with the ball at his feet";
+}
+
+// A free kick's ball that a dribbler's animation takes over (a skill move
+// starting) is no longer the free kick's: the set play's own update stops
+// with it.
+TEST_F(LiveDribble, TheDribblesHandOverForgetsTheFreeKick) {
+  StartDribble();
+  FREEKICK_setKickNumber(BALL_state().motionSerial);
+  ASSERT_TRUE(FREEKICK_isCurrentKick());
+  dribble_handOver(dribbler, false);
+  EXPECT_FALSE(FREEKICK_isCurrentKick());
+  EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
 }
 
 // The loose-ball evaluation reads the dribble: while he carries the ball

@@ -62,7 +62,8 @@ class LiveBallFlow final : public BallMatchFlow {
         STATS_recordKeeperCollection(team, p->id, stat == BallStat::KeeperCollectionInMode4);
         break;
       case BallStat::InterceptionCredited:
-        STATS_recordBallWon(team, p->id, true);
+      case BallStat::Interception:
+        STATS_recordBallWon(team, p->id, stat == BallStat::InterceptionCredited);
         break;
       case BallStat::CompletedHeader:
       case BallStat::CompletedCross:

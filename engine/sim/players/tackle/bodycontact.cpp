@@ -16,9 +16,12 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/compositeinst.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/scriptball/scriptball.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
@@ -385,11 +388,164 @@ bool BALLCONTACT_update() {
   return false;
 }
 
+// --- the ball in the hands -----------------------------------------------------
+// While a goalkeeper or a thrower carries the ball it follows the hand that
+// his animation's ball keys name (or, with no key, the hand of the keeper's
+// ball-carrying walk), and a key's last tick lets it go.
+
+namespace {
+
+constexpr int kTagFirstHand = 57;
+constexpr int kTagSecondHand = 58;
+constexpr int kBoneFirstHand = 17;
+constexpr int kBoneSecondHand = 11;
+// Key points are stored in 1/1024 units.
+constexpr float kKeyUnit = 1.0f / 1024.0f;
+// The ball's place in the hand of the keeper's ball-carrying walk.
+constexpr float kCarryPoint[3] = {7, -4, 6};
+constexpr int kOpenPlay = 9;
+
+std::int16_t KeyI16(const MOVERT::SequenceTag& t, std::uint32_t offset) {
+  return static_cast<std::int16_t>(t.U16(offset));
+}
+
+bool Mirrored(const Player* p) {
+  return p && p->actor && p->actor->IsCurrentCannedMirrored();
+}
+
+// The one sequence of a blended pair (the bracket of a blended contact or
+// a composite at its parameter) with its weight, or false for a plain one.
+bool BlendedPair(const Player* p, const MOVERT::CannedSequence** lower, const MOVERT::CannedSequence** upper,
+                 float* weight) {
+  const MOVERT::SeqInstPtr inst = p->actor->GetCurrentInstance();
+  if (!inst) return false;
+  MOVERT::ContactBracket br;
+  const std::uint32_t hash = inst->GetTypeHash();
+  if (hash == MOVERT::BlendedContactInstance::TypeHash()) {
+    auto* bi = static_cast<MOVERT::BlendedContactInstance*>(inst.get());
+    const auto* seq = static_cast<const MOVERT::BlendedContact*>(bi->GetSequence());
+    if (!seq) return false;
+    seq->BracketWeight(bi->Parameter(), &br);
+  } else if (hash == MOVERT::CompositeSequenceInstance::TypeHash()) {
+    auto* ci = static_cast<MOVERT::CompositeSequenceInstance*>(inst.get());
+    const auto* seq = static_cast<const MOVERT::CompositeSequence*>(ci->GetSequence());
+    if (!seq) return false;
+    br = seq->FindBracket(ci->Parameter());
+  } else {
+    return false;
+  }
+  *lower = br.lower;
+  *upper = br.upper;
+  *weight = br.weight;
+  return true;
+}
+
+}  // namespace
+
+bool BALL_findHandKey(const Player* player, const MOVERT::Sequence* sequence, float time, BallHandKey* out) {
+  if (!sequence || !out) return false;
+  const MOVERT::SequenceTag* first = nullptr;
+  const MOVERT::SequenceTag* second = nullptr;
+  for (int i = 0; i < sequence->tagCount; ++i) {
+    const MOVERT::SequenceTag& t = sequence->tags[i];
+    if (!t.bytes) continue;
+    const int id = t.id();
+    if (id != kTagFirstHand && id != kTagSecondHand) continue;
+    const float start = KeyI16(t, 2), end = KeyI16(t, 4);
+    if (time < start || time > end) continue;
+    if (id == kTagFirstHand && !first) first = &t;
+    if (id == kTagSecondHand && !second) second = &t;
+  }
+  const MOVERT::SequenceTag* key = second ? second : first;
+  if (!key) return false;
+  const bool secondHand = key == second;
+  int hand = secondHand ? kBoneSecondHand : kBoneFirstHand;
+  if (Mirrored(player)) hand = hand == kBoneFirstHand ? kBoneSecondHand : kBoneFirstHand;
+  out->hand = hand;
+  out->point = {KeyI16(*key, 6) * kKeyUnit, KeyI16(*key, 8) * kKeyUnit, KeyI16(*key, 10) * kKeyUnit};
+  out->release = time == float(KeyI16(*key, 4));
+  return true;
+}
+
+void BALL_attachToHand(Player* player, const COORD3& local, int hand) {
+  if (!player || !player->actor) return;
+  BALL_STATE_DEF& b = BALL_state();
+  float in[3] = {local.x, local.y, Mirrored(player) ? -local.z : local.z};
+  float out[3] = {0, 0, 0};
+  float m[16];
+  player->actor->QueryBones(hand, in, out, m);
+  const COORD3 at = player->Position();
+  const float scale = player->heightScale > 0 ? player->heightScale : 1.0f;
+  const COORD3 point{at.x + (out[0] - at.x) * scale, (out[1] - b.radius + 1.6f) * scale,
+                     at.z + (out[2] - at.z) * scale};
+  const float r[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+  const QUAT q = QUAT_fromMatrix(r);
+  const bool keeper = player->slot == 0;
+  const int end = player->team ? player->team->end : 0;
+  if (!keeper || BALL_isInPenaltyArea(end, point) || GAME_flow().gameState != kOpenPlay) {
+    b.previousPosition = b.position;
+    BALL_placeAt(point, true);
+  } else {
+    // A keeper walking out of his area with the ball in open play drops it
+    // to his feet and plays on with it.
+    BALL_releasePossessor(player, false, true);
+    if (b.handHolder == player) b.handHolder = nullptr;
+    BALL_placeAt(point, true);
+    BALL_flow()->ClearKeeperHoldMark(player->Side());
+    DRIBBLE_enterTouchState(player, 0);
+  }
+  b.orientation[0] = q.x;
+  b.orientation[1] = q.y;
+  b.orientation[2] = q.z;
+  b.orientation[3] = q.w;
+  b.handAttachedThisTick = 1;
+}
+
+bool BALL_followHandAnimation() {
+  BALL_STATE_DEF& b = BALL_state();
+  Player* carrier = const_cast<Player*>(b.handHolder ? b.handHolder : b.attachedPlayer);
+  if (!carrier) return false;
+  if (!carrier->actor) return true;
+  const MOVERT::Sequence* seq = carrier->actor->GetCurrentSequence();
+  const float time = carrier->actor->GetCurrentSequenceTime() + 1;
+  BallHandKey key{};
+  bool found = false;
+  if (seq) {
+    const MOVERT::CannedSequence *lower = nullptr, *upper = nullptr;
+    float weight = 0;
+    if (BlendedPair(carrier, &lower, &upper, &weight)) {
+      BallHandKey a{}, c{};
+      if (BALL_findHandKey(carrier, lower, time, &a) && BALL_findHandKey(carrier, upper, time, &c) &&
+          a.hand == c.hand) {
+        key = a;
+        key.point = {a.point.x + (c.point.x - a.point.x) * weight, a.point.y + (c.point.y - a.point.y) * weight,
+                     a.point.z + (c.point.z - a.point.z) * weight};
+        key.release = a.release || c.release;
+        found = true;
+      }
+    } else {
+      found = BALL_findHandKey(carrier, seq, time, &key);
+    }
+  }
+  if (found) {
+    BALL_attachToHand(carrier, key.point, key.hand);
+  } else if (carrier->IsInKeeperBallGroup()) {
+    BALL_attachToHand(carrier, COORD3{kCarryPoint[0], kCarryPoint[1], kCarryPoint[2]}, kBoneFirstHand);
+  }
+  if (found && key.release) {
+    const COORD3 v{b.position.x - b.previousPosition.x, b.position.y - b.previousPosition.y,
+                   b.position.z - b.previousPosition.z};
+    b.handAttachedThisTick = 0;
+    BALL_launch(carrier, v, 0, 0, 0, 0);
+  }
+  return true;
+}
+
+void BALL_updateHands() {
+  BALL_state().handAttachedThisTick = 0;
+  if (!BALL_followHandAnimation()) BALLCONTACT_update();
+}
+
 // The ball's second update of the tick: with nobody's hands carrying the
 // ball, its move meets the bodies.
-void BALLPLAY_secondTick() {
-  BALL_STATE_DEF& b = BALL_state();
-  b.handAttachedThisTick = 0;
-  if (b.handHolder) return;
-  BALLCONTACT_update();
-}
+void BALLPLAY_secondTick() { BALL_updateHands(); }

@@ -163,6 +163,27 @@ void BALLCONTACT_reportHandBall(Player* p);
 bool BALLCONTACT_isOnGround(const Player* p);
 bool BALLCONTACT_areLimbsStretched(const Player* p);
 void BALLCONTACT_suspendUntil(std::int32_t ticks);
+
+// The ball in the hands: a ball key of an animation (its hand bone, the
+// ball's point in that bone's frame, and whether this tick is its last).
+struct BallHandKey {
+  int hand;
+  COORD3 point;
+  bool release;
+};
+namespace MOVERT {
+class Sequence;
+}
+// The key of the sequence holding the time: a second-hand key before a
+// first-hand one; the hands swap for a mirrored play. False when none.
+bool BALL_findHandKey(const Player* player, const MOVERT::Sequence* sequence, float time, BallHandKey* out);
+// Puts the ball at the point of the hand bone; a goalkeeper out of his area
+// in open play lets it drop and dribbles on.
+void BALL_attachToHand(Player* player, const COORD3& local, int hand);
+// The carrier's hands take the ball this tick; false when nobody carries it.
+bool BALL_followHandAnimation();
+// The ball's second update of the tick: the hands, else the bodies.
+void BALL_updateHands();
 std::int32_t BALLCONTACT_handBallCount();
 // The hand-ball switch of the match (on by default).
 void BALLCONTACT_setHandBallsOn(bool on);
