@@ -849,11 +849,9 @@ int SpchEnqueue(std::uint32_t* request) {
       ++g_spch.channels[channel].pending;
       g_spch.channels[channel].latest = at;
       result = 1;
-      if (ev.record[10] & SPCH_EV_IMMEDIATE) {
-        g_spch.enqueueing = false;
-        SpchImmediate(channel);
-        return 1;
-      }
+      // The enqueue guard stays up while the phrase plays: a play callback
+      // that asks for another line is refused, not queued inside this one.
+      if (ev.record[10] & SPCH_EV_IMMEDIATE) SpchImmediate(channel);
     }
   }
   if (request) g_spch.release(request);
