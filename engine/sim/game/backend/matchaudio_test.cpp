@@ -759,6 +759,35 @@ TEST_F(MatchAudioCommentary, TheTacklesResultIsTheChallengesKind) {
   run.Finish();
 }
 
+// A challenge on the man on the ball arms the possession-lost remark; one
+// on anyone else does not.
+TEST_F(MatchAudioCommentary, AChallengeOnTheBallCarrierArmsThePossessionLostRemark) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  int ticks = 0;
+  for (; ticks < 3000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    if (BALL_state().possessor && ticks > 100) break;
+  }
+  const Player* carrier = BALL_state().possessor;
+  ASSERT_TRUE(carrier && carrier->team) << "nobody on the ball after " << ticks << " ticks";
+  const int side = PLAYER_team(carrier) & 1;
+  Player* tackler = PLAYERS_get(side ^ 1, 4);
+  const Player* other = nullptr;
+  for (int slot = 1; slot < 11 && !other; ++slot)
+    if (PLAYERS_get(side, slot) && PLAYERS_get(side, slot) != carrier) other = PLAYERS_get(side, slot);
+  ASSERT_TRUE(tackler && other);
+  g_aiSit.remarkArmed = false;
+  TACKLE_reportAttempt(tackler, carrier, 1);
+  EXPECT_TRUE(g_aiSit.holder);
+  EXPECT_TRUE(g_aiSit.remarkArmed);
+  TACKLE_reportAttempt(tackler, other, 1);
+  EXPECT_FALSE(g_aiSit.holder);
+  EXPECT_FALSE(g_aiSit.remarkArmed);
+  run.Finish();
+}
+
 // The closing line waits for the match's last period: while the rules have
 // not stopped the match another period follows and the line keeps quiet.
 TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
