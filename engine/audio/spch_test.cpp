@@ -593,7 +593,7 @@ TEST_F(SpchTest, ABankUnregisteredAfterPreparationSilencesThePhraseButCountsIt) 
   ASSERT_EQ(Say(1), 1);
   ASSERT_EQ(SPCH_prepare(0), 1);
   SPCH_unregisterBank(second);
-  EXPECT_EQ(SPCH_update(0), 0);
+  EXPECT_EQ(SPCH_update(0), 2) << "the phrase's segments, though none sounded";
   EXPECT_TRUE(g_spchPlayed.empty());
   int repeats = 0;
   EXPECT_EQ(SPCH_lastPlayed(0, &repeats), 1);
