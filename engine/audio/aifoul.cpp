@@ -53,6 +53,9 @@ void AiAUDIO_onChallengeStart(std::int32_t value, std::int32_t challenger, std::
   const AudioPlayerView* p = AiAUDIO_player(challenged);
   m.holder = challenged != 0 && AUDIO_matchView().play.possessor == challenged;
   m.hurt = p && p->hurt;
+  // A challenge on the man on the ball may end in the possession-lost
+  // remark, once.
+  m.remarkArmed = m.holder;
 }
 
 void AiAUDIO_onTackleOutcome(std::int32_t player, std::int32_t outcome, std::int32_t lastValue) {

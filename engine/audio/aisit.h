@@ -125,7 +125,6 @@ struct AiSituationMemory {
   bool remarkArmed;
   std::int32_t remarkValue;
   std::int32_t goalNotedKey;
-  std::int32_t bookingStamp;  // the tick of the last captured booking, plus 1
   std::int32_t kickOffTick;
   bool latePressureSaid, watchSaid;
   std::int32_t watchKey, watchTicks;

@@ -404,22 +404,6 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 119:
       Trace("CROWDREACT_onFoul");
       CROWDREACT_onFoul(r->words[0]);
-      {
-        // The decision word: bit 0 the flag F, bits 8-9 the value E, bit 4
-        // the second booking B, bits 16-23 the value R.
-        AiSituationMemory& c = g_aiSit;
-        const std::uint32_t d = std::uint32_t(r->words[0]);
-        c.foulF = d & 1u;
-        c.foulE = std::int32_t((d >> 8) & 3u);
-        c.foulB = (d >> 4) & 1u;
-        c.foulR = std::int32_t((d >> 16) & 0xffu);
-        c.foulX = v.ballX;
-        c.foulZ = v.ballZ;
-        if (c.bookingStamp != v.tick + 1) {
-          Trace("AiAUDIO_sayRefereeDecision");
-          AiAUDIO_sayRefereeDecision(1);
-        }
-      }
       break;
     case 122:
       Trace("CROWDREACT_onTackle");
@@ -589,16 +573,37 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CHANT_onRefereeDecision(r->words[AUDIOEVT_FOUL_DECISION], r->side);
       Trace("EXCITE_onBooking");
       EXCITE_onBooking(card, r->side);
-      if (card != 0) {
+      {
+        // What the referee-decision line reads once the card has been
+        // shown (event 160). Challenge lines wait until then.
         AiSituationMemory& c = g_aiSit;
-        c.booking = true;
-        c.bookingStamp = v.tick + 1;
+        c.decisionKind = r->words[AUDIOEVT_FOUL_DECISION];
+        c.foulB = second ? 1 : 0;
+        c.booking = card != 0;
         c.penalty = penalty;
-        c.foulX = F(*r, AUDIOEVT_FOUL_REFEREE_X);
-        c.foulZ = F(*r, AUDIOEVT_FOUL_REFEREE_Z);
-        Trace("AiAUDIO_sayRefereeDecision");
-        AiAUDIO_sayRefereeDecision(card == 1 ? 2 : (second ? 3 : 4));
+        c.decisionBlock = true;
       }
+      break;
+    }
+    case 160: {
+      // The referee's decision, spoken with the rules' own values of the
+      // foul: the card step has ended.
+      AiSituationMemory& c = g_aiSit;
+      const AudioPlayFacts::FoulDecision& foul = v.play.foul;
+      c.foulF = foul.flag;
+      c.foulE = foul.card;
+      c.foulR = foul.kind;
+      c.offender = foul.offender;
+      c.fouled = foul.fouled;
+      c.foulX = foul.x;
+      c.foulZ = foul.z;
+      c.penalty = foul.penalty;
+      c.decisionBlock = false;
+      Trace("AiAUDIO_sayRefereeDecision");
+      AiAUDIO_sayRefereeDecision(c.decisionKind);
+      // The possession record and the two words beside it start afresh.
+      c.possessor = c.previousPossessor = 0;
+      c.changeKind = 0;
       break;
     }
     case 130: {

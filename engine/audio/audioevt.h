@@ -48,7 +48,7 @@
 //   112: word 1 side
 //   116: the booking step's FoulDecisionRecord (engine/sim/match/eventbus.h), read by the
 //        AUDIOEVT_FOUL_* words below (its pointers take two words each)
-//   119: word 0 the foul's decision word (bit 0 flag F, bit 4 second booking, bits 8-9 value E, bits 16-23 value R)
+//   119: word 0 the foul's decision word (1 a clear foul went uncalled, 0 otherwise)
 //   122: word 0 the tackler's key, word 1 his side, word 2 the tackled player's key, word 3 the outcome,
 //        word 4 the outcome's last value
 //   143: word 0 key, word 1 side, word 2 the success flag, word 3 the second flag

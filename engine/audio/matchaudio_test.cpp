@@ -731,8 +731,8 @@ TEST_F(CrowdRulesTest, TheBookingStepsDecisionRecordIsReadWordForWord) {
   EXPECT_TRUE(g_aiSit.booking);
   EXPECT_TRUE(g_aiSit.penalty);
   EXPECT_EQ(g_aiSit.decisionKind, 3) << "a second yellow";
-  EXPECT_FLOAT_EQ(g_aiSit.foulX, 120.0f);
-  EXPECT_FLOAT_EQ(g_aiSit.foulZ, -2400.0f);
+  EXPECT_EQ(g_aiSit.foulB, 1);
+  EXPECT_TRUE(g_aiSit.decisionBlock) << "challenge lines wait for the decision";
   Tick(150);
   // A penalty given away by the home side: anger, then whistles 1.
   std::vector<std::string> crowd;
@@ -1493,7 +1493,8 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {187, Words{}, "CROWDREACT_onMatchEnd EXCITE_onMatchEnd"},
       {59, Words{}, "CROWDREACT_onWhistle EXCITE_onRestartWhistle"},
       {58, Words{}, "CROWDREACT_onWhistle AiAUDIO_deadBallCue"},
-      {116, Words{}.I(AUDIOEVT_FOUL_CARD, 1), "CROWDREACT_onBooking CHANT_onRefereeDecision EXCITE_onBooking AiAUDIO_sayRefereeDecision"},
+      {116, Words{}.I(AUDIOEVT_FOUL_CARD, 1), "CROWDREACT_onBooking CHANT_onRefereeDecision EXCITE_onBooking"},
+      {160, Words{}, "AiAUDIO_sayRefereeDecision"},
       {142, Words{}, "CROWDREACT_onBallReached EXCITE_onBallReached"},
       {179, Words{}, "CROWDREACT_onPresentationCue EXCITE_onCardShown CHANT_onPresentationCue AiAUDIO_onPresentationCue"},
       {135, Words{}, "CROWDREACT_onCollision AUDIOEVT_contactStep"},
@@ -1502,7 +1503,7 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {6, Words{}, "CROWDREACT_onEvent6 AiAUDIO_onSubstitution"},
       {55, Words{}, "CROWDREACT_onOffence"},
       {57, Words{}, "CROWDREACT_onEvent57"},
-      {119, Words{}, "CROWDREACT_onFoul"},  // the booking of the same tick spoke
+      {119, Words{}, "CROWDREACT_onFoul"},
       {122, Words{}, "CROWDREACT_onTackle"},
       {143, Words{}, "CROWDREACT_onEvent143"},
       {88, Words{}.I(0, 1), "CROWDREACT_onKickOffTaken CHANT_onKickoff AiAUDIO_onKickOff"},

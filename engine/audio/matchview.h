@@ -77,6 +77,17 @@ struct AudioPlayFacts {
   std::int32_t goalKind;
   std::uint32_t ballStateFlags;
   bool secondEndLinePredicted, thirdEventPredicted;
+  // The rules' current foul, as the referee-decision line reads it: the
+  // decision flag F (a hand ball), the card E (0 none, 1 yellow, 2 red), the
+  // foul's kind R, the offender's and the fouled player's keys (0 when none;
+  // a hand ball names no one fouled), the foul spot and whether it lies in
+  // the offender's own penalty area. (The second booking B comes with the
+  // booking step's record, event 116.)
+  struct FoulDecision {
+    std::int32_t flag, card, kind, offender, fouled;
+    float x, z;
+    bool penalty;
+  } foul;
   bool bounce;  // a first bounce is forecast at (bounceX, bounceZ)
   float bounceX, bounceZ;
   std::int32_t restartKind, previousRestartKind, leadRestartKind, restartSide;

@@ -695,7 +695,7 @@ int SpchPlayPrepared(int channel) {
       if (s.index < 0) silent = true;
     }
   }
-  int played = 0;
+  const int segments = c.segments;
   const std::uint8_t* e = c.event.record;
   const SpchFile& file = g_spch.files[c.event.file];
   if (!silent) {
@@ -718,7 +718,6 @@ int SpchPlayPrepared(int channel) {
       r.fileIdLow = file.image[9];
       r.lead = (i == 0 && (e[10] & SPCH_EV_IMMEDIATE)) ? 1 : 0;
       if (g_spch.play) g_spch.play(&r);
-      ++played;
       if (v.nh > 0) {
         std::uint8_t* hist = b.header + v.history;
         hist[1 + hist[0]] = std::uint8_t(s.sample);
@@ -733,7 +732,9 @@ int SpchPlayPrepared(int channel) {
     c.repeats = 1;
   }
   SpchClearPrepared(c);
-  return played;
+  // The phrase's segment count, whether or not a bank was still there to
+  // play them.
+  return segments;
 }
 
 // The follow-up list of the channel's last played event, or null.
@@ -849,11 +850,9 @@ int SpchEnqueue(std::uint32_t* request) {
       ++g_spch.channels[channel].pending;
       g_spch.channels[channel].latest = at;
       result = 1;
-      if (ev.record[10] & SPCH_EV_IMMEDIATE) {
-        g_spch.enqueueing = false;
-        SpchImmediate(channel);
-        return 1;
-      }
+      // The enqueue guard stays up while the phrase plays: a play callback
+      // that asks for another line is refused, not queued inside this one.
+      if (ev.record[10] & SPCH_EV_IMMEDIATE) SpchImmediate(channel);
     }
   }
   if (request) g_spch.release(request);

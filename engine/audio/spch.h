@@ -91,7 +91,8 @@ std::uint32_t SPCH_eventWord(std::uint8_t high, std::uint8_t low, std::uint16_t 
 
 // 1 queued, 0 refused (the engine frees a refused request itself).
 int SPCH_request(std::uint32_t eventWord, int count, const std::int32_t* arguments);
-// The number of segments played.
+// The number of segments of the phrase played (a phrase silenced by an
+// unregistered bank counts its segments too), 0 when none was ready.
 int SPCH_update(int channel);
 // Selects and evaluates the channel's next request without playing it; the
 // next SPCH_update plays it. 1 when the channel has a prepared phrase.

@@ -27,7 +27,13 @@ void SpchTestFree(void* p) {
 std::uint32_t g_spchNow = 0;
 std::uint32_t SpchTestClock() { return g_spchNow; }
 std::vector<SpchPlayRecord> g_spchPlayed;
-void SpchTestPlay(const SpchPlayRecord* r) { g_spchPlayed.push_back(*r); }
+// What a play callback does on top of recording the segment (a host that
+// asks for another line while one starts).
+void (*g_spchOnPlay)() = nullptr;
+void SpchTestPlay(const SpchPlayRecord* r) {
+  g_spchPlayed.push_back(*r);
+  if (g_spchOnPlay) g_spchOnPlay();
+}
 
 constexpr int kUnitBytes = 256;
 
@@ -587,7 +593,7 @@ TEST_F(SpchTest, ABankUnregisteredAfterPreparationSilencesThePhraseButCountsIt) 
   ASSERT_EQ(Say(1), 1);
   ASSERT_EQ(SPCH_prepare(0), 1);
   SPCH_unregisterBank(second);
-  EXPECT_EQ(SPCH_update(0), 0);
+  EXPECT_EQ(SPCH_update(0), 2) << "the phrase's segments, though none sounded";
   EXPECT_TRUE(g_spchPlayed.empty());
   int repeats = 0;
   EXPECT_EQ(SPCH_lastPlayed(0, &repeats), 1);
@@ -627,6 +633,23 @@ TEST_F(SpchTest, PlayRecordsCarryTheRangeTheEventAndTheLeadFlag) {
     EXPECT_EQ(r.byteSize, second ? 1536u : 512u) << "the last sample ends at the header's end";
   }
   EXPECT_EQ(SPCH_queuedRequests(), 0);
+}
+
+TEST_F(SpchTest, ARequestMadeWhileAnImmediateLinePlaysIsRefused) {
+  AddBank(TestBank(10, 0, 2));
+  spkbank::Event now = TestEvent(1, 1, 10);
+  now.flags = SPCH_EV_IMMEDIATE;
+  Rules({now, TestEvent(2, 1, 10)});
+  static int nested;
+  nested = -1;
+  g_spchOnPlay = [] { nested = Say(2); };
+  const int queued = Say(1);
+  g_spchOnPlay = nullptr;
+  EXPECT_EQ(queued, 1);
+  ASSERT_EQ(g_spchPlayed.size(), 1u);
+  EXPECT_EQ(nested, 0) << "refused inside the immediate play";
+  EXPECT_EQ(SPCH_queuedRequests(), 0);
+  EXPECT_EQ(Say(2), 1) << "accepted once the line has started";
 }
 
 TEST_F(SpchTest, RegistrationRefusesBadVersionsSameIdsAndChannelsAboveSeven) {

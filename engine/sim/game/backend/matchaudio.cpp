@@ -382,6 +382,13 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
       out->I(0, r.kind).I(1, r.advantage);
       return true;
     }
+    case 119: {
+      // A foul the referee did not call (or the advantage that played on):
+      // the crowd's decision word is whether it was a clear foul.
+      const auto r = Record<RulesFoulPayload>(payload);
+      out->I(0, r.clearFoul ? 1 : 0);
+      return true;
+    }
     case 120: {
       const auto r = Record<Pair>(payload);
       out->I(0, r.value).I(1, KeyOf(r.first)).I(2, KeyOf(r.second));
@@ -670,6 +677,20 @@ void GAME_refreshAudioView() {
   f.goalKind = lastGoal ? lastGoal->kind : -1;
   f.ownGoalScorerSet = lastGoal && (lastGoal->flags & 0x02u);
   f.substitutionWaiting = SUBS_isPending();
+  {
+    const RulesFoulRecord& foul = RULES_state().foul;
+    const bool handBall = foul.foulType == 2;
+    // The booking step names the offender as the victim of a hand ball.
+    const bool fouledNamed = foul.victim && foul.victim != foul.fouler && !handBall;
+    f.foul.flag = handBall ? 1 : 0;
+    f.foul.card = foul.booking;
+    f.foul.kind = foul.foulType;
+    f.foul.offender = KeyOf(foul.fouler);
+    f.foul.fouled = fouledNamed ? KeyOf(foul.victim) : 0;
+    f.foul.x = foul.foulSpot.x;
+    f.foul.z = foul.foulSpot.z;
+    f.foul.penalty = foul.inPenaltyArea != 0;
+  }
   // The forecast: a goal, the second and third end-line events still ahead,
   // and where the ball first bounces.
   v.goalPredicted = BALL_isGoalPredicted();

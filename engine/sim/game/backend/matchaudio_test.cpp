@@ -43,6 +43,7 @@
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/game/clock.h"
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/setup.h"
 #include "engine/platform/settings/settings.h"
@@ -758,6 +759,35 @@ TEST_F(MatchAudioCommentary, TheTacklesResultIsTheChallengesKind) {
   run.Finish();
 }
 
+// A challenge on the man on the ball arms the possession-lost remark; one
+// on anyone else does not.
+TEST_F(MatchAudioCommentary, AChallengeOnTheBallCarrierArmsThePossessionLostRemark) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  int ticks = 0;
+  for (; ticks < 3000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    if (BALL_state().possessor && ticks > 100) break;
+  }
+  const Player* carrier = BALL_state().possessor;
+  ASSERT_TRUE(carrier && carrier->team) << "nobody on the ball after " << ticks << " ticks";
+  const int side = PLAYER_team(carrier) & 1;
+  Player* tackler = PLAYERS_get(side ^ 1, 4);
+  const Player* other = nullptr;
+  for (int slot = 1; slot < 11 && !other; ++slot)
+    if (PLAYERS_get(side, slot) && PLAYERS_get(side, slot) != carrier) other = PLAYERS_get(side, slot);
+  ASSERT_TRUE(tackler && other);
+  g_aiSit.remarkArmed = false;
+  TACKLE_reportAttempt(tackler, carrier, 1);
+  EXPECT_TRUE(g_aiSit.holder);
+  EXPECT_TRUE(g_aiSit.remarkArmed);
+  TACKLE_reportAttempt(tackler, other, 1);
+  EXPECT_FALSE(g_aiSit.holder);
+  EXPECT_FALSE(g_aiSit.remarkArmed);
+  run.Finish();
+}
+
 // The closing line waits for the match's last period: while the rules have
 // not stopped the match another period follows and the line keeps quiet.
 TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
@@ -1010,6 +1040,98 @@ TEST_F(MatchAudioCommentary, TheFreeKickAwardSendsTheRefereeAndTheOffender) {
     EXPECT_EQ(wordFloat(0), -310.0f);
     EXPECT_EQ(wordFloat(2), 455.0f);
   }
+  run.Finish();
+}
+
+// The referee's decision is spoken when the card step ends (event 160),
+// with the rules' own foul: its offender and fouled player, its card and
+// kind and its spot; a foul let go (event 119) only stirs the crowd.
+TEST_F(MatchAudioCommentary, TheRefereesDecisionIsSpokenWhenTheCardStepEndsWithTheRulesFoul) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  Player* away = PLAYERS_get(1, 4);
+  Player* home = PLAYERS_get(0, 9);
+  ASSERT_TRUE(away && home && away->team && home->team);
+  const AudioMatchView& v = AUDIO_matchView();
+  const std::int32_t awayKey = v.players[1][4].key, homeKey = v.players[0][9].key;
+  ASSERT_NE(awayKey, 0);
+  ASSERT_NE(homeKey, 0);
+  auto decisionLines = [](std::size_t from) {
+    std::vector<std::string> out;
+    const std::vector<std::string> said = Said();
+    for (std::size_t i = from; i < said.size(); ++i)
+      if (said[i].rfind("2 ", 0) == 0 || said[i].rfind("34 ", 0) == 0) out.push_back(said[i]);
+    return out;
+  };
+  // Runs the booking step of the current foul to its end; true when the
+  // decision waited for the end of the step.
+  auto book = [&](std::size_t from) {
+    STOPPAGE_setStep(3);
+    bool quietWhileShown = true;
+    for (int i = 0; i < 400 && STOPPAGE_step() == 3; ++i) {
+      STOPPAGE_runStep();
+      if (STOPPAGE_step() == 3) quietWhileShown = quietWhileShown && decisionLines(from).empty();
+      ++CLOCK_state().stoppageTicks;
+      GAME_refreshAudioView();
+    }
+    return quietWhileShown;
+  };
+  g_aiSit.challenger = g_aiSit.challenged = 0;
+  g_aiSit.holder = g_aiSit.advantagePending = false;
+  const std::int32_t yellowsBefore = g_teamCommentary[1].yellowCards;
+  RulesFoulRecord& foul = RULES_state().foul;
+  foul = RulesFoulRecord{};
+  foul.kind = 3;
+  foul.booking = 1;
+  foul.foulType = 3;
+  foul.foulSpot = COORD3{-200, 0, 640};
+  foul.fouler = away;
+  foul.victim = home;
+  GAME_refreshAudioView();
+  std::size_t from = Said().size();
+  EXPECT_TRUE(book(from)) << "nothing is said while the card is shown";
+  // A yellow card: the card word (bit 1), the decision pending; the second
+  // word 4 with bit 9 (the fouled player did not hold the ball) and bit 6
+  // (the booking the card step captured).
+  EXPECT_EQ(decisionLines(from), std::vector<std::string>{"2 2 580"});
+  EXPECT_EQ(g_aiSit.offender, awayKey);
+  EXPECT_EQ(g_aiSit.fouled, homeKey);
+  EXPECT_EQ(g_aiSit.challenger, awayKey) << "the offender stands in for the missing challenger";
+  EXPECT_EQ(g_aiSit.challenged, homeKey);
+  EXPECT_EQ(g_aiSit.foulE, 1);
+  EXPECT_EQ(g_aiSit.foulR, 3);
+  EXPECT_FLOAT_EQ(g_aiSit.foulX, -200.0f);
+  EXPECT_FLOAT_EQ(g_aiSit.foulZ, 640.0f);
+  EXPECT_TRUE(g_aiSit.decisionPending);
+  EXPECT_FALSE(g_aiSit.decisionBlock);
+  EXPECT_EQ(g_teamCommentary[1].yellowCards, yellowsBefore + 1);
+  // A hand ball (the decision flag) with a challenger on record and no card:
+  // the hand-ball words and the free kick's line, nothing else.
+  foul = RulesFoulRecord{};
+  foul.kind = 3;
+  foul.foulType = 2;
+  foul.foulSpot = COORD3{0, 0, 0};
+  foul.fouler = away;
+  GAME_refreshAudioView();
+  g_aiSit.challenger = awayKey;
+  from = Said().size();
+  book(from);
+  EXPECT_EQ(g_aiSit.fouled, 0) << "a hand ball fouls no one";
+  EXPECT_EQ(decisionLines(from), (std::vector<std::string>{"2 16 8192", "34 5 0 1"}));
+  // A foul let go: the crowd hears it, the commentary says nothing.
+  RulesFoulPayload letGo{};
+  letGo.fouler = away;
+  letGo.victim = home;
+  letGo.clearFoul = 1;
+  from = Said().size();
+  EVENTBUS_send(119, &letGo, sizeof letGo);
+  EXPECT_EQ(AUDIOEVT_record(119)->words[0], 1) << "a clear foul went uncalled";
+  EXPECT_TRUE(decisionLines(from).empty());
+  letGo.clearFoul = 0;
+  EVENTBUS_send(119, &letGo, sizeof letGo);
+  EXPECT_EQ(AUDIOEVT_record(119)->words[0], 0);
   run.Finish();
 }
 
