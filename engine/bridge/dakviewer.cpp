@@ -452,7 +452,6 @@ bool DakRenderPlayer::RenderAll()
                                    ? kFirstStep
                                    : float(now - view.lastDrawn) / float(scene.TickRate()) * 50.0f;
             view.lastDrawn = now ? now : 1;
-            Glide(view);
             // Rotated about the player's own origin, placed, and squashed on a
             // wide screen.
             float model[16], m[16];
@@ -465,6 +464,9 @@ bool DakRenderPlayer::RenderAll()
             GWGL::Multiply(model, m);
             if (wide)
                 GWGL::Scale(model, 1.0f, 0.85f, 1.0f, 1.0f);
+            // The glide moves the view for its next drawing: this one is
+            // placed where the last one left it.
+            Glide(view);
             scene.AdvanceActor(v, step);
             scene.ResetActorMotion(v);
             scene.DrawSlot(v, model);

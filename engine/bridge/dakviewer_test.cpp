@@ -177,12 +177,15 @@ TEST_F(PlayerViewer, MoveToGlidesToNinetySevenPercent)
     ASSERT_TRUE(viewer().RenderAll()); // loads: position entry 0
     EXPECT_EQ(viewer().ViewState(0).anim.position[2], -419.0f);
     ASSERT_TRUE(viewer().MoveTo(0, 3));
+    const float from = -419.0f, to = -70.0f;
     float z[20];
     for (int i = 0; i < 20; ++i) {
         viewer().RenderAll();
         z[i] = viewer().ViewState(0).anim.position[2];
+        // Each drawing is placed where the glide stood before it.
+        ASSERT_EQ(scene.lastModel.size(), 16u);
+        EXPECT_NEAR(scene.lastModel[14], i == 0 ? from : z[i - 1], 1e-3f) << i;
     }
-    const float from = -419.0f, to = -70.0f;
     // The first step uses the curve at 1: 1 - sqrt(0.9).
     EXPECT_NEAR(z[0], from + (to - from) * (1.0f - std::sqrt(0.9f)) / 2.0f, 1e-3f);
     EXPECT_NEAR(z[18], from + (to - from) * (1.0f + std::sqrt(0.9f)) / 2.0f, 1e-3f);

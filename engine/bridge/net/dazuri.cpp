@@ -291,7 +291,10 @@ void P2PConnect::SynchronizeSettings() {
   ExchangeInt("DAZURI/AWAYLEAGUE", false);
   ExchangeText("HOME_PLAYER_NAME", true);
   ExchangeText("AWAY_PLAYER_NAME", false);
-  if (hooks.writeOptions) hooks.writeOptions();
+  if (hooks.writeOptions)
+    hooks.writeOptions();
+  else
+    RestoreOptions(OptionsSnapshot());
   ExchangeInt("OPTIONS/HOME_AUTO_SWITCH_LEVEL", true);
   ExchangeInt("OPTIONS/AWAY_AUTO_SWITCH_LEVEL", false);
   ExchangeInt("OPTIONS/WEATHER", true);

@@ -119,7 +119,8 @@ class P2PConnect : public SoccerNet::PeerConnector {
     std::function<void(std::uint32_t)> seed;
     // Draws the machine's own seed (default: the simulation's generator).
     std::function<std::uint32_t()> draw;
-    // The front end's option profile written into the store.
+    // The front end's option profile written into the store (null: the
+    // front end's restore text, when it holds one).
     std::function<void()> writeOptions;
     // User 0's controller id, and the pair both machines end with (after
     // the selection words have taken it); null: the engine's input tables

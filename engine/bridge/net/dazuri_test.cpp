@@ -282,6 +282,26 @@ TEST(DazuriP2P, BothMachinesEndWithTheHostsSeedTeamsNamesOptionsAndBothControlle
   EXPECT_TRUE(p.hostCore.Connections().IsConnected(0));
 }
 
+// The front end's restore text goes into the engine's settings before the
+// options are exchanged: the host's restored options reach the client.
+TEST(DazuriP2P, TheFrontEndsRestoreTextIsAppliedBeforeTheOptionsGoOut) {
+  TestSettingsStore store;
+  for (const char* restore : {"", "options/half_length=6&OPTIONS/WEATHER=2"}) {
+    SCOPED_TRACE(restore);
+    Pair p;
+    p.host.hooks.settings = &Settings::Instance();
+    Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 4);
+    Settings::Instance().SetInt("OPTIONS/WEATHER", 1);
+    OptionsSnapshot().restore = InlineString(restore);
+    p.Run();
+    const bool restored = restore[0] != 0;
+    EXPECT_EQ(p.clientStore.settings.GetInt("OPTIONS/HALF_LENGTH"), restored ? 6 : 4);
+    EXPECT_EQ(p.clientStore.settings.GetInt("OPTIONS/WEATHER"), restored ? 2 : 1);
+    EXPECT_EQ(Settings::Instance().GetInt("OPTIONS/HALF_LENGTH"), restored ? 6 : 4);
+  }
+  OptionsSnapshot().restore = InlineString("");
+}
+
 // Without hooks the exchange reads user 0's controller id from the engine's
 // input tables and writes the pair back there: one machine here (the
 // tables are the process's), its peer answering with hooks of its own.

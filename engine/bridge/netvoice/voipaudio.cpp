@@ -470,9 +470,6 @@ int VoipAudioControl(VoipAudio* a, std::uint32_t selector, int value) {
     case NetFourCC("loop"):
       a->loop = std::uint8_t(value);
       return 0;
-    case NetFourCC("volu"):
-      a->volume = value < 0 ? 0 : value > 100 ? 100 : value;
-      return 0;
     default:
       return -1;
   }

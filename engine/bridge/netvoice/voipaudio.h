@@ -93,8 +93,8 @@ void VoipAudioDestroy(VoipAudio* a);
 void VoipAudioUpdate(VoipAudio* a, std::uint32_t time);
 void VoipAudioSetTalk(VoipAudio* a, int flag);
 // "cdec" select a codec, "edev" list the devices again, "idev"/"odev" open
-// a device (-1 when it is the selected one), "loop" the loopback flag,
-// "volu" the playback volume in percent; -1 for others.
+// a device (-1 when it is the selected one), "loop" the loopback flag; -1
+// for others. Playback runs at 90 per cent of the device's volume.
 int VoipAudioControl(VoipAudio* a, std::uint32_t selector, int value);
 void VoipAudioVoiceIn(VoipAudio* a, const char* talker, const VoipFrame* frame);
 void VoipAudioTalker(VoipAudio* a, const char* name, bool on);

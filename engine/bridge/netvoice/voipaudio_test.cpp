@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -298,6 +299,13 @@ TEST(VoipAudio, TheLoopFlagPlaysWhatIsCaptured) {
   setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   Codecs codecs;
+  // The tone as the code gives it back, at its own peak level.
+  int bytes = 0;
+  ASSERT_EQ(VoipCodecSelect(NetFourCC("dvi "), 4), 0);
+  const std::string coded = voiptest::TempPath("loop-coded.raw");
+  voiptest::WriteRaw(coded, RoundTrip(voiptest::ReadRaw(in), &bytes));
+  const double codedPeak = voiptest::SoxStat(coded, "Pk lev dB");
+  std::remove(coded.c_str());
   Captured got;
   VoipAudio* a = VoipAudioCreate(4, &Collect, &got);
   VoipAudioControl(a, NetFourCC("cdec"), int(NetFourCC("dvi ")));
@@ -312,9 +320,10 @@ TEST(VoipAudio, TheLoopFlagPlaysWhatIsCaptured) {
   }));
   VoipAudioDestroy(a);
   EXPECT_TRUE(got.frames.empty());  // nothing went out
-  // The tone reaches the speaker at the level it was captured.
+  // The tone reaches the speaker at 90 per cent of the level the code gives
+  // back (-0.92 dB).
   const double played = voiptest::SoxStat(out, "Pk lev dB");
-  EXPECT_NEAR(played, voiptest::SoxStat(in, "Pk lev dB"), 1.5);
+  EXPECT_NEAR(played, codedPeak + 20.0 * std::log10(0.9), 0.3) << "coded " << codedPeak << " dB";
   unsetenv("SDL_DISKAUDIOFILE");
   std::remove(in.c_str());
   std::remove(out.c_str());

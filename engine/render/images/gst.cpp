@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/bridge/support/support.h"
 #include "engine/platform/shape/quant.h"
 
 namespace GW::Gst {
@@ -255,16 +256,19 @@ struct Encoder {
     Work<std::uint8_t> rec;
     int limit = quality == 0 ? std::max(1, im.width * im.height / 64 / BlockPixels()) : blocks;
     int used = 0;
+    // Each block's pixels as red, green, blue, alpha records; without alpha
+    // variation the ramp takes the smallest alpha of the last block copied
+    // (every block has the same one then).
     std::uint32_t smallest = 255;
     for (int b = 0; b < blocks && used < limit; ++b) {
       if (assign[std::size_t(b)] != index) continue;
       ++used;
-      for (int i = 0; i < BlockPixels(); ++i) {
-        std::uint32_t px = Pixel(b, i);
-        rec.push_back(std::uint8_t(px)), rec.push_back(std::uint8_t(px >> 8));
-        rec.push_back(std::uint8_t(px >> 16)), rec.push_back(std::uint8_t(px >> 24));
-        smallest = std::min(smallest, px >> 24);
-      }
+      const std::size_t at = rec.size();
+      rec.resize(at + std::size_t(BlockPixels()) * 4);
+      const std::uint32_t* first = im.pixels + std::size_t(b / nbx * p.blockHeight) * std::size_t(im.pitch) +
+                                   std::size_t(b % nbx * p.blockWidth);
+      CopyPixelsSwapRB(reinterpret_cast<const std::uint8_t*>(first), rec.data() + at, p.blockHeight, p.blockWidth,
+                       im.pitch * 4, &smallest);
     }
     std::memset(c.ramp, 0, sizeof c.ramp);
     c.size = p.rampSize;
@@ -276,8 +280,8 @@ struct Encoder {
     int made = MedianCut(rec.data(), perm.data(), 4, n, alphaVaries ? 4 : 3, boxes, p.rampSize);
     for (int i = 0; i < made; ++i) {
       std::uint32_t a = alphaVaries ? std::uint32_t(boxes[i].mean[3]) : smallest;
-      c.ramp[i] = a << 24 | std::uint32_t(boxes[i].mean[2]) << 16 | std::uint32_t(boxes[i].mean[1]) << 8 |
-                  std::uint32_t(boxes[i].mean[0]);
+      c.ramp[i] = a << 24 | std::uint32_t(boxes[i].mean[0]) << 16 | std::uint32_t(boxes[i].mean[1]) << 8 |
+                  std::uint32_t(boxes[i].mean[2]);
     }
   }
 };

@@ -210,6 +210,9 @@ struct OptionsSnapshotRecord {
   char text[kGuiOptionsTextBytes] = {};
   bool taken = false;
   InlineString snapshot;
+  // An options text applied again when an online game is set up (empty:
+  // none).
+  InlineString restore;
 };
 OptionsSnapshotRecord& OptionsSnapshot();
 // The start-up's two steps: the record made and marked taken before the ini
@@ -217,6 +220,8 @@ OptionsSnapshotRecord& OptionsSnapshot();
 void OpenOptionsSnapshot();
 void TakeOptionsSnapshot();
 void ApplyOptionsText(const char* text);
+// The record's restore text applied to the settings store when it holds one.
+void RestoreOptions(const OptionsSnapshotRecord& record);
 std::int32_t GuiTeamQuit();
 
 // --- Cameras, highlights, screens ---------------------------------------------

@@ -310,6 +310,10 @@ void ApplyOptionsText(const char* text) {
   }
 }
 
+void RestoreOptions(const OptionsSnapshotRecord& record) {
+  if (record.restore.size() > 0) ApplyOptionsText(record.restore.c_str());
+}
+
 void GuiRegisterSettingsFunctions() {
   GuiRegister("GuiGetControlMachineID", &GuiGetControlMachineID);
   GuiRegister("GuiIsSinglePlayerMatch", &GuiIsSinglePlayerMatch);
