@@ -146,6 +146,13 @@ std::optional<OutMessage> WorldTourRankedUserInformation(std::uint32_t usn, int 
     return std::nullopt;
 }
 
+OutMessage MakeRematchAnswer(std::uint8_t code, const std::u16string& text)
+{
+    Writer w;
+    w.U8(code).Str(text);
+    return OutMessage::Make(214, w.bytes());
+}
+
 Responder WithWorldTourRoad(Responder inner, int nation)
 {
     auto state = std::make_shared<WorldTourState>();
@@ -209,6 +216,17 @@ Responder WithWorldTourRoad(Responder inner, int nation)
             ++state->starts;
             out.push_back({MakeU32Message(278, {0})});
             log("[worldtour] message 227: start " + std::to_string(state->starts) + " answered (278 {0})");
+            break;
+        case 217:
+            // A rematch asked of the opponent just played: the sample's
+            // opponents never take one, so the answer is the refusal the
+            // result screen shows (code 0 with its text).
+            if (m.fields.empty()) {
+                out.push_back({MakeRematchAnswer(0, kWorldTourRematchRefused)});
+                log("[worldtour] message 217: rematch asked; 214 {0} refused");
+            } else {
+                log("[worldtour] message 217: malformed");
+            }
             break;
         case 228: {
             Reader r(m.fields);

@@ -4,7 +4,8 @@
 // a 28-day window around the server clock), the group ranking (220 ->
 // 269), the placement thresholds (221 -> 270), the bonus tables (222 ->
 // 271, 223 -> 272), the top rankers (224 -> 273), the points graph (226 ->
-// 276) and the start (227 -> 278 {0}); 228 and 230 are logged with their
+// 276), the start (227 -> 278 {0}) and a rematch request (217 -> 214, a
+// refusal); 228 and 230 are logged with their
 // fields. Its pushes come on cue: the first withdrawn kind-8 search after
 // a start brings a season update (268: promoted to gold with a grade
 // bonus) and a blessing (216 {2}); the second the status in the
@@ -56,6 +57,10 @@ std::optional<PreSeasonRequest> ReadPreSeasonRequest(const Bytes& fields);
 // for it: his name, a team and his World Tour record; none for any other
 // user (the lobby road answers those).
 std::optional<OutMessage> WorldTourRankedUserInformation(std::uint32_t usn, int nation);
+
+// The answer to a rematch request (217, empty): 214 {u8 code, string}.
+OutMessage MakeRematchAnswer(std::uint8_t code, const std::u16string& text);
+inline constexpr char16_t kWorldTourRematchRefused[] = u"상대가 월드투어 재대결 신청을 받지 않았습니다.";
 
 Responder WithWorldTourRoad(Responder inner, int nation = 0);
 

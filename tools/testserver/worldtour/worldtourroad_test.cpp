@@ -114,6 +114,34 @@ TEST(WorldTourRoad, AnswersAndCues)
     EXPECT_EQ(group.size(), 12u);
 }
 
+// A rematch request (217, empty) is refused with 214 {code 0, text}, which
+// the result screen shows; a 217 with a body is not one.
+TEST(WorldTourRoad, ARematchRequestIsRefusedWithItsText)
+{
+    Responder road = WithWorldTourRoad(nullptr);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& s) { lines.push_back(s); };
+    InMessage m;
+    m.id = 217;
+    const std::vector<Answer> out = road(m, log);
+    ASSERT_EQ(Ids(out), (std::vector<std::uint16_t> {214}));
+    const Bytes& p = out[0].message.payload;
+    // id, u8 code, u16 length, the UTF-16 characters.
+    const std::u16string text = kWorldTourRematchRefused;
+    ASSERT_EQ(p.size(), 2u + 1u + 2u + 2u * text.size());
+    EXPECT_EQ(p[2], 0) << "code 0: the result screen shows the text";
+    EXPECT_EQ(p[3] | p[4] << 8, static_cast<int>(text.size()));
+    std::u16string got;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        got.push_back(static_cast<char16_t>(p[5 + 2 * i] | p[6 + 2 * i] << 8));
+    EXPECT_EQ(got, text);
+    EXPECT_EQ(lines.back(), "[worldtour] message 217: rematch asked; 214 {0} refused");
+
+    m.fields = {1};
+    EXPECT_TRUE(road(m, log).empty());
+    EXPECT_EQ(lines.back(), "[worldtour] message 217: malformed");
+}
+
 // 49 of a ranked user is this road's (the lobby road knows only the sample
 // users); the own row and other users go on to the inner road.
 TEST(WorldTourRoad, ARankedUsersInformation)
