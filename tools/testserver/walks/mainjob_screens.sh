@@ -932,6 +932,8 @@ if [ "$walk" = clubtour ]; then
   screens=(
     "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clubtourinfoentry@368x20+328+246|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어"
+    # The make-room dialog on the tour's list of two to four players.
+    "clubtourmakeroom|mark club tour make room||방 만들기|인원|3명|4명|초대할 수 있습니다"
     # The tour room: the user's own team cannot play in it, and the box
     # saying a popular team was chosen is modal under a display.
     "clubtourroom@320x80+352+330|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
