@@ -424,6 +424,7 @@ case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
+  clubtourjoin) shown=('[CClubManager_Client] joining league tour room 7801' '[CWaitingRoomPane] shown') ;;
   afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1' '[PAFCScheduleTournament] round 3: 8 winner lines lit'
              '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)' '[CAFCTeamMgmtPane] item 850100 refused'
              '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
