@@ -8,6 +8,7 @@
 #include "tools/testserver/core/matchroad.h"
 #include "tools/testserver/core/userrecords.h"
 #include "tools/testserver/core/wire.h"
+#include "tools/testserver/lobby/lobbyroad.h"
 
 #include <algorithm>
 #include <array>
@@ -671,7 +672,7 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         Writer w;
         w.U32(static_cast<std::uint32_t>(std::size(kClubLobbyTourRooms)));
         for (const ClubLobbyTourRoom& room : kClubLobbyTourRooms) {
-            w.U32(room.server).U32(1).U8(room.kind).U32(room.number);
+            w.U32(room.server == kTourRoomOnUsersChannel ? o.userNumber : room.server).U32(1).U8(room.kind).U32(room.number);
             w.Str(room.title).Str(room.password).U32(room.state).U32(room.users);
         }
         log("[clublobby] league tour rooms: " + std::to_string(std::size(kClubLobbyTourRooms)) + " (324)");
@@ -695,6 +696,14 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         return {};
     default: return {};
     }
+}
+
+const ClubLobbyTourRoom* FindClubLobbyTourRoom(std::uint32_t number)
+{
+    for (const ClubLobbyTourRoom& room : kClubLobbyTourRooms)
+        if (room.number == number)
+            return &room;
+    return nullptr;
 }
 
 Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
@@ -728,6 +737,12 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
                 world->tourMatch = true;
                 log("[clublobby] body 52: " + HexBytes(m.fields, "-"));
                 log("[clublobby] a league tour room made (52, kind " + std::to_string(c->b) + ")");
+            }
+        // A tour room joined (53 with its number) that the room road seated.
+        if (m.id == 53 && !out.empty())
+            if (auto q = ReadQuickJoin(m.fields); q && q->room == 0 && FindClubLobbyTourRoom(q->roomNumber)) {
+                world->tourMatch = true;
+                log("[clublobby] league tour room " + std::to_string(q->roomNumber) + " joined (53)");
             }
         if (m.id == 80 && world->tourMatch && !out.empty()) {
             world->tourMatch = false;

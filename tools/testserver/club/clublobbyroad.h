@@ -66,6 +66,12 @@ struct ClubLobbyTour {
     // The league last conquered and the points of the club's last match.
     std::uint32_t conquered = 0, lastMatch = 0;
 };
+// A tour room's state while it waits for players (7: its match is on).
+constexpr std::uint32_t kTourRoomWaiting = 3;
+// A tour room's server that stands for the channel the user is on (the
+// lobby entry names the account's user number as its channel): such a
+// room is joined there at once, a room on another channel after a move.
+constexpr std::uint32_t kTourRoomOnUsersChannel = 0;
 struct ClubLobbyTourRoom {
     std::uint32_t server;
     std::uint8_t kind;
@@ -84,11 +90,14 @@ constexpr ClubLobbyTour kClubLobbyTourAfterMatch {13, 0, 0, 4, 1, 2, 16, 350};
 // Rooms of sizes 2 to 4: open and waiting, with a password, full and
 // playing; none of 4 players to enter at once.
 inline const ClubLobbyTourRoom kClubLobbyTourRooms[] = {
-    {1, 2, 7801, u"투어 2인 대기방", u"", 3, 1},
+    {kTourRoomOnUsersChannel, 2, 7801, u"투어 2인 대기방", u"", 3, 1},
     {1, 3, 7802, u"비밀 3인방", u"7802", 3, 1},
     {1, 4, 7803, u"투어 4인 진행", u"", 7, 5},
-    {1, 3, 7804, u"투어 3인 대기방", u"", 3, 2},
+    {kTourRoomOnUsersChannel, 3, 7804, u"투어 3인 대기방", u"", 3, 2},
 };
+
+// The sample tour room of that number, or none.
+const ClubLobbyTourRoom* FindClubLobbyTourRoom(std::uint32_t number);
 
 struct ClubLobbyClub {
     std::uint32_t id;

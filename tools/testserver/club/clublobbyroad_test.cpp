@@ -524,6 +524,7 @@ TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
 TEST(ClubLobbyRoad, TheTourRoomsAndTheClubsTourRecord)
 {
     Road r;
+    r.o.userNumber = 1001;
     std::vector<Answer> a = r.Ask(272, Writer());
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(Id(a[0]), 324);
@@ -540,6 +541,10 @@ TEST(ClubLobbyRoad, TheTourRoomsAndTheClubsTourRecord)
         ASSERT_TRUE(in.U32(server) && in.U32(open) && in.U8(kind) && in.U32(number) && in.Str(title) &&
                     in.Str(password) && in.U32(state) && in.U32(users));
         EXPECT_EQ(number, kClubLobbyTourRooms[i].number);
+        // The rooms on the user's channel name it (the account's user
+        // number), the others their own.
+        EXPECT_EQ(server, kClubLobbyTourRooms[i].server == kTourRoomOnUsersChannel ? r.o.userNumber
+                                                                                    : kClubLobbyTourRooms[i].server);
         EXPECT_GE(kind, 2);
         EXPECT_LE(kind, 4);
         passwords.push_back(password);

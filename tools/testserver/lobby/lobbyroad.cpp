@@ -62,14 +62,13 @@ std::optional<QuickJoin> ReadQuickJoin(const Bytes& fields)
     Reader r(fields);
     QuickJoin q;
     std::uint8_t zero = 0;
-    std::uint16_t z16 = 0;
-    std::u16string empty;
     if (!r.U32(q.room))
         return std::nullopt;
     for (int i = 0; i < 4; ++i)
         if (!r.U8(zero))
             return std::nullopt;
-    if (!r.U8(q.marker) || !r.U32(q.address) || !r.U16(z16) || !r.Str(empty) || !r.U8(q.matchSize) || !r.U32(q.eight) ||
+    if (!r.U8(q.marker) || !r.U32(q.address) || !r.U16(q.roomNumber) || !r.Str(q.password) || !r.U8(q.matchSize) ||
+        !r.U32(q.eight) ||
         !r.U32(q.later) || !r.U32(q.earlier) || !r.AtEnd())
         return std::nullopt;
     return q;

@@ -24,10 +24,14 @@ struct MemoRequest {
     std::uint32_t id = 0, state = 0; // sub-codes 6 and 8
 };
 std::optional<MemoRequest> ReadMemoRequest(const Bytes& fields);
-// 53: the quick join's room number, match size and the two team values.
+// 53: the quick join's room key, match size and the two team values; a
+// club league tour room's join gives key 0, the room's 16-bit number and
+// its password.
 struct QuickJoin {
     std::uint32_t room = 0, address = 0, eight = 0, later = 0, earlier = 0;
     std::uint8_t marker = 0, matchSize = 0;
+    std::uint16_t roomNumber = 0;
+    std::u16string password;
 };
 std::optional<QuickJoin> ReadQuickJoin(const Bytes& fields);
 // 41 for the user information popup's request (49 with its u8 1): the

@@ -2,6 +2,7 @@
 #include "tools/testserver/rooms/quickmatchroad.h"
 
 #include "tools/testserver/rooms/computerroom.h"
+#include "tools/testserver/club/clublobbyroad.h"
 #include "tools/testserver/core/fieldreader.h"
 #include "tools/testserver/lobby/lobbymessages.h"
 #include "tools/testserver/core/matchroad.h"
@@ -223,8 +224,10 @@ Responder WithQuickMatchRoad(Responder inner, std::uint32_t localUser, std::u16s
         }
         case 53:
             // A listed room's join (key 0, its number); the automatic
-            // match's and the quick join's go on to their roads.
-            if (auto q = ReadRoomJoinRequest(m.fields); q && q->key == 0 && q->number != 0) {
+            // match's, the quick join's and a club league tour room's go
+            // on to their roads.
+            if (auto q = ReadRoomJoinRequest(m.fields);
+                q && q->key == 0 && q->number != 0 && !FindClubLobbyTourRoom(q->number)) {
                 log("[quick] body 53: " + HexBytes(m.fields, "-"));
                 log("[quick] join of room " + std::to_string(q->number) + " (53), password of " +
                     std::to_string(q->password.size()) + " characters, choice " + std::to_string(q->choice) +

@@ -41,7 +41,8 @@ OutMessage MakeSoloMatchStart(const std::u16string& banner, std::uint8_t bandwid
 // The room list's joins: 55 (u32 room number) is answered with 50 (u32
 // state: 1 for the listed room, 0 no such room; u8 friends-only; two owner
 // keys; the number); 53 with key 0 and a room number asks for that room,
-// which this server has no seat in: 46 refused with code 3.
+// which this server has no seat in: 46 refused with code 3 (a club league
+// tour room's number goes on to the room road).
 constexpr std::uint32_t kJoinableRoomNumber = 1201;
 constexpr std::uint32_t kRoomJoinRefusal = 3;
 struct RoomJoinRequest {

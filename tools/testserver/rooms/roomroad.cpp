@@ -2,6 +2,7 @@
 #include "tools/testserver/rooms/roomroad.h"
 
 #include "tools/testserver/rooms/computerroom.h"
+#include "tools/testserver/club/clublobbyroad.h"
 #include "tools/testserver/core/fieldreader.h"
 #include "tools/testserver/core/handlermessages.h"
 #include "tools/testserver/lobby/lobbyroad.h"
@@ -407,15 +408,29 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 log("[room] automatic match found: room key " + std::to_string(kSampleRoomKey) + " (73)");
             }
             break;
-        case 53:
-            if (auto q = ReadQuickJoin(m.fields); q && q->room == kSampleRoomKey && !state->seated) {
+        case 53: {
+            const std::optional<QuickJoin> q = ReadQuickJoin(m.fields);
+            // The league's automatic match (its room key), or a club league
+            // tour room joined by its number (key 0) with its password when
+            // it has one; either is hosted by the sample host, who is ready.
+            const ClubLobbyTourRoom* tour = q && q->room == 0 ? FindClubLobbyTourRoom(q->roomNumber) : nullptr;
+            if (tour && !tour->password.empty() && tour->password != q->password) {
+                log("[room] league tour room " + std::to_string(tour->number) + ": wrong password (53)");
+                tour = nullptr;
+            } else if (tour && tour->state != kTourRoomWaiting) {
+                log("[room] league tour room " + std::to_string(tour->number) + ": not waiting (53)");
+                tour = nullptr;
+            }
+            if (q && (q->room == kSampleRoomKey || tour) && !state->seated) {
                 state->seated = true;
-                // The league's automatic match: no option set.
+                state->gameType = tour ? kTourGameType : roomGameType;
+                const std::uint32_t number = tour ? tour->number : kSampleRoomNumber;
+                // No option set.
                 RoomEntry entry;
-                entry.room = kSampleRoomNumber;
+                entry.room = number;
                 out.push_back({MakeJoinRoomEntered(entry)});
-                out.push_back({MakeRoomInfo(kSampleRoomNumber, u"리그 경기 한 판 어때요?", kSampleHostUser, false, 0, 0,
-                                            roomGameType)});
+                out.push_back({MakeRoomInfo(number, tour ? tour->title : u"리그 경기 한 판 어때요?", kSampleHostUser, false, 0,
+                                            0, state->gameType)});
                 out.push_back({MakeRoomUserAdd(host)});
                 out.push_back({MakeRoomUserAdd(local)});
                 out.push_back({MakeUserState(host, true)});
@@ -425,14 +440,18 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // its ten field players.
                 out.push_back({MakeSideTeamSquad(host.seat / 5, host.teamId, kSampleSideReward, host.squad,
                                                  host.formation)});
-                if (roomGameType != 0)
+                if (tour)
+                    log("[room] league tour room " + std::to_string(number) + " joined (53): game type " +
+                        std::to_string(state->gameType));
+                else if (roomGameType != 0)
                     log("[room] the automatic match's room is of game type " + std::to_string(roomGameType));
-                log("[room] user seated in room " + std::to_string(kSampleRoomNumber) +
+                log("[room] user seated in room " + std::to_string(number) +
                     ": 46, 49, 48 for users " + std::to_string(host.usn) + " and " + std::to_string(local.usn) +
                     ", 52 (" + ToUtf8(host.name) + " ready), 56 (team " + std::to_string(host.teamId) +
                     ", reward " + std::to_string(kSampleSideReward) + ")");
             }
             break;
+        }
         case 51:
             if (auto q = ReadRoomListRequest(m.fields)) {
                 log("[room] room list (51): page " + std::to_string(q->page) + ", filter " + std::to_string(q->filter) +

@@ -30,6 +30,34 @@ InMessage In(std::uint16_t id, Bytes fields = {})
     return m;
 }
 
+// The room record (49): its number, title, host and game type; false when
+// the body does not read that far.
+struct RoomRecord {
+    std::uint32_t number = 0, host = 0;
+    std::u16string title;
+    std::uint8_t gameType = 9;
+};
+bool ReadRoomRecord(const OutMessage& m, RoomRecord& out)
+{
+    const Bytes body(m.payload.begin() + 2, m.payload.end());
+    Reader r(body);
+    std::uint32_t v = 0;
+    std::uint8_t b = 0;
+    std::uint16_t w = 0;
+    std::u16string second;
+    if (!(r.U32(out.number) && r.U8(b) && r.U8(b) && r.U8(b) && r.U8(b) && r.Str(out.title) && r.Str(second) &&
+          r.U32(out.host)))
+        return false;
+    // Ball, stadium, weather, difficulty; no seat badge; the six mode
+    // flags, no club league matching, no expedition region.
+    if (!(r.U32(v) && r.U32(v) && r.U8(b) && r.U32(v) && r.U16(w) && r.U8(b) && r.U8(b)))
+        return false;
+    for (int i = 0; i < 7; ++i)
+        if (!r.U8(b))
+            return false;
+    return r.U32(v) && r.U8(out.gameType);
+}
+
 TEST(RoomRoad, ReadyAndLocalNetworkRequestsAreReadExactly)
 {
     Writer w;
@@ -134,27 +162,49 @@ TEST(RoomRoad, ATourRoomMadePlaysTheToursGameType)
         std::vector<Answer> made = road(In(52, make.bytes()), log);
         ASSERT_GE(made.size(), 2u);
         ASSERT_EQ(IdOf(made[1].message), 49);
-        const Bytes body(made[1].message.payload.begin() + 2, made[1].message.payload.end());
-        Reader r(body);
-        std::uint32_t room = 0, host = 0, v = 0;
-        std::uint8_t b = 0;
-        std::uint16_t w = 0;
-        std::u16string title, second;
-        ASSERT_TRUE(r.U32(room) && r.U8(b) && r.U8(b) && r.U8(b) && r.U8(b) && r.Str(title) && r.Str(second) &&
-                    r.U32(host));
-        EXPECT_EQ(title, u"투어방");
-        EXPECT_EQ(host, 1001u);
-        // Ball, stadium, weather, difficulty; no seat badge; the six mode
-        // flags, no club league matching, no expedition region.
-        ASSERT_TRUE(r.U32(v) && r.U32(v) && r.U8(b) && r.U32(v) && r.U16(w) && r.U8(b) && r.U8(b));
-        for (int i = 0; i < 7; ++i)
-            ASSERT_TRUE(r.U8(b));
-        ASSERT_TRUE(r.U32(v));
-        std::uint8_t gameType = 9;
-        ASSERT_TRUE(r.U8(gameType));
-        EXPECT_EQ(gameType, kind == 6 ? 5 : 0) << "the club league tour match kind";
+        RoomRecord rec;
+        ASSERT_TRUE(ReadRoomRecord(made[1].message, rec));
+        EXPECT_EQ(rec.title, u"투어방");
+        EXPECT_EQ(rec.host, 1001u);
+        EXPECT_EQ(rec.gameType, kind == 6 ? 5 : 0) << "the club league tour match kind";
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "[room] a club league tour room (kind 6): game type 5"),
                   kind == 6 ? 1 : 0);
+    }
+}
+
+// A club league tour room joined by its number (53 with room key 0): an
+// open room, or one whose password is given, seats the user with its host
+// for the tour's game type (5) under its own number and title; a wrong
+// password, a room whose match is on or an unknown number seats nobody.
+TEST(RoomRoad, ATourRoomJoinedByItsNumberPlaysTheToursGameType)
+{
+    struct Case {
+        std::uint16_t number;
+        std::u16string password, title;
+    };
+    for (const Case& c : {Case {7801, u"auto", u"투어 2인 대기방"}, Case {7802, u"7802", u"비밀 3인방"},
+                          Case {7802, u"7803", u""}, Case {7803, u"auto", u""}, Case {7805, u"", u""}}) {
+        SCOPED_TRACE(c.number);
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+        Writer join;
+        join.U32(0).U8(0).U8(0).U8(0).U8(0).U8(77).U32(0x0100007F).U16(c.number).Str(c.password).U8(0).U32(8).U32(0).U32(
+            0);
+        std::vector<Answer> room = road(In(53, join.bytes()), log);
+        if (c.title.empty()) {
+            EXPECT_TRUE(room.empty());
+            continue;
+        }
+        ASSERT_GE(room.size(), 2u);
+        EXPECT_EQ(IdOf(room[0].message), 46);
+        ASSERT_EQ(IdOf(room[1].message), 49);
+        RoomRecord rec;
+        ASSERT_TRUE(ReadRoomRecord(room[1].message, rec));
+        EXPECT_EQ(rec.number, c.number);
+        EXPECT_EQ(rec.title, c.title);
+        EXPECT_EQ(rec.host, kSampleHostUser);
+        EXPECT_EQ(rec.gameType, 5) << "the club league tour match kind";
     }
 }
 

@@ -128,11 +128,11 @@ def decode(id_, data):
         out = f"notice={text}"
     elif id_ == 52:
         # A league tour room made: title, password, u8 1, the room kind,
-        # the make-room dialog's count (0 single, 1 double), u8 0, the local
-        # IPv4 address, u8 0, u16 0, u8 9.
+        # the make-room dialog's count (its tour list: 2 to 4 players), u8
+        # 0, the local IPv4 address, u8 0, u16 0, u8 9.
         title, password = b.text(), b.text()
         one, kind, count, zero, address, e, f, nine = b.take("<BBBBIBHB")
-        if (one, kind, zero, e, f, nine) != (1, 6, 0, 0, 0, 9) or count > 1 or not title:
+        if (one, kind, zero, e, f, nine) != (1, 6, 0, 0, 0, 9) or count not in (2, 3, 4) or not title:
             fail(f"message 52: not a tour room ({one}, {kind}, {count}, {zero}, {e}, {f}, {nine})")
         # The password typed is shown only as being there.
         out = f"title={title} locked={1 if password else 0} kind={kind} count={count}"

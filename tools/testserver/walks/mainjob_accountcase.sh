@@ -75,6 +75,11 @@
 #             with the new club (287, 311); the request bodies are decoded
 #             with Python's struct, and the walk runs once more under a
 #             display (mainjob_screens.sh);
+#   clubtourjoin  the league tour tab's quick join of "전체 경기" enters the
+#             first open, waiting, not full tour room without a password
+#             (53 with its number), which the room road seats with its
+#             ready host for the tour's game type (5); both ready, team
+#             management, whose start the server calls off (no peer);
 #   clubtour  a club league tour match on the server's club lobby road: the
 #             league tour tab's create button makes a tour room (52 of kind
 #             6), which the room road seats against the computer with the
@@ -145,7 +150,7 @@ case $case in
            -e 's|^\(  <squadcare lp="\)50000">|\1200000">|')
     wants=('name="박감독" licensedTeam="20" league="78" experience="62720"' '<squadcare lp="200000">')
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
-  clubtour)
+  clubtour|clubtourjoin)
     edits=(-e '')
     wants=()
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
@@ -399,8 +404,15 @@ case $case in
     expect '[PResultClubLeagueTour] 0 of 1500 points, +350, bonus 362'
     python3 "$top/tools/testserver/walks/check_clublobbybodies.py" "$out" --expect '273=empty' \
         >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
-    grep -q '^52=title=.* locked=0 kind=6 count=0$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
+    grep -q '^52=title=.* locked=0 kind=6 count=2$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
     cat "$state/bodies.txt" ;;
+  clubtourjoin)
+    expect '[ClubTour] quick join: room 7801 (kind 5)'
+    expect '[CClubManager_Client] joining league tour room 7801'
+    expect '[testserver] [room] league tour room 7801 joined (53): game type 5'
+    expect '[testserver] [clublobby] league tour room 7801 joined (53)'
+    expect '[CTeamMgmtPane] room team management shown'
+    expect '[CTeamMgmtPane] match over: back to the room' ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -412,6 +424,7 @@ case $case in
   specialevent) shown=('[CSpecialEventMatchingPopup] kind 2 ended with 8' '[CSuperTournamentRoomPane] left (44): to the multi-play lobby') ;;
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
+  clubtourjoin) shown=('[CClubManager_Client] joining league tour room 7801' '[CWaitingRoomPane] shown') ;;
   afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1' '[PAFCScheduleTournament] round 3: 8 winner lines lit'
              '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)' '[CAFCTeamMgmtPane] item 850100 refused'
              '[CAFCTeamMgmtPane] takers sent (68/4)') ;;

@@ -932,12 +932,28 @@ if [ "$walk" = clubtour ]; then
   screens=(
     "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clubtourinfoentry@368x20+328+246|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어"
+    # The make-room dialog on the tour's list of two to four players.
+    "clubtourmakeroom|mark club tour make room||방 만들기|인원|3명|4명|초대할 수 있습니다"
     # The tour room: the user's own team cannot play in it, and the box
     # saying a popular team was chosen is modal under a display.
     "clubtourroom@320x80+352+330|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
   )
 fi
 # ---- (end of the club league tour match's walk)
+# ---- The club league tour room joined at once (mainjob_accountcase.sh
+# clubtourjoin): the appointment notice, the quick join's menu and the
+# room it entered, where the display's walk ends.
+if [ "$walk" = clubtourjoin ]; then
+  screens=(
+    "clubtourjoinappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
+    "clubtourjoinmenu|wait log [ClubTour] quick join menu: 4 entries||전체 경기|2인 경기|3인 경기|4인 경기"
+    # The room: the user's own team cannot play in it, and the box saying a
+    # popular team was chosen is modal under a display (Enter closes it).
+    "clubtourjoinbox@320x80+352+330|sleep 1500|key 13|인기팀이 선택되었습니다"
+    "clubtourjoinroom@90x30+24+46,240x24+540+200|click bar 12|quit|대기실|부산 웨이브스|방장"
+  )
+fi
+# ---- (end of the club league tour room joined at once)
 # ---- The champions-league lobby's walk (mainjob_accountcase.sh afc): the
 # waiting room's box (the user's own side cannot play there: modal under a
 # display, Enter closes it), the lobby with its new-season notice, the

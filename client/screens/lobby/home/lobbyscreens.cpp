@@ -233,8 +233,16 @@ void RegisterLobbyScreens()
     // A club tour room: the make-room dialog, the title's checks, the squad
     // and contract checks, then message 52 of kind 6.
     ClubLobbyServices().createTourRoom = [](CPane* pane) {
+        // The room context's last title and password, the tour's kind and
+        // the flag that limits the dialog to the two-to-four player list
+        // (its count, 2 to 4, is the room kind sent).
+        const CGameContext& ctx = *CGameContext::GetInstance();
         SMakeRoomSettings form;
-        ZRef<CMakeRoomDialog> dialog = new CMakeRoomDialog(&form, 1);
+        form.title = ToU16String(ctx.roomTitle);
+        form.password = ToU16String(ctx.roomPassword);
+        form.mode = kClubTourRoomKind;
+        form.coop = 1;
+        ZRef<CMakeRoomDialog> dialog = new CMakeRoomDialog(&form, 0);
         if (!dialog->Create())
             return;
         LogInfo("[PClubMyClubLeagueTourRoom] make-room dialog opened");
