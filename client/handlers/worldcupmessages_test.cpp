@@ -6,6 +6,7 @@
 #include "client/data/managers/careertest_world.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/worldcup.h"
+#include "client/data/managers/worldcupuser.h"
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
@@ -463,4 +464,31 @@ TEST_F(wc_wt_Messages, Message204RanksTheGroupsOfTheCurrentRound)
     d->m_pveStandings.RemoveAll();
     d->m_pveSchedule.RemoveAll();
     d->m_reward = nullptr;
+}
+
+// Message 204's status record: its six values in turn, the sixth the
+// preliminary rounds played as a 16-bit value; the final tournament's
+// team is the selection's own choice, which no status message carries.
+TEST_F(wc_wt_Messages, StatusRecordKeepsTheFinalTeamChoice)
+{
+    CareerWorld world;
+    if (!CWorldCupTeamData::Published())
+        new CWorldCupTeamData(u"");
+    CWorldCupUserManager user;
+    user.SetFinalTeam(1001319);
+    ob2test::Bytes body = ob2test::WriteWorldCupStatus({1250, 550, 2, 250, 54000, 0x00030002}, {});
+    const ob2test::Bytes season = ob2test::WriteWorldCupPveSeason({});
+    body.insert(body.end(), season.begin(), season.end());
+    body.insert(body.end(), 4, 0); // no PvP histories
+    Receive(OutMessage::Make(kWorldCupDataMessage, body), OnWorldCupData);
+    EXPECT_EQ(user.Points(), 1250);
+    EXPECT_EQ(user.Exp(), 550);
+    EXPECT_EQ(user.GetExpForNextLevel(), 900);
+    EXPECT_EQ(user.TicketHundredths(), 250);
+    EXPECT_EQ(user.PreliminaryTeam(), 54000u);
+    EXPECT_EQ(user.PreliminaryHistoryCount(), 2) << "the sixth value's low 16 bits";
+    EXPECT_EQ(user.FinalTeam(), 1001319u) << "the status message overwrote the selection's choice";
+    user.SetFinalTeam(0);
+    CWorldCupTeamData::Published()->m_pveSchedule.RemoveAll();
+    CWorldCupTeamData::Published()->m_reward = nullptr;
 }
