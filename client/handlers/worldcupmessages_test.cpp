@@ -77,13 +77,13 @@ struct Recorder : IWorldCupUi {
 
 class wc_wt_Messages : public ::testing::Test {
 protected:
-    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.worldTour; }
+    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour(); }
     void SetUp() override
     {
         SetWorldCupUi(&ui);
         WorldCupPvpState() = {};
         PendingChannelMove() = {};
-        CMyInfo::GetInstance()->m_teamRecord.worldTour = {};
+        CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour() = {};
         CMyInfo::GetInstance()->m_worldTour = {};
         MoveRooms().match = {};
         CGameContext::GetInstance()->Reset();
@@ -339,7 +339,8 @@ TEST_F(wc_wt_Messages, SeasonResultPopupsByFlag)
 }
 
 // 118 stores the raw record (a short body keeps the old), 274 the dormant
-// count, 277 resets the season with the rating clamped.
+// count, 277 resets the season with the rating clamped; the record is
+// the state block of the user's profile block, which the room sends.
 TEST_F(wc_wt_Messages, StatusDormantAndReset)
 {
     std::vector<std::uint8_t> body(SWorldTourStatus::kBytes);
@@ -349,6 +350,9 @@ TEST_F(wc_wt_Messages, StatusDormantAndReset)
     Receive(OutMessage::Make(118, body), OnWorldTourStatus);
     EXPECT_EQ(Status().raw[167], 168);
     EXPECT_EQ(Status().Get(0), 0x04030201);
+    SUserBaseInfo const& profile = CMyInfo::GetInstance()->m_teamRecord.profile;
+    EXPECT_EQ(profile.block[SUserBaseInfo::kStateBlockAt + 167], 168) << "the record is the profile's state block";
+    EXPECT_EQ(profile.TourWord(SUserBaseInfo::kTourWinsWord), 0x04030201u);
     body.pop_back();
     {
         ob2test::Bytes wire;
@@ -375,10 +379,11 @@ TEST_F(wc_wt_Messages, StatusDormantAndReset)
     EXPECT_EQ(Status().State(), 2);
     struct Clamp {
         std::int32_t rating, kept;
-    } const clamps[] = {{-40, 900}, {899, 900}, {900, 900}, {1500, 1500}, {1800, 1800}, {1801, 1800}};
+    } const clamps[] = {{0, 900}, {899, 900}, {900, 900}, {1500, 1500}, {1800, 1800}, {1801, 1800}, {-40, 1800}};
+    // The rating is unsigned: a value with its top bit set clamps high.
     for (Clamp const& c : clamps) {
         Status().Set(SWorldTourStatus::kRating, c.rating);
-        Status().ResetSeason();
+        Receive(OutMessage::Make(277, {}), OnWorldTourReset);
         EXPECT_EQ(Status().Get(SWorldTourStatus::kRating), c.kept) << c.rating;
     }
 }

@@ -50,16 +50,6 @@ void SWorldTourStatus::SetLastUpdate(SYSTEMTIME const& t)
     }
 }
 
-void SWorldTourStatus::ResetSeason()
-{
-    const std::int32_t rating = std::clamp(Get(kRating), kRatingMin, kRatingMax);
-    std::fill(raw.begin(), raw.begin() + 28, 0);
-    Set(kRating, rating);
-    std::fill(raw.begin() + 32, raw.begin() + 76, 0);
-    std::fill(raw.begin() + 92, raw.begin() + 148, 0);
-    Set(kState, kWorldTourPlacementState);
-}
-
 bool ReadWorldTourStatus(CInPacket& in, SWorldTourStatus& status)
 {
     if (in.GetRemaining() < SWorldTourStatus::kBytes)
