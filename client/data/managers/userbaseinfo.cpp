@@ -37,7 +37,7 @@ SUserBaseInfo::SUserBaseInfo()
     // The state block starts at its lowest value; the reset then gives
     // every other field its empty state (byte 503 among them) and leaves
     // the state block alone.
-    SetU32(kStateBlockAt + kStateValueAt, kStateValueMin);
+    WorldTour() = SWorldTourStatus::Initial();
     Clear();
 }
 

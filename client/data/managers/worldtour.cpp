@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cstring>
 
+SWorldTourStatus SWorldTourStatus::Initial()
+{
+    SWorldTourStatus s;
+    s.Set(kRating, kRatingMin);
+    return s;
+}
+
 std::int32_t SWorldTourStatus::Get(std::size_t offset) const
 {
     if (offset + 4 > kBytes)

@@ -32,6 +32,9 @@ struct SWorldTourStatus {
     // block's, SUserBaseInfo::ResetStateBlock).
     static constexpr std::int32_t kRatingMin = 900, kRatingMax = 1800;
     std::array<std::uint8_t, kBytes> raw {};
+    // A record before the server's first: everything zero but the rating,
+    // at its lowest.
+    static SWorldTourStatus Initial();
 
     std::int32_t Get(std::size_t offset) const;
     void Set(std::size_t offset, std::int32_t value);
