@@ -15,6 +15,7 @@
 #include "client/data/managers/userrecords.h"
 #include "client/data/rules/card.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -47,6 +48,8 @@ inline std::uint32_t TeamRecordSerial(SUserTeamRecord const& r) { return r.profi
 struct USERINFO {
     USERINFO()
     {
+        const SWorldTourStatus initial = SWorldTourStatus::Initial();
+        std::copy(initial.raw.begin(), initial.raw.end(), profile);
         for (auto& deck : decks)
             ClearRoomDeck(deck);
     }
@@ -74,7 +77,9 @@ struct USERINFO {
     std::uint8_t status = 0;
     std::int32_t tacticIndex = -1;
     std::uint8_t blockA[28] = {};
-    std::uint8_t profile[168] = {};
+    // The state block (a world-tour status record), which starts as the
+    // profile block's does.
+    std::uint8_t profile[SWorldTourStatus::kBytes] = {};
     std::uint8_t blockB[36] = {};
     std::uint32_t managerValues[5] = {};
     std::uint8_t roomByteC = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -307,4 +309,19 @@ TEST_F(Ctx, MatchEntryNeedsCoopAndTheBaseSeatsUserWithHisOwnSquad)
         EXPECT_EQ(c->IsMatchEntryMode(), k.want) << int(k.roomKind) << "/" << int(k.gameType) << " slot "
                                                   << int(k.mySlot) << " kind " << k.leaderTeamKind;
     }
+}
+
+// A room user's state block starts as the profile block's: all zero but
+// the world-tour rating, at its lowest.
+TEST(RoomUserRecord, StateBlockStartsAsTheProfileBlocks)
+{
+    const USERINFO user;
+    const SUserBaseInfo profile;
+    SWorldTourStatus state;
+    std::copy(std::begin(user.profile), std::end(user.profile), state.raw.begin());
+    EXPECT_EQ(state.Get(SWorldTourStatus::kRating), 900);
+    EXPECT_EQ(profile.TourWord(SUserBaseInfo::kTourRatingWord), 900u);
+    EXPECT_EQ(state.raw, profile.WorldTour().raw);
+    EXPECT_EQ(user.port, 6112);
+    EXPECT_EQ(user.natState, 5);
 }

@@ -378,7 +378,7 @@ int OnWorldTourConnect(CInPacket& in)
         return 0;
     switch (in.ReadU32()) {
     case 0:
-        if (g_ui->IsFeatureOn(kPreSeasonFeature) && me->m_teamRecord.worldTour.State() == kPreSeasonStage)
+        if (g_ui->IsFeatureOn(kPreSeasonFeature) && me->m_teamRecord.profile.WorldTour().State() == kPreSeasonStage)
             g_ui->Do({"SwitchToWorldTourPreSeason", {}, {}});
         else
             g_ui->Do({"SwitchToWorldTourLobby", {}, {}});
@@ -408,7 +408,7 @@ int OnWorldTourSeasonResult(CInPacket& in)
     const std::uint32_t m = in.ReadU32();
 
     // The status first: the popups read the new grade.
-    SWorldTourStatus& status = CMyInfo::GetInstance()->m_teamRecord.worldTour;
+    SWorldTourStatus& status = CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour();
     status.Set(SWorldTourStatus::kGrade, static_cast<std::int32_t>(v[0]));
     status.Set(SWorldTourStatus::kGroup, static_cast<std::int32_t>(v[1]));
     status.Set(SWorldTourStatus::kBestPoints, static_cast<std::int32_t>(v[2]));
@@ -431,21 +431,21 @@ int OnWorldTourSeasonResult(CInPacket& in)
 
 int OnWorldTourStatus(CInPacket& in)
 {
-    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.worldTour))
+    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour()))
         LogError("[worldtour] message 118: %u bytes, the status is kept", in.GetRemaining());
     return 0;
 }
 
 int OnWorldTourDormant(CInPacket& in)
 {
-    CMyInfo::GetInstance()->m_teamRecord.worldTour.Set(SWorldTourStatus::kDormantLeft,
+    CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour().Set(SWorldTourStatus::kDormantLeft,
                                                        static_cast<std::int32_t>(in.ReadU32()));
     return 0;
 }
 
 int OnWorldTourReset(CInPacket&)
 {
-    CMyInfo::GetInstance()->m_teamRecord.worldTour.ResetSeason();
+    CMyInfo::GetInstance()->m_teamRecord.profile.ResetStateBlock();
     return 0;
 }
 

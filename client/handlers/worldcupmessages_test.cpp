@@ -6,6 +6,7 @@
 #include "client/data/managers/careertest_world.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/worldcup.h"
+#include "client/data/managers/worldcupuser.h"
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
@@ -76,13 +77,13 @@ struct Recorder : IWorldCupUi {
 
 class wc_wt_Messages : public ::testing::Test {
 protected:
-    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.worldTour; }
+    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour(); }
     void SetUp() override
     {
         SetWorldCupUi(&ui);
         WorldCupPvpState() = {};
         PendingChannelMove() = {};
-        CMyInfo::GetInstance()->m_teamRecord.worldTour = {};
+        CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour() = {};
         CMyInfo::GetInstance()->m_worldTour = {};
         MoveRooms().match = {};
         CGameContext::GetInstance()->Reset();
@@ -338,7 +339,8 @@ TEST_F(wc_wt_Messages, SeasonResultPopupsByFlag)
 }
 
 // 118 stores the raw record (a short body keeps the old), 274 the dormant
-// count, 277 resets the season with the rating clamped.
+// count, 277 resets the season with the rating clamped; the record is
+// the state block of the user's profile block, which the room sends.
 TEST_F(wc_wt_Messages, StatusDormantAndReset)
 {
     std::vector<std::uint8_t> body(SWorldTourStatus::kBytes);
@@ -348,6 +350,9 @@ TEST_F(wc_wt_Messages, StatusDormantAndReset)
     Receive(OutMessage::Make(118, body), OnWorldTourStatus);
     EXPECT_EQ(Status().raw[167], 168);
     EXPECT_EQ(Status().Get(0), 0x04030201);
+    SUserBaseInfo const& profile = CMyInfo::GetInstance()->m_teamRecord.profile;
+    EXPECT_EQ(profile.block[SUserBaseInfo::kStateBlockAt + 167], 168) << "the record is the profile's state block";
+    EXPECT_EQ(profile.TourWord(SUserBaseInfo::kTourWinsWord), 0x04030201u);
     body.pop_back();
     {
         ob2test::Bytes wire;
@@ -374,10 +379,11 @@ TEST_F(wc_wt_Messages, StatusDormantAndReset)
     EXPECT_EQ(Status().State(), 2);
     struct Clamp {
         std::int32_t rating, kept;
-    } const clamps[] = {{-40, 900}, {899, 900}, {900, 900}, {1500, 1500}, {1800, 1800}, {1801, 1800}};
+    } const clamps[] = {{0, 900}, {899, 900}, {900, 900}, {1500, 1500}, {1800, 1800}, {1801, 1800}, {-40, 1800}};
+    // The rating is unsigned: a value with its top bit set clamps high.
     for (Clamp const& c : clamps) {
         Status().Set(SWorldTourStatus::kRating, c.rating);
-        Status().ResetSeason();
+        Receive(OutMessage::Make(277, {}), OnWorldTourReset);
         EXPECT_EQ(Status().Get(SWorldTourStatus::kRating), c.kept) << c.rating;
     }
 }
@@ -463,4 +469,31 @@ TEST_F(wc_wt_Messages, Message204RanksTheGroupsOfTheCurrentRound)
     d->m_pveStandings.RemoveAll();
     d->m_pveSchedule.RemoveAll();
     d->m_reward = nullptr;
+}
+
+// Message 204's status record: its six values in turn, the sixth the
+// preliminary rounds played as a 16-bit value; the final tournament's
+// team is the selection's own choice, which no status message carries.
+TEST_F(wc_wt_Messages, StatusRecordKeepsTheFinalTeamChoice)
+{
+    CareerWorld world;
+    if (!CWorldCupTeamData::Published())
+        new CWorldCupTeamData(u"");
+    CWorldCupUserManager user;
+    user.SetFinalTeam(1001319);
+    ob2test::Bytes body = ob2test::WriteWorldCupStatus({1250, 550, 2, 250, 54000, 0x00030002}, {});
+    const ob2test::Bytes season = ob2test::WriteWorldCupPveSeason({});
+    body.insert(body.end(), season.begin(), season.end());
+    body.insert(body.end(), 4, 0); // no PvP histories
+    Receive(OutMessage::Make(kWorldCupDataMessage, body), OnWorldCupData);
+    EXPECT_EQ(user.Points(), 1250);
+    EXPECT_EQ(user.Exp(), 550);
+    EXPECT_EQ(user.GetExpForNextLevel(), 900);
+    EXPECT_EQ(user.TicketHundredths(), 250);
+    EXPECT_EQ(user.PreliminaryTeam(), 54000u);
+    EXPECT_EQ(user.PreliminaryHistoryCount(), 2) << "the sixth value's low 16 bits";
+    EXPECT_EQ(user.FinalTeam(), 1001319u) << "the status message overwrote the selection's choice";
+    user.SetFinalTeam(0);
+    CWorldCupTeamData::Published()->m_pveSchedule.RemoveAll();
+    CWorldCupTeamData::Published()->m_reward = nullptr;
 }

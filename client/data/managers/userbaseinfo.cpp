@@ -6,6 +6,7 @@
 #include "client/net/packet.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstring>
 #include <string>
 
@@ -13,8 +14,13 @@ namespace {
 
 // Offsets within the state block.
 constexpr int kStateValueAt = 28;
-constexpr std::uint32_t kStateValueMin = 900;
-constexpr std::uint32_t kStateValueMax = 1800;
+constexpr std::uint32_t kStateValueMin = SWorldTourStatus::kRatingMin;
+constexpr std::uint32_t kStateValueMax = SWorldTourStatus::kRatingMax;
+static_assert(static_cast<std::size_t>(kStateValueAt) == SWorldTourStatus::kRating);
+// The status record is nothing but its bytes, so it can stand over the
+// block's own.
+static_assert(sizeof(SWorldTourStatus) == SUserBaseInfo::kStateBlockBytes && alignof(SWorldTourStatus) == 1 &&
+              std::is_standard_layout_v<SWorldTourStatus> && std::is_trivially_copyable_v<SWorldTourStatus>);
 
 // Stretches of the block that Clear leaves as they are: the state block,
 // the statistics, the ten entries with the block after them, and two more.
@@ -31,7 +37,7 @@ SUserBaseInfo::SUserBaseInfo()
     // The state block starts at its lowest value; the reset then gives
     // every other field its empty state (byte 503 among them) and leaves
     // the state block alone.
-    SetU32(kStateBlockAt + kStateValueAt, kStateValueMin);
+    WorldTour() = SWorldTourStatus::Initial();
     Clear();
 }
 
@@ -84,6 +90,13 @@ void SUserBaseInfo::Clear()
     block[kClearMarkAt] = 9;
     value1 = starPoints = 0;
     lp = teamPoints = gp = 0;
+}
+
+SWorldTourStatus& SUserBaseInfo::WorldTour() { return *reinterpret_cast<SWorldTourStatus*>(block + kStateBlockAt); }
+
+const SWorldTourStatus& SUserBaseInfo::WorldTour() const
+{
+    return *reinterpret_cast<const SWorldTourStatus*>(block + kStateBlockAt);
 }
 
 void SUserBaseInfo::ResetStateBlock()

@@ -3,6 +3,7 @@
 // the server sends it, then five plain values; the fields of the block the
 // client reads and writes, its reset and clear rules.
 #include "client/core/framework/zxstring.h"
+#include "client/data/managers/worldtour.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,6 +59,11 @@ struct SUserBaseInfo
     void Clear();
     // Message 277: see the rule in the source.
     void ResetStateBlock();
+    // The state block is the world tour's status record (message 118
+    // writes it whole, 274 one value, 277 resets it): a view on those
+    // bytes, not a copy.
+    SWorldTourStatus& WorldTour();
+    const SWorldTourStatus& WorldTour() const;
     void AddLP(std::int32_t n) { lp += static_cast<std::uint32_t>(n); }
     // Message 41's seven statistics into their places in the block.
     void SetStatistics(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e,

@@ -54,8 +54,6 @@ struct SUserTeamRecord
     // marking target and the players' 68-byte look blocks, by player id.
     std::map<std::uint32_t, std::uint32_t> markTargets;
     std::map<std::uint32_t, std::array<std::uint8_t, 68>> looks;
-    // The world tour's status (message 118), not on the room wire.
-    SWorldTourStatus worldTour;
 };
 
 // The room users' teams: the array is emptied, then u8 user count; per

@@ -3,9 +3,11 @@
 // lobby entry's block, 206) carries it: values[0] points, values[1]
 // experience, values[2] the level index (0-based; 9 and above the top),
 // values[3] tickets times 100, values[4] the preliminary tournament's team,
-// values[5] the final tournament's team; blockA the day of the last
-// star-point notice (a SYSTEMTIME), blockB's first u16 the preliminary
-// rounds played. docs/protocol-notes.md keeps the same table.
+// values[5] the preliminary rounds played (read as a 16-bit value); blockA
+// the day of the last star-point notice (a SYSTEMTIME). The final
+// tournament's team is the record's slot that the server never sends: the
+// team selection stores its choice there, and a status message leaves it.
+// docs/protocol-notes.md keeps the same table.
 #include "client/data/managers/worldcup.h"
 #include "platform/base/wintypes.h"
 
@@ -23,18 +25,13 @@ public:
     std::int32_t Level() const { return m_info->m_status.values[2]; }
     std::int32_t TicketHundredths() const { return m_info->m_status.values[3]; }
     std::uint32_t PreliminaryTeam() const { return static_cast<std::uint32_t>(m_info->m_status.values[4]); }
-    std::uint32_t FinalTeam() const { return static_cast<std::uint32_t>(m_info->m_status.values[5]); }
-    std::int16_t PreliminaryHistoryCount() const
-    {
-        std::int16_t n = 0;
-        std::memcpy(&n, m_info->m_status.blockB, sizeof n);
-        return n;
-    }
+    std::uint32_t FinalTeam() const { return static_cast<std::uint32_t>(m_info->m_status.choice); }
+    std::int16_t PreliminaryHistoryCount() const { return static_cast<std::int16_t>(m_info->m_status.values[5]); }
     // The PVP lobby's entries: the teams of the two tournaments and the
     // preliminary rounds played when the entry was made.
     void SetPreliminaryTeam(std::uint32_t team) { m_info->m_status.values[4] = static_cast<std::int32_t>(team); }
-    void SetFinalTeam(std::uint32_t team) { m_info->m_status.values[5] = static_cast<std::int32_t>(team); }
-    void SetPreliminaryHistoryCount(std::int16_t n) { std::memcpy(m_info->m_status.blockB, &n, sizeof n); }
+    void SetFinalTeam(std::uint32_t team) { m_info->m_status.choice = static_cast<std::int32_t>(team); }
+    void SetPreliminaryHistoryCount(std::int16_t n) { m_info->m_status.values[5] = n; }
     SYSTEMTIME NoticeDate() const
     {
         SYSTEMTIME t {};

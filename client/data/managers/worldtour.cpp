@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cstring>
 
+SWorldTourStatus SWorldTourStatus::Initial()
+{
+    SWorldTourStatus s;
+    s.Set(kRating, kRatingMin);
+    return s;
+}
+
 std::int32_t SWorldTourStatus::Get(std::size_t offset) const
 {
     if (offset + 4 > kBytes)
@@ -48,16 +55,6 @@ void SWorldTourStatus::SetLastUpdate(SYSTEMTIME const& t)
         raw[kLastUpdate + 2 * i] = static_cast<std::uint8_t>(w[i] & 0xFF);
         raw[kLastUpdate + 2 * i + 1] = static_cast<std::uint8_t>(w[i] >> 8);
     }
-}
-
-void SWorldTourStatus::ResetSeason()
-{
-    const std::int32_t rating = std::clamp(Get(kRating), kRatingMin, kRatingMax);
-    std::fill(raw.begin(), raw.begin() + 28, 0);
-    Set(kRating, rating);
-    std::fill(raw.begin() + 32, raw.begin() + 76, 0);
-    std::fill(raw.begin() + 92, raw.begin() + 148, 0);
-    Set(kState, kWorldTourPlacementState);
 }
 
 bool ReadWorldTourStatus(CInPacket& in, SWorldTourStatus& status)

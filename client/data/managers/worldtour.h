@@ -28,9 +28,13 @@ struct SWorldTourStatus {
         kGroup = 40, kBestPoints = 48, kGradeWins = 52, kDormantLeft = 72, kPreSeasonValue = 96, kLastUpdate = 148,
         kState = 164
     };
-    // The rating a season reset keeps, clamped.
+    // The rating a season reset keeps, clamped (the reset is the profile
+    // block's, SUserBaseInfo::ResetStateBlock).
     static constexpr std::int32_t kRatingMin = 900, kRatingMax = 1800;
     std::array<std::uint8_t, kBytes> raw {};
+    // A record before the server's first: everything zero but the rating,
+    // at its lowest.
+    static SWorldTourStatus Initial();
 
     std::int32_t Get(std::size_t offset) const;
     void Set(std::size_t offset, std::int32_t value);
@@ -44,9 +48,6 @@ struct SWorldTourStatus {
     std::int32_t GradeWins(int g) const;
     SYSTEMTIME LastUpdate() const;
     void SetLastUpdate(SYSTEMTIME const& t);
-    // Message 277's season reset: the record and placement values zero, the
-    // rating clamped, the unread block 92..147 zero, state 2.
-    void ResetSeason();
 };
 // 118's body: the raw record. A body shorter than the record is refused
 // (false) and the old status kept.

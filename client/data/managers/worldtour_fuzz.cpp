@@ -3,6 +3,7 @@
 // message, and sizes nothing from a count the message cannot hold; the
 // graph's parse of what was read draws only inside its area.
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/userbaseinfo.h"
 #include "client/data/managers/worldtour.h"
 #include "client/net/packet.h"
 
@@ -14,13 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, size_t size)
     if (size == 0)
         return 0;
     CInPacket in = CInPacket::FromPayload(data + 1, size - 1);
-    SWorldTourStatus status;
+    SUserBaseInfo profile;
+    SWorldTourStatus& status = profile.WorldTour();
     SMyWorldTour d;
     try {
         switch (data[0] % 6) {
         case 0:
             if (ReadWorldTourStatus(in, status))
-                status.ResetSeason();
+                profile.ResetStateBlock();
             break;
         case 1: ReadWorldTourSeasonInfo(in, d); break;
         case 2: d.groupRanking = ReadWorldTourRankEntries(in); break;

@@ -495,7 +495,7 @@ TEST_F(worldcup_Screens, TheGuardBlocksAPendingEntryAndWithdrawsItOnCancel)
         WorldCupEntryPending() = c.pending;
         CGameContext::GetInstance()->pvpTournamentKind = c.tournament;
         CWorldCupRewardInfo::GetInstance()->m_status.values[4] = 54000;
-        CWorldCupRewardInfo::GetInstance()->m_status.values[5] = 54073;
+        CWorldCupRewardInfo::GetInstance()->m_status.choice = 54073;
         if (c.pending)
             loop.Then([&] {
                 auto* d = main->GetNthDescendant<CWorldCupPVPInviteDlg>(0, false);
@@ -523,7 +523,7 @@ TEST_F(worldcup_Screens, TheUserMenusMatchInvitationShowsThePendingEntryFirst)
     UserMenuServices().openChallengeDialog = [&](CPane*, std::uint32_t, std::uint32_t, std::u16string const&,
                                                  std::uint32_t) { ++challenges; };
     CWorldCupRewardInfo::GetInstance()->m_status.values[4] = 54000;
-    CWorldCupRewardInfo::GetInstance()->m_status.values[5] = 54073;
+    CWorldCupRewardInfo::GetInstance()->m_status.choice = 54073;
     WorldCupEntryPending() = true;
     CGameContext::GetInstance()->pvpTournamentKind = 1;
     bool shown = false;
@@ -549,7 +549,7 @@ TEST_F(worldcup_Screens, TheExitDialogsTeamButtonShowsThePendingEntryAndWithdraw
 {
     RegisterWorldCupInvite();
     CWorldCupRewardInfo::GetInstance()->m_status.values[4] = 54000;
-    CWorldCupRewardInfo::GetInstance()->m_status.values[5] = 54073;
+    CWorldCupRewardInfo::GetInstance()->m_status.choice = 54073;
     for (int button : {6, 7}) {
         connection.sent.clear();
         WorldCupEntryPending() = true;

@@ -82,7 +82,7 @@ protected:
         RegisterMainScreenSwitch(EMainScreen::MultiPlay, &IsPaneOfClass<CWtStandIn<0>>, &MakeStandIn<CWtStandIn<0>>);
         RegisterMainScreenSwitch(EMainScreen::LeaguePlay, &IsPaneOfClass<CWtStandIn<1>>, &MakeStandIn<CWtStandIn<1>>);
         CMyInfo* me = CMyInfo::GetInstance();
-        me->m_teamRecord.worldTour = {};
+        me->m_teamRecord.profile.WorldTour() = {};
         me->m_worldTour = {};
         CWorldTourUserHistories::GetInstance()->m_list.RemoveAll();
         CurrentWorldTourSeason() = {};
@@ -110,7 +110,7 @@ protected:
         parent->GetChildByIndex(child)->GetPosition(x, y);
         return x;
     }
-    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.worldTour; }
+    static SWorldTourStatus& Status() { return CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour(); }
     static SMyWorldTour& Data() { return CMyInfo::GetInstance()->m_worldTour; }
     CWorldTourLobby* Open() { return static_cast<CWorldTourLobby*>(SwitchToMainScreen(EMainScreen::WorldTourLobby)); }
     void ValidSeason(int number = 5)

@@ -124,7 +124,7 @@ bool IsWorldTourSponsorPeriod(SYSTEMTIME const& now)
     return SystemTimeDiffSeconds(now, from) > 0 && SystemTimeDiffSeconds(to, now) > 0;
 }
 
-SWorldTourStatus& WorldTourStatus() { return CMyInfo::GetInstance()->m_teamRecord.worldTour; }
+SWorldTourStatus& WorldTourStatus() { return CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour(); }
 SMyWorldTour& MyWorldTour() { return CMyInfo::GetInstance()->m_worldTour; }
 // The user's serial, which names the user's team in the rankings.
 std::uint32_t WorldTourOwnCsn() { return LobbyHost().MyUserNumber(); }
