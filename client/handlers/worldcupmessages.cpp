@@ -6,6 +6,8 @@
 #include "client/core/app/servertime.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/handlerrecords.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/worldcup.h"
@@ -20,6 +22,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/screensettings.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -364,6 +367,24 @@ int OnSuperTournamentState(CInPacket& in)
     return 0;
 }
 
+namespace {
+
+// The status is also the state block of the user's profile block: the own
+// team record's and the league context's, which the lobby's information
+// panel and the local user built for a match read. Every change is written
+// to both so that no reader keeps the login's record.
+void PublishWorldTourStatus()
+{
+    static_assert(SWorldTourStatus::kBytes == SUserBaseInfo::kStateBlockBytes);
+    CMyInfo* me = CMyInfo::GetInstance();
+    SWorldTourStatus const& status = me->m_teamRecord.worldTour;
+    std::copy(status.raw.begin(), status.raw.end(), me->m_teamRecord.profile.block + SUserBaseInfo::kStateBlockAt);
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        std::copy(status.raw.begin(), status.raw.end(), league->m_teamBlock.block + SUserBaseInfo::kStateBlockAt);
+}
+
+} // namespace
+
 int OnWorldTourBless(CInPacket& in)
 {
     g_ui->Do({"CWorldTourBlessPopup", {in.ReadU32()}, {}});
@@ -416,6 +437,7 @@ int OnWorldTourSeasonResult(CInPacket& in)
     status.Set(SWorldTourStatus::kDormantLeft, static_cast<std::int32_t>(m));
     if (g_ui->IsFeatureOn(kPreSeasonFeature))
         status.SetLastUpdate(g_ui->ServerTime());
+    PublishWorldTourStatus();
     if (flags & 1)
         g_ui->Do({"PWorldTourPlacementEndPopup", {}, {}});
     if (flags & 2)
@@ -431,8 +453,11 @@ int OnWorldTourSeasonResult(CInPacket& in)
 
 int OnWorldTourStatus(CInPacket& in)
 {
-    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.worldTour))
+    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.worldTour)) {
         LogError("[worldtour] message 118: %u bytes, the status is kept", in.GetRemaining());
+        return 0;
+    }
+    PublishWorldTourStatus();
     return 0;
 }
 
@@ -440,12 +465,14 @@ int OnWorldTourDormant(CInPacket& in)
 {
     CMyInfo::GetInstance()->m_teamRecord.worldTour.Set(SWorldTourStatus::kDormantLeft,
                                                        static_cast<std::int32_t>(in.ReadU32()));
+    PublishWorldTourStatus();
     return 0;
 }
 
 int OnWorldTourReset(CInPacket&)
 {
     CMyInfo::GetInstance()->m_teamRecord.worldTour.ResetSeason();
+    PublishWorldTourStatus();
     return 0;
 }
 
