@@ -6,6 +6,8 @@
 #include "client/core/app/servertime.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/handlerrecords.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/worldcup.h"
@@ -20,6 +22,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/screensettings.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -364,6 +367,22 @@ int OnSuperTournamentState(CInPacket& in)
     return 0;
 }
 
+namespace {
+
+// The status is the state block of the own team record's profile block; the
+// league context keeps a copy of that block, which the lobby's information
+// panel and the local user built for a match read. Every change is copied
+// there so that no reader keeps the login's record.
+void PublishWorldTourStatus()
+{
+    CMyInfo* me = CMyInfo::GetInstance();
+    std::uint8_t const* status = me->m_teamRecord.profile.block + SUserBaseInfo::kStateBlockAt;
+    if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+        std::copy(status, status + SUserBaseInfo::kStateBlockBytes, league->m_teamBlock.block + SUserBaseInfo::kStateBlockAt);
+}
+
+} // namespace
+
 int OnWorldTourBless(CInPacket& in)
 {
     g_ui->Do({"CWorldTourBlessPopup", {in.ReadU32()}, {}});
@@ -416,6 +435,7 @@ int OnWorldTourSeasonResult(CInPacket& in)
     status.Set(SWorldTourStatus::kDormantLeft, static_cast<std::int32_t>(m));
     if (g_ui->IsFeatureOn(kPreSeasonFeature))
         status.SetLastUpdate(g_ui->ServerTime());
+    PublishWorldTourStatus();
     if (flags & 1)
         g_ui->Do({"PWorldTourPlacementEndPopup", {}, {}});
     if (flags & 2)
@@ -431,8 +451,11 @@ int OnWorldTourSeasonResult(CInPacket& in)
 
 int OnWorldTourStatus(CInPacket& in)
 {
-    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour()))
+    if (!ReadWorldTourStatus(in, CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour())) {
         LogError("[worldtour] message 118: %u bytes, the status is kept", in.GetRemaining());
+        return 0;
+    }
+    PublishWorldTourStatus();
     return 0;
 }
 
@@ -440,12 +463,14 @@ int OnWorldTourDormant(CInPacket& in)
 {
     CMyInfo::GetInstance()->m_teamRecord.profile.WorldTour().Set(SWorldTourStatus::kDormantLeft,
                                                        static_cast<std::int32_t>(in.ReadU32()));
+    PublishWorldTourStatus();
     return 0;
 }
 
 int OnWorldTourReset(CInPacket&)
 {
     CMyInfo::GetInstance()->m_teamRecord.profile.ResetStateBlock();
+    PublishWorldTourStatus();
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/careertest_world.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/managers/worldcupuser.h"
@@ -386,6 +388,51 @@ TEST_F(wc_wt_Messages, StatusDormantAndReset)
         Receive(OutMessage::Make(277, {}), OnWorldTourReset);
         EXPECT_EQ(Status().Get(SWorldTourStatus::kRating), c.kept) << c.rating;
     }
+}
+
+// Each change of the status reaches the profile block's state block, both
+// the own team record's and the league context's that the lobby's panel
+// reads; a refused body changes neither.
+TEST_F(wc_wt_Messages, EveryStatusChangeReachesTheProfileBlocks)
+{
+    CareerWorld world;
+    CLeagueContextSource source(world.data.get(), [] { return false; });
+    const ob2test::Bytes bytes = ob2test::WriteLeagueContext(ob2test::LeagueContextData {});
+    CInPacket league = CInPacket::FromPayload(bytes.data(), bytes.size());
+    ASSERT_TRUE(source.ReadAndCheck(league));
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_league = &source;
+    SUserBaseInfo const& panel = source.GetContext()->m_teamBlock;
+    SUserBaseInfo const& own = me->m_teamRecord.profile;
+    auto agree = [&](char const* step) {
+        for (SUserBaseInfo const* block : {&panel, &own})
+            EXPECT_TRUE(std::equal(Status().raw.begin(), Status().raw.end(), block->block + SUserBaseInfo::kStateBlockAt))
+                << step;
+    };
+
+    std::vector<std::uint8_t> body(SWorldTourStatus::kBytes);
+    body[SUserBaseInfo::kTourPointsWord * 4] = 77;
+    body[SWorldTourStatus::kState] = 1;
+    Receive(OutMessage::Make(118, body), OnWorldTourStatus);
+    EXPECT_EQ(panel.TourWord(SUserBaseInfo::kTourPointsWord), 77u);
+    agree("118");
+    body.pop_back();
+    body[SUserBaseInfo::kTourPointsWord * 4] = 5;
+    {
+        ob2test::Bytes wire;
+        OutMessage m = OutMessage::Make(118, body);
+        CInPacket in = OpenServerMessage(m, 118, wire);
+        OnWorldTourStatus(in);
+    }
+    EXPECT_EQ(panel.TourWord(SUserBaseInfo::kTourPointsWord), 77u) << "a short body is refused";
+    Receive(ob2test::MakeU32Message(274, {6}), OnWorldTourDormant);
+    EXPECT_EQ(panel.U32(SUserBaseInfo::kStateBlockAt + SWorldTourStatus::kDormantLeft), 6u);
+    agree("274");
+    Receive(OutMessage::Make(277, {}), OnWorldTourReset);
+    EXPECT_EQ(panel.TourWord(SUserBaseInfo::kTourPointsWord), 0u);
+    EXPECT_EQ(panel.TourWord(SWorldTourStatus::kState / 4), 2u);
+    agree("277");
+    me->m_league = nullptr;
 }
 
 TEST_F(wc_wt_Messages, SuperTournamentAndPlainPopups)

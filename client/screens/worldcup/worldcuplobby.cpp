@@ -426,6 +426,8 @@ int PWorldCupRewardsItem::OnChildItemData(CPaneID* id, std::intptr_t param)
                 icon->SetBkImage(WlItemIcon(*item, u"_s.tga"), 0, 0);
             SetPaneText(GetChildByIndex(1),
                         LobbyFormat(u"%s %s", WlText(item->GetName()).c_str(), WlText(item->GetIconName2()).c_str()));
+            LogInfo("[PWorldCupRewardsItem] level %d: item %d shown", static_cast<int>(r->reward.index),
+                    static_cast<int>(r->reward.itemCode));
         }
     return CInrCtrl::OnChildItemData(id, param);
 }

@@ -90,6 +90,8 @@ int PWorldCupPVPPlayoffItem::OnChildItemData(CPaneID* id, std::intptr_t param)
             img->Show(1, 0);
         }
         SetPaneText(GetChildByIndex(s.name), name);
+        if (CPane* text = GetChildByIndex(s.name))
+            text->SetPaneName(name);
         SetPaneText(GetChildByIndex(s.score), LobbyFormat(u"%d", static_cast<int>(PlayOffScore(s.value1, s.value2))));
     }
     return CInrCtrl::OnChildItemData(id, param);
@@ -253,6 +255,8 @@ void PWorldCupPVPPlayOffWait::OnUpdate()
     std::u16string name, flag;
     if (WorldCupTeamNameAndFlag(CWorldCupUserManager().FinalTeam(), name, flag, 1)) {
         SetPaneText(GetChildByIndex(kPlaying), LobbyFormat(kPoPlaying, EscapeMarkupText(name).c_str()));
+        if (CPane* text = GetChildByIndex(kPlaying))
+            text->SetPaneName(name);
         SetPaneText(GetChildByIndex(kSearching), LobbyText(kPoSearching));
         if (CPane* img = GetChildByIndex(kFlag); img && !flag.empty()) {
             img->SetBkImage(flag, 0, 0);

@@ -236,6 +236,8 @@ TEST_F(worldcupplayoff_Screens, MatchRowsShowNamesScoresAndFlagsOfTeamsWithRecor
     EXPECT_TRUE(row0->GetChildByIndex(PWorldCupPVPPlayoffItem::kFlag1)->IsVisible());
     EXPECT_EQ(ChildText(row1, PWorldCupPVPPlayoffItem::kName1), u"가나");
     EXPECT_EQ(ChildText(row1, PWorldCupPVPPlayoffItem::kName2), u"") << "no team record: that side stays empty";
+    EXPECT_EQ(row0->GetChildByIndex(PWorldCupPVPPlayoffItem::kName2)->GetPaneName(), u"나라");
+    EXPECT_EQ(row1->GetChildByIndex(PWorldCupPVPPlayoffItem::kName2)->GetPaneName(), u"");
     EXPECT_FALSE(row1->GetChildByIndex(PWorldCupPVPPlayoffItem::kFlag2)->IsVisible());
 }
 
@@ -267,6 +269,7 @@ TEST_F(worldcupplayoff_Screens, TheWaitingNoticeNamesTheFinalTeamEscaped)
     auto* wait = high->GetChild<PWorldCupPVPPlayOffWait>(PWorldCupPVPMatchHigh::kPlayOffWait);
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(ChildText(wait, PWorldCupPVPPlayOffWait::kPlaying), u"현재 <b>팀 팀으로 경기를 진행 중입니다.");
+    EXPECT_EQ(wait->GetChildByIndex(PWorldCupPVPPlayOffWait::kPlaying)->GetPaneName(), u"<b>팀") << "the name as it stands";
     EXPECT_EQ(ChildText(wait, PWorldCupPVPPlayOffWait::kSearching), u"상대를 찾고 있습니다...");
     wait->Show(1, 0);
     EXPECT_TRUE(wait->GetChildByIndex(PWorldCupPVPPlayOffWait::kFlag)->IsVisible());

@@ -102,6 +102,8 @@ void PvShowPlaying(CPane* panel, int textChild, int flagChild)
         return;
     CPane* text = panel->GetChildByIndex(textChild);
     SetPaneText(text, LobbyFormat(kPlaying, EscapeMarkupText(name).c_str(), WorldCupRoundName(PvHistoryCount() + 1).c_str()));
+    if (text)
+        text->SetPaneName(name);
     if (!flag.empty())
         if (CPane* img = panel->GetChildByIndex(flagChild)) {
             img->SetBkImage(flag, 0, 0);

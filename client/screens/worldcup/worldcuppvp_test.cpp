@@ -193,6 +193,7 @@ TEST_F(worldcuppvp_Screens, EntrySends168AndHidesTheUltimatePanelWithoutItsFeatu
     ASSERT_NE(normal, nullptr);
     EXPECT_EQ(normal->Stage(), 2) << "a team, nothing pending";
     EXPECT_EQ(ChildText(normal->GetChildByIndex(2), 4), u"현재 대표팀 팀으로 16강 경기를 진행 중입니다.");
+    EXPECT_EQ(normal->GetChildByIndex(2)->GetChildByIndex(4)->GetPaneName(), u"대표팀");
     auto* high = lobby->GetChild<PWorldCupPVPMatchHigh>(CWorldCupPVPLobbyPane::kHigh);
     EXPECT_FALSE(high->GetChildByIndex(PWorldCupPVPMatchHigh::kApply)->IsVisible());
     host.features[kUltimateMatchFeature] = 1;
@@ -424,6 +425,9 @@ TEST_F(worldcuppvp_Screens, TheTeamSelectionPagesTheParticipantsAndSkipsTeamsWit
         shown += list->GetChildByIndex(r)->IsVisible() ? 1 : 0;
     EXPECT_EQ(shown, 6) << "13, 13 and 6";
     EXPECT_EQ(ChildText(list->GetChildByIndex(0), 3), LobbyFormat(u"%d", 8000 + 300 * 26));
+    EXPECT_EQ(list->GetChildByIndex(0)->GetChildByIndex(2)->GetPaneName(), ChildText(list->GetChildByIndex(0), 2))
+        << "the name is also the text control's name";
+    EXPECT_FALSE(ChildText(list->GetChildByIndex(0), 2).empty());
     // Sorting by stat twice reverses the order.
     Click(d.get(), {8});
     const std::uint32_t top = list->Items()[0]->teamId;

@@ -123,6 +123,8 @@ int PWorldCupPVPTeamSelListItem::OnChildItemData(CPaneID* id, std::intptr_t para
         flag->SetBkImage(TsText(path), 0, 0);
     }
     SetPaneText(GetChildByIndex(2), TsText(r->name));
+    if (CPane* text = GetChildByIndex(2))
+        text->SetPaneName(TsText(r->name));
     SetPaneText(GetChildByIndex(3), LobbyFormat(u"%d", r->statTotal));
     if (m_withCost)
         SetPaneText(GetChildByIndex(4), LobbyFormat(u"%g", static_cast<double>(r->starPointCost)));

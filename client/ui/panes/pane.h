@@ -315,6 +315,10 @@ public:
     void RestoreLayerGeometry();
     void SetTooltipText(std::u16string text) { m_tooltipText = std::move(text); }
     void SetTooltipDesc(std::u16string text) { m_tooltipDesc = std::move(text); }
+    // The name a screen gives a control beside what it shows (a row's team
+    // name, say); kept for whoever looks the control up by it.
+    void SetPaneName(std::u16string name) { m_paneName = std::move(name); }
+    std::u16string const& GetPaneName() const { return m_paneName; }
 
     // ---- tree walks
     void UpdateAll();
@@ -419,6 +423,7 @@ protected:
     std::uint32_t m_flags = 0;
     std::u16string m_tooltipText;
     std::u16string m_tooltipDesc;
+    std::u16string m_paneName;
     ZRef<CPaneID> m_id;
     int m_enabled = 1;
     std::vector<int> m_awaited;

@@ -26,9 +26,12 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
 # The account's copy: the coupon and the transfer item held after the
-# muffler, both products offered on the league play screen ('L').
+# muffler, both products offered on the league play screen ('L'); the
+# transfer item's World Cup reward entry (not on sale) gives way to the
+# product on sale.
 sed -e 's|^\(  <inuse slot="4" code="390200" count="1"/>\)$|\1\n  <inuse slot="5" code="401200" count="1"/>\n  <inuse slot="6" code="440500" count="1"/>|' \
     -e 's|^\(  <product id="304" code="401200" \)|\1place="L" |' \
+    -e '/^  <product id="440500" code="440500" .*sale="X"/d' \
     -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="806" code="440500" billing="BR440500" currency="L" price="1000" quantity="1" unit="장" place="L" name="선수 이동권" summary="선수를 같은 계정의 다른 감독에게 옮깁니다."/>|' \
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="401200" count="1"' 'code="440500" count="1"' 'id="304" code="401200" place="L"' 'id="806" code="440500"'; do

@@ -37,6 +37,11 @@ expect '[CWorldCupLvUpRewardDlg] shown: kind 0, value 3'
 expect '[PWorldCupBroadCastSchedule] day 12/16: 2 matches'
 expect '[PWorldCupBroadCastGroupInfo] group 1: 7 matches'
 expect '[PWorldCupTournamentInfo] scrolled to 2'
+# Every level's reward row finds its product in the catalogue.
+for row in '1: item 220100' '2: item 410200' '3: item 410430' '4: item 400100' '5: item 610500' \
+           '6: item 300200' '7: item 280100' '8: item 440500' '9: item 450100'; do
+  expect "[PWorldCupRewardsItem] level $row shown"
+done
 expect '[CWorldCupRewardsDlg] closed'
 expect '[testserver] [worldcup] invitation pushed (198)'
 expect '[CWorldCupPVPInviteDlg] kind 1 ended with 9'
