@@ -345,6 +345,20 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             log("[clublobby] members of the new club " + std::to_string(club) + ": the user as master (291)");
             return One(291, w);
         }
+        const auto other = std::find_if(world.clubs.begin(), world.clubs.end(),
+                                        [&](const ClubLobbyClub& x) { return x.id == club; });
+        if (club != o.myClubId && club != world.pendingClub && other != world.clubs.end()) {
+            // Another club of the world (a visit): its master and its other
+            // members, as many as its record counts.
+            w.U32(club).U32(0).U32(other->members);
+            for (std::uint32_t i = 0; i < other->members; ++i)
+                PutClubMember(w, club,
+                              {ClubLobbyOutsider(club, i), i == 0 ? other->master : u"클럽원" + std::u16string(1, static_cast<char16_t>(u'A' + (i - 1) % 26)),
+                               i == 0 ? 1u : 3u, 2, i % 2, 4000 + 500 * i});
+            log("[clublobby] members of club " + std::to_string(club) + ": " + std::to_string(other->members) +
+                " (291)");
+            return One(291, w);
+        }
         if (world.left || club != o.myClubId) {
             // Once the user left: the club of the user's join request holds
             // the user as a request (grade 0, state 0); any other, nobody.

@@ -116,6 +116,13 @@ struct ClubLobbyWorld {
 };
 ClubLobbyWorld SampleClubLobbyWorld();
 
+// The user number of member i of another club of the world (its master
+// is member 0): 70000 + 100 x the club's place after the first club + i.
+constexpr std::uint32_t ClubLobbyOutsider(std::uint32_t club, std::uint32_t i)
+{
+    return 70000 + 100 * (club - kClubLobbyFirstClub) + i;
+}
+
 // The club a user makes (235).
 constexpr std::uint32_t kClubLobbyCreatedClub = 69199;
 

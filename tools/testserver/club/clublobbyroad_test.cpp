@@ -518,6 +518,36 @@ TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
     EXPECT_TRUE(r.Ask(274, cut).empty());
 }
 
+// Another club's members (239 of a club of the world): its master first,
+// as many as the club's record counts, numbered apart from the user's club.
+TEST(ClubLobbyRoad, AnotherClubsMembersStartWithItsMaster)
+{
+    Road r;
+    const ClubLobbyClub& other = r.world.clubs.front();
+    Writer ask;
+    ask.U32(1).U32(other.id);
+    std::vector<Answer> a = r.Ask(239, ask);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 291);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::uint32_t club = 0, removed = 1, n = 0;
+    ASSERT_TRUE(in.U32(club) && in.U32(removed) && in.U32(n));
+    EXPECT_EQ(club, other.id);
+    EXPECT_EQ(removed, 0u);
+    EXPECT_EQ(n, other.members);
+    EXPECT_EQ(ClubLobbyOutsider(kClubLobbyFirstClub + 2, 0), 70200u);
+    // Nobody for a club the world does not hold.
+    Writer unknown;
+    unknown.U32(1).U32(31);
+    a = r.Ask(239, unknown);
+    ASSERT_EQ(a.size(), 1u);
+    Bytes none = Body(a[0]);
+    Reader empty(none);
+    ASSERT_TRUE(empty.U32(club) && empty.U32(removed) && empty.U32(n));
+    EXPECT_EQ(n, 0u);
+}
+
 // The tour rooms (324) in the order the client reads them, their
 // passwords never logged; a league tour record (325) of the club after its
 // record.
