@@ -273,8 +273,15 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         std::uint32_t club = 0;
         if (!r.U32(club) || !r.AtEnd())
             return bad();
-        world.pendingClub = club;
         Writer w;
+        if (world.left && o.daysAfterLeaving < kClubLobbyRejoinDays) {
+            // Too soon after leaving: refused with the rule's text.
+            w.Str(u"클럽 탈퇴 후 3일 이후에 가입 신청을 할 수 있습니다.").U32(club);
+            log("[clublobby] join request for club " + std::to_string(club) + " refused: left " +
+                std::to_string(o.daysAfterLeaving) + " days ago (293)");
+            return One(293, w);
+        }
+        world.pendingClub = club;
         w.Str(u"").U32(club).U32(1);
         PutClubMember(w, club, {o.userNumber, o.userName, 0, 0, 1, 52000});
         // The club room record: values, a date, values, a flag, a text,
