@@ -127,6 +127,9 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 # The user's grade in that club (the club master's walk: 1).
 [ -n "${OB2_SERVER_CLUB_GRADE:-}" ] && server_args+=(--club-grade "$OB2_SERVER_CLUB_GRADE")
 [ -n "${OB2_SERVER_CLUB_LEAGUE_PLACE:-}" ] && server_args+=(--club-league-place "$OB2_SERVER_CLUB_LEAGUE_PLACE")
+# The days that have passed when the user, having left his club, asks to
+# join one (the server refuses below 3).
+[ -n "${OB2_SERVER_CLUB_DAYS_AFTER_LEAVING:-}" ] && server_args+=(--club-days-after-leaving "$OB2_SERVER_CLUB_DAYS_AFTER_LEAVING")
 # The fellowship leader's walk: the user leads the fellowship road's own.
 [ -n "${OB2_SERVER_FELLOWSHIP_LEADER:-}" ] && server_args+=(--fellowship-leader)
 # The fellowship member's walk: the user is a member of the road's own.

@@ -1,6 +1,7 @@
 // The club messages applied to the club model.
 #include "client/handlers/clubmessages.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
 #include "client/core/app/servertime.h"
@@ -427,11 +428,11 @@ CSendPacket BuildTourRoomJoin(const SClubLeagueTourRoom& room, std::uint32_t loc
 
 CSendPacket TourRoomJoinRequest(const SClubLeagueTourRoom& room, std::uint32_t localIPv4, const std::u16string& password)
 {
-    std::uint32_t first = 0, second = 0;
-    if (!ScreenServices().OwnSideNumbers(first, second))
-        first = second = 0;
-    return BuildTourRoomJoin(room, localIPv4, password.empty() ? ScreenSettings().autoRoomPassword : password, second,
-                             first);
+    // The own team record's team id, then its squad kind (the third and
+    // the second of its leading values); 0 and 0 without a team record.
+    const INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
+    return BuildTourRoomJoin(room, localIPv4, password.empty() ? ScreenSettings().autoRoomPassword : password,
+                             team ? team->TeamId : 0, team ? team->SquadKind : 0);
 }
 
 void IClubMessageUi::JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)
@@ -841,9 +842,10 @@ int OnClubLeagueMatch(CInPacket& in)
     in.ReadU32();
     const std::uint32_t value1 = in.ReadU32();
     const std::uint32_t value2 = in.ReadU32();
-    CClubManager_Client& model = Model();
-    SClubLeague& league = model.League(0);
-    if (league.ClubId() != model.MyClubId() || league.Stage() != stage)
+    // Only the current league's serial is checked: the model holds no
+    // other club's league as its current one.
+    SClubLeague& league = Model().League(0);
+    if (league.Stage() != stage)
         return 0;
     if (SClubLeagueRecord* mine = league.entries.Lookup(static_cast<int>(Me()))) {
         mine->values[2] = value1;

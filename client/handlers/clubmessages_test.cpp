@@ -1,7 +1,9 @@
 // The club messages on a club model of their own.
 #include "client/handlers/clubmessages.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/freedata.h"
+#include "client/data/managers/instantteam.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlertest_util.h"
@@ -492,12 +494,19 @@ TEST_F(club_Messages, LeagueRecordsOfMyClubAndTheMatchEntry)
     Run(OnClubLeagueRecordUpdate, league(kClubLeagueRecordUpdateMessage, kMyClub, 3, false));
     EXPECT_EQ(model.League(1).Stage(), 3);
 
+    // The result of another league leaves the standings alone.
+    CSendPacket other(kClubLeagueMatchMessage);
+    for (std::uint32_t v : {3u, 0u, 41u, 42u})
+        other.WriteU32(v);
+    Run(OnClubLeagueMatch, other);
+    const SClubLeagueRecord* mine = model.League(0).entries.Lookup(static_cast<int>(kMe));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->values[2], 0u);
+    EXPECT_EQ(mine->values[12], 0u);
     CSendPacket match(kClubLeagueMatchMessage);
     for (std::uint32_t v : {2u, 0u, 41u, 42u})
         match.WriteU32(v);
     Run(OnClubLeagueMatch, match);
-    const SClubLeagueRecord* mine = model.League(0).entries.Lookup(static_cast<int>(kMe));
-    ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->values[2], 41u);
     EXPECT_EQ(mine->values[12], 42u);
     EXPECT_EQ(mine->date.wYear, 2013);
@@ -647,30 +656,28 @@ TEST_F(club_Messages, InMatchNotificationsShowNothingAndSendNothing)
     EXPECT_EQ(ui.SentIds().back(), kClubDissolvedRequest);
 }
 
-namespace {
-
-struct SideNumbers : IScreenServices
-{
-    bool OwnSideNumbers(std::uint32_t& first, std::uint32_t& second) override
-    {
-        first = 5;
-        second = 6;
-        return true;
-    }
-};
-
-} // namespace
-
-TEST_F(club_Messages, ATourRoomJoinCarriesTheOwnSideNumbersAndAMoveLeavesTheRoomToTheRelogin)
+TEST_F(club_Messages, ATourRoomJoinCarriesTheOwnTeamsIdAndSquadKindAndAMoveLeavesTheRoomToTheRelogin)
 {
     SClubLeagueTourRoom room;
     room.server = 3;
     room.number = 812;
     room.open = 4;
-    SideNumbers side;
-    SetScreenServices(&side);
+    // Without a team record both values are 0.
+    CGameContext* gc = CGameContext::GetInstance();
+    gc->ownTeam = nullptr;
+    {
+        CInPacket bare(TourRoomJoinRequest(room, 0x0100007f, u""));
+        bare.SetReadPos(bare.GetReadPos() + bare.GetRemaining() - 8);
+        EXPECT_EQ(bare.ReadU32(), 0u);
+        EXPECT_EQ(bare.ReadU32(), 0u);
+    }
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    team->OwnerId = 4;
+    team->SquadKind = 5;
+    team->TeamId = 6;
+    gc->ownTeam = team;
     CInPacket in(TourRoomJoinRequest(room, 0x0100007f, u""));
-    SetScreenServices(nullptr);
+    gc->ownTeam = nullptr;
     EXPECT_EQ(in.ReadU16(), kTourRoomJoinMessage);
     EXPECT_EQ(in.ReadU32(), 0u);
     for (int i = 0; i < 4; ++i)

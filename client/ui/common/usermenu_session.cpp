@@ -21,6 +21,8 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/ui/common/usermenu.h"
+
+#include <algorithm>
 #include "client/ui/controls/linkpane.h"
 #include "client/ui/panes/screenservices.h"
 
@@ -94,6 +96,9 @@ void ShowUserPopupMenu(CPane* source, const SUserMenuTarget& target, int x, int 
     else if (state.clubFeatureOn && ClubLeagueChallengeOffered(target.userNumber))
         state.clubEntry = 2;
     std::vector<std::u16string> entries = BuildUserMenuEntries(target, state);
+    const auto invite = std::find(entries.begin(), entries.end(), u"클럽초대");
+    LogInfo("[UserMenu] menu of user %u: %zu entries, club invitation %d", static_cast<unsigned>(target.userNumber),
+            entries.size(), invite == entries.end() ? -1 : static_cast<int>(invite - entries.begin()));
     std::vector<std::u16string> shown;
     for (const std::u16string& e : entries)
         shown.push_back(Localized(e));

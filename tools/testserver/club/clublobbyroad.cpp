@@ -274,8 +274,15 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
         std::uint32_t club = 0;
         if (!r.U32(club) || !r.AtEnd())
             return bad();
-        world.pendingClub = club;
         Writer w;
+        if (world.left && o.daysAfterLeaving < kClubLobbyRejoinDays) {
+            // Too soon after leaving: refused with the rule's text.
+            w.Str(u"클럽 탈퇴 후 3일 이후에 가입 신청을 할 수 있습니다.").U32(club);
+            log("[clublobby] join request for club " + std::to_string(club) + " refused: left " +
+                std::to_string(o.daysAfterLeaving) + " days ago (293)");
+            return One(293, w);
+        }
+        world.pendingClub = club;
         w.Str(u"").U32(club).U32(1);
         PutClubMember(w, club, {o.userNumber, o.userName, 0, 0, 1, 52000});
         // The club room record: values, a date, values, a flag, a text,
@@ -344,6 +351,20 @@ std::vector<Answer> ClubLobbyAnswers(ClubLobbyWorld& world, const ClubLobbyOptio
             w.U32(club).U32(0).U32(1);
             PutClubMember(w, club, {o.userNumber, o.userName, 1, 2, 1, 52000});
             log("[clublobby] members of the new club " + std::to_string(club) + ": the user as master (291)");
+            return One(291, w);
+        }
+        const auto other = std::find_if(world.clubs.begin(), world.clubs.end(),
+                                        [&](const ClubLobbyClub& x) { return x.id == club; });
+        if (club != o.myClubId && club != world.pendingClub && other != world.clubs.end()) {
+            // Another club of the world (a visit): its master and its other
+            // members, as many as its record counts.
+            w.U32(club).U32(0).U32(other->members);
+            for (std::uint32_t i = 0; i < other->members; ++i)
+                PutClubMember(w, club,
+                              {ClubLobbyOutsider(club, i), i == 0 ? other->master : u"클럽원" + std::u16string(1, static_cast<char16_t>(u'A' + (i - 1) % 26)),
+                               i == 0 ? 1u : 3u, 2, i % 2, 4000 + 500 * i});
+            log("[clublobby] members of club " + std::to_string(club) + ": " + std::to_string(other->members) +
+                " (291)");
             return One(291, w);
         }
         if (world.left || club != o.myClubId) {

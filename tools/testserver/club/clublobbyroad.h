@@ -4,7 +4,7 @@
 // the user's club with six members and three join requests; thirty
 // locker-room posts, some with replies, system posts written with the short
 // tokens) and the answers to the lobby's requests: 237/238 with 289/290,
-// 241/242 with 293/294, 235 with 287, 239 with the members (291), 259 with
+// 241/242 with 293/294 (a join refused until three days after leaving), 235 with 287, 239 with the members (291), 259 with
 // the club record (311), 245 with a page of posts (297), 246 with replies
 // (298); 244 and 247 are echoed as 296 and 299 with the club events (307)
 // that follow a post, a reply and a deletion (257, 258); 284 is stored;
@@ -44,7 +44,12 @@ struct ClubLobbyOptions {
     // the prize kClubLobbyLeaguePrize), 1 second behind 김부장 (with
     // kClubLobbySecondPrize).
     std::uint32_t leaguePlace = 0;
+    // The days the server's calendar has moved on when the user, having
+    // left his club (255), asks to join one (241): a manager may apply
+    // again only after kClubLobbyRejoinDays.
+    std::uint32_t daysAfterLeaving = 0;
 };
+constexpr std::uint32_t kClubLobbyRejoinDays = 3;
 
 // Sample ids: clubs 69101-69120, members 69011-69015, join requests
 // 69021-69023, posts 69301-69330, replies from 69401.
@@ -124,6 +129,13 @@ struct ClubLobbyWorld {
     bool tourMatch = false;                 // a tour room made (52, kind 6)
 };
 ClubLobbyWorld SampleClubLobbyWorld();
+
+// The user number of member i of another club of the world (its master
+// is member 0): 70000 + 100 x the club's place after the first club + i.
+constexpr std::uint32_t ClubLobbyOutsider(std::uint32_t club, std::uint32_t i)
+{
+    return 70000 + 100 * (club - kClubLobbyFirstClub) + i;
+}
 
 // The club a user makes (235).
 constexpr std::uint32_t kClubLobbyCreatedClub = 69199;

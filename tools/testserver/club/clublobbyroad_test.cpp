@@ -87,6 +87,29 @@ TEST(ClubLobbyRoad, SearchJoinAndCancel)
     EXPECT_EQ(r.world.pendingClub, 0u);
 }
 
+// After leaving his club a manager may ask to join one only once three
+// days have passed; before, the request is refused with the rule's text.
+TEST(ClubLobbyRoad, AJoinSoonAfterLeavingIsRefused)
+{
+    for (std::uint32_t days : {0u, kClubLobbyRejoinDays - 1, kClubLobbyRejoinDays}) {
+        Road r;
+        r.o.daysAfterLeaving = days;
+        ASSERT_EQ(r.Ask(255, Writer()).size(), 1u);
+        Writer j;
+        j.U32(kClubLobbyFirstClub);
+        std::vector<Answer> a = r.Ask(241, j);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(Id(a[0]), 293);
+        Bytes b = Body(a[0]);
+        Reader in(b);
+        std::u16string error;
+        ASSERT_TRUE(in.Str(error));
+        const bool refused = days < 3;
+        EXPECT_EQ(error, refused ? u"클럽 탈퇴 후 3일 이후에 가입 신청을 할 수 있습니다." : u"") << days;
+        EXPECT_EQ(r.world.pendingClub, refused ? 0u : kClubLobbyFirstClub) << days;
+    }
+}
+
 TEST(ClubLobbyRoad, PostsRepliesAndDeletionWithTheirEvents)
 {
     Road r;
@@ -234,8 +257,9 @@ TEST(ClubLobbyRoad, TheMastersEmblemAndDissolution)
     EXPECT_EQ(kind, 1u);
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(user, 1001u);
-    // Left, with a join request: that club holds the user as a request,
-    // the club left nobody.
+    // Left, with a join request three days on: that club holds the user
+    // as a request, the club left nobody.
+    r.o.daysAfterLeaving = kClubLobbyRejoinDays;
     Writer join;
     join.U32(69108);
     ASSERT_EQ(r.Ask(241, join).size(), 1u);
@@ -516,6 +540,36 @@ TEST(ClubLobbyRoad, AVisitedClubComesBackWithItsRecord)
     EXPECT_EQ(name, u"번개 클럽");
     Writer cut;
     EXPECT_TRUE(r.Ask(274, cut).empty());
+}
+
+// Another club's members (239 of a club of the world): its master first,
+// as many as the club's record counts, numbered apart from the user's club.
+TEST(ClubLobbyRoad, AnotherClubsMembersStartWithItsMaster)
+{
+    Road r;
+    const ClubLobbyClub& other = r.world.clubs.front();
+    Writer ask;
+    ask.U32(1).U32(other.id);
+    std::vector<Answer> a = r.Ask(239, ask);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 291);
+    Bytes b = Body(a[0]);
+    Reader in(b);
+    std::uint32_t club = 0, removed = 1, n = 0;
+    ASSERT_TRUE(in.U32(club) && in.U32(removed) && in.U32(n));
+    EXPECT_EQ(club, other.id);
+    EXPECT_EQ(removed, 0u);
+    EXPECT_EQ(n, other.members);
+    EXPECT_EQ(ClubLobbyOutsider(kClubLobbyFirstClub + 2, 0), 70200u);
+    // Nobody for a club the world does not hold.
+    Writer unknown;
+    unknown.U32(1).U32(31);
+    a = r.Ask(239, unknown);
+    ASSERT_EQ(a.size(), 1u);
+    Bytes none = Body(a[0]);
+    Reader empty(none);
+    ASSERT_TRUE(empty.U32(club) && empty.U32(removed) && empty.U32(n));
+    EXPECT_EQ(n, 0u);
 }
 
 // The tour rooms (324) in the order the client reads them, their

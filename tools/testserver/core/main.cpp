@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     // master).
     std::int32_t clubGrade = 3;
     std::uint32_t clubLeaguePlace = 0;
+    std::uint32_t clubDaysAfterLeaving = 0;
     // The fellowship leader's walk: the user leads the road's fellowship.
     bool fellowshipLeader = false;
     // The fellowship member's walk: the user is a plain member (grade 3).
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
             clubGrade = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
         else if (a == "--club-league-place" && i + 1 < argc)
             clubLeaguePlace = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--club-days-after-leaving" && i + 1 < argc)
+            clubDaysAfterLeaving = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--fellowship-leader")
             fellowshipLeader = true;
         else if (a == "--fellowship-member")
@@ -390,6 +393,7 @@ int main(int argc, char** argv)
             lobby.userNumber = account->userNumber;
             lobby.myGrade = clubGrade;
             lobby.leaguePlace = clubLeaguePlace;
+            lobby.daysAfterLeaving = clubDaysAfterLeaving;
             lobby.nation = road.nation;
             if (first)
                 lobby.userName = first->managerName;

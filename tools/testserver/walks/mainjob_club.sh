@@ -7,7 +7,9 @@
 # the club league before and the new one's notice on my club's league
 # tab, leaves the club from my club's member tab and, without a club,
 # asks to join another and cancels; a second run with the user second in
-# that league closes the runner-up's popup. Each run must end by itself with code
+# that league closes the runner-up's popup; a third leaves and asks at
+# once to join, which the server refuses until three days have passed
+# (the first run's server is three days on). Each run must end by itself with code
 # 0, the server must have answered each request, and no process of the
 # session may be left behind.
 #   mainjob_club.sh <repository> <build folder>
@@ -27,6 +29,7 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_OBJECT_NAMESPACE="mainjob-club-$$" \
     OB2_MSGBOX_ANSWER=ok \
     OB2_SERVER_CLUB_LOBBY=1 \
+    OB2_SERVER_CLUB_DAYS_AFTER_LEAVING=3 \
     OB2_INPUT_SCRIPT="$top/data/sample/input/club.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[testserver] [clublobby] club server connected (286)'
@@ -86,10 +89,24 @@ expect '[PClubLeagueResultSecondplacePopup] place 1, 3000 LP'
 expect '[PClubLeagueResultSecondplacePopup] closed'
 grep -q 'OB2Client: the input script' "$out" && fail "the second run's input script did not reach its end"
 walk_session_ended
+# ---- A third run, headless (data/sample/input/clubrejoin.txt): the user
+# leaves and asks at once to join another club, which the server refuses
+# until three days have passed.
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-club-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_SERVER_CLUB_LOBBY=1 \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/clubrejoin.txt"
+grep -qE '\[testserver\] \[clublobby\] join request for club [0-9]+ refused: left 0 days ago \(293\)' "$out" ||
+  fail "the join at once after leaving was not refused"
+expect '[MessageBox] : 클럽 탈퇴 후 3일 이후에 가입 신청을 할 수 있습니다. -> OK'
+grep -q '\[PClubAllClub\] join request pending' "$out" && fail "a refused join left a request pending"
+grep -q 'OB2Client: the input script' "$out" && fail "the third run's input script did not reach its end"
+walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
 # with the test's artefacts as the main walk's are).
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-club
-if ! OB2_SERVER_CLUB_LOBBY=1 "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" club >"$state/screens.txt" 2>&1; then
+if ! OB2_SERVER_CLUB_LOBBY=1 OB2_SERVER_CLUB_DAYS_AFTER_LEAVING=3 "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" club >"$state/screens.txt" 2>&1; then
   cat "$state/screens.txt"
   fail "the walk's screens under a display"
 fi

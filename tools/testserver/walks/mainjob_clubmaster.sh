@@ -8,7 +8,9 @@
 # cancels the league opening dialog, invites a typed name (253), changes
 # the emblem in its popup (250 -> 302), opens a club league with the
 # dialog's minimums (265 -> 317) and dissolves the club through its popup
-# (256 -> 313). The run must end by itself with code 0, the server
+# (256 -> 313), and between them visits another club, whose master the
+# user menu of its member page invites (253 with his numbers). The run
+# must end by itself with code 0, the server
 # must have answered each request, and no process of the session may be
 # left behind; then the same walk runs under a display and its screens are
 # read.
@@ -49,6 +51,10 @@ expect '[PClubLockerRoomPopup] shown'
 expect '[PClubLockerRoomPopup] collapsed: 12 to 802'
 expect '[PClubLeagueOpenPopup] ended with 9'
 expect '[testserver] [clublobby] invitation of a manager of 3 characters: user 0'
+# Another club's master invited from the user menu of its member page.
+expect '[UserMenu] menu of user 70200: 5 entries, club invitation 4'
+expect '[PClubInvitePopup] shown for a user'
+expect '[testserver] [clublobby] invitation of a manager of 3 characters: user 70200'
 expect '[testserver] [clublobby] club league 1 opened: 1000 LP, 1 hours, 3 days (317)'
 expect '[MessageBox] : 클럽 리그가 개최되었습니다.'
 expect '[MessageBox] : 클럽리그가 이미 개최되었습니다. -> OK'
@@ -69,7 +75,7 @@ mark=$(sed -n 's/.*\[PClubMarkModiPopup\] part 0 at \([0-9]*\).*/\1/p' "$out" | 
 [ -n "$mark" ] || fail "the emblem popup did not step the mark"
 python3 "$top/tools/testserver/walks/check_clublobbybodies.py" "$out" \
     --expect '239=flag=1 club=3' --expect "250=background=3 mark=$mark insignia=3" --expect '256=empty' \
-    --expect '253=name=새감독 account=0 character=0' --expect '265=fee=1000 hours=1 days=3' \
+    --expect '253=name=새감독 account=0 character=0' --expect '253=name=감독R account=70200 character=70200' --expect '265=fee=1000 hours=1 days=3' \
     --expect '251=skin=1' >"$state/bodies.txt" || fail "the request bodies do not decode"
 # The introduction: the club's own with the typed words added.
 grep -q '^249=introduction=.*주말마다 모입니다' "$state/bodies.txt" || fail "no introduction body with the typed words"

@@ -838,7 +838,8 @@ fi
 # ---- The club master's walk (mainjob_clubmaster.sh): the appointment
 # notice, my club's member tab sorted by name, the management's basic page,
 # the league opening dialog with its fee stepped, the invitation with a
-# typed name, the locker-room popup expanded and collapsed, the grade page,
+# typed name, another club's member page and the invitation of its master
+# from the user menu, the locker-room popup expanded and collapsed, the grade page,
 # the emblem popup after its step and the change's notice, the league's
 # opening and refusal, the join page and its approval, the grade
 # permission popup, the grade changes' and the expulsion's boxes, the
@@ -856,6 +857,10 @@ if [ "$walk" = club_master ]; then
     "clubbasic@130x380+656+196,300x30+50+540:blue|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
     "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
     "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
+    # Another club visited, its member page; the user menu's "클럽초대" on
+    # its master, whose name the invitation shows.
+    "clubvisitmembers|rclick top 1 12 0 0||클럽방문|감독명"
+    "clubinviteuser@360x170+332+299|mark club invite user||클럽 초대"
     "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
     "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
     "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
