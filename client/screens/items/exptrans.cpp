@@ -1,6 +1,7 @@
 // The experience transformation dialogs.
 #include "client/screens/items/exptrans.h"
 
+#include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/controls/txtctrl.h"
@@ -27,6 +28,7 @@ int CExpTransformationDlg::OnInitialUpdate()
     if (auto* card = GetChild<PCardPlayer>(kExpCard))
         card->SetCard(m_player, 0, 0);
     SetPaneText(GetChildByIndex(kExpNumber), LobbyFormat(u"%d", m_number));
+    LogInfo("[CExpTransformationDlg] shown: player %u, number %d", m_player, m_number);
     return Base::OnInitialUpdate();
 }
 
@@ -55,6 +57,7 @@ int CExpTransformationResultDlg::OnInitialUpdate()
     SetPaneText(GetChildByIndex(kExpResultText), LobbyFormat(kUniformCardText, m_grade + 1));
     if (auto* card = GetChild<PCardPlayer>(kExpCard))
         card->SetCard(m_player, m_grade, 1);
+    LogInfo("[CExpTransformationResultDlg] shown: player %u, grade %d", m_player, m_grade);
     return Base::OnInitialUpdate();
 }
 
@@ -72,5 +75,7 @@ bool AskExpTransformation(std::uint32_t player, int number, std::u16string const
     ZRef<CExpTransformationDlg> dialog = new CExpTransformationDlg(player, number, question);
     if (!dialog->Create())
         return false;
-    return dialog->DoModal() == kExpConfirm;
+    const int result = dialog->DoModal();
+    LogInfo("[CExpTransformationDlg] ended with %d", result);
+    return result == kExpConfirm;
 }

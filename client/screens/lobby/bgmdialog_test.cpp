@@ -17,38 +17,37 @@
 
 namespace {
 
-TEST(bgm_Ticks, StoredEntriesAreReadExactly)
+TEST(bgm_Ticks, ASongIsTickedWhereItsNumberOccursInTheValue)
 {
     struct Case {
         char16_t const* stored;
-        bool all;
-        std::set<int> ticked;
+        int index;
+        bool ticked;
     } const cases[] = {
-        {u"", true, {}},
-        {u"NONE", false, {}},
-        {u"|abc", false, {}},
-        {u"|002|015", false, {2, 15}},
-        // "001" is song 1, not part of 1001.
-        {u"|1001", false, {1001}},
-        {u"|001|1001", false, {1, 1001}},
-        {u"|002x|003|", false, {3}},
-        {u"||7", false, {7}},
+        {u"", 7, true},
+        {u"NONE", 0, false},
+        {u"|abc", 0, false},
+        {u"|002|015", 2, true},
+        {u"|002|015", 15, true},
+        {u"|002|015", 1, false},
+        {u"|002|015", 20, false},
+        // Found anywhere: song 1 inside the entry of song 1001, song 12 in
+        // "x012y".
+        {u"|1001", 1, true},
+        {u"|1001", 1001, true},
+        {u"|1001", 100, true},
+        {u"x012y", 12, true},
+        {u"|12", 12, false},
     };
-    for (Case const& c : cases) {
-        bool all = false;
-        EXPECT_EQ(ParseBgmTicks(c.stored, all), c.ticked) << platform::Utf16ToUtf8(c.stored);
-        EXPECT_EQ(all, c.all) << platform::Utf16ToUtf8(c.stored);
-    }
-    // A very long value: every entry read, nothing past the digits.
-    std::u16string longValue;
-    for (int i = 0; i < 5000; ++i)
-        longValue += u"|" + platform::Utf8ToUtf16(std::to_string(i % 50));
-    bool all = true;
-    EXPECT_EQ(ParseBgmTicks(longValue, all).size(), 50u);
-    std::u16string digits(100000, u'9');
-    EXPECT_EQ(ParseBgmTicks(u"|" + digits, all).size(), 0u);
+    for (Case const& c : cases)
+        EXPECT_EQ(BgmSongTicked(c.stored, c.index), c.ticked) << platform::Utf16ToUtf8(c.stored) << " " << c.index;
     EXPECT_EQ(FormatBgmTicks({}), u"NONE");
     EXPECT_EQ(FormatBgmTicks({2, 15, 1001}), u"|002|015|1001");
+    // Under 1000 songs what is written is read back exactly.
+    const std::u16string stored = FormatBgmTicks({0, 9, 10, 99, 100, 999});
+    const std::set<int> ticked {0, 9, 10, 99, 100, 999};
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(BgmSongTicked(stored, i), ticked.count(i) == 1) << i;
 }
 
 class bgm_List : public OptionScreenSuite {

@@ -27,27 +27,15 @@ void RaiseQuietMusic(CSoundMan& sound)
 
 } // namespace
 
-std::set<int> ParseBgmTicks(std::u16string const& stored, bool& all)
+bool BgmSongTicked(std::u16string const& stored, int index)
 {
-    std::set<int> ticked;
-    all = stored.empty();
-    if (all || stored == kBgmNoneValue)
-        return ticked;
-    std::size_t at = 0;
-    while ((at = stored.find(u'|', at)) != std::u16string::npos) {
-        ++at;
-        std::size_t end = at;
-        long long value = 0;
-        while (end < stored.size() && stored[end] >= u'0' && stored[end] <= u'9' && end - at < 9)
-            value = value * 10 + (stored[end++] - u'0');
-        // An entry is its digits up to the next bar: anything else in it
-        // makes it no entry.
-        const bool whole = end > at && (end == stored.size() || stored[end] == u'|');
-        if (whole)
-            ticked.insert(static_cast<int>(value));
-        at = end;
-    }
-    return ticked;
+    if (stored.empty())
+        return true;
+    if (stored == kBgmNoneValue)
+        return false;
+    // Anywhere in the value, as the entries are written: "001" inside an
+    // entry "1001" ticks song 1 too, which only lists past 999 songs meet.
+    return stored.find(ToU16String(FormatLocalized(u"%03d", index))) != std::u16string::npos;
 }
 
 std::u16string FormatBgmTicks(std::list<int> const& ticked)
@@ -109,11 +97,9 @@ int PBgmList::OnInitialUpdate()
     if (CPane* parent = GetParent())
         parent->UpdateAll();
 
-    bool all = false;
-    const std::set<int> ticked =
-        ParseBgmTicks(ReadRegistryText(CStateRegistry::GetInstance(), kBgmRegistryValue, u""), all);
+    const std::u16string stored = ReadRegistryText(CStateRegistry::GetInstance(), kBgmRegistryValue, u"");
     for (ZRef<SBgmData>& record : m_items)
-        record->ticked = all || ticked.count(record->index) ? 1 : 0;
+        record->ticked = BgmSongTicked(stored, record->index) ? 1 : 0;
     RefreshItems(1);
     return TSelCtrl::OnInitialUpdate();
 }

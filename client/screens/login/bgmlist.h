@@ -33,9 +33,9 @@ public:
     }
 };
 
-// The song indexes a stored value ticks; `all` when every song is ticked
-// (no value). Entries are read exactly: "001" ticks song 1, not 1001.
-std::set<int> ParseBgmTicks(std::u16string const& stored, bool& all);
+// Whether a stored "MP3List" value ticks song `index`: every song for no
+// value, none for "NONE", else the song whose "%03d" occurs in the value.
+bool BgmSongTicked(std::u16string const& stored, int index);
 // The value to store for the ticked indexes, in list order.
 std::u16string FormatBgmTicks(std::list<int> const& ticked);
 // The sound manager's file of a song.

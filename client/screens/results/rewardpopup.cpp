@@ -15,6 +15,7 @@
 #include "client/screens/results/rewardroll.h"
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/common/inputscript.h"
+#include "client/ui/notice/neweventreward.h"
 #include "client/handlers/purchasemessages.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -331,6 +332,7 @@ void RegisterRewardPopups()
     RegisterInputScriptFinder("beginnerreward", ShownDialogFinder<CRewardBeginnerLevelUpDialog>);
     RegisterInputScriptFinder("rewardpopup", ShownDialogFinder<CRewardPopup>);
     RegisterInputScriptFinder("halvik", ShownDialogFinder<CHalvikEventDialog>);
+    RegisterInputScriptFinder("eventreward", ShownDialogFinder<CNewYearEventReward>);
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
             OpenLevelRewardPopup(static_cast<int>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),

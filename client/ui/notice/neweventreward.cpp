@@ -1,5 +1,6 @@
 #include "client/ui/notice/neweventreward.h"
 
+#include "client/core/app/log.h"
 #include "client/data/managers/shop.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -23,12 +24,14 @@ int CNewYearEventReward::OnInitialUpdate()
         image->SetBkImage(gift.image, 0, 0);
     if (auto* message = GetChild<CTxtCtrl>(kMessage))
         message->SetText(gift.message, 1);
+    LogInfo("[CNewYearEventReward] shown: item %u, %s", m_itemCode, item ? "from the shop" : "the ball");
     return Base::OnInitialUpdate();
 }
 
 int CNewYearEventReward::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kClose) {
+        LogInfo("[CNewYearEventReward] closed");
         Close();
         return 1;
     }

@@ -270,6 +270,13 @@ OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uin
     return OutMessage::Make(235, w.bytes());
 }
 
+OutMessage MakeEventReward(std::uint32_t itemCode)
+{
+    Writer w;
+    w.U32(itemCode);
+    return OutMessage::Make(236, w.bytes());
+}
+
 const char16_t kTicketEventName[] = u"새해 응모권";
 const char16_t kTicketEventNotice[] = u"이벤트 기간에는 선물상자에서 새해 응모권이 나옵니다.";
 

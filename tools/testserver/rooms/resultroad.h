@@ -101,6 +101,11 @@ OutMessage MakeGiftBoxResult(std::uint8_t chosen, std::uint32_t player, std::uin
 // The sample players the room's gift boxes hold: the won card's and the
 // two shown in the other boxes.
 constexpr std::uint32_t kGiftBoxPlayer = 1030, kGiftBoxOther1 = 1047, kGiftBoxOther2 = 1052;
+// 236, the event's gift that comes with a gift box: a u32 code that the
+// client looks up among the catalogue's product keys. The room gives the
+// sample catalogue's energy drink (product 302), shown with its picture.
+constexpr std::uint32_t kEventRewardItem = 302;
+OutMessage MakeEventReward(std::uint32_t itemCode);
 
 // The ticket event the room announces before its match (151, kind 9): its
 // ticket name, its notice, at most 3 tickets per box and box theme 1.

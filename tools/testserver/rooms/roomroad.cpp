@@ -713,6 +713,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({MakeCardPool({won})});
                 log("[room] card pool (223): card " + std::to_string(won.id) + "/" + std::to_string(won.serial) +
                     " of player " + std::to_string(won.playerId));
+                // The room's ticket event gives its gift with the box: an
+                // item of the catalogue (236), which the screen announces.
+                out.push_back({MakeEventReward(kEventRewardItem)});
+                log("[room] event reward (236): item " + std::to_string(kEventRewardItem));
             } else {
                 log("[room] gift box (191): malformed or no result shown");
             }

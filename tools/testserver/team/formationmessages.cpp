@@ -265,6 +265,23 @@ Responder WithFormationMessages(Responder inner, std::uint32_t usn)
                 return std::vector<Answer> {{ItemMovedMessage({{serial, player, code, wear}})}, {*a}};
             }
         }
+        // An experience item used on a player of the squad (89/7: the code,
+        // the count, then the player and the item's own fields): answered
+        // as a room's team management answers it, the player and the
+        // item's values echoed.
+        if (m.id == 89 && m.fields.size() > 9 && m.fields[0] == 7) {
+            FormationFieldReader r {m.fields};
+            r.Take(1);
+            const std::uint32_t code = r.Take(4);
+            r.Take(4);
+            const std::uint32_t player = r.Take(4);
+            if (r.ok && code >= 470100 && code < 470700)
+                if (auto a = AnswerItemPool(m.fields)) {
+                    log("[formation] message 89/7: item " + std::to_string(code) + " used on player " +
+                        std::to_string(player) + "; 89 back");
+                    return std::vector<Answer> {{*a}};
+                }
+        }
         if (m.id == 89 && !m.fields.empty() && m.fields[0] == 22) {
             if (auto moves = ReadAccessoryBatch(m.fields)) {
                 log("[formation] message 89/22: " + std::to_string(moves->size()) + " accessories moved; 89 back");

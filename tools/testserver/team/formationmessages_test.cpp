@@ -144,6 +144,31 @@ TEST(FormationMessages, AnAccessoryTakenOffComesBackAsTheItemPoolsRecordsAndAnsw
     EXPECT_TRUE(respond(off, log).empty());
 }
 
+// The uniform card item on a player (89/7 {470200, count, player, grade}):
+// answered with the count used, the result 0 and the player and grade the
+// client's result dialog shows; other item codes go past.
+TEST(FormationMessages, TheUniformCardItemOnAPlayerIsAnsweredWithHisGrade)
+{
+    std::vector<std::string> lines;
+    auto log = [&](std::string const& l) { lines.push_back(l); };
+    Responder respond = WithFormationMessages(nullptr);
+    InMessage use;
+    use.id = 89;
+    use.fields = Join({{7}, U32(470200), U32(1), U32(1030), U32(2)});
+    std::vector<Answer> answers = respond(use, log);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].message.payload,
+              Join({{89, 0}, Bytes(16, 0), {7}, U32(470200), U32(1), U32(0), U32(1030), U32(2)}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[formation] message 89/7: item 470200 used on player 1030; 89 back");
+    // A card item's use with fields of its own is not the formation's.
+    use.fields = Join({{7}, U32(411000), U32(1), U32(1030)});
+    EXPECT_TRUE(respond(use, log).empty());
+    // A short body is not answered.
+    use.fields = Join({{7}, U32(470200), U32(1), U32(1030)});
+    EXPECT_TRUE(respond(use, log).empty());
+}
+
 TEST(FormationMessages, TheQuickEquipsClockAndBatch)
 {
     std::vector<std::string> lines;

@@ -36,9 +36,10 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 # The account's copy: the four items held after the muffler, each a
 # product used on the league play screen ('L'); the honour shop's GP
 # product (74002, the honour necklace 374100) with its accessory record,
-# and one necklace owned (serial 74010).
-items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="3"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>\n  <inuse slot="9" code="440600" count="1"/>\n  <inuse slot="10" code="411000" count="1"/>'
-products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>\n  <product id="440601" code="440600" billing="BR440600" currency="L" price="2000" quantity="1" hold="99" unit="회" place="S" icon="use_10030100" name="카드강화 보호 쿠폰" summary="강화에 실패한 카드를 지켜 줍니다."/>\n  <product id="411001" code="411000" billing="BR411000" currency="L" price="3000" quantity="1" unit="장" place="C" name="선수 선택 카드" summary="고른 선수의 카드를 받습니다."/>'
+# and one necklace owned (serial 74010); the uniform card item (470200,
+# used on the team screen: 'T') with player 1030 at level 140.
+items='  <inuse slot="5" code="442000" count="1"/>\n  <inuse slot="6" code="441300" count="3"/>\n  <inuse slot="7" code="11010000" count="1"/>\n  <inuse slot="8" code="480800" count="1"/>\n  <inuse slot="9" code="440600" count="1"/>\n  <inuse slot="10" code="411000" count="1"/>\n  <inuse slot="11" code="470200" count="1"/>'
+products='  <product id="82001" code="442000" billing="BR442000" currency="L" price="5000" quantity="1" unit="장" place="L" name="2011 대한민국대표 카드" summary="대한민국 대표 선수의 카드를 엽니다."/>\n  <product id="82002" code="441300" billing="BR441300" currency="L" price="1000" quantity="1" unit="개" place="L" name="랜덤 아이템 상자" summary="아이템 하나가 무작위로 나옵니다."/>\n  <product id="82003" code="11010000" billing="BR11010000" currency="L" price="3000" quantity="1" unit="장" place="L" name="+7 카드 변환권" summary="+7 카드를 새 선수의 +7 카드로 바꿉니다."/>\n  <product id="82004" code="480800" billing="BR480800" currency="L" price="5000" quantity="1" unit="장" place="L" name="월드 일레븐 물음표 카드" summary="고른 30명 중 한 명의 카드를 받습니다."/>\n  <product id="74002" code="374100" billing="HN374100" currency="G" price="5000" use="P" kind="12" icon="acc_370200" name="명예 목걸이" summary="명예의 전당에서만 파는 목걸이입니다."/>\n  <accessory code="374100" words="158 0 12" values="0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0 0 0 0 0 0 0 0"/>\n  <playeritem player="0" serial="74010" code="374100"/>\n  <product id="440601" code="440600" billing="BR440600" currency="L" price="2000" quantity="1" hold="99" unit="회" place="S" icon="use_10030100" name="카드강화 보호 쿠폰" summary="강화에 실패한 카드를 지켜 줍니다."/>\n  <product id="411001" code="411000" billing="BR411000" currency="L" price="3000" quantity="1" unit="장" place="C" name="선수 선택 카드" summary="고른 선수의 카드를 받습니다."/>\n  <product id="470201" code="470200" billing="BR470200" currency="L" price="3000" quantity="1" unit="장" place="T" name="유니폼 카드 변환권" summary="선수를 유니폼 카드로 바꿉니다."/>'
 # A +8 card of player 1001 and its +1 material first in the pool: the
 # strengthening's second card, which fails (the server fails from +7).
 cards='  <card id="82101" player="1001" grade="7" games="30" price="30000" rate="50"/>\n  <card id="82102" player="1001" grade="0" games="30" price="3000" rate="50"/>'
@@ -54,10 +55,11 @@ sed -e "s|^\(  <inuse slot=\"4\" code=\"390200\" count=\"1\"/>\)\$|\1\n$items|" 
     -e "s|^\(  <package id=\"809\" products=\"801 802\"/>\)\$|\1\n$products|" \
     -e "s|^\(  <gift id=\"5001\" .*\)\$|$gift\n\1|" \
     -e 's|^\(  <cardcounts .* league="1 0 0 0 0 0 1\) 0"/>$|\1 1"/>|' \
+    -e 's|^\(    <player id="1030" contract="8"\)/>$|\1 level="140"/>|' \
     "$top/data/sample/server/account.xml" >"$state/account.xml"
 for want in 'code="442000" count="1"' 'code="441300" count="3"' 'code="11010000" count="1"' 'code="480800" count="1"' \
     'id="82001" code="442000"' 'id="82004" code="480800"' 'id="74002" code="374100"' 'card id="82101"' 'card id="82102"' \
-    'league="1 0 0 0 0 0 1 1"' 'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" product="440601"'; do
+    'league="1 0 0 0 0 0 1 1"' 'code="440600" count="1"' 'id="440601" code="440600"' 'code="411000" count="1"' 'id="411001" code="411000"' 'card id="67001" player="1006" grade="4"' 'card id="67002"' 'card id="67004"' 'gift id="52100" product="440601"' 'code="470200" count="1"' 'id="470201" code="470200"' 'player id="1030" contract="8" level="140"'; do
   grep -qF "$want" "$state/account.xml" || fail "the account's copy lacks $want (account.xml changed)"
 done
 
@@ -67,6 +69,14 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_INPUT_SCRIPT="${OB2_CARDS_SCRIPT:-$top/data/sample/input/cards.txt}"
 [ -n "${OB2_CARDS_KEEP:-}" ] && cp "$out" "$OB2_CARDS_KEEP"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+# The uniform card item on the second starter: the experience dialog asks
+# (its number the player's kind, 0), its confirm sends the use, which the
+# server answers with his grade value 2; the result dialog's confirm ends it.
+expect '[CExpTransformationDlg] shown: player 1030, number 0'
+expect '[CExpTransformationDlg] ended with 5'
+expect '[testserver] [formation] message 89/7: item 470200 used on player 1030; 89 back'
+expect '[CExpTransformationResultDlg] shown: player 1030, grade 2'
+expect '[CExpTransformationResultDlg] ended with 3'
 # The item card: taken from the held items, its card (233) rolls in the
 # continued-open dialog, whose roll's end sends 179.
 expect '[testserver] [mainbar] message 89/7: item 442000 x1 used, 0 left'

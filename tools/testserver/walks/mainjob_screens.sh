@@ -395,6 +395,14 @@ fi
 # display: Enter closes them).
 if [ "$walk" = cards ]; then
   screens=(
+    # The uniform card item on the team screen: the bar's question (a box),
+    # the experience dialog's question over the player's card, then the
+    # result dialog's grade.
+    "exptransformask@340x140+342+310|wait log [CExpTransformationDlg] shown: player 1030|key 13|아이템을 사용 합니다"
+    # (The question read from its place: the player's name under the
+    # card runs into it on the whole picture's reading.)
+    "exptransform@260x50+448+345|mark exptransform||유니폼 카드로 변환합니다"
+    "exptransformresult|mark exptransformresult||+3 유니폼|변환되었습니다"
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
     "randomitemresult@80x24+424+481|click top 8||획득|계속오픈"

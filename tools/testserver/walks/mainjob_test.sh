@@ -911,6 +911,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[testserver\] \[room\] gift box (191): box 1, the first; answer 235 with player 1030$' <<<"$room2" ||
     fail "the gift box's opening (191) was not answered"
   grep -q '\[CResultEvaluationReward\] box 1: player 1030$' <<<"$room2" || fail "the gift box did not show the won card"
+  # The ticket event's gift comes with the box (236): the event reward
+  # popup finds the item in the catalogue, and its button closes it.
+  grep -q '\[testserver\] \[room\] event reward (236): item 302$' <<<"$room2" ||
+    fail "the server sent no event reward (236)"
+  grep -q '\[CNewYearEventReward\] shown: item 302, from the shop$' <<<"$room2" ||
+    fail "the event reward popup did not show the catalogue's item"
+  grep -q '\[CNewYearEventReward\] closed$' <<<"$room2" || fail "the event reward popup's button did not close it"
   # The won card joins the pool (223), so the box's auction button finds it
   # and opens the quick auction for it; the walk cancels it.
   grep -q '\[testserver\] \[room\] card pool (223): card 9101/1 of player 1030$' <<<"$room2" ||

@@ -176,6 +176,7 @@ void RegisterLobbyScreens()
     RegisterLocationCode('L', &IsPaneOfClass<CLeaguePlayPane>);
     RegisterLocationCode('K', &IsPaneOfClass<CMakeTeamPane>);
     RegisterLocationCode('T', &IsPaneOfClass<CTeamMgmtPane>);
+    RegisterLocationCode('T', &IsPaneOfClass<CTeamFormationPane>);
     RegisterLocationCode('O', &IsPaneOfClass<CMatchSimulationPane>);
     RegisterLocationCode('R', &IsPaneOfClass<CTradePane>);
     RegisterLocationCode('M', &IsPaneOfClass<CMultiPlayPane>);
@@ -276,7 +277,7 @@ void RegisterLobbyScreens()
     SetUniformCardResultOpener([](std::uint32_t player, std::uint32_t value) {
         ZRef<CExpTransformationResultDlg> d = new CExpTransformationResultDlg(player, static_cast<int>(value));
         if (d->Create())
-            d->DoModal();
+            LogInfo("[CExpTransformationResultDlg] ended with %d", d->DoModal());
     });
     // The item rules ask about a player in the experience dialog.
     SetExpTransformationAsker(&AskExpTransformation);

@@ -196,6 +196,10 @@ TEST_F(switches_Main, TheLobbyScreensNameTheirLocation)
     CPane* team = SwitchToAFCTeamMgmt();
     ASSERT_NE(team, nullptr);
     EXPECT_EQ(GetLocationCode(team), 'T') << "a team management screen";
+    // The team formation screen is a team screen too: the main bar's items
+    // of place T are used there.
+    ZRef<CPane> formation = new CTeamFormationPane();
+    EXPECT_EQ(GetLocationCode(formation.get()), 'T');
     ZRef<CPane> other = new CPartedPane(u"");
     EXPECT_EQ(GetLocationCode(other.get()), 0);
 }
