@@ -321,6 +321,45 @@ TEST(Pack, EverySampleFaceFitsEveryBoxThatShowsFaces)
     EXPECT_GE(faces, 5);
 }
 
+// The same holds for a user's badge ("quest\badge\badge_<n>.tga", or the
+// picture of no badge) and a league's, one picture for every box that shows
+// badges: one larger than the user list row's 24-pixel box spilled into the
+// rows under it.
+TEST(Pack, EverySampleBadgeFitsEveryBoxThatShowsBadges)
+{
+    struct Box {
+        char const* layout;
+        std::size_t child;
+    } const boxes[] = {
+        {"_userlistrow.xml", 14},        {"_userlistrow_s.xml", 14},
+        {"_inviteuserrow.xml", 1},       {"_userinfobadgerow.xml", 3},
+        {"_club_member_row.xml", 5},     {"_club_board_input.xml", 2},
+        {"_club_board_line.xml", 2},     {"_club_board_reply.xml", 2},
+        {"_club_board_talk.xml", 2},     {"_userinfo_fellowship_member_row.xml", 0},
+        {"_quest_history_row.xml", 8},   {"_quest_basic_detail.xml", 8},
+        {"_coopleaguerow.xml", 2},       {"_club_myclub_leaguetour_country_league.xml", 4},
+        {"_infopane.xml", 2},            {"_waitingroomclubtour.xml", 7},
+    };
+    int badges = 0;
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/img/quest/badge")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("badge_", 0) != 0 && name != "_no_badge.tga.bmp")
+            continue; // the grade effects, drawn over the badge page's boxes alone
+        const auto [w, h] = SamplePictureSize("quest\\badge\\" + name);
+        ASSERT_GT(w, 0) << name;
+        ++badges;
+        for (Box const& box : boxes) {
+            const std::vector<std::string> children = SampleLayoutChildren(box.layout);
+            ASSERT_LT(box.child, children.size()) << box.layout;
+            const std::string& tag = children[box.child];
+            ASSERT_EQ(tag.rfind("<img ", 0), 0u) << box.layout << ": " << tag;
+            EXPECT_LE(w, std::stoi(LenientAttribute(tag, "width"))) << name << " in " << box.layout;
+            EXPECT_LE(h, std::stoi(LenientAttribute(tag, "height"))) << name << " in " << box.layout;
+        }
+    }
+    EXPECT_GE(badges, 6);
+}
+
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)
 {
     // Against decoding the entry's descrambled bytes: lengths around the
