@@ -360,6 +360,39 @@ TEST(Pack, EverySampleBadgeFitsEveryBoxThatShowsBadges)
     EXPECT_GE(badges, 6);
 }
 
+// The card view moves its pager's page text to x 172 of the pager, whatever
+// the layout says: the sample's buttons stand clear of it (the text was
+// half under the ten-pages-on button).
+TEST(Pack, TheCardViewsPageTextStandsClearOfItsPagingButtons)
+{
+    constexpr int kPageTextX = 172;
+    struct Box {
+        int left, right;
+    };
+    auto boxOf = [](std::string const& tag, int dx) {
+        const int x = std::stoi(LenientAttribute(tag, "x")) + dx;
+        return Box {x, x + std::stoi(LenientAttribute(tag, "width"))};
+    };
+    const std::vector<std::string> outer = SampleLayoutChildren("_cardpagerx.xml");
+    ASSERT_EQ(outer.size(), 5u);
+    ASSERT_EQ(outer[4].rfind("<inr ", 0), 0u) << outer[4];
+    const int pagerX = std::stoi(LenientAttribute(outer[4], "x"));
+    const std::vector<std::string> pager =
+        SampleLayoutChildren((LenientAttribute(outer[4], "pane") + ".xml").c_str());
+    ASSERT_EQ(pager.size(), 3u);
+    ASSERT_EQ(pager[2].rfind("<txt ", 0), 0u) << pager[2];
+    const Box text {pagerX + kPageTextX, pagerX + kPageTextX + std::stoi(LenientAttribute(pager[2], "width"))};
+    std::vector<Box> buttons;
+    for (int i = 0; i < 4; ++i)
+        buttons.push_back(boxOf(outer[static_cast<size_t>(i)], 0));
+    for (int i = 0; i < 2; ++i)
+        buttons.push_back(boxOf(pager[static_cast<size_t>(i)], pagerX));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_TRUE(buttons[i].right <= text.left || buttons[i].left >= text.right)
+            << "button " << i << " at " << buttons[i].left << "-" << buttons[i].right << " over the page text at "
+            << text.left << "-" << text.right;
+}
+
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)
 {
     // Against decoding the entry's descrambled bytes: lengths around the
