@@ -325,7 +325,8 @@ screens=(
 # coupon's question, the exchange screen in dream-team mode on the
 # recommended side, the confirmation; the player transfer item's question,
 # its dialog with manager 900001's players, the move's question; the card
-# transfer item's dialog and its move's question.
+# transfer item's dialog, with the other manager's two uniform cards read
+# from its receiving list, and its move's question.
 if [ "$walk" = exchange ]; then
   screens=(
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
@@ -336,7 +337,7 @@ if [ "$walk" = exchange ]; then
     "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
-    "cardtransfer@220x24+532+162:green|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+    "cardtransfer@220x24+532+162:green,120x40+610+316|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
     "cardtransfermove@340x170+342+299|wait log [PCardTransfer] card 51001 to manager 900001: asked|key 13|유니폼 카드를|감독에게 이동 하시겠습니까"
   )
 fi
