@@ -221,7 +221,8 @@ TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
 // and so is each of a button's pictures (normal, rolled over, pressed,
 // disabled, checked): a picture larger than its box spills over the
 // controls around it. The sample's boxes show copies of their size
-// (data/sample/img/draw_sized.sh).
+// (data/sample/img/draw_sized.sh). Sizes and paths are read quoted or not,
+// as the layouts' reader takes them.
 TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
 {
     struct Kind {
@@ -238,11 +239,11 @@ TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
     for (Kind const& kind : kinds) {
         int checked = 0;
         ForEachSampleTag(kind.open, [&](std::string const& layout, std::string const& tag) {
-            const std::string width = Attribute(tag, "width"), height = Attribute(tag, "height");
+            const std::string width = LenientAttribute(tag, "width"), height = LenientAttribute(tag, "height");
             if (width.empty() || height.empty())
                 return;
             for (char const* name : kind.pictures) {
-                const std::string picture = Attribute(tag, name);
+                const std::string picture = LenientAttribute(tag, name);
                 if (picture.empty())
                     continue;
                 const auto [w, h] = SamplePictureSize(picture);
