@@ -359,6 +359,35 @@ TEST(Pack, EverySampleBadgeFitsEveryBoxThatShowsBadges)
         }
     }
     EXPECT_GE(badges, 6);
+    // A badge's grade effect is drawn over the badge: the grade box stands
+    // on the badge's box, and its rings are no larger (an opaque picture
+    // beside the badge hid it under the row's frame).
+    const struct {
+        char const* layout;
+        std::size_t badge, grade;
+    } graded[] = {{"_userlistrow.xml", 14, 15},
+                  {"_userlistrow_s.xml", 14, 15},
+                  {"_quest_basic_detail.xml", 8, 9},
+                  {"_quest_history_row.xml", 8, 9}};
+    for (auto const& g : graded) {
+        const std::vector<std::string> children = SampleLayoutChildren(g.layout);
+        ASSERT_LT(g.grade, children.size()) << g.layout;
+        const std::string &badge = children[g.badge], &grade = children[g.grade];
+        ASSERT_NE(grade.find("_quest_badgegrade"), std::string::npos) << g.layout << ": " << grade;
+        EXPECT_EQ(LenientAttribute(grade, "x"), LenientAttribute(badge, "x")) << g.layout;
+        EXPECT_EQ(LenientAttribute(grade, "y"), LenientAttribute(badge, "y")) << g.layout;
+        for (const std::string& ring : SampleLayoutChildren("_quest_badgegrade.xml")) {
+            const std::string list = LenientAttribute(ring, "imgpath");
+            for (std::size_t from = 0; from <= list.size();) {
+                const std::size_t end = std::min(list.find(';', from), list.size());
+                const auto [w, h] = SamplePictureSize(list.substr(from, end - from));
+                ASSERT_GT(w, 0) << list;
+                EXPECT_LE(w, std::stoi(LenientAttribute(badge, "width"))) << list << " over " << g.layout;
+                EXPECT_LE(h, std::stoi(LenientAttribute(badge, "height"))) << list << " over " << g.layout;
+                from = end + 1;
+            }
+        }
+    }
 }
 
 // The card view moves its pager's page text to x 172 of the pager, whatever

@@ -26,6 +26,17 @@ for g in $(seq 1 9); do
     -fill '#ffffff' -font DejaVu-Sans-Bold -pointsize 10 -annotate +37+44 "$g" \
     -type TrueColorAlpha "BMP:badge/grade_$g.tga.bmp"
 done
+# The grade effect over a badge of the lists and notices (the user list rows,
+# the quest pages): a ring of the badge's size, its two frames the grade's
+# colour and white ("grade_s_<g>.tga", "grade_s_<g>_b.tga"), the badge
+# showing through.
+for g in $(seq 1 9); do
+  c=${colours[$((g - 1))]}
+  convert -size "${badge_size}x${badge_size}" xc:none -fill none -stroke "$c" -strokewidth 2 \
+    -draw "circle $((badge_size / 2)),$((badge_size / 2)) $((badge_size / 2)),1" -type TrueColorAlpha "BMP:badge/grade_s_$g.tga.bmp"
+  convert -size "${badge_size}x${badge_size}" xc:none -fill none -stroke '#ffffff' -strokewidth 2 \
+    -draw "circle $((badge_size / 2)),$((badge_size / 2)) $((badge_size / 2)),1" -type TrueColorAlpha "BMP:badge/grade_s_${g}_b.tga.bmp"
+done
 convert -size 35x35 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 17,17 17,3" \
   -draw "line 7,27 27,7" -resize "${badge_size}x${badge_size}!" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
 # The league badges of the sample (13 and 300), drawn once by hand, at the
