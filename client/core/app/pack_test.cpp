@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <atomic>
 #include <cstring>
@@ -387,6 +388,32 @@ TEST(Pack, EverySampleBadgeFitsEveryBoxThatShowsBadges)
                 from = end + 1;
             }
         }
+    }
+}
+
+// Controls that a screen shows at once, each pair in one layout: their
+// boxes must not overlap (a formation deck's shortage notice was written
+// over its two-line title).
+TEST(Pack, SampleControlsShownTogetherStandApart)
+{
+    struct Pair {
+        char const* layout;
+        std::size_t a, b;
+    } const pairs[] = {
+        {"_formationdeckrow.xml", 1, 3}, // the deck's title, its "%d명 부족"
+    };
+    for (Pair const& p : pairs) {
+        const std::vector<std::string> children = SampleLayoutChildren(p.layout);
+        ASSERT_LT(std::max(p.a, p.b), children.size()) << p.layout;
+        auto box = [&](std::size_t i) {
+            const std::string& t = children[i];
+            const int x = std::stoi(LenientAttribute(t, "x")), y = std::stoi(LenientAttribute(t, "y"));
+            return std::array<int, 4> {x, y, x + std::stoi(LenientAttribute(t, "width")),
+                                       y + std::stoi(LenientAttribute(t, "height"))};
+        };
+        const auto a = box(p.a), b = box(p.b);
+        const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+        EXPECT_TRUE(apart) << p.layout << ": children " << p.a << " and " << p.b << " overlap";
     }
 }
 
