@@ -417,6 +417,35 @@ TEST(Pack, SampleControlsShownTogetherStandApart)
     }
 }
 
+// The basic quests' clicked quest is drawn by the quest history's row with
+// the row's backgrounds ("quest\quest_list_<state>[_badge].tga"): its box
+// holds them, and stays inside the page's inner panel (its picture ran
+// past the quest window's edge).
+TEST(Pack, TheBasicQuestsDetailHoldsTheHistoryRowsPictures)
+{
+    const std::vector<std::string> detail = SampleLayoutChildren("_quest_basic_detail.xml");
+    ASSERT_FALSE(detail.empty());
+    const int w = std::stoi(LenientAttribute(detail[0], "width")), h = std::stoi(LenientAttribute(detail[0], "height"));
+    for (char const* state : {"completion", "expansion", "basic"})
+        for (char const* badge : {"", "_badge"}) {
+            const auto [pw, ph] = SamplePictureSize(std::string("quest\\quest_list_") + state + badge + ".tga");
+            ASSERT_GT(pw, 0) << state << badge;
+            EXPECT_LE(pw, w) << state << badge;
+            EXPECT_LE(ph, h) << state << badge;
+        }
+    std::string placed;
+    for (const std::string& tag : SampleLayoutChildren("_quest_basic.xml"))
+        if (tag.find("_quest_basic_detail") != std::string::npos)
+            placed = tag;
+    ASSERT_FALSE(placed.empty());
+    // The page's inner panel (data/sample/img/quest/draw.sh, quest_frame.bmp).
+    const int x = std::stoi(LenientAttribute(placed, "x")), y = std::stoi(LenientAttribute(placed, "y"));
+    EXPECT_GE(x, 20);
+    EXPECT_GE(y, 60);
+    EXPECT_LE(x + w, 620);
+    EXPECT_LE(y + h, 460);
+}
+
 // The card view moves its pager's page text to x 172 of the pager, whatever
 // the layout says: the sample's buttons stand clear of it (the text was
 // half under the ten-pages-on button).

@@ -105,7 +105,7 @@ screens=(
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
   # first word into the window's title).
-  "questbasic@560x28+228+183,480x50+398+346|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  "questbasic@560x28+228+183,480x52+232+462|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
   "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
