@@ -417,6 +417,26 @@ TEST(Pack, SampleControlsShownTogetherStandApart)
     }
 }
 
+// The lobby's information panel moves its badge (2), club mark (4) and
+// fellowship mark (5) along their row to the places it computes (x 80, 112
+// and 166 beside a club mark; 145, 112 and 87 without): wherever they
+// stand, the channel button (24) stands clear of them (the fellowship mark
+// at 166 was half under it).
+TEST(Pack, TheInformationPanelsMarksStandClearOfItsChannelButton)
+{
+    const std::vector<std::string> c = SampleLayoutChildren("_infopane.xml");
+    ASSERT_GT(c.size(), 24u);
+    ASSERT_NE(c[24].find("채널"), std::string::npos) << c[24];
+    auto num = [](std::string const& tag, char const* name) { return std::stoi(LenientAttribute(tag, name)); };
+    const int bx = num(c[24], "x"), by = num(c[24], "y"), bw = num(c[24], "width"), bh = num(c[24], "height");
+    for (std::size_t mark : {2u, 4u, 5u})
+        for (int x : {80, 87, 112, 145, 166}) {
+            const int y = num(c[mark], "y"), w = num(c[mark], "width"), h = num(c[mark], "height");
+            const bool apart = x + w <= bx || bx + bw <= x || y + h <= by || by + bh <= y;
+            EXPECT_TRUE(apart) << "child " << mark << " at x " << x << " under the channel button";
+        }
+}
+
 // The basic quests' clicked quest is drawn by the quest history's row with
 // the row's backgrounds ("quest\quest_list_<state>[_badge].tga"): its box
 // holds them, and stays inside the page's inner panel (its picture ran
