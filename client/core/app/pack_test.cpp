@@ -341,6 +341,7 @@ TEST(Pack, EverySampleBadgeFitsEveryBoxThatShowsBadges)
         {"_quest_history_row.xml", 8},   {"_quest_basic_detail.xml", 8},
         {"_coopleaguerow.xml", 2},       {"_club_myclub_leaguetour_country_league.xml", 4},
         {"_infopane.xml", 2},            {"_waitingroomclubtour.xml", 7},
+        {"_userinfoprofile.xml", 51},
     };
     int badges = 0;
     for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/img/quest/badge")) {
