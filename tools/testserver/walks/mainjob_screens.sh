@@ -149,7 +149,7 @@ screens=(
   "userinfoformation|sleep 1200||Formation"
   "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
-  "userinfotour@560x24+200+388|click top 7 4||시즌 기록|2800+"
+  "userinfotour@560x24+200+388,90x22+186+414|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
