@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <atomic>
 #include <cstring>
@@ -221,7 +222,8 @@ TEST(Pack, SampleLayoutsGiveTheSizedButtonPicturesBoxesOfTheirSize)
 // and so is each of a button's pictures (normal, rolled over, pressed,
 // disabled, checked): a picture larger than its box spills over the
 // controls around it. The sample's boxes show copies of their size
-// (data/sample/img/draw_sized.sh).
+// (data/sample/img/draw_sized.sh). Sizes and paths are read quoted or not,
+// as the layouts' reader takes them.
 TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
 {
     struct Kind {
@@ -238,11 +240,11 @@ TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
     for (Kind const& kind : kinds) {
         int checked = 0;
         ForEachSampleTag(kind.open, [&](std::string const& layout, std::string const& tag) {
-            const std::string width = Attribute(tag, "width"), height = Attribute(tag, "height");
+            const std::string width = LenientAttribute(tag, "width"), height = LenientAttribute(tag, "height");
             if (width.empty() || height.empty())
                 return;
             for (char const* name : kind.pictures) {
-                const std::string picture = Attribute(tag, name);
+                const std::string picture = LenientAttribute(tag, name);
                 if (picture.empty())
                     continue;
                 const auto [w, h] = SamplePictureSize(picture);
@@ -319,6 +321,183 @@ TEST(Pack, EverySampleFaceFitsEveryBoxThatShowsFaces)
         }
     }
     EXPECT_GE(faces, 5);
+}
+
+// The same holds for a user's badge ("quest\badge\badge_<n>.tga", or the
+// picture of no badge) and a league's, one picture for every box that shows
+// badges: one larger than the user list row's 24-pixel box spilled into the
+// rows under it.
+TEST(Pack, EverySampleBadgeFitsEveryBoxThatShowsBadges)
+{
+    struct Box {
+        char const* layout;
+        std::size_t child;
+    } const boxes[] = {
+        {"_userlistrow.xml", 14},        {"_userlistrow_s.xml", 14},
+        {"_inviteuserrow.xml", 1},       {"_userinfobadgerow.xml", 3},
+        {"_club_member_row.xml", 5},     {"_club_board_input.xml", 2},
+        {"_club_board_line.xml", 2},     {"_club_board_reply.xml", 2},
+        {"_club_board_talk.xml", 2},     {"_userinfo_fellowship_member_row.xml", 0},
+        {"_quest_history_row.xml", 8},   {"_quest_basic_detail.xml", 8},
+        {"_coopleaguerow.xml", 2},       {"_club_myclub_leaguetour_country_league.xml", 4},
+        {"_infopane.xml", 2},            {"_waitingroomclubtour.xml", 7},
+        {"_userinfoprofile.xml", 51},
+    };
+    int badges = 0;
+    for (auto const& e : fs::directory_iterator(TestSourceDir() / "data/sample/img/quest/badge")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("badge_", 0) != 0 && name != "_no_badge.tga.bmp")
+            continue; // the grade effects, drawn over the badge page's boxes alone
+        const auto [w, h] = SamplePictureSize("quest\\badge\\" + name);
+        ASSERT_GT(w, 0) << name;
+        ++badges;
+        for (Box const& box : boxes) {
+            const std::vector<std::string> children = SampleLayoutChildren(box.layout);
+            ASSERT_LT(box.child, children.size()) << box.layout;
+            const std::string& tag = children[box.child];
+            ASSERT_EQ(tag.rfind("<img ", 0), 0u) << box.layout << ": " << tag;
+            EXPECT_LE(w, std::stoi(LenientAttribute(tag, "width"))) << name << " in " << box.layout;
+            EXPECT_LE(h, std::stoi(LenientAttribute(tag, "height"))) << name << " in " << box.layout;
+        }
+    }
+    EXPECT_GE(badges, 6);
+    // A badge's grade effect is drawn over the badge: the grade box stands
+    // on the badge's box, and its rings are no larger (an opaque picture
+    // beside the badge hid it under the row's frame).
+    const struct {
+        char const* layout;
+        std::size_t badge, grade;
+    } graded[] = {{"_userlistrow.xml", 14, 15},
+                  {"_userlistrow_s.xml", 14, 15},
+                  {"_quest_basic_detail.xml", 8, 9},
+                  {"_quest_history_row.xml", 8, 9}};
+    for (auto const& g : graded) {
+        const std::vector<std::string> children = SampleLayoutChildren(g.layout);
+        ASSERT_LT(g.grade, children.size()) << g.layout;
+        const std::string &badge = children[g.badge], &grade = children[g.grade];
+        ASSERT_NE(grade.find("_quest_badgegrade"), std::string::npos) << g.layout << ": " << grade;
+        EXPECT_EQ(LenientAttribute(grade, "x"), LenientAttribute(badge, "x")) << g.layout;
+        EXPECT_EQ(LenientAttribute(grade, "y"), LenientAttribute(badge, "y")) << g.layout;
+        for (const std::string& ring : SampleLayoutChildren("_quest_badgegrade.xml")) {
+            const std::string list = LenientAttribute(ring, "imgpath");
+            for (std::size_t from = 0; from <= list.size();) {
+                const std::size_t end = std::min(list.find(';', from), list.size());
+                const auto [w, h] = SamplePictureSize(list.substr(from, end - from));
+                ASSERT_GT(w, 0) << list;
+                EXPECT_LE(w, std::stoi(LenientAttribute(badge, "width"))) << list << " over " << g.layout;
+                EXPECT_LE(h, std::stoi(LenientAttribute(badge, "height"))) << list << " over " << g.layout;
+                from = end + 1;
+            }
+        }
+    }
+}
+
+// Controls that a screen shows at once, each pair in one layout: their
+// boxes must not overlap (a formation deck's shortage notice was written
+// over its two-line title).
+TEST(Pack, SampleControlsShownTogetherStandApart)
+{
+    struct Pair {
+        char const* layout;
+        std::size_t a, b;
+    } const pairs[] = {
+        {"_formationdeckrow.xml", 1, 3}, // the deck's title, its "%d명 부족"
+    };
+    for (Pair const& p : pairs) {
+        const std::vector<std::string> children = SampleLayoutChildren(p.layout);
+        ASSERT_LT(std::max(p.a, p.b), children.size()) << p.layout;
+        auto box = [&](std::size_t i) {
+            const std::string& t = children[i];
+            const int x = std::stoi(LenientAttribute(t, "x")), y = std::stoi(LenientAttribute(t, "y"));
+            return std::array<int, 4> {x, y, x + std::stoi(LenientAttribute(t, "width")),
+                                       y + std::stoi(LenientAttribute(t, "height"))};
+        };
+        const auto a = box(p.a), b = box(p.b);
+        const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+        EXPECT_TRUE(apart) << p.layout << ": children " << p.a << " and " << p.b << " overlap";
+    }
+}
+
+// The lobby's information panel moves its badge (2), club mark (4) and
+// fellowship mark (5) along their row to the places it computes (x 80, 112
+// and 166 beside a club mark; 145, 112 and 87 without): wherever they
+// stand, the channel button (24) stands clear of them (the fellowship mark
+// at 166 was half under it).
+TEST(Pack, TheInformationPanelsMarksStandClearOfItsChannelButton)
+{
+    const std::vector<std::string> c = SampleLayoutChildren("_infopane.xml");
+    ASSERT_GT(c.size(), 24u);
+    ASSERT_NE(c[24].find("채널"), std::string::npos) << c[24];
+    auto num = [](std::string const& tag, char const* name) { return std::stoi(LenientAttribute(tag, name)); };
+    const int bx = num(c[24], "x"), by = num(c[24], "y"), bw = num(c[24], "width"), bh = num(c[24], "height");
+    for (std::size_t mark : {2u, 4u, 5u})
+        for (int x : {80, 87, 112, 145, 166}) {
+            const int y = num(c[mark], "y"), w = num(c[mark], "width"), h = num(c[mark], "height");
+            const bool apart = x + w <= bx || bx + bw <= x || y + h <= by || by + bh <= y;
+            EXPECT_TRUE(apart) << "child " << mark << " at x " << x << " under the channel button";
+        }
+}
+
+// The basic quests' clicked quest is drawn by the quest history's row with
+// the row's backgrounds ("quest\quest_list_<state>[_badge].tga"): its box
+// holds them, and stays inside the page's inner panel (its picture ran
+// past the quest window's edge).
+TEST(Pack, TheBasicQuestsDetailHoldsTheHistoryRowsPictures)
+{
+    const std::vector<std::string> detail = SampleLayoutChildren("_quest_basic_detail.xml");
+    ASSERT_FALSE(detail.empty());
+    const int w = std::stoi(LenientAttribute(detail[0], "width")), h = std::stoi(LenientAttribute(detail[0], "height"));
+    for (char const* state : {"completion", "expansion", "basic"})
+        for (char const* badge : {"", "_badge"}) {
+            const auto [pw, ph] = SamplePictureSize(std::string("quest\\quest_list_") + state + badge + ".tga");
+            ASSERT_GT(pw, 0) << state << badge;
+            EXPECT_LE(pw, w) << state << badge;
+            EXPECT_LE(ph, h) << state << badge;
+        }
+    std::string placed;
+    for (const std::string& tag : SampleLayoutChildren("_quest_basic.xml"))
+        if (tag.find("_quest_basic_detail") != std::string::npos)
+            placed = tag;
+    ASSERT_FALSE(placed.empty());
+    // The page's inner panel (data/sample/img/quest/draw.sh, quest_frame.bmp).
+    const int x = std::stoi(LenientAttribute(placed, "x")), y = std::stoi(LenientAttribute(placed, "y"));
+    EXPECT_GE(x, 20);
+    EXPECT_GE(y, 60);
+    EXPECT_LE(x + w, 620);
+    EXPECT_LE(y + h, 460);
+}
+
+// The card view moves its pager's page text to x 172 of the pager, whatever
+// the layout says: the sample's buttons stand clear of it (the text was
+// half under the ten-pages-on button).
+TEST(Pack, TheCardViewsPageTextStandsClearOfItsPagingButtons)
+{
+    constexpr int kPageTextX = 172;
+    struct Box {
+        int left, right;
+    };
+    auto boxOf = [](std::string const& tag, int dx) {
+        const int x = std::stoi(LenientAttribute(tag, "x")) + dx;
+        return Box {x, x + std::stoi(LenientAttribute(tag, "width"))};
+    };
+    const std::vector<std::string> outer = SampleLayoutChildren("_cardpagerx.xml");
+    ASSERT_EQ(outer.size(), 5u);
+    ASSERT_EQ(outer[4].rfind("<inr ", 0), 0u) << outer[4];
+    const int pagerX = std::stoi(LenientAttribute(outer[4], "x"));
+    const std::vector<std::string> pager =
+        SampleLayoutChildren((LenientAttribute(outer[4], "pane") + ".xml").c_str());
+    ASSERT_EQ(pager.size(), 3u);
+    ASSERT_EQ(pager[2].rfind("<txt ", 0), 0u) << pager[2];
+    const Box text {pagerX + kPageTextX, pagerX + kPageTextX + std::stoi(LenientAttribute(pager[2], "width"))};
+    std::vector<Box> buttons;
+    for (int i = 0; i < 4; ++i)
+        buttons.push_back(boxOf(outer[static_cast<size_t>(i)], 0));
+    for (int i = 0; i < 2; ++i)
+        buttons.push_back(boxOf(pager[static_cast<size_t>(i)], pagerX));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_TRUE(buttons[i].right <= text.left || buttons[i].left >= text.right)
+            << "button " << i << " at " << buttons[i].left << "-" << buttons[i].right << " over the page text at "
+            << text.left << "-" << text.right;
 }
 
 TEST(Pack, LongUtf16TextsReadAsTheirDescrambledBytesDecode)

@@ -250,7 +250,7 @@ Responder WithTradeMessages(Responder inner, int nation, std::vector<CardRecord>
         case 49:
             if (auto q = ReadTeamQuery(m.fields); q && q->kind == 11 && q->last == 1) {
                 log("[trade] message 49: team query for team " + std::to_string(q->team));
-                out.push_back({MakeTeamQueryAnswer(q->team, {101, 102}, nation, kOtherManagerSquad)});
+                out.push_back({MakeTeamQueryAnswer(q->team, kOtherManagerCards, nation, kOtherManagerSquad)});
             }
             break;
         default: break;

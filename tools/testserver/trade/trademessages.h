@@ -43,6 +43,10 @@ OutMessage MakeTeamQueryAnswer(std::uint32_t team, const std::vector<std::uint32
 // query answers it (three players of the sample team 21, far below the 29
 // a manager may hold).
 inline const std::vector<std::uint32_t> kOtherManagerSquad = {1047, 1048, 1049};
+// The uniform cards of that manager: players of the sample's static data
+// (the card transfer's receiving list shows only cards whose player it
+// finds there).
+inline const std::vector<std::uint32_t> kOtherManagerCards = {1050, 1051};
 
 struct TeamQuery {
     std::uint32_t user = 0;

@@ -105,7 +105,7 @@ screens=(
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
   # first word into the window's title).
-  "questbasic@560x28+228+183,480x50+398+346|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  "questbasic@560x28+228+183,480x52+232+462|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
   "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
@@ -149,7 +149,7 @@ screens=(
   "userinfoformation|sleep 1200||Formation"
   "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
   "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
-  "userinfotour@560x24+200+388|click top 7 4||시즌 기록|2800+"
+  "userinfotour@560x24+200+388,90x22+186+414|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
@@ -325,7 +325,8 @@ screens=(
 # coupon's question, the exchange screen in dream-team mode on the
 # recommended side, the confirmation; the player transfer item's question,
 # its dialog with manager 900001's players, the move's question; the card
-# transfer item's dialog and its move's question.
+# transfer item's dialog, with the other manager's two uniform cards read
+# from its receiving list, and its move's question.
 if [ "$walk" = exchange ]; then
   screens=(
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
@@ -336,7 +337,7 @@ if [ "$walk" = exchange ]; then
     "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
-    "cardtransfer@220x24+532+162:green|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker"
+    "cardtransfer@220x24+532+162:green,120x40+610+316|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
     "cardtransfermove@340x170+342+299|wait log [PCardTransfer] card 51001 to manager 900001: asked|key 13|유니폼 카드를|감독에게 이동 하시겠습니까"
   )
 fi
@@ -679,7 +680,7 @@ if [ "$walk" = worldtour ]; then
   screens=(
     "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
     "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
-    "wthistory@200x26+60+272|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급"
+    "wthistory@200x26+60+272,80x20+440+438|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급|2450"
     "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"

@@ -4,10 +4,15 @@
 # and the sample fellowship's mark (back code 2, front code 1).
 set -euo pipefail
 cd "$(dirname "$0")"
+# One badge picture shows in every box that shows a user's badge, from the
+# badge page's 48 x 48 to the club member row's 20 x 20, and is drawn at its
+# own size: a larger one spills into the rows under the smaller boxes. The
+# badges are drawn at 48 and brought down to 20.
+badge_size=20
 badge() { # number colour label
   convert -size 48x48 xc:none -fill "$2" -stroke '#ffffff' -strokewidth 2 -draw "circle 24,24 24,3" \
     -fill '#101010' -stroke none -font DejaVu-Sans-Bold -pointsize 12 -gravity center -annotate +0+0 "$3" \
-    -type TrueColorAlpha "BMP:badge/badge_$1.tga.bmp"
+    -resize "${badge_size}x${badge_size}!" -type TrueColorAlpha "BMP:badge/badge_$1.tga.bmp"
 }
 badge 501 '#f0c040' 'GOAL'
 badge 502 '#70b8e8' 'WALL'
@@ -21,8 +26,25 @@ for g in $(seq 1 9); do
     -fill '#ffffff' -font DejaVu-Sans-Bold -pointsize 10 -annotate +37+44 "$g" \
     -type TrueColorAlpha "BMP:badge/grade_$g.tga.bmp"
 done
+# The grade effect over a badge of the lists and notices (the user list rows,
+# the quest pages): a ring of the badge's size, its two frames the grade's
+# colour and white ("grade_s_<g>.tga", "grade_s_<g>_b.tga"), the badge
+# showing through.
+for g in $(seq 1 9); do
+  c=${colours[$((g - 1))]}
+  convert -size "${badge_size}x${badge_size}" xc:none -fill none -stroke "$c" -strokewidth 2 \
+    -draw "circle $((badge_size / 2)),$((badge_size / 2)) $((badge_size / 2)),1" -type TrueColorAlpha "BMP:badge/grade_s_$g.tga.bmp"
+  convert -size "${badge_size}x${badge_size}" xc:none -fill none -stroke '#ffffff' -strokewidth 2 \
+    -draw "circle $((badge_size / 2)),$((badge_size / 2)) $((badge_size / 2)),1" -type TrueColorAlpha "BMP:badge/grade_s_${g}_b.tga.bmp"
+done
 convert -size 35x35 xc:none -fill none -stroke '#8a8a8a' -strokewidth 2 -draw "circle 17,17 17,3" \
-  -draw "line 7,27 27,7" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
+  -draw "line 7,27 27,7" -resize "${badge_size}x${badge_size}!" -type TrueColorAlpha "BMP:badge/_no_badge.tga.bmp"
+# The league badges of the sample (13 and 300), drawn once by hand, at the
+# badges' size too.
+for n in 13 300; do
+  [ "$(identify -format '%w' "badge/badge_$n.tga.bmp")" = "$badge_size" ] ||
+    convert "badge/badge_$n.tga.bmp" -resize "${badge_size}x${badge_size}!" -type TrueColor "BMP3:badge/badge_$n.tga.bmp"
+done
 # The fellowship mark's two layers, 35 pixels as their names say.
 convert -size 35x35 xc:none -fill '#3a6a3a' -stroke '#d0e0d0' -strokewidth 2 -draw "roundrectangle 2,2 32,32 6,6" \
   -type TrueColorAlpha "BMP:../fellowship/_mark_b_35_2.tga.bmp"

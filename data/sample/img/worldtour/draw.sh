@@ -21,6 +21,8 @@ grade grade_default1 '#606870' -
 # The point bands' bar: its track and its fill.
 convert -size 52x12 xc:'#18243a' -fill none -stroke '#6080b0' -draw "rectangle 0,0 51,11" -type TrueColor "BMP3:band_bg.bmp"
 convert -size 8x8 xc:'#60d060' -type TrueColor "BMP3:band_bar.bmp"
+# The marker line across the bar under the current-points marker.
+convert -size 2x16 xc:'#f0e060' -type TrueColor "BMP3:band_line.bmp"
 # The World Tour lobby: the large grade pictures (worldtour\grade_<grade>.tga,
 # the ungraded one "default"), the title, the neutral sponsor logo, the LP
 # mark and the two reward items.
