@@ -380,6 +380,11 @@ char16_t const* DescribeExceptionCode(DWORD code)
     }
 }
 
+bool EnterCrashFolder(char const* path)
+{
+    return path && *path && chdir(path) == 0;
+}
+
 int OpenCrashReport(char const* path, bool replace)
 {
     int fd;

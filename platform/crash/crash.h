@@ -109,6 +109,9 @@ void RefreshCrashModules();
 // (stand-in for the system's message table); empty when unknown.
 char16_t const* DescribeExceptionCode(DWORD code);
 
+// Makes path the current folder; for the filter (allocates nothing).
+bool EnterCrashFolder(char const* path);
+
 // Report file output from inside the filter. OpenCrashReport gives -1 when
 // the file cannot be opened; replace false appends at the end.
 // The file is written through and held without sharing: a report file that

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 struct CodeName {
@@ -335,8 +334,7 @@ LONG ZExceptionHandler::Filter(CRASH_INFO const* info)
     ZExceptionHandler& h = GetExceptionHandler();
     while (h.m_busy.exchange(1) != 0)
         Sleep(100);
-    if (h.m_folder[0])
-        (void)chdir(h.m_folder);
+    EnterCrashFolder(h.m_folder);
     h.WriteReportFile(*info);
     // No minidumps on this platform: the text report stands for them.
     h.m_busy = 0;
