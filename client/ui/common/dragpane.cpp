@@ -42,7 +42,7 @@ int CDragPaneImpl::Start(CPane* source, std::vector<CPane*> const& listeners, st
     m_listeners = listeners;
     m_hitTest = hitTest;
     m_payload = payload;
-    if (!BeginDragPane(this, source, x, y))
+    if (!BeginPaneDrag(this, source, x, y))
         return 0;
     SInputEvent empty {};
     source->OnLButtonDown(empty);

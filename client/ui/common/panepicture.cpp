@@ -34,7 +34,7 @@ void DrawPaneTree(COBGraphCanvas* canvas, CPane* pane, int x, int y, int alpha)
     }
 }
 
-bool BeginDragPane(CPane* dragged, CPane* source, int x, int y)
+bool BeginPaneDrag(CPane* dragged, CPane* source, int x, int y)
 {
     CPane* root = CPaneMan::PublishedRoot();
     if (!root || !source || !dragged)

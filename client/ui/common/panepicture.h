@@ -21,7 +21,7 @@ void DrawPaneTree(COBGraphCanvas* canvas, CPane* pane, int x, int y, int alpha);
 // picture on white at kDragPictureAlpha, pressed at (x, y) in its own
 // coordinates so that it follows the mouse until the button is released
 // (when it is a moving pane). False without a root pane.
-bool BeginDragPane(CPane* dragged, CPane* source, int x, int y);
+bool BeginPaneDrag(CPane* dragged, CPane* source, int x, int y);
 
 // A row of stars ending at `right`: n counts half stars, drawn as n / 2
 // full stars and, for an odd n, one half star, at y. The extra picture
