@@ -6,7 +6,9 @@
 #include "client/core/app/nation.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/managers/userteaminfo.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
@@ -131,8 +133,13 @@ void IQuestMessageUi::OpenEventPopup()
 
 bool IQuestMessageUi::ReplaceOwnBadges(const std::vector<std::uint32_t>& badges)
 {
+    // The own team record is the league context's: before the league data
+    // has come there is none to carry the list.
+    if (!GetMyLeagueContext())
+        return false;
+    CopyBadgeList(badges, CMyInfo::GetInstance()->m_ownBadges);
     LogInfo("[OnBadgeList] %zu badges for the own team record", badges.size());
-    return false;
+    return true;
 }
 
 std::uint32_t IQuestMessageUi::OwnUserNumber()

@@ -1,6 +1,7 @@
 // Messages 94, 128-130, 149, 153, 185, 186 and 334 as the test server
 // writes them.
 #include "client/handlers/questhandlers.h"
+#include "client/data/managers/userteaminfo.h"
 
 #include "client/core/app/nation.h"
 #include "client/core/framework/zutil.h"
@@ -283,6 +284,31 @@ TEST_F(QuestHandlers, FreeDataIsStoredThenActedOnByKey)
         EXPECT_EQ(ui.refreshed, c.refreshed) << c.name;
         EXPECT_EQ(ui.coopChecks, c.coopChecks) << c.name;
     }
+}
+
+// The program's own handling: the list lands in the user's own team record,
+// which the record made from the user's own data (the user-info screens'
+// source for the user himself) shows; without the league data there is no
+// record and nothing changes.
+TEST_F(QuestHandlers, TheBadgeListReachesTheUsersOwnRecord)
+{
+    SetQuestMessageUi(nullptr);
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_ownBadges.RemoveAll();
+    Receive(ob2test::MakeBadgeList({1103, 7}), 94, OnBadgeList);
+    SUserInfoResult own;
+    MakeLocalUserInfoResult(own);
+    std::vector<std::uint32_t> shown;
+    for (eBADGE_ID b : own.badges)
+        shown.push_back(b);
+    EXPECT_EQ(shown, (std::vector<std::uint32_t> {1103, 7}));
+
+    CMyInfo::GetInstance()->m_league = nullptr;
+    Receive(ob2test::MakeBadgeList({5}), 94, OnBadgeList);
+    EXPECT_EQ(me->m_ownBadges.GetCount(), 2) << "no own team record: the list stays";
+    CMyInfo::GetInstance()->m_league = league.get();
+    Receive(ob2test::MakeBadgeList({}), 94, OnBadgeList);
+    EXPECT_EQ(me->m_ownBadges.GetCount(), 0) << "count 0 empties it";
 }
 
 TEST_F(QuestHandlers, BadgeListReplacesTheOwnBadges)

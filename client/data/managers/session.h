@@ -10,6 +10,7 @@
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/dpitem.h"
 #include "client/data/managers/shop.h"
+#include "client/data/managers/userinforesult.h"
 #include "client/data/managers/userrecords.h"
 #include "client/data/managers/worldtour.h"
 #include "client/core/framework/zarray.h"
@@ -234,6 +235,9 @@ public:
     SFlagValue m_flagValues[kFlagValues];
 
     std::unique_ptr<SMyUserRecord> m_user;
+    // The badge list of the user's own team record, as message 94 last
+    // replaced it; the record made from the user's own data shows it.
+    ZList<eBADGE_ID> m_ownBadges;
     // The user record as the login data sent it (m_user holds it when it
     // names a user).
     SMyUserRecord m_loginRecord;

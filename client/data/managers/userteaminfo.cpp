@@ -143,6 +143,13 @@ void FillUserTeamInfoFromLocal(SUserInfoResult& r, const SLocalUserTeamSources& 
         r.texts[i] = local.texts ? local.texts[i] : ZXStringW();
 }
 
+void CopyBadgeList(const std::vector<std::uint32_t>& list, ZList<eBADGE_ID>& own)
+{
+    own.RemoveAll();
+    for (std::uint32_t b : list)
+        own.AddTail(static_cast<eBADGE_ID>(b));
+}
+
 void MakeLocalUserInfoResult(SUserInfoResult& r)
 {
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
@@ -152,6 +159,7 @@ void MakeLocalUserInfoResult(SUserInfoResult& r)
     local.cards = CMyCardPool::GetInstance();
     // The user's decks as message 345 left them.
     local.decks = CDeckSystemBase::GetInstance();
+    local.badges = &me->m_ownBadges;
     local.name = me->GetNickname();
     FillUserTeamInfoFromLocal(r, local);
     if (me->m_user)

@@ -5,6 +5,7 @@
 #include "client/data/managers/userinforesult.h"
 
 #include <cstdint>
+#include <vector>
 
 class INSTANTTEAM;
 
@@ -41,8 +42,12 @@ struct SLocalUserTeamSources
 // escapes them (EscapeMarkupText).
 void FillUserTeamInfoFromLocal(SUserInfoResult& result, const SLocalUserTeamSources& local);
 
+// The own record's badge list becomes `list` (an empty list empties it).
+void CopyBadgeList(const std::vector<std::uint32_t>& list, ZList<eBADGE_ID>& own);
+
 // The local user's own record from the session: the league context, the
-// user's cards, nickname and user id (in the first header value).
+// user's cards, decks, badges, nickname and user id (in the first header
+// value).
 void MakeLocalUserInfoResult(SUserInfoResult& result);
 
 // A team instance of the record's team: its owner, team and the profile
