@@ -59,13 +59,13 @@ struct SampleSource {
 };
 
 // The sample's pack sources (language sources and pictures aside).
-std::vector<SampleSource> SampleSources()
+std::vector<SampleSource> SampleSources(fs::path const& root)
 {
     std::vector<SampleSource> out;
-    for (auto const& e : fs::recursive_directory_iterator(SampleDir())) {
+    for (auto const& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file())
             continue;
-        std::string rel = fs::relative(e.path(), SampleDir()).generic_string();
+        std::string rel = fs::relative(e.path(), root).generic_string();
         std::transform(rel.begin(), rel.end(), rel.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
         std::replace(rel.begin(), rel.end(), '/', '\\');
         std::u16string entry = platform::Utf8ToUtf16(rel);
@@ -92,15 +92,16 @@ std::vector<std::u16string> LayoutTexts(ZXmlDocument const& doc)
     return out;
 }
 
-// Reads every sample source back from the region folder below
-// programFolder through the client's readers and compares it with the
-// source; returns how many text entries it compared.
-int CompareSampleWithPacks(fs::path const& programFolder)
+// Reads every source the packs were built from (the sample unless given)
+// back from the region folder below programFolder through the client's
+// readers and compares it with the source; returns how many text entries
+// it compared.
+int CompareSampleWithPacks(fs::path const& programFolder, fs::path const& sources = SampleDir())
 {
     SetModuleFolderForTesting(platform::Utf8ToUtf16(programFolder.string()));
     CPackMan::ResetInstance();
     int texts = 0;
-    for (SampleSource const& s : SampleSources()) {
+    for (SampleSource const& s : SampleSources(sources)) {
         const std::string bytes = ReadBytes(s.file);
         const PackTextForm form = PackTextFormOf(s.entry);
         SCOPED_TRACE(Narrow(s.entry));
@@ -251,7 +252,7 @@ TEST(PackText, SourcesWithoutMarksReadAsWritten)
     ASSERT_GT(stripped, 100);
     std::string error;
     ASSERT_GT(BuildPacksFromFolder((t.path / "src").string(), (t.path / "DAK").string(), 1, error), 0) << error;
-    EXPECT_GT(CompareSampleWithPacks(t.path), 200);
+    EXPECT_GT(CompareSampleWithPacks(t.path, t.path / "src"), 200);
 }
 
 // Language packs, and the notice beside the program.

@@ -3,12 +3,11 @@
 
 #include "client/core/app/apppath.h"
 #include "client/core/app/nation.h"
+#include "client/core/app/pack.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf_codec.h"
 #include "platform/inet/urlrequest.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -184,12 +183,12 @@ void DownloadNotice(FNoticeStore const& store)
 void LoadNotice(int nation, FNoticeStore const& store)
 {
     std::u16string path = GetModuleFolder() + (nation == 1 ? u"\\notice\\gonggao.txt" : u"\\notice\\notice.dat");
-    std::ifstream file(PosixPath(path), std::ios::binary);
-    if (!file)
+    // The installation's UTF-8 file reader: a file without the UTF-8 mark
+    // reads as empty.
+    ZXStringA raw;
+    if (LoadUtf8TextFile(ZXStringW(path.data(), static_cast<int>(path.size())), raw) <= 0)
         return;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
-        return;
+    std::string bytes(raw.c_str(), static_cast<size_t>(raw.GetLength()));
     std::u16string text;
     bool invalid = false;
     platform::DecodeUtf8(bytes, text, &invalid);

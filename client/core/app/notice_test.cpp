@@ -139,8 +139,8 @@ TEST(NoticeTest, FetchKeepsTheFirstBytesThatCurlFetches)
 TEST(NoticeTest, LoadNoticeReadsTheNationsFile)
 {
     TestProgramFolder folder("notice");
-    folder.Write("notice/notice.dat", "<div>\xEC\x95\x88\xEB\x85\x95 <font color=#00CC33>hi</font>[noticeend]</div>");
-    folder.Write("notice/gonggao.txt", "<div>\xE5\x85\xAC\xE5\x91\x8A</div>");
+    folder.Write("notice/notice.dat", "\xEF\xBB\xBF<div>\xEC\x95\x88\xEB\x85\x95 <font color=#00CC33>hi</font>[noticeend]</div>");
+    folder.Write("notice/gonggao.txt", "\xEF\xBB\xBF<div>\xE5\x85\xAC\xE5\x91\x8A</div>");
     Stored stored;
     LoadNotice(0, stored.Sink());
     ASSERT_FALSE(stored.texts.empty());
@@ -158,7 +158,11 @@ TEST(NoticeTest, LoadNoticeStoresNothingForBadOrMissingFiles)
     LoadNotice(4, stored.Sink());  // missing
     folder.Write("notice/notice.dat", "");
     LoadNotice(4, stored.Sink());  // empty
-    folder.Write("notice/notice.dat", "<div>bad \xC3\x28 utf-8</div>");
+    folder.Write("notice/notice.dat", "\xEF\xBB\xBF<div>bad \xC3\x28 utf-8</div>");
+    LoadNotice(4, stored.Sink());
+    // The installation's text files carry the UTF-8 mark: one without it
+    // is not read.
+    folder.Write("notice/notice.dat", "<div>no mark</div>");
     LoadNotice(4, stored.Sink());
     EXPECT_TRUE(stored.texts.empty());
 }
