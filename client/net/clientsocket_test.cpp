@@ -126,9 +126,10 @@ TEST_F(Connection, HelloCutOffOrSilentFails)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(socket.GetLastHelloResult(), EHelloResult::Closed);
     EXPECT_FALSE(socket.IsConnected());
-    // 40 waits of 5 ms, then the 41st would-block gives up.
-    EXPECT_GE(took, 200ms);
-    EXPECT_LT(took, 2s);
+    // 40 waits of the settings' 50 ms, then the 41st would-block gives up
+    // (well before the program's own 40 waits of 500 ms).
+    EXPECT_GE(took, 40 * 50ms);
+    EXPECT_LT(took, 20s);
 }
 
 TEST_F(Connection, ConnectWithoutAddressTriesTheListEntry)

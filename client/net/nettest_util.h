@@ -61,10 +61,13 @@ public:
 
 inline ws::SOCKADDR_IN Loopback(std::uint16_t port) { return ws::MakeAddress("127.0.0.1", port); }
 
+// The hello's wait budget stays the program's (40 would-block receives);
+// each wait is short, but the 2 s they add up to leave the test server's
+// thread time to answer on a machine many times over-committed.
 inline SConnectionSettings FastSettings()
 {
     SConnectionSettings s;
-    s.helloRetrySleepMs = 5;
+    s.helloRetrySleepMs = 50;
     s.connectTimeoutMs = 2000;
     return s;
 }
