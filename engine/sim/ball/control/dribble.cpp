@@ -295,7 +295,9 @@ bool DRIBBLE_begin(Player* p) {
     g_players->SetTask(p, TASK_DRIBBLE, 0, false);
     *info = saved;
   } else {
-    g_players->SetTask(p, TASK_DRIBBLE, 0, false);
+    // Entered afresh, the task's enter hands the actor's animation over to
+    // the dribble.
+    g_players->SetTask(p, TASK_DRIBBLE, 0, true);
     info->exitRequested = 0;
     if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
   }
