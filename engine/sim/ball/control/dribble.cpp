@@ -556,10 +556,7 @@ void DRIBBLE_update(Player* p) {
   if (!dribble_arbitrate(p)) return;
   switch (f->subState) {
     case DRIBBLE_SUB_RUN: dribble_stateRun(info, p); break;
-    case DRIBBLE_SUB_KICK:
-      dribble_checkPaceWindow(p, info, &info->deke);
-      if (f->subState == DRIBBLE_SUB_KICK) dribble_stateKick(info, p);
-      break;
+    case DRIBBLE_SUB_KICK: dribble_stateKick(info, p); break;
     case DRIBBLE_SUB_STRIKE: dribble_stateStrike(info, p); break;
     case DRIBBLE_SUB_SECOND_TOUCH: dribble_stateSecondTouch(info, p); break;
     case DRIBBLE_SUB_TOUCH: dribble_stateTouch(info, p); break;
