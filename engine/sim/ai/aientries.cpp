@@ -126,6 +126,10 @@ bool AI_isDangerousPosition(const Player* p) {
 
 float AI_ticksToBall(const Player* p) { return LBE::GetTicksToBall(p); }
 
+void AI_resetPositionsForRestart() {
+  if (AiPosition* a = AiPosition::Get()) a->ResetForRestart();
+}
+
 // The after-shot difficulty adjustment moves the two loose-ball margins:
 // a level sets both from its row, -1 puts both back to their defaults.
 void AI_applyDifficultyAdjustment(std::int32_t level) {

@@ -266,7 +266,6 @@ void AiPosition::ResetForMatch() {
     for (auto& p : builtFrom_[s]) p = nullptr;
     EnsureBuilt(s);
   }
-  lastPlayState_ = MATCH_playState();
 }
 
 void AiPosition::ResetForRestart() {
@@ -324,9 +323,6 @@ void AiPosition::EnsureBuilt(std::int32_t side) {
 void AiPosition::Update() {
   for (int s = 0; s < 2; ++s) EnsureBuilt(s);
   const std::int32_t state = MATCH_playState();
-  // Entering a restart re-arranges both sides.
-  if (state != lastPlayState_ && state >= GS_KICKOFF && state <= GS_FREEKICK) ResetForRestart();
-  lastPlayState_ = state;
   RefreshContext();
   // The support play reads the tick before the attacking side's lines move
   // and starts its runs after, so that the runs' orders are taken this tick;

@@ -221,7 +221,6 @@ class AiPosition {
   AiOffense* offense_[2] = {};
   const Player* builtFrom_[2][11] = {};
   std::int32_t builtCodes_[2][11] = {};
-  std::int32_t lastPlayState_ = -1;
 };
 
 // The side's line positioner (offence or defence); null before the

@@ -295,7 +295,9 @@ bool DRIBBLE_begin(Player* p) {
     g_players->SetTask(p, TASK_DRIBBLE, 0, false);
     *info = saved;
   } else {
-    g_players->SetTask(p, TASK_DRIBBLE, 0, false);
+    // Entered afresh, the task's enter hands the actor's animation over to
+    // the dribble.
+    g_players->SetTask(p, TASK_DRIBBLE, 0, true);
     info->exitRequested = 0;
     if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
   }
@@ -554,10 +556,7 @@ void DRIBBLE_update(Player* p) {
   if (!dribble_arbitrate(p)) return;
   switch (f->subState) {
     case DRIBBLE_SUB_RUN: dribble_stateRun(info, p); break;
-    case DRIBBLE_SUB_KICK:
-      dribble_checkPaceWindow(p, info, &info->deke);
-      if (f->subState == DRIBBLE_SUB_KICK) dribble_stateKick(info, p);
-      break;
+    case DRIBBLE_SUB_KICK: dribble_stateKick(info, p); break;
     case DRIBBLE_SUB_STRIKE: dribble_stateStrike(info, p); break;
     case DRIBBLE_SUB_SECOND_TOUCH: dribble_stateSecondTouch(info, p); break;
     case DRIBBLE_SUB_TOUCH: dribble_stateTouch(info, p); break;

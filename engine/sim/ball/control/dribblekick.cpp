@@ -14,6 +14,7 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/passing.h"
 #include "engine/sim/ball/control/trapinstance.h"
+#include "engine/sim/ball/control/skillplay.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/ball/kick.h"
@@ -39,6 +40,10 @@ KickContactSolver g_solver = nullptr;
 // The widest the shot may leave either side of the kick animation's own
 // direction when the animation has no direction window.
 constexpr float kShotFreeTolerance = 0.25f;
+// The wind-up's last ticks before the strike, when nothing else starts, and
+// how near the pace control's tick the wind-up still looks at its window.
+constexpr std::int32_t kKickQuietTicks = 3;
+constexpr std::int32_t kKickPaceReach = 4;
 
 
 // The request frame every entry point shares. False when the request is
@@ -422,12 +427,24 @@ std::uint32_t dribble_tryKick(Player* p, const AnimData* record, bool allowMissH
 }
 
 void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p) {
+  // A branching touch being played steers by the dribble's direction.
+  if (MOVERT::Actor* a = ActorOf(p); a && a->CurrentInstance() &&
+                                     a->CurrentInstance()->GetTypeHash() == MOVERT::BranchingTouch::TypeHash())
+    static_cast<MOVERT::BranchingTouch*>(a->CurrentInstance().get())->targetDirection = info->direction;
   dribble_updateKickAim(p);
   KickRequestSlot* slot = KICKREQ_getSlot(p);
   const std::int32_t now = SIM_now();
   if (slot && slot->request.kind == KICKKIND_SHOT && info->eventTick - now <= 8 && info->eventTick >= now)
     DRIBBLE_players()->NotifyShotComing(p);
-  if (now >= info->eventTick && info->kickArmed && !info->kickStruck) dribble_launchKick(p, info);
+  if (now >= info->eventTick) {
+    if (info->kickArmed && !info->kickStruck) dribble_launchKick(p, info);
+    return;
+  }
+  // Close to the strike nothing else is started; before it the pace
+  // control's window may still offer its move.
+  if (info->eventTick - now <= kKickQuietTicks) return;
+  const std::int32_t fromPace = now - info->paceTick;
+  if (fromPace >= -kKickPaceReach && fromPace <= kKickPaceReach) dribble_checkPaceWindow(p, info, &info->deke);
 }
 
 std::uint32_t dribble_shotFlagWord(const Player* p, const DRIBBLE_INFO_DEF* info) {

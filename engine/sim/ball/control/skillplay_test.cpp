@@ -611,6 +611,23 @@ TEST_F(SkillPlay, PaceWindowAtItsTickQueuesADummyOrPlaysTheAutomaticPaceMove) {
   EXPECT_EQ(D().pendingSkill, nullptr);
 }
 
+// The kick's wind-up looks at the pace window too, but not in the last
+// three ticks before the strike.
+TEST_F(SkillPlay, TheKicksWindUpOffersThePaceWindowUntilThreeTicksBeforeTheStrike) {
+  for (const std::int32_t ahead : {3, 4}) {
+    Dribbling(0, 0);
+    D().skillActive = 0;
+    D().pendingSkill = nullptr;
+    scene.F(p).subState = DRIBBLE_SUB_KICK;
+    I().kickArmed = 1;
+    I().eventTick = SIM_now() + ahead;
+    I().paceTick = SIM_now();
+    I().paceValue = 2;
+    dribble_stateKick(&I(), p);
+    EXPECT_EQ(D().pendingSkill, ahead > 3 ? Seq("DUMMY_0SP_DRIBBLE_TURN_0") : nullptr) << ahead;
+  }
+}
+
 TEST_F(SkillPlay, AnEndedPaceMoveChainsIntoTheMoveWhoseWindowsHoldItsTurnAndExit) {
   for (const float direction : {0.0f, 0.2f}) {
     Dribbling(0, 3);

@@ -65,5 +65,7 @@ LEAST bool AI_isDangerousPosition(const Player*) { return false; }
 LEAST float AI_ticksToBall(const Player* p) {
   return p ? MATH_distanceXZ(PLAYER_actorPosition(p), BALL_state().position) : FLT_MAX;
 }
+// Without the team AI nobody is positioned.
+LEAST void AI_resetPositionsForRestart() {}
 LEAST void PRES_setStoppagePoint(float, float, float) {}
 LEAST void SESSION_endPlay(std::int32_t) {}

@@ -59,6 +59,10 @@ void TEAM_updateDpadTactics(std::int32_t side);
 bool AI_isListedAttacker(const Player* p);
 bool AI_isDangerousPosition(const Player* p);
 float AI_ticksToBall(const Player* p);
+// The team AI's positioning starts the restart afresh: every player's
+// order and job cleared, both sides' lines re-arranged for the pending
+// restart kind, the marking assignment begun anew.
+void AI_resetPositionsForRestart();
 // The presentation's stoppage point.
 void PRES_setStoppagePoint(float x, float y, float z);
 // Asks the match session to end play (practice restarts).

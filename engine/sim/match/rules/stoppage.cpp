@@ -96,6 +96,9 @@ void RestartSetup() {
     TEAM_flagGettingIntoPlace(1, true);
     g.focusTarget = 0;
     g.setPieceFlags = 0;
+    // The team AI re-arranges both sides for the restart before its
+    // positions are worked out.
+    AI_resetPositionsForRestart();
     // The restart's own positions: the players are put there, and the set
     // play's slots go by them.
     FORMATION_computeRestartPositions(k);

@@ -88,7 +88,7 @@ class LiveDribble : public pitchtest::PitchTest {
   // A user's player up the pitch with the ball a stride ahead and the stick
   // held forward, in a lane clear of the other side's line-up (players and
   // the ball are solid to each other).
-  void StartDribble() {
+  void StartDribble(bool freeKickBall = false) {
     StartMatch();
     Step(5);
     dribbler = P(0, 7);
@@ -106,6 +106,8 @@ class LiveDribble : public pitchtest::PitchTest {
     dribbler->actor->SetPosition(COORD3{800, 0, -600});
     dribbler->actor->SetFacing(0);
     BALL_placeAt(COORD3{800, 0, -570}, false);
+    // The ball as a free kick's, struck by nobody yet.
+    if (freeKickBall) FREEKICK_setKickNumber(BALL_state().motionSerial);
     ASSERT_NE(dribble_startRun(dribbler, nullptr, 0, 0, false), nullptr);
   }
   // One match tick: the loop's own ball step moves the ball.
@@ -137,6 +139,16 @@ TEST_F(LiveDribble, TheDribblesHandOverForgetsTheFreeKick) {
   dribble_handOver(dribbler, false);
   EXPECT_FALSE(FREEKICK_isCurrentKick());
   EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
+}
+
+// A player who takes the ball up from open play enters the dribble task
+// through its enter, the hand-over: the free kick is forgotten and he is
+// sent on towards the ball.
+TEST_F(LiveDribble, EnteringTheDribbleFromOpenPlayHandsOverToIt) {
+  StartDribble(true);
+  ASSERT_EQ(dribbler->previousTask, TASK_POSITION);
+  EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
+  EXPECT_FALSE(FREEKICK_isCurrentKick()) << "the dribble's enter forgets the free kick";
 }
 
 // The loose-ball evaluation reads the dribble: while he carries the ball

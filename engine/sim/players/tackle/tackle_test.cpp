@@ -20,6 +20,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/injury/injury.h"
@@ -899,6 +900,27 @@ TEST_F(ContestMatch, APlayerInsideAGoalRunsBackOntoThePitch) {
   EXPECT_NEAR(a->actor->targetPoint.z, L - 48, 1e-3);
   EXPECT_NEAR(a->actor->targetPoint.x, 50, 1e-3);
   EXPECT_EQ(a->actor->arriveMode, 0);
+}
+
+// A restart's set-up starts the team AI's positioning afresh in its first
+// step, before the restart positions are worked out: a support run and a
+// marking target of open play are gone at once.
+TEST_F(ContestMatch, ARestartsSetUpStartsTheTeamAiAfresh) {
+  Step(3);
+  GAME_flow().gameState = GS_IN_PLAY;
+  Step(1);
+  AiPlayerBlock* blk = AiPosition::Get()->Block(a);
+  ASSERT_NE(blk, nullptr);
+  blk->supportRun = 1;
+  blk->markTarget = b;
+  STOPPAGE_setStep(0);
+  GAME_setState(GS_DEAD_BALL, 1, nullptr);
+  GAME_flow().restartKind = RK_THROWIN;
+  GAME_flow().restartTeam = 1;
+  RULES_state().restartSpot = COORD3{PITCH_constants().halfWidth, 0, 300};
+  STOPPAGE_setStep(2);
+  EXPECT_EQ(blk->supportRun, 0);
+  EXPECT_EQ(blk->markTarget, nullptr);
 }
 
 // A support runner's sprint order asks for no precise arrival (its valid
