@@ -5,6 +5,7 @@
 // presses and releases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/main/startup.h"
 #include "engine/platform/input/devicemanager_testing.h"
 #include "engine/platform/input/padrecord.h"
+#include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
@@ -30,6 +32,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/practice/tutorial.h"
 
 namespace {
 
@@ -182,6 +185,59 @@ TEST_F(UserPad, ThePadsStickAndButtonReachItsRecordThroughTheMatchsInput) {
   EXPECT_NEAR(g_stick.releases, cycles, cycles / 10 + 2);
   // The contexts chosen through the match: never context 1.
   EXPECT_EQ(g_stick.contexts[2], 0);
+}
+
+// ---- the first lesson of the tutorial ------------------------------------------------
+
+// The user follows the lesson: the stick up, right, down and left as each
+// step asks (nothing while the lesson talks), again and again until the
+// step is confirmed.
+OrbaInput::PadState FollowTheLesson() {
+  OrbaInput::PadState p{};
+  // Pushed for ten ticks, let go for ten, as a user tries again.
+  if ((GAME_flow().tick / 10) % 2) return p;
+  switch (GetTutorialState()) {
+    case 2: p.actions[21].value = 255; break;  // up (control 0 positive)
+    case 4: p.actions[22].value = 255; break;  // right
+    case 3: p.actions[20].value = 255; break;  // down
+    case 5: p.actions[23].value = 255; break;  // left
+    default: break;
+  }
+  return p;
+}
+
+std::vector<std::int32_t> g_states;
+constexpr std::int32_t kLessonTicks = 60 * 60;
+void WatchLesson(TickSection section) {
+  if (section != TICK_SECTION_END) return;
+  const std::int32_t state = GetTutorialState();
+  if (g_states.empty() || g_states.back() != state) g_states.push_back(state);
+  // A lesson's match has no clock: it ends with the lesson, or here.
+  if (GAME_flow().tick >= kLessonTicks) g_mainLoopState = 3;
+}
+
+// Lesson 1 played from the client's record (the tutorial kind 0) with the
+// user pushing the stick: the opening text, then after five seconds the
+// first step. The lesson's restarts of play release the keeper's hold,
+// which once asked for the restart again without end.
+TEST_F(UserPad, TheFirstLessonPlaysFromTheRecordThroughItsRestarts) {
+  record->hasPracticeScenario = 1;
+  record->practiceScenarioId = 0;
+  // What the match set-up writes for that kind before the match loads.
+  Settings::Instance().SetInt("PRACTICE_MODE", 30);
+  Settings::Instance().SetInt("PRACTICE_PLAYERS", 1);
+  Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", 0);
+  g_states.clear();
+  g_script = &FollowTheLesson;
+  GAME_setTickProfiler(&WatchLesson);
+  PlayMatch();
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 30);
+  // Before the first start of play the tutorial has not begun.
+  ASSERT_FALSE(g_states.empty());
+  if (g_states[0] == 0) g_states.erase(g_states.begin());
+  const std::vector<std::int32_t> steps(g_states.begin(), g_states.begin() + std::min<std::size_t>(g_states.size(), 2));
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_GE(GAME_flow().tick, kLessonTicks) << "the lesson's match played on";
 }
 
 }  // namespace
