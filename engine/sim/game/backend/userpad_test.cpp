@@ -5,8 +5,8 @@
 // presses and releases.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include "engine/sim/ball/ball.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/controllers.h"
@@ -189,25 +190,53 @@ TEST_F(UserPad, ThePadsStickAndButtonReachItsRecordThroughTheMatchsInput) {
 
 // ---- the first lesson of the tutorial ------------------------------------------------
 
-// The user follows the lesson: the stick up, right, down and left as each
-// step asks (nothing while the lesson talks), again and again until the
-// step is confirmed.
-OrbaInput::PadState FollowTheLesson() {
+// The stick pushed toward a world heading (turns), for the camera code the
+// pad record holds: the stick's angle is the heading less the camera's.
+OrbaInput::PadState StickToward(float heading) {
   OrbaInput::PadState p{};
-  // Pushed for ten ticks, let go for ten, as a user tries again.
-  if ((GAME_flow().tick / 10) % 2) return p;
-  switch (GetTutorialState()) {
-    case 2: p.actions[21].value = 255; break;  // up (control 0 positive)
-    case 4: p.actions[22].value = 255; break;  // right
-    case 3: p.actions[20].value = 255; break;  // down
-    case 5: p.actions[23].value = 255; break;  // left
-    default: break;
-  }
+  const std::int16_t* c = PAD_state(&CONTROL_slot(0))->commands;
+  const float raw = MATH_wrapTurns(heading - float(c[30]) / 1024);
+  const float x = std::sin(raw * 6.2831853f), y = std::cos(raw * 6.2831853f);
+  const auto put = [&p](int plus, int minus, float v) {
+    p.actions[v >= 0 ? plus : minus].value = std::uint8_t(std::lround(std::fabs(v) * 255));
+  };
+  put(22, 23, x);
+  put(21, 20, y);
   return p;
 }
 
+// The user follows the lesson: he runs to the ball, and once his player
+// has it, pushes the stick the way the step asks, between pushes the other
+// way round (so that each push is a change of direction); nothing while
+// the lesson talks.
+OrbaInput::PadState FollowTheLesson() {
+  const Player* p = CONTROL_slot(0).player;
+  if (!p) return OrbaInput::PadState{};
+  const std::int32_t state = GetTutorialState();
+  if (state < 2 || state > 6) return OrbaInput::PadState{};
+  if (BALL_state().possessor != p) {
+    const COORD3 at = p->Position(), ball = BALL_state().position;
+    return StickToward(MATH_atan2Turns(ball.x - at.x, ball.z - at.z));
+  }
+  // The sprint step: the sprint button (control 11) held with the stick.
+  if (state == 6) {
+    OrbaInput::PadState pad{};
+    pad.actions[21].value = 255;
+    pad.actions[13].value = 255;
+    return pad;
+  }
+  // The direction index of each step: 0 up, 1 right, 2 down, 3 left.
+  const std::int32_t index = state == 2 ? 0 : state == 4 ? 1 : state == 3 ? 2 : 3;
+  OrbaInput::PadState pad{};
+  const bool asked = (GAME_flow().tick / 6) % 2 == 0;
+  const std::int32_t direction = asked ? index : (index + 1) % 4;
+  const int actions[4] = {21, 22, 20, 23};  // up, right, down, left on the pad
+  pad.actions[actions[direction]].value = 255;
+  return pad;
+}
+
 std::vector<std::int32_t> g_states;
-constexpr std::int32_t kLessonTicks = 60 * 60;
+constexpr std::int32_t kLessonTicks = 150 * 60;
 void WatchLesson(TickSection section) {
   if (section != TICK_SECTION_END) return;
   const std::int32_t state = GetTutorialState();
@@ -216,11 +245,13 @@ void WatchLesson(TickSection section) {
   if (GAME_flow().tick >= kLessonTicks) g_mainLoopState = 3;
 }
 
-// Lesson 1 played from the client's record (the tutorial kind 0) with the
-// user pushing the stick: the opening text, then after five seconds the
-// first step. The lesson's restarts of play release the keeper's hold,
-// which once asked for the restart again without end.
-TEST_F(UserPad, TheFirstLessonPlaysFromTheRecordThroughItsRestarts) {
+// Lesson 1 played from the client's record (the tutorial kind 0), the user
+// doing what each step asks: the opening text, after five seconds the
+// first step, the four directions and the sprint, each confirmed by the
+// pad record's direction event, then the free play and the lesson's end,
+// which ends the match. The lesson's restarts of play on the way release
+// the keeper's hold, which once asked for the restart again without end.
+TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
   record->hasPracticeScenario = 1;
   record->practiceScenarioId = 0;
   // What the match set-up writes for that kind before the match loads.
@@ -235,9 +266,10 @@ TEST_F(UserPad, TheFirstLessonPlaysFromTheRecordThroughItsRestarts) {
   // Before the first start of play the tutorial has not begun.
   ASSERT_FALSE(g_states.empty());
   if (g_states[0] == 0) g_states.erase(g_states.begin());
-  const std::vector<std::int32_t> steps(g_states.begin(), g_states.begin() + std::min<std::size_t>(g_states.size(), 2));
-  EXPECT_EQ(steps, (std::vector<std::int32_t>{1, 2}));
-  EXPECT_GE(GAME_flow().tick, kLessonTicks) << "the lesson's match played on";
+  EXPECT_EQ(g_states, (std::vector<std::int32_t>{1, 2, 4, 3, 5, 6, 8, 0}));
+  // After the sprint step's free play the lesson is over: the tutorial is
+  // reset and the match ends by itself, before the test's guard.
+  EXPECT_LT(GAME_flow().tick, kLessonTicks);
 }
 
 }  // namespace
