@@ -7,6 +7,8 @@
 #include "engine/main/soccernet.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/vectorui/flow/guiflow.h"
+#include "engine/vectorui/flow/guihost.h"
 #include "engine/vectorui/runtime/kelruntime.h"
 #include "platform/window/shellwin.h"
 
@@ -236,6 +238,10 @@ std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Session::Curr
 bool MAIN_FeInputSource::OnlineMatch() { return MAIN_peerSession().PeerMatchRunning(); }
 bool MAIN_FeInputSource::FrontEndFlag() { return g_mainFrontEnd != 0; }
 bool MAIN_FeInputSource::MenuOpen() { return MAIN_vectorUi().OverlayOpen(); }
+// The pause screens over a match set the online-mouse flag together with
+// the layer they show; the menu's side is the one the pause recorded.
+bool MAIN_FeInputSource::MenuSecondFlag() { return KelGuiOnlineMouse(); }
+std::int32_t MAIN_FeInputSource::MenuSide() { return GuiPauseSide(); }
 void MAIN_FeInputSource::MovieOrigin(std::int32_t* x, std::int32_t* y) { MAIN_vectorUi().ScreenOffset(x, y); }
 std::int32_t MAIN_FeInputSource::UserSide(std::int32_t user) { return OrbaInput::GetUserSide(user); }
 std::int32_t MAIN_FeInputSource::PointerKind(std::int32_t user) {

@@ -113,6 +113,8 @@ class MAIN_FeInputSource : public FeInputSource {
   bool OnlineMatch() override;
   bool FrontEndFlag() override;
   bool MenuOpen() override;
+  bool MenuSecondFlag() override;
+  std::int32_t MenuSide() override;
   std::int32_t UserSide(std::int32_t user) override;
   std::int32_t PointerKind(std::int32_t user) override;
   std::int32_t PointerX(std::int32_t user) override;

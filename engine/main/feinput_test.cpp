@@ -12,6 +12,7 @@
 
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/vectorui/flow/guiflow.h"
 
 namespace {
 
@@ -118,6 +119,23 @@ TEST(fe_input_Source, TheMovieOriginIsTheGuiDrawsScreenOffset) {
   EXPECT_EQ(y, 0);
   MAIN_FeInputSource().MovieOrigin(&x, &y);
   EXPECT_EQ(x, 0) << "no GUI, no offset";
+}
+
+// The pause screens over a match: the pause event shows the layer with
+// the online-mouse flag (the menu's second flag) and records its side,
+// which the engine's source hands to the routing; the resume clears both.
+TEST(fe_input_Source, ThePauseScreensFlagAndSideReachTheRouting) {
+  GuiResetPauseState();
+  const std::int32_t pause[5] = {0, 0, 0, 1, 0};
+  GuiPauseEvent(177, pause);
+  MAIN_FeInputSource source;
+  EXPECT_TRUE(source.MenuSecondFlag());
+  EXPECT_EQ(source.MenuSide(), 1);
+  const std::int32_t resume[5] = {0, 0, 0, -1, 0};
+  GuiPauseEvent(178, resume);
+  EXPECT_FALSE(source.MenuSecondFlag());
+  EXPECT_LT(source.MenuSide(), 0);
+  GuiResetPauseState();
 }
 
 TEST_F(fe_input_Route, AHiddenPointerGoes5000ToTheRight) {

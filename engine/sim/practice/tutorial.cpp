@@ -444,7 +444,16 @@ void TutorialReset() {
   s.state = 0;
 }
 
-void TutorialRestartPlay() { TUTORIAL_host().RestartPlay(0); }
+void TutorialRestartPlay() {
+  // The restart is set up at once, inside this call: releasing a keeper's
+  // hold there sends event 26 again while he still holds the ball in his
+  // area, which would ask for this restart again, and so on without end.
+  static bool restarting = false;
+  if (restarting) return;
+  restarting = true;
+  TUTORIAL_host().RestartPlay(0);
+  restarting = false;
+}
 
 std::vector<TutorialTextUse> TUTORIAL_textUses() {
   std::vector<TutorialTextUse> uses;

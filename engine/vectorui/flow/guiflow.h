@@ -190,6 +190,9 @@ bool IsPauseMenuShown();
 // The kind and user value of the last pause or resume event.
 std::int32_t GuiLastPauseKind();
 std::int32_t GuiLastPauseUser();
+// The side the last pause or resume event named (0 or 1; negative for none),
+// which the front end's pointer routing compares with the local user's.
+std::int32_t GuiPauseSide();
 std::int32_t GuiMatchPaused();
 const char* PauseScreenName();
 std::string ClockText(std::int32_t seconds);

@@ -281,6 +281,7 @@ void GuiRegisterMatchListeners() {
 bool IsPauseMenuShown() { return g_pause.menuShown; }
 std::int32_t GuiLastPauseKind() { return g_pause.kind; }
 std::int32_t GuiLastPauseUser() { return g_pause.user; }
+std::int32_t GuiPauseSide() { return g_pause.side; }
 std::int32_t GuiMatchPaused() { return g_pause.matchPaused; }
 const std::int32_t* GuiSavedVolumes() { return g_pause.volumes; }
 void GuiResetPauseState() { g_pause = PauseState(); }

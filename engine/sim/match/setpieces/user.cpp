@@ -856,9 +856,11 @@ void PAD_update(std::int32_t index) {
   s.stickRawAngle = raw;
   s.stickDeflection = magnitude;
 
-  // 3. The direction event, in the tutorial's phases or its sprint step.
-  const std::int32_t phase = GAME_flow().gameState;
-  const bool phaseOk = phase == 30 || phase == 34;
+  // 3. The direction event, in the modes of the tutorial's first lesson
+  // (alone or with the others; no game state takes those numbers), or its
+  // sprint step.
+  const std::int32_t mode = GAME_flow().practiceMode;
+  const bool phaseOk = mode == 30 || mode == 34;
   // The tutorial's sprint step (its state 6) sends it whatever the stick.
   if (phaseOk && ((magnitude != 0 && s.stickHeading != s.lastStickHeading) || PRACTICE_stage() == 6)) {
     const bool sprint = UserActive(p, 11) && UserControl(p, 11) != 0 && PLAYER_getAnimMotion(p) >= kUserSprintSpeed;

@@ -238,13 +238,21 @@ TEST_F(pad_records_Update, TheSecondStickLocksNothingBeyondItsTickAndCountsItsPu
   EXPECT_EQ(pad->stickBHoldCount, 0);
 }
 
-TEST_F(pad_records_Update, TheDirectionEventFollowsAHeadingChangeInTheTutorialPhases) {
+TEST_F(pad_records_Update, TheDirectionEventFollowsAHeadingChangeInTheTutorialsFirstLessonModes) {
   In()[1] = 127;  // right
   Tick(3);
-  EXPECT_EQ(fake.Count("direction"), 0) << "outside phases 30 and 34";
+  EXPECT_EQ(fake.Count("direction"), 0) << "outside modes 30 and 34";
   In()[1] = 0;
   Tick();
+  // A game state of that number is no mode: nothing is sent.
   GAME_flow().gameState = 30;
+  In()[1] = 127;
+  Tick(2);
+  EXPECT_EQ(fake.Count("direction"), 0);
+  GAME_flow().gameState = GS_IN_PLAY;
+  In()[1] = 0;
+  Tick();
+  GAME_flow().practiceMode = 30;
   // The test compares the last tick's world heading (0 while centred) with
   // the one before the last push (right): the push sends at once, and
   // again a tick later, when the centred heading is the one before.
@@ -263,11 +271,11 @@ TEST_F(pad_records_Update, TheDirectionEventFollowsAHeadingChangeInTheTutorialPh
   Tick();
   ASSERT_EQ(fake.Count("direction"), 3);
   EXPECT_EQ(fake.Last("direction")->a, 2) << "down";
-  GAME_flow().gameState = GS_IN_PLAY;
+  GAME_flow().practiceMode = 0;
 }
 
 TEST_F(pad_records_Update, TheTutorialsSprintStepSendsTheDirectionEveryTick) {
-  GAME_flow().gameState = 30;
+  GAME_flow().practiceMode = 34;
   Tick(2);
   const int before = fake.Count("direction");
   TUTORIAL_state().state = 6;
@@ -276,7 +284,7 @@ TEST_F(pad_records_Update, TheTutorialsSprintStepSendsTheDirectionEveryTick) {
   TUTORIAL_state().state = 0;
   Tick(2);
   EXPECT_EQ(fake.Count("direction"), before + 3);
-  GAME_flow().gameState = GS_IN_PLAY;
+  GAME_flow().practiceMode = 0;
 }
 
 TEST_F(pad_records_Update, TheDirectionIndexOfAnAxisPush) {

@@ -1,0 +1,275 @@
+// A user's pad in a match played from a record: what the pad gives (its
+// stick and buttons) travels through the input fetcher, the packages, the
+// per-tick input step and the command stream into the match's pad record,
+// which reads the stick as a world direction (smoothed) and the buttons'
+// presses and releases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include "engine/sim/ball/ball.h"
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/inputfetcher.h"
+#include "engine/main/inputsetup.h"
+#include "engine/main/inputstep.h"
+#include "engine/main/packagemarshaller.h"
+#include "engine/main/startup.h"
+#include "engine/platform/input/devicemanager_testing.h"
+#include "engine/platform/input/padrecord.h"
+#include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/gametimer.h"
+#include "engine/platform/util/engmath.h"
+#include "engine/platform/util/rand.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
+#include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/game/controllers.h"
+#include "engine/sim/game/game.h"
+#include "engine/sim/game/tickprofile.h"
+#include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/user.h"
+#include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/practice/tutorial.h"
+
+namespace {
+
+// What the user's pad gives at a poll, chosen by the test from the match.
+using PadScript = OrbaInput::PadState (*)();
+PadScript g_script = nullptr;
+
+// Each slot gives a state of its own kind, as the machine's pollers do (the
+// packages carry each slot's state in its kind's size); slot 3's pad is the
+// script's.
+class ScriptedPoller : public InputSystem::DevicePoller {
+ public:
+  ScriptedPoller(const InputSystem::DevicePollerInfo& info, bool scripted) : DevicePoller(info), scripted_(scripted) {}
+  void Poll(OrbaInput::DeviceState& out) override {
+    if (info_.slotId == OrbaInput::kSlotKeyboard) {
+      out = OrbaInput::MakeDeviceState(OrbaInput::KeyboardState{}, OrbaInput::kStateKeyboard);
+      return;
+    }
+    if (info_.slotId == OrbaInput::kSlotMouse) {
+      out = OrbaInput::MakeDeviceState(OrbaInput::MouseState{}, OrbaInput::kStateMouse);
+      return;
+    }
+    OrbaInput::PadState p{};
+    if (scripted_ && g_script) p = g_script();
+    p.connected = scripted_ ? 1 : 0;
+    out = OrbaInput::MakeDeviceState(p, OrbaInput::kStatePad);
+  }
+
+ private:
+  bool scripted_;
+};
+
+class ScriptedDevices : public OrbaInput::NamedTestDevices {
+ public:
+  ScriptedDevices() : NamedTestDevices("Keyboard pad", "Pad 1", "Pad 2", "Pad 3") {
+    for (int s = 0; s < OrbaInput::kDeviceSlots; ++s)
+      pollers_[s] = std::make_unique<ScriptedPoller>(NamedTestDevices::GetPoller(s)->Info(), s == 3);
+  }
+  InputSystem::DevicePoller* GetPoller(std::int32_t slot) override {
+    return slot >= 0 && slot < OrbaInput::kDeviceSlots ? pollers_[slot].get() : nullptr;
+  }
+  InputSystem::DevicePoller* GetPollerForUpdate(std::int32_t slot) override { return GetPoller(slot); }
+
+ private:
+  std::unique_ptr<InputSystem::DevicePoller> pollers_[OrbaInput::kDeviceSlots];
+};
+
+class UserPad : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    BackEndMatchTest::SetUp();
+    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
+    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
+    record = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*record);
+    record->simEngineRandomSeed = 17;
+    // One user, the local one, on pad slot 3 for the home side.
+    record->mGameSetup.userCount = 1;
+    record->users[0].sideAssignment = 0;
+    record->users[0].controllerId = 3;
+    record->users[0].controllerConfig = 0;
+    MAIN_setMatchRecord(record.get());
+    GAME_setRecordCallback(&provider);
+    MAIN_setSeam("input assigner reset", MAIN_resetInputAssigner);
+    MAIN_setSeam("highlight mode", MAIN_initHighlightMode);
+    // The input system on the scripted devices, as the start-up builds it
+    // on the machine's own.
+    OrbaInput::StartInputSystem(&OrbaInput::TheFetcher(), &devices);
+    OrbaInput::TheFetcher().OpenUser(0);
+    InputSystem::InputMarshaller::Install(&OrbaInput::TheMarshaller());
+    g_mainBusy = 0;
+  }
+  void TearDown() override {
+    g_script = nullptr;
+    GAME_setTickProfiler(nullptr);
+    InputSystem::InputMarshaller::Install(nullptr);
+    OrbaInput::TheMarshaller().Bind(nullptr, nullptr);
+    MAIN_setSeam("input assigner reset", nullptr);
+    MAIN_setSeam("highlight mode", nullptr);
+    GAME_setRecordCallback(nullptr);
+    MAIN_setMatchRecord(nullptr);
+    MasterTimer_setClock(MasterTimerClock{});
+    BackEndMatchTest::TearDown();
+  }
+  void PlayMatch() {
+    clock.Install();
+    MAIN_enterGame();
+  }
+  SixtiethClock clock;
+  ScriptedDevices devices;
+  std::unique_ptr<Tarn::CParMatch> record;
+};
+
+struct StickSeen {
+  int ticks = 0;           // ticks with a player on record 0
+  int pushed = 0;          // of those, with the stick read as pushed
+  int headingMismatch = 0; // world heading not camera + raw angle
+  float raw = 9;           // the stick's angle relative to the screen
+  int contexts[11] = {};   // how often each context (-1..9) was chosen
+  int otherRecord = 0;     // ticks the user's pad was not record 0
+  int presses = 0, releases = 0;  // edges of control 7
+  int unsmoothed = 0;      // pushed ticks whose smoothed angle is not the stick's heading
+};
+StickSeen g_stick;
+
+// The stick full right all match; the first button (control 7) pressed
+// for twenty ticks of every forty.
+OrbaInput::PadState RightAndShoot() {
+  OrbaInput::PadState p{};
+  p.actions[22].value = 255;
+  p.actions[1].value = (GAME_flow().tick / 20) % 2 == 0 ? 255 : 0;
+  return p;
+}
+
+void WatchStick(TickSection section) {
+  if (section != TICK_SECTION_END) return;
+  ControllerSlot& slot = CONTROL_slot(0);
+  const PadState* s = PAD_state(&slot);
+  if (!slot.player || !s) return;
+  ++g_stick.ticks;
+  if (OrbaInput::GetPadRecordIndex(3, 0) != 0) ++g_stick.otherRecord;
+  if (s->context >= -1 && s->context <= 9) ++g_stick.contexts[s->context + 1];
+  g_stick.presses += PAD_controlPressedNow(&slot, 7);
+  g_stick.releases += PAD_controlReleasedNow(&slot, 7);
+  if (s->stickDeflection == 0) return;
+  ++g_stick.pushed;
+  g_stick.raw = s->stickRawAngle;
+  const float want = MATH_wrapTurns(float(s->commands[30]) / 1024 + s->stickRawAngle);
+  if (std::fabs(MATH_wrapTurns(s->stickHeading - want)) > 1e-5f) ++g_stick.headingMismatch;
+  if (std::fabs(MATH_wrapTurns(s->smoothedAngle - s->stickHeading)) > 1e-5f) ++g_stick.unsmoothed;
+}
+
+TEST_F(UserPad, ThePadsStickAndButtonReachItsRecordThroughTheMatchsInput) {
+  g_stick = StickSeen{};
+  g_script = &RightAndShoot;
+  GAME_setTickProfiler(&WatchStick);
+  PlayMatch();
+
+  ASSERT_GT(g_stick.ticks, 1000) << "record 0 steered a player for the match";
+  EXPECT_EQ(g_stick.otherRecord, 0) << "the user's pad is record 0";
+  // Full right (x 127, y 0) is a quarter turn on the screen, magnitude 1.
+  EXPECT_GT(g_stick.pushed, g_stick.ticks * 9 / 10);
+  EXPECT_NEAR(g_stick.raw, 0.25f, 1e-5f);
+  EXPECT_EQ(g_stick.headingMismatch, 0) << "the world heading is the camera's code plus the raw angle";
+  EXPECT_EQ(g_stick.unsmoothed, 0) << "a steady stick's smoothed angle is its heading";
+  // The button's presses and releases are seen once each, every forty
+  // ticks (a package drives two engine ticks, so an edge may move by one).
+  const int cycles = g_stick.ticks / 40;
+  EXPECT_NEAR(g_stick.presses, cycles, cycles / 10 + 2);
+  EXPECT_NEAR(g_stick.releases, cycles, cycles / 10 + 2);
+  // The contexts chosen through the match: never context 1.
+  EXPECT_EQ(g_stick.contexts[2], 0);
+}
+
+// ---- the first lesson of the tutorial ------------------------------------------------
+
+// The stick pushed toward a world heading (turns), for the camera code the
+// pad record holds: the stick's angle is the heading less the camera's.
+OrbaInput::PadState StickToward(float heading) {
+  OrbaInput::PadState p{};
+  const std::int16_t* c = PAD_state(&CONTROL_slot(0))->commands;
+  const float raw = MATH_wrapTurns(heading - float(c[30]) / 1024);
+  const float x = std::sin(raw * 6.2831853f), y = std::cos(raw * 6.2831853f);
+  const auto put = [&p](int plus, int minus, float v) {
+    p.actions[v >= 0 ? plus : minus].value = std::uint8_t(std::lround(std::fabs(v) * 255));
+  };
+  put(22, 23, x);
+  put(21, 20, y);
+  return p;
+}
+
+// The user follows the lesson: he runs to the ball, and once his player
+// has it, pushes the stick the way the step asks, between pushes the other
+// way round (so that each push is a change of direction); nothing while
+// the lesson talks.
+OrbaInput::PadState FollowTheLesson() {
+  const Player* p = CONTROL_slot(0).player;
+  if (!p) return OrbaInput::PadState{};
+  const std::int32_t state = GetTutorialState();
+  if (state < 2 || state > 6) return OrbaInput::PadState{};
+  if (BALL_state().possessor != p) {
+    const COORD3 at = p->Position(), ball = BALL_state().position;
+    return StickToward(MATH_atan2Turns(ball.x - at.x, ball.z - at.z));
+  }
+  // The sprint step: the sprint button (control 11) held with the stick.
+  if (state == 6) {
+    OrbaInput::PadState pad{};
+    pad.actions[21].value = 255;
+    pad.actions[13].value = 255;
+    return pad;
+  }
+  // The direction index of each step: 0 up, 1 right, 2 down, 3 left.
+  const std::int32_t index = state == 2 ? 0 : state == 4 ? 1 : state == 3 ? 2 : 3;
+  OrbaInput::PadState pad{};
+  const bool asked = (GAME_flow().tick / 6) % 2 == 0;
+  const std::int32_t direction = asked ? index : (index + 1) % 4;
+  const int actions[4] = {21, 22, 20, 23};  // up, right, down, left on the pad
+  pad.actions[actions[direction]].value = 255;
+  return pad;
+}
+
+std::vector<std::int32_t> g_states;
+constexpr std::int32_t kLessonTicks = 150 * 60;
+void WatchLesson(TickSection section) {
+  if (section != TICK_SECTION_END) return;
+  const std::int32_t state = GetTutorialState();
+  if (g_states.empty() || g_states.back() != state) g_states.push_back(state);
+  // A lesson's match has no clock: it ends with the lesson, or here.
+  if (GAME_flow().tick >= kLessonTicks) g_mainLoopState = 3;
+}
+
+// Lesson 1 played from the client's record (the tutorial kind 0), the user
+// doing what each step asks: the opening text, after five seconds the
+// first step, the four directions and the sprint, each confirmed by the
+// pad record's direction event, then the free play and the lesson's end,
+// which ends the match. The lesson's restarts of play on the way release
+// the keeper's hold, which once asked for the restart again without end.
+TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
+  record->hasPracticeScenario = 1;
+  record->practiceScenarioId = 0;
+  // What the match set-up writes for that kind before the match loads.
+  Settings::Instance().SetInt("PRACTICE_MODE", 30);
+  Settings::Instance().SetInt("PRACTICE_PLAYERS", 1);
+  Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", 0);
+  g_states.clear();
+  g_script = &FollowTheLesson;
+  GAME_setTickProfiler(&WatchLesson);
+  PlayMatch();
+  EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 30);
+  // Before the first start of play the tutorial has not begun.
+  ASSERT_FALSE(g_states.empty());
+  if (g_states[0] == 0) g_states.erase(g_states.begin());
+  EXPECT_EQ(g_states, (std::vector<std::int32_t>{1, 2, 4, 3, 5, 6, 8, 0}));
+  // After the sprint step's free play the lesson is over: the tutorial is
+  // reset and the match ends by itself, before the test's guard.
+  EXPECT_LT(GAME_flow().tick, kLessonTicks);
+}
+
+}  // namespace
