@@ -6,6 +6,9 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene_testing.h"
+
+#include <algorithm>
+
 #include "engine/render/frame/glyphbatch.h"
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
@@ -421,6 +424,28 @@ TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
     WV_world().bShowReferee = 1;
     WV_world().ballHidden = 0;
     EXPECT_EQ(countDrawn(), 32u);
+}
+
+// Each drawn person is reported to the client's person hook once a frame,
+// and the card flags shown in the last frame are cleared.
+TEST_F(MatchSceneTest, EachPersonIsReportedOnceAFrameAndItsCardsCleared)
+{
+    static std::vector<std::int32_t> heard;
+    heard.clear();
+    wv_setPersonCallback([](std::int32_t person, void*, std::int32_t) { heard.push_back(person); });
+    Start();
+    heard.clear();
+    WV_world().player[3].bYellowCardLeft = 1;
+    WV_world().player[3].bRedCardRight = 1;
+    Frame();
+    wv_setPersonCallback(nullptr);
+    std::vector<std::int32_t> sorted = heard;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "once a frame";
+    EXPECT_GE(heard.size(), 22u);
+    EXPECT_TRUE(std::find(heard.begin(), heard.end(), 3) != heard.end());
+    EXPECT_EQ(WV_world().player[3].bYellowCardLeft, 0);
+    EXPECT_EQ(WV_world().player[3].bRedCardRight, 0);
 }
 
 // The view comes from the snapshot's angles: it takes the eye to the
