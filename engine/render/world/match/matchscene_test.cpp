@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "engine/render/frame/glyphbatch.h"
+#include "engine/render/post/postparams.h"
+#include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
 #include "engine/render/lights/lighting.h"
@@ -255,23 +257,38 @@ TEST_F(MatchSceneTest, TheCameraInTheTunnelSwitchesItsLightsAndNodes)
     GWLAB::draw2d_setTransform(2, 0, 5, 0, 2, 5);
     GWLAB::draw2d_pushColour();
     GWLAB::draw2d_modulateColour(0x80808080u);
+    // The engine's start resets the light sets.
+    GWLAB::LightSetAt(1).irradianceScale = 5.0f;
+    GWLAB::LightSetAt(0).shadowScale[1] = 3.0f;
+    matchscene_frontEndInit();
+    EXPECT_EQ(GWLAB::LightSetAt(1).irradianceScale, 1.0f);
+    EXPECT_EQ(GWLAB::LightSetAt(0).shadowScale[1], 0.0f);
     Start();
+    EXPECT_TRUE(GWLAB::LightingLoaded());
     EXPECT_FLOAT_EQ(GWLAB::draw2d_transform().a, 1.0f);
     EXPECT_FLOAT_EQ(GWLAB::draw2d_transform().tx, 0.0f);
     EXPECT_EQ(GWLAB::draw2d_colour(), 0xffffffffu);
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 0);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    EXPECT_FALSE(GWLAB::TunnelFlag());
+    EXPECT_FALSE(GWLAB::SGR_postFxOverride());
     WV_CAMERA const pitch = match_.camera;
     match_.camera.position[0] = 7200.0f;
     match_.camera.target[0] = 7000.0f;
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 1);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 1);
+    // The screen effects' tunnel flag and the post effects' override go
+    // with the tunnel's lights.
+    EXPECT_TRUE(GWLAB::TunnelFlag());
+    EXPECT_TRUE(GWLAB::SGR_postFxOverride());
     match_.camera = pitch;
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 0);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    EXPECT_FALSE(GWLAB::TunnelFlag());
+    EXPECT_FALSE(GWLAB::SGR_postFxOverride());
     matchscene_shutdown();
 }
 
