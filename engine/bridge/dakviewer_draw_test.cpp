@@ -3,6 +3,7 @@
 // in their kits' colours), each inside its own rectangle and nothing
 // outside them. With OB2_SCREENSHOT_DIR set the frame is also written there
 // as viewer_players.bmp.
+#include "engine/render/lights/lighting.h"
 #include "engine/bridge/dakviewer.h"
 #include "engine/bridge/frontendscene.h"
 #include "engine/bridge/scenefrontend.h"
@@ -193,7 +194,11 @@ TEST_F(PlayerViewerDrawing, SampleScenePlayersWearTheirKits)
     GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
     ASSERT_NO_FATAL_FAILURE(CreateViews());
     ASSERT_EQ(device->BeginScene(), D3D_OK);
+    // Loading the scene loads its lighting: the current set starts from its
+    // defaults.
+    GWLAB::CurrentLights().irradiance[0][0][0] = 9.0f;
     ASSERT_TRUE(viewer.RenderAll());
+    EXPECT_FLOAT_EQ(GWLAB::CurrentLights().irradiance[0][0][0], 1.08337f);
     auto* scene = dynamic_cast<GWC::SceneFrontEnd*>(&GWC::TheFrontEndScene());
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->Loaded()) << "the sample front-end scene with its three players";

@@ -8,6 +8,7 @@
 #include "engine/render/prim/catalogue.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/images/glmatrix.h"
+#include "engine/render/lights/lighting.h"
 #include "engine/render/prim/framematrices.h"
 #include "engine/render/scene/modelfile.h"
 #include "engine/render/scene/modelinstance.h"
@@ -66,6 +67,8 @@ bool SceneFrontEnd::Load(char const* sceneFile)
     }
     GWLAB::CustomAssets().viewerActive = true;
     GWLAB::LoadScene(sceneFile, &GWLAB::TheSceneGraph());
+    // The viewer's players are lit by the lighting of the world's stadium.
+    GWLAB::LoadLighting();
     m_loaded = SlotNode(2) != nullptr;
     for (int i = 0; i < 3; ++i)
         m_kitIds[i] = m_kitTypes[i] = -1;
@@ -74,6 +77,7 @@ bool SceneFrontEnd::Load(char const* sceneFile)
 
 void SceneFrontEnd::Unload()
 {
+    GWLAB::FreeCoverageMaps();
     GWLAB::DestroyAllNodes();
     GWLAB::ClearSceneGraph(&GWLAB::TheSceneGraph());
     if (m_ownLoader) {

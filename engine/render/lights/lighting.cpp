@@ -10,6 +10,7 @@
 #include "engine/render/lights/shadows.h"
 #include "engine/render/scene/scenegraph.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@ HsvAdjust g_hsv{};
 TunnelSwitchHooks g_tunnelHooks;
 float g_tunnelValues[3] = {0, 0, 1};
 int g_savedQuality = -1;
+bool g_lightingLoaded = false;
 
 constexpr float kDefaultIrradiance[10][3] = {
     {1.08337f, 1.16570f, 1.23266f},     {0.055184f, 0.045014f, 0.057963f},  {-0.055184f, -0.045014f, -0.057963f},
@@ -380,7 +382,10 @@ void ReloadLighting()
 {
     LoadLighting();
     SelectLightSet(true);
+    g_lightingLoaded = true;
 }
+
+bool LightingLoaded() { return g_lightingLoaded; }
 
 void SetIrradianceOverride(float const coefficients[10][4], bool mirror, float angle)
 {
@@ -438,6 +443,9 @@ void SwitchTunnelEnvironment(float cameraX)
         g_tunnelHooks.setTunnel(inside);
     for (char const* name : {"Stadium()", "StadiumShadow_RenderGEO()", "Pitch()"})
         inside ? NodeFactory::Disable(name) : NodeFactory::Enable(name);
+    // The stadium, pitch, track and tunnel switches changed: the scene's
+    // enables are applied again at the frame's refresh.
+    WV_requestSceneRefresh();
     if (inside) {
         if (g_savedQuality == 1)
             SETTINGS_setInt("PCSHADERQUALITY", 2);

@@ -87,6 +87,8 @@ struct TunnelSwitchHooks {
 void SetTunnelSwitchHooks(TunnelSwitchHooks const& hooks);
 // The camera position's x decides: above 7144 the tunnel.
 void SwitchTunnelEnvironment(float cameraX);
+// Set once the match's lighting has been loaded and the stadium set chosen.
+bool LightingLoaded();
 // The three tunnel scene values the switch writes.
 float const* TunnelSceneValues();
 

@@ -11,6 +11,7 @@
 #include "engine/render/lights/lookfiles.h"
 #include "engine/render/lights/scenelook.h"
 #include "engine/render/lights/shadows.h"
+#include "engine/render/world/worldsetup.h"
 #include "engine/render/world/worlddef.h"
 #include "tools/shapewriter/shapewriter.h"
 
@@ -317,15 +318,20 @@ TEST(Lights, TunnelSwitchBackAndForth)
     WV_world().bTunnelEnabled = 0;
     SelectLightSet(true);
     for (int round = 0; round < 3; ++round) {
+        g_wvSceneRefresh = false;
         SwitchTunnelEnvironment(7145.0f);
+        EXPECT_TRUE(g_wvSceneRefresh) << "each crossing asks for a scene refresh";
         EXPECT_EQ(WV_world().bTunnelEnabled, 1);
         EXPECT_EQ(CurrentLightSet(), 1);
         EXPECT_TRUE(last);
         EXPECT_TRUE(TheShadows().lightingSwitched);
         EXPECT_EQ(SETTINGS_getInt("PCSHADERQUALITY"), 2);
         EXPECT_FLOAT_EQ(TunnelSceneValues()[0], 8958.0f);
+        g_wvSceneRefresh = false;
         SwitchTunnelEnvironment(7145.0f);  // no transition: nothing again
+        EXPECT_FALSE(g_wvSceneRefresh);
         SwitchTunnelEnvironment(7144.0f);
+        EXPECT_TRUE(g_wvSceneRefresh);
         EXPECT_EQ(WV_world().bTunnelEnabled, 0);
         EXPECT_EQ(CurrentLightSet(), 0);
         EXPECT_FALSE(TheShadows().lightingSwitched);

@@ -37,8 +37,9 @@ public:
 
     // Adjusts a new primitive's block; the base leaves it.
     virtual void Setup(RenderStates&) {}
-    // Sets constants, streams and textures and draws the primitive.
-    virtual void Apply(GeoPrim& prim) = 0;
+    // Sets constants, streams and textures and draws the primitive; false
+    // when it drew nothing (a buffer missing, nothing to show).
+    virtual bool Apply(GeoPrim& prim) = 0;
 
     // The program's vertex side, then its pixel side.
     void BindPrograms() const;

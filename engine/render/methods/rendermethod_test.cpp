@@ -17,7 +17,7 @@ int g_made = 0;
 struct CountingMethod final : RenderMethod {
     explicit CountingMethod(char const* name) : RenderMethod(name) { ++g_made; }
     void Setup(RenderStates& block) override { block.cullEnable = 0; }
-    void Apply(GeoPrim&) override {}
+    bool Apply(GeoPrim&) override { return false; }
 };
 RenderMethod* MakeCounting(char const* name)
 {

@@ -15,6 +15,7 @@
 #include "engine/render/scene/scenenode.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/worlddef.h"
+#include "engine/render/world/worldsetup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -404,6 +405,9 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     const int a = p.tunnel ? kRigTunnel : kRigPitch;
     BlendRigs(s.rigs[a], s.rigs[a + 1], p.blend, p.light);
     WV_RENDER_OBJECT* object = player->renderObject;
+    // The person hook: the client (or the person's actor) hears of the
+    // person each frame, and the card flags shown last frame are cleared.
+    wv_onPlayerEvent(0, slot, object);
     if (object)
         object->frameValue = kPlayerFrameValue;
     if (!object || !object->visible) {

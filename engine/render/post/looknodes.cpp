@@ -7,6 +7,7 @@
 #include "engine/render/device/devicestate.h"
 #include "engine/render/device/view.h"
 #include "engine/render/frame/sgrview.h"
+#include "engine/render/lights/lighting.h"
 #include "engine/render/lights/shadows.h"
 #include "engine/render/pitch/draw2d.h"
 #include "engine/render/pitch/fingrass.h"
@@ -271,6 +272,11 @@ void RegisterLookNodes()
     RegisterStadiumNodes();
     RegisterNodeMaker("PlayerShadowAftRenderNode", Make<PlayerShadowAftRenderNode>);
     SetBallShadowHook(BallShadows);
+    // The tunnel switch turns the post effects' override and the screen
+    // effects' tunnel flag on and off with the tunnel's lights.
+    TunnelSwitchHooks tunnel;
+    tunnel.setTunnel = &SetTunnelFlags;
+    SetTunnelSwitchHooks(tunnel);
 }
 
 }  // namespace GWLAB

@@ -352,6 +352,10 @@ TEST(ScreenFx, SkinFile)
          "direction -0.7 -0.7 0\nbindToCamera 5\nCameraOffset 1 2 3\nrimon 1\ncolour 1 1 1\nniscolour 2 2 2\n"
          "lighttweak 0 0.5 5 0.25\n",
          0, 1, 0.2f, 20, false, 0.5f},
+        {"the rim switch is not an on value",
+         "subsurfon 1\ncolour 1 2 3\ndensity 4\nspecularon 0\ncolour 0 0 0\npower 2\ndirection 0 -1 0\n"
+         "bindToCamera 0\nCameraOffset 0 0 0\nrimon 1\n",
+         1, 0, 0, 2, false, 0.1f},
         {"ends before the tweak", "subsurfon 1\ncolour 1 2 3\ndensity 4\nspecularon 0\n", 1, 0, 0, 0, false, 0.1f},
     };
     for (auto const& c : cases) {

@@ -147,11 +147,10 @@ void ParseSkin(char const* text, std::size_t length)
         for (int i = 0; i < 3; ++i)
             s.specularColour[i] = float(s.subsurfaceColour[i]);
     }
-    // Block 3: three lines read and not used, then the light tweak.
-    for (int i = 0; i < 3 && lines.Next(line); ++i) {
-        if (i == 0 && std::sscanf(line.c_str(), "rimon %d", &on) == 1)
-            lastOn = on == 1;
-    }
+    // Block 3: the rim switch and two colours, read and not used, then the
+    // light tweak.
+    for (int i = 0; i < 3; ++i)
+        lines.Next(line);
     if (lines.Next(line)) {
         int tweakOn = 0;
         if (std::sscanf(line.c_str(), "lighttweak %d %f %f %f", &tweakOn, &t.value[0], &t.value[1], &t.value[2]) >= 1) {
@@ -372,6 +371,10 @@ ScreenFxPlan PlanScreenFxPass(ScreenFxInputs const& in)
 
 ScreenFxPlan RunScreenFxPass(ScreenFxInputs const& in)
 {
+    // While depth of field is on, the scene's depth target comes off render
+    // target 1 before anything of this pass draws.
+    if (cSGR_DepthOfField* dof = SGR_depthOfFieldObject(); dof && SGR_dof().strength != 0)
+        dof->UnbindDepthTarget();
     ScreenFxPlan p = PlanScreenFxPass(in);
     if (p.dofOn) {
         // The first of the three cases that holds sets the focus.

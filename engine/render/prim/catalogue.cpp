@@ -168,32 +168,28 @@ public:
         }
     }
 
-    void Apply(GeoPrim& prim) override
+    bool Apply(GeoPrim& prim) override
     {
         MethodConstants const& k = TheMethodConstants();
         switch (m_draw) {
         case DrawKind::Nothing:
-            return;
+            return false;
         case DrawKind::Standard:
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         case DrawKind::StandardSkin:
-            StandardApply(prim, true);
-            return;
+            return StandardApply(prim, true);
         case DrawKind::Kel:
             if (FirstVertexTransparent(prim))
-                return;
+                return false;
             GWGL::SetVertexShaderConstants(4, TheKelHostColour().multiply, 1);
             GWGL::SetVertexShaderConstants(5, TheKelHostColour().add, 1);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         case DrawKind::TextureKel: {
             float const one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             GWGL::SetVertexShaderConstants(4, TheKelHostColour().multiply, 1);
             GWGL::SetVertexShaderConstants(5, TheKelHostColour().add, 1);
             GWGL::SetVertexShaderConstants(6, one, 1);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         }
         case DrawKind::Hair: {
             ModelConstants(prim, 4, 0);
@@ -203,57 +199,48 @@ public:
             SetBlendPreset(b, 1);
             b.alphaFunc = D3DCMP_GREATER;
             b.zWriteEnable = 1;
-            StandardApply(prim, true);
+            bool const opaque = StandardApply(prim, true);
             b.alphaFunc = D3DCMP_LESSEQUAL;
             b.zWriteEnable = 0;
-            StandardApply(prim, true);
-            return;
+            bool const blended = StandardApply(prim, true);
+            return opaque || blended;
         }
         case DrawKind::SkinModel4:
             ModelConstants(prim, 4, 0);
-            StandardApply(prim, true);
-            return;
+            return StandardApply(prim, true);
         case DrawKind::SkinModel21x26:
             ModelConstants(prim, 21, 26);
-            StandardApply(prim, true);
-            return;
+            return StandardApply(prim, true);
         case DrawKind::SkinModel21x29:
             ModelConstants(prim, 21, 29);
-            StandardApply(prim, true);
-            return;
+            return StandardApply(prim, true);
         case DrawKind::SkinModel4x28:
             ModelConstants(prim, 4, 28);
-            StandardApply(prim, true);
-            return;
+            return StandardApply(prim, true);
         case DrawKind::Envmap:
             ModelConstants(prim, 4, 8);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         case DrawKind::Pitch:
             GWGL::SetVertexShaderConstants(8, k.cameraPosition, 1);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         case DrawKind::Crest:
             if (Settings::Instance().GetIntOr("USE_INGAME_AD", 0) == 0)
-                return;
-            StandardApply(prim, false);
-            return;
+                return false;
+            return StandardApply(prim, false);
         case DrawKind::PlanarShadow:
             GWGL::SetVertexShaderConstants(16, k.planarShadow, 2);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         case DrawKind::PlanarShadowSkin:
             GWGL::SetVertexShaderConstants(16, k.planarShadow, 2);
             RMPlanarShadow_Skin_LoadPalette(prim);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         case DrawKind::PostFX: {
             auto* p = dynamic_cast<GeoPrim_PostFX*>(&prim);
             if (!p)
-                return;
+                return false;
             for (VertexBuffer const* b : {p->positions, p->colours, p->texCoords})
                 if (!b || !b->deviceBuffer)
-                    return;
+                    return false;
             if (p->texture) {
                 GWGL::SetStage(p->texture, 0);
                 p->texture->Bind();
@@ -268,13 +255,13 @@ public:
             ApplyRenderStates(p->renderState);
             UINT const n = static_cast<UINT>(p->vertexCount);
             GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
-            return;
+            return true;
         }
         case DrawKind::XFade:
             GWGL::SetVertexShaderConstants(4, k.crossFadeScroll, 1);
-            StandardApply(prim, false);
-            return;
+            return StandardApply(prim, false);
         }
+        return false;
     }
 
 private:

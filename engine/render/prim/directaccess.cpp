@@ -40,26 +40,27 @@ VertexBuffer* SubmitStream(int stream, const void* data, std::int32_t bytes) {
 // vertices from 0. A stream whose device buffer is missing (a refused
 // creation, a lost device) is not drawn.
 template <std::size_t N>
-void DrawDirect(const float* matrix, float* slot, VertexBuffer* const (&streams)[N], const RenderStates& block,
+bool DrawDirect(const float* matrix, float* slot, VertexBuffer* const (&streams)[N], const RenderStates& block,
                 std::int32_t vertexCount) {
   for (VertexBuffer* b : streams)
-    if (!b || !b->deviceBuffer) return;
+    if (!b || !b->deviceBuffer) return false;
   MAT4_transposeTo(matrix, slot);
   GWGL::SetVertexShaderConstants(0, slot, 4);
   for (std::size_t i = 0; i < N; ++i) GWGL::BindStream(static_cast<UINT>(i), &streams[i]->source);
   ApplyRenderStates(block);
   UINT const n = static_cast<UINT>(vertexCount);
   GWGL::DrawStreams(0, n, GWGL::PrimitiveCountRule::Count(GWGL::PrimitiveType(), n));
+  return true;
 }
 
 class RMDAGouraud final : public RenderMethod {
  public:
   using RenderMethod::RenderMethod;
-  void Apply(GeoPrim& prim) override {
+  bool Apply(GeoPrim& prim) override {
     auto* p = dynamic_cast<GeoPrim_DAGouraud*>(&prim);
-    if (!p) return;
+    if (!p) return false;
     VertexBuffer* const streams[] = {p->positions, p->colours};
-    DrawDirect(CurrentMatrices().worldViewProjection, p->matrixSlot[0], streams, p->renderState, p->vertexCount);
+    return DrawDirect(CurrentMatrices().worldViewProjection, p->matrixSlot[0], streams, p->renderState, p->vertexCount);
   }
 };
 
@@ -77,9 +78,9 @@ class RMDATexture final : public RenderMethod {
     block.alphaRef = 22;
     block.zWriteEnable = 0;
   }
-  void Apply(GeoPrim& prim) override {
+  bool Apply(GeoPrim& prim) override {
     auto* p = dynamic_cast<GeoPrim_DATexture*>(&prim);
-    if (!p) return;
+    if (!p) return false;
     // Without a texture of its own the primitive must not pick up whatever
     // the previous draw left on stage 0.
     if (p->texture)
@@ -89,7 +90,7 @@ class RMDATexture final : public RenderMethod {
     GWGL::ResetStreamCache();
     FrameMatrices const& m = CurrentMatrices();
     VertexBuffer* const streams[] = {p->positions, p->colours, p->texCoords};
-    DrawDirect(p->screenSpace ? m.worldViewProjection : m.viewProjection, p->matrixSlot[0], streams, p->renderState,
+    return DrawDirect(p->screenSpace ? m.worldViewProjection : m.viewProjection, p->matrixSlot[0], streams, p->renderState,
                p->vertexCount);
   }
 };
@@ -121,7 +122,7 @@ void DirectAccessStates(RenderStates& block) {
 class RMGouraud final : public RenderMethod {
  public:
   using RenderMethod::RenderMethod;
-  void Apply(GeoPrim& prim) override { StandardApply(prim, false); }
+  bool Apply(GeoPrim& prim) override { return StandardApply(prim, false); }
 };
 
 RenderMethod* MakeGouraud(const char* name) { return new RMGouraud(name); }

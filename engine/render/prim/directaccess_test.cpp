@@ -145,10 +145,10 @@ TEST_F(DirectAccess, GouraudPrimitiveDrawsItsModel) {
   EXPECT_EQ(prim.renderState.primitiveType, D3DPT_TRIANGLELIST);
   h.EndScene();
   ExpectCornerTriangle(ReadBackBuffer());
-  // Without its index buffer's device object it draws nothing.
+  // Without its index buffer's device object it draws nothing, and says so.
   model.indices->OnDeviceLost();
   GWGL::ResetFrameCounters();
-  prim.BindAndApply();
+  EXPECT_FALSE(prim.BindAndApply());
   EXPECT_EQ(GWGL::GetDrawCounters().drawCalls, 0u);
   model.indices->OnDeviceReset();
 }

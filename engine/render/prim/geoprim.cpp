@@ -164,8 +164,7 @@ bool GeoPrim::BindAndApply() {
   for (auto& [stage, texture] : stages)
     if (texture) texture->Bind(stage);
   method->BindPrograms();
-  method->Apply(*this);
-  return true;
+  return method->Apply(*this);
 }
 
 void GeoPrim::SetTextureLodBias(float bias) {
@@ -182,10 +181,10 @@ bool GeoPrim::ReplaceStage0Texture(TextureBase* texture, const char* name) {
   return true;
 }
 
-void StandardApply(GeoPrim& prim, bool withStream1) {
+bool StandardApply(GeoPrim& prim, bool withStream1) {
   ModelEntry const* m = prim.model;
-  if (!m || !m->stream0 || !m->stream0->deviceBuffer || !m->indices || !m->indices->deviceBuffer) return;
-  if (withStream1 && (!m->stream1 || !m->stream1->deviceBuffer)) return;
+  if (!m || !m->stream0 || !m->stream0->deviceBuffer || !m->indices || !m->indices->deviceBuffer) return false;
+  if (withStream1 && (!m->stream1 || !m->stream1->deviceBuffer)) return false;
   GWGL::SetVertexShaderConstants(0, m->constants.modelViewProjection, 4);
   GWGL::BindStream(0, &m->stream0->source);
   if (withStream1) GWGL::BindStream(1, &m->stream1->source);
@@ -193,7 +192,7 @@ void StandardApply(GeoPrim& prim, bool withStream1) {
   GWGL::ApplyIndices();
   prim.renderState.primitiveType = m->primitiveType;
   ApplyRenderStates(prim.renderState);
-  GWGL::DrawIndexed(0, static_cast<UINT>(m->vertexCount), 0, 0, static_cast<UINT>(m->primitiveCount));
+  return GWGL::DrawIndexed(0, static_cast<UINT>(m->vertexCount), 0, 0, static_cast<UINT>(m->primitiveCount)) >= 0;
 }
 
 void RMPlanarShadow_Skin_LoadPalette(GeoPrim& prim) {

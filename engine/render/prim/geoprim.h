@@ -130,7 +130,8 @@ class GeoPrim {
   virtual void Render(std::int32_t countA, std::int32_t countB) { (void)countA, (void)countB; }
   // Binds the switched textures, then the staged ones in ascending stage
   // order, then the method's programs, and hands the primitive to the
-  // method. False when there is no method.
+  // method. What the method's apply answers: false when there is no
+  // method or it drew nothing.
   bool BindAndApply();
 
   std::int32_t GetSkinMatrixCount() const { return skinPalette->matrixCount; }
@@ -149,7 +150,7 @@ class GeoPrim {
 // c0 to c3, stream 0 (and with stream1 the skinned stream 1), the indices,
 // the model's primitive type into the block, the block's states and one
 // indexed draw. Nothing without a model or with a device buffer missing.
-void StandardApply(GeoPrim& prim, bool withStream1);
+bool StandardApply(GeoPrim& prim, bool withStream1);
 
 // The skinned planar shadow's draw step for the palette: update it, then
 // load each matrix's first three rows into vertex shader constants from

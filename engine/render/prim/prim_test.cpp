@@ -21,7 +21,7 @@ using namespace GWLAB;
 // A method of a given name that draws nothing.
 struct NamedMethod final : RenderMethod {
   using RenderMethod::RenderMethod;
-  void Apply(GeoPrim&) override {}
+  bool Apply(GeoPrim&) override { return false; }
 };
 
 std::uint32_t Bits(float f) {

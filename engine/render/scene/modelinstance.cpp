@@ -149,10 +149,11 @@ void ModelInstance::ReplaceTexture(char const* name, TextureBase* texture)
 
 void ModelInstance::SetRenderState(RenderStates const& block, char const* name)
 {
-    // The primitives whose render method has that name.
+    // The primitives whose render method has that name (every one without
+    // a name).
     for (MeshPrimitives* g : groups)
         for (auto& p : g->primitives)
-            if (!name || (p->methodEntry && std::strcmp(p->methodEntry->methodName, name) == 0))
+            if (!name || (p->method && std::strcmp(p->method->Name(), name) == 0))
                 p->renderState = block;
 }
 
@@ -178,10 +179,9 @@ RenderMethod* MethodFor(GeoPrim const& p, RenderMethod* method)
 void ModelInstance::SetMethodAndStates(RenderMethod* method, RenderStates const& block)
 {
     for (MeshPrimitives* g : groups)
-        for (std::unique_ptr<GeoPrim>& p : g->primitives) {
+        for (std::unique_ptr<GeoPrim>& p : g->primitives)
             p->method = MethodFor(*p, method);
-            p->renderState = block;
-        }
+    SetRenderState(block, nullptr);
 }
 
 void ModelInstance::AddPass(RenderMethod* method, RenderStates const& block)

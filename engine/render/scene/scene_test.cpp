@@ -4,6 +4,7 @@
 // players beyond the 25th, and name patterns.
 #include "engine/render/device/devicesettings.h"
 #include "engine/render/scene/modelfile.h"
+#include "engine/render/prim/catalogue.h"
 #include "engine/render/scene/modelinstance.h"
 #include "engine/render/scene/modelstates.h"
 #include "engine/render/scene/playernodes.h"
@@ -752,6 +753,7 @@ TEST_F(SceneModels, PrimitivesTakeTheirTexturesAndSwitchesFromTheScene)
 // models take two passes, a name without the dot takes none.
 TEST_F(SceneModels, StadiumModelStatesByFileName)
 {
+    RegisterCatalogueRenderMethods();
     PutModel(data_, "m/arena/stadium.o", 1);
     PutModel(data_, "m/stadiumring.o", 1);
     PutModel(data_, "m/track.o", 1);
@@ -785,6 +787,16 @@ TEST_F(SceneModels, StadiumModelStatesByFileName)
     EXPECT_EQ(second.alphaBlendEnable, 1);
     EXPECT_EQ(second.zWriteEnable, 0);
     EXPECT_EQ(stadium.groups[0]->passes[0][0]->model, stadium.groups[0]->primitives[0]->model) << "one mesh";
+    // A block given by a method's name reaches the primitives that method
+    // now draws.
+    ASSERT_NE(stadium.groups[0]->primitives[0]->method, nullptr);
+    ASSERT_STREQ(stadium.groups[0]->primitives[0]->method->Name(), "Texture2x");
+    RenderStates marked = first;
+    marked.alphaRef = 99;
+    stadium.SetRenderState(marked, "ClipTextureNodepthwrite");
+    EXPECT_EQ(first.alphaRef, 4);
+    stadium.SetRenderState(marked, "Texture2x");
+    EXPECT_EQ(first.alphaRef, 99);
     EXPECT_EQ(n.children[2]->instance->groups[0]->primitives[0]->renderState.zWriteEnable, 0);
     EXPECT_EQ(n.children[1]->instance->groups[0]->primitives[0]->renderState.alphaRef, 16);
     // The corner flag's and nets' rows.

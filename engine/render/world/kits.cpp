@@ -92,6 +92,9 @@ std::int32_t ShadowSwitch(int k)
 
 WV_PersonCallback g_personCallback = nullptr;
 
+// The linesmen's looks are drawn from the first rows of "referees".
+constexpr int kLinesmanRows = 6;
+
 }  // namespace
 
 void wv_setPersonCallback(WV_PersonCallback callback)
@@ -122,9 +125,11 @@ void wv_setGoalieGenericKit(WV_KIT_DEF* kit, WV_KIT_DEF const* reference)
         id = S().GetInt("GENERIC_GOALIE_KIT_OVERRIDE");
     GWLAB::DbRows rows("teamkits", "teamid", id);
     if (!reference) {
+        // The collar and the placement and number-colour words; the font
+        // stays.
         kit->collarGeometry = 0;
-        kit->kitFont = kit->numberPlacementFront = kit->numberPlacementBack = kit->namePlacement =
-            kit->shortNumberPlacement = kit->jerseyNumberColorID = kit->shortsNumberColorID = 0;
+        kit->numberPlacementFront = kit->numberPlacementBack = kit->namePlacement = kit->shortNumberPlacement =
+            kit->jerseyNumberColorID = kit->shortsNumberColorID = 0;
         kit->shortsNumberHotspotID = 0;
         return;
     }
@@ -302,9 +307,9 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
         WV_setSockStyle(p, p->sockType);
         WV_setCollarStyle(p, p->collarType);
         // The appearance row: the referee's by his head id, a linesman's
-        // drawn from the table. The draw is made whatever the table holds
-        // (the peers' world streams must move alike), and taken modulo the
-        // rows there are.
+        // drawn from the first six rows. The draw is made whatever the table
+        // holds (the peers' world streams must move alike); a table of fewer
+        // rows is drawn from the rows there are.
         GWLAB::DbRows all("referees", nullptr, 0);
         int row = -1;
         if (p->index == 0) {
@@ -315,8 +320,9 @@ void wv_setPlayerInfo(WV_PLAYER_DEF* p, bool refreshScene, std::int32_t playerKe
                 }
         } else {
             std::uint32_t const draw = PRES_next(PRES_WORLD);
-            if (all.Count() > 0)
-                row = int(draw % std::uint32_t(all.Count()));
+            int const rows = all.Count() < kLinesmanRows ? all.Count() : kLinesmanRows;
+            if (rows > 0)
+                row = int(draw % std::uint32_t(rows));
         }
         if (row >= 0) {
             p->iCleatType = all.Int(row, "shoetypecode");

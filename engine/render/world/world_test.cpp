@@ -487,6 +487,56 @@ TEST_F(World, LinesmenDrawTheSameWhateverTheTableHolds)
     EXPECT_EQ(draws[0], 2) << "the flag hand and the row";
 }
 
+// With more than six rows the linesmen's looks come from the first six.
+TEST_F(World, LinesmenTakeTheFirstSixRowsOfTheTable)
+{
+    std::string const full = Fixture();
+    std::size_t const first = full.find("row 7 1 2");
+    std::size_t const end = full.find("end\ntable coloridtorgb");
+    std::string rows;
+    for (int r = 1; r <= 12; ++r)
+        rows += "row " + std::to_string(100 + r) + " 1 2 " + std::to_string(r) + " 4 5 1 2 3 1 4 2 6\n";
+    scope_.reset();
+    db_ = std::make_unique<dbtest::TestDb>(full.substr(0, first) + rows + full.substr(end));
+    scope_ = std::make_unique<Tabrin::Database::CurrentDatabaseScope>(db_->Get());
+    std::vector<int> seen(13, 0);
+    for (int i = 0; i < 60; ++i) {
+        WV_PLAYER_DEF p {};
+        p.team = 2;
+        p.index = 1 + i % 2;
+        wv_setPlayerInfo(&p, false, 0, false);
+        int const row = -p.head[WV_HEAD_TYPE];
+        ASSERT_TRUE(row >= 1 && row <= 12) << row;
+        ++seen[std::size_t(row)];
+    }
+    int firstSix = 0;
+    for (int r = 1; r <= 6; ++r)
+        firstSix += seen[std::size_t(r)];
+    EXPECT_EQ(firstSix, 60);
+    EXPECT_GE(std::count_if(seen.begin() + 1, seen.begin() + 7, [](int n) { return n > 0; }), 3);
+}
+
+// A generic goalkeeper kit without a reference clears the collar, the
+// placements and the number colours and keeps the font and the colours.
+TEST_F(World, AGenericGoalieKitWithoutAReferenceKeepsItsFont)
+{
+    WV_KIT_DEF kit {};
+    kit.kitFont = 3;
+    kit.jerseyColour[0] = 8;
+    kit.collarGeometry = 4;
+    kit.numberPlacementFront = kit.numberPlacementBack = kit.namePlacement = kit.shortNumberPlacement = 2;
+    kit.jerseyNumberColorID = kit.shortsNumberColorID = kit.shortsNumberHotspotID = 5;
+    kit.nDryWet = 1;
+    wv_setGoalieGenericKit(&kit, nullptr);
+    EXPECT_EQ(kit.kitFont, 3);
+    EXPECT_EQ(kit.jerseyColour[0], 8);
+    EXPECT_EQ(kit.nDryWet, 0);
+    EXPECT_EQ(kit.collarGeometry + kit.numberPlacementFront + kit.numberPlacementBack + kit.namePlacement +
+                  kit.shortNumberPlacement + kit.jerseyNumberColorID + kit.shortsNumberColorID +
+                  kit.shortsNumberHotspotID,
+              0);
+}
+
 TEST_F(World, ClockFlagsPersonEventsAndPitchScaling)
 {
     struct Clock final : Services {

@@ -232,6 +232,9 @@ void matchscene_refreshNodes()
 
 void matchscene_frontEndInit()
 {
+    // The light sets' multipliers, shadow scale and override start from
+    // their reset values, with no coverage maps.
+    GWLAB::ResetLighting();
     matchscene_updateSafeArea();
     GWGL::InitPages();
 }

@@ -6,7 +6,12 @@
 // the second frame is also written to that file (a BMP picture) and shown in
 // the window for a second.
 #include "engine/render/world/match/matchscene_testing.h"
+
+#include <algorithm>
+
 #include "engine/render/frame/glyphbatch.h"
+#include "engine/render/post/postparams.h"
+#include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
 #include "engine/render/lights/lighting.h"
@@ -252,23 +257,38 @@ TEST_F(MatchSceneTest, TheCameraInTheTunnelSwitchesItsLightsAndNodes)
     GWLAB::draw2d_setTransform(2, 0, 5, 0, 2, 5);
     GWLAB::draw2d_pushColour();
     GWLAB::draw2d_modulateColour(0x80808080u);
+    // The engine's start resets the light sets.
+    GWLAB::LightSetAt(1).irradianceScale = 5.0f;
+    GWLAB::LightSetAt(0).shadowScale[1] = 3.0f;
+    matchscene_frontEndInit();
+    EXPECT_EQ(GWLAB::LightSetAt(1).irradianceScale, 1.0f);
+    EXPECT_EQ(GWLAB::LightSetAt(0).shadowScale[1], 0.0f);
     Start();
+    EXPECT_TRUE(GWLAB::LightingLoaded());
     EXPECT_FLOAT_EQ(GWLAB::draw2d_transform().a, 1.0f);
     EXPECT_FLOAT_EQ(GWLAB::draw2d_transform().tx, 0.0f);
     EXPECT_EQ(GWLAB::draw2d_colour(), 0xffffffffu);
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 0);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    EXPECT_FALSE(GWLAB::TunnelFlag());
+    EXPECT_FALSE(GWLAB::SGR_postFxOverride());
     WV_CAMERA const pitch = match_.camera;
     match_.camera.position[0] = 7200.0f;
     match_.camera.target[0] = 7000.0f;
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 1);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 1);
+    // The screen effects' tunnel flag and the post effects' override go
+    // with the tunnel's lights.
+    EXPECT_TRUE(GWLAB::TunnelFlag());
+    EXPECT_TRUE(GWLAB::SGR_postFxOverride());
     match_.camera = pitch;
     Frame();
     EXPECT_EQ(WV_world().bTunnelEnabled, 0);
     EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
+    EXPECT_FALSE(GWLAB::TunnelFlag());
+    EXPECT_FALSE(GWLAB::SGR_postFxOverride());
     matchscene_shutdown();
 }
 
@@ -421,6 +441,28 @@ TEST_F(MatchSceneTest, HiddenPeopleAndBallAreNotDrawn)
     WV_world().bShowReferee = 1;
     WV_world().ballHidden = 0;
     EXPECT_EQ(countDrawn(), 32u);
+}
+
+// Each drawn person is reported to the client's person hook once a frame,
+// and the card flags shown in the last frame are cleared.
+TEST_F(MatchSceneTest, EachPersonIsReportedOnceAFrameAndItsCardsCleared)
+{
+    static std::vector<std::int32_t> heard;
+    heard.clear();
+    wv_setPersonCallback([](std::int32_t person, void*, std::int32_t) { heard.push_back(person); });
+    Start();
+    heard.clear();
+    WV_world().player[3].bYellowCardLeft = 1;
+    WV_world().player[3].bRedCardRight = 1;
+    Frame();
+    wv_setPersonCallback(nullptr);
+    std::vector<std::int32_t> sorted = heard;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "once a frame";
+    EXPECT_GE(heard.size(), 22u);
+    EXPECT_TRUE(std::find(heard.begin(), heard.end(), 3) != heard.end());
+    EXPECT_EQ(WV_world().player[3].bYellowCardLeft, 0);
+    EXPECT_EQ(WV_world().player[3].bRedCardRight, 0);
 }
 
 // The view comes from the snapshot's angles: it takes the eye to the
