@@ -397,10 +397,11 @@ TEST_F(GuiHost, TheShippedPauseMenusSubstitutionScreenQueuesASubstitution) {
   // The substitutions button lies at stage (480, 470) to (625, 560).
   Click(552, 515);
   EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "the screen reports pause/85_squad";
-  EXPECT_EQ(shown("offName0"), "0  P10");
-  EXPECT_EQ(shown("offName1"), "0  P11");
+  EXPECT_EQ(shown("offName0"), "P10");
+  EXPECT_EQ(shown("offName1"), "P11");
   EXPECT_EQ(shown("offName2"), "");
-  EXPECT_EQ(shown("onName0"), "0  P12");
+  EXPECT_EQ(shown("onName0"), "P12");
+  EXPECT_EQ(shown("offMark._visible"), "false") << "nothing picked yet";
   EXPECT_EQ(shown("offRow1._visible"), "true");
   EXPECT_EQ(shown("offRow2._visible"), "false");
   EXPECT_EQ(shown("onRow1._visible"), "false");
@@ -410,6 +411,8 @@ TEST_F(GuiHost, TheShippedPauseMenusSubstitutionScreenQueuesASubstitution) {
   // pitch row (stage y 418 to 452), the first bench row and Substitute
   // (stage (490, 830) to (790, 920)) ask for 11 off and 12 on.
   Click(700, 435);
+  EXPECT_EQ(shown("offMark._visible"), "true");
+  EXPECT_EQ(shown("offMark._y"), "418") << "the mark over the row picked";
   Click(640, 875);
   EXPECT_FALSE(SUBS_isPending());
   Click(1200, 397);
