@@ -36,6 +36,8 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/subs.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/tactics/tacticbuttons.h"
 #include "engine/vectorui/flow/guihost.h"
@@ -219,6 +221,27 @@ public:
             goalsSeen[0] = goals[0], goalsSeen[1] = goals[1];
             PRINT_printf(PRINT_SYSTEM, "BE: match score %d - %d\n", int(goals[0]), int(goals[1]));
         }
+        // Each substitution as it is asked for (it waits for the next
+        // stoppage) and as the match makes it: a watcher knows the player who
+        // came on plays from there.
+        SubsState const& subs = SUBS_state();
+        for (int i = 0; i < kSubsQueueSize; ++i) {
+            SubsQueueEntry const& e = subs.pending[i];
+            SubsQueueEntry& seen = substitutionsAsked[i];
+            bool const fresh = e.active && !(seen.active && seen.team == e.team && seen.keyOff == e.keyOff &&
+                                             seen.keyOn == e.keyOn);
+            if (fresh)
+                PRINT_printf(PRINT_SYSTEM, "BE: match substitution asked for: side %d, player %d off, player %d on\n",
+                    int(e.team), int(e.keyOff), int(e.keyOn));
+            seen = e;
+        }
+        StatsLists const& lists = STATS_lists();
+        if (lists.substitutionCount < substitutionsSeen) substitutionsSeen = 0;
+        for (; substitutionsSeen < lists.substitutionCount; ++substitutionsSeen) {
+            SubstitutionEntry const& e = lists.substitutions[substitutionsSeen];
+            PRINT_printf(PRINT_SYSTEM, "BE: match substitution: side %d, player %d off, player %d on\n",
+                int(e.teamTime >> 31), int(e.keyOff), int(e.keyOn));
+        }
         // The mentality a user's button shows over his player (indicator
         // types 13 and 14, one per side) as it appears: the user's input
         // reached the match.
@@ -277,7 +300,12 @@ public:
     bool MovieRecording() override { return MOVIE_getRecorder().Recording(); }
     std::int32_t width = 800, height = 600;
     // A new match starts at no goals.
-    void NewMatch() { goalsSeen[0] = goalsSeen[1] = 0; }
+    void NewMatch()
+    {
+        goalsSeen[0] = goalsSeen[1] = 0;
+        substitutionsSeen = 0;
+        for (SubsQueueEntry& e : substitutionsAsked) e = SubsQueueEntry{};
+    }
 
 private:
     // The open entry line's characters in the frame drawn last and in the
@@ -286,6 +314,8 @@ private:
     bool scoreboardShown = false;
     bool replayShown = false;
     std::int32_t goalsSeen[2] = {0, 0};
+    std::int32_t substitutionsSeen = 0;
+    SubsQueueEntry substitutionsAsked[kSubsQueueSize] = {};
     bool mentalityShown[2] = {false, false};
     bool mentalityMenuDrawn = false;
     bool pauseMenuShown = false;

@@ -5,12 +5,18 @@
 // deferred loads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/vectorui/flow/guifolder_testing.h"
 #include "engine/vectorui/flow/guiflow.h"
@@ -326,6 +332,108 @@ TEST_F(GuiHost, TheShippedPauseMenusCameraScreenSelectsACamera) {
   EXPECT_TRUE(IsPauseMenuShown());
   Click(720, 845);
   EXPECT_FALSE(IsPauseMenuShown()) << "the menu's Resume answers after the camera screen";
+}
+
+// The shipped pause menu's substitution screen, over a side of three: two
+// on the pitch (10 the keeper, 11) and one on the bench (12). Subs opens it
+// with the two lists and the substitutions left; a player picked in each
+// list and Substitute queue the substitution for the match's next stoppage,
+// which the screen then lists as waiting, one substitution fewer left.
+TEST_F(GuiHost, TheShippedPauseMenusSubstitutionScreenQueuesASubstitution) {
+  ASSERT_TRUE(ShippedMenuOwnedHere());
+  GuiFlowServices& v = GuiGetFlowServices();
+  v.matchState = [] { return std::int32_t(1); };
+  v.frontEndActive = [] { return false; };
+  v.controllerMachine = [] { return std::int32_t(0); };
+  v.substitutions = [](GuiSubstitution* out, int max) {
+    int n = 0;
+    for (const SubsQueueEntry& e : SUBS_state().pending)
+      if (e.active && n < max) out[n++] = GuiSubstitution{true, e.team, e.keyOff, e.keyOn};
+    return n;
+  };
+  v.playerName = [](std::int32_t side, std::int32_t id) {
+    return std::string(TEAM_findPlayerData(&TEAM_getData(side), id)->names[0].c_str());
+  };
+  TEAM_DATA_T& t = TEAM_getData(0);
+  TEAM_reset(&t, true, 1);
+  t.teamId = 1;
+  t.formationId = 1;
+  t.playerCount = 3;
+  const std::int32_t keys[3] = {10, 11, 12}, slots[3] = {0, 5, 32}, preferred[3] = {0, 5, 9};
+  for (int i = 0; i < 3; ++i) {
+    t.players[i].key = keys[i];
+    t.players[i].slot = slots[i];
+    t.players[i].preferredPosition = preferred[i];
+    t.players[i].names[0] = InlineString(("P" + std::to_string(keys[i])).c_str());
+  }
+  TEAM_DEF_T& record = TEAM_getRecord(0);
+  const TEAM_DEF_T saved = record;
+  Player onPitch[2]{};
+  for (int i = 0; i < 2; ++i) {
+    onPitch[i].index = i;
+    onPitch[i].id = keys[i];
+    onPitch[i].dataIndex = i;
+    onPitch[i].team = &record;
+    record.players[i] = &onPitch[i];
+  }
+  record.playerCount = 2;
+  SUBS_state() = SubsState{};
+  SUBS_state().subsLeft[0] = 3;
+  FORMATION_DEF f{};
+  std::strcpy(f.name, "4-4-2");
+  f.id = 1;
+  f.count = 11;
+  FORMATION_setDatabaseEntries(&f, 1);
+  const auto shown = [](const char* name) {
+    GWStringC text;
+    ToString(KelActionInterpreter::Get()->getVariable(KelLevel(0), nullptr, GWStringC(name), false, false), text);
+    return std::string(text.c_str());
+  };
+  const std::int32_t pause[5] = {0, 0, 0, 0, 1};
+  EVENTBUS_send(177, pause, sizeof pause);
+  for (int i = 0; i < 3; ++i) Frame();
+  Settings& s = Settings::Instance();
+  s.SetInt("FE_DMA_USAGE", 0);
+  // The substitutions button lies at stage (480, 470) to (625, 560).
+  Click(552, 515);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2) << "the screen reports pause/85_squad";
+  EXPECT_EQ(shown("offName0"), "P10");
+  EXPECT_EQ(shown("offName1"), "P11");
+  EXPECT_EQ(shown("offName2"), "");
+  EXPECT_EQ(shown("onName0"), "P12");
+  EXPECT_EQ(shown("offMark._visible"), "false") << "nothing picked yet";
+  EXPECT_EQ(shown("offRow1._visible"), "true");
+  EXPECT_EQ(shown("offRow2._visible"), "false");
+  EXPECT_EQ(shown("onRow1._visible"), "false");
+  EXPECT_EQ(shown("sheet.subsleft"), "3");
+  EXPECT_EQ(shown("queue0"), "");
+  // Substitute with one list picked only asks for nothing; the second
+  // pitch row (stage y 418 to 452), the first bench row and Substitute
+  // (stage (490, 830) to (790, 920)) ask for 11 off and 12 on.
+  Click(700, 435);
+  EXPECT_EQ(shown("offMark._visible"), "true");
+  EXPECT_EQ(shown("offMark._y"), "418") << "the mark over the row picked";
+  Click(640, 875);
+  EXPECT_FALSE(SUBS_isPending());
+  Click(1200, 397);
+  Click(640, 875);
+  EXPECT_TRUE(SUBS_isPending());
+  EXPECT_EQ(SUBS_countPending(0), 1);
+  const SubsQueueEntry& e = SUBS_state().pending[0];
+  EXPECT_EQ(e.keyOff, 11);
+  EXPECT_EQ(e.keyOn, 12);
+  EXPECT_EQ(shown("sheet.subsleft"), "2");
+  EXPECT_EQ(shown("queue0"), "P11  >  P12");
+  EXPECT_EQ(shown("queue1"), "");
+  // Back, at (1130, 830) to (1430, 920), brings the menu back; its Resume
+  // answers.
+  Click(1280, 875);
+  EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 2);
+  Click(720, 845);
+  EXPECT_FALSE(IsPauseMenuShown());
+  record = saved;
+  FORMATION_freeTable();
+  SUBS_state() = SubsState{};
 }
 
 // The values on the collector's list.

@@ -1155,9 +1155,11 @@ done 4<"$state/reached"
 # distinct colours, and no one colour over nine tenths of the pitch area; the scoreboard's score and
 # clock; the two sides in two kits.
 # ---- The pause walk's match, filling the 1280 x 1024 display: the pause
-# menu takes the pointer where it is drawn, its Resume hides it, the
-# scoreboard and the name bars are drawn again after the next goal, and
-# Space opens the menu once more, whose Quit ends the match.
+# menu takes the pointer where it is drawn, its substitution screen asks
+# for a substitution, its Resume hides it, the match makes the substitution
+# at its first stoppage, the scoreboard and the name bars are drawn again
+# after the next goal, and Space opens the menu once more, whose
+# substitution screen shows nothing waiting and whose Quit ends the match.
 if [ "$walk" = pause ]; then
 # The 4:3 stage over the 5:4 display: screen x = (stage x - 160) x 0.8,
 # screen y = stage y x 1024 / 1200.
@@ -1233,12 +1235,72 @@ click_at 640 721
 menu_third() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 3 ]; }
 walk_until "the pause menu back from the options" "$jobpid" menu_third
 sleep "$settle"
+# The substitutions button (stage 552,515, left of the home emblem) opens
+# the substitution screen: the pitch list's rows (stage 490,380, 38 apart)
+# and no emblem. The last pitch row (stage 700,777), the first bench row
+# (stage 1200,397) and Substitute (stage 640,875) queue a substitution: the
+# waiting line (stage 1000,700) comes up in gold. Back (stage 1280,875)
+# brings the menu back, and its Resume lets the match make it at the first
+# stoppage (after a second of play).
+subs_screen() {
+  local shot=$1 what=$2
+  click_at 313 440
+  for try in 1 2 3 4 5; do
+    sleep "$settle"
+    DISPLAY="$display" import -window root "$shot" || fail "no screenshot of the substitution screen ($what)"
+    rows=$(pixels_in "$shot" 300x200+270+330 4 '#1C2C48')
+    [ "${rows:-0}" -ge 20000 ] && break
+    [ "$try" = 5 ] && fail "the substitutions button did not open the substitution screen ($what: $rows row pixels, $shot)"
+  done
+  home=$(pixels_in "$shot" 110x110+380+378 12 '#C82424')
+  [ "${home:-0}" -lt 100 ] || fail "the substitution screen still shows the menu's emblem ($what: $home red pixels, $shot)"
+}
+subs_shot=$shots/01-subs1280.png
+subs_screen "$subs_shot" "before the substitution"
+# The waiting line's gold pixels on a picture taken until it has (or has
+# not) the line.
+waiting_line() {
+  local shot=$1 want=$2 what=$3
+  for try in 1 2 3 4 5; do
+    sleep "$settle"
+    DISPLAY="$display" import -window root "$shot" || fail "no screenshot of the substitution screen ($what)"
+    waiting=$(pixels_in "$shot" 340x30+672+597 12 '#FFD040')
+    if [ "$want" = shown ]; then [ "${waiting:-0}" -ge 150 ] && return 0
+    else [ "${waiting:-0}" -lt 50 ] && return 0; fi
+  done
+  fail "the waiting line is not $want $what ($waiting gold pixels, $shot)"
+}
+asked_count() { count_of 'BE: match substitution asked for: side [01], player [0-9]+ off, player [0-9]+ on'; }
+pick_and_substitute() {
+  click_at 432 663
+  click_at 832 339
+  click_at 384 747
+}
+pick_and_substitute
+waiting_line "$shots/01-subswaiting1280.png" shown "after Substitute"
+asked_once() { [ "$(asked_count)" -ge 1 ]; }
+walk_until "the substitution asked for" "$jobpid" asked_once
+# Cancel last (stage 960,875) takes it back; asked for again, it waits.
+click_at 640 747
+waiting_line "$shots/01-subscancelled1280.png" hidden "after Cancel last"
+pick_and_substitute
+waiting_line "$shots/01-subswaiting1280.png" shown "when asked for again"
+asked_twice() { [ "$(asked_count)" -ge 2 ]; }
+walk_until "the substitution asked for again" "$jobpid" asked_twice
+asked=$(grep -E '^BE: match substitution asked for: ' "$state/out" | tail -n1)
+made="BE: match substitution: ${asked#BE: match substitution asked for: }"
+click_at 896 747
+menu_fourth() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 4 ]; }
+walk_until "the pause menu back from the substitution screen" "$jobpid" menu_fourth
+sleep "$settle"
 # Resume (stage 720,845, its middle) is clicked where it is drawn.
 click_at 448 721
 walk_until "the pause menu's Resume clicked at 1280 x 1024" "$jobpid" grep -qx 'BE: match pause menu hidden' "$state/out"
+# (The goals so far are counted first: the first stoppage may be a goal.)
+goals=$(count_of 'BE: match score [0-9]+ - [0-9]+')
+walk_step_seconds=900 walk_until "the substitution made at the first stoppage ($made)" "$jobpid" grep -qxF "$made" "$state/out"
 # The next goal, and the scoreboard's showing after it: drawn, with the
 # name bars in the bottom corners.
-goals=$(count_of 'BE: match score [0-9]+ - [0-9]+')
 next_goal() { [ "$(count_of 'BE: match score [0-9]+ - [0-9]+')" -gt "$goals" ]; }
 # (The scoreboard's lines come only as it changes: one shown after the
 # goal's line is its return after the goal's celebration.)
@@ -1286,11 +1348,20 @@ for corner in 330x80+0+930 330x80+950+930; do
   plate=$(pixels_in "$goal_shot" "$corner" 6 '#132727')
   [ "${plate:-0}" -ge 4000 ] || fail "no name bar's plate in the corner $corner after the goal ($plate pixels, $goal_shot)"
 done
-# The menu's Quit (stage 1200,845) ends the match as a quit, and the
-# script ends on the result screen.
-emblems_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 4 ]; }
+emblems_again() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 5 ]; }
 walk_until "the pause menu's emblems again" "$jobpid" emblems_again
 sleep "$settle"
+# The substitution screen once more: the player who came on among those on
+# the pitch, nothing waiting; Back brings the menu back.
+made_shot=$shots/02-subsmade1280.png
+subs_screen "$made_shot" "after the substitution"
+waiting_line "$made_shot" hidden "after the substitution was made"
+click_at 896 747
+menu_sixth() { [ "$(count_of 'BE: match pause menu emblems drawn')" -ge 6 ]; }
+walk_until "the pause menu back after the substitution" "$jobpid" menu_sixth
+sleep "$settle"
+# The menu's Quit (stage 1200,845) ends the match as a quit, and the
+# script ends on the result screen.
 click_at 832 721
 walk_until "the match's end on the pause menu's Quit" "$jobpid" grep -qE '^BE: match ended: ' "$state/out"
 grep -qx 'BE: match ended: state 1, aborted 0' "$state/out" ||
