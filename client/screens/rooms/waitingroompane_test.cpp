@@ -9,6 +9,8 @@
 #include "client/data/managers/gmdata.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
+#include "client/net/channelmigration.h"
+#include "client/ui/common/matchhelpers.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -1337,6 +1339,69 @@ TEST_F(waitingroom_Pane, AClubLeagueMatchLeavesAtOnceAndItsReadyWithoutOpponentL
     room->Leave();
     EXPECT_EQ(Sent(54), 2);
     EXPECT_EQ(Sent(80), 0);
+}
+
+// The club-league opponent must still owe a match: outside the club's
+// league table the ready is refused, inside it the ready goes out. Leaving
+// moves back to the channel the match was found from.
+TEST_F(waitingroom_Pane, AClubLeagueReadyNeedsAnOpponentOwingAMatchAndTheLeaveGoesBackToItsChannel)
+{
+    Writer w;
+    w.U32(1211).U8(0).U8(0).U8(0).U8(1).Str(u"클럽리그").Str(u"").U32(2002).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).U32(8);
+    w.U8(0).U16(0).U32(0);
+    Feed(OutMessage::Make(49, w.bytes()));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    const std::u16string invalid = u"유효하지 않은 클럽리그 상대입니다.";
+    CClubManager_Client& club = *CClubManager_Client::GetInstance();
+    club.Reset(false, false);
+    room->SetReady(true);
+    EXPECT_EQ(Count(invalid), 1) << "no club league open";
+    EXPECT_EQ(Sent(58), 0);
+
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_user = std::make_unique<SMyUserRecord>();
+    me->m_user->userId = 1001;
+    Club::SClubLeague& league = club.League(0);
+    auto day = [](WORD d) {
+        SYSTEMTIME t {};
+        t.wYear = 2026;
+        t.wMonth = 5;
+        t.wDay = d;
+        return t;
+    };
+    league.dates[1] = day(1);
+    league.dates[2] = day(20);
+    for (int user : {1001, 2002})
+        league.entries.GetOrAdd(user).values[Club::SClubLeagueRecord::kKey] = static_cast<std::uint32_t>(user);
+    SetMainBarDateTime(day(10));
+    club.Scores().SetAt(2002, 3);
+    room->SetReady(true);
+    EXPECT_EQ(Count(invalid), 2) << "the three matches against him played";
+    EXPECT_EQ(Sent(58), 0);
+    club.Scores().SetAt(2002, 1);
+    room->SetReady(true);
+    EXPECT_EQ(Count(invalid), 2);
+    EXPECT_EQ(Sent(58), 1);
+
+    // Found from channel 4 while on another one: the leave goes back there.
+    PendingChannelMove() = {4, 0};
+    host.returnTargets.clear();
+    room->Leave();
+    EXPECT_EQ(Sent(54), 1);
+    ASSERT_EQ(host.returnTargets.size(), 1u);
+    EXPECT_EQ(host.returnTargets[0].first, 4);
+    // Back on the channel left, the record is only cleared.
+    me->m_channel.id = 4;
+    PendingChannelMove() = {4, 0};
+    room->Leave();
+    EXPECT_EQ(host.returnTargets.size(), 1u);
+    EXPECT_EQ(PendingChannelMove().channel, -1);
+    me->m_channel.id = 0;
+    club.Reset(false, false);
+    SetMainBarDateTime(SYSTEMTIME {});
+    me->m_user.reset();
 }
 
 TEST_F(waitingroom_Pane, ATeamPlayLeadsDearTeamKeepsAGuestShortOfStarPointsFromReady)
