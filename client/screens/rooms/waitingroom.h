@@ -591,6 +591,8 @@ public:
     void ExitFromRoom();
     // Ready or not ready, as the action button asks.
     void SetReady(bool ready);
+    // The local user plays the own character team (league 0) and says so.
+    void TakeOwnCharacterTeam(USERINFO& me);
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     // The bridge's match from the room's users (Part of every user change).
     void InitParMatchUser(bool remove);

@@ -25,6 +25,9 @@
 #include "client/screens/rooms/waitingroomseats.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/listctrl.h"
+#include "client/ui/controls/editctrl.h"
+#include "client/screens/rooms/makeroom.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
 #include "client/core/app/clientapp.h"
@@ -723,6 +726,79 @@ TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
     EXPECT_EQ(ready->teamId, 22u);
     EXPECT_EQ(ready->league, 78u);
     EXPECT_EQ(ready->csn, 0u);
+}
+
+// An own team is checked on its own squad, not the main one: a team of
+// fourteen players is refused even though the main squad could play; in a
+// club league tour room no squad is checked.
+TEST_F(waitingroom_Pane, AnOwnTeamIsChosenOnlyWhenItsOwnSquadCanPlay)
+{
+    host.squadOk = true;
+    room->OnInitialUpdate();
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    me.league = 0;
+    me.squad = ob2test::SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+    me.formation = 1;
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(me));
+    auto* select = dynamic_cast<PTeamSelect*>(At({2, 4, 1}));
+    ASSERT_TRUE(select && select->List());
+    ASSERT_EQ(room->TeamList().rows.size(), 1u);
+    const int readies = Sent(58);
+    boxes.clear();
+    select->List()->SelectItem(0, 1, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0], u"선수가 부족한 팀이므로\n선택할 수 없습니다.") << "the team's own check names its shortage";
+    EXPECT_NE(boxes[0].find(u"선택할 수 없습니다."), std::u16string::npos);
+    EXPECT_EQ(Sent(58), readies);
+    // A club league tour room takes the team as it is.
+    Feed(RoomOf(6, 0, true, 1001));
+    boxes.clear();
+    select->List()->SelectItem(-1, 0, 0);
+    select->List()->SelectItem(0, 1, 0);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(Sent(58), readies + 1);
+    auto const ready = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->csn, me.csn);
+}
+
+// The host turning the room into a simulation match sends the settings,
+// then plays the own character team: 58 with the own team and league 0.
+TEST_F(waitingroom_Pane, ASimulationMatchTakesTheHostBackToTheOwnCharacterTeam)
+{
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    me.squad = ob2test::SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+    me.formation = 1;
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(me));
+    USERINFO* mine = CGameContext::GetInstance()->FindMyUser();
+    ASSERT_TRUE(mine);
+    mine->csn = 0;
+    mine->baseTeamId = 22;
+    mine->teamAttribute = 78;
+    const int readies = Sent(58), settings = Sent(59);
+    loop.Then([&] {
+        auto* d = pm->GetRoot()->GetNthDescendant<CMakeRoomDialog>(0, false);
+        ASSERT_TRUE(d);
+        CListCtrl* kinds = d->KindList();
+        ASSERT_TRUE(kinds && d->TitleEdit());
+        d->TitleEdit()->SetText(u"시뮬레이션", 0);
+        for (int i = 0; i < kinds->ItemCount(); ++i)
+            if (kinds->GetItem(i).data == 3)
+                kinds->SetCurSel(i, 1);
+        ZRef<CPaneID> ok = CPaneID::Make({kMakeRoomButtons, kMakeRoomOk});
+        d->OnChildBtnClicked(ok.get(), 0);
+    });
+    room->ChangeRoomInformation();
+    ASSERT_EQ(Sent(59), settings + 1);
+    ASSERT_EQ(Sent(58), readies + 1);
+    EXPECT_EQ(connection.sent.back().id, 58) << "after the settings";
+    auto const ready = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->csn, me.csn);
+    EXPECT_EQ(ready->teamId, me.teamId);
+    EXPECT_EQ(ready->league, 0u);
 }
 
 // 72: the bracket's results, each record the two teams and the winner.
