@@ -249,12 +249,13 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx, std::funct
     if (u.slot != kNoSlot && u.slot > 100)
         return 0;
     x.ownTeams = static_cast<int>(teams.GetCount());
-    // The picker's rows of the user's own teams; the user's team serial
-    // stands for each (the records carry none of their own).
+    // The picker's rows of the user's own teams, each by its record's own
+    // serial (a record without one stands under the user's team serial).
     for (SUserTeamRecord const& t : teams) {
         TEAMITEM item;
         item.teamId = t.profile.GetTeamId();
-        item.teamSerial = static_cast<std::int32_t>(u.csn);
+        const std::uint32_t serial = TeamRecordSerial(t);
+        item.teamSerial = static_cast<std::int32_t>(serial ? serial : u.csn);
         item.name = t.profile.GetTeamName();
         item.kind = 1;
         x.ownTeamItems.push_back(item);

@@ -744,6 +744,8 @@ TEST_F(waitingroom_Pane, AnOwnTeamIsChosenOnlyWhenItsOwnSquadCanPlay)
     auto* select = dynamic_cast<PTeamSelect*>(At({2, 4, 1}));
     ASSERT_TRUE(select && select->List());
     ASSERT_EQ(room->TeamList().rows.size(), 1u);
+    EXPECT_EQ(room->TeamList().rows[0].teamSerial, static_cast<std::int32_t>(me.csn));
+    EXPECT_EQ(room->TeamList().selectedRow, -1) << "a squad of fourteen is not picked for the user";
     const int readies = Sent(58);
     boxes.clear();
     select->List()->SelectItem(0, 1, 0);

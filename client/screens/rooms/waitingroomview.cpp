@@ -22,6 +22,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/rooms/waitingroomcontrols.h"
 #include "client/screens/rooms/waitingroomseats.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/handlers/roommessages.h"
 #include "client/ui/common/usermenu.h"
@@ -317,8 +318,14 @@ void CWaitingRoomPane::RefreshTeamList()
     } else if (league == kOwnTeamsEntry) {
         // The lead's own teams.
         m_shownLeague = -1;
-        m_teamList.rows = m_model.extras[ctx.LocalUsn()].ownTeamItems;
-        if (!m_teamList.rows.empty() && (m_model.settings.kind == 6 || m_model.settings.kind == 7 || m_ownSquadPasses)) {
+        SRoomUserExtra const& x = m_model.extras[ctx.LocalUsn()];
+        m_teamList.rows = x.ownTeamItems;
+        // The first team is picked for the user when its squad can play
+        // with more than eleven players under contract.
+        const bool squadPlays = !x.teams.empty() &&
+                                CheckSquadForMatch(x.teams.front().players, x.teams.front().tacticSets, false) == 1 &&
+                                HasEnoughContractedPlayers(x.teams.front().players) == 1;
+        if (!m_teamList.rows.empty() && (m_model.settings.kind == 6 || m_model.settings.kind == 7 || squadPlays)) {
             m_teamList.SelectTeam(m_teamList.rows.front());
             m_teamList.ShowSelectedPage();
         }
