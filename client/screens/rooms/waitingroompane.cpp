@@ -476,6 +476,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             // A side's team record, whole, in place of the side's.
             const int side = m_model.ReadSideTeam(packet, ctx);
             if (side >= 0) {
+                ctx.BuildMatchTeams();
                 SUserTeamRecord const& t = *m_model.sideTeams[side];
                 LogInfo("[CWaitingRoomPane] side %d team record replaced: team %d, reward %d", side,
                         t.profile.GetTeamId(), WorldTourRewardValue(t));

@@ -765,6 +765,29 @@ TEST_F(waitingroom_Pane, AnOwnTeamIsChosenOnlyWhenItsOwnSquadCanPlay)
     EXPECT_EQ(ready->csn, me.csn);
 }
 
+// A special room entered from another channel goes back there when left;
+// a plain multi-play room stays on the channel.
+TEST_F(waitingroom_Pane, LeavingASpecialRoomGoesBackToTheChannelLeft)
+{
+    struct Case {
+        std::uint8_t worldTour;
+        bool back;
+    } const cases[] = {{1, true}, {0, false}};
+    for (Case const& c : cases) {
+        Feed(RoomOf(0, 0, true, 1001, 1, c.worldTour));
+        Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+        PendingChannelMove() = {6, 0};
+        host.returnTargets.clear();
+        const int leaves = Sent(54);
+        room->Leave();
+        EXPECT_EQ(Sent(54), leaves + 1) << int(c.worldTour);
+        EXPECT_EQ(host.returnTargets.size(), c.back ? 1u : 0u) << int(c.worldTour);
+        if (c.back)
+            EXPECT_EQ(host.returnTargets[0].first, 6);
+        PendingChannelMove() = {};
+    }
+}
+
 // The host turning the room into a simulation match sends the settings,
 // then plays the own character team: 58 with the own team and league 0.
 TEST_F(waitingroom_Pane, ASimulationMatchTakesTheHostBackToTheOwnCharacterTeam)
