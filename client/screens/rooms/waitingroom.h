@@ -591,6 +591,9 @@ public:
     void ExitFromRoom();
     // Ready or not ready, as the action button asks.
     void SetReady(bool ready);
+    // Who a team or kit choice is for: the local user, or the computer
+    // side's user once the lead has taken it over; null when none.
+    USERINFO* Chooser();
     // The local user plays the own character team (league 0) and says so.
     void TakeOwnCharacterTeam(USERINFO& me);
     void OnTimer(std::int32_t id, std::uint32_t value) override;

@@ -1323,21 +1323,32 @@ void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
 void CWaitingRoomPane::ChooseKit(std::int32_t comboData)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    if (!me || !m_initialised)
+    USERINFO* chooser = Chooser();
+    if (!chooser || !m_initialised)
         return;
     const SKitChoice kit = KitChoiceOf(comboData);
-    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
+    SRoomUserExtra& x = m_model.extras[chooser == ctx.FindMyUser() ? ctx.LocalUsn() : ctx.GetUserKeyBySlot(chooser->slot)];
     x.kitNumber = static_cast<std::uint32_t>(kit.kitNumber);
     x.kitVariant = static_cast<std::uint8_t>(kit.kitVariant);
-    SendReadyRequest(*me);
+    SendReadyRequest(*chooser);
     LogInfo("[CWaitingRoomPane] kit %d, variant %d", kit.kitNumber, kit.kitVariant);
+}
+
+USERINFO* CWaitingRoomPane::Chooser()
+{
+    // With the computer side taken over, the lead chooses for that side.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (m_computerMode == 2) {
+        const std::uint8_t mirror = MirrorSeat();
+        return mirror == kNoSlot ? nullptr : ctx.FindUserBySlot(mirror);
+    }
+    return ctx.FindMyUser();
 }
 
 bool CWaitingRoomPane::ChooseTeam(STeamChoiceInput in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
+    USERINFO* me = Chooser();
     if (!me)
         return false;
     const std::uint8_t seat = me->slot;

@@ -1564,14 +1564,22 @@ TEST_F(waitingroom_Pane, TheLeadTakesTheComputerSideOverAndGivesItBackOnLeave)
     EXPECT_EQ(CGameContext::GetInstance()->FindUserBySlot(5)->ready, 1);
     EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 2);
     EXPECT_TRUE(ComboTexts({2, 4, 2}).empty() || ComboTexts({2, 4, 2}).front() != u"내 캐릭터 팀");
+    // The kit chosen now is the computer side's.
+    room->ChooseKit(kAwayKitEntry);
+    ASSERT_EQ(Sent(58), 2);
+    auto const computerKit = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(computerKit);
+    EXPECT_EQ(computerKit->csn, CGameContext::GetInstance()->FindUserBySlot(5)->csn);
+    EXPECT_NE(computerKit->csn, mine->csn);
+    EXPECT_EQ(LastBody(58)[22], 1);
     // Ready again readies the computer side, marked as the lead's.
     room->SetReady(true);
-    ASSERT_EQ(Sent(58), 2);
+    ASSERT_EQ(Sent(58), 3);
     EXPECT_EQ(LastBody(58)[22], 1);
     // The leave gives the computer side back: both not ready, no leave.
     room->Leave();
     EXPECT_EQ(Sent(54), 0);
-    ASSERT_EQ(Sent(58), 4);
+    ASSERT_EQ(Sent(58), 5);
     EXPECT_EQ(LastBody(58)[0], 0);
     EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 1);
     EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 0);
