@@ -564,6 +564,7 @@ enum : int {
 // The league combo's entry of the lead's own teams, the league it never
 // lists, and the shown league before any list was filled.
 constexpr std::int32_t kOwnTeamsEntry = 0, kExcludedLeague = 2080, kNoLeagueShown = -2;
+constexpr int kWrSelectableLeaguesFeature = 30;
 // The title text: "[%d] %s" (room number, title escaped), the title alone
 // in room kind 6.
 std::u16string RoomTitleText(std::uint32_t roomNumber, int kind, std::u16string const& title);

@@ -728,6 +728,28 @@ TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
     EXPECT_EQ(ready->csn, 0u);
 }
 
+// With feature 30 the league combo offers only the leagues the data
+// marks as selectable.
+TEST_F(waitingroom_Pane, FeatureThirtyKeepsTheLeagueComboToTheSelectableLeagues)
+{
+    auto data = NewTestData();
+    for (std::int32_t id : {78, 79}) {
+        OBLeague league;
+        league.name = ZXStringW(id == 78 ? u"열린 리그" : u"닫힌 리그");
+        data->m_leagues.SetAt(id, league);
+    }
+    data->m_selectableTeams.SetAt(78, ZArray<std::int32_t>());
+    for (int feature : {0, 1}) {
+        host.features[30] = feature;
+        room->OnInitialUpdate();
+        const std::vector<std::u16string> texts = ComboTexts({2, 4, 2});
+        const bool closed = std::find(texts.begin(), texts.end(), u"닫힌 리그") != texts.end();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), u"열린 리그"), texts.end()) << feature;
+        EXPECT_EQ(closed, feature == 0) << feature;
+    }
+    host.features.erase(30);
+}
+
 // An own team is checked on its own squad, not the main one: a team of
 // fourteen players is refused even though the main squad could play; in a
 // club league tour room no squad is checked.

@@ -269,9 +269,11 @@ void CWaitingRoomPane::FillLeagueCombo()
     }
     if (m_computerMode != 2)
         combo->AddItem(Localized(u"내 캐릭터 팀"), kOwnTeamsEntry, 0, 0, u"");
+    // With feature 30 only the leagues the data marks as selectable.
+    const bool selectableOnly = LobbyHost().IsFeatureOn(kWrSelectableLeaguesFeature);
     if (COBPermanentData* data = COBPermanentData::Published())
         for (auto const& l : data->m_leagues)
-            if (l.key != kExcludedLeague)
+            if (l.key != kExcludedLeague && (!selectableOnly || data->IsSelectableLeague(l.key)))
                 combo->AddItem(ViewText(l.value.name), l.key, 0, 0, u"");
 }
 
