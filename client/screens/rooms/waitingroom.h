@@ -16,6 +16,7 @@
 #include "client/screens/rooms/waitingroomteam.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/notice/webpopups.h"
 
 #include <array>
 #include <functional>
@@ -758,6 +759,9 @@ private:
     CRoomTeamList m_teamList;
     // The local user's own squad passes the match check.
     bool m_ownSquadPasses = false;
+    // In the regions with the web panels the engine lets the client draw
+    // over its device while the screen exists (the panels are web pages).
+    std::optional<CWebPopupDrawing> m_webDrawing;
     bool m_localOperator = false;
     // Armed when the initial update had to select a league for the user.
     bool m_popularNotice = false;

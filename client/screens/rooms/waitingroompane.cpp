@@ -157,6 +157,8 @@ CWaitingRoomPane::CWaitingRoomPane()
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CImgDuoLayer>,
                              SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardPicture});
+    if (IsWebPanelNation(LobbyHost().Nation()))
+        m_webDrawing.emplace();
 }
 
 int CWaitingRoomPane::OnInitialUpdate()

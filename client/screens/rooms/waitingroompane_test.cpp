@@ -10,6 +10,7 @@
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/net/channelmigration.h"
+#include "client/bridge/gwcsystem.h"
 #include "client/ui/common/matchhelpers.h"
 
 #include "client/core/app/log.h"
@@ -726,6 +727,24 @@ TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
     EXPECT_EQ(ready->teamId, 22u);
     EXPECT_EQ(ready->league, 78u);
     EXPECT_EQ(ready->csn, 0u);
+}
+
+// In the regions with the web panels the screen lets the client draw over
+// the engine's device while it exists; elsewhere it leaves the engine be.
+TEST_F(waitingroom_Pane, TheWebPanelRegionsDrawOverTheEngineWhileTheRoomExists)
+{
+    IBridgeHost bridgeHost;
+    CGWCSystem bridge(bridgeHost);
+    for (int nation : {4, 0}) {
+        host.nation = nation;
+        ZRef<CWaitingRoomPane> other = new CWaitingRoomPane();
+        EXPECT_EQ(bridge.ClientDrawing(), nation == 4) << nation;
+        if (nation == 4)
+            EXPECT_EQ(bridge.ClientDrawingMode(), 2);
+        other = nullptr;
+        EXPECT_FALSE(bridge.ClientDrawing()) << nation;
+    }
+    host.nation = 0;
 }
 
 // With feature 30 the league combo offers only the leagues the data
