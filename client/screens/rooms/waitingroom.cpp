@@ -1,6 +1,7 @@
 // The waiting room's tables, its readers of the room messages and its
 // requests.
 #include "client/screens/rooms/waitingroom.h"
+#include "client/data/managers/leaguecontext.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -258,6 +259,8 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx, std::funct
         item.teamSerial = static_cast<std::int32_t>(serial ? serial : u.csn);
         item.name = t.profile.GetTeamName();
         item.kind = 1;
+        // The row's number: the stats of the team's starters.
+        item.statTotal = SumStartingStats(t.players);
         x.ownTeamItems.push_back(item);
     }
     x.teams.assign(teams.begin(), teams.end());

@@ -10,6 +10,7 @@
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/net/channelmigration.h"
+#include "client/data/static/statblock.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/ui/common/matchhelpers.h"
 
@@ -786,6 +787,11 @@ TEST_F(waitingroom_Pane, AnOwnTeamIsChosenOnlyWhenItsOwnSquadCanPlay)
     ASSERT_TRUE(select && select->List());
     ASSERT_EQ(room->TeamList().rows.size(), 1u);
     EXPECT_EQ(room->TeamList().rows[0].teamSerial, static_cast<std::int32_t>(me.csn));
+    // The row shows its starters' stats (the eleven of the first tactic set).
+    const OBMMPlayer& starter = *CGameContext::GetInstance()->FindMyUser()->teamRecords.front().players.begin();
+    const int one = SumPlayerStats(starter.baseStats, false);
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(room->TeamList().rows[0].statTotal, 11 * one) << "the bench and the reserve do not count";
     EXPECT_EQ(room->TeamList().selectedRow, -1) << "a squad of fourteen is not picked for the user";
     const int readies = Sent(58);
     boxes.clear();
