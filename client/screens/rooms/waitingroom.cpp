@@ -1,6 +1,7 @@
 // The waiting room's tables, its readers of the room messages and its
 // requests.
 #include "client/screens/rooms/waitingroom.h"
+#include "client/data/managers/leaguecontext.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
@@ -249,14 +250,17 @@ long CWaitingRoomModel::ReadUserAdd(CInPacket& in, CGameContext& ctx, std::funct
     if (u.slot != kNoSlot && u.slot > 100)
         return 0;
     x.ownTeams = static_cast<int>(teams.GetCount());
-    // The picker's rows of the user's own teams; the user's team serial
-    // stands for each (the records carry none of their own).
+    // The picker's rows of the user's own teams, each by its record's own
+    // serial (a record without one stands under the user's team serial).
     for (SUserTeamRecord const& t : teams) {
         TEAMITEM item;
         item.teamId = t.profile.GetTeamId();
-        item.teamSerial = static_cast<std::int32_t>(u.csn);
+        const std::uint32_t serial = TeamRecordSerial(t);
+        item.teamSerial = static_cast<std::int32_t>(serial ? serial : u.csn);
         item.name = t.profile.GetTeamName();
         item.kind = 1;
+        // The row's number: the stats of the team's starters.
+        item.statTotal = SumStartingStats(t.players);
         x.ownTeamItems.push_back(item);
     }
     x.teams.assign(teams.begin(), teams.end());

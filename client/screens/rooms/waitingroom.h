@@ -16,6 +16,7 @@
 #include "client/screens/rooms/waitingroomteam.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/common/partedpane.h"
+#include "client/ui/notice/webpopups.h"
 
 #include <array>
 #include <functional>
@@ -564,6 +565,7 @@ enum : int {
 // The league combo's entry of the lead's own teams, the league it never
 // lists, and the shown league before any list was filled.
 constexpr std::int32_t kOwnTeamsEntry = 0, kExcludedLeague = 2080, kNoLeagueShown = -2;
+constexpr int kWrSelectableLeaguesFeature = 30;
 // The title text: "[%d] %s" (room number, title escaped), the title alone
 // in room kind 6.
 std::u16string RoomTitleText(std::uint32_t roomNumber, int kind, std::u16string const& title);
@@ -591,6 +593,11 @@ public:
     void ExitFromRoom();
     // Ready or not ready, as the action button asks.
     void SetReady(bool ready);
+    // Who a team or kit choice is for: the local user, or the computer
+    // side's user once the lead has taken it over; null when none.
+    USERINFO* Chooser();
+    // The local user plays the own character team (league 0) and says so.
+    void TakeOwnCharacterTeam(USERINFO& me);
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     // The bridge's match from the room's users (Part of every user change).
     void InitParMatchUser(bool remove);
@@ -752,6 +759,9 @@ private:
     CRoomTeamList m_teamList;
     // The local user's own squad passes the match check.
     bool m_ownSquadPasses = false;
+    // In the regions with the web panels the engine lets the client draw
+    // over its device while the screen exists (the panels are web pages).
+    std::optional<CWebPopupDrawing> m_webDrawing;
     bool m_localOperator = false;
     // Armed when the initial update had to select a league for the user.
     bool m_popularNotice = false;

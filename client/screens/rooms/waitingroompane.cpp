@@ -35,6 +35,7 @@
 #include "client/screens/rooms/coopschedulesmall.h"
 #include "client/screens/fellowship/fellowshipchampionship.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/playerdisplay.h"
 #include "client/handlers/roommessages.h"
@@ -156,6 +157,8 @@ CWaitingRoomPane::CWaitingRoomPane()
     for (int side = 0; side < 2; ++side)
         RegisterChildCreator(&NewPane<CImgDuoLayer>,
                              SStaticID {kWrTeamView, side, kWrSidePanel, kWrSideCard, kWrCardPicture});
+    if (IsWebPanelNation(LobbyHost().Nation()))
+        m_webDrawing.emplace();
 }
 
 int CWaitingRoomPane::OnInitialUpdate()
@@ -232,6 +235,7 @@ int CWaitingRoomPane::OnInitialUpdate()
     for (int panel : {kWrDifficulty, kWrCupMatch})
         if (CPane* p = PaneAt({kWrSettings, panel}))
             p->Show(0, 0);
+    ShowWebPanels();
     // The local network information, then a fresh bridge.
     SendLocalNetInfo();
     if (CGWCSystem* bridge = CGWCSystem::GetInstance())
@@ -296,6 +300,11 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 packet.SetReadPos(at);
                 const int a = packet.ReadU8(), b = packet.ReadU8();
                 LogInfo("[CWaitingRoomPane] seats %d and %d swapped", a, b);
+                ctx.BuildMatchTeams();
+                // A moved lead brings his team choice: the list is built
+                // again at the next display.
+                if (m_model.IsTeamPlayRoom())
+                    m_shownLeague = kNoLeagueShown;
                 OnUpdate();
             }
             return 1;
@@ -402,6 +411,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
                 LogInfo("[CWaitingRoomPane] user %ld %s, team %d of league %d", usn, u && u->ready ? "ready" : "not ready",
                         u ? u->baseTeamId : 0, u ? u->teamAttribute : 0);
                 OnReadyWaitState(usn);
+                ctx.BuildMatchTeams();
                 // The league combo follows the local user's league (in
                 // team-play rooms the local team's lead's).
                 const std::uint8_t mine = ctx.GetMySlot();
@@ -468,6 +478,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
             // A side's team record, whole, in place of the side's.
             const int side = m_model.ReadSideTeam(packet, ctx);
             if (side >= 0) {
+                ctx.BuildMatchTeams();
                 SUserTeamRecord const& t = *m_model.sideTeams[side];
                 LogInfo("[CWaitingRoomPane] side %d team record replaced: team %d, reward %d", side,
                         t.profile.GetTeamId(), WorldTourRewardValue(t));
@@ -1107,6 +1118,7 @@ void CWaitingRoomPane::Leave()
     }
     if (m_model.info.clubLeagueMatching) {
         sendLeave();
+        MoveBackToPendingChannel(this);
         return;
     }
     if (!m_model.info.multiPlay) {
@@ -1160,6 +1172,10 @@ void CWaitingRoomPane::Leave()
     } else {
         sendLeave();
     }
+    // A special room reached from another channel (an invitation, a found
+    // match) goes back to the channel the user came from.
+    if (m_model.IsSpecialRoom())
+        MoveBackToPendingChannel(this);
 }
 
 void CWaitingRoomPane::ExitFromRoom()
@@ -1205,7 +1221,20 @@ void CWaitingRoomPane::SetReady(bool ready)
         ShowMessageBox(Localized(u" 매칭이 취소되어 이전 화면으로 이동합니다."), 1);
         CSendPacket leave(kRoomLeaveMessage);
         SendPacket(leave, kRoomLeaveReply, kRoomReplyTimeoutMs);
+        MoveBackToPendingChannel(this);
+        uncheck();
         return;
+    }
+    if (m_model.info.clubLeagueMatching) {
+        // The opposing lead must still owe the user a club-league match.
+        const int group = ctx.GetOpponentGroup();
+        USERINFO const* lead = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
+        const long key = lead ? ctx.GetUserKeyBySlot(lead->slot) : 0;
+        if (!lead || key <= 0 || ClubLeagueMathcingCnt(static_cast<std::uint32_t>(key)) == 0) {
+            ShowMessageBox(Localized(u"유효하지 않은 클럽리그 상대입니다."), 1);
+            uncheck();
+            return;
+        }
     }
     if (IsBracketKind(m_model.settings.kind)) {
         // A team knocked out of the bracket plays no more.
@@ -1296,21 +1325,32 @@ void CWaitingRoomPane::SendReadyRequest(USERINFO const& user)
 void CWaitingRoomPane::ChooseKit(std::int32_t comboData)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    if (!me || !m_initialised)
+    USERINFO* chooser = Chooser();
+    if (!chooser || !m_initialised)
         return;
     const SKitChoice kit = KitChoiceOf(comboData);
-    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
+    SRoomUserExtra& x = m_model.extras[chooser == ctx.FindMyUser() ? ctx.LocalUsn() : ctx.GetUserKeyBySlot(chooser->slot)];
     x.kitNumber = static_cast<std::uint32_t>(kit.kitNumber);
     x.kitVariant = static_cast<std::uint8_t>(kit.kitVariant);
-    SendReadyRequest(*me);
+    SendReadyRequest(*chooser);
     LogInfo("[CWaitingRoomPane] kit %d, variant %d", kit.kitNumber, kit.kitVariant);
+}
+
+USERINFO* CWaitingRoomPane::Chooser()
+{
+    // With the computer side taken over, the lead chooses for that side.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    if (m_computerMode == 2) {
+        const std::uint8_t mirror = MirrorSeat();
+        return mirror == kNoSlot ? nullptr : ctx.FindUserBySlot(mirror);
+    }
+    return ctx.FindMyUser();
 }
 
 bool CWaitingRoomPane::ChooseTeam(STeamChoiceInput in)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
+    USERINFO* me = Chooser();
     if (!me)
         return false;
     const std::uint8_t seat = me->slot;

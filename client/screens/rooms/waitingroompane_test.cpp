@@ -9,6 +9,10 @@
 #include "client/data/managers/gmdata.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
+#include "client/net/channelmigration.h"
+#include "client/data/static/statblock.h"
+#include "client/bridge/gwcsystem.h"
+#include "client/ui/common/matchhelpers.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -23,6 +27,9 @@
 #include "client/screens/rooms/waitingroomseats.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/listctrl.h"
+#include "client/ui/controls/editctrl.h"
+#include "client/screens/rooms/makeroom.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
 #include "client/core/app/clientapp.h"
@@ -723,6 +730,149 @@ TEST_F(waitingroom_Pane, ThePickerListsALeagueAndTheChoiceGoesOut)
     EXPECT_EQ(ready->csn, 0u);
 }
 
+// In the regions with the web panels the screen lets the client draw over
+// the engine's device while it exists; elsewhere it leaves the engine be.
+TEST_F(waitingroom_Pane, TheWebPanelRegionsDrawOverTheEngineWhileTheRoomExists)
+{
+    IBridgeHost bridgeHost;
+    CGWCSystem bridge(bridgeHost);
+    for (int nation : {4, 0}) {
+        host.nation = nation;
+        ZRef<CWaitingRoomPane> other = new CWaitingRoomPane();
+        EXPECT_EQ(bridge.ClientDrawing(), nation == 4) << nation;
+        if (nation == 4)
+            EXPECT_EQ(bridge.ClientDrawingMode(), 2);
+        other = nullptr;
+        EXPECT_FALSE(bridge.ClientDrawing()) << nation;
+    }
+    host.nation = 0;
+}
+
+// With feature 30 the league combo offers only the leagues the data
+// marks as selectable.
+TEST_F(waitingroom_Pane, FeatureThirtyKeepsTheLeagueComboToTheSelectableLeagues)
+{
+    auto data = NewTestData();
+    for (std::int32_t id : {78, 79}) {
+        OBLeague league;
+        league.name = ZXStringW(id == 78 ? u"열린 리그" : u"닫힌 리그");
+        data->m_leagues.SetAt(id, league);
+    }
+    data->m_selectableTeams.SetAt(78, ZArray<std::int32_t>());
+    for (int feature : {0, 1}) {
+        host.features[30] = feature;
+        room->OnInitialUpdate();
+        const std::vector<std::u16string> texts = ComboTexts({2, 4, 2});
+        const bool closed = std::find(texts.begin(), texts.end(), u"닫힌 리그") != texts.end();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), u"열린 리그"), texts.end()) << feature;
+        EXPECT_EQ(closed, feature == 0) << feature;
+    }
+    host.features.erase(30);
+}
+
+// An own team is checked on its own squad, not the main one: a team of
+// fourteen players is refused even though the main squad could play; in a
+// club league tour room no squad is checked.
+TEST_F(waitingroom_Pane, AnOwnTeamIsChosenOnlyWhenItsOwnSquadCanPlay)
+{
+    host.squadOk = true;
+    room->OnInitialUpdate();
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    me.league = 0;
+    me.squad = ob2test::SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+    me.formation = 1;
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(me));
+    auto* select = dynamic_cast<PTeamSelect*>(At({2, 4, 1}));
+    ASSERT_TRUE(select && select->List());
+    ASSERT_EQ(room->TeamList().rows.size(), 1u);
+    EXPECT_EQ(room->TeamList().rows[0].teamSerial, static_cast<std::int32_t>(me.csn));
+    // The row shows its starters' stats (the eleven of the first tactic set).
+    const OBMMPlayer& starter = *CGameContext::GetInstance()->FindMyUser()->teamRecords.front().players.begin();
+    const int one = SumPlayerStats(starter.baseStats, false);
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(room->TeamList().rows[0].statTotal, 11 * one) << "the bench and the reserve do not count";
+    EXPECT_EQ(room->TeamList().selectedRow, -1) << "a squad of fourteen is not picked for the user";
+    const int readies = Sent(58);
+    boxes.clear();
+    select->List()->SelectItem(0, 1, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0], u"선수가 부족한 팀이므로\n선택할 수 없습니다.") << "the team's own check names its shortage";
+    EXPECT_NE(boxes[0].find(u"선택할 수 없습니다."), std::u16string::npos);
+    EXPECT_EQ(Sent(58), readies);
+    // A club league tour room takes the team as it is.
+    Feed(RoomOf(6, 0, true, 1001));
+    boxes.clear();
+    select->List()->SelectItem(-1, 0, 0);
+    select->List()->SelectItem(0, 1, 0);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(Sent(58), readies + 1);
+    auto const ready = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->csn, me.csn);
+}
+
+// A special room entered from another channel goes back there when left;
+// a plain multi-play room stays on the channel.
+TEST_F(waitingroom_Pane, LeavingASpecialRoomGoesBackToTheChannelLeft)
+{
+    struct Case {
+        std::uint8_t worldTour;
+        bool back;
+    } const cases[] = {{1, true}, {0, false}};
+    for (Case const& c : cases) {
+        Feed(RoomOf(0, 0, true, 1001, 1, c.worldTour));
+        Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+        PendingChannelMove() = {6, 0};
+        host.returnTargets.clear();
+        const int leaves = Sent(54);
+        room->Leave();
+        EXPECT_EQ(Sent(54), leaves + 1) << int(c.worldTour);
+        EXPECT_EQ(host.returnTargets.size(), c.back ? 1u : 0u) << int(c.worldTour);
+        if (c.back)
+            EXPECT_EQ(host.returnTargets[0].first, 6);
+        PendingChannelMove() = {};
+    }
+}
+
+// The host turning the room into a simulation match sends the settings,
+// then plays the own character team: 58 with the own team and league 0.
+TEST_F(waitingroom_Pane, ASimulationMatchTakesTheHostBackToTheOwnCharacterTeam)
+{
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    me.squad = ob2test::SampleRoomSquad(1029, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+    me.formation = 1;
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(me));
+    USERINFO* mine = CGameContext::GetInstance()->FindMyUser();
+    ASSERT_TRUE(mine);
+    mine->csn = 0;
+    mine->baseTeamId = 22;
+    mine->teamAttribute = 78;
+    const int readies = Sent(58), settings = Sent(59);
+    loop.Then([&] {
+        auto* d = pm->GetRoot()->GetNthDescendant<CMakeRoomDialog>(0, false);
+        ASSERT_TRUE(d);
+        CListCtrl* kinds = d->KindList();
+        ASSERT_TRUE(kinds && d->TitleEdit());
+        d->TitleEdit()->SetText(u"시뮬레이션", 0);
+        for (int i = 0; i < kinds->ItemCount(); ++i)
+            if (kinds->GetItem(i).data == 3)
+                kinds->SetCurSel(i, 1);
+        ZRef<CPaneID> ok = CPaneID::Make({kMakeRoomButtons, kMakeRoomOk});
+        d->OnChildBtnClicked(ok.get(), 0);
+    });
+    room->ChangeRoomInformation();
+    ASSERT_EQ(Sent(59), settings + 1);
+    ASSERT_EQ(Sent(58), readies + 1);
+    EXPECT_EQ(connection.sent.back().id, 58) << "after the settings";
+    auto const ready = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->csn, me.csn);
+    EXPECT_EQ(ready->teamId, me.teamId);
+    EXPECT_EQ(ready->league, 0u);
+}
+
 // 72: the bracket's results, each record the two teams and the winner.
 OutMessage Results(std::vector<std::array<std::uint8_t, 3>> const& matches)
 {
@@ -1339,6 +1489,69 @@ TEST_F(waitingroom_Pane, AClubLeagueMatchLeavesAtOnceAndItsReadyWithoutOpponentL
     EXPECT_EQ(Sent(80), 0);
 }
 
+// The club-league opponent must still owe a match: outside the club's
+// league table the ready is refused, inside it the ready goes out. Leaving
+// moves back to the channel the match was found from.
+TEST_F(waitingroom_Pane, AClubLeagueReadyNeedsAnOpponentOwingAMatchAndTheLeaveGoesBackToItsChannel)
+{
+    Writer w;
+    w.U32(1211).U8(0).U8(0).U8(0).U8(1).Str(u"클럽리그").Str(u"").U32(2002).U32(0).U32(108).U8(0).U32(2);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(1).U32(8);
+    w.U8(0).U16(0).U32(0);
+    Feed(OutMessage::Make(49, w.bytes()));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이감독")));
+    const std::u16string invalid = u"유효하지 않은 클럽리그 상대입니다.";
+    CClubManager_Client& club = *CClubManager_Client::GetInstance();
+    club.Reset(false, false);
+    room->SetReady(true);
+    EXPECT_EQ(Count(invalid), 1) << "no club league open";
+    EXPECT_EQ(Sent(58), 0);
+
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_user = std::make_unique<SMyUserRecord>();
+    me->m_user->userId = 1001;
+    Club::SClubLeague& league = club.League(0);
+    auto day = [](WORD d) {
+        SYSTEMTIME t {};
+        t.wYear = 2026;
+        t.wMonth = 5;
+        t.wDay = d;
+        return t;
+    };
+    league.dates[1] = day(1);
+    league.dates[2] = day(20);
+    for (int user : {1001, 2002})
+        league.entries.GetOrAdd(user).values[Club::SClubLeagueRecord::kKey] = static_cast<std::uint32_t>(user);
+    SetMainBarDateTime(day(10));
+    club.Scores().SetAt(2002, 3);
+    room->SetReady(true);
+    EXPECT_EQ(Count(invalid), 2) << "the three matches against him played";
+    EXPECT_EQ(Sent(58), 0);
+    club.Scores().SetAt(2002, 1);
+    room->SetReady(true);
+    EXPECT_EQ(Count(invalid), 2);
+    EXPECT_EQ(Sent(58), 1);
+
+    // Found from channel 4 while on another one: the leave goes back there.
+    PendingChannelMove() = {4, 0};
+    host.returnTargets.clear();
+    room->Leave();
+    EXPECT_EQ(Sent(54), 1);
+    ASSERT_EQ(host.returnTargets.size(), 1u);
+    EXPECT_EQ(host.returnTargets[0].first, 4);
+    // Back on the channel left, the record is only cleared.
+    me->m_channel.id = 4;
+    PendingChannelMove() = {4, 0};
+    room->Leave();
+    EXPECT_EQ(host.returnTargets.size(), 1u);
+    EXPECT_EQ(PendingChannelMove().channel, -1);
+    me->m_channel.id = 0;
+    club.Reset(false, false);
+    SetMainBarDateTime(SYSTEMTIME {});
+    me->m_user.reset();
+}
+
 TEST_F(waitingroom_Pane, ATeamPlayLeadsDearTeamKeepsAGuestShortOfStarPointsFromReady)
 {
     auto data = NewTestData();
@@ -1398,14 +1611,22 @@ TEST_F(waitingroom_Pane, TheLeadTakesTheComputerSideOverAndGivesItBackOnLeave)
     EXPECT_EQ(CGameContext::GetInstance()->FindUserBySlot(5)->ready, 1);
     EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 2);
     EXPECT_TRUE(ComboTexts({2, 4, 2}).empty() || ComboTexts({2, 4, 2}).front() != u"내 캐릭터 팀");
+    // The kit chosen now is the computer side's.
+    room->ChooseKit(kAwayKitEntry);
+    ASSERT_EQ(Sent(58), 2);
+    auto const computerKit = ob2test::ReadReadyRequest(LastBody(58));
+    ASSERT_TRUE(computerKit);
+    EXPECT_EQ(computerKit->csn, CGameContext::GetInstance()->FindUserBySlot(5)->csn);
+    EXPECT_NE(computerKit->csn, mine->csn);
+    EXPECT_EQ(LastBody(58)[22], 1);
     // Ready again readies the computer side, marked as the lead's.
     room->SetReady(true);
-    ASSERT_EQ(Sent(58), 2);
+    ASSERT_EQ(Sent(58), 3);
     EXPECT_EQ(LastBody(58)[22], 1);
     // The leave gives the computer side back: both not ready, no leave.
     room->Leave();
     EXPECT_EQ(Sent(54), 0);
-    ASSERT_EQ(Sent(58), 4);
+    ASSERT_EQ(Sent(58), 5);
     EXPECT_EQ(LastBody(58)[0], 0);
     EXPECT_EQ(CGameContext::GetInstance()->computerSideMode, 1);
     EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->ready, 0);

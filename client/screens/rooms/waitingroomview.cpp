@@ -11,6 +11,7 @@
 #include "client/data/managers/friendlist.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/managers/gmdata.h"
+#include "client/data/managers/squadcheck.h"
 #include "client/data/static/levelrange.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/static/permanentdata.h"
@@ -21,6 +22,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/rooms/waitingroomcontrols.h"
 #include "client/screens/rooms/waitingroomseats.h"
+#include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/handlers/roommessages.h"
 #include "client/ui/common/usermenu.h"
@@ -267,9 +269,11 @@ void CWaitingRoomPane::FillLeagueCombo()
     }
     if (m_computerMode != 2)
         combo->AddItem(Localized(u"내 캐릭터 팀"), kOwnTeamsEntry, 0, 0, u"");
+    // With feature 30 only the leagues the data marks as selectable.
+    const bool selectableOnly = LobbyHost().IsFeatureOn(kWrSelectableLeaguesFeature);
     if (COBPermanentData* data = COBPermanentData::Published())
         for (auto const& l : data->m_leagues)
-            if (l.key != kExcludedLeague)
+            if (l.key != kExcludedLeague && (!selectableOnly || data->IsSelectableLeague(l.key)))
                 combo->AddItem(ViewText(l.value.name), l.key, 0, 0, u"");
 }
 
@@ -316,8 +320,14 @@ void CWaitingRoomPane::RefreshTeamList()
     } else if (league == kOwnTeamsEntry) {
         // The lead's own teams.
         m_shownLeague = -1;
-        m_teamList.rows = m_model.extras[ctx.LocalUsn()].ownTeamItems;
-        if (!m_teamList.rows.empty() && (m_model.settings.kind == 6 || m_model.settings.kind == 7 || m_ownSquadPasses)) {
+        SRoomUserExtra const& x = m_model.extras[ctx.LocalUsn()];
+        m_teamList.rows = x.ownTeamItems;
+        // The first team is picked for the user when its squad can play
+        // with more than eleven players under contract.
+        const bool squadPlays = !x.teams.empty() &&
+                                CheckSquadForMatch(x.teams.front().players, x.teams.front().tacticSets, false) == 1 &&
+                                HasEnoughContractedPlayers(x.teams.front().players) == 1;
+        if (!m_teamList.rows.empty() && (m_model.settings.kind == 6 || m_model.settings.kind == 7 || squadPlays)) {
             m_teamList.SelectTeam(m_teamList.rows.front());
             m_teamList.ShowSelectedPage();
         }
@@ -689,10 +699,14 @@ void CWaitingRoomPane::ChooseTeamFromList()
     in.worldCupPvp = m_worldCupPvpState == 1;
     if (in.team.teamSerial != 0 && me) {
         // The user's record of that team, searched from the last.
-        std::vector<TEAMITEM> const& own = m_model.extras[ctx.LocalUsn()].ownTeamItems;
-        for (auto it = own.rbegin(); it != own.rend() && !in.ownRecordFound; ++it)
-            in.ownRecordFound = it->teamSerial == in.team.teamSerial && it->teamId == in.team.teamId;
-        in.squadResult = LobbyHost().SquadPassesForMatch() ? 1 : 0;
+        SRoomUserExtra const& x = m_model.extras[ctx.LocalUsn()];
+        for (std::size_t i = x.ownTeamItems.size(); i-- > 0 && !in.ownRecordFound;)
+            if (x.ownTeamItems[i].teamSerial == in.team.teamSerial && x.ownTeamItems[i].teamId == in.team.teamId) {
+                in.ownRecordFound = true;
+                // That team's own squad and tactic sets must be fit to play.
+                if (i < x.teams.size())
+                    in.squadResult = CheckSquadForMatch(x.teams[i].players, x.teams[i].tacticSets, false);
+            }
     }
     if (in.team.teamSerial == 0)
         if (COBPermanentData* data = COBPermanentData::Published())
@@ -913,6 +927,9 @@ void CWaitingRoomPane::ChangeRoomInformation()
     form.mode = s.kind;
     form.count = s.setup;
     form.playTime = s.matchTime;
+    form.friendsOnly = s.flag;
+    // A club league tour room is changed on the dialog's team-play form.
+    form.coop = s.kind == 6 ? 1 : 0;
     ZRef<CMakeRoomDialog> dialog = new CMakeRoomDialog(&form, 1);
     if (dialog->Create() && dialog->DoModal() == kMakeRoomOk) {
         std::u16string refusal = RoomInfoRefusal(form.title, form.password);
@@ -925,8 +942,8 @@ void CWaitingRoomPane::ChangeRoomInformation()
                     }
         if (!refusal.empty()) {
             ShowMessageBox(refusal, 1);
-        } else if (form.title != s.title || form.password != s.password || form.mode != s.kind ||
-                   form.count != s.setup || form.playTime != s.matchTime) {
+        } else if (form.title != s.title || form.password != s.password || form.friendsOnly != s.flag ||
+                   form.mode != s.kind || form.count != s.setup || form.playTime != s.matchTime) {
             const bool competition = LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6;
             if ((m_model.IsPlainMultiPlayRoom() || s.kind == 6 || m_model.IsTeamPlayRoom()) && competition &&
                 form.mode == 3) {
@@ -934,18 +951,43 @@ void CWaitingRoomPane::ChangeRoomInformation()
             } else {
                 s.title = form.title;
                 s.password = form.password;
+                s.flag = form.friendsOnly;
                 s.kind = form.mode;
                 s.setup = form.count;
                 s.matchTime = form.playTime;
                 OnUpdate();
                 SendSettings();
                 LogInfo("[CWaitingRoomPane] room information changed: kind %d, set-up %d", s.kind, s.setup);
+                // A simulation match is played with the own character team.
+                if (USERINFO* me = ctx.FindMyUser(); me && s.kind == 3 && me->teamAttribute != 0)
+                    TakeOwnCharacterTeam(*me);
             }
         }
     }
     USERINFO* me = ctx.FindMyUser();
     if (s.kind == 3 && me && me->teamAttribute == 0)
         SelectLeagueEntry(kOwnTeamsEntry);
+}
+
+void CWaitingRoomPane::TakeOwnCharacterTeam(USERINFO& me)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SRoomUserExtra& x = m_model.extras[ctx.LocalUsn()];
+    // The record of the own team (searched from the last), else the first.
+    std::size_t pick = x.ownTeamItems.size();
+    for (std::size_t i = x.ownTeamItems.size(); i-- > 0 && pick == x.ownTeamItems.size();)
+        if (x.ownTeamItems[i].teamId == LobbyHost().TeamId())
+            pick = i;
+    if (pick == x.ownTeamItems.size()) {
+        if (x.ownTeamItems.empty())
+            return;
+        pick = 0;
+    }
+    me.csn = static_cast<std::uint32_t>(x.ownTeamItems[pick].teamSerial);
+    me.baseTeamId = x.ownTeamItems[pick].teamId;
+    me.teamAttribute = 0;
+    LogInfo("[CWaitingRoomPane] own character team %d (serial %u) for the simulation match", me.baseTeamId, me.csn);
+    SendReadyRequest(me);
 }
 
 // ---- the panels beside the cards
