@@ -45,6 +45,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/screens/team/formationslots.h"
 #include "client/screens/team/parts/formationabout.h"
 #include "client/ui/controls/selctrl.h"
@@ -72,6 +73,9 @@ constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, k
 // slot instructions' reset (2) and the team tendency help (6) in tactics.
 constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
+// The stored sets' picture and the animation played over it while a store
+// or load goes out.
+constexpr int kFmSetPicture = 17, kFmSetAnimation = 18;
 // The right-hand information pane and the formation information button.
 constexpr int kFmRightPane = 10, kFmFormationInfo = 9;
 // The manage pane: its deck page's active deck list ([13, 0, 1]) and its
@@ -224,6 +228,7 @@ int CTeamFormationMain::OnInitialUpdate()
     // The field opens with its detail toggle off.
     m_toggle = false;
     m_selected = m_focus = 0;
+    RebuildLocalUser();
     if (TSelCtrl<SDeckCtrlData>* decks = DeckList())
         decks->SetSelection(nullptr, 0, 0);
     // The pentagon reads the players of the screen's league record.
@@ -267,6 +272,9 @@ int CTeamFormationMain::OnInitialUpdate()
         RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
+    for (int c : {kFmSetPicture, kFmSetAnimation})
+        if (CPane* picture = GetChildByIndex(c))
+            picture->Show(0, 0);
     KillTimer(kReserveRefreshTimer);
     SetTimer(kReserveRefreshTimer, kReserveRefreshMs, 0);
     const int r = CInrCtrl::OnInitialUpdate();
@@ -535,24 +543,11 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         ClearFieldSelection();
         return 1;
     }
-    if (!id || CPaneID::Length(id) < 3)
-        return CInrCtrl::OnChildRClicked(id, param);
-    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1), index = CPaneID::GetIndex(id, 2);
-    std::uint32_t player = 0;
+    bool field = false;
     CPane* rowMenu = nullptr;
-    const bool field = list == kFmField && child == kFmFieldRows;
-    if (field) {
-        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, index}))
-            player = row->PlayerId();
-    } else if ((list == kFmSubText && child == kFmSubListChild) ||
-               (list == kFmReserveText && child == kFmReserveListChild)) {
-        if (auto* row = FindById<CTeamFormationListItem>(SStaticID {list, child, index})) {
-            player = row->PlayerId();
-            rowMenu = row->GetChildByIndex(kRowMenu);
-        }
-    } else {
+    const std::uint32_t player = RowPlayerOf(id, field, &rowMenu);
+    if (!IsRowPath(id))
         return CInrCtrl::OnChildRClicked(id, param);
-    }
     if (!player || !m_itemsEnabled)
         return 1;
     SetHintDone(kHintMenuOpened);
@@ -569,6 +564,53 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         m_menuOpen = true;
     }
     MarkMenuPlayer(player);
+    return 1;
+}
+
+bool CTeamFormationMain::IsRowPath(CPaneID* id)
+{
+    if (!id || CPaneID::Length(id) < 3)
+        return false;
+    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1);
+    return (list == kFmField && child == kFmFieldRows) || (list == kFmSubText && child == kFmSubListChild) ||
+           (list == kFmReserveText && child == kFmReserveListChild);
+}
+
+std::uint32_t CTeamFormationMain::RowPlayerOf(CPaneID* id, bool& field, CPane** rowMenu)
+{
+    field = false;
+    if (!IsRowPath(id))
+        return 0;
+    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1), index = CPaneID::GetIndex(id, 2);
+    if (list == kFmField) {
+        field = true;
+        auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, index});
+        return row ? row->PlayerId() : 0;
+    }
+    auto* row = FindById<CTeamFormationListItem>(SStaticID {list, child, index});
+    if (!row)
+        return 0;
+    if (rowMenu)
+        *rowMenu = row->GetChildByIndex(kRowMenu);
+    return row->PlayerId();
+}
+
+int CTeamFormationMain::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    bool field = false;
+    const std::uint32_t player = RowPlayerOf(id, field, nullptr);
+    if (!IsRowPath(id))
+        return CInrCtrl::OnChildDblClicked(id, param);
+    if (!player || !m_itemsEnabled)
+        return 1;
+    // The player alone is selected, nothing stays marked, and the field's
+    // drop area no longer follows anybody.
+    SelectPlayer(player);
+    ClearMarks();
+    m_focus = 0;
+    ShowFocusBoundary(false, 0);
+    UpdatePlayerCard(true);
+    LogInfo("[CTeamFormationMain] card of %u opened", player);
     return 1;
 }
 
@@ -658,7 +700,7 @@ void CTeamFormationMain::ChangeFormation(int formationId)
     }
     SendEdit(out, false);
     // The whole screen waits for the formation reply.
-    m_enabled = false;
+    Enable(0);
 }
 
 std::vector<STacticComboEntry> CTeamFormationMain::TacticComboEntries() const
@@ -698,6 +740,12 @@ void CTeamFormationMain::ChooseTacticCombo(int itemData)
     SendEdit(out, true);
     if (!IsHintDone(kHintSetSwitched))
         SetHintDone(kHintSetSwitched);
+    if (CPane* picture = GetChildByIndex(kFmSetPicture))
+        picture->Show(0, 0);
+    if (auto* animation = GetChild<CImgCtrl>(kFmSetAnimation)) {
+        animation->Show(1, 0);
+        animation->PlayFrames();
+    }
     SetTimer(sub == kTmStoreSet ? kStoreAnimTimer : kLoadAnimTimer, sub == kTmStoreSet ? kStoreAnimMs : kLoadAnimMs,
              0);
 }
@@ -1333,7 +1381,11 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
         RefreshLists();
         return;
     case kStoreAnimTimer:
-    case kLoadAnimEndTimer: KillTimer(id); return;
+    case kLoadAnimEndTimer:
+        KillTimer(id);
+        if (CPane* animation = GetChildByIndex(kFmSetAnimation))
+            animation->Show(0, 0);
+        return;
     case kLoadAnimTimer:
         KillTimer(id);
         SetTimer(kLoadAnimEndTimer, kLoadAnimEndMs, 0);
@@ -2020,7 +2072,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         const std::uint32_t id = in.ReadU32();
         COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
         if (store && !store->m_formations.Lookup(static_cast<std::int32_t>(id))) {
-            m_enabled = true;
+            Enable(1);
             return;
         }
         const int set = GetTacticSet();
@@ -2032,7 +2084,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             }
         if (team)
             team->ApplyFormationPositions(set, store);
-        m_enabled = true;
+        Enable(1);
         FillTacticSlots(set);
         RefreshLists();
         return;

@@ -1525,7 +1525,8 @@ TEST(formation_Screen, PlayerRepliesRenewalAndRelease)
         CSendPacket m(id);
         EXPECT_EQ(f.Push(m), 0) << id;
     }
-    EXPECT_EQ(f.rebuilds, 5);
+    // The opening's own rebuild, then one per message that asks for it.
+    EXPECT_EQ(f.rebuilds, 6);
 }
 
 TEST(formation_Screen, TrainingReturnReportAndItemPool)
@@ -2089,6 +2090,38 @@ TEST_F(formation_PlayerPanels, TheCombosChangeTheFormationAndStoreOrLoadTheSets)
     // The help marks' tooltips.
     EXPECT_NE(f->main->GetChildByIndex(16)->GetTooltipText().find(u"A, B 슬롯에 각각"), std::u16string::npos);
     EXPECT_NE(f->main->GetChildByIndex(19)->GetTooltipText().find(u"최대 3개의 예비 전술"), std::u16string::npos);
+}
+
+TEST_F(formation_PlayerPanels, AStoreOrLoadPlaysTheSetsAnimationUntilItsTimer)
+{
+    CPane* picture = f->main->GetChildByIndex(17);
+    CPane* animation = f->main->GetChildByIndex(18);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(animation, nullptr);
+    // The opening rebuilt the local user's room record and hid both.
+    EXPECT_EQ(f->rebuilds, 1);
+    picture->Show(1, 0);
+    animation->Show(1, 0);
+    f->main->OnInitialUpdate();
+    EXPECT_FALSE(picture->IsVisible());
+    EXPECT_FALSE(animation->IsVisible());
+    // A store: the animation shows until the store's timer.
+    f->main->ChooseTacticCombo(kTmStoreSet * 16 + 1);
+    EXPECT_FALSE(picture->IsVisible());
+    EXPECT_TRUE(animation->IsVisible());
+    CTimerMan const* timers = CTimerMan::Published();
+    ASSERT_TRUE(timers && timers->HasTimer(f->main.get(), kStoreAnimTimer));
+    f->main->OnTimer(kStoreAnimTimer, 0);
+    EXPECT_FALSE(animation->IsVisible());
+    // A load: shown through the first timer, hidden at the second.
+    f->q.league.m_tactics[4].formationId = 1;
+    f->main->ChooseTacticCombo(kTmLoadSet * 16 + 1);
+    ASSERT_EQ(f->rec.Count(68, kTmLoadSet), 1);
+    EXPECT_TRUE(animation->IsVisible());
+    f->main->OnTimer(kLoadAnimTimer, 0);
+    EXPECT_TRUE(animation->IsVisible());
+    f->main->OnTimer(kLoadAnimEndTimer, 0);
+    EXPECT_FALSE(animation->IsVisible());
 }
 
 TEST_F(formation_PlayerPanels, TheHintStripFadesOutTwoTicksAfterAHint)
