@@ -7,6 +7,7 @@
 #include "client/screens/team/formationfield.h"
 #include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/parts/formationitems.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/screens/team/parts/tmitems.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationmenu.h"
@@ -496,13 +497,13 @@ TEST(formation_Card, StatusStripCyclesWithTheTimer)
 
 TEST(formation_Card, StaminaConditionAndTexts)
 {
-    EXPECT_EQ(StaminaOf(79, 0), 20);
-    EXPECT_EQ(StaminaBarState(20), 3);
-    EXPECT_EQ(StaminaBarState(40), 2);
-    EXPECT_EQ(StaminaBarState(70), 1);
-    EXPECT_EQ(StaminaOf(0, 0), 99);
-    EXPECT_EQ(StaminaOf(1, 0), 98);
-    EXPECT_EQ(StaminaOf(120, 0), 0);
+    EXPECT_EQ(StaminaOf(79, 0, true).value, 20);
+    EXPECT_EQ(StaminaOf(79, 0, true).state, 3);
+    EXPECT_EQ(StaminaOf(59, 0, true).state, 2);
+    EXPECT_EQ(StaminaOf(29, 0, true).state, 1);
+    EXPECT_EQ(StaminaOf(0, 0, true).value, 99);
+    EXPECT_EQ(StaminaOf(1, 0, true).value, 98);
+    EXPECT_EQ(StaminaOf(120, 0, true).value, 0);
     EXPECT_EQ(ConditionOf(7, 0), 4);
     EXPECT_EQ(ConditionTitle(ConditionOf(7, 0)), u"컨디션 최고");
     EXPECT_EQ(ConditionOf(1, -3), 0);
