@@ -2053,8 +2053,13 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
             return;
         }
-        if (team)
+        if (team) {
             team->SwapPlayers(a, b, set);
+            // A swap that left somebody off his formation's places (or a
+            // goalkeeper out of goal) benches him and arranges the set.
+            if (team->TeamId != 0 && CGameContext::RepairLineup(*team, set, m_world.data))
+                team->ArrangeSquad(true, set, m_world.data);
+        }
         if (A->positions[set] < 32 && B->positions[set] < 32) {
             std::swap(A->positions[set], B->positions[set]);
         } else {
@@ -2172,6 +2177,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         }
         if (team)
             std::memcpy(team->TacticSets, blocks, sizeof blocks);
+        RebuildLocalUser();
         FillTacticSlots(0);
         RefreshLists();
         SendTeamSave();

@@ -1063,8 +1063,10 @@ TEST(formation_Screen, StoredSetsAndTheirReplies)
     // The load reply makes the set current and saves the team.
     std::vector<std::uint8_t> load {kTmLoadSet, 1};
     load.insert(load.end(), store.begin() + 1, store.end());
+    const int rebuilds = f.rebuilds;
     f.Reply(load);
     EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + 1);
+    EXPECT_EQ(f.rebuilds, rebuilds + 1) << "the local user's room record follows the loaded set";
     EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k352));
     EXPECT_EQ(f.q.P(2).PositionCodes[0], 14);
     // ok 0: the refusal text, nothing else.
@@ -1111,6 +1113,43 @@ TEST(formation_Screen, SwapReplyAppliesToBothCopiesAndReenables)
     EXPECT_EQ(f.q.league.FindPlayer(2)->positions[0], 4);
     EXPECT_TRUE(f.main->PlayerItemsEnabled());
     EXPECT_GE(f.rec.Count(68, kTmSaveTeam), 1);
+}
+
+TEST(formation_Screen, ASwapThatPutsAFieldPlayerInGoalBenchesBothAndArrangesTheSet)
+{
+    struct SCase {
+        std::uint32_t a, b;
+        bool benched;
+    } const cases[] = {{1, 2, true}, {2, 3, false}};
+    for (SCase const& c : cases) {
+        FormationScreen f;
+        f.q.team->TeamId = 7;
+        f.main->OnInitialUpdate();
+        const std::int16_t codeA = f.q.P(c.a).PositionCodes[0], codeB = f.q.P(c.b).PositionCodes[0];
+        std::vector<std::uint8_t> b {kTmSwap};
+        PutFormationU32(b, 0);
+        PutFormationU32(b, c.a);
+        PutFormationU32(b, c.b);
+        b.push_back(0);
+        f.Reply(b);
+        for (std::uint32_t id : {c.a, c.b})
+            for (int set = 0; set < 4; ++set)
+                if (c.benched)
+                    EXPECT_EQ(f.q.P(id).PositionCodes[set], ePOS_SUB) << id << " set " << set;
+        if (!c.benched) {
+            EXPECT_EQ(f.q.P(c.a).PositionCodes[0], codeB);
+            EXPECT_EQ(f.q.P(c.b).PositionCodes[0], codeA);
+        }
+        // The arranged order starts with the nine left on the formation's
+        // places; the benched are behind them.
+        ASSERT_GT(f.q.team->Order.GetCount(), 11);
+        bool benchedInFront = false;
+        for (int i = 0; i < 9 && c.benched; ++i)
+            benchedInFront = benchedInFront || f.q.team->Order[i] == static_cast<std::int32_t>(c.a) ||
+                             f.q.team->Order[i] == static_cast<std::int32_t>(c.b);
+        EXPECT_FALSE(benchedInFront);
+        EXPECT_GE(f.rec.Count(68, kTmSaveTeam), 1);
+    }
 }
 
 TEST(formation_Screen, WheelOnFieldAndHintBitOnce)
