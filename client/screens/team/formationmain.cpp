@@ -1719,6 +1719,11 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
         RefreshLists();
         return 0;
     case 136:
+        // The active deck changed: the rows and the selected player's card.
+        RefreshLists();
+        if (m_selected)
+            UpdatePlayerCard(false);
+        return 0;
     case 184:
     case 223:
         RefreshLists();
@@ -1863,6 +1868,7 @@ void CTeamFormationMain::OnPlayerReply(CInPacket& in)
                 text = Localized(u"모든 선수를 방출했습니다.");
         }
         TellModeless(text);
+        RefreshAdaptabilityGraph();
         return;
     }
     case 18:
