@@ -37,6 +37,7 @@
 #include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
+#include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/common/deckinfo.h"
 #include "client/ui/common/matchhelpers.h"
@@ -1646,44 +1647,61 @@ int CTeamFormationMain::OnUseItem(int itemCode, int count)
 int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
 {
     INSTANTTEAM* team = Team();
+    COBLeagueContext* league = League();
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    CFormationItemHost fallback(m_world);
+    ITmItemHost& host = m_world.itemHost ? *m_world.itemHost : fallback;
+    STmItemResult r;
     try {
-        switch (itemCode) {
-        case kItemInjuryCure: {
-            const std::uint32_t id = reply.ReadU32();
-            if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr; p && p->Status.injury > 0)
-                p->Status.injury = static_cast<std::int16_t>(ReduceInjuryStep(p->Status.injury));
-            RefreshLists();
-            return 1;
-        }
-        case kItemUniformCard: {
-            const std::uint32_t player = reply.ReadU32();
-            const std::uint32_t value = reply.ReadU32();
-            CSendPacket report(kUniformCardReportMessage);
-            FormationSend(this, report);
-            if (m_world.uniformCardResult)
-                m_world.uniformCardResult(player, value);
-            RefreshLists();
-            ClearSelection();
-            return 1;
-        }
-        case kItemStaminaAll:
-        case kItemConditionAll:
-            if (team)
-                for (auto& e : team->Players)
-                    if (e.value) {
-                        if (itemCode == kItemStaminaAll)
-                            e.value->value.Status.fatigue = 0;
-                        else
-                            e.value->value.Status.condition = 4;
-                    }
-            RefreshLists();
-            return 1;
-        default: return 0;
-        }
+        std::vector<INSTANTTEAM*> copies;
+        if (team)
+            copies.push_back(team);
+        r = TmApplyItemResult(code, reply, copies, host);
     } catch (ZException const&) {
         LogError("[CTeamFormationMain::OnItemUseResult] short reply for item %d", itemCode);
         return 1;
     }
+    if (!r.result)
+        return 0;
+    // The league record takes what the answer changed in the team.
+    if (league)
+        TmMirrorItemAnswer(league->m_squad, team, code, r.player);
+    // The uses after which nobody stays selected on this screen.
+    static constexpr std::uint32_t kClearingItems[] = {88000,  110100, 470100, 470110, 470120,
+                                                       470200, 470300, 470310, 470400, 470600};
+    const bool clear = std::find(std::begin(kClearingItems), std::end(kClearingItems), code) != std::end(kClearingItems);
+    if (code == 610700) {
+        // Told only for a player of the league record.
+        r.message.clear();
+        if (LeaguePlayer(league, r.player)) {
+            ClearAfterItem();
+            r.message = ReplaceFirst(Localized(u"<font color='blue'>%s</font> 선수의 능력치가 재분배 되었습니다."),
+                                     u"%s", PlayerName(r.player));
+        }
+    }
+    if (r.send179) {
+        CSendPacket report(kUniformCardReportMessage);
+        FormationSend(this, report);
+    }
+    if (r.uniformResult && m_world.uniformCardResult)
+        m_world.uniformCardResult(r.uniformResult->first, r.uniformResult->second);
+    if (r.refreshOwn)
+        RefreshLists();
+    if (r.sendSaveTeam)
+        SendTeamSave();
+    if (!r.message.empty() && m_world.tell)
+        m_world.tell(r.message);
+    if (clear)
+        ClearAfterItem();
+    LogInfo("[CTeamFormationMain] item %u answered", code);
+    return 1;
+}
+
+void CTeamFormationMain::ClearAfterItem()
+{
+    SelectPlayer(0);
+    m_focus = 0;
+    ClearMarks();
 }
 
 namespace {

@@ -338,6 +338,8 @@ private:
     // deck slot the rows mark (kNoFormationDeck when none is chosen).
     std::uint8_t EvaluateChosenDeck(INSTANTTEAM& team);
     void ApplyEditReply(CInPacket& packet);
+    // After an item answer: nobody selected, no list marks, the card reset.
+    void ClearAfterItem();
     // The player of the field row or list row a child path starts with (0
     // when it names none); field tells which, rowMenu gets a list row's
     // menu child.

@@ -1184,7 +1184,9 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     CInPacket none = CInPacket::FromPayload(b.data(), 0);
     EXPECT_EQ(f.main->ApplyItemResult(kItemStaminaAll, none), 1);
     EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
-    EXPECT_EQ(f.main->ApplyItemResult(32000, none), 0);
+    // Handled, with nothing to change.
+    EXPECT_EQ(f.main->ApplyItemResult(32000, none), 1);
+    EXPECT_EQ(f.main->ApplyItemResult(999999, none), 0);
     // The uniform card: 179 goes out, the result dialog opens for the
     // player and the value, and the selection goes.
     f.main->SelectPlayer(5);
@@ -1206,6 +1208,99 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     // Items on nobody are refused with the text.
     EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
+}
+
+TEST(formation_Screen, ItemAnswersChangeBothCopiesAndClearTheSelectionWhereTheyShould)
+{
+    auto u32 = [](std::vector<std::uint8_t>& b, std::uint32_t v) { PutFormationU32(b, v); };
+    auto u16 = [](std::vector<std::uint8_t>& b, std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    struct SCase {
+        std::uint32_t code;
+        std::vector<std::uint8_t> body;
+        bool cleared, saved;
+        std::u16string told;
+    };
+    std::vector<SCase> cases;
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        CSendPacket name(0);
+        name.WriteString(u"새이름");
+        b.insert(b.end(), name.GetPayload() + 2, name.GetPayload() + name.GetLength());
+        cases.push_back({88000, b, true, false, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        u16(b, 36);
+        cases.push_back({110100, b, true, true, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        u16(b, 77);
+        cases.push_back({120100, b, false, false, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        u16(b, 12);
+        cases.push_back({190100, b, false, true, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 15);
+        cases.push_back({270100, b, false, false, u"난이도가 15에서 14로 하락하였습니다."});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        cases.push_back({610700, b, true, false, u"<font color='blue'>김민수</font> 선수의 능력치가 재분배 되었습니다."});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 0);
+        cases.push_back({470300, b, true, false, u""});
+    }
+    for (SCase const& c : cases) {
+        FormationScreen f;
+        f.q.P(5).Name = ZXStringW(u"김민수");
+        f.main->OnInitialUpdate();
+        f.main->SelectPlayer(5);
+        const int saves = f.rec.Count(68, kTmSaveTeam);
+        f.told.clear();
+        CInPacket in = CInPacket::FromPayload(c.body.data(), c.body.size());
+        EXPECT_EQ(f.main->ApplyItemResult(static_cast<int>(c.code), in), 1) << c.code;
+        EXPECT_EQ(f.main->SelectedPlayer(), c.cleared ? 0u : 5u) << c.code;
+        EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + (c.saved ? 1 : 0)) << c.code;
+        EXPECT_EQ(f.told.empty() ? std::u16string() : f.told.back(), c.told) << c.code;
+        OBMMPlayer const* league = f.q.league.FindPlayer(5);
+        ASSERT_NE(league, nullptr);
+        switch (c.code) {
+        case 88000:
+            EXPECT_EQ(std::u16string(f.q.P(5).Name.c_str()), u"새이름");
+            EXPECT_EQ(std::u16string(league->displayName.c_str()), u"새이름");
+            break;
+        case 110100:
+            for (int set = 0; set < 4; ++set) {
+                EXPECT_EQ(f.q.P(5).PositionCodes[set], 36);
+                EXPECT_EQ(league->positions[set], 36);
+            }
+            break;
+        case 120100:
+            EXPECT_EQ(f.q.P(5).BaseStats.extra[0], 77);
+            EXPECT_EQ(league->baseStats.extra[0], 77);
+            break;
+        case 190100:
+            EXPECT_EQ(f.q.P(5).BaseStats.preferredPosition, 12);
+            EXPECT_EQ(league->baseStats.preferredPosition, 12);
+            break;
+        default: break;
+        }
+    }
 }
 
 TEST(formation_Screen, ItemsUsedWhileShownGoThroughTheRulesAndTheirResultsBack)
