@@ -85,6 +85,9 @@ constexpr int kFmManage = 13, kFmManageDecks = 0, kFmManageDeckList = 1, kFmMana
 // The right-hand pane's information page and its legendary history button.
 constexpr int kFmRightInfo = 2, kFmRightHistory = 22;
 
+// The game kind of cup games.
+constexpr std::uint8_t kCupGameKind = 1;
+
 using formation_ui::ReplaceFirst;
 
 std::u16string FormationNumberText(long long v) { return formation_ui::Number(v); }
@@ -161,6 +164,15 @@ SFormationWorld DefaultFormationWorld()
     w.renewal = [](SRenewalResult const& result) {
         LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(result.renewals.size()));
         ShowRenewalResult(result);
+    };
+    w.roomSlot = [] { return static_cast<int>(CGameContext::GetInstance()->GetMySlot()); };
+    w.itemRoomFacts = [](STmItemContext& c) {
+        const STmItemContext room = TmScreenItemContext(true, false, 0);
+        c.roomRecord = room.roomRecord;
+        c.presetTeam = room.presetTeam;
+        c.aiDifficulty = room.aiDifficulty;
+        c.gradeAllowsLowerAi = room.gradeAllowsLowerAi;
+        c.multiPlayRoom = CGameContext::GetInstance()->directMatch != 0;
     };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
@@ -1624,6 +1636,11 @@ int CTeamFormationMain::OnUseItem(int itemCode, int count)
     c.side0 = Team();
     const int slot = m_world.roomSlot ? m_world.roomSlot() : kNotInRoomSlot;
     c.guestMember = IsSecondaryRoomSlot(slot);
+    // The difficulty item is refused in cup games (game kind 1) as in
+    // multi-play rooms.
+    c.singleCupMatch = c.gameType == kCupGameKind;
+    if (m_world.itemRoomFacts)
+        m_world.itemRoomFacts(c);
     COBPermanentData const* data = m_world.data ? m_world.data : COBPermanentData::Published();
     c.feature47 = data && data->Feature(kFeatureWorldElevenTransfer);
     CFormationItemHost fallback(m_world);

@@ -26,6 +26,7 @@
 class COBLeagueContext;
 struct SDeckCtrlData;
 class ITmItemHost;
+struct STmItemContext;
 class PTeamManageRight;
 class COBPermanentData;
 class INSTANTTEAM;
@@ -134,6 +135,11 @@ struct SFormationWorld {
     // The item rules' facts and dialogs (none: the user's own records; the
     // boxes are the world's ask and tell either way).
     ITmItemHost* itemHost = nullptr;
+    // The game context's part of the item rules: the local user's room
+    // record and whether it plays a preset team, a multi-play room, the
+    // computer's difficulty and the league grade's floor (none: the rules'
+    // defaults, a room record of the own team).
+    std::function<void(STmItemContext&)> itemRoomFacts;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.

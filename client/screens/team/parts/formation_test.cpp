@@ -788,6 +788,9 @@ struct FormationScreen {
     std::vector<std::vector<STrainingReportEntry>> reports;
     std::vector<std::int32_t> formationInfos;
     int tendencyGuides = 0;
+    // The game context's part of the item rules (none: their defaults).
+    std::function<void(STmItemContext&)> roomFacts;
+    std::uint8_t gameKind = 9;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
@@ -799,7 +802,11 @@ struct FormationScreen {
         w.team = [this] { return q.team.get(); };
         w.league = [this] { return &q.league; };
         w.data = s.d.get();
-        w.gameKind = [] { return std::uint8_t(9); };
+        w.gameKind = [this] { return gameKind; };
+        w.itemRoomFacts = [this](STmItemContext& c) {
+            if (roomFacts)
+                roomFacts(c);
+        };
         w.ask = [this](std::u16string const& t) {
             asked.push_back(t);
             return answer;
@@ -1300,6 +1307,41 @@ TEST(formation_Screen, ItemAnswersChangeBothCopiesAndClearTheSelectionWhereTheyS
             break;
         default: break;
         }
+    }
+}
+
+TEST(formation_Screen, CareerItemsNeedTheOwnTeamsRoomRecordAndTheDifficultyItemNoCupOrMultiPlay)
+{
+    struct SCase {
+        bool roomRecord, presetTeam, multiPlay;
+        std::uint8_t gameKind;
+        int code;
+        std::u16string told; // empty: the use goes out
+    } const cases[] = {
+        {false, false, false, 9, kItemJersey, u"커리어 모드에서만 사용 할 수 있는 아이템입니다."},
+        {true, true, false, 9, kItemJersey, u"커리어 모드에서만 사용 할 수 있는 아이템입니다."},
+        {true, false, true, 9, kItemDifficultyDown, u"PvP와 컵 모드에서는 사용할 수 없습니다."},
+        {true, false, false, 1, kItemDifficultyDown, u"PvP와 컵 모드에서는 사용할 수 없습니다."},
+        {true, false, false, 9, kItemDifficultyDown, u""},
+        {true, false, false, 9, kItemInjuryCure, u""},
+    };
+    for (SCase const& c : cases) {
+        FormationScreen f;
+        f.gameKind = c.gameKind;
+        f.roomFacts = [&c](STmItemContext& ctx) {
+            ctx.roomRecord = c.roomRecord;
+            ctx.presetTeam = c.presetTeam;
+            ctx.multiPlayRoom = c.multiPlay;
+            ctx.aiDifficulty = 10;
+        };
+        f.main->OnInitialUpdate();
+        f.main->SelectPlayer(5);
+        f.q.P(5).Status.injury = 3;
+        f.told.clear();
+        const int uses = f.rec.Count(89);
+        EXPECT_EQ(f.main->OnUseItem(c.code, 1), 1) << c.code;
+        EXPECT_EQ(f.told.empty() ? std::u16string() : f.told.back(), c.told) << c.code << " kind " << int(c.gameKind);
+        EXPECT_EQ(f.rec.Count(89), uses + (c.told.empty() ? 1 : 0)) << c.code;
     }
 }
 
