@@ -563,7 +563,8 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         return CInrCtrl::OnChildRClicked(id, param);
     if (!player || !m_itemsEnabled)
         return 1;
-    SetHintDone(kHintMenuOpened);
+    if (!IsHintDone(kHintMenuOpened))
+        SetHintDone(kHintMenuOpened);
     SelectPlayer(player);
     LogInfo("[CTeamFormationMain] menu of %u on the %s", player, field ? "field" : "list");
     if (field) {
@@ -1113,8 +1114,9 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
     if (id)
         ShowLeftPanel(id);
     CloseFieldMenu();
-    // The field's drop area follows the player.
+    // The field's drop area and the adaptability graph follow the player.
     ShowFocusBoundary(id > 0, id);
+    RefreshAdaptabilityGraph();
 }
 
 void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
