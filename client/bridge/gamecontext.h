@@ -265,6 +265,12 @@ public:
     // record of the active serial nothing further changes. Ends by building
     // both sides (BuildMatchTeams).
     void BuildLocalUser(bool rebuild, SLocalTeamData const& team);
+    // Checks tactic set `set` of a team against its formation: a player on
+    // a place the formation lacks, a goalkeeper on a field place or a field
+    // player in goal goes to the bench (32 in all four sets). True when
+    // anybody went, so that the set must be arranged again; false also
+    // when the formation is unknown.
+    static bool RepairLineup(INSTANTTEAM& team, int set, COBPermanentData const* data = nullptr);
     // The same for the single-player screens, in every room (without the
     // rebuild flag): the local user plays the own team's base team with
     // its attribute and tactic block; no decks and no free data.

@@ -153,6 +153,34 @@ void SetSideIdentity(INSTANTTEAM& team, std::int32_t baseTeamId, SUserTeamRecord
     }
 }
 
+bool CGameContext::RepairLineup(INSTANTTEAM& team, int set, COBPermanentData const* data)
+{
+    data = data ? data : COBPermanentData::Published();
+    const int s = std::clamp(set, 0, INSTANTTEAM::kSets - 1);
+    OBFormation const* formation =
+        data ? data->FindFormation(static_cast<std::int32_t>(team.TacticSets[s].formationId)) : nullptr;
+    if (!formation)
+        return false;
+    bool moved = false;
+    for (auto const& entry : team.Players) {
+        INSTANTPLAYER* p = entry.value ? &entry.value->value : nullptr;
+        const std::int16_t code = p ? p->PositionCodes[s] : ePOS_NONE;
+        if (code < 0 || code >= ePOS_SUB)
+            continue;
+        bool placed = false;
+        for (int i = 0; i < 11; ++i)
+            placed = placed || (formation->positions[i] & 0xFF) == code;
+        const bool keeper = p->BaseStats.preferredPosition == 0;
+        if (placed && keeper == (code == 0))
+            continue;
+        for (std::int16_t& c : p->PositionCodes)
+            c = ePOS_SUB;
+        p->PositionCode = ePOS_SUB;
+        moved = true;
+    }
+    return moved;
+}
+
 INSTANTTEAM& CGameContext::SideTeam(int side)
 {
     ZRef<INSTANTTEAM>& t = m_sides[side == 1 ? 1 : 0];
@@ -263,7 +291,7 @@ bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId
         for (int i = 0; i < 5; ++i) takers[i] = static_cast<std::int32_t>(team.TacticSets[0].roles[i]);
         std::int32_t formations[4];
         for (int k = 0; k < 4; ++k) formations[k] = static_cast<std::int32_t>(team.TacticSets[k].formationId);
-        if (!RepairLineup(players, takers, formations[0], 0, SideLineupData(data), roomMode != 0, &formations)) {
+        if (!::RepairLineup(players, takers, formations[0], 0, SideLineupData(data), roomMode != 0, &formations)) {
             LogError("[CGameContext::FillTeamFromRecord] no formation %u for team %u",
                      team.TacticSets[0].formationId, team.OwnerId);
             return false;

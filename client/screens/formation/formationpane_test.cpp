@@ -212,3 +212,43 @@ TEST_F(formation_FullScreen, TheManagePaneKeepsTheKeptPlayersAndTheSkillsBesideT
     EXPECT_EQ(list->GetCurSel(), -1);
     ctx->ownTeam = nullptr;
 }
+
+TEST_F(formation_FullScreen, ADoubleClickOnAListPlayerSelectsHimAloneAndTheFormationChangeHoldsTheScreen)
+{
+    ZRef<INSTANTTEAM> team = new INSTANTTEAM();
+    AddKeptTestPlayer(*team, KeptTestPlayer(1, 0));
+    AddKeptTestPlayer(*team, KeptTestPlayer(3, ePOS_SUB));
+    AddKeptTestPlayer(*team, KeptTestPlayer(4, ePOS_SUB));
+    team->TacticSets[0].formationId = 1;
+    ctx->ownTeam = team;
+    SwitchToMainScreen(EMainScreen::LeaguePlay);
+    CTeamFormationPane* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    auto* main = screen->FindById<CTeamFormationMain>(SStaticID {1});
+    ASSERT_NE(main, nullptr);
+    // The substitutes' second row: its marker's double click goes up the
+    // pane tree to the screen.
+    auto* row = main->FindById<CTeamFormationListItem>(SStaticID {7, 1, 1});
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->PlayerId(), 4u);
+    main->SetFocusPlayer(3);
+    ASSERT_EQ(main->FocusPlayer(), 3u);
+    ASSERT_NE(row->GetPaneID(), nullptr);
+    pm->RouteNotify(row->GetPaneID(), NK_DBL_CLICKED, nullptr, 0);
+    EXPECT_EQ(main->SelectedPlayer(), 4u);
+    EXPECT_EQ(main->FocusPlayer(), 0u) << "the field's focus is cleared";
+    // A double click beside the rows leaves the selection.
+    ZRef<CPaneID> elsewhere = CPaneID::Make({20});
+    main->OnChildDblClicked(elsewhere.get(), 0);
+    EXPECT_EQ(main->SelectedPlayer(), 4u);
+    // Another formation: the screen takes no input until its reply.
+    ASSERT_TRUE(main->IsEnabled());
+    main->ChangeFormation(2);
+    EXPECT_FALSE(main->IsEnabled());
+    std::vector<std::uint8_t> reply {kTmSetFormation, 0, 0, 0, 0, 2, 0, 0, 0};
+    CInPacket in = CInPacket::FromPayload(reply.data(), reply.size());
+    main->OnPacket(kFormationEditReply, in);
+    EXPECT_TRUE(main->IsEnabled());
+    EXPECT_EQ(team->TacticSets[0].formationId, 2u);
+    ctx->ownTeam = nullptr;
+}

@@ -1,5 +1,6 @@
 // The formation field's player card and the field list's row.
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/screens/team/formationtendency.h"
 #include "client/screens/squad/playerbuff.h"
 
@@ -443,14 +444,14 @@ void CFormationPlayerPanes::FillPlayer(STeamFormationInfo const& row, SCardFacts
     if (CPane* bar = Child(at.stamina)) {
         ShowChild(bar, e.stamina);
         const int news = facts.leagueSituation ? facts.newsFatigue : 0;
-        const int stamina = StaminaOf(row.Status.fatigue, news);
-        std::u16string tip = Fill2(Localized(u"현재체력 : %d/%d"), stamina, 99);
+        const STmStamina stamina = StaminaOf(row.Status.fatigue, news, true);
+        std::u16string tip = stamina.tooltip;
         if (news != 0)
             tip += NewsLine(u"ㆍ뉴스 효과가 선수 체력에 영향을 주고 있습니다.(리그 경기 진행 시)");
         if (auto* prg = dynamic_cast<CPrgCtrl*>(bar)) {
             prg->SetRange(99);
-            prg->SetState(StaminaBarState(stamina));
-            prg->SetPos(stamina, kStaminaMoveMs, 0);
+            prg->SetState(stamina.state);
+            prg->SetPos(stamina.value, kStaminaMoveMs, 0);
         }
         bar->SetTooltipText(tip);
     }

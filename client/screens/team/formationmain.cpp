@@ -37,6 +37,7 @@
 #include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
+#include "client/screens/team/teammgmtpane.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/common/deckinfo.h"
 #include "client/ui/common/matchhelpers.h"
@@ -45,6 +46,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/paneman.h"
 #include "client/ui/controls/comboctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/screens/team/formationslots.h"
 #include "client/screens/team/parts/formationabout.h"
 #include "client/ui/controls/selctrl.h"
@@ -72,6 +74,9 @@ constexpr int kFmFormationCombo = 14, kFmTacticCombo = 15, kFmTacticHelp = 16, k
 // slot instructions' reset (2) and the team tendency help (6) in tactics.
 constexpr int kFmFieldToggle = 5, kFmFieldResetInstructions = 2, kFmFieldTendency = 6;
 constexpr int kFmCaption = 20, kFmStartersWarning = 21, kFmGuide = 22;
+// The stored sets' picture and the animation played over it while a store
+// or load goes out.
+constexpr int kFmSetPicture = 17, kFmSetAnimation = 18;
 // The right-hand information pane and the formation information button.
 constexpr int kFmRightPane = 10, kFmFormationInfo = 9;
 // The manage pane: its deck page's active deck list ([13, 0, 1]) and its
@@ -79,6 +84,9 @@ constexpr int kFmRightPane = 10, kFmFormationInfo = 9;
 constexpr int kFmManage = 13, kFmManageDecks = 0, kFmManageDeckList = 1, kFmManageLocker = 1, kFmManageTabs = 3;
 // The right-hand pane's information page and its legendary history button.
 constexpr int kFmRightInfo = 2, kFmRightHistory = 22;
+
+// The game kind of cup games.
+constexpr std::uint8_t kCupGameKind = 1;
 
 using formation_ui::ReplaceFirst;
 
@@ -157,6 +165,15 @@ SFormationWorld DefaultFormationWorld()
         LogInfo("[CTeamFormationMain] contract renewal of %d players", static_cast<int>(result.renewals.size()));
         ShowRenewalResult(result);
     };
+    w.roomSlot = [] { return static_cast<int>(CGameContext::GetInstance()->GetMySlot()); };
+    w.itemRoomFacts = [](STmItemContext& c) {
+        const STmItemContext room = TmScreenItemContext(true, false, 0);
+        c.roomRecord = room.roomRecord;
+        c.presetTeam = room.presetTeam;
+        c.aiDifficulty = room.aiDifficulty;
+        c.gradeAllowsLowerAi = room.gradeAllowsLowerAi;
+        c.multiPlayRoom = CGameContext::GetInstance()->directMatch != 0;
+    };
     w.trainingReport = [](std::vector<STrainingReportEntry> const& entries) {
         LogInfo("[CTeamFormationMain] training report of %d players", static_cast<int>(entries.size()));
         ShowTrainingReportPopup(entries);
@@ -224,6 +241,7 @@ int CTeamFormationMain::OnInitialUpdate()
     // The field opens with its detail toggle off.
     m_toggle = false;
     m_selected = m_focus = 0;
+    RebuildLocalUser();
     if (TSelCtrl<SDeckCtrlData>* decks = DeckList())
         decks->SetSelection(nullptr, 0, 0);
     // The pentagon reads the players of the screen's league record.
@@ -267,6 +285,9 @@ int CTeamFormationMain::OnInitialUpdate()
         RefreshLists();
     CSendPacket opened(kFormationOpenedMessage);
     FormationSend(this, opened);
+    for (int c : {kFmSetPicture, kFmSetAnimation})
+        if (CPane* picture = GetChildByIndex(c))
+            picture->Show(0, 0);
     KillTimer(kReserveRefreshTimer);
     SetTimer(kReserveRefreshTimer, kReserveRefreshMs, 0);
     const int r = CInrCtrl::OnInitialUpdate();
@@ -535,27 +556,15 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         ClearFieldSelection();
         return 1;
     }
-    if (!id || CPaneID::Length(id) < 3)
-        return CInrCtrl::OnChildRClicked(id, param);
-    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1), index = CPaneID::GetIndex(id, 2);
-    std::uint32_t player = 0;
+    bool field = false;
     CPane* rowMenu = nullptr;
-    const bool field = list == kFmField && child == kFmFieldRows;
-    if (field) {
-        if (auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, index}))
-            player = row->PlayerId();
-    } else if ((list == kFmSubText && child == kFmSubListChild) ||
-               (list == kFmReserveText && child == kFmReserveListChild)) {
-        if (auto* row = FindById<CTeamFormationListItem>(SStaticID {list, child, index})) {
-            player = row->PlayerId();
-            rowMenu = row->GetChildByIndex(kRowMenu);
-        }
-    } else {
+    const std::uint32_t player = RowPlayerOf(id, field, &rowMenu);
+    if (!IsRowPath(id))
         return CInrCtrl::OnChildRClicked(id, param);
-    }
     if (!player || !m_itemsEnabled)
         return 1;
-    SetHintDone(kHintMenuOpened);
+    if (!IsHintDone(kHintMenuOpened))
+        SetHintDone(kHintMenuOpened);
     SelectPlayer(player);
     LogInfo("[CTeamFormationMain] menu of %u on the %s", player, field ? "field" : "list");
     if (field) {
@@ -569,6 +578,53 @@ int CTeamFormationMain::OnChildRClicked(CPaneID* id, std::intptr_t param)
         m_menuOpen = true;
     }
     MarkMenuPlayer(player);
+    return 1;
+}
+
+bool CTeamFormationMain::IsRowPath(CPaneID* id)
+{
+    if (!id || CPaneID::Length(id) < 3)
+        return false;
+    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1);
+    return (list == kFmField && child == kFmFieldRows) || (list == kFmSubText && child == kFmSubListChild) ||
+           (list == kFmReserveText && child == kFmReserveListChild);
+}
+
+std::uint32_t CTeamFormationMain::RowPlayerOf(CPaneID* id, bool& field, CPane** rowMenu)
+{
+    field = false;
+    if (!IsRowPath(id))
+        return 0;
+    const int list = CPaneID::GetIndex(id, 0), child = CPaneID::GetIndex(id, 1), index = CPaneID::GetIndex(id, 2);
+    if (list == kFmField) {
+        field = true;
+        auto* row = FindById<CTeamFormationFieldListItem>(SStaticID {kFmField, kFmFieldRows, index});
+        return row ? row->PlayerId() : 0;
+    }
+    auto* row = FindById<CTeamFormationListItem>(SStaticID {list, child, index});
+    if (!row)
+        return 0;
+    if (rowMenu)
+        *rowMenu = row->GetChildByIndex(kRowMenu);
+    return row->PlayerId();
+}
+
+int CTeamFormationMain::OnChildDblClicked(CPaneID* id, std::intptr_t param)
+{
+    bool field = false;
+    const std::uint32_t player = RowPlayerOf(id, field, nullptr);
+    if (!IsRowPath(id))
+        return CInrCtrl::OnChildDblClicked(id, param);
+    if (!player || !m_itemsEnabled)
+        return 1;
+    // The player alone is selected, nothing stays marked, and the field's
+    // drop area no longer follows anybody.
+    SelectPlayer(player);
+    ClearMarks();
+    m_focus = 0;
+    ShowFocusBoundary(false, 0);
+    UpdatePlayerCard(true);
+    LogInfo("[CTeamFormationMain] card of %u opened", player);
     return 1;
 }
 
@@ -658,7 +714,7 @@ void CTeamFormationMain::ChangeFormation(int formationId)
     }
     SendEdit(out, false);
     // The whole screen waits for the formation reply.
-    m_enabled = false;
+    Enable(0);
 }
 
 std::vector<STacticComboEntry> CTeamFormationMain::TacticComboEntries() const
@@ -698,6 +754,12 @@ void CTeamFormationMain::ChooseTacticCombo(int itemData)
     SendEdit(out, true);
     if (!IsHintDone(kHintSetSwitched))
         SetHintDone(kHintSetSwitched);
+    if (CPane* picture = GetChildByIndex(kFmSetPicture))
+        picture->Show(0, 0);
+    if (auto* animation = GetChild<CImgCtrl>(kFmSetAnimation)) {
+        animation->Show(1, 0);
+        animation->PlayFrames();
+    }
     SetTimer(sub == kTmStoreSet ? kStoreAnimTimer : kLoadAnimTimer, sub == kTmStoreSet ? kStoreAnimMs : kLoadAnimMs,
              0);
 }
@@ -1052,8 +1114,9 @@ void CTeamFormationMain::SetFocusPlayer(std::uint32_t id)
     if (id)
         ShowLeftPanel(id);
     CloseFieldMenu();
-    // The field's drop area follows the player.
+    // The field's drop area and the adaptability graph follow the player.
     ShowFocusBoundary(id > 0, id);
+    RefreshAdaptabilityGraph();
 }
 
 void CTeamFormationMain::ShowFocusBoundary(bool on, std::uint32_t id)
@@ -1333,7 +1396,11 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
         RefreshLists();
         return;
     case kStoreAnimTimer:
-    case kLoadAnimEndTimer: KillTimer(id); return;
+    case kLoadAnimEndTimer:
+        KillTimer(id);
+        if (CPane* animation = GetChildByIndex(kFmSetAnimation))
+            animation->Show(0, 0);
+        return;
     case kLoadAnimTimer:
         KillTimer(id);
         SetTimer(kLoadAnimEndTimer, kLoadAnimEndMs, 0);
@@ -1571,6 +1638,11 @@ int CTeamFormationMain::OnUseItem(int itemCode, int count)
     c.side0 = Team();
     const int slot = m_world.roomSlot ? m_world.roomSlot() : kNotInRoomSlot;
     c.guestMember = IsSecondaryRoomSlot(slot);
+    // The difficulty item is refused in cup games (game kind 1) as in
+    // multi-play rooms.
+    c.singleCupMatch = c.gameType == kCupGameKind;
+    if (m_world.itemRoomFacts)
+        m_world.itemRoomFacts(c);
     COBPermanentData const* data = m_world.data ? m_world.data : COBPermanentData::Published();
     c.feature47 = data && data->Feature(kFeatureWorldElevenTransfer);
     CFormationItemHost fallback(m_world);
@@ -1594,44 +1666,61 @@ int CTeamFormationMain::OnUseItem(int itemCode, int count)
 int CTeamFormationMain::ApplyItemResult(int itemCode, CInPacket& reply)
 {
     INSTANTTEAM* team = Team();
+    COBLeagueContext* league = League();
+    const auto code = static_cast<std::uint32_t>(itemCode);
+    CFormationItemHost fallback(m_world);
+    ITmItemHost& host = m_world.itemHost ? *m_world.itemHost : fallback;
+    STmItemResult r;
     try {
-        switch (itemCode) {
-        case kItemInjuryCure: {
-            const std::uint32_t id = reply.ReadU32();
-            if (INSTANTPLAYER* p = team ? team->GetPlayer(id) : nullptr; p && p->Status.injury > 0)
-                p->Status.injury = static_cast<std::int16_t>(ReduceInjuryStep(p->Status.injury));
-            RefreshLists();
-            return 1;
-        }
-        case kItemUniformCard: {
-            const std::uint32_t player = reply.ReadU32();
-            const std::uint32_t value = reply.ReadU32();
-            CSendPacket report(kUniformCardReportMessage);
-            FormationSend(this, report);
-            if (m_world.uniformCardResult)
-                m_world.uniformCardResult(player, value);
-            RefreshLists();
-            ClearSelection();
-            return 1;
-        }
-        case kItemStaminaAll:
-        case kItemConditionAll:
-            if (team)
-                for (auto& e : team->Players)
-                    if (e.value) {
-                        if (itemCode == kItemStaminaAll)
-                            e.value->value.Status.fatigue = 0;
-                        else
-                            e.value->value.Status.condition = 4;
-                    }
-            RefreshLists();
-            return 1;
-        default: return 0;
-        }
+        std::vector<INSTANTTEAM*> copies;
+        if (team)
+            copies.push_back(team);
+        r = TmApplyItemResult(code, reply, copies, host);
     } catch (ZException const&) {
         LogError("[CTeamFormationMain::OnItemUseResult] short reply for item %d", itemCode);
         return 1;
     }
+    if (!r.result)
+        return 0;
+    // The league record takes what the answer changed in the team.
+    if (league)
+        TmMirrorItemAnswer(league->m_squad, team, code, r.player);
+    // The uses after which nobody stays selected on this screen.
+    static constexpr std::uint32_t kClearingItems[] = {88000,  110100, 470100, 470110, 470120,
+                                                       470200, 470300, 470310, 470400, 470600};
+    const bool clear = std::find(std::begin(kClearingItems), std::end(kClearingItems), code) != std::end(kClearingItems);
+    if (code == 610700) {
+        // Told only for a player of the league record.
+        r.message.clear();
+        if (LeaguePlayer(league, r.player)) {
+            ClearAfterItem();
+            r.message = ReplaceFirst(Localized(u"<font color='blue'>%s</font> 선수의 능력치가 재분배 되었습니다."),
+                                     u"%s", PlayerName(r.player));
+        }
+    }
+    if (r.send179) {
+        CSendPacket report(kUniformCardReportMessage);
+        FormationSend(this, report);
+    }
+    if (r.uniformResult && m_world.uniformCardResult)
+        m_world.uniformCardResult(r.uniformResult->first, r.uniformResult->second);
+    if (r.refreshOwn)
+        RefreshLists();
+    if (r.sendSaveTeam)
+        SendTeamSave();
+    if (!r.message.empty() && m_world.tell)
+        m_world.tell(r.message);
+    if (clear)
+        ClearAfterItem();
+    LogInfo("[CTeamFormationMain] item %u answered", code);
+    return 1;
+}
+
+void CTeamFormationMain::ClearAfterItem()
+{
+    SelectPlayer(0);
+    m_focus = 0;
+    ClearMarks();
 }
 
 namespace {
@@ -1667,6 +1756,11 @@ int CTeamFormationMain::OnPacket(int type, CInPacket& packet)
         RefreshLists();
         return 0;
     case 136:
+        // The active deck changed: the rows and the selected player's card.
+        RefreshLists();
+        if (m_selected)
+            UpdatePlayerCard(false);
+        return 0;
     case 184:
     case 223:
         RefreshLists();
@@ -1811,6 +1905,7 @@ void CTeamFormationMain::OnPlayerReply(CInPacket& in)
                 text = Localized(u"모든 선수를 방출했습니다.");
         }
         TellModeless(text);
+        RefreshAdaptabilityGraph();
         return;
     }
     case 18:
@@ -2001,8 +2096,13 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             LogInfo("can't find user [%d/%d] to subs", static_cast<int>(a), static_cast<int>(b));
             return;
         }
-        if (team)
+        if (team) {
             team->SwapPlayers(a, b, set);
+            // A swap that left somebody off his formation's places (or a
+            // goalkeeper out of goal) benches him and arranges the set.
+            if (team->TeamId != 0 && CGameContext::RepairLineup(*team, set, m_world.data))
+                team->ArrangeSquad(true, set, m_world.data);
+        }
         if (A->positions[set] < 32 && B->positions[set] < 32) {
             std::swap(A->positions[set], B->positions[set]);
         } else {
@@ -2020,7 +2120,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         const std::uint32_t id = in.ReadU32();
         COBPermanentData const* store = m_world.data ? m_world.data : COBPermanentData::Published();
         if (store && !store->m_formations.Lookup(static_cast<std::int32_t>(id))) {
-            m_enabled = true;
+            Enable(1);
             return;
         }
         const int set = GetTacticSet();
@@ -2032,7 +2132,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
             }
         if (team)
             team->ApplyFormationPositions(set, store);
-        m_enabled = true;
+        Enable(1);
         FillTacticSlots(set);
         RefreshLists();
         return;
@@ -2120,6 +2220,7 @@ void CTeamFormationMain::ApplyEditReply(CInPacket& in)
         }
         if (team)
             std::memcpy(team->TacticSets, blocks, sizeof blocks);
+        RebuildLocalUser();
         FillTacticSlots(0);
         RefreshLists();
         SendTeamSave();

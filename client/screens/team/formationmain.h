@@ -26,6 +26,7 @@
 class COBLeagueContext;
 struct SDeckCtrlData;
 class ITmItemHost;
+struct STmItemContext;
 class PTeamManageRight;
 class COBPermanentData;
 class INSTANTTEAM;
@@ -134,6 +135,11 @@ struct SFormationWorld {
     // The item rules' facts and dialogs (none: the user's own records; the
     // boxes are the world's ask and tell either way).
     ITmItemHost* itemHost = nullptr;
+    // The game context's part of the item rules: the local user's room
+    // record and whether it plays a preset team, a multi-play room, the
+    // computer's difficulty and the league grade's floor (none: the rules'
+    // defaults, a room record of the own team).
+    std::function<void(STmItemContext&)> itemRoomFacts;
 };
 // The dialog the default world opens after a uniform-card conversion; the
 // lobby, which owns the dialog, sets it.
@@ -158,6 +164,9 @@ public:
     // opens his management menu (the field's beside him, a row's in the
     // row); on the field's clear button it clears the selection.
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
+    // A double click on a player of the field or of a list selects him
+    // alone, clears the marks and the field's focus and shows his card.
+    int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
     // The display-mode tabs (child 12): a click sets the mode.
     int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     int ReleaseResources() override;
@@ -335,6 +344,13 @@ private:
     // deck slot the rows mark (kNoFormationDeck when none is chosen).
     std::uint8_t EvaluateChosenDeck(INSTANTTEAM& team);
     void ApplyEditReply(CInPacket& packet);
+    // After an item answer: nobody selected, no list marks, the card reset.
+    void ClearAfterItem();
+    // The player of the field row or list row a child path starts with (0
+    // when it names none); field tells which, rowMenu gets a list row's
+    // menu child.
+    std::uint32_t RowPlayerOf(CPaneID* id, bool& field, CPane** rowMenu);
+    static bool IsRowPath(CPaneID* id);
     void OnItemPool(CInPacket& in);
     void OnPlayerReply(CInPacket& in);
     void OnTrainingReturned(CInPacket& in);
@@ -362,7 +378,6 @@ private:
     bool m_toggle = false;
     bool m_initialised = false;
     bool m_itemsEnabled = true;
-    bool m_enabled = true;
     bool m_startersReady = true;
     bool m_menuOpen = false;
     std::uint32_t m_selected = 0, m_focus = 0;

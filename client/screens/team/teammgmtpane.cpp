@@ -233,8 +233,13 @@ int CTeamMgmtPane::OfferItemUse(int itemCode, int count, STmItemUse const& use)
 
 void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player)
 {
+    TmMirrorItemAnswer(side.players, team, code, player);
+}
+
+void TmMirrorItemAnswer(ZList<OBMMPlayer>& players, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player)
+{
     INSTANTPLAYER const* q = team ? team->GetPlayer(player) : nullptr;
-    for (OBMMPlayer& p : side.players) {
+    for (OBMMPlayer& p : players) {
         switch (code) {
         case 610500:
         case 610600:

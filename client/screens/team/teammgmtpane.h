@@ -64,6 +64,8 @@ STmItemContext TmScreenItemContext(bool standalone, bool matchEntryMode, std::ui
 // screen shows: the whole side rested, or the answer's player's name,
 // codes, growth value, preferred position or injury.
 void TmMirrorItemAnswer(SUserTeamRecord& side, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player);
+// The same onto a squad list (the league team's).
+void TmMirrorItemAnswer(ZList<OBMMPlayer>& players, INSTANTTEAM const* team, std::uint32_t code, std::uint32_t player);
 
 class CTeamMgmtPane : public CPartedPane, public IPlayerMgtHost {
 public:

@@ -7,6 +7,7 @@
 #include "client/screens/team/formationfield.h"
 #include "client/screens/team/formationinfodialog.h"
 #include "client/screens/team/parts/formationitems.h"
+#include "client/screens/team/parts/tmitemmarks.h"
 #include "client/screens/team/parts/tmitems.h"
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/formationmenu.h"
@@ -496,13 +497,13 @@ TEST(formation_Card, StatusStripCyclesWithTheTimer)
 
 TEST(formation_Card, StaminaConditionAndTexts)
 {
-    EXPECT_EQ(StaminaOf(79, 0), 20);
-    EXPECT_EQ(StaminaBarState(20), 3);
-    EXPECT_EQ(StaminaBarState(40), 2);
-    EXPECT_EQ(StaminaBarState(70), 1);
-    EXPECT_EQ(StaminaOf(0, 0), 99);
-    EXPECT_EQ(StaminaOf(1, 0), 98);
-    EXPECT_EQ(StaminaOf(120, 0), 0);
+    EXPECT_EQ(StaminaOf(79, 0, true).value, 20);
+    EXPECT_EQ(StaminaOf(79, 0, true).state, 3);
+    EXPECT_EQ(StaminaOf(59, 0, true).state, 2);
+    EXPECT_EQ(StaminaOf(29, 0, true).state, 1);
+    EXPECT_EQ(StaminaOf(0, 0, true).value, 99);
+    EXPECT_EQ(StaminaOf(1, 0, true).value, 98);
+    EXPECT_EQ(StaminaOf(120, 0, true).value, 0);
     EXPECT_EQ(ConditionOf(7, 0), 4);
     EXPECT_EQ(ConditionTitle(ConditionOf(7, 0)), u"컨디션 최고");
     EXPECT_EQ(ConditionOf(1, -3), 0);
@@ -787,6 +788,9 @@ struct FormationScreen {
     std::vector<std::vector<STrainingReportEntry>> reports;
     std::vector<std::int32_t> formationInfos;
     int tendencyGuides = 0;
+    // The game context's part of the item rules (none: their defaults).
+    std::function<void(STmItemContext&)> roomFacts;
+    std::uint8_t gameKind = 9;
     std::unique_ptr<CTeamFormationMain> main;
     FormationScreen()
     {
@@ -798,7 +802,11 @@ struct FormationScreen {
         w.team = [this] { return q.team.get(); };
         w.league = [this] { return &q.league; };
         w.data = s.d.get();
-        w.gameKind = [] { return std::uint8_t(9); };
+        w.gameKind = [this] { return gameKind; };
+        w.itemRoomFacts = [this](STmItemContext& c) {
+            if (roomFacts)
+                roomFacts(c);
+        };
         w.ask = [this](std::u16string const& t) {
             asked.push_back(t);
             return answer;
@@ -1062,8 +1070,10 @@ TEST(formation_Screen, StoredSetsAndTheirReplies)
     // The load reply makes the set current and saves the team.
     std::vector<std::uint8_t> load {kTmLoadSet, 1};
     load.insert(load.end(), store.begin() + 1, store.end());
+    const int rebuilds = f.rebuilds;
     f.Reply(load);
     EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + 1);
+    EXPECT_EQ(f.rebuilds, rebuilds + 1) << "the local user's room record follows the loaded set";
     EXPECT_EQ(f.q.team->TacticSets[0].formationId, std::uint32_t(k352));
     EXPECT_EQ(f.q.P(2).PositionCodes[0], 14);
     // ok 0: the refusal text, nothing else.
@@ -1112,6 +1122,43 @@ TEST(formation_Screen, SwapReplyAppliesToBothCopiesAndReenables)
     EXPECT_GE(f.rec.Count(68, kTmSaveTeam), 1);
 }
 
+TEST(formation_Screen, ASwapThatPutsAFieldPlayerInGoalBenchesBothAndArrangesTheSet)
+{
+    struct SCase {
+        std::uint32_t a, b;
+        bool benched;
+    } const cases[] = {{1, 2, true}, {2, 3, false}};
+    for (SCase const& c : cases) {
+        FormationScreen f;
+        f.q.team->TeamId = 7;
+        f.main->OnInitialUpdate();
+        const std::int16_t codeA = f.q.P(c.a).PositionCodes[0], codeB = f.q.P(c.b).PositionCodes[0];
+        std::vector<std::uint8_t> b {kTmSwap};
+        PutFormationU32(b, 0);
+        PutFormationU32(b, c.a);
+        PutFormationU32(b, c.b);
+        b.push_back(0);
+        f.Reply(b);
+        for (std::uint32_t id : {c.a, c.b})
+            for (int set = 0; set < 4; ++set)
+                if (c.benched)
+                    EXPECT_EQ(f.q.P(id).PositionCodes[set], ePOS_SUB) << id << " set " << set;
+        if (!c.benched) {
+            EXPECT_EQ(f.q.P(c.a).PositionCodes[0], codeB);
+            EXPECT_EQ(f.q.P(c.b).PositionCodes[0], codeA);
+        }
+        // The arranged order starts with the nine left on the formation's
+        // places; the benched are behind them.
+        ASSERT_GT(f.q.team->Order.GetCount(), 11);
+        bool benchedInFront = false;
+        for (int i = 0; i < 9 && c.benched; ++i)
+            benchedInFront = benchedInFront || f.q.team->Order[i] == static_cast<std::int32_t>(c.a) ||
+                             f.q.team->Order[i] == static_cast<std::int32_t>(c.b);
+        EXPECT_FALSE(benchedInFront);
+        EXPECT_GE(f.rec.Count(68, kTmSaveTeam), 1);
+    }
+}
+
 TEST(formation_Screen, WheelOnFieldAndHintBitOnce)
 {
     FormationScreen f;
@@ -1144,7 +1191,9 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     CInPacket none = CInPacket::FromPayload(b.data(), 0);
     EXPECT_EQ(f.main->ApplyItemResult(kItemStaminaAll, none), 1);
     EXPECT_EQ(f.q.P(4).Status.fatigue, 0);
-    EXPECT_EQ(f.main->ApplyItemResult(32000, none), 0);
+    // Handled, with nothing to change.
+    EXPECT_EQ(f.main->ApplyItemResult(32000, none), 1);
+    EXPECT_EQ(f.main->ApplyItemResult(999999, none), 0);
     // The uniform card: 179 goes out, the result dialog opens for the
     // player and the value, and the selection goes.
     f.main->SelectPlayer(5);
@@ -1166,6 +1215,134 @@ TEST(formation_Screen, ItemResultsOnTheTeam)
     // Items on nobody are refused with the text.
     EXPECT_EQ(f.main->OnUseItem(kItemJersey, 0), 1);
     EXPECT_EQ(f.told.back(), u"선수가 선택되지 않았습니다.");
+}
+
+TEST(formation_Screen, ItemAnswersChangeBothCopiesAndClearTheSelectionWhereTheyShould)
+{
+    auto u32 = [](std::vector<std::uint8_t>& b, std::uint32_t v) { PutFormationU32(b, v); };
+    auto u16 = [](std::vector<std::uint8_t>& b, std::uint16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    struct SCase {
+        std::uint32_t code;
+        std::vector<std::uint8_t> body;
+        bool cleared, saved;
+        std::u16string told;
+    };
+    std::vector<SCase> cases;
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        CSendPacket name(0);
+        name.WriteString(u"새이름");
+        b.insert(b.end(), name.GetPayload() + 2, name.GetPayload() + name.GetLength());
+        cases.push_back({88000, b, true, false, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        u16(b, 36);
+        cases.push_back({110100, b, true, true, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        u16(b, 77);
+        cases.push_back({120100, b, false, false, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        u16(b, 12);
+        cases.push_back({190100, b, false, true, u""});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 15);
+        cases.push_back({270100, b, false, false, u"난이도가 15에서 14로 하락하였습니다."});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 5);
+        cases.push_back({610700, b, true, false, u"<font color='blue'>김민수</font> 선수의 능력치가 재분배 되었습니다."});
+    }
+    {
+        std::vector<std::uint8_t> b;
+        u32(b, 0);
+        cases.push_back({470300, b, true, false, u""});
+    }
+    for (SCase const& c : cases) {
+        FormationScreen f;
+        f.q.P(5).Name = ZXStringW(u"김민수");
+        f.main->OnInitialUpdate();
+        f.main->SelectPlayer(5);
+        const int saves = f.rec.Count(68, kTmSaveTeam);
+        f.told.clear();
+        CInPacket in = CInPacket::FromPayload(c.body.data(), c.body.size());
+        EXPECT_EQ(f.main->ApplyItemResult(static_cast<int>(c.code), in), 1) << c.code;
+        EXPECT_EQ(f.main->SelectedPlayer(), c.cleared ? 0u : 5u) << c.code;
+        EXPECT_EQ(f.rec.Count(68, kTmSaveTeam), saves + (c.saved ? 1 : 0)) << c.code;
+        EXPECT_EQ(f.told.empty() ? std::u16string() : f.told.back(), c.told) << c.code;
+        OBMMPlayer const* league = f.q.league.FindPlayer(5);
+        ASSERT_NE(league, nullptr);
+        switch (c.code) {
+        case 88000:
+            EXPECT_EQ(std::u16string(f.q.P(5).Name.c_str()), u"새이름");
+            EXPECT_EQ(std::u16string(league->displayName.c_str()), u"새이름");
+            break;
+        case 110100:
+            for (int set = 0; set < 4; ++set) {
+                EXPECT_EQ(f.q.P(5).PositionCodes[set], 36);
+                EXPECT_EQ(league->positions[set], 36);
+            }
+            break;
+        case 120100:
+            EXPECT_EQ(f.q.P(5).BaseStats.extra[0], 77);
+            EXPECT_EQ(league->baseStats.extra[0], 77);
+            break;
+        case 190100:
+            EXPECT_EQ(f.q.P(5).BaseStats.preferredPosition, 12);
+            EXPECT_EQ(league->baseStats.preferredPosition, 12);
+            break;
+        default: break;
+        }
+    }
+}
+
+TEST(formation_Screen, CareerItemsNeedTheOwnTeamsRoomRecordAndTheDifficultyItemNoCupOrMultiPlay)
+{
+    struct SCase {
+        bool roomRecord, presetTeam, multiPlay;
+        std::uint8_t gameKind;
+        int code;
+        std::u16string told; // empty: the use goes out
+    } const cases[] = {
+        {false, false, false, 9, kItemJersey, u"커리어 모드에서만 사용 할 수 있는 아이템입니다."},
+        {true, true, false, 9, kItemJersey, u"커리어 모드에서만 사용 할 수 있는 아이템입니다."},
+        {true, false, true, 9, kItemDifficultyDown, u"PvP와 컵 모드에서는 사용할 수 없습니다."},
+        {true, false, false, 1, kItemDifficultyDown, u"PvP와 컵 모드에서는 사용할 수 없습니다."},
+        {true, false, false, 9, kItemDifficultyDown, u""},
+        {true, false, false, 9, kItemInjuryCure, u""},
+    };
+    for (SCase const& c : cases) {
+        FormationScreen f;
+        f.gameKind = c.gameKind;
+        f.roomFacts = [&c](STmItemContext& ctx) {
+            ctx.roomRecord = c.roomRecord;
+            ctx.presetTeam = c.presetTeam;
+            ctx.multiPlayRoom = c.multiPlay;
+            ctx.aiDifficulty = 10;
+        };
+        f.main->OnInitialUpdate();
+        f.main->SelectPlayer(5);
+        f.q.P(5).Status.injury = 3;
+        f.told.clear();
+        const int uses = f.rec.Count(89);
+        EXPECT_EQ(f.main->OnUseItem(c.code, 1), 1) << c.code;
+        EXPECT_EQ(f.told.empty() ? std::u16string() : f.told.back(), c.told) << c.code << " kind " << int(c.gameKind);
+        EXPECT_EQ(f.rec.Count(89), uses + (c.told.empty() ? 1 : 0)) << c.code;
+    }
 }
 
 TEST(formation_Screen, ItemsUsedWhileShownGoThroughTheRulesAndTheirResultsBack)
@@ -1525,7 +1702,8 @@ TEST(formation_Screen, PlayerRepliesRenewalAndRelease)
         CSendPacket m(id);
         EXPECT_EQ(f.Push(m), 0) << id;
     }
-    EXPECT_EQ(f.rebuilds, 5);
+    // The opening's own rebuild, then one per message that asks for it.
+    EXPECT_EQ(f.rebuilds, 6);
 }
 
 TEST(formation_Screen, TrainingReturnReportAndItemPool)
@@ -2089,6 +2267,38 @@ TEST_F(formation_PlayerPanels, TheCombosChangeTheFormationAndStoreOrLoadTheSets)
     // The help marks' tooltips.
     EXPECT_NE(f->main->GetChildByIndex(16)->GetTooltipText().find(u"A, B 슬롯에 각각"), std::u16string::npos);
     EXPECT_NE(f->main->GetChildByIndex(19)->GetTooltipText().find(u"최대 3개의 예비 전술"), std::u16string::npos);
+}
+
+TEST_F(formation_PlayerPanels, AStoreOrLoadPlaysTheSetsAnimationUntilItsTimer)
+{
+    CPane* picture = f->main->GetChildByIndex(17);
+    CPane* animation = f->main->GetChildByIndex(18);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(animation, nullptr);
+    // The opening rebuilt the local user's room record and hid both.
+    EXPECT_EQ(f->rebuilds, 1);
+    picture->Show(1, 0);
+    animation->Show(1, 0);
+    f->main->OnInitialUpdate();
+    EXPECT_FALSE(picture->IsVisible());
+    EXPECT_FALSE(animation->IsVisible());
+    // A store: the animation shows until the store's timer.
+    f->main->ChooseTacticCombo(kTmStoreSet * 16 + 1);
+    EXPECT_FALSE(picture->IsVisible());
+    EXPECT_TRUE(animation->IsVisible());
+    CTimerMan const* timers = CTimerMan::Published();
+    ASSERT_TRUE(timers && timers->HasTimer(f->main.get(), kStoreAnimTimer));
+    f->main->OnTimer(kStoreAnimTimer, 0);
+    EXPECT_FALSE(animation->IsVisible());
+    // A load: shown through the first timer, hidden at the second.
+    f->q.league.m_tactics[4].formationId = 1;
+    f->main->ChooseTacticCombo(kTmLoadSet * 16 + 1);
+    ASSERT_EQ(f->rec.Count(68, kTmLoadSet), 1);
+    EXPECT_TRUE(animation->IsVisible());
+    f->main->OnTimer(kLoadAnimTimer, 0);
+    EXPECT_TRUE(animation->IsVisible());
+    f->main->OnTimer(kLoadAnimEndTimer, 0);
+    EXPECT_FALSE(animation->IsVisible());
 }
 
 TEST_F(formation_PlayerPanels, TheHintStripFadesOutTwoTicksAfterAHint)

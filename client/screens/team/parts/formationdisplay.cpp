@@ -103,14 +103,6 @@ void CStatusCycle::Tick()
     m_current = (m_current + 1) % static_cast<int>(m_statuses.size());
 }
 
-int StaminaOf(int fatigue, int newsEffect)
-{
-    const int s = 99 - fatigue - newsEffect;
-    return s < 0 ? 0 : s > 98 ? 99 : s;
-}
-
-int StaminaBarState(int stamina) { return stamina >= 70 ? 1 : stamina >= 40 ? 2 : 3; }
-
 int ConditionOf(int condition, int newsEffect)
 {
     const int c = (condition > 3 ? 4 : condition) + newsEffect;

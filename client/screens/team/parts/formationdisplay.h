@@ -58,10 +58,6 @@ private:
     int m_interval = 0;
 };
 
-// Stamina (0..99) from fatigue and the news effect; the bar state 1 at 70
-// or more, 2 at 40-69, 3 below.
-int StaminaOf(int fatigue, int newsEffect);
-int StaminaBarState(int stamina);
 // Condition 0..4 (above 3 counts as 4) with the news effect, held to 0..4.
 int ConditionOf(int condition, int newsEffect);
 std::u16string ConditionTitle(int condition);

@@ -1,5 +1,6 @@
 // Player item checks and results of the formation screen.
 #include "client/screens/team/parts/formationitems.h"
+#include "client/data/managers/leaguegrade.h"
 
 #include "client/core/app/clientapp.h"
 
@@ -69,7 +70,8 @@ std::u16string CheckPreferredPosition(bool startingGoalkeeper, int current, int 
 
 bool IsDifficultyAtGradeFloor(int g, int d)
 {
-    return (g == 1 && d <= 13) || (g == 2 && d <= 16) || (g == 3 && d <= 19);
+    const int floor = DifficultyFloorOfGrade(g);
+    return floor >= 0 && d <= floor;
 }
 
 std::uint32_t UniformCardGrade(std::uint32_t storedLevel)
