@@ -402,16 +402,21 @@ PPlayerLeague::PPlayerLeague()
     RegisterChildCreator([]() -> CPane* { return new PCrestPlayer(); }, SStaticID {kLeagueCrest});
 }
 
+std::int32_t CurrentCrestTeam()
+{
+    std::int32_t team = static_cast<std::int32_t>(CMyInfo::GetInstance()->GetCurrentTeamNumber());
+    if (!PlayerListOffLeague())
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && league->GetTeamId() != 0)
+            team = league->GetTeamId();
+    return team;
+}
+
 void PPlayerLeague::ShowInCrest(std::uint32_t playerId)
 {
     auto* crest = GetChild<PCrestPlayer>(kLeagueCrest);
     if (!crest || crest->PlayerId() == static_cast<std::int32_t>(playerId))
         return;
-    // In the league the league's team, elsewhere the user's current one.
-    std::int32_t team = static_cast<std::int32_t>(CMyInfo::GetInstance()->GetCurrentTeamNumber());
-    if (!PlayerListOffLeague())
-        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && league->GetTeamId() != 0)
-            team = league->GetTeamId();
+    const std::int32_t team = CurrentCrestTeam();
     crest->SetPlayer(team, static_cast<std::int32_t>(playerId), true);
     LogInfo("[PPlayerLeague] crest face: team %d, player %u", team, playerId);
 }
