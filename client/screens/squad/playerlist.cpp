@@ -6,6 +6,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/worldcup.h"
 #include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -68,8 +69,16 @@ OBMMPlayer const* FindSquadEntry(std::uint32_t playerId)
 {
     if (SquadLookup())
         return SquadLookup()(playerId);
+    // The squad of the game type played: the AFC season's, the world cup's
+    // own, else the league's.
+    CGameContext const* g = CGameContext::GetInstance();
+    if (g->gameType == 3 && g->roomFlagA == 0)
+        return CWorldCupTeamData::GetInstance()->m_pveSquad.FindIf(
+            [&](OBMMPlayer const& p) { return p.playerId == playerId; });
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    return league ? league->FindPlayer(playerId) : nullptr;
+    if (!league)
+        return nullptr;
+    return g->gameType == 2 ? league->FindAFCPlayer(playerId) : league->FindPlayer(playerId);
 }
 
 SCoopSquadSource& CoopSource()
@@ -330,23 +339,14 @@ void PPlayerList::Refresh()
             INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));
             if (!p)
                 continue;
-            // Off the league the team instance is the squad; in the league
-            // the entry of the league's squad gives the experience.
-            std::uint32_t experience = p->Experience;
-            int code = p->PositionCodes[0];
-            if (!PlayerListOffLeague()) {
-                OBMMPlayer const* entry = FindSquadEntry(p->PlayerId);
-                if (!entry)
-                    continue;
-                experience = entry->experience;
-                code = entry->positions[0];
-            }
-            // Players in training are not listed.
-            if (code == ePOS_TRA)
+            // The entry of the squad of the game type played gives the
+            // experience; players without one or in training are not listed.
+            OBMMPlayer const* entry = FindSquadEntry(p->PlayerId);
+            if (!entry || entry->positions[0] == ePOS_TRA)
                 continue;
             ZRef<SPlayerRow> row = new SPlayerRow();
             row->player = *p;
-            row->player.Experience = experience;
+            row->player.Experience = entry->experience;
             rows.push_back(row);
         }
         // The last sort is the primary order, the first breaks its ties.

@@ -39,6 +39,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
 
+#include "client/data/managers/leaguesource_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -631,11 +633,24 @@ TEST_F(squad_Panes, CoopListsTheLeagueSquadByItsKey)
 
 TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
 {
+    // The AFC season's squad gives the entries: the league squad's player
+    // and a player of neither squad are not listed.
+    SetSquadEntryLookup({});
+    ScopedTestLeagueContext league(data.get());
+    for (std::uint32_t id : {201u, 202u}) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.experience = id == 202 ? 50 : 5;
+        league.Context().m_afcSquad.AddTail(p);
+    }
+    OBMMPlayer leagueOnly;
+    leagueOnly.playerId = 203;
+    league.Context().m_squad.AddTail(leagueOnly);
     CGameContext::GetInstance()->gameType = 2;
-    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
-    entries.clear();
+    CGameContext::GetInstance()->ownTeam =
+        Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 0}, {203, 4, 4, 20, 0}, {204, 5, 5, 20, 0}});
     Load(true);
-    EXPECT_EQ(ListedIds().size(), 2u) << "off the league the team instance is the squad";
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 201})) << "by the AFC squad's experience";
     EXPECT_EQ(connection.Count(kSquadRequestMessage), 0);
     CSendPacket news(kPlayerChangedMessage);
     CInPacket in(news);
