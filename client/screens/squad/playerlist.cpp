@@ -56,7 +56,7 @@ int MainScreenLocation()
     CPane* main = GetMainScreen(nullptr, true);
     return main ? GetLocationCode(main) : 0;
 }
-constexpr int kLeaguePlayLocation = 'L', kResultLocation = '+';
+constexpr int kLeaguePlayLocation = 'L', kResultLocation = '+', kMultiPlayLocation = 'M', kTradeLocation = 'R';
 constexpr int kResultGameTypeNoSwitch = 6;
 
 SquadEntryLookup& SquadLookup()
@@ -212,10 +212,16 @@ void PPlayerListItem::ShowBadges(std::uint32_t playerId, int sum)
 
 void PPlayerListItem::ShowExperience(std::uint32_t playerId)
 {
+    // The bars are the league play, multiplayer, trade and match result
+    // screens'; elsewhere the row shows no experience.
+    const int location = MainScreenLocation();
+    if (location != kResultLocation && location != kLeaguePlayLocation && location != kMultiPlayLocation &&
+        location != kTradeLocation)
+        return;
     OBMMPlayer const* entry = FindSquadEntry(playerId);
     const int experience = entry ? static_cast<int>(entry->experience) : 0;
     const int perLevel = entry ? MaxExperienceOfStats(entry->baseStats) : 1;
-    if (MainScreenLocation() == kResultLocation) {
+    if (location == kResultLocation) {
         ShowMatchExperience(playerId, experience, experience != 0 ? perLevel : 1);
     } else if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
         bar->SetRange(100);
