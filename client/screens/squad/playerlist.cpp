@@ -169,6 +169,11 @@ SSortKey GetSortKey(SPlayerRow const& row, int column)
 
 PPlayerListItem::PPlayerListItem()
 {
+    for (int i : {int(kRowBadge), int(kRowBuffMark), 3, int(kRowPointsMark), int(kRowTopBadge)})
+        RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {i});
+    RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {kRowButton});
+    for (int t : {int(kRowPosition), int(kRowPlayerName), 6})
+        RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {t});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowBonusExperience});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowExperience});
 }
