@@ -6,6 +6,7 @@
 #include "client/screens/results/resultclubtour.h"
 #include "client/screens/results/rewardpopup.h"
 #include "client/screens/results/userlists.h"
+#include "client/screens/results/userinfoformation.h"
 #include "client/screens/results/quickauction.h"
 
 #include "client/bridge/gamecontext.h"
@@ -1193,6 +1194,7 @@ void RegisterResultScreens()
     RegisterUserLists();
     RegisterBattleGameScreen();
     RegisterCoopRewardFinder();
+    RegisterUserInfoRaiseBlock();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
     SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
     SetPaneClassTest(EPaneClass::ResultScreen, &IsPaneOfClass<CResultPane>);

@@ -6,6 +6,9 @@
 #include "client/ui/common/obdialog.h"
 #include "client/screens/cards/cardopendialog.h"
 #include "client/screens/results/userinfoformation.h"
+#include "client/screens/squad/playerattr.h"
+#include "client/ui/controls/templates.h"
+#include "client/ui/common/partedpane.h"
 #include "client/screens/squad/squad_test_support.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/leaguerecord.h"
@@ -736,6 +739,13 @@ TEST_F(UserInfoPopup, TheFormationViewPlacesTheFirstSetsStarters)
     ZRef<CPaneID> open = CPaneID::Make({CUserInfoBasic::kFormationOpen});
     basic->OnChildBtnClicked(open.get(), 0);
     EXPECT_TRUE(view->IsVisible());
+    // Over a screen where points are spent, the shown view keeps every
+    // attribute pane read only; once it slides away they are offered again.
+    ZRef<CPartedPane> screen = new CPartedPane();
+    ASSERT_EQ(LoadLayoutText(screen.get(), u"<p visible=1/>", u"t", pm->GetRoot(), 0, -1, 0), 1);
+    SetAttributeRaiseScreens({[&](CPane* main) { return main == screen.get(); }, {}});
+    RegisterUserInfoRaiseBlock();
+    EXPECT_FALSE(AttributeRaisingOffered(pm->GetRoot()));
     EXPECT_EQ(TextOf(view, PUserInfoFormation::kName), u"4-4-2 Formation");
     EXPECT_EQ(view->Team()->Players.GetCount(), 12u) << "kept and training players stay out";
     std::vector<std::uint32_t> shown;
@@ -779,6 +789,8 @@ TEST_F(UserInfoPopup, TheFormationViewPlacesTheFirstSetsStarters)
     clock.Advance(kCurtainSettledMs + 1);
     basic->OnTimer(kCurtainTimer, 0);
     EXPECT_FALSE(view->IsVisible());
+    EXPECT_TRUE(AttributeRaisingOffered(pm->GetRoot()));
+    SetAttributeRaiseScreens({});
 }
 
 // The uniform card's frame, bonus and tooltip by the card's state.

@@ -19,6 +19,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/screens/cards/cardopendialog.h"
+#include "client/screens/squad/playerattr.h"
 #include "platform/base/utf.h"
 
 #include <utility>
@@ -184,4 +185,9 @@ void PUserInfoFormation::FillList()
         if (PUserInfoFormationListItem* item = list->Item(i))
             item->SetPlayer(p, SumPlayerStats(p->EffectiveStats, false), x, y, m_userSerial);
     }
+}
+
+void RegisterUserInfoRaiseBlock()
+{
+    SetAttributeRaiseBlocker([](CPane* p) { return dynamic_cast<PUserInfoFormation*>(p) != nullptr; });
 }

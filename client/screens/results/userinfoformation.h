@@ -68,3 +68,7 @@ private:
     ZRef<INSTANTTEAM> m_team;
     std::uint32_t m_userSerial = 0;
 };
+
+// Beside a visible user-information formation panel (another user's
+// squad) the attribute panes stay read only, whatever the main screen.
+void RegisterUserInfoRaiseBlock();

@@ -3,6 +3,7 @@
 
 #include "client/data/static/ratingrules.h"
 #include "client/screens/squad/polygongraph.h"
+#include "client/ui/controls/imgctrl.h"
 
 #include <algorithm>
 
@@ -60,6 +61,7 @@ void PPlayerAttrGraph::Clear()
 
 PPlayerAttrGraphPane::PPlayerAttrGraphPane()
 {
+    RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {0});
     RegisterChildCreator([]() -> CPane* { return new PPlayerAttrGraph(); }, SStaticID {1});
 }
 

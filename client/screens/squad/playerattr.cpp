@@ -389,6 +389,11 @@ bool CheckItemInfluence(std::uint32_t player, int attribute, std::function<void(
 
 void SetAttributeRaiseScreens(SAttrRaiseScreens screens) { RaiseScreens() = std::move(screens); }
 
+void SetAttributeRaiseBlocker(std::function<bool(CPane* pane)> blocking)
+{
+    RaiseScreens().blocking = std::move(blocking);
+}
+
 bool AttributeRaisingOffered(CPane* root)
 {
     SAttrRaiseScreens const& s = RaiseScreens();

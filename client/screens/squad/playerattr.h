@@ -162,6 +162,9 @@ struct SAttrRaiseScreens {
     std::function<bool(CPane* pane)> blocking;
 };
 void SetAttributeRaiseScreens(SAttrRaiseScreens screens);
+// Only the blocking test (registered by the module that owns the blocking
+// pane, after the screens).
+void SetAttributeRaiseBlocker(std::function<bool(CPane* pane)> blocking);
 bool AttributeRaisingOffered(CPane* root);
 
 // Whether a stat item held for the player raises the attribute (a valid

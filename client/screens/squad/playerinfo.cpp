@@ -8,7 +8,9 @@
 #include "client/data/rules/squadplayer.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/textrules.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -86,8 +88,13 @@ std::u16string GetLongPositionName(int code)
 
 PPlayerInfo2::PPlayerInfo2()
 {
+    RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {0});
     RegisterChildCreator([]() -> CPane* { return new PPlayerAttr(); }, SStaticID {kInfoAttr});
+    for (int t = 2; t <= kInfoExtraNumber; ++t)
+        if (t != kInfoExperience)
+            RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {t});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kInfoExperience});
+    RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {kInfoExtraButton});
 }
 
 void PPlayerInfo2::ShowChild(int index, bool show)
@@ -174,7 +181,7 @@ void PPlayerInfo2::SetInstantPlayer(int side, INSTANTPLAYER const* player, bool 
 void PPlayerInfo2::SetPlayerById(std::uint32_t playerId)
 {
     COBPermanentData const* data = COBPermanentData::Published();
-    OBPlayerVarAttrAndPosition const* base = data ? data->FindTeamPlayer(static_cast<std::int32_t>(playerId), 0) : nullptr;
+    OBPlayerVarAttrAndPosition const* base = data ? data->FindTeamPlayer(static_cast<std::int32_t>(playerId), 1) : nullptr;
     if (!base)
         return;
     m_side = 0;
@@ -207,6 +214,7 @@ void PPlayerInfo2::ShowExtraButton(bool show)
 
 PPlayerInfoPane::PPlayerInfoPane()
 {
+    RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {0});
     RegisterChildCreator([]() -> CPane* { return new PPlayerInfo2(); }, SStaticID {1});
 }
 

@@ -6,6 +6,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/worldcup.h"
 #include "client/data/managers/leagueplayerrecord.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
@@ -55,7 +56,7 @@ int MainScreenLocation()
     CPane* main = GetMainScreen(nullptr, true);
     return main ? GetLocationCode(main) : 0;
 }
-constexpr int kLeaguePlayLocation = 'L', kResultLocation = '+';
+constexpr int kLeaguePlayLocation = 'L', kResultLocation = '+', kMultiPlayLocation = 'M', kTradeLocation = 'R';
 constexpr int kResultGameTypeNoSwitch = 6;
 
 SquadEntryLookup& SquadLookup()
@@ -68,8 +69,16 @@ OBMMPlayer const* FindSquadEntry(std::uint32_t playerId)
 {
     if (SquadLookup())
         return SquadLookup()(playerId);
+    // The squad of the game type played: the AFC season's, the world cup's
+    // own, else the league's.
+    CGameContext const* g = CGameContext::GetInstance();
+    if (g->gameType == 3 && g->roomFlagA == 0)
+        return CWorldCupTeamData::GetInstance()->m_pveSquad.FindIf(
+            [&](OBMMPlayer const& p) { return p.playerId == playerId; });
     std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    return league ? league->FindPlayer(playerId) : nullptr;
+    if (!league)
+        return nullptr;
+    return g->gameType == 2 ? league->FindAFCPlayer(playerId) : league->FindPlayer(playerId);
 }
 
 SCoopSquadSource& CoopSource()
@@ -160,6 +169,11 @@ SSortKey GetSortKey(SPlayerRow const& row, int column)
 
 PPlayerListItem::PPlayerListItem()
 {
+    for (int i : {int(kRowBadge), int(kRowBuffMark), 3, int(kRowPointsMark), int(kRowTopBadge)})
+        RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {i});
+    RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {kRowButton});
+    for (int t : {int(kRowPosition), int(kRowPlayerName), 6})
+        RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {t});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowBonusExperience});
     RegisterChildCreator([]() -> CPane* { return new CPrgCtrl(); }, SStaticID {kRowExperience});
 }
@@ -203,10 +217,16 @@ void PPlayerListItem::ShowBadges(std::uint32_t playerId, int sum)
 
 void PPlayerListItem::ShowExperience(std::uint32_t playerId)
 {
+    // The bars are the league play, multiplayer, trade and match result
+    // screens'; elsewhere the row shows no experience.
+    const int location = MainScreenLocation();
+    if (location != kResultLocation && location != kLeaguePlayLocation && location != kMultiPlayLocation &&
+        location != kTradeLocation)
+        return;
     OBMMPlayer const* entry = FindSquadEntry(playerId);
     const int experience = entry ? static_cast<int>(entry->experience) : 0;
     const int perLevel = entry ? MaxExperienceOfStats(entry->baseStats) : 1;
-    if (MainScreenLocation() == kResultLocation) {
+    if (location == kResultLocation) {
         ShowMatchExperience(playerId, experience, experience != 0 ? perLevel : 1);
     } else if (auto* bar = dynamic_cast<CPrgCtrl*>(GetChildByIndex(kRowExperience))) {
         bar->SetRange(100);
@@ -330,23 +350,14 @@ void PPlayerList::Refresh()
             INSTANTPLAYER const* p = team->GetPlayer(static_cast<std::uint32_t>(id));
             if (!p)
                 continue;
-            // Off the league the team instance is the squad; in the league
-            // the entry of the league's squad gives the experience.
-            std::uint32_t experience = p->Experience;
-            int code = p->PositionCodes[0];
-            if (!PlayerListOffLeague()) {
-                OBMMPlayer const* entry = FindSquadEntry(p->PlayerId);
-                if (!entry)
-                    continue;
-                experience = entry->experience;
-                code = entry->positions[0];
-            }
-            // Players in training are not listed.
-            if (code == ePOS_TRA)
+            // The entry of the squad of the game type played gives the
+            // experience; players without one or in training are not listed.
+            OBMMPlayer const* entry = FindSquadEntry(p->PlayerId);
+            if (!entry || entry->positions[0] == ePOS_TRA)
                 continue;
             ZRef<SPlayerRow> row = new SPlayerRow();
             row->player = *p;
-            row->player.Experience = experience;
+            row->player.Experience = entry->experience;
             rows.push_back(row);
         }
         // The last sort is the primary order, the first breaks its ties.
@@ -402,16 +413,21 @@ PPlayerLeague::PPlayerLeague()
     RegisterChildCreator([]() -> CPane* { return new PCrestPlayer(); }, SStaticID {kLeagueCrest});
 }
 
+std::int32_t CurrentCrestTeam()
+{
+    std::int32_t team = static_cast<std::int32_t>(CMyInfo::GetInstance()->GetCurrentTeamNumber());
+    if (!PlayerListOffLeague())
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && league->GetTeamId() != 0)
+            team = league->GetTeamId();
+    return team;
+}
+
 void PPlayerLeague::ShowInCrest(std::uint32_t playerId)
 {
     auto* crest = GetChild<PCrestPlayer>(kLeagueCrest);
     if (!crest || crest->PlayerId() == static_cast<std::int32_t>(playerId))
         return;
-    // In the league the league's team, elsewhere the user's current one.
-    std::int32_t team = static_cast<std::int32_t>(CMyInfo::GetInstance()->GetCurrentTeamNumber());
-    if (!PlayerListOffLeague())
-        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext(); league && league->GetTeamId() != 0)
-            team = league->GetTeamId();
+    const std::int32_t team = CurrentCrestTeam();
     crest->SetPlayer(team, static_cast<std::int32_t>(playerId), true);
     LogInfo("[PPlayerLeague] crest face: team %d, player %u", team, playerId);
 }

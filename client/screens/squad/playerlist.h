@@ -155,6 +155,10 @@ void SetCoopSquadSource(SCoopSquadSource source);
 // screens above this module set.
 void SetPlayerRowFormationOpener(std::function<void()> open);
 
+// The team whose face a player's crest shows: in the league the league's
+// team, in the modes played off the league the user's current one.
+std::int32_t CurrentCrestTeam();
+
 // The squad-news flag that the list's player-changed messages set and
 // its next refresh consumes (shared by every list).
 bool& SquadNewsFlag();

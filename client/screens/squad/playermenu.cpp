@@ -220,7 +220,7 @@ bool LowCondition(INSTANTPLAYER const& p) { return p.Status.condition < 4; }
 void RunCondition(SCommand const&)
 {
     auto const& s = PlayerMenuServices();
-    UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kConditionMembershipCap,
+    UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kRecoveryMembershipCap,
                       s.featureOn && s.featureOn(kFeatureNoMarketSearch));
 }
 

@@ -73,7 +73,7 @@ constexpr int kExpTransferLevel = 49, kExpTransferShownLevel = 50, kExpTransferM
               kCoopExpTransferSquad = 17;
 // Membership uses of a recovery item a day: gold, and the other grades;
 // the squad's condition recovery allows the same to every grade.
-constexpr int kMembershipCapGold = 10, kMembershipCapOther = 5, kConditionMembershipCap = 5;
+constexpr int kMembershipCapGold = 10, kMembershipCapOther = 5, kRecoveryMembershipCap = 5;
 // The release offer's level values.
 constexpr int kReleaseCardLevel = 100, kReleaseExpLevel = 50;
 // A contract may be renewed from this many matches left.

@@ -329,7 +329,7 @@ void RunPlayerMgtCommand(CPane* owner, int command, std::uint32_t player, int co
     case kMgtRecontractAll: RecontractAll(owner); return;
     case kMgtStaminaAll: RecoverAllStamina(owner, false); return;
     case kMgtConditionAll:
-        UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kConditionMembershipCap);
+        UseOrBuyByTheRule(kItemConditionRecovery, u"모든 선수의 컨디션을 회복 합니다.", kRecoveryMembershipCap);
         return;
     case kMgtCure: UseOrBuyByTheRule(kItemInjuryCure, u"부상 선수를 치료 합니다.", 0); return;
     case kMgtExtendAllCards: RenewExpiredUniformCards(); return;

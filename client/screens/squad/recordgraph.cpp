@@ -2,6 +2,7 @@
 #include "client/screens/squad/recordgraph.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
@@ -47,6 +48,12 @@ void MoveToY(CPane* p, int x, int y)
 
 } // namespace
 
+CRecordGraphGauge::CRecordGraphGauge()
+{
+    RegisterChildCreator(&NewPane<CPrgCtrl>, SStaticID {kBar});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kValue});
+}
+
 CRecordGraphGauge::~CRecordGraphGauge() = default;
 
 void CRecordGraphGauge::SetValue(float value)
@@ -90,6 +97,9 @@ void CRecordGraphGauge::OnTimer(std::int32_t id, std::uint32_t value)
 
 CRecordGraph::CRecordGraph()
 {
+    for (int t = 0; t <= kAverageText; ++t)
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kAverageLine});
     for (int i = 0; i < kGauges; ++i)
         RegisterChildCreator(&NewPane<CRecordGraphGauge>, SStaticID {kFirstGauge + i});
 }

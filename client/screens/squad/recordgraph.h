@@ -25,6 +25,7 @@ public:
     // The show-value timer ('rggv'), and how long the bar grows.
     static constexpr std::int32_t kShowValueTimer = 0x72676776;
     static constexpr int kGrowMs = 1000;
+    CRecordGraphGauge();
     ~CRecordGraphGauge() override;
     // The value written "%2.1f" into child 1, which stands above the bar.
     void SetValue(float value);

@@ -39,6 +39,8 @@
 #include "client/ui/panes/pane_test_support.h"
 #include "platform/testing/capture.h"
 
+#include "client/data/managers/leaguesource_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -537,7 +539,16 @@ TEST_F(squad_Panes, RowBadgesExperienceAndPointsMark)
     OBPlayer legend;
     legend.playerClass = 3;
     data->m_players.SetAt(304, legend);
+    // Off the screens that show experience the rows show none.
     Load(true);
+    auto* first = League()->List()->GetChildByIndex(0)->GetChild<CPrgCtrl>(kRowExperience);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetPos(), 0);
+    EXPECT_FALSE(League()->List()->GetChildByIndex(0)->GetChildByIndex(kRowPointsMark)->IsVisible());
+    RegisterRowScreens();
+    ZRef<CRowTradeScreen> trade = new CRowTradeScreen();
+    ASSERT_TRUE(trade->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
+    League()->List()->Refresh();
     ASSERT_EQ(ListedIds(), (std::vector<std::uint32_t> {301, 302, 303, 304}));
     struct Shown {
         bool badge;
@@ -562,6 +573,7 @@ TEST_F(squad_Panes, RowBadgesExperienceAndPointsMark)
         EXPECT_EQ(row->GetChildByIndex(kRowPointsMark)->IsVisible(), want[i].mark) << i;
     }
     EXPECT_EQ(League()->List()->GetChildByIndex(0)->GetTooltipText(), u"현재 경험치 : 90");
+    trade->Close();
 }
 
 // The result screen's player panel: the own team's squad, sorted by the
@@ -631,11 +643,24 @@ TEST_F(squad_Panes, CoopListsTheLeagueSquadByItsKey)
 
 TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)
 {
+    // The AFC season's squad gives the entries: the league squad's player
+    // and a player of neither squad are not listed.
+    SetSquadEntryLookup({});
+    ScopedTestLeagueContext league(data.get());
+    for (std::uint32_t id : {201u, 202u}) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.experience = id == 202 ? 50 : 5;
+        league.Context().m_afcSquad.AddTail(p);
+    }
+    OBMMPlayer leagueOnly;
+    leagueOnly.playerId = 203;
+    league.Context().m_squad.AddTail(leagueOnly);
     CGameContext::GetInstance()->gameType = 2;
-    CGameContext::GetInstance()->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
-    entries.clear();
+    CGameContext::GetInstance()->ownTeam =
+        Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 0}, {203, 4, 4, 20, 0}, {204, 5, 5, 20, 0}});
     Load(true);
-    EXPECT_EQ(ListedIds().size(), 2u) << "off the league the team instance is the squad";
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 201})) << "by the AFC squad's experience";
     EXPECT_EQ(connection.Count(kSquadRequestMessage), 0);
     CSendPacket news(kPlayerChangedMessage);
     CInPacket in(news);
@@ -1206,6 +1231,8 @@ TEST_F(squad_Panes, RowBackgroundsFontAndTheLeaguePlayHint)
     AddBuffPlayers(); // 901 a legend, 902 a world eleven, 903 neither
     CGameContext::GetInstance()->ownTeam = Team({{901, 3, 3, 30, 0}, {902, 3, 3, 20, 0}, {903, 3, 3, 10, 0}});
     SetNationCodeForTesting(1);
+    ZRef<CRowTradeScreen> trade = new CRowTradeScreen();
+    ASSERT_TRUE(trade->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
     Load(true);
     struct Look {
         int index;
@@ -1225,6 +1252,7 @@ TEST_F(squad_Panes, RowBackgroundsFontAndTheLeaguePlayHint)
     SetNationCodeForTesting(-1);
     CPane* row = League()->List()->GetChildByIndex(0);
     EXPECT_EQ(row->GetTooltipText(), u"현재 경험치 : 30") << "elsewhere the row shows its own tooltip";
+    trade->Close();
     ZRef<CRowLeagueScreen> league = new CRowLeagueScreen();
     ASSERT_TRUE(league->Create(pm->GetRoot(), {0, 0, 10, 10}, 0, -1, 0));
     EXPECT_EQ(row->GetTooltipText(), u"더블클릭하면 팀관리창으로 이동합니다.");

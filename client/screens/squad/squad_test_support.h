@@ -53,17 +53,20 @@ public:
     }
 };
 
-// Stand-ins for the league play and the match result screens, known by
-// their location codes as the real ones are.
+// Stand-ins for the league play, the match result and the trade screens,
+// known by their location codes as the real ones are.
 class CRowLeagueScreen : public CPartedPane {
 };
 class CRowResultScreen : public CPartedPane {
+};
+class CRowTradeScreen : public CPartedPane {
 };
 inline void RegisterRowScreens()
 {
     static bool const once = [] {
         RegisterLocationCode('L', &IsPaneOfClass<CRowLeagueScreen>);
         RegisterLocationCode('+', &IsPaneOfClass<CRowResultScreen>);
+        RegisterLocationCode('R', &IsPaneOfClass<CRowTradeScreen>);
         return true;
     }();
     (void)once;

@@ -166,6 +166,9 @@ void RecoverAllStamina(CPane* owner, bool pcRoomOrFeature)
         facts = CareS().itemUseFacts(kItemStaminaForAll);
     facts.featureFreeUses = facts.featureFreeUses || pcRoomOrFeature;
     facts.heldAndAvailable = CareHeldAndAvailable(kItemStaminaForAll);
+    // The membership's free recoveries of everyone's stamina are five,
+    // whatever the grade.
+    facts.recoveryCap = kRecoveryMembershipCap;
     if (ShouldUseRatherThanBuy(facts)) {
         CareUse(kItemStaminaForAll);
         return;

@@ -6,6 +6,8 @@
 #include "client/screens/team/formationmain.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
+#include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 
 namespace {
@@ -39,6 +41,12 @@ bool CaptainKickerKeeperAllowed(int button)
 CCaptainKickerPopup::CCaptainKickerPopup(std::uint32_t player, CTeamFormationMain* screen)
     : CSuicidePane(kCaptainKickerLayout, 6), m_player(player), m_screen(screen)
 {
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {0});
+    for (int b = kCaptainKickerFirstRole; b <= kCaptainKickerLastRole; ++b)
+        RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {b});
+    for (int t : {6, 7})
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
+    RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {kCaptainKickerClose});
 }
 
 INSTANTTEAM* CCaptainKickerPopup::Team() const { return m_screen ? m_screen->GetTeam() : nullptr; }

@@ -11,6 +11,7 @@
 #include "client/data/managers/names.h"
 #include "client/data/managers/positionadaptability.h"
 #include "client/data/static/textrules.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
@@ -114,6 +115,14 @@ SAdaptabilityRows BuildAdaptabilityRows(INSTANTTEAM const& team, CPositionAdapta
     return out;
 }
 
+PPositionAdaptabilityBarListItem::PPositionAdaptabilityBarListItem()
+{
+    for (int i : {int(kBar), int(kCover), 4})
+        RegisterChildCreator(&NewAdaptPane<CImgCtrl>, SStaticID {i});
+    for (int t : {int(kPosition), int(kPercent), int(kName)})
+        RegisterChildCreator(&NewAdaptPane<CTxtCtrl>, SStaticID {t});
+}
+
 int PPositionAdaptabilityBarListItem::OnInitialUpdate()
 {
     const int r = CInrCtrl::OnInitialUpdate();
@@ -189,7 +198,12 @@ PPositionAdaptabilityBarList::PPositionAdaptabilityBarList()
 
 PPositionAdaptabilityGraph::PPositionAdaptabilityGraph()
 {
+    for (int i : {0, 1})
+        RegisterChildCreator(&NewAdaptPane<CImgCtrl>, SStaticID {i});
     RegisterChildCreator(&NewAdaptPane<PPositionAdaptabilityBarList>, SStaticID {kBars});
+    for (int t = 3; t <= kAverage; ++t)
+        RegisterChildCreator(&NewAdaptPane<CTxtCtrl>, SStaticID {t});
+    RegisterChildCreator(&NewAdaptPane<CBtnCtrl>, SStaticID {kHelp});
 }
 
 int PPositionAdaptabilityGraph::OnInitialUpdate()
@@ -265,7 +279,13 @@ std::vector<std::u16string> AdaptabilityDescTexts()
     };
 }
 
-CPositionAdaptabilityDescDialog::CPositionAdaptabilityDescDialog() : Base(kAdaptabilityDescLayout, 2) {}
+CPositionAdaptabilityDescDialog::CPositionAdaptabilityDescDialog() : Base(kAdaptabilityDescLayout, 2)
+{
+    RegisterChildCreator(&NewAdaptPane<CImgCtrl>, SStaticID {0});
+    RegisterChildCreator(&NewAdaptPane<CBtnCtrl>, SStaticID {kClose});
+    for (int t = 2; t <= 9; ++t)
+        RegisterChildCreator(&NewAdaptPane<CTxtCtrl>, SStaticID {t});
+}
 
 int CPositionAdaptabilityDescDialog::OnInitialUpdate()
 {

@@ -53,6 +53,7 @@ SAdaptabilityRows BuildAdaptabilityRows(INSTANTTEAM const& team, CPositionAdapta
 class PPositionAdaptabilityBarListItem : public CInrCtrl {
 public:
     enum : int { kBar = 0, kCover = 1, kPosition = 2, kPercent = 3, kName = 5 };
+    PPositionAdaptabilityBarListItem();
     int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     void Draw(SPosAdaptData const& row);

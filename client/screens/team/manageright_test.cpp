@@ -1017,5 +1017,18 @@ TEST_F(manage_RightPane, StaminaForAllTakesTheItemByTheRuleElsePaysInLp)
     RecoverAllStamina(Right(), false);
     EXPECT_EQ(used.size(), 2u);
     EXPECT_EQ(sent.size(), 1u);
+    // The gold membership recovers everyone's stamina free five times, not
+    // ten: the fifth is paid.
+    held = 0;
+    facts.pcRoomFreeCount = 0;
+    facts.recoveryItem = facts.premiumMembership = true;
+    facts.membershipGrade = 0;
+    facts.membershipUses = 4;
+    RecoverAllStamina(Right(), false);
+    EXPECT_EQ(used.size(), 3u);
+    facts.membershipUses = 5;
+    RecoverAllStamina(Right(), false);
+    EXPECT_EQ(used.size(), 3u);
+    EXPECT_EQ(sent.size(), 2u);
     SetPlayerMenuServices({});
 }

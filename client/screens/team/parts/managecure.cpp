@@ -20,6 +20,8 @@
 #include "client/net/packet.h"
 #include "client/ui/common/itemuse.h"
 #include "client/ui/common/obdialog.h"
+#include "client/ui/controls/btnctrl.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
 
@@ -81,6 +83,12 @@ std::vector<SInjuryData> InjuredOf(std::vector<OBMMPlayer> const& squad)
     return out;
 }
 
+PCureListItem::PCureListItem()
+{
+    for (int t = kName; t <= kNeeded; ++t)
+        RegisterChildCreator(&NewCurePane<CTxtCtrl>, SStaticID {t});
+}
+
 int PCureListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     auto* row = id ? nullptr : dynamic_cast<SInjuryData*>(reinterpret_cast<CTRLDATA*>(param));
@@ -104,7 +112,12 @@ PCureList::PCureList()
         RegisterChildCreator(&NewCurePane<PCureListItem>, SStaticID {i});
 }
 
-PCureScrollList::PCureScrollList() { RegisterChildCreator(&NewCurePane<PCureList>, SStaticID {0}); }
+PCureScrollList::PCureScrollList()
+{
+    RegisterChildCreator(&NewCurePane<PCureList>, SStaticID {0});
+    for (int b = 1; b <= 3; ++b)
+        RegisterChildCreator(&NewCurePane<CBtnCtrl>, SStaticID {b});
+}
 
 CCureDialog::CCureDialog() : CCureDialog(SCureWorld {}) {}
 
@@ -124,6 +137,11 @@ CCureDialog::CCureDialog(SCureWorld world) : Base(kCureLayout, 2), m_world(std::
     orDefault(m_world.tell, d.tell);
     orDefault(m_world.useItem, d.useItem);
     orDefault(m_world.buyItem, d.buyItem);
+    RegisterChildCreator(&NewCurePane<CImgCtrl>, SStaticID {0});
+    for (int t = kHeader; t < kBuy; ++t)
+        RegisterChildCreator(&NewCurePane<CTxtCtrl>, SStaticID {t});
+    for (int b : {int(kBuy), int(kCureAll), int(kClose)})
+        RegisterChildCreator(&NewCurePane<CBtnCtrl>, SStaticID {b});
     RegisterChildCreator(&NewCurePane<PCureScrollList>, SStaticID {kList});
 }
 

@@ -54,6 +54,7 @@ struct SCureWorld {
 class PCureListItem : public CInrCtrl {
 public:
     enum : int { kName = 0, kGrade = 1, kDays = 2, kNeeded = 3 };
+    PCureListItem();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     std::function<std::u16string(std::uint32_t)> nameOf;
 };

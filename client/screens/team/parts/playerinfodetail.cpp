@@ -13,6 +13,7 @@
 #include "client/screens/squad/attrgraph.h"
 #include "client/screens/squad/playerattr.h"
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/squad/playerlist.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/common/crestplayer.h"
 #include "client/ui/controls/btnctrl.h"
@@ -52,7 +53,11 @@ PPlayerInfoDetail::PPlayerInfoDetail()
 {
     RegisterChildCreator(&NewPane<PPlayerAttrDetail>, SStaticID {kDetailAttr});
     RegisterChildCreator(&NewPane<PPlayerPentagonGraph>, SStaticID {kDetailPentagon});
+    for (int t = 2; t <= kDetailName; ++t)
+        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
+    RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kDetailCardFrame});
     RegisterChildCreator(&NewPane<PCrestPlayer>, SStaticID {kDetailCrest});
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kDetailCardBonus});
 }
 
 void PPlayerInfoDetail::SetInstantPlayer(INSTANTPLAYER const* player)
@@ -68,8 +73,7 @@ void PPlayerInfoDetail::SetInstantPlayer(INSTANTPLAYER const* player)
     const auto id = static_cast<std::int32_t>(p);
     m_player = p;
     if (auto* crest = GetChild<PCrestPlayer>(kDetailCrest)) {
-        INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
-        crest->SetPlayer(team ? static_cast<std::int32_t>(team->TeamId) : 0, id, true);
+        crest->SetPlayer(CurrentCrestTeam(), id, true);
     }
     COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* record = data ? data->FindPlayer(id) : nullptr;
