@@ -588,6 +588,30 @@ TEST_F(cooppane_Screen, TheHelpSequence)
     pane->CloseCurrentHelp();
 }
 
+// A popup shows its text over several caption lines, stays its time, fades
+// out for 500 ms and closes itself; the screen forgets it and polls on.
+TEST_F(cooppane_Screen, AHelpPopupClosesItselfAfterItsTime)
+{
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), Seated(1, kPartner, u"최감독")});
+    ASSERT_TRUE(IsPaneOfClass<CCoopPane>(GetMainScreen()));
+    pane->OnTimer(kCoopHelpFirstTimer, 0);
+    ZRef<CCoopHelp> help = dynamic_cast<CCoopHelp*>(pane->CurrentHelp());
+    ASSERT_NE(help.get(), nullptr);
+    auto* button = help->GetChild<CBtnCtrl>(0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->GetText().find(u"난이도와 경기 수에 따라 최대 보상이 달라집니다."), std::u16string::npos);
+    ASSERT_NE(button->GetChild<CTxtCtrl>(0), nullptr);
+    EXPECT_EQ(button->GetChild<CTxtCtrl>(0)->m_lineHeight, 18);
+    help->OnTimer(kCoopHelpShowTimer, 0);
+    EXPECT_EQ(pane->CurrentHelp(), help.get()) << "fading out, still the current popup";
+    help->OnTimer(kCoopHelpFadeTimer, 0);
+    EXPECT_EQ(pane->CurrentHelp(), nullptr);
+    EXPECT_FALSE(help->IsVisible() && help->GetParent());
+    pane->OnTimer(kCoopHelpStepTimer, 0);
+    EXPECT_EQ(pane->HelpShown(), 1 | 2) << "the chain goes on with the team-search text";
+    pane->CloseCurrentHelp();
+}
+
 // An experienced user (manager level 5 or more and more than ten runs in
 // the own co-op career the league context carries) sees no help at all.
 TEST_F(cooppane_Screen, AnExperiencedUserSeesNoHelp)
