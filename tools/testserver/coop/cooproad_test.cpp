@@ -213,7 +213,7 @@ TEST_F(CoopRoad, ThePartnersClientJoinsAndBothGetTheSetUpsAndTheStart)
     auto desk = std::make_shared<InvitationDesk>(std::vector<DeskUser> {{1001, 1001, 20, u"박감독"}, {2002, 2002, 20, u"이감독"}});
     ASSERT_TRUE(desk->Bind(1, 1001) && desk->Bind(2, 2002));
     CoopRewardTable rewards;
-    rewards[{2, 2}] = {200, 400, 600, 800, 1000};
+    rewards[{2, 2}] = {{200, 400, 600, 800, 1000}, 3};
     respond = WithCoopRoad(nullptr, kLocal, u"박감독", desk, rewards);
     const auto from = [this](int connection, std::uint16_t id, const Writer& w) {
         InMessage m;
@@ -295,9 +295,12 @@ TEST(CoopRewardTable, TheSampleGamesAmountsAndTheSpinsRewards)
     auto table = ReadCoopRewardTable(text.str());
     ASSERT_TRUE(table);
     ASSERT_EQ(table->size(), 32u);
-    EXPECT_EQ(table->at({2, 2}), (std::array<std::uint32_t, 5> {200, 400, 600, 800, 1000}));
-    EXPECT_EQ(table->at({6, 3}), (std::array<std::uint32_t, 5> {300, 600, 900, 1200, 1500}));
-    for (const auto& [run, amounts] : *table) {
+    EXPECT_EQ(table->at({2, 2}).amounts, (std::array<std::uint32_t, 5> {200, 400, 600, 800, 1000}));
+    EXPECT_EQ(table->at({2, 2}).matches, 3u);
+    EXPECT_EQ(table->at({6, 3}).amounts, (std::array<std::uint32_t, 5> {300, 600, 900, 1200, 1500}));
+    EXPECT_EQ(table->at({6, 3}).matches, 4u);
+    for (const auto& [run, row] : *table) {
+        const std::array<std::uint32_t, 5>& amounts = row.amounts;
         EXPECT_EQ(CoopSpinAmount(amounts, true), amounts[3]);
         const std::uint32_t partner = CoopSpinAmount(amounts, false);
         EXPECT_TRUE(partner != amounts[2] && partner != amounts[3] && partner != amounts[4]) << run.first;
