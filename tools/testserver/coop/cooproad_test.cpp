@@ -4,6 +4,7 @@
 #include "tools/testserver/coop/cooproad.h"
 
 #include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/rooms/computerroom.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,57 @@ TEST_F(CoopRoad, ThePartnersClientJoinsAndBothGetTheSetUpsAndTheStart)
         EXPECT_EQ(amount, want) << c;
     }
     EXPECT_TRUE(from(1, 64, Writer().U8(1)).empty());
+}
+
+// The run's schedule after its last match: the earlier matches won, the
+// played one last by its score for the users' side (either side of the
+// record), won on goals or, level, on the shoot-out; the users listed.
+TEST(CoopRunResult, TheLastMatchIsTheRecordsScoreForTheUsersSide)
+{
+    struct Case {
+        std::int32_t teams[2], goals[2], shootOut[2];
+        std::uint32_t own, theirs;
+        std::uint8_t result;
+    };
+    for (Case c : {Case {{20, 21}, {2, 1}, {0, 0}, 2, 1, 0}, Case {{21, 20}, {2, 1}, {0, 0}, 1, 2, 1},
+                   Case {{20, 21}, {1, 1}, {5, 4}, 1, 1, 0}, Case {{20, 21}, {1, 1}, {3, 4}, 1, 1, 1},
+                   Case {{21, 20}, {0, 0}, {4, 5}, 0, 0, 0}}) {
+        MatchRecordSummary played;
+        for (int i = 0; i < 2; ++i) {
+            played.teams[i] = c.teams[i];
+            played.goals[i] = c.goals[i];
+            played.shootOut[i] = c.shootOut[i];
+        }
+        const OutMessage m = MakeCoopRunResult(2, 3, played, kCoopAreaTeam, {1001, 2002});
+        const Bytes body(m.payload.begin() + 2, m.payload.end());
+        Reader r(body);
+        std::uint8_t region = 0, current = 0, state = 0, count = 0;
+        ASSERT_TRUE(r.U8(region) && r.U8(current) && r.U8(state) && r.U8(count));
+        EXPECT_EQ(region, 2);
+        EXPECT_EQ(current, 3) << "past the schedule: the run is over";
+        EXPECT_EQ(state, 2) << "no countdown on the result screen";
+        ASSERT_EQ(count, 3);
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t team = 0, ownA = 0, theirA = 0, ownB = 0, theirB = 0;
+            std::uint8_t result = 0;
+            ASSERT_TRUE(r.U32(team) && r.U32(ownA) && r.U32(theirA) && r.U32(ownB) && r.U32(theirB) && r.U8(result));
+            if (k < 2) {
+                EXPECT_EQ(result, 0) << "an earlier match, won";
+                continue;
+            }
+            EXPECT_EQ(team, kCoopAreaTeam);
+            EXPECT_EQ(ownA + ownB, c.own);
+            EXPECT_EQ(theirA + theirB, c.theirs);
+            EXPECT_EQ(result, c.result) << c.goals[0] << ":" << c.goals[1];
+        }
+        std::uint8_t listed = 0;
+        std::uint32_t a = 0, b = 0;
+        ASSERT_TRUE(r.U8(listed) && r.U32(a) && r.U32(b));
+        EXPECT_EQ(listed, 2);
+        EXPECT_EQ(a, 1001u);
+        EXPECT_EQ(b, 2002u);
+        EXPECT_TRUE(r.AtEnd());
+    }
 }
 
 // The sample instance games' amounts as the server reads them, and the
