@@ -1,6 +1,6 @@
 #pragma once
-// Tests that read the user's league context: an empty context read from
-// the test server's body, installed as the session's source for the
+// Tests that read the user's league context: a context read from the test
+// server's body (an empty one unless given), installed as the session's source for the
 // holder's life; its squad is the test's to fill.
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -14,10 +14,10 @@
 
 class ScopedTestLeagueContext {
 public:
-    explicit ScopedTestLeagueContext(const COBPermanentData* data)
+    explicit ScopedTestLeagueContext(const COBPermanentData* data, const ob2test::LeagueContextData& sent = {})
         : m_source(std::make_unique<CLeagueContextSource>(data, [] { return false; }))
     {
-        const ob2test::Bytes context = ob2test::WriteLeagueContext({});
+        const ob2test::Bytes context = ob2test::WriteLeagueContext(sent);
         CInPacket in = CInPacket::FromPayload(context.data(), context.size());
         EXPECT_TRUE(m_source->ReadAndCheck(in));
         m_previous = CMyInfo::GetInstance()->m_league;

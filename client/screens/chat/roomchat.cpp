@@ -143,7 +143,7 @@ int PRoomChattingImpl::OnChildPaste(CPaneID* id, std::intptr_t param)
         return TScrollPane<CInrCtrl>::OnChildPaste(id, param);
     // The out-flag decides this paste whichever key asked for it (the
     // edit's own allow switch is not consulted for Shift+Insert).
-    const bool allowed = PasteBudget().Allow(PasteClock());
+    const bool allowed = Pastes().Allow(PasteClock());
     if (param)
         *reinterpret_cast<std::int32_t*>(param) = allowed ? 1 : 0;
     if (allowed)

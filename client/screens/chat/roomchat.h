@@ -65,6 +65,8 @@ public:
 protected:
     // The limiter's clock (milliseconds, wrapping).
     virtual std::uint32_t PasteClock();
+    // The limiter this panel counts its pastes in.
+    virtual CChatPasteBudget& Pastes() { return PasteBudget(); }
 
 private:
     SRoomChatChildren m_children;

@@ -6,6 +6,8 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
 #include "client/core/framework/zexception.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/data/managers/serverrecords.h"
 #include "client/net/packet.h"
 #include "client/screens/coop/cooprecord.h"
 #include "client/screens/rooms/findmatch.h"
@@ -178,9 +180,11 @@ SCoopHelpStep NextCoopHelp(int shown, SCoopHelpState const& s)
 // ------------------------------------------------------------------- host
 
 std::uint32_t ICoopPaneHost::Milliseconds() { return static_cast<std::uint32_t>(LobbyHost().Milliseconds()); }
-// The user record carries no co-op play count here: only the manager
-// level is known, so every user below the count sees the help.
-bool ICoopPaneHost::ExperiencedUser() { return false; }
+int ICoopPaneHost::OwnCoopRuns()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league && league->m_record22 ? league->m_record22->results.GetCount() : 0;
+}
 void ICoopPaneHost::OpenRecord(int seat)
 {
     LogInfo("[CCoopPane] co-op record of seat %d asked for", seat);
@@ -281,7 +285,7 @@ int CCoopPane::OnInitialUpdate()
 void CCoopPane::AddSystemLine(std::u16string const& text)
 {
     if (CCoopPaneRoomchat* chat = Chat())
-        chat->AddSystemLine(text);
+        chat->AddNoticeLine(text);
     LogInfo("[CCoopPane] notice: %s", platform::Utf16ToUtf8(text).c_str());
 }
 
@@ -727,8 +731,12 @@ void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
     }
     if (id == kCoopHelpFirstTimer) {
         KillTimer(kCoopHelpFirstTimer);
-        if (LobbyHost().ManagerLevel() >= 5 && CoopPaneHost().ExperiencedUser())
+        const int level = LobbyHost().ManagerLevel(), runs = CoopPaneHost().OwnCoopRuns();
+        LogInfo("[CCoopPane] help: manager level %d, %d co-op runs", level, runs);
+        if (level >= kCoopHelpExpertLevel && runs > kCoopHelpExpertRuns) {
+            CPartedPane::OnTimer(id, value);
             return;
+        }
         if (IsLocalMaster() && CountCoopUsers(ctx) < CpCoopCapacity()) {
             ShowHelp(new CCoopHelpSetting(Localized(u"<font color='vividblue'>같이 게임을 진행할 인원 수와 "
                                                     u"난이도(지역)를 선택하세요. </font>  난이도와 경기 수에 따라 "
@@ -738,6 +746,7 @@ void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
         } else {
             SetTimer(kCoopHelpStepTimer, 0, 0);
         }
+        CPartedPane::OnTimer(id, value);
         return;
     }
     if (id == kCoopHelpStepTimer) {

@@ -173,8 +173,10 @@ public:
     virtual ~ICoopPaneHost() = default;
     // The paste limiter's clock (milliseconds, wrapping).
     virtual std::uint32_t Milliseconds();
-    // An experienced co-op user sees no help.
-    virtual bool ExperiencedUser();
+    // The runs of the user's own co-op career (the league context's co-op
+    // records); with the manager level it tells an experienced user, who
+    // sees no help.
+    virtual int OwnCoopRuns();
     // The co-op record popup of a seat (another screen's).
     virtual void OpenRecord(int seat);
     // The room invitation popup.
@@ -249,15 +251,22 @@ private:
 
 // ---- the room chat
 
-// The room chat on the co-op layout's children.
+// The room chat on the co-op layout's children. Its pastes count in a
+// limiter of their own, shared by every co-op room chat of the process.
 class CCoopPaneRoomchat : public PRoomChattingImpl {
 public:
     enum : int { kImage = 0, kEdit = 1, kLines = 2, kUp = 3, kDown = 4, kThumb = 5 };
     static constexpr std::size_t kPastesPerMinute = CChatPasteBudget::kPastesPerWindow;
     CCoopPaneRoomchat() : PRoomChattingImpl(SRoomChatChildren {kLines, kEdit, kUp, kDown, kThumb}) {}
+    static CChatPasteBudget& PasteBudget();
+    // The co-op screen's system notices, in the blue notice form.
+    void AddNoticeLine(std::u16string const& text) { AddSystemLine(text); }
+    // The whole subtree is updated before the scrolling's set-up.
+    int OnInitialUpdate() override;
 
 protected:
     std::uint32_t PasteClock() override;
+    CChatPasteBudget& Pastes() override { return PasteBudget(); }
 };
 
 // ---- the game settings panel, the area list and the area information
@@ -370,6 +379,9 @@ constexpr std::int32_t kCoopHelpStepTimer = PaneTimerId("hlst");
 constexpr std::int32_t kCoopHelpShowTimer = PaneTimerId("hlpo");
 constexpr std::int32_t kCoopHelpFadeTimer = PaneTimerId("hlds");
 constexpr int kCoopHelpFirstMs = 1000, kCoopHelpPollMs = 3000, kCoopHelpFadeMs = 500;
+// A user of this manager level or more with more co-op runs than this sees
+// no help.
+constexpr int kCoopHelpExpertLevel = 5, kCoopHelpExpertRuns = 10;
 
 class CCoopHelpManager {
 public:

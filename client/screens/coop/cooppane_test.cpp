@@ -3,6 +3,7 @@
 // the partner panels, the room chat, the team size and area, and the help
 // sequence.
 #include "client/screens/coop/cooppane.h"
+#include "client/data/managers/leaguesource_test_support.h"
 #include "client/screens/rooms/roominvite.h"
 
 #include "client/bridge/gamecontext.h"
@@ -62,11 +63,9 @@ public:
 class CTestCoopHost : public ICoopPaneHost {
 public:
     std::uint32_t Milliseconds() override { return ms; }
-    bool ExperiencedUser() override { return experienced; }
     void OpenRecord(int seat) override { records.push_back(seat); }
     void OpenInvite() override { ++invites; }
     std::uint32_t ms = 5000;
-    bool experienced = false;
     std::vector<int> records;
     int invites = 0;
 };
@@ -556,6 +555,12 @@ TEST_F(cooppane_Screen, PastesAreLimitedToThreeAMinute)
         coopHost.ms = t;
         chat->OnChildPaste(id.get(), 0);
     }
+    // The co-op chat counts in a limiter of its own: the other room chats'
+    // one took none of these three.
+    PRoomChattingImpl::PasteBudget().Clear();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(PRoomChattingImpl::PasteBudget().Allow(30000));
+    PRoomChattingImpl::PasteBudget().Clear();
     coopHost.ms = 65000;
     chat->OnChildPaste(id.get(), 0);
     EXPECT_NE(ChatText().find(u"1분에 3회까지만"), std::u16string::npos);
@@ -566,7 +571,7 @@ TEST_F(cooppane_Screen, PastesAreLimitedToThreeAMinute)
 }
 
 // The help sequence: a master with free seats gets the size-and-area text
-// after a second; closed, the chain polls; an experienced user sees none.
+// after a second; closed, the chain polls.
 TEST_F(cooppane_Screen, TheHelpSequence)
 {
     MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), Seated(1, kPartner, u"최감독")});
@@ -581,13 +586,53 @@ TEST_F(cooppane_Screen, TheHelpSequence)
     ASSERT_NE(pane->CurrentHelp(), nullptr);
     EXPECT_EQ(pane->HelpShown(), 1 | 2) << "the team-search text";
     pane->CloseCurrentHelp();
+}
 
-    host.level = 5;
-    coopHost.experienced = true;
-    pane->OnInitialUpdate();
+// A popup shows its text over several caption lines, stays its time, fades
+// out for 500 ms and closes itself; the screen forgets it and polls on.
+TEST_F(cooppane_Screen, AHelpPopupClosesItselfAfterItsTime)
+{
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), Seated(1, kPartner, u"최감독")});
+    ASSERT_TRUE(IsPaneOfClass<CCoopPane>(GetMainScreen()));
     pane->OnTimer(kCoopHelpFirstTimer, 0);
+    ZRef<CCoopHelp> help = dynamic_cast<CCoopHelp*>(pane->CurrentHelp());
+    ASSERT_NE(help.get(), nullptr);
+    auto* button = help->GetChild<CBtnCtrl>(0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->GetText().find(u"난이도와 경기 수에 따라 최대 보상이 달라집니다."), std::u16string::npos);
+    ASSERT_NE(button->GetChild<CTxtCtrl>(0), nullptr);
+    EXPECT_EQ(button->GetChild<CTxtCtrl>(0)->m_lineHeight, 18);
+    help->OnTimer(kCoopHelpShowTimer, 0);
+    EXPECT_EQ(pane->CurrentHelp(), help.get()) << "fading out, still the current popup";
+    help->OnTimer(kCoopHelpFadeTimer, 0);
     EXPECT_EQ(pane->CurrentHelp(), nullptr);
-    EXPECT_EQ(pane->HelpShown(), 0);
+    EXPECT_FALSE(help->IsVisible() && help->GetParent());
+    pane->OnTimer(kCoopHelpStepTimer, 0);
+    EXPECT_EQ(pane->HelpShown(), 1 | 2) << "the chain goes on with the team-search text";
+    pane->CloseCurrentHelp();
+}
+
+// An experienced user (manager level 5 or more and more than ten runs in
+// the own co-op career the league context carries) sees no help at all.
+TEST_F(cooppane_Screen, AnExperiencedUserSeesNoHelp)
+{
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), Seated(1, kPartner, u"최감독")});
+    struct Case {
+        int level, runs;
+        bool help;
+    };
+    for (Case c : {Case {5, 11, false}, Case {9, 40, false}, Case {5, 10, true}, Case {4, 11, true}, Case {1, 0, true}}) {
+        ob2test::LeagueContextData sent;
+        ob2test::CoopRunFields run {2, 100, {ob2test::CoopMatchFields {2, 21, 2, 1, 0, 0, 2, 7.0f}}};
+        sent.coopRuns.assign(static_cast<std::size_t>(c.runs), run);
+        ScopedTestLeagueContext league(data.get(), sent);
+        host.level = c.level;
+        pane->OnInitialUpdate();
+        pane->OnTimer(kCoopHelpFirstTimer, 0);
+        EXPECT_EQ(pane->CurrentHelp() != nullptr, c.help) << "level " << c.level << ", " << c.runs << " runs";
+        EXPECT_EQ(pane->HelpShown(), c.help ? 1 : 0);
+        pane->CloseCurrentHelp();
+    }
 }
 
 

@@ -301,3 +301,15 @@ int CCoopPanePlayer::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 // ------------------------------------------------------------------ chat
 
 std::uint32_t CCoopPaneRoomchat::PasteClock() { return CoopPaneHost().Milliseconds(); }
+
+CChatPasteBudget& CCoopPaneRoomchat::PasteBudget()
+{
+    static CChatPasteBudget budget;
+    return budget;
+}
+
+int CCoopPaneRoomchat::OnInitialUpdate()
+{
+    UpdateAll();
+    return PRoomChattingImpl::OnInitialUpdate();
+}

@@ -17,6 +17,7 @@
 #include "client/screens/rooms/roomteamlists.h"
 #include "client/screens/squad/playerbuff.h"
 #include "client/screens/squad/playerinfo.h"
+#include "client/screens/team/manageplayers.h"
 #include "client/screens/team/parts/tmitemmarks.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/prgctrl.h"
@@ -61,12 +62,14 @@ std::int16_t TotalOf(INSTANTPLAYER const& p) { return static_cast<std::int16_t>(
 
 } // namespace
 
-SSortKey GetSortKey(InstantPlayerRx const& p, int column)
+SSortKey GetRecordPlayerSortKey(InstantPlayerRx const& p, int column)
 {
     switch (column) {
     case 1: return SSortKey(static_cast<std::int32_t>(PositionOf(p)));
     case 2: return SSortKey(GetPlayerSurname(static_cast<int>(p.PlayerId)));
-    case 3: return SSortKey(static_cast<std::int32_t>(std::min<int>(p.Status.condition, 4)));
+    case 3:
+        return SSortKey(
+            static_cast<std::int32_t>(GetEffectiveCondition(p.Status.condition, static_cast<std::int32_t>(p.PlayerId))));
     case 4: return SSortKey(static_cast<std::int32_t>(TotalOf(p)));
     case 5: return SSortKey(static_cast<std::int32_t>(p.Status.fatigue));
     case 6: return SSortKey(static_cast<std::int32_t>(p.coopCount));
@@ -207,16 +210,18 @@ CCooppaneRecordplayerlist::CCooppaneRecordplayerlist()
         RegisterChildCreator(&NewPane<CCooppaneRecordplayerlistitem>, SStaticID {static_cast<std::uint8_t>(r)});
 }
 
-void CCooppaneRecordplayerlist::SortByColumn(int column)
+void CCooppaneRecordplayerlist::SortByColumn(int column) { ApplySortColumn(column, *this); }
+
+void ApplySortColumn(int kind, CCooppaneRecordplayerlist& list)
 {
-    m_order.Click(column);
-    std::vector<ZRef<InstantPlayerRx>> v(m_items.begin(), m_items.end());
-    TmSortAll(v, m_order, [](ZRef<InstantPlayerRx> const& r, int c) { return GetSortKey(*r, c); });
+    list.m_order.Click(kind);
+    std::vector<ZRef<InstantPlayerRx>> v(list.m_items.begin(), list.m_items.end());
+    TmSortAll(v, list.m_order, [](ZRef<InstantPlayerRx> const& r, int c) { return GetRecordPlayerSortKey(*r, c); });
     for (int i = 0; i < static_cast<int>(v.size()); ++i)
-        m_items[i] = v[static_cast<std::size_t>(i)];
-    RefreshItems(1);
+        list.m_items[i] = v[static_cast<std::size_t>(i)];
+    list.RefreshItems(1);
     std::string order;
-    for (STmComparator const& c : m_order.Comparators())
+    for (STmComparator const& c : list.m_order.Comparators())
         order += " " + std::to_string(c.column) + (c.descending ? "d" : "a");
     LogInfo("[CCooppaneRecordplayer] sorted by%s", order.c_str());
 }

@@ -29,9 +29,9 @@ public:
     std::uint32_t coopCount = 0;
     std::uint32_t hasRecords = 0;
 };
-// 1 position code, 2 surname, 3 condition, 4 attribute total, 5 the
-// stamina field, 6 co-op count; any other column the empty text.
-SSortKey GetSortKey(InstantPlayerRx const& p, int column);
+// 1 position code, 2 surname, 3 effective condition, 4 attribute total, 5
+// the stamina field, 6 co-op count; any other column the empty text.
+SSortKey GetRecordPlayerSortKey(InstantPlayerRx const& p, int column);
 bool SameRecord(InstantPlayerRx const& a, InstantPlayerRx const& b);
 
 // The squad rows of a result: players placed below code 36 (locked, in
@@ -54,15 +54,18 @@ public:
 class CCooppaneRecordplayerlist : public TSelCtrl<InstantPlayerRx> {
 public:
     CCooppaneRecordplayerlist();
-    // The column's comparator toggles and moves last; every comparator
-    // then sorts once, oldest first.
+    // A header click: ApplySortColumn.
     void SortByColumn(int column) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     CTmSortOrder const& Order() const { return m_order; }
 
 private:
+    friend void ApplySortColumn(int kind, CCooppaneRecordplayerlist& list);
     CTmSortOrder m_order;
 };
+// The column's comparator toggles (descending first) and moves last; every
+// comparator then sorts once, oldest first, and the list is refreshed.
+void ApplySortColumn(int kind, CCooppaneRecordplayerlist& list);
 
 // 0 text, 1-6 the sort buttons, 7 the list, 8 the pager.
 class CCooppaneRecordplayer

@@ -209,7 +209,7 @@ TEST_F(CoopRecord, TheSquadsOrderSortPassesAndPages)
     std::map<std::uint32_t, int> totalOf;
     std::set<int> totals;
     for (int i = 0; i < Squad()->ItemCount(); ++i) {
-        const int t = GetSortKey(*Squad()->Items()[i], 4).number;
+        const int t = GetRecordPlayerSortKey(*Squad()->Items()[i], 4).number;
         totalOf[Squad()->Items()[i]->PlayerId] = t;
         totals.insert(t);
     }
@@ -248,12 +248,12 @@ TEST(CoopRecordRules, SortKeysOfTheSixColumns)
     p.coopCount = 12;
     for (std::int16_t& a : p.EffectiveStats.attr)
         a = 70;
-    EXPECT_EQ(GetSortKey(p, 1).number, 31);
-    EXPECT_EQ(GetSortKey(p, 3).number, 4) << "the condition within 4";
-    EXPECT_EQ(GetSortKey(p, 4).number, 70 * 23);
-    EXPECT_EQ(GetSortKey(p, 5).number, -3);
-    EXPECT_EQ(GetSortKey(p, 6).number, 12);
-    EXPECT_EQ(GetSortKey(p, 2).kind, 1);
+    EXPECT_EQ(GetRecordPlayerSortKey(p, 1).number, 31);
+    EXPECT_EQ(GetRecordPlayerSortKey(p, 3).number, 4) << "the condition within 4";
+    EXPECT_EQ(GetRecordPlayerSortKey(p, 4).number, 70 * 23);
+    EXPECT_EQ(GetRecordPlayerSortKey(p, 5).number, -3);
+    EXPECT_EQ(GetRecordPlayerSortKey(p, 6).number, 12);
+    EXPECT_EQ(GetRecordPlayerSortKey(p, 2).kind, 1);
     for (int column : {0, 7, 19})
-        EXPECT_EQ(GetSortKey(p, column).kind, 1) << column;
+        EXPECT_EQ(GetRecordPlayerSortKey(p, column).kind, 1) << column;
 }

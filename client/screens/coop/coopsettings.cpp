@@ -2,6 +2,7 @@
 // area information with its leagues and their rollover, and the help
 // popups.
 #include "client/screens/coop/cooppane.h"
+#include "client/ui/controls/btnctrl.h"
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
@@ -379,6 +380,9 @@ int CCoopHelp::OnInitialUpdate()
 {
     const int r = TPartedInitPane<CPane>::OnInitialUpdate();
     Fade(0);
+    // The text runs over several lines of the caption.
+    if (auto* button = dynamic_cast<CBtnCtrl*>(GetChildByIndex(0)))
+        button->SetCaptionLineHeight();
     SetPaneText(GetChildByIndex(0), m_text);
     SetTimer(kCoopHelpShowTimer, m_showMs, 0);
     return r;

@@ -2,6 +2,7 @@
 // its lines by screen, the starting stats' colour, the world-tour line and
 // the badge, club and fellowship marks.
 #include "client/screens/lobby/infopane.h"
+#include "client/screens/lobby/mainbar.h"
 
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/clubmanager.h"
@@ -227,18 +228,8 @@ void OpenByName(char const* name, std::vector<std::int64_t> values = {})
         LogInfo("[PInfoPane] %s asked for; not built yet", name);
 }
 
-// The pane on top of the root: the last visible child.
-CPane* TopPane()
-{
-    CPane* root = CPaneMan::PublishedRoot();
-    if (!root)
-        return nullptr;
-    auto const& children = root->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if ((*it)->IsVisible())
-            return it->get();
-    return nullptr;
-}
+// The pane on top of the root.
+CPane* TopPane() { return TopPaneOverBars(); }
 
 } // namespace
 

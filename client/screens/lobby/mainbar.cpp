@@ -1,5 +1,6 @@
 // The lobby's main bar.
 #include "client/screens/lobby/mainbar.h"
+#include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/modehooks.h"
 
 #include "client/screens/club/clubvisit.h"
@@ -293,6 +294,14 @@ CMainBar::CMainBar()
 CMainBar::~CMainBar() = default;
 
 CMainBar* CMainBar::Published() { return g_bar.get(); }
+
+CPane* TopPaneOverBars()
+{
+    CPane* root = CPaneMan::PublishedRoot();
+    CPane* bar = CMainBar::Published();
+    CPane* newTeam = PMainbarNewteam::Published();
+    return FindFromTopmost(root, true, [&](CPane* child) { return child == bar || child == newTeam ? nullptr : child; });
+}
 
 void CMainBar::Destroy()
 {

@@ -283,3 +283,8 @@ private:
     std::vector<std::uint32_t> m_ownedBefore;
     bool m_refilledOnce = false;
 };
+
+// The pane the user sees on top: the root's topmost shown child, passing
+// over the main bar and the new-team bar, which stand above the popups of
+// the lobby for as long as they are shown.
+CPane* TopPaneOverBars();

@@ -1,6 +1,7 @@
 // The quest screens' look-ups in the static data, the own records and the
 // shop's catalogue.
 #include "client/screens/quests/questdata.h"
+#include "client/screens/lobby/mainbar.h"
 
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/session.h"
@@ -76,13 +77,7 @@ void ShowIf(CPane* pane, bool show)
         pane->Show(show ? 1 : 0, 0);
 }
 
-CPane* TopPane()
-{
-    CPane* root = CPaneMan::PublishedRoot();
-    if (!root || root->Children().empty())
-        return nullptr;
-    return root->Children().back().get();
-}
+CPane* TopPane() { return TopPaneOverBars(); }
 
 } // namespace questdata
 

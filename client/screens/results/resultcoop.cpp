@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kCoopGameType = 6;
 // Entry results: won, lost (either), not played yet.
 constexpr std::uint8_t kCoopWon = 0, kCoopNotPlayed = 3;
 // Row x of each match count (3 to 5) and of the arrows between them.
@@ -243,7 +242,7 @@ bool PResultCoopSchedule::Refresh()
     // as the schedule holds.
     CGameContext const& ctx = *CGameContext::GetInstance();
     SCoopInstanceGame const* game =
-        ctx.gameType == kCoopGameType ? FindCoopRunGame(ctx, COBPermanentData::Published()) : nullptr;
+        ctx.IsCoopMatch() ? FindCoopRunGame(ctx, COBPermanentData::Published()) : nullptr;
     const std::vector<SCoopSchedule> rows = game && game->matchCount == info.entries.size()
                                                 ? CoopScheduleRows(info, changed)
                                                 : std::vector<SCoopSchedule>();
@@ -308,7 +307,7 @@ void PResultCoop::OnUpdate()
     RefreshUsers();
 }
 
-void PResultCoop::Refresh(bool delayed)
+void PResultCoop::OnScheduleChanged(bool delayed)
 {
     if (delayed)
         SetTimer(kCoopRefreshTimer, kCoopRefreshDelayMs, 0);
@@ -368,9 +367,14 @@ int PResultCoop::OnPacket(int type, CInPacket& packet)
         return 0;
     packet.SetReadPos(at);
     const std::uint8_t a = packet.ReadU8(), b = packet.ReadU8();
+    OnUsersSwapped(a, b);
+    return 1;
+}
+
+void PResultCoop::OnUsersSwapped(std::uint8_t a, std::uint8_t b)
+{
     SwapRoomUserSlots(a, b);
     RefreshUsers();
-    return 1;
 }
 
 void SwapRoomUserSlots(std::uint8_t a, std::uint8_t b)

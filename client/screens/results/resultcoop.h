@@ -99,7 +99,10 @@ public:
 
     // After a stored message 57: the schedule at once or, delayed, after
     // 2000 ms; the users at once.
-    void Refresh(bool delayed);
+    void OnScheduleChanged(bool delayed);
+    // Message 47: the users of the two slots exchange them, the buttons
+    // follow.
+    void OnUsersSwapped(std::uint8_t a, std::uint8_t b);
     // One button per room slot 0 to 3 with the user's name; hidden without
     // a user.
     void RefreshUsers();

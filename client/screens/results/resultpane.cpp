@@ -1024,7 +1024,7 @@ void CResultPane::OnCoopResultInfo(CInPacket& p)
     // read whole.
     const std::uint8_t state = ReadCoopInfo(p, ResultContext()).third;
     if (auto* coop = FindResultCoop(this))
-        coop->Refresh(true);
+        coop->OnScheduleChanged(true);
     if (state != 2 && m_countdownStart == 0)
         StartCountdown();
 }

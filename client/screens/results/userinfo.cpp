@@ -1,5 +1,6 @@
 // The user information popup and its basic tab.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/results/userinfobadges.h"
 #include "client/screens/results/userinfocard.h"
 #include "client/screens/results/userinfocompare.h"
@@ -752,13 +753,7 @@ int CUserInfo::OnClose()
     return Base::OnClose();
 }
 
-bool IsUserInfoOnTop()
-{
-    CPane* root = CPaneMan::PublishedRoot();
-    if (!root || root->Children().empty())
-        return false;
-    return dynamic_cast<CUserInfo*>(root->Children().back().get()) != nullptr;
-}
+bool IsUserInfoOnTop() { return dynamic_cast<CUserInfo*>(TopPaneOverBars()) != nullptr; }
 
 CUserInfo* OpenUserInfoPopup(const SUserInfoResult& user)
 {

@@ -3,6 +3,7 @@
 // view's rows, counts, sorts (against a Python model of the re-sort),
 // pages and detail graph.
 #include "client/screens/results/userinfo.h"
+#include "client/screens/lobby/mainbar.h"
 #include "client/screens/results/userinfocard.h"
 #include "client/screens/results/userinfo_test_support.h"
 #include "client/screens/results/userinfoformation.h"
@@ -238,6 +239,23 @@ protected:
     }
     std::unique_ptr<COBPermanentData> data;
 };
+
+// The main bar stands above the popups as the root's last child; the open
+// popup is still the one on top, and a second one is not opened over it.
+TEST_F(UserInfoBasicTab, ASecondPopupIsRefusedUnderTheMainBar)
+{
+    CMainBar* bar = CMainBar::GetInstance();
+    ASSERT_NE(bar, nullptr);
+    bar->Show(1, 0);
+    auto user = UserWithCards();
+    ZRef<CUserInfo> popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup.get(), nullptr);
+    ASSERT_EQ(CPaneMan::PublishedRoot()->Children().back().get(), bar) << "the bar above the popup";
+    EXPECT_TRUE(IsUserInfoOnTop());
+    EXPECT_EQ(OpenUserInfoPopup(*user), nullptr);
+    popup->Close();
+    EXPECT_FALSE(IsUserInfoOnTop());
+}
 
 // The lower button slides the card view in: the button rises along the
 // curtain and covers the formation view; the step past 1000 ms moves it

@@ -66,13 +66,6 @@ bool LeagueNewsCount()
     return pm && FormationLeagueSituation(pm->GetRoot(), *CGameContext::GetInstance());
 }
 
-int EffectiveCondition(INSTANTPLAYER const& p)
-{
-    int effect = 0;
-    if (SLeagueNewsBoard const* board = LeagueNewsCount() ? SLeagueNewsBoard::Published() : nullptr)
-        effect = board->SumConditionEffect(static_cast<std::int32_t>(p.PlayerId));
-    return ConditionOf(p.Status.condition, effect);
-}
 
 // Every player of the line-up and the bench holds a usable card of the
 // squad's own, and there are enough of them for the team card.
@@ -94,12 +87,20 @@ bool TeamCardEffect(INSTANTTEAM const& team, CCardPool& pool)
 
 } // namespace
 
+int GetEffectiveCondition(int condition, std::int32_t playerId)
+{
+    int effect = 0;
+    if (SLeagueNewsBoard const* board = LeagueNewsCount() ? SLeagueNewsBoard::Published() : nullptr)
+        effect = board->SumConditionEffect(playerId);
+    return ConditionOf(condition, effect);
+}
+
 SSortKey GetSortKey(InstantPlayerEx const& r, int column)
 {
     switch (column) {
     case 1: return SSortKey(static_cast<std::int32_t>(r.PositionCodes[0]));
     case 2: return SSortKey(GetPlayerSurname(static_cast<int>(r.PlayerId)));
-    case 3: return SSortKey(static_cast<std::int32_t>(EffectiveCondition(r)));
+    case 3: return SSortKey(static_cast<std::int32_t>(GetEffectiveCondition(r.Status.condition, static_cast<std::int32_t>(r.PlayerId))));
     case 4: return SSortKey(static_cast<std::int32_t>(SumPlayerStats(r.EffectiveStats, false)));
     case 5: return SSortKey(static_cast<std::int32_t>(r.Status.fatigue));
     default: return SSortKey(ZXStringW());

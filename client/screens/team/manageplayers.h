@@ -81,6 +81,10 @@ public:
 // (teamCard: the squad's team-card effect), the training bonus and the
 // stat total.
 void ComputeAllPlayersFigures(INSTANTPLAYER& p, CCardPool* pool, bool teamCard);
+// A player's condition limited to 4; while the league news counts (a league
+// play screen, or no multi-play screen outside a room) with the news'
+// condition effect on him, within 0-4.
+int GetEffectiveCondition(int condition, std::int32_t playerId);
 // Every accessory code of the listed players whose item the pool holds for
 // the player but no longer valid is cleared (0).
 class CItemPool;

@@ -125,11 +125,12 @@ std::optional<CoopRewardTable> ReadCoopRewardTable(const std::string& text)
         if (cells.size() != 23)
             return std::nullopt;
         try {
-            std::array<std::uint32_t, 5> amounts {};
-            for (std::size_t i = 0; i < amounts.size(); ++i)
-                amounts[i] = static_cast<std::uint32_t>(std::stoul(cells[18 + i]));
+            CoopRun run;
+            for (std::size_t i = 0; i < run.amounts.size(); ++i)
+                run.amounts[i] = static_cast<std::uint32_t>(std::stoul(cells[18 + i]));
+            run.matches = static_cast<std::uint32_t>(std::stoul(cells[2]));
             out[{static_cast<std::uint32_t>(std::stoul(cells[0])), static_cast<std::uint32_t>(std::stoul(cells[3]))}] =
-                amounts;
+                run;
         } catch (const std::exception&) {
             return std::nullopt;
         }
@@ -140,6 +141,25 @@ std::optional<CoopRewardTable> ReadCoopRewardTable(const std::string& text)
 std::uint32_t CoopSpinAmount(const std::array<std::uint32_t, 5>& amounts, bool master)
 {
     return master ? amounts[3] : amounts[0] + amounts[4];
+}
+
+OutMessage MakeCoopRunResult(std::uint8_t region, std::uint32_t matches, const MatchRecordSummary& played,
+                             std::uint32_t areaTeam, const std::vector<std::uint32_t>& users)
+{
+    const int own = played.teams[0] == static_cast<std::int32_t>(areaTeam) ? 1 : 0;
+    const std::int32_t goals = played.goals[own], theirs = played.goals[1 - own];
+    const bool won = goals > theirs || (goals == theirs && played.shootOut[own] > played.shootOut[1 - own]);
+    Writer w;
+    w.U8(region).U8(static_cast<std::uint8_t>(matches)).U8(2).U8(static_cast<std::uint8_t>(matches));
+    for (std::uint32_t k = 0; k + 1 < matches; ++k)
+        w.U32(k % 2 ? 20 : areaTeam).U32(1).U32(1).U32(1).U32(0).U8(0);
+    if (matches > 0)
+        w.U32(areaTeam).U32(static_cast<std::uint32_t>(goals)).U32(static_cast<std::uint32_t>(theirs)).U32(0).U32(0)
+            .U8(won ? 0 : 1);
+    w.U8(static_cast<std::uint8_t>(users.size()));
+    for (std::uint32_t u : users)
+        w.U32(u);
+    return OutMessage::Make(57, w.bytes());
 }
 
 OutMessage MakeCoopState(std::uint8_t region, std::uint8_t endCode)
@@ -204,7 +224,7 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
     const auto roomMessages = [state](const std::function<void(const OutMessage&)>& emit) {
         // The match waiting room is the co-op match's (game type 6).
         emit(MakeRoomInfo(kCoopRoomNumber, u"협동플레이", state->master, false, 6, state->size, state->match ? 6 : 0));
-        const RoomUser area = ComputerRoomUser(21, 78);
+        const RoomUser area = ComputerRoomUser(kCoopAreaTeam, 78);
         for (auto const& [seat, s] : state->seats)
             emit(MakeRoomUserAdd(s.user));
         if (state->match)
@@ -563,7 +583,7 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     handled = false;
                     break;
                 }
-                const std::uint32_t amount = CoopSpinAmount(run->second, master);
+                const std::uint32_t amount = CoopSpinAmount(run->second.amounts, master);
                 toSender(MakeCoopRewardResult(amount));
                 log("[coop] body 64: " + CoopHex(m.fields));
                 log("[coop] message 64 of user " + std::to_string(sender) + ": the coin spin's reward " +
@@ -582,6 +602,16 @@ Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 }
                 const EvaluationRecord evaluation = EvaluationFromMatch(played->second);
                 toSender(MakeEvaluation(evaluation));
+                // The run's schedule with this match last.
+                auto run = rewards.find({state->region, static_cast<std::uint32_t>(state->seats.size())});
+                if (run != rewards.end() && run->second.matches > 0) {
+                    std::vector<std::uint32_t> users;
+                    for (auto const& [seat, s] : state->seats)
+                        users.push_back(s.user.usn);
+                    toSender(MakeCoopRunResult(state->region, run->second.matches, played->second, kCoopAreaTeam, users));
+                    log("[coop] user " + std::to_string(sender) + "'s run schedule (57): " +
+                        std::to_string(run->second.matches) + " matches, the last played");
+                }
                 for (const OutMessage& push : ResultPushes(evaluation, true, kRoomWorldTourReward))
                     toSender(push);
                 toSender(MakeSettlement(SettlementOfMatch(evaluation, 0)));

@@ -33,6 +33,8 @@ namespace ob2test {
 constexpr std::uint32_t kCoopRoomNumber = 64100;
 constexpr std::uint32_t kCoopFirstPartner = 64001, kCoopSecondPartner = 64002;
 constexpr std::uint8_t kCoopFirstRegion = 2;
+// The area's team the co-op match plays against (the computer's side).
+constexpr std::uint32_t kCoopAreaTeam = 21;
 constexpr std::uint8_t kCoopEndTooFew = 3;
 
 // 58 of the co-op room: u8 ready; u32 squad owner; u32 team kind; u32 team
@@ -56,17 +58,32 @@ std::optional<std::u16string> ReadCoopText(const Bytes& fields);
 // 57: region, second byte, end code, no entries, no values.
 OutMessage MakeCoopState(std::uint8_t region, std::uint8_t endCode);
 
-// The co-op runs' five reward amounts by area and people count, from the
-// instance games' table as the client reads it ("|" between the columns,
-// "~" between the rows: the area first, the people count fourth, the five
-// amounts last of 23); none when a row does not read.
-using CoopRewardTable = std::map<std::pair<std::uint32_t, std::uint32_t>, std::array<std::uint32_t, 5>>;
+// The co-op runs' five reward amounts and match count by area and people
+// count, from the instance games' table as the client reads it ("|"
+// between the columns, "~" between the rows: the area first, the match
+// count third, the people count fourth, the five amounts last of 23); none
+// when a row does not read.
+struct CoopRun {
+    std::array<std::uint32_t, 5> amounts {};
+    std::uint32_t matches = 0;
+};
+using CoopRewardTable = std::map<std::pair<std::uint32_t, std::uint32_t>, CoopRun>;
 std::optional<CoopRewardTable> ReadCoopRewardTable(const std::string& text);
 // The coin spin's reward (the answer to 64) of a run with these amounts:
 // the room master's is the fourth (the second of the three that the
 // dialog animates), a partner's one that none of the three equals (the
 // first and the fifth together).
 std::uint32_t CoopSpinAmount(const std::array<std::uint32_t, 5>& amounts, bool master);
+
+// 57 after the run's last match, as the result screen gets it: the area,
+// the current index past the schedule, state 2 (the screen starts no
+// countdown: the reward dialog follows), the run's matches (the earlier
+// ones won 2:1 against the area's teams, the last the played match's goals
+// for the users' side and the area's team, won on goals or, level, on the
+// shoot-out, else lost) and the users listed.
+struct MatchRecordSummary;
+OutMessage MakeCoopRunResult(std::uint8_t region, std::uint32_t matches, const MatchRecordSummary& played,
+                             std::uint32_t areaTeam, const std::vector<std::uint32_t>& users);
 
 // With `partnerClients` (the desk of further accounts' users) the
 // partner's seat is a client's: the room is made with the local user
@@ -76,8 +93,8 @@ std::uint32_t CoopSpinAmount(const std::array<std::uint32_t, 5>& amounts, bool m
 // master's is the side's 66); the start hands each client every client's
 // set-up (71, from its 77), 67 and 160 with the users; the after-match
 // reports (82) are compared, and each result report (80) is answered with
-// the evaluation, the result pushes with the co-op reward (58) and the
-// settlement. The reward dialog's spin (64) is answered with 58 {0,
+// the evaluation, the run's schedule (57), the result pushes with the
+// co-op reward (58) and the settlement. The reward dialog's spin (64) is answered with 58 {0,
 // amount} from `rewards` for the room's area and people count.
 Responder WithCoopRoad(Responder inner, std::uint32_t localUser, std::u16string localName,
                        std::shared_ptr<InvitationDesk> partnerClients = nullptr, CoopRewardTable rewards = {});

@@ -4,6 +4,7 @@
 #include "tools/testserver/coop/cooproad.h"
 
 #include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/rooms/computerroom.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST_F(CoopRoad, ThePartnersClientJoinsAndBothGetTheSetUpsAndTheStart)
     auto desk = std::make_shared<InvitationDesk>(std::vector<DeskUser> {{1001, 1001, 20, u"박감독"}, {2002, 2002, 20, u"이감독"}});
     ASSERT_TRUE(desk->Bind(1, 1001) && desk->Bind(2, 2002));
     CoopRewardTable rewards;
-    rewards[{2, 2}] = {200, 400, 600, 800, 1000};
+    rewards[{2, 2}] = {{200, 400, 600, 800, 1000}, 3};
     respond = WithCoopRoad(nullptr, kLocal, u"박감독", desk, rewards);
     const auto from = [this](int connection, std::uint16_t id, const Writer& w) {
         InMessage m;
@@ -282,6 +283,57 @@ TEST_F(CoopRoad, ThePartnersClientJoinsAndBothGetTheSetUpsAndTheStart)
     EXPECT_TRUE(from(1, 64, Writer().U8(1)).empty());
 }
 
+// The run's schedule after its last match: the earlier matches won, the
+// played one last by its score for the users' side (either side of the
+// record), won on goals or, level, on the shoot-out; the users listed.
+TEST(CoopRunResult, TheLastMatchIsTheRecordsScoreForTheUsersSide)
+{
+    struct Case {
+        std::int32_t teams[2], goals[2], shootOut[2];
+        std::uint32_t own, theirs;
+        std::uint8_t result;
+    };
+    for (Case c : {Case {{20, 21}, {2, 1}, {0, 0}, 2, 1, 0}, Case {{21, 20}, {2, 1}, {0, 0}, 1, 2, 1},
+                   Case {{20, 21}, {1, 1}, {5, 4}, 1, 1, 0}, Case {{20, 21}, {1, 1}, {3, 4}, 1, 1, 1},
+                   Case {{21, 20}, {0, 0}, {4, 5}, 0, 0, 0}}) {
+        MatchRecordSummary played;
+        for (int i = 0; i < 2; ++i) {
+            played.teams[i] = c.teams[i];
+            played.goals[i] = c.goals[i];
+            played.shootOut[i] = c.shootOut[i];
+        }
+        const OutMessage m = MakeCoopRunResult(2, 3, played, kCoopAreaTeam, {1001, 2002});
+        const Bytes body(m.payload.begin() + 2, m.payload.end());
+        Reader r(body);
+        std::uint8_t region = 0, current = 0, state = 0, count = 0;
+        ASSERT_TRUE(r.U8(region) && r.U8(current) && r.U8(state) && r.U8(count));
+        EXPECT_EQ(region, 2);
+        EXPECT_EQ(current, 3) << "past the schedule: the run is over";
+        EXPECT_EQ(state, 2) << "no countdown on the result screen";
+        ASSERT_EQ(count, 3);
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t team = 0, ownA = 0, theirA = 0, ownB = 0, theirB = 0;
+            std::uint8_t result = 0;
+            ASSERT_TRUE(r.U32(team) && r.U32(ownA) && r.U32(theirA) && r.U32(ownB) && r.U32(theirB) && r.U8(result));
+            if (k < 2) {
+                EXPECT_EQ(result, 0) << "an earlier match, won";
+                continue;
+            }
+            EXPECT_EQ(team, kCoopAreaTeam);
+            EXPECT_EQ(ownA + ownB, c.own);
+            EXPECT_EQ(theirA + theirB, c.theirs);
+            EXPECT_EQ(result, c.result) << c.goals[0] << ":" << c.goals[1];
+        }
+        std::uint8_t listed = 0;
+        std::uint32_t a = 0, b = 0;
+        ASSERT_TRUE(r.U8(listed) && r.U32(a) && r.U32(b));
+        EXPECT_EQ(listed, 2);
+        EXPECT_EQ(a, 1001u);
+        EXPECT_EQ(b, 2002u);
+        EXPECT_TRUE(r.AtEnd());
+    }
+}
+
 // The sample instance games' amounts as the server reads them, and the
 // spin's rewards against the dialog's rule: the master's is amount 3 (its
 // second animation), a partner's none of amounts 2 to 4, in every run.
@@ -295,9 +347,12 @@ TEST(CoopRewardTable, TheSampleGamesAmountsAndTheSpinsRewards)
     auto table = ReadCoopRewardTable(text.str());
     ASSERT_TRUE(table);
     ASSERT_EQ(table->size(), 32u);
-    EXPECT_EQ(table->at({2, 2}), (std::array<std::uint32_t, 5> {200, 400, 600, 800, 1000}));
-    EXPECT_EQ(table->at({6, 3}), (std::array<std::uint32_t, 5> {300, 600, 900, 1200, 1500}));
-    for (const auto& [run, amounts] : *table) {
+    EXPECT_EQ(table->at({2, 2}).amounts, (std::array<std::uint32_t, 5> {200, 400, 600, 800, 1000}));
+    EXPECT_EQ(table->at({2, 2}).matches, 3u);
+    EXPECT_EQ(table->at({6, 3}).amounts, (std::array<std::uint32_t, 5> {300, 600, 900, 1200, 1500}));
+    EXPECT_EQ(table->at({6, 3}).matches, 4u);
+    for (const auto& [run, row] : *table) {
+        const std::array<std::uint32_t, 5>& amounts = row.amounts;
         EXPECT_EQ(CoopSpinAmount(amounts, true), amounts[3]);
         const std::uint32_t partner = CoopSpinAmount(amounts, false);
         EXPECT_TRUE(partner != amounts[2] && partner != amounts[3] && partner != amounts[4]) << run.first;

@@ -144,7 +144,10 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
     for (const DeckPlayer& p : d.afcSquad)
         WriteShortPlayer(w, p);
     w.U32(0);                          // no 57-byte records
-    w.U32(0).Raw(Bytes(32, 0)).U8(0);  // the record with its sub-records, none
+    // The own co-op career: u32, the 32-byte level table, the runs.
+    w.U32(0).Raw(Bytes(32, 0)).U8(static_cast<std::uint8_t>(d.coopRuns.size()));
+    for (const CoopRunFields& run : d.coopRuns)
+        WriteCoopRun(w, run);
     if (d.feature34) {
         w.U32(static_cast<std::uint32_t>(d.feature34->first.size()));
         for (std::uint32_t v : d.feature34->first)

@@ -89,6 +89,8 @@ struct LeagueContextData {
     // penalty, free kick, left corner, right corner.
     std::array<std::uint32_t, 5> afcTakers {};
     std::optional<std::pair<std::vector<std::uint32_t>, std::uint8_t>> feature34;  // only while switch 34 is on
+    // The own co-op career's runs (the record before the switch-34 list).
+    std::vector<CoopRunFields> coopRuns;
 };
 // The league context as messages 116, 103, 104 and 119 carry it (the
 // trailing u8 included).

@@ -1,5 +1,7 @@
 #include "tools/testserver/core/gamebodies.h"
 
+#include <cstring>
+
 namespace ob2test {
 
 void WriteShortPlayer(Writer& w, const DeckPlayer& p)
@@ -101,6 +103,17 @@ Bytes RoomRecordBody(const RoomRecord& r)
     for (std::uint32_t v : r.values)
         w.U32(v);
     return w.bytes();
+}
+
+void WriteCoopRun(Writer& w, const CoopRunFields& run)
+{
+    w.U32(0).U8(run.gameId).U32(run.runValue).U8(static_cast<std::uint8_t>(run.matches.size()));
+    for (const CoopMatchFields& m : run.matches) {
+        std::uint32_t rating = 0;
+        std::memcpy(&rating, &m.rating, 4);
+        w.U8(255).U8(m.headerPeople).U32(m.opponent).U32(m.own).U32(m.opponentGoals).U32(m.ownPenalties)
+            .U32(m.opponentPenalties).U8(m.rowPeople).U32(rating);
+    }
 }
 
 }  // namespace ob2test

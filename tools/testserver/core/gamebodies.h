@@ -94,4 +94,22 @@ struct RoomRecord {
 };
 Bytes RoomRecordBody(const RoomRecord& r);
 
+// A co-op run of a user's career, as the user team record (41) and the
+// league context carry it: u32, game id, run value, the matches (27 bytes
+// each: u8 255, header people, opponent, own and opponent goals and
+// penalty goals, row people, the rating as f32).
+struct CoopMatchFields {
+    std::uint8_t headerPeople = 0;
+    std::uint32_t opponent = 0;
+    std::uint32_t own = 0, opponentGoals = 0, ownPenalties = 0, opponentPenalties = 0;
+    std::uint8_t rowPeople = 0;
+    float rating = 0;
+};
+struct CoopRunFields {
+    std::uint8_t gameId = 0;
+    std::uint32_t runValue = 0;
+    std::vector<CoopMatchFields> matches;
+};
+void WriteCoopRun(Writer& w, const CoopRunFields& run);
+
 }  // namespace ob2test

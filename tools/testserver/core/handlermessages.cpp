@@ -357,15 +357,8 @@ OutMessage MakeUserTeamInfo(const UserTeamInfo& u, bool feature36, bool feature4
         for (std::uint32_t entries : u.coopResults)
             w.U32(1).U8(2).U32(3).U8(static_cast<std::uint8_t>(entries)).Raw(Bytes(27 * entries, 0x5C));
         // Co-op record popup: whole runs.
-        for (const CoopRunFields& run : u.coopRuns) {
-            w.U32(0).U8(run.gameId).U32(run.runValue).U8(static_cast<std::uint8_t>(run.matches.size()));
-            for (const CoopMatchFields& m : run.matches) {
-                std::uint32_t rating = 0;
-                std::memcpy(&rating, &m.rating, 4);
-                w.U8(255).U8(m.headerPeople).U32(m.opponent).U32(m.own).U32(m.opponentGoals).U32(m.ownPenalties)
-                    .U32(m.opponentPenalties).U8(m.rowPeople).U32(rating);
-            }
-        }
+        for (const CoopRunFields& run : u.coopRuns)
+            WriteCoopRun(w, run);
     }
     return OutMessage::Make(41, w.bytes());
 }

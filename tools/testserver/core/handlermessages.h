@@ -148,20 +148,6 @@ struct DeckFields {
 // u32, four texts, a 536-byte block; then, with their switches, the
 // formation records (36), the decks (46) and the co-op records (52: u32,
 // 32 zero bytes, the results, each with its count of 27-byte entries).
-// Co-op record popup: one match of a co-op run (27 bytes on the wire)
-// and a run {u32, game id, run value, the matches}.
-struct CoopMatchFields {
-    std::uint8_t headerPeople = 0;
-    std::uint32_t opponent = 0;
-    std::uint32_t own = 0, opponentGoals = 0, ownPenalties = 0, opponentPenalties = 0;
-    std::uint8_t rowPeople = 0;
-    float rating = 0;
-};
-struct CoopRunFields {
-    std::uint8_t gameId = 0;
-    std::uint32_t runValue = 0;
-    std::vector<CoopMatchFields> matches;
-};
 struct UserTeamInfo {
     std::array<std::uint32_t, 2> header {};
     std::u16string name;

@@ -122,6 +122,12 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         d.cupResults.push_back(std::move(round));
     }
     d.teamPoints = l.teamPoints;
+    for (std::uint32_t r = 0; r < l.coopRuns; ++r) {
+        CoopRunFields run {2, 100, {}};
+        for (std::uint32_t opponent : {21u, 20u, 21u})
+            run.matches.push_back(CoopMatchFields {2, opponent, 2, 1, 0, 0, 2, 7.0f});
+        d.coopRuns.push_back(std::move(run));
+    }
     if (l.afcClub) {
         d.afcState = 1;
         d.afcId = l.afcClub;

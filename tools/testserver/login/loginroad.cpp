@@ -228,6 +228,8 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.formation = static_cast<std::uint32_t>(Num(x, "formation", ok));
             if (x.Attr("stat"))
                 l.league.stat = static_cast<std::int16_t>(Num(x, "stat", ok));
+            if (x.Attr("coopRuns"))
+                l.league.coopRuns = static_cast<std::uint32_t>(Num(x, "coopRuns", ok));
             if (x.Attr("starPoints"))
                 l.league.starPoints = static_cast<std::uint16_t>(Num(x, "starPoints", ok));
             if (x.Attr("contract"))

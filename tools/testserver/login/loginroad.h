@@ -288,6 +288,9 @@ struct Account {
             std::uint8_t roomGameType = 0;
             // The team points the user has to choose a side with.
             std::uint32_t teamPoints = 0;
+            // The co-op runs of the user's own career (coopRuns=""): each a
+            // run of the second area's three matches, won.
+            std::uint32_t coopRuns = 0;
             // A champions-league season already played with this club (0:
             // none), its group, stage and day; the squad plays it.
             std::uint32_t afcClub = 0;

@@ -30,7 +30,10 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/coop.txt"
 coop=$(cat "$out")
 [ -n "$coop" ] || fail "the co-op room was not made"
+# The help's first step reads the own co-op career the login data carried
+# (the account's four runs): not an experienced user, the help comes.
 for line in '[CCoopPane] shown' '[CCoopPane] user 64001 in seat 1' '[CCoopPane] room 64100, team size 3' \
+    ', 4 co-op runs' \
     '[CCoopPaneGameinfo] co-op state (57): region 6' '[CCoopPaneGameinfolistitem] league ' \
     '[PRoomChattingImpl] line of user 64001 (32)' \
     '[CRoomInvite] shown: 2 places' '[CInviteUser] channel page (40)' '[CRoomInvite] cancelled' \

@@ -180,6 +180,7 @@ expect server '[coop] message 66 {1} of every client: set-up (71) of every clien
 expect server '[coop] the after-match reports agree (score, scorers, end hash, seed)'
 for usn in 1001 2002; do
   expect server "[coop] user $usn's result report (80): evaluation (328)"
+  expect server "[coop] user $usn's run schedule (57): 3 matches, the last played"
 done
 for who in host guest; do
   expect "$who" '[CGameContext::OnMatchSetupInfo] csn-'
@@ -188,6 +189,9 @@ for who in host guest; do
   expect "$who" '[CResultEvaluationField] shown'
   expect "$who" '[CCoopReward] the spin ended: the reward asked for (64)'
   expect "$who" '[CCoopReward] closed by its button'
+  # The result pane's schedule after the run's 57: the two earlier matches
+  # won, the played one last (won, or lost or drawn by its score).
+  expect "$who" '[PResultCoop] schedule of 3 matches, current 3, states 0 0 '
 done
 # The score line says one thing of the user after the match: the engine's
 # record (its team result, a level score decided by the shoot-out) and the
