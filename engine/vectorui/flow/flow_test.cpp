@@ -539,6 +539,11 @@ TEST_F(Flow, SubsQueueAndPracticeInfo) {
             "playerOffId2=12&playerOffName2=p1_12&count=3&arr_names=playerOnId,playerOnName,playerOffId,"
             "playerOffName&arr_nelements=3,3,3,3");
   EXPECT_EQ(Call("GuiGetSubsQueue?s=0"), "rtype=obj&count=0");
+  // The other side's four come first: side 0's one behind them is read.
+  fake.subs.push_back({true, 0, 30, 40});
+  EXPECT_EQ(Call("GuiGetSubsQueue?s=0"),
+            "rtype=obj&playerOnId0=40&playerOnName0=p0_40&playerOffId0=30&playerOffName0=p0_30&count=1&"
+            "arr_names=playerOnId,playerOnName,playerOffId,playerOffName&arr_nelements=1,1,1,1");
   S().SetInt("PRACTICE_MODE", 17);
   EXPECT_EQ(Call("GuiGetPracticeInfo"), "rtype=obj&mode=2&user=0&cpu=3&location=2&location2=0");
 }

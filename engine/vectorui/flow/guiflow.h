@@ -41,7 +41,8 @@ struct GuiHighlightBuffer {
   bool frozen = false, changed = false, playing = false;
 };
 
-// One pending substitution of the match's queue.
+// One pending substitution of the match's queue, which holds 20.
+constexpr int kGuiSubstitutionQueue = 20;
 struct GuiSubstitution {
   bool valid = false;
   std::int32_t side = 0, playerOff = 0, playerOn = 0;

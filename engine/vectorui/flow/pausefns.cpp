@@ -166,10 +166,12 @@ void GuiGetPracticeInfo(GuiRecord& r) {
 }
 
 void GuiGetSubsQueue(GuiRecord& r, std::int32_t side) {
-  GuiSubstitution queue[3];
-  const int n = GuiGetFlowServices().substitutions ? GuiGetFlowServices().substitutions(queue, 3) : 0;
+  // The whole queue: the side's first three may come after the other
+  // side's entries.
+  GuiSubstitution queue[kGuiSubstitutionQueue];
+  const int n = GuiGetFlowServices().substitutions ? GuiGetFlowServices().substitutions(queue, kGuiSubstitutionQueue) : 0;
   std::int32_t count = 0;
-  for (int i = 0; i < n && queue[i].valid; ++i) {
+  for (int i = 0; i < n && queue[i].valid && count < 3; ++i) {
     if (queue[i].side != side) continue;
     auto name = [&](std::int32_t id) { return GuiGetFlowServices().playerName ? GuiGetFlowServices().playerName(side, id) : std::string(); };
     r["playerOnId"][count].Set(queue[i].playerOn);
