@@ -97,8 +97,8 @@ void CRecordGraphGauge::OnTimer(std::int32_t id, std::uint32_t value)
 
 CRecordGraph::CRecordGraph()
 {
-    for (int t = 0; t <= kAverageText; ++t)
-        RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {t});
+    // Children 0 to 4 are the layout's own labels and images.
+    RegisterChildCreator(&NewPane<CTxtCtrl>, SStaticID {kAverageText});
     RegisterChildCreator(&NewPane<CImgCtrl>, SStaticID {kAverageLine});
     for (int i = 0; i < kGauges; ++i)
         RegisterChildCreator(&NewPane<CRecordGraphGauge>, SStaticID {kFirstGauge + i});
