@@ -183,6 +183,9 @@ void SessionChat::DestroyChat() {
 
 void SessionChat::ShowChat(bool on) {
   if (m_manager) m_manager->SetChatEnabled(on && m_chatEnabled);
+  // While the match is not played the frame's drain lets Enter through to
+  // the pause menu and leaves the mouse cursor shown.
+  if (ChatSystem::ImeThread* t = ChatSystem::ImeThreadRecord()) t->pause = !on;
 }
 
 void SessionChat::SetQuickChatText(std::int32_t userIndex, std::int32_t phraseIndex, const char* text) {

@@ -10,6 +10,7 @@
 #include "engine/bridge/net/session_testing.h"
 #include "engine/platform/notice/chatlists.h"
 #include "platform/window/window.h"
+#include "platform/base/threads.h"
 
 namespace {
 
@@ -184,13 +185,17 @@ TEST_F(SessionChatTest, APauseHidesTheChatAndADisabledChatStillReceives) {
   EXPECT_TRUE(b->Manager()->TeamToggleAllowed()) << "chat on, advanced chat on";
   Key(m, WM_KEYDOWN, VK_RETURN);
   ASSERT_TRUE(m->IsOpen());
+  ChatSystem::ImeThreadStart(GetCurrentThreadId());
   pair.a.session->ShowChat(false);
   EXPECT_FALSE(m->IsOpen());
   EXPECT_FALSE(m->Enabled());
+  EXPECT_TRUE(ChatSystem::ImeThreadRecord()->pause) << "the input-method record is paused with the match";
   Key(m, WM_KEYDOWN, VK_RETURN);
   EXPECT_FALSE(m->IsOpen());
   pair.a.session->ShowChat(true);
   EXPECT_TRUE(m->Enabled());
+  EXPECT_FALSE(ChatSystem::ImeThreadRecord()->pause);
+  ChatSystem::ImeThreadStop();
   // Chat off for the match: the window stays hidden, lines still come in.
   ChatLists::Get().Clear();
   b->DestroyChat();

@@ -7,8 +7,15 @@
 #include "engine/platform/data/datafile.h"
 #include "engine/platform/data/shellpaths.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/xml/config.h"
+#include "engine/render/world/assetpath.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/match/setpieces/formation.h"
+#include "engine/sim/practice/tutorial.h"
 #include "engine/vectorui/flow/guiflow.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace GWC {
@@ -116,10 +123,28 @@ std::int32_t SetupServices::LanguageCompare(char const* a, char const* b)
     return Tabrin::Database::LangDB::Instance().Compare(a, b);
 }
 
-char const* SetupServices::ConfigPath(char const*, char const*)
+char const* SetupServices::ConfigPath(char const* table, char const* key)
 {
-    // The configuration's path tables are read by the renderer's world set-up.
-    return nullptr;
+    GWLAB::Config& config = GWLAB::Config::Instance();
+    GWLAB::ConfigPaths* paths = !table || !*table ? config.GetGlobal() : config.FindGroup(table);
+    return paths && key ? paths->Find(key) : nullptr;
+}
+
+std::string SetupServices::AssetPath(char const* name)
+{
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s", name ? name : "");
+    return GWLAB::ResolveAssetPath(path, sizeof path);
+}
+
+std::int32_t SetupServices::PracticeScriptStep()
+{
+    return GetTutorialState();
+}
+
+void SetupServices::ChooseQuality()
+{
+    SHELL_chooseQuality();
 }
 
 bool SetupServices::IsChinese()
@@ -138,6 +163,11 @@ std::int32_t SetupServices::ItemFontWidth(std::u16string const& text)
     return std::int32_t(text.size()) * 10;
 }
 
+std::int32_t SetupServices::FormationBase()
+{
+    return FORMATION_getTable()->baseCount;
+}
+
 std::int32_t SetupServices::FirstEnabledCustomFormation(Tarn::STeam const& team, std::int32_t)
 {
     for (int i = 0; i < 4; ++i)
@@ -146,10 +176,18 @@ std::int32_t SetupServices::FirstEnabledCustomFormation(Tarn::STeam const& team,
     return -1;
 }
 
-void SetupServices::FormationCounters(std::int32_t, std::int32_t out[4])
+void SetupServices::FormationCounters(std::int32_t side, std::int32_t out[4])
 {
+    // The seconds each of the side's four tactic sets was in use.
+    TeamTacticSets const* sets = FORMATION_getTeamSets();
     for (int i = 0; i < 4; ++i)
-        out[i] = 0;
+        out[i] = sets->secondsUsed[side & 1][i];
+}
+
+void SetupServices::CheckCaptainAndDesignated(std::int32_t side)
+{
+    SUBS_validateCaptain(side);
+    SUBS_validateTakers(side);
 }
 
 } // namespace GWC

@@ -1,12 +1,10 @@
 #pragma once
 // What the match set-up, the results and the viewer ask of the subsystems
-// around them that are not built yet or live above the bridge: the data
-// files, the game and language databases, the configuration's path table,
-// the region tests, the practice script, the scenario set-up, the quality
-// choice, the HUD's item font, the match flow's formation table and the
-// renderer's asset path mapping. The base answers from what exists (the data
-// files, the databases, the settings); each subsystem, and the tests,
-// install their own.
+// around them: the data files, the game and language databases, the
+// configuration's path table, the region tests, the tutorial's step, the
+// scenario set-up, the shell's quality choice, the HUD's item font, the
+// match flow's formation table and captain checks and the renderer's asset
+// path mapping. The base asks the engine's own; tests install their own.
 #include <cstdint>
 #include <string>
 
@@ -38,17 +36,18 @@ public:
     // main table); null when none.
     virtual char const* ConfigPath(char const* table, char const* key);
     // The renderer's mapping of an asset name to its data folder.
-    virtual std::string AssetPath(char const* name) { return name; }
+    virtual std::string AssetPath(char const* name);
 
     virtual bool IsChinese();
     virtual bool IsKoreanOrRoa();
-    virtual std::int32_t PracticeScriptStep() { return 0; }
+    // The step the basic-control tutorial is at (0 when none runs).
+    virtual std::int32_t PracticeScriptStep();
     // The scenario set-up from the "OPTIONS/AIS_*" settings: the front end's
     // generator writes the match's past events (nothing unless the situation
     // mode is 1, so an ordinary match draws nothing).
     virtual void ScenarioSetup();
     // The shell picks the render quality itself.
-    virtual void ChooseQuality() {}
+    virtual void ChooseQuality();
     // Width in pixels of a wide text in the HUD's item font.
     virtual std::int32_t ItemFontWidth(std::u16string const& text);
 
@@ -56,13 +55,13 @@ public:
     // custom formations start, and the 1-based number of the first of the
     // team's four custom formations whose two enabling flags are set (-1
     // when none).
-    virtual std::int32_t FormationBase() { return 0; }
+    virtual std::int32_t FormationBase();
     virtual std::int32_t FirstEnabledCustomFormation(Tarn::STeam const& team, std::int32_t side);
     // The side's four formation counters at the end of the match.
     virtual void FormationCounters(std::int32_t side, std::int32_t out[4]);
     // Replaces a captain or designated player that is missing, not a
     // starter or ejected.
-    virtual void CheckCaptainAndDesignated(std::int32_t /*side*/) {}
+    virtual void CheckCaptainAndDesignated(std::int32_t side);
 
     // The match input recorder: saving the recording to a file or into the
     // client's buffer, checking a replayed match against the recorded

@@ -8,6 +8,7 @@
 #include "engine/bridge/setupservices.h"
 #include "engine/bridge/visualworld.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/xml/config.h"
 #include "platform/base/utf.h"
 
 #include <cstddef>
@@ -48,37 +49,12 @@ bool Exists(char const* name)
 
 
 
-// A name pattern from the configuration with one integer conversion; false
-// when the pattern is missing or asks for anything else.
-bool FormatWithOneInt(char* out, std::size_t size, char const* pattern, std::int32_t value)
-{
-    if (!pattern)
-        return false;
-    int conversions = 0;
-    for (char const* c = pattern; *c; ++c) {
-        if (*c != '%')
-            continue;
-        if (c[1] == '%') {
-            ++c;
-            continue;
-        }
-        ++c;
-        while (*c >= '0' && *c <= '9')
-            ++c;
-        if (*c != 'd' && *c != 'i' && *c != 'u')
-            return false;
-        ++conversions;
-    }
-    if (conversions != 1)
-        return false;
-    std::snprintf(out, size, pattern, int(value));
-    return true;
-}
-
 bool NumberImageExists(char const* key, std::int32_t colour)
 {
+    // The pattern comes from the data: only integer conversions are taken.
+    char const* pattern = TheSetupServices().ConfigPath("", key);
     char name[300];
-    return FormatWithOneInt(name, sizeof name, TheSetupServices().ConfigPath("", key), colour) && Exists(name);
+    return pattern && GWLAB::ConfigFormatInts(name, sizeof name, pattern, 1, colour) && Exists(name);
 }
 
 std::int32_t LookWord(Tarn::SAppearance const& look)

@@ -135,7 +135,7 @@ void Soap(ProtoUpnp* m, const char* action, int state, const Arg* args, int coun
   const Service& s = m->services[m->service];
   NetStrCopy(m->action, action, sizeof m->action);
   int n = NetPrintf(m->body, sizeof m->body,
-                    "<?xml version=\"1.0\"?>\r\n<s:Envelope "
+                    "<s:Envelope "
                     "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" "
                     "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n <s:Body>\r\n  <u:%s "
                     "xmlns:u=\"%s\">\r\n",
@@ -369,9 +369,7 @@ void Answer(ProtoUpnp* m, bool ok) {
       Issue(m, C("gadr"), 0, nullptr);
     }
   } else if (state == kUpnpGetMapping) {
-    if (success && XmlFindPath(m->response, "%*:Envelope.%*:Body.%*:GetSpecificPortMappingEntryResponse"))
-      m->mapped = true;
-    else if (success && XmlFindPath(m->response, "%*:Envelope.%*:Body.%*:GetGenericPortMappingEntryResponse"))
+    if (success)
       m->mapped = true;
     else if (error == 714 || error == 501)
       m->mapped = false;
@@ -383,9 +381,13 @@ void Answer(ProtoUpnp* m, bool ok) {
       return;
     }
     if (!ok || error == 716) return;
+    // The add goes again only after a change: a router that keeps refusing
+    // a lease of 0 (725) or a remote host (726) is not asked forever.
     if (error == 725) {
+      if (m->lease == 0) return;
       m->lease = 0;
     } else if (error == 726) {
+      if (NoHost(m->remoteHost)) return;
       m->remoteHost = 0;
     } else if (m->lease != 0) {
       m->lease = 0;

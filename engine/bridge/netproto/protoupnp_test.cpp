@@ -155,6 +155,7 @@ TEST_F(UpnpTest, AddSequenceWithTheRoutersFaults) {
     if (r.head.find("#AddPortMapping") != std::string::npos) adds.push_back(r.body);
   ASSERT_EQ(adds.size(), 2u);
   EXPECT_TRUE(WellFormed(adds[0]));
+  EXPECT_EQ(adds[0].rfind("<s:Envelope s:encodingStyle=", 0), 0u) << "the envelope is the body's first tag";
   for (const char* arg : {"<NewRemoteHost></NewRemoteHost>", "<NewExternalPort>3658</NewExternalPort>",
                           "<NewProtocol>UDP</NewProtocol>", "<NewInternalPort>3658</NewInternalPort>",
                           "<NewInternalClient>127.0.0.1</NewInternalClient>",
@@ -176,7 +177,11 @@ TEST_F(UpnpTest, FaultCodesOfTheAdd) {
     int adds;
     int lease;
     bool mapped;
+    int startLease = kUpnpDefaultLease;
+    std::int32_t startHost = 0x01020304;
   } cases[] = {
+      {"725 with a lease of 0 already gives up", {725}, 1, 0, false, 0},
+      {"726 without a remote host gives up", {726}, 1, 14400, false, kUpnpDefaultLease, 0},
       {"716 ends the command", {716}, 1, 14400, false},
       {"726 clears the remote host and adds again", {726, 0}, 2, 14400, true},
       {"another code drops the lease first", {402, 0}, 2, 0, true},
@@ -188,8 +193,8 @@ TEST_F(UpnpTest, FaultCodesOfTheAdd) {
     router.answers["GetSpecificPortMappingEntry"] = {Fault(714)};
     for (int f : k.faults)
       router.answers["AddPortMapping"].push_back(f ? Fault(f) : Ok(Envelope("<u:AddPortMappingResponse/>")));
-    ProtoUpnpCommand(m, NetFourCC("ldur"), kUpnpDefaultLease, nullptr);
-    ProtoUpnpCommand(m, NetFourCC("host"), 0x01020304, nullptr);
+    ProtoUpnpCommand(m, NetFourCC("ldur"), k.startLease, nullptr);
+    ProtoUpnpCommand(m, NetFourCC("host"), k.startHost, nullptr);
     ASSERT_EQ(ProtoUpnpCommand(m, NetFourCC("macr"), std::int32_t(NetFourCC("addp")), nullptr), 0);
     router.Run(m);
     int adds = 0;

@@ -5,6 +5,7 @@
 // the records of the chat message pool.
 #include <cstdint>
 
+#include "engine/hud/elements/chatinterface.h"
 #include "engine/platform/util/strings.h"
 #include "engine/render/textures/sprites.h"
 #include "platform/imm/imm.h"
@@ -14,31 +15,37 @@ namespace ChatSystem {
 class Control {
  public:
   Control() = default;
+  explicit Control(IPresentation* o) : owner(o) {}
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  virtual bool Init() { return true; }
-  virtual void Draw() {}
-  virtual void OnFocusIn() { focus = true; }
-  virtual void OnFocusOut() { focus = false; }
-  virtual bool HandleMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
-  virtual bool HandleKeyboard(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
-  virtual bool HandleMouse(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return false; }
-  virtual void SetHot() { hot = true; }
-  virtual void ClearHot() { hot = false; }
+  virtual bool QueryReady() { return true; }
+  virtual void Render() {}
+  virtual void GainFocus() { focus = true; }
+  virtual void LoseFocus() { focus = false; }
+  virtual bool HandleWindowMessage(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
+  virtual bool HandleKey(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
+  virtual bool HandlePointer(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return false; }
+  virtual void PointerEnter() { hot = true; }
+  virtual void PointerLeave() { hot = false; }
   virtual void SetEnabled(bool on) { enabled = on; }
   virtual bool IsEnabled() const { return enabled; }
   virtual void SetVisible(bool on) { visible = on; }
   virtual bool IsVisible() const { return visible; }
-  virtual void SetParam(std::int32_t value) { param = value; }
-  virtual void UpdateRect() {}
+  // The base keeps the colour where the derived controls draw with it.
+  virtual void SetTextColour(std::uint32_t colour) { textColour = colour; }
+  virtual void UpdateLayout() { rect = ChatRect{x, y, x + width, y + height}; }
 
-  bool visible = true, hot = false;
-  std::int32_t param = 0;
-  bool enabled = true, focus = false;
+  bool visible = true, hot = false, spare = false;
+  float x = 0, y = 0, width = 0, height = 0;
+  std::uint32_t textColour = 0;
+  ChatRect rect;
+  // The session's chat interface: measures text and gives the screen size.
+  IPresentation* owner = nullptr;
   GWLAB::GouraudSprite background;
   GWLAB::StringSprite text;
+  bool enabled = true, focus = false;
 };
 
 // EditBox and IMEEditBox: chateditbox.h and chatimebox.h.

@@ -12,25 +12,28 @@ namespace {
 
 TEST(ChatControls, BuiltControlsAreVisibleAndEnabledAndEditBoxesNeedBoth) {
   ChatSystem::Control c;
-  EXPECT_TRUE(c.Init());
+  EXPECT_TRUE(c.QueryReady());
   EXPECT_TRUE(c.IsVisible());
   EXPECT_TRUE(c.IsEnabled());
   EXPECT_FALSE(c.hot);
-  EXPECT_FALSE(c.HandleMessage(0x100, 65, 0));
-  c.OnFocusIn();
+  EXPECT_FALSE(c.HandleWindowMessage(0x100, 65, 0));
+  c.GainFocus();
   EXPECT_TRUE(c.focus);
-  c.OnFocusOut();
+  c.LoseFocus();
   EXPECT_FALSE(c.focus);
   ChatSystem::EditBox e;
-  EXPECT_TRUE(e.CanTakeInput());
+  EXPECT_TRUE(e.CanTakeFocus());
   e.SetEnabled(false);
-  EXPECT_FALSE(e.CanTakeInput());
+  EXPECT_FALSE(e.CanTakeFocus());
   e.SetEnabled(true);
   e.SetVisible(false);
-  EXPECT_FALSE(e.CanTakeInput());
-  e.SetParam(7);
+  EXPECT_FALSE(e.CanTakeFocus());
+  e.SetTextColour(7);
   EXPECT_EQ(e.textColour, 7u);
-  EXPECT_EQ(e.param, 0);
+  c.x = 10, c.y = 20, c.width = 30, c.height = 5;
+  c.UpdateLayout();
+  EXPECT_EQ(c.rect.right, 40);
+  EXPECT_EQ(c.rect.bottom, 25);
 }
 
 TEST(ChatControls, FallbacksAnswerTheirFixedValuesUntilBoundAndAfterUnbinding) {

@@ -125,9 +125,9 @@ void EditText::Clear() {
 
 // ---- EditBox
 
-EditBox::EditBox(IPresentation* o) : owner(o), blinkPeriod_(CaretBlinkTime()) {}
+EditBox::EditBox(IPresentation* o) : Control(o), blinkPeriod_(CaretBlinkTime()) { textColour = 0xffc0c0c0u; }
 
-void EditBox::OnFocusIn() {
+void EditBox::GainFocus() {
   focus = true;
   caretOn_ = true;
   RestartBlink();
@@ -135,8 +135,8 @@ void EditBox::OnFocusIn() {
 
 void EditBox::RestartBlink() { lastBlink_ = ChatInput().now(); }
 
-void EditBox::UpdateRect() {
-  rect = ChatRect{x, y, x + width, y + height};
+void EditBox::UpdateLayout() {
+  Control::UpdateLayout();
   textArea = ChatRect{rect.left + 55, rect.top + 10, rect.right - 55, rect.bottom - 10};
 }
 
@@ -152,7 +152,7 @@ void EditBox::Place(float px, float py) {
   y = py;
   width = kBoxWidth;
   height = kBoxHeight;
-  UpdateRect();
+  UpdateLayout();
 }
 
 void EditBox::SetTextHeights(float h) {
@@ -248,7 +248,7 @@ void EditBox::Paste() {
   selStart_ = caret_;
 }
 
-bool EditBox::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+bool EditBox::HandleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   if (!visible || !enabled) return false;
   if (message == WM_KEYDOWN && ThaiLayout()) {
     const char16_t c = ChatInput().keyChar(wParam, lParam);
@@ -296,7 +296,7 @@ bool EditBox::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::i
   return true;
 }
 
-bool EditBox::HandleKeyboard(std::uint32_t message, std::uintptr_t key, std::intptr_t) {
+bool EditBox::HandleKey(std::uint32_t message, std::uintptr_t key, std::intptr_t) {
   if (!visible || !enabled || message != WM_KEYDOWN) return false;
   const bool shift = ChatInput().keyDown(VK_SHIFT), ctrl = ChatInput().keyDown(VK_CONTROL);
   std::int32_t to = caret_;
@@ -329,7 +329,7 @@ bool EditBox::HandleKeyboard(std::uint32_t message, std::uintptr_t key, std::int
   return true;
 }
 
-void EditBox::Draw() {
+void EditBox::Render() {
   if (!visible) return;
   boxImage.SetPosition(x, y);
   RMHUD::HUD_drawAt(boxImage, "chatBox", x, y);

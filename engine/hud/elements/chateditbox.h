@@ -85,15 +85,15 @@ class EditBox : public Control {
   explicit EditBox(IPresentation* owner = nullptr);
   ~EditBox() override = default;
 
-  bool Init() override { return true; }
-  void Draw() override;
-  void OnFocusIn() override;
-  bool HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  bool HandleKeyboard(std::uint32_t message, std::uintptr_t key, std::intptr_t lParam) override;
-  bool HandleMouse(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
-  void SetParam(std::int32_t colour) override { textColour = std::uint32_t(colour); }
-  void UpdateRect() override;
-  virtual bool CanTakeInput() const { return visible && enabled; }
+  bool QueryReady() override { return true; }
+  void Render() override;
+  void GainFocus() override;
+  bool HandleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  bool HandleKey(std::uint32_t message, std::uintptr_t key, std::intptr_t lParam) override;
+  bool HandlePointer(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { return false; }
+  void SetTextColour(std::uint32_t colour) override { textColour = colour; }
+  void UpdateLayout() override;
+  virtual bool CanTakeFocus() { return visible && enabled; }
 
   // The chat manager's placement on the chat box picture.
   void Place(float px, float py);
@@ -111,10 +111,7 @@ class EditBox : public Control {
   bool CaretOn() const { return caretOn_; }
   std::int32_t ElementCount() const { return elementCount_; }
 
-  IPresentation* owner = nullptr;
-  float x = 0, y = 0, width = 0, height = 0;
-  ChatRect rect, textArea;
-  std::uint32_t textColour = 0xffc0c0c0u;
+  ChatRect textArea;
   float scaleX = 1, scaleY = 1;
   GWLAB::ImageSprite boxImage;
 

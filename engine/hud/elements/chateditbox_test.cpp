@@ -22,12 +22,12 @@ struct EditBoxTest : ::testing::Test {
     box.y = 1054;
     box.width = 433;
     box.height = 39;
-    box.UpdateRect();
+    box.UpdateLayout();
   }
   void Type(const std::u16string& s) {
-    for (char16_t c : s) box.HandleMessage(WM_CHAR, c, 0);
+    for (char16_t c : s) box.HandleWindowMessage(WM_CHAR, c, 0);
   }
-  void Key(int vk) { box.HandleKeyboard(WM_KEYDOWN, WPARAM(vk), 0); }
+  void Key(int vk) { box.HandleKey(WM_KEYDOWN, WPARAM(vk), 0); }
   std::u16string Text() const { return box.Text().Str(); }
 };
 
@@ -35,7 +35,7 @@ TEST_F(EditBoxTest, OverwriteReplacesInsideAndAppendsAtTheEnd) {
   Type(u"abcd");
   Key(VK_HOME);
   Key(VK_RIGHT);
-  EXPECT_FALSE(box.HandleKeyboard(WM_KEYDOWN, VK_INSERT, 0));  // toggles, not handled
+  EXPECT_FALSE(box.HandleKey(WM_KEYDOWN, VK_INSERT, 0));  // toggles, not handled
   EXPECT_FALSE(box.InsertMode());
   Type(u"XY");
   EXPECT_EQ(Text(), u"aXYd");
@@ -64,22 +64,22 @@ TEST_F(EditBoxTest, CaretKeysAndSelection) {
   chattest::Held().clear();
   EXPECT_EQ(box.Caret(), 3);
   EXPECT_EQ(box.SelectionStart(), 5);
-  box.HandleMessage(WM_CHAR, 24, 0);  // Ctrl+X
+  box.HandleWindowMessage(WM_CHAR, 24, 0);  // Ctrl+X
   EXPECT_EQ(Text(), u"hel");
   EXPECT_EQ(chattest::Clipboard(), u"lo");
-  box.HandleMessage(WM_CHAR, 8, 0);  // Backspace
+  box.HandleWindowMessage(WM_CHAR, 8, 0);  // Backspace
   EXPECT_EQ(Text(), u"he");
-  EXPECT_TRUE(box.HandleMessage(WM_CHAR, 13, 0)) << "Enter's character is taken, not typed";
-  EXPECT_TRUE(box.HandleMessage(WM_CHAR, 9, 0));
+  EXPECT_TRUE(box.HandleWindowMessage(WM_CHAR, 13, 0)) << "Enter's character is taken, not typed";
+  EXPECT_TRUE(box.HandleWindowMessage(WM_CHAR, 9, 0));
   EXPECT_EQ(Text(), u"he");
-  box.HandleMessage(WM_CHAR, 1, 0);  // Ctrl+A
+  box.HandleWindowMessage(WM_CHAR, 1, 0);  // Ctrl+A
   EXPECT_EQ(box.SelectionStart(), 0);
   EXPECT_EQ(box.Caret(), 2);
   Key(VK_DELETE);
   EXPECT_EQ(Text(), u"");
-  EXPECT_FALSE(box.HandleKeyboard(WM_KEYDOWN, VK_TAB, 0));
-  EXPECT_FALSE(box.HandleKeyboard(WM_KEYDOWN, VK_ESCAPE, 0));
-  EXPECT_TRUE(box.HandleKeyboard(WM_KEYDOWN, VK_UP, 0));
+  EXPECT_FALSE(box.HandleKey(WM_KEYDOWN, VK_TAB, 0));
+  EXPECT_FALSE(box.HandleKey(WM_KEYDOWN, VK_ESCAPE, 0));
+  EXPECT_TRUE(box.HandleKey(WM_KEYDOWN, VK_UP, 0));
 }
 
 TEST_F(EditBoxTest, PasteInsertsOnlyWhatTheLineCanHoldAndAtMost255InAll) {
@@ -99,7 +99,7 @@ TEST_F(EditBoxTest, PasteInsertsOnlyWhatTheLineCanHoldAndAtMost255InAll) {
     box.SetText(u"ab");
     chattest::Clipboard() = c.clip;
     chat.fitChars = c.fit;
-    box.HandleMessage(WM_CHAR, 22, 0);
+    box.HandleWindowMessage(WM_CHAR, 22, 0);
     EXPECT_EQ(Text(), c.expect) << c.clip.size();
   }
 }
@@ -107,13 +107,13 @@ TEST_F(EditBoxTest, PasteInsertsOnlyWhatTheLineCanHoldAndAtMost255InAll) {
 TEST_F(EditBoxTest, ThaiFollowKeysTypeNothingInAnEmptyLine) {
   chattest::Layout() = 0x041e041eu;
   ChatSystem::ChatInput().keyChar = [](WPARAM key, LPARAM) -> char16_t { return key == 'H' ? u'\u0e49' : u'\u0e01'; };
-  EXPECT_FALSE(box.HandleMessage(WM_KEYDOWN, 'H', 0));
+  EXPECT_FALSE(box.HandleWindowMessage(WM_KEYDOWN, 'H', 0));
   EXPECT_EQ(Text(), u"");
-  EXPECT_FALSE(box.HandleMessage(WM_CHAR, 0x0e49, 0)) << "the pending character's WM_CHAR is not typed again";
+  EXPECT_FALSE(box.HandleWindowMessage(WM_CHAR, 0x0e49, 0)) << "the pending character's WM_CHAR is not typed again";
   EXPECT_EQ(Text(), u"");
-  box.HandleMessage(WM_KEYDOWN, 'D', 0);
-  box.HandleMessage(WM_CHAR, 0x0e01, 0);
-  box.HandleMessage(WM_KEYDOWN, 'H', 0);
+  box.HandleWindowMessage(WM_KEYDOWN, 'D', 0);
+  box.HandleWindowMessage(WM_CHAR, 0x0e01, 0);
+  box.HandleWindowMessage(WM_KEYDOWN, 'H', 0);
   EXPECT_EQ(Text(), u"\u0e01\u0e49");
 }
 
@@ -134,13 +134,13 @@ TEST_F(EditBoxTest, TextGrowsByDoublingAndAFailedGrowthLeavesItUnchanged) {
 TEST_F(EditBoxTest, CaretBlinksAtTheSettingPeriod) {
   EXPECT_EQ(ChatSystem::CaretBlinkTime(), 530u);
   EditBox b{&chat};
-  b.OnFocusIn();
+  b.GainFocus();
   ASSERT_TRUE(b.CaretOn());
   chattest::Now() += 529;
-  b.Draw();
+  b.Render();
   EXPECT_TRUE(b.CaretOn());
   chattest::Now() += 1;
-  b.Draw();
+  b.Render();
   EXPECT_FALSE(b.CaretOn());
 }
 

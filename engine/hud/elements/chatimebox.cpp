@@ -233,7 +233,7 @@ void IMEEditBox::RemoveInlineComposition(std::int32_t keep) {
 void IMEEditBox::SendCompositionAsChars(const std::u16string& text, bool asInline) {
   ImeState& s = g_state;
   const std::int32_t start = caret_;
-  for (char16_t c : text) EditBox::HandleMessage(WM_CHAR, c, 0);
+  for (char16_t c : text) EditBox::HandleWindowMessage(WM_CHAR, c, 0);
   if (asInline) {
     s.inlineStart = start;
     s.inlineLength = caret_ - start;
@@ -280,7 +280,7 @@ void IMEEditBox::OnComposition(LPARAM flags) {
     if (s.koreanInline && !s.composition.empty()) {
       SendCompositionAsChars(s.composition, true);
       const std::int32_t back = std::int32_t(s.composition.size()) - std::min<std::int32_t>(s.compCursor, std::int32_t(s.composition.size()));
-      for (std::int32_t i = 0; i < back && s.inlineLength > 0; ++i) HandleKeyboard(WM_KEYDOWN, VK_LEFT, 0);
+      for (std::int32_t i = 0; i < back && s.inlineLength > 0; ++i) HandleKey(WM_KEYDOWN, VK_LEFT, 0);
     }
     RestartBlink();
     if (s.nearEdge) F().ImmNotifyIME(c, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
@@ -389,17 +389,17 @@ void IMEEditBox::FetchReadingString(HIMC c) {
   s.pageSize = ImeState::kCandidates;
 }
 
-bool IMEEditBox::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+bool IMEEditBox::HandleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   ImeState& s = g_state;
   if (!visible || !enabled) return false;
-  if (!s.supported) return EditBox::HandleMessage(message, wParam, lParam);
+  if (!s.supported) return EditBox::HandleWindowMessage(message, wParam, lParam);
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (wParam == VK_SHIFT) s.lastShift = lParam;
       else if (wParam == VK_CONTROL) s.lastCtrl = lParam;
       else if (wParam == VK_MENU) s.lastAlt = lParam;
-      return EditBox::HandleMessage(message, wParam, lParam);
+      return EditBox::HandleWindowMessage(message, wParam, lParam);
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       // A modifier whose key-up never came (the focus moved while it was
@@ -416,7 +416,7 @@ bool IMEEditBox::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std
       if (wParam == VK_SHIFT) s.lastShift = lParam;
       else if (wParam == VK_CONTROL) s.lastCtrl = lParam;
       else if (wParam == VK_MENU) s.lastAlt = lParam;
-      return EditBox::HandleMessage(message, wParam, lParam);
+      return EditBox::HandleWindowMessage(message, wParam, lParam);
     }
     case WM_IME_ENDCOMPOSITION:
       if (s.koreanInline) RemoveInlineComposition();
@@ -456,12 +456,12 @@ bool IMEEditBox::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std
       F().ImmReleaseContext(Target(), c);
       return handled;
     }
-    default: return EditBox::HandleMessage(message, wParam, lParam);
+    default: return EditBox::HandleWindowMessage(message, wParam, lParam);
   }
 }
 
-void IMEEditBox::OnFocusIn() {
-  EditBox::OnFocusIn();
+void IMEEditBox::GainFocus() {
+  EditBox::GainFocus();
   ImeState& s = g_state;
   if (s.supported) {
     F().ImmAssociateContext(Target(), s.defaultContext);
@@ -473,7 +473,7 @@ void IMEEditBox::OnFocusIn() {
   if (ImeThread* t = ImeThreadRecord()) t->focus = true;
 }
 
-void IMEEditBox::OnFocusOut() {
+void IMEEditBox::LoseFocus() {
   focus = false;
   FinalizeString();
   F().ImmAssociateContext(Target(), 0);
@@ -499,13 +499,13 @@ void IMEEditBox::FinalizeString() {
   s.finalizing = false;
 }
 
-void IMEEditBox::UpdateRect() {
-  EditBox::UpdateRect();
+void IMEEditBox::UpdateLayout() {
+  EditBox::UpdateLayout();
   textArea.right -= float(2 * kBorder) + indicatorWidth_;
   indicatorRect_ = ChatRect{textArea.right, rect.top, rect.right, rect.bottom};
 }
 
-void IMEEditBox::Draw() {
+void IMEEditBox::Render() {
   if (!visible) return;
   if (indicatorWidth_ == 0 && chat_) {
     for (const char16_t* t : kIndicators) {
@@ -513,9 +513,9 @@ void IMEEditBox::Draw() {
       chat_->MeasureText(1, t, 16, &r, false);
       indicatorWidth_ = std::max(indicatorWidth_, r.right - r.left);
     }
-    UpdateRect();
+    UpdateLayout();
   }
-  EditBox::Draw();
+  EditBox::Render();
   if (!focus) return;
   DrawIndicator();
   DrawAudienceLabel();

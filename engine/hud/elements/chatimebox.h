@@ -77,11 +77,11 @@ class IMEEditBox : public EditBox {
   explicit IMEEditBox(IChatInterface* owner = nullptr);
   ~IMEEditBox() override;
 
-  void Draw() override;
-  void OnFocusIn() override;
-  void OnFocusOut() override;
-  bool HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
-  void UpdateRect() override;
+  void Render() override;
+  void GainFocus() override;
+  void LoseFocus() override;
+  bool HandleWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void UpdateLayout() override;
 
   void FinalizeString();
   // The first stage of message dispatch (installed by the chat manager).

@@ -51,17 +51,17 @@ struct ImeBoxTest : ::testing::Test {
     s.composition = text;
     s.cursor = cursor;
     platform::ImeScriptSet(s);
-    box->HandleMessage(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+    box->HandleWindowMessage(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
   }
   void Commit(const std::u16string& text) {
     platform::ImeScriptCommit(text);
-    box->HandleMessage(WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    box->HandleWindowMessage(WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
   }
   void Candidates(std::vector<std::u16string> rows, DWORD selection, DWORD pageStart, DWORD pageSize) {
     platform::SImeScript s = platform::ImeScriptState();
     s.candidates = platform::MakeCandidateList(rows, selection, pageStart, pageSize);
     platform::ImeScriptSet(s);
-    box->HandleMessage(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+    box->HandleWindowMessage(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
   }
 };
 
@@ -107,7 +107,7 @@ TEST_F(ImeBoxTest, LanguageRequestsOutsideTheRegionAreReplaced) {
 
 TEST_F(ImeBoxTest, KoreanInlineCompositionIsReplacedOnEveryChangeAndTypedOnce) {
   Layout(0xE0010412u);
-  box->OnFocusIn();
+  box->GainFocus();
   box->SetText(u"hi ");
   IMEEditBox::ImeMessageHook(WM_IME_STARTCOMPOSITION, 0, 0);
   Compose(u"ㅎ", 1);
@@ -119,7 +119,7 @@ TEST_F(ImeBoxTest, KoreanInlineCompositionIsReplacedOnEveryChangeAndTypedOnce) {
   EXPECT_EQ(box->Caret(), 4);
   Commit(u"한");
   EXPECT_EQ(box->Text().Str(), u"hi 한");
-  box->HandleMessage(WM_IME_ENDCOMPOSITION, 0, 0);
+  box->HandleWindowMessage(WM_IME_ENDCOMPOSITION, 0, 0);
   EXPECT_EQ(box->Text().Str(), u"hi 한");
   EXPECT_TRUE(ChatImeState().composition.empty());
 }
@@ -134,27 +134,27 @@ TEST_F(ImeBoxTest, AKoreanLayoutAtTheStartComposesInline) {
 
 TEST_F(ImeBoxTest, LosingTheFocusMidCompositionLeavesNoCompositionText) {
   Layout(0xE0010412u);
-  box->OnFocusIn();
+  box->GainFocus();
   Compose(u"가", 1);
   ASSERT_EQ(box->Text().Str(), u"가");
   const int cancels = platform::ImeRecord().cancels;
-  box->OnFocusOut();
+  box->LoseFocus();
   EXPECT_EQ(box->Text().Str(), u"");
   EXPECT_TRUE(ChatImeState().composition.empty());
   EXPECT_EQ(platform::ImeRecord().cancels, cancels + 1);
   // A Japanese composition is not in the text, and goes the same way.
   Layout(0xE0010411u);
-  box->OnFocusIn();
+  box->GainFocus();
   Compose(u"にほん", 3);
   EXPECT_EQ(ChatImeState().composition, u"にほん");
   EXPECT_EQ(box->Text().Str(), u"");
-  box->OnFocusOut();
+  box->LoseFocus();
   EXPECT_TRUE(ChatImeState().composition.empty());
 }
 
 TEST_F(ImeBoxTest, JapanesePagesAreNumberedOneToNineThenZero) {
   Layout(0xE0010411u);
-  box->OnFocusIn();
+  box->GainFocus();
   std::vector<std::u16string> rows;
   for (int i = 0; i < 12; ++i) rows.push_back(u"候" + std::u16string(1, char16_t(u'a' + i)));
   Candidates(rows, 3, 0, 10);
@@ -170,7 +170,7 @@ TEST_F(ImeBoxTest, JapanesePagesAreNumberedOneToNineThenZero) {
   ASSERT_EQ(s.candidateCount, 2);
   EXPECT_EQ(s.candidates[0], u"1 候k");
   EXPECT_EQ(s.selected, 1);
-  box->HandleMessage(WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 0);
+  box->HandleWindowMessage(WM_IME_NOTIFY, IMN_CLOSECANDIDATE, 0);
   EXPECT_FALSE(s.candidateWindow);
   EXPECT_EQ(s.candidateCount, 0);
 }
@@ -178,15 +178,15 @@ TEST_F(ImeBoxTest, JapanesePagesAreNumberedOneToNineThenZero) {
 TEST_F(ImeBoxTest, NoSelectionForSimplifiedChineseKoreanAndOldTraditionalChinese) {
   for (HKL layout : {0xE0010804u, 0xE0010412u, 0xE0010404u}) {
     Layout(layout);
-    box->OnFocusIn();
+    box->GainFocus();
     Candidates({u"你", u"好", u"吗"}, 1, 0, 9);
     EXPECT_EQ(ChatImeState().selected, -1) << std::hex << layout;
     EXPECT_EQ(ChatImeState().candidateCount, 3);
-    box->OnFocusOut();
+    box->LoseFocus();
   }
   // Simplified Chinese lists its candidates vertically: number, blank, text.
   Layout(0xE0010804u);
-  box->OnFocusIn();
+  box->GainFocus();
   Candidates({u"你", u"好"}, 0, 0, 9);
   EXPECT_EQ(ChatImeState().candidates[1], u"2 好");
   // Korean ones make one line with blanks between.
@@ -197,14 +197,14 @@ TEST_F(ImeBoxTest, NoSelectionForSimplifiedChineseKoreanAndOldTraditionalChinese
 
 TEST_F(ImeBoxTest, CandidateOffsetsOutsideTheListAreSkipped) {
   Layout(0xE0010411u);
-  box->OnFocusIn();
+  box->GainFocus();
   std::vector<std::uint8_t> list = platform::MakeCandidateList({u"一", u"二", u"三"}, 0, 0, 10);
   const DWORD far = 0x7fffffff;
   std::memcpy(list.data() + sizeof(CANDIDATELIST) + 4, &far, 4);  // the second entry's offset
   platform::SImeScript s = platform::ImeScriptState();
   s.candidates = list;
   platform::ImeScriptSet(s);
-  box->HandleMessage(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+  box->HandleWindowMessage(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
   ASSERT_EQ(ChatImeState().candidateCount, 2);
   EXPECT_EQ(ChatImeState().candidates[1], u"3 三");
   // A count beyond the offsets the list holds reads only those.
@@ -212,7 +212,7 @@ TEST_F(ImeBoxTest, CandidateOffsetsOutsideTheListAreSkipped) {
   std::memcpy(list.data() + offsetof(CANDIDATELIST, dwCount), &many, 4);
   s.candidates = list;
   platform::ImeScriptSet(s);
-  box->HandleMessage(WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
+  box->HandleWindowMessage(WM_IME_NOTIFY, IMN_CHANGECANDIDATE, 1);
   EXPECT_LE(ChatImeState().candidateCount, 3);
 }
 
@@ -234,24 +234,24 @@ TEST_F(ImeBoxTest, SelectionAndPageStartOutsideTheListShowAndSelectNothing) {
   const std::vector<std::u16string> rows = {u"一", u"二", u"三", u"四", u"五", u"六"};
   for (Case const& c : cases) {
     Layout(c.layout);
-    box->OnFocusIn();
+    box->GainFocus();
     Candidates(rows, c.selection, c.pageStart, 10);
     EXPECT_EQ(ChatImeState().selected, c.selected) << c.selection << " " << c.pageStart;
     EXPECT_EQ(ChatImeState().candidateCount, c.count) << c.selection << " " << c.pageStart;
-    box->OnFocusOut();
+    box->LoseFocus();
   }
 }
 
 TEST_F(ImeBoxTest, BuffersCutCompositionAttributesAndClauses) {
   Layout(0xE0010411u);
-  box->OnFocusIn();
+  box->GainFocus();
   platform::SImeScript s;
   s.composition = std::u16string(300, u'あ');
   s.attributes.assign(300, ChatSystem::ATTR_TARGET_CONVERTED);
   s.clauses.assign(400, 0);
   s.cursor = 5;
   platform::ImeScriptSet(s);
-  box->HandleMessage(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
+  box->HandleWindowMessage(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
   EXPECT_EQ(ChatImeState().composition.size(), 256u);
   EXPECT_EQ(ChatImeState().attributeCount, 256);
   EXPECT_EQ(ChatImeState().clauseBytes, 1024);
@@ -260,37 +260,37 @@ TEST_F(ImeBoxTest, BuffersCutCompositionAttributesAndClauses) {
 
 TEST_F(ImeBoxTest, ReadingTextIsCutAt32Characters) {
   Layout(0xE0010404u);
-  box->OnFocusIn();
+  box->GainFocus();
   platform::SImeScript s;
   s.reading = std::u16string(40, u'ㄅ');
   platform::ImeScriptSet(s);
-  box->HandleMessage(WM_IME_NOTIFY, IMN_PRIVATE, 0);
+  box->HandleWindowMessage(WM_IME_NOTIFY, IMN_PRIVATE, 0);
   EXPECT_TRUE(ChatImeState().readingWindow);
   EXPECT_EQ(ChatImeState().reading.size(), 32u);
 }
 
 TEST_F(ImeBoxTest, AnAltKeyUpThatNeverCameIsPostedOnce) {
   box->SetVisible(true);
-  box->HandleMessage(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+  box->HandleWindowMessage(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
   chattest::Posted().clear();
-  box->HandleMessage(WM_KEYUP, 'A', LPARAM(0xC01E0001u));
+  box->HandleWindowMessage(WM_KEYUP, 'A', LPARAM(0xC01E0001u));
   ASSERT_EQ(chattest::Posted().size(), 1u);
   EXPECT_EQ(chattest::Posted()[0].message, WM_KEYUP);
   EXPECT_EQ(chattest::Posted()[0].wParam, WPARAM(VK_MENU));
   EXPECT_EQ(std::uint32_t(chattest::Posted()[0].lParam), 0xC0380001u);
   // Alt's own key-up arrives: nothing more.
-  box->HandleMessage(WM_SYSKEYUP, VK_MENU, LPARAM(0xC0380001u));
-  box->HandleMessage(WM_KEYUP, 'B', LPARAM(0xC0300001u));
+  box->HandleWindowMessage(WM_SYSKEYUP, VK_MENU, LPARAM(0xC0380001u));
+  box->HandleWindowMessage(WM_KEYUP, 'B', LPARAM(0xC0300001u));
   EXPECT_EQ(chattest::Posted().size(), 1u);
   // Alt still held: no key-up made up.
-  box->HandleMessage(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+  box->HandleWindowMessage(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
   chattest::Held().insert(VK_MENU);
-  box->HandleMessage(WM_KEYUP, 'C', LPARAM(0xC02E0001u));
+  box->HandleWindowMessage(WM_KEYUP, 'C', LPARAM(0xC02E0001u));
   EXPECT_EQ(chattest::Posted().size(), 1u);
 }
 
 TEST_F(ImeBoxTest, FinalizeStringRefusesToRunInsideItself) {
-  box->OnFocusIn();
+  box->GainFocus();
   static IMEEditBox* inner;
   static int calls;
   inner = box.get();
@@ -314,7 +314,7 @@ TEST_F(ImeBoxTest, IndicatorAndAudienceLabel) {
   Layout(0x041e041eu);
   EXPECT_EQ(std::u16string(ChatImeState().indicator), u"ไท");
   Layout(0xE0010412u);
-  box->OnFocusIn();
+  box->GainFocus();
   platform::SImeScript s;
   s.open = 1;
   platform::ImeScriptSet(s);
@@ -322,9 +322,9 @@ TEST_F(ImeBoxTest, IndicatorAndAudienceLabel) {
   EXPECT_EQ(ChatImeState().state, 1);
   s.open = 0;
   platform::ImeScriptSet(s);
-  box->HandleMessage(WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+  box->HandleWindowMessage(WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
   EXPECT_EQ(ChatImeState().state, 0);
-  box->Draw();
+  box->Render();
   EXPECT_GT(box->IndicatorRect().right, box->IndicatorRect().left);
 }
 

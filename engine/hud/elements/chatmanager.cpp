@@ -131,24 +131,24 @@ void ChatManager::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, bool
     return;
   }
   if (!open_) return;
-  if (box_->HandleMessage(message, wParam, lParam)) {
+  if (box_->HandleWindowMessage(message, wParam, lParam)) {
     *handled = true;
   } else if (IsKey(message)) {
-    *handled = box_->HandleKeyboard(message, wParam, lParam);
+    *handled = box_->HandleKey(message, wParam, lParam);
   }
 }
 
 void ChatManager::Open() {
   if (!box_) return;
   box_->SetVisible(true);
-  box_->OnFocusIn();
+  box_->GainFocus();
   open_ = true;
   if (notifications_) notifications_->InputBegins();
 }
 
 void ChatManager::Close(bool submit) {
   if (!box_) return;
-  box_->OnFocusOut();
+  box_->LoseFocus();
   const EditText& t = box_->Text();
   if (submit && t.Length() > 0 && chat_) {
     char16_t line[64] = {kOwnLineKind};
@@ -275,7 +275,7 @@ void ChatManager::Layout(std::int32_t side) {
     Place(side);
     box_->SetTextHeights(20);
   }
-  box_->Draw();
+  box_->Render();
 }
 
 void ChatManager::SetChatEnabled(bool on) {

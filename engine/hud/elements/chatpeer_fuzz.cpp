@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::ImeSetKeyboardLayout(data[1] & 1 ? 0xE0010411u : 0xE0010412u);
   {
     ChatSystem::IMEEditBox box(&chat);
-    box.OnFocusIn();
+    box.GainFocus();
     ChatSystem::IMEEditBox::ImeMessageHook(WM_INPUTLANGCHANGE, 0, 0);
     platform::SImeScript s;
     s.candidates.assign(data + 2, data + size);
@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.cursor = int(data[1]) - 8;
     platform::ImeScriptSet(s);
     FuzzReached();
-    box.HandleMessage(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
-    box.HandleMessage(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
+    box.HandleWindowMessage(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
+    box.HandleWindowMessage(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 1);
     const ChatSystem::ImeState& st = ChatSystem::ChatImeState();
     if (st.candidateCount > ChatSystem::ImeState::kCandidates) __builtin_trap();
     if (st.composition.size() > std::size_t(ChatSystem::ImeState::kCompositionMax)) __builtin_trap();
-    box.OnFocusOut();
+    box.LoseFocus();
   }
   ChatSystem::ResetImeStateForTesting();
   platform::ImeResetForTesting();
