@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "engine/sim/ball/ball.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "engine/platform/sys/gametimer.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/controllers.h"
@@ -107,6 +107,10 @@ class UserPad : public BackEndMatchTest {
     g_mainBusy = 0;
   }
   void TearDown() override {
+    // A lesson's mode would reach the next match of the process.
+    Settings::Instance().SetInt("PRACTICE_MODE", 0);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS", 0);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", 0);
     g_script = nullptr;
     GAME_setTickProfiler(nullptr);
     InputSystem::InputMarshaller::Install(nullptr);
