@@ -29,6 +29,7 @@
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/tickprofile.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/user.h"
@@ -274,6 +275,89 @@ TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
   // After the sprint step's free play the lesson is over: the tutorial is
   // reset and the match ends by itself, before the test's guard.
   EXPECT_LT(GAME_flow().tick, kLessonTicks);
+}
+
+// ---- kicks in open play ----------------------------------------------------------------
+
+// The user's kick requests, passed on to the match's own handling.
+class CountingUserServices : public UserServices {
+ public:
+  void Shot(Player* p, float d, float power, float magnitude, std::int32_t modA, std::int32_t modB,
+            std::int32_t final) override {
+    if (p == CONTROL_slot(0).player) ++shots, requestTick = GAME_flow().tick;
+    UserServices::Shot(p, d, power, magnitude, modA, modB, final);
+  }
+  void Pass(Player* p, float d, float power, std::int32_t a, std::int32_t b) override {
+    if (p == CONTROL_slot(0).player) ++passes, requestTick = GAME_flow().tick;
+    UserServices::Pass(p, d, power, a, b);
+  }
+  int shots = 0, passes = 0;
+  std::int32_t requestTick = -1000;
+};
+CountingUserServices* g_services = nullptr;
+
+struct KicksSeen {
+  int inPlayTicks = 0;     // ticks in open play with a player on record 0
+  int attackTicks = 0;     // of those, in the attacking context
+  int possessed = 0;       // of those, with the user's player on the ball
+  int userKicks = 0;       // launches of the ball by the user's player soon after his request
+  std::int32_t lastLaunch = 0;
+};
+KicksSeen g_kicks;
+
+// The user runs to the ball; with it he heads for the opponents' goal,
+// passing in his own half and shooting in theirs: the button held for ten
+// ticks, then let go for twenty.
+OrbaInput::PadState RunPassAndShoot() {
+  const Player* p = CONTROL_slot(0).player;
+  if (!p || !p->team) return OrbaInput::PadState{};
+  const COORD3 at = p->Position();
+  if (BALL_state().possessor != p) {
+    const COORD3 ball = BALL_state().position;
+    return StickToward(MATH_atan2Turns(ball.x - at.x, ball.z - at.z));
+  }
+  // Direction index 0 attacks the +z goal.
+  const float goalZ = p->team->end == 0 ? 5000.0f : -5000.0f;
+  OrbaInput::PadState pad = StickToward(MATH_atan2Turns(-at.x, goalZ - at.z));
+  const bool theirHalf = (at.z >= 0) == (p->team->end == 0);
+  if (GAME_flow().tick % 30 < 10) pad.actions[theirHalf ? 1 : 2].value = 255;
+  return pad;
+}
+
+void WatchKicks(TickSection section) {
+  if (section != TICK_SECTION_END) return;
+  ControllerSlot& slot = CONTROL_slot(0);
+  const PadState* s = PAD_state(&slot);
+  const BALL_STATE_DEF& ball = BALL_state();
+  // A kick request is carried out within the second that follows it.
+  if (slot.player && ball.lastKicker == slot.player && ball.ticksSinceLaunch < g_kicks.lastLaunch &&
+      GAME_flow().tick - g_services->requestTick <= 60)
+    ++g_kicks.userKicks;
+  g_kicks.lastLaunch = ball.ticksSinceLaunch;
+  if (!slot.player || !s || GAME_flow().gameState != GS_IN_PLAY) return;
+  ++g_kicks.inPlayTicks;
+  if (s->context == UC_ATTACK) ++g_kicks.attackTicks;
+  if (ball.possessor == slot.player) ++g_kicks.possessed;
+}
+
+// A user on the ball in open play has the attacking buttons: his pass and
+// shot buttons make pass and shot requests, and his player kicks the ball.
+TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
+  CountingUserServices services;
+  g_services = &services;
+  USER_setServices(&services);
+  g_kicks = KicksSeen{};
+  g_script = &RunPassAndShoot;
+  GAME_setTickProfiler(&WatchKicks);
+  PlayMatch();
+  USER_setServices(nullptr);
+
+  ASSERT_GT(g_kicks.inPlayTicks, 1000);
+  EXPECT_GT(g_kicks.possessed, 0) << "the user's player reached the ball";
+  EXPECT_GT(g_kicks.attackTicks, 0) << "on the ball in open play the attacking buttons are bound";
+  EXPECT_GT(services.passes, 0);
+  EXPECT_GT(services.shots, 0);
+  EXPECT_GT(g_kicks.userKicks, 0) << "the requests launched the ball";
 }
 
 }  // namespace
