@@ -360,4 +360,80 @@ TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
   EXPECT_GT(g_kicks.userKicks, 0) << "the requests launched the ball";
 }
 
+// ---- the tutorial's passing and defending lessons ----------------------------------
+
+// The user's player heads for a point: the stick pushed that way.
+OrbaInput::PadState Toward(const Player* p, const COORD3& to) {
+  const COORD3 at = p->Position();
+  return StickToward(MATH_atan2Turns(to.x - at.x, to.z - at.z));
+}
+
+// The team-mate nearest to the user's player beyond 400 units, to pass to.
+const Player* PassMate(const Player* p) {
+  const Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; p->team && i < p->team->playerCount && i < 11; ++i) {
+    const Player* m = p->team->players[i];
+    if (!m || m == p || m == p->team->goalkeeper) continue;
+    const float d = MATH_distanceXZ(m->Position(), p->Position());
+    if (d > 400 && (!best || d < bestD)) best = m, bestD = d;
+  }
+  return best;
+}
+
+// The user does what lessons 2 and 4 ask: to the ball, then with it the
+// pass (pad button 2), the through pass (0) and the lob (3) to a mate;
+// against the ball's holder the challenge (3). Each button is held for
+// eight ticks of every thirty.
+OrbaInput::PadState FollowTheLessons() {
+  const Player* p = CONTROL_slot(0).player;
+  if (!p || !p->team) return OrbaInput::PadState{};
+  const std::int32_t state = GetTutorialState();
+  const BALL_STATE_DEF& ball = BALL_state();
+  const bool press = GAME_flow().tick % 30 < 8;
+  OrbaInput::PadState pad{};
+  if (state >= 10 && state <= 12) {
+    if (ball.possessor != p) return Toward(p, ball.position);
+    const Player* mate = PassMate(p);
+    if (!mate) return pad;
+    pad = Toward(p, mate->Position());
+    if (press) pad.actions[state == 10 ? 2 : state == 11 ? 0 : 3].value = 255;
+  } else if (state == 19 || state == 20) {
+    const Player* holder = ball.possessor;
+    if (holder == p) return pad;
+    pad = Toward(p, holder ? holder->Position() : ball.position);
+    if (press && holder && holder->team != p->team && MATH_distanceXZ(holder->Position(), p->Position()) < 300)
+      pad.actions[3].value = 255;
+  }
+  return pad;
+}
+
+struct Lesson {
+  std::int32_t kind, mode, players, cpu;
+  std::vector<std::int32_t> states;
+};
+
+TEST_F(UserPad, TheSecondAndFourthLessonsArePlayedThroughByTheUsersPad) {
+  const Lesson lessons[] = {
+      {1, 31, 11, 0, {9, 10, 11, 12, 14, 0}},
+      {3, 33, 8, 4, {18, 19, 20, 21, 0}},
+  };
+  for (const Lesson& l : lessons) {
+    record->hasPracticeScenario = 1;
+    record->practiceScenarioId = l.kind;
+    Settings::Instance().SetInt("PRACTICE_MODE", l.mode);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS", l.players);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", l.cpu);
+    g_states.clear();
+    g_script = &FollowTheLessons;
+    GAME_setTickProfiler(&WatchLesson);
+    g_mainLoopState = 0;
+    PlayMatch();
+    ASSERT_FALSE(g_states.empty()) << l.mode;
+    if (g_states[0] == 0) g_states.erase(g_states.begin());
+    EXPECT_EQ(g_states, l.states) << "mode " << l.mode;
+    EXPECT_LT(GAME_flow().tick, kLessonTicks) << "mode " << l.mode;
+  }
+}
+
 }  // namespace
