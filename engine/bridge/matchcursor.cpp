@@ -41,6 +41,7 @@ public:
     bool LoadingScreenShown() override { return g_loading.active != 0; }
     bool PresentationScriptPlaying() override { return NIS_isPlaying(); }
     std::uint32_t MatchFlags() override { return MAIN_matchFlow().MatchFlags(); }
+    std::int32_t RestartKind() override { return MAIN_matchFlow().RestartKind(); }
     std::int32_t ScreenWidth() override { return MAIN_renderHost().ScreenWidth(); }
     std::int32_t ScreenHeight() override { return MAIN_renderHost().ScreenHeight(); }
     bool HasMatchRecord() override { return MAIN_matchRecord() != nullptr; }

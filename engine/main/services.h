@@ -68,6 +68,9 @@ class MAIN_MatchFlow {
   virtual ~MAIN_MatchFlow() = default;
   virtual std::uint32_t MatchFlags() { return 0; }
   virtual std::int32_t MatchState() { return 0; }
+  // The phase of play the controls read: 1 to 7 a restart, 9 in play,
+  // 10 to 13 stopped.
+  virtual std::int32_t RestartKind() { return 0; }
   virtual void PostTeamUpdate(std::int32_t /*code*/, std::int32_t /*team*/) {}
   virtual void CountEngineTick() {}
   // The sync word of the tick just simulated: the integer parts of the

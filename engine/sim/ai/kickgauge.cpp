@@ -12,9 +12,6 @@ namespace {
 PowerGauge g_gauges[2];
 ChargeState g_charges[2];
 
-// Restart kind of a kick-off: its charges leave no release record.
-constexpr std::int32_t kKickOffRestart = 1;
-
 std::int32_t TeamOf(const Player* p) { return p ? AI_players()->Side(p) : -1; }
 PowerGauge* GaugeOf(const Player* p) { return GAUGE_record(TeamOf(p)); }
 
@@ -76,7 +73,7 @@ float GAUGE_takeForDisplay(std::int32_t team, Player** kicker) {
 
 void GAUGE_recordRelease(Player* p) {
   PowerGauge* g = GaugeOf(p);
-  if (!g || GAME_flow().restartKind == kKickOffRestart) return;
+  if (!g || GAME_playKind() == PLAY_KICKOFF) return;
   g->kicker = p;
   g->releaseTick = MATCH_tick();
   g->valueAtRelease = g->value;

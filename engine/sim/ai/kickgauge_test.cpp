@@ -3,6 +3,7 @@
 // rate, the power rule with its press depth, and the match loop's view.
 #include <gtest/gtest.h>
 
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/game/game.h"
@@ -61,10 +62,10 @@ TEST_F(gauge_KickGauge, AFinishedGaugeUnreadShowsItsLastValueOnceThenZero) {
 TEST_F(gauge_KickGauge, TheReleaseIsRecordedExceptAtAKickOff) {
   Player* p = &scene.P(1, 9);
   GAUGE_set(1, 0.6f);
-  GAME_flow().restartKind = 1;
+  GAME_testSetPlayKind(PLAY_KICKOFF);
   GAUGE_recordRelease(p);
   EXPECT_EQ(GAUGE_record(1)->kicker, nullptr);
-  GAME_flow().restartKind = 9;
+  GAME_testSetPlayKind(PLAY_IN_PLAY);
   GAUGE_recordRelease(p);
   Player* kicker = nullptr;
   EXPECT_EQ(GAUGE_takeForDisplay(1, &kicker), 0.6f);

@@ -123,6 +123,31 @@ struct GameFlow {
 
 GameFlow& GAME_flow();
 
+// The phase of play as the users' controls, the set-piece takers, the kick
+// gauges and the linesmen read it: one number made of the game state and
+// the restart kind, since those readers tell open play from each restart.
+//   1 a kick-off; 2 corner, 3 goal kick, 4 penalty, 5 free kick, 6 shoot-out
+//   kick, 7 throw-in (2 to 7 the restarts with a designated taker), while
+//   the restart is set up or taken;
+//   9 ball in play;
+//   10, 11, 13 the stoppage sequences' states, 12 a period's first kick
+//   awaited, and 13 also once the period or the match is over.
+enum : std::int32_t {
+  PLAY_KICKOFF = 1,
+  PLAY_CORNER = 2,
+  PLAY_GOALKICK = 3,
+  PLAY_PENALTY = 4,
+  PLAY_FREEKICK = 5,
+  PLAY_SHOOTOUT = 6,
+  PLAY_THROWIN = 7,
+  PLAY_IN_PLAY = 9,
+  PLAY_STOPPAGE = 10,
+  PLAY_STOPPAGE_AWARD = 11,
+  PLAY_FIRST_KICK_AWAITED = 12,
+  PLAY_STOPPED = 13,
+};
+std::int32_t GAME_playKind();
+
 // The kick power bar of one team, read by the HUD.
 struct KickPowerBar {
   float visible, rangeFade, power, pulse, fade[2];

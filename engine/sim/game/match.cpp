@@ -89,6 +89,37 @@ void GAME_beginPresentation() {
 
 void GAME_endPresentation() { GAME_flow().matchFlags &= ~MF_PRESENTATION; }
 
+std::int32_t GAME_playKind() {
+  const GameFlow& g = GAME_flow();
+  switch (g.gameState) {
+    case GS_IN_PLAY:
+      return PLAY_IN_PLAY;
+    case 10:
+    case 11:
+    case GS_FIRST_KICK_AWAITED:
+    case 13:
+      return g.gameState;
+    default:
+      break;
+  }
+  if (g.gameState > GS_FIRST_KICK_AWAITED) return PLAY_STOPPED;
+  // A restart set up (dead ball) or being taken.
+  switch (g.restartKind) {
+    case RK_KICKOFF:
+      return PLAY_KICKOFF;
+    case RK_THROWIN:
+      return PLAY_THROWIN;
+    case RK_CORNER:
+    case RK_GOALKICK:
+    case RK_PENALTY:
+    case RK_FREEKICK:
+    case RK_SHOOTOUT:
+      return g.restartKind;
+    default:
+      return PLAY_STOPPED;
+  }
+}
+
 void GAME_setState(std::int32_t state, std::int32_t team, Player* player) {
   GameFlow& g = GAME_flow();
   const bool wasInPlay = g.gameState == GS_IN_PLAY;

@@ -17,6 +17,7 @@
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/periods.h"
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
@@ -114,6 +115,48 @@ TEST_F(MatchLoop, SetStateRecordsThePreviousStateAndItsTick) {
   EXPECT_EQ(g.stateTick, 77);
   GAME_setState(GS_DEAD_BALL, 1, nullptr);
   EXPECT_EQ(g.restartTeamEnd, TEAM_getRecord(1).end);
+}
+
+TEST_F(MatchLoop, ThePhaseOfPlayComesFromTheGameStateAndTheRestartKind) {
+  struct Case {
+    std::int32_t state, restart, want;
+  } cases[] = {
+      // In play, whatever restart came before it.
+      {GS_IN_PLAY, RK_CORNER, 9},
+      {GS_IN_PLAY, RK_KICKOFF, 9},
+      {GS_IN_PLAY, RK_NONE, 9},
+      // A restart set up (dead ball) or being taken.
+      {GS_DEAD_BALL, RK_KICKOFF, 1},
+      {GS_KICKOFF, RK_KICKOFF, 1},
+      {GS_DEAD_BALL, RK_THROWIN, 7},
+      {GS_THROWIN, RK_THROWIN, 7},
+      {GS_DEAD_BALL, RK_CORNER, 2},
+      {GS_GOALKICK, RK_GOALKICK, 3},
+      {GS_PENALTY, RK_PENALTY, 4},
+      {GS_FREEKICK, RK_FREEKICK, 5},
+      {GS_SHOOTOUT, RK_SHOOTOUT, 6},
+      {7, RK_FREEKICK, 5},
+      {GS_DEAD_BALL, RK_NONE, 13},
+      // The stoppages and the first kick awaited keep their states.
+      {10, RK_FREEKICK, 10},
+      {11, RK_FREEKICK, 11},
+      {GS_FIRST_KICK_AWAITED, RK_KICKOFF, 12},
+      {13, RK_NONE, 13},
+      // Over.
+      {GS_PERIOD_OVER, RK_NONE, 13},
+      {GS_OVER_WINNER, RK_KICKOFF, 13},
+      {GS_OVER_FORFEIT, RK_NONE, 13},
+  };
+  for (const Case& c : cases) {
+    GAME_flow().gameState = c.state;
+    GAME_flow().restartKind = c.restart;
+    EXPECT_EQ(GAME_playKind(), c.want) << c.state << " " << c.restart;
+  }
+  // The tests' own setter gives each phase back.
+  for (std::int32_t k : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}) {
+    GAME_testSetPlayKind(k);
+    EXPECT_EQ(GAME_playKind(), k);
+  }
 }
 
 TEST_F(MatchLoop, FocusPointFollowsTheHolderByBallHeight) {

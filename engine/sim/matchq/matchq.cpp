@@ -97,10 +97,10 @@ bool MATCHQ_isPhase6or7() {
   return s == 6 || s == 7;
 }
 bool MATCHQ_isRestartKind2or3() {
-  const std::int32_t k = GAME_flow().restartKind;
-  return k == RK_CORNER || k == RK_GOALKICK;
+  const std::int32_t k = GAME_playKind();
+  return k == PLAY_CORNER || k == PLAY_GOALKICK;
 }
-bool MATCHQ_isLateRestart() { return GAME_flow().restartKind == RK_THROWIN && CLOCK_getMatchMinute() >= kMatchqLateMinute; }
+bool MATCHQ_isLateRestart() { return GAME_playKind() == PLAY_KICKOFF && CLOCK_getMatchMinute() >= kMatchqLateMinute; }
 bool MATCHQ_isUnderPressure(const Player* p) {
   return p && PLAYER_getPressure(p, 2, nullptr, nullptr) > kMatchqPressure;
 }

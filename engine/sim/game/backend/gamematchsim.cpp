@@ -73,6 +73,7 @@ struct LiveMatchFlow final : MAIN_MatchFlow {
     EVENTBUS_send(code, payload, sizeof payload);
   }
   std::int32_t MatchState() override { return GAME_flow().gameState; }
+  std::int32_t RestartKind() override { return GAME_playKind(); }
   std::uint32_t MatchFlags() override { return GAME_flow().flowFlags; }
   // The HUD key flips the item HUD switch the HUD's item notices follow.
   void ToggleHudHidden() override { ITEM_hudSwitch() = !ITEM_hudSwitch(); }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "engine/sim/ball/ball.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,10 +24,12 @@
 #include "engine/platform/sys/gametimer.h"
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/game/tickprofile.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/user.h"
@@ -107,6 +108,10 @@ class UserPad : public BackEndMatchTest {
     g_mainBusy = 0;
   }
   void TearDown() override {
+    // A lesson's mode would reach the next match of the process.
+    Settings::Instance().SetInt("PRACTICE_MODE", 0);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS", 0);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", 0);
     g_script = nullptr;
     GAME_setTickProfiler(nullptr);
     InputSystem::InputMarshaller::Install(nullptr);
@@ -270,6 +275,165 @@ TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
   // After the sprint step's free play the lesson is over: the tutorial is
   // reset and the match ends by itself, before the test's guard.
   EXPECT_LT(GAME_flow().tick, kLessonTicks);
+}
+
+// ---- kicks in open play ----------------------------------------------------------------
+
+// The user's kick requests, passed on to the match's own handling.
+class CountingUserServices : public UserServices {
+ public:
+  void Shot(Player* p, float d, float power, float magnitude, std::int32_t modA, std::int32_t modB,
+            std::int32_t final) override {
+    if (p == CONTROL_slot(0).player) ++shots, requestTick = GAME_flow().tick;
+    UserServices::Shot(p, d, power, magnitude, modA, modB, final);
+  }
+  void Pass(Player* p, float d, float power, std::int32_t a, std::int32_t b) override {
+    if (p == CONTROL_slot(0).player) ++passes, requestTick = GAME_flow().tick;
+    UserServices::Pass(p, d, power, a, b);
+  }
+  int shots = 0, passes = 0;
+  std::int32_t requestTick = -1000;
+};
+CountingUserServices* g_services = nullptr;
+
+struct KicksSeen {
+  int inPlayTicks = 0;     // ticks in open play with a player on record 0
+  int attackTicks = 0;     // of those, in the attacking context
+  int possessed = 0;       // of those, with the user's player on the ball
+  int userKicks = 0;       // launches of the ball by the user's player soon after his request
+  std::int32_t lastLaunch = 0;
+};
+KicksSeen g_kicks;
+
+// The user runs to the ball; with it he heads for the opponents' goal,
+// passing in his own half and shooting in theirs: the button held for ten
+// ticks, then let go for twenty.
+OrbaInput::PadState RunPassAndShoot() {
+  const Player* p = CONTROL_slot(0).player;
+  if (!p || !p->team) return OrbaInput::PadState{};
+  const COORD3 at = p->Position();
+  if (BALL_state().possessor != p) {
+    const COORD3 ball = BALL_state().position;
+    return StickToward(MATH_atan2Turns(ball.x - at.x, ball.z - at.z));
+  }
+  // Direction index 0 attacks the +z goal.
+  const float goalZ = p->team->end == 0 ? 5000.0f : -5000.0f;
+  OrbaInput::PadState pad = StickToward(MATH_atan2Turns(-at.x, goalZ - at.z));
+  const bool theirHalf = (at.z >= 0) == (p->team->end == 0);
+  if (GAME_flow().tick % 30 < 10) pad.actions[theirHalf ? 1 : 2].value = 255;
+  return pad;
+}
+
+void WatchKicks(TickSection section) {
+  if (section != TICK_SECTION_END) return;
+  ControllerSlot& slot = CONTROL_slot(0);
+  const PadState* s = PAD_state(&slot);
+  const BALL_STATE_DEF& ball = BALL_state();
+  // A kick request is carried out within the second that follows it.
+  if (slot.player && ball.lastKicker == slot.player && ball.ticksSinceLaunch < g_kicks.lastLaunch &&
+      GAME_flow().tick - g_services->requestTick <= 60)
+    ++g_kicks.userKicks;
+  g_kicks.lastLaunch = ball.ticksSinceLaunch;
+  if (!slot.player || !s || GAME_flow().gameState != GS_IN_PLAY) return;
+  ++g_kicks.inPlayTicks;
+  if (s->context == UC_ATTACK) ++g_kicks.attackTicks;
+  if (ball.possessor == slot.player) ++g_kicks.possessed;
+}
+
+// A user on the ball in open play has the attacking buttons: his pass and
+// shot buttons make pass and shot requests, and his player kicks the ball.
+TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
+  CountingUserServices services;
+  g_services = &services;
+  USER_setServices(&services);
+  g_kicks = KicksSeen{};
+  g_script = &RunPassAndShoot;
+  GAME_setTickProfiler(&WatchKicks);
+  PlayMatch();
+  USER_setServices(nullptr);
+
+  ASSERT_GT(g_kicks.inPlayTicks, 1000);
+  EXPECT_GT(g_kicks.possessed, 0) << "the user's player reached the ball";
+  EXPECT_GT(g_kicks.attackTicks, 0) << "on the ball in open play the attacking buttons are bound";
+  EXPECT_GT(services.passes, 0);
+  EXPECT_GT(services.shots, 0);
+  EXPECT_GT(g_kicks.userKicks, 0) << "the requests launched the ball";
+}
+
+// ---- the tutorial's passing and defending lessons ----------------------------------
+
+// The user's player heads for a point: the stick pushed that way.
+OrbaInput::PadState Toward(const Player* p, const COORD3& to) {
+  const COORD3 at = p->Position();
+  return StickToward(MATH_atan2Turns(to.x - at.x, to.z - at.z));
+}
+
+// The team-mate nearest to the user's player beyond 400 units, to pass to.
+const Player* PassMate(const Player* p) {
+  const Player* best = nullptr;
+  float bestD = 0;
+  for (int i = 0; p->team && i < p->team->playerCount && i < 11; ++i) {
+    const Player* m = p->team->players[i];
+    if (!m || m == p || m == p->team->goalkeeper) continue;
+    const float d = MATH_distanceXZ(m->Position(), p->Position());
+    if (d > 400 && (!best || d < bestD)) best = m, bestD = d;
+  }
+  return best;
+}
+
+// The user does what lessons 2 and 4 ask: to the ball, then with it the
+// pass (pad button 2), the through pass (0) and the lob (3) to a mate;
+// against the ball's holder the challenge (3). Each button is held for
+// eight ticks of every thirty.
+OrbaInput::PadState FollowTheLessons() {
+  const Player* p = CONTROL_slot(0).player;
+  if (!p || !p->team) return OrbaInput::PadState{};
+  const std::int32_t state = GetTutorialState();
+  const BALL_STATE_DEF& ball = BALL_state();
+  const bool press = GAME_flow().tick % 30 < 8;
+  OrbaInput::PadState pad{};
+  if (state >= 10 && state <= 12) {
+    if (ball.possessor != p) return Toward(p, ball.position);
+    const Player* mate = PassMate(p);
+    if (!mate) return pad;
+    pad = Toward(p, mate->Position());
+    if (press) pad.actions[state == 10 ? 2 : state == 11 ? 0 : 3].value = 255;
+  } else if (state == 19 || state == 20) {
+    const Player* holder = ball.possessor;
+    if (holder == p) return pad;
+    pad = Toward(p, holder ? holder->Position() : ball.position);
+    if (press && holder && holder->team != p->team && MATH_distanceXZ(holder->Position(), p->Position()) < 300)
+      pad.actions[3].value = 255;
+  }
+  return pad;
+}
+
+struct Lesson {
+  std::int32_t kind, mode, players, cpu;
+  std::vector<std::int32_t> states;
+};
+
+TEST_F(UserPad, TheSecondAndFourthLessonsArePlayedThroughByTheUsersPad) {
+  const Lesson lessons[] = {
+      {1, 31, 11, 0, {9, 10, 11, 12, 14, 0}},
+      {3, 33, 8, 4, {18, 19, 20, 21, 0}},
+  };
+  for (const Lesson& l : lessons) {
+    record->hasPracticeScenario = 1;
+    record->practiceScenarioId = l.kind;
+    Settings::Instance().SetInt("PRACTICE_MODE", l.mode);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS", l.players);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", l.cpu);
+    g_states.clear();
+    g_script = &FollowTheLessons;
+    GAME_setTickProfiler(&WatchLesson);
+    g_mainLoopState = 0;
+    PlayMatch();
+    ASSERT_FALSE(g_states.empty()) << l.mode;
+    if (g_states[0] == 0) g_states.erase(g_states.begin());
+    EXPECT_EQ(g_states, l.states) << "mode " << l.mode;
+    EXPECT_LT(GAME_flow().tick, kLessonTicks) << "mode " << l.mode;
+  }
 }
 
 }  // namespace

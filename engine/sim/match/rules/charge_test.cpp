@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ball/ball.h"
@@ -56,7 +57,7 @@ class gauge_Charge : public PitchTest {
     p->controller = &CONTROL_slot(0);
     CONTROL_slot(0).player = p;
     PAD_resetAll();
-    GAME_flow().restartKind = 9;
+    GAME_testSetPlayKind(PLAY_IN_PLAY);
     BALL_state().possessor = nullptr;
   }
   void TearDown() override {
@@ -116,7 +117,7 @@ TEST_F(gauge_Charge, AReleaseFiresWithThePowerOfTheTicksHeld) {
 
   // At a kick-off the release leaves no record.
   GAUGE_resetAll();
-  GAME_flow().restartKind = 1;
+  GAME_testSetPlayKind(PLAY_KICKOFF);
   ButtonEntry k = Bound(2, CHARGE_power);
   Run(k, 100, 3);
   EXPECT_EQ(Run(k, 0, 1), 3);

@@ -53,7 +53,9 @@ float LinesmanFixedZ(int i) {
 
 float LinesmanClamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-bool LinesmanAtSpotKind(std::int32_t k) { return k == 1 || k == 2 || k == 4 || k == 5; }
+bool LinesmanAtSpotKind(std::int32_t k) {
+  return k == PLAY_KICKOFF || k == PLAY_CORNER || k == PLAY_PENALTY || k == PLAY_FREEKICK;
+}
 
 const Player* LinesmanBallPlayer() {
   const BALL_STATE_DEF& b = BALL_state();
@@ -87,18 +89,19 @@ COORD3 LINESMAN_getRestartPoint(int i) {
   const float l = PITCH_constants().halfLength;
   const COORD3 B = BALL_state().restartSpot;
   COORD3 p = LINESMAN_getFollowPoint(i);
-  switch (GAME_flow().restartKind) {
-    case 5:
+  const std::int32_t kind = GAME_playKind();
+  switch (kind) {
+    case PLAY_FREEKICK:
       if (MATH_distanceXZ(p, B) < kLinesmanFreeKickClear) p.z += B.z < 0 ? kLinesmanFreeKickStep : -kLinesmanFreeKickStep;
       break;
-    case 4:
-    case 2: {
-      const float z = GAME_flow().restartKind == 4 ? l : l - kLinesmanCornerShort;
+    case PLAY_PENALTY:
+    case PLAY_CORNER: {
+      const float z = kind == PLAY_PENALTY ? l : l - kLinesmanCornerShort;
       if (i == 1 && B.z < 0) p.z = -z;
       else if (i == 0 && B.z > 0) p.z = z;
       break;
     }
-    case 1:
+    case PLAY_KICKOFF:
       if (i == 1) {
         p.z = B.z - kLinesmanKickOffStep;
         if (p.z < -l) p.z += 2 * kLinesmanKickOffStep;
@@ -172,7 +175,7 @@ void LINESMAN_update(int i) {
   }
   const COORD3 at = a->RootPosition();
   const COORD3 ball = BALL_state().position;
-  const std::int32_t k = GAME_flow().restartKind;
+  const std::int32_t k = GAME_playKind();
   const std::int32_t now = GAME_flow().tick;
   a->SetSpeedLimit(a->speedLimit < kLinesmanCap ? a->speedLimit : kLinesmanCap);
   a->facingRequest = MATH_atan2Turns(ball.x - at.x, ball.z - at.z);

@@ -2,6 +2,7 @@
 // the patrol step and the setting that switches them off.
 #include <gtest/gtest.h>
 
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
@@ -34,7 +35,7 @@ class linesmen_Patrol : public PitchTest {
   float L() const { return PITCH_constants().halfLength; }
   float W() const { return PITCH_constants().halfWidth; }
   void Restart(std::int32_t kind, float z) {
-    GAME_flow().restartKind = kind;
+    GAME_testSetPlayKind(kind);
     BALL_state().restartSpot = COORD3{100, 0, z};
   }
 };
@@ -86,7 +87,7 @@ TEST_F(linesmen_Patrol, CornerAndGoalKickSpotsAtTheirEnd) {
   EXPECT_FLOAT_EQ(LINESMAN_getRestartPoint(1).z, -(L() - 168));
   // A free kick near the follow spot moves it 720 toward half-way.
   const COORD3 f = LINESMAN_getFollowPoint(1);
-  GAME_flow().restartKind = 5;
+  GAME_testSetPlayKind(PLAY_FREEKICK);
   const COORD3 B{f.x - 100, 0, f.z - 300};
   BALL_state().restartSpot = B;
   const float expect = B.z < 0 ? f.z + 720 : f.z - 720;

@@ -236,7 +236,7 @@ std::int32_t PAD_layoutTarget(std::int32_t buttonConfig, std::int32_t row, std::
 }
 
 std::int32_t PAD_chooseLayoutRow(const Player* p) {
-  if (GAME_flow().restartKind == 1) return 2;
+  if (GAME_playKind() == PLAY_KICKOFF) return 2;
   const Player* holder = BALL_state().possessor;
   if (holder && p && holder->team != p->team && p->task != PT_DRIBBLE && p->task != PT_FIRST_TOUCH) return 1;
   return 0;

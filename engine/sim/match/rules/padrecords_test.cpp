@@ -4,6 +4,7 @@
 // and the quantised direction.
 #include <gtest/gtest.h>
 
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/sim/ball/ball.h"
@@ -186,10 +187,13 @@ TEST_F(pad_records_Player, ConfigurationsTwoAndThreeQuantiseEvenWithTheSettingOf
 }
 
 TEST_F(pad_records_Player, TheLayoutRowFollowsTheSituation) {
-  GAME_flow().restartKind = 1;
+  GAME_testSetPlayKind(PLAY_KICKOFF);
   EXPECT_EQ(PAD_chooseLayoutRow(p), 2);
-  GAME_flow().restartKind = 9;
+  // The match's throw-in is restart 1: not the kick-off's row.
+  GAME_flow().restartKind = RK_THROWIN;
   BALL_state().possessor = nullptr;
+  EXPECT_EQ(PAD_chooseLayoutRow(p), 0);
+  GAME_testSetPlayKind(PLAY_IN_PLAY);
   EXPECT_EQ(PAD_chooseLayoutRow(p), 0);
   BALL_state().possessor = P(1, 4);
   EXPECT_EQ(PAD_chooseLayoutRow(p), 1);

@@ -55,11 +55,9 @@ constexpr float kFindPassMatePower = 0.5f;
 constexpr std::size_t kSelectorFlagByte = 0;
 constexpr std::size_t kSelectorTickByte = 4;
 
-constexpr std::int32_t kOpenPlayRestart = 9;
-
 bool TakerRestartKind() {
-  const std::int32_t k = GAME_flow().restartKind;
-  return k >= 2 && k <= 7;
+  const std::int32_t k = GAME_playKind();
+  return k >= PLAY_CORNER && k <= PLAY_THROWIN;
 }
 
 bool TakerTask(std::int32_t task) {
@@ -326,7 +324,7 @@ void RouteChooseForTeam(TEAM_DEF_T& t) {
 }  // namespace
 
 void ROUTE_chooseBallRunner() {
-  if ((GAME_flow().flowFlags & FF_MATCH_STOPPED) || GAME_flow().restartKind != kOpenPlayRestart) return;
+  if ((GAME_flow().flowFlags & FF_MATCH_STOPPED) || GAME_playKind() != PLAY_IN_PLAY) return;
   for (int side = 0; side < 2; ++side)
     if (!TEAM_findBallPlayer(side)) RouteChooseForTeam(TEAM_getRecord(side));
 }
@@ -352,6 +350,8 @@ void CONTROL_refreshAssignment() { SETPIECE_resetFreeKickTakers(); }
 
 void SETPIECE_applyDesignatedTaker() {
   if (!TakerRestartKind() || !g_designatedTaker || !g_designatedTaker->team) return;
+  // The restart requested again below is the match's own kind (a throw-in
+  // is 1 there); corners, goal kicks and free kicks are the same numbers.
   const std::int32_t kind = GAME_flow().restartKind;
   Player* old = SETPIECE_getCurrentTaker();
   const std::int32_t deadline = old ? old->taskArg : 0;

@@ -3,6 +3,7 @@
 // release and the deadline; the lay-off man's readiness, the designated
 // taker by restart kind, the pending check, the nearest mate's passes and
 // the star takers' values.
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/sim/match/setpieces/takersel.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ class setpiece_taker : public PitchTest {
     p->taskArg = 2000;  // the deadline
     SETPIECE_setCurrentTaker(p);
     SETPIECE_setDesignatedTaker(p);
-    GAME_flow().restartKind = 5;
+    GAME_testSetPlayKind(PLAY_FREEKICK);
   }
   void TearDown() override {
     p->controller = nullptr;
@@ -145,13 +146,13 @@ TEST_F(setpiece_taker, TheDesignatedTakerByRestartKindAndThePendingCheck) {
   EXPECT_FALSE(SETPIECE_chooseTaker(p)) << "the same player";
   EXPECT_TRUE(SETPIECE_chooseTaker(other));
   EXPECT_EQ(SETPIECE_getDesignatedTaker(), other);
-  for (std::int32_t kind : {0, 1, 8, 9}) {
-    GAME_flow().restartKind = kind;
+  for (std::int32_t kind : {PLAY_KICKOFF, PLAY_IN_PLAY, PLAY_STOPPAGE, PLAY_FIRST_KICK_AWAITED, PLAY_STOPPED}) {
+    GAME_testSetPlayKind(kind);
     EXPECT_FALSE(SETPIECE_chooseTaker(p)) << kind;
     EXPECT_EQ(SETPIECE_getDesignatedTaker(), other) << kind;
     EXPECT_FALSE(SETPIECE_isOtherTakerPending()) << kind;
   }
-  GAME_flow().restartKind = 7;
+  GAME_testSetPlayKind(PLAY_THROWIN);
   EXPECT_TRUE(SETPIECE_isOtherTakerPending()) << "the taker waits but another is designated";
   SETPIECE_setDesignatedTaker(p);
   EXPECT_FALSE(SETPIECE_isOtherTakerPending());

@@ -40,13 +40,6 @@
 
 namespace {
 
-// The restart kinds these rules name (the match's numbering).
-constexpr std::int32_t kUserKickOff = 1;
-constexpr std::int32_t kUserOpenPlay = 9;
-constexpr std::int32_t kUserOpenPlayLate = 11;
-constexpr std::int32_t kUserPenaltyPhase = 4;
-constexpr std::int32_t kUserLastTakerRestart = 7;
-
 constexpr std::int32_t kUserDirectionEvent = 208;
 constexpr float kUserSprintSpeed = 7.25f;
 constexpr float kUserStickBPush = 0.5f;
@@ -324,7 +317,7 @@ void ActChallenge(Player* p, void*) {
 
 void ActSwitch(Player* p, void*) {
   if (!p || BALL_state().possessor == p) return;
-  if (GAME_flow().restartKind != kUserOpenPlay && PLAYERS_rememberedPlayer() == p) return;
+  if (GAME_playKind() != PLAY_IN_PLAY && PLAYERS_rememberedPlayer() == p) return;
   USER_services().SwitchPlayer(p);
 }
 void ActHighBallSwitch(Player* p, void*) {
@@ -374,7 +367,7 @@ bool UserTrick(ButtonEntry* e, std::int32_t value) {
 // The kick-off's confirmation by a player outside the free-kick task: at
 // a kick-off with the ball at his feet the selection ends.
 void ActKickOffConfirm(Player* p, void*) {
-  if (GAME_flow().restartKind == kUserKickOff && p && BALL_state().possessor == p) USER_selectionFlag() = 0;
+  if (GAME_playKind() == PLAY_KICKOFF && p && BALL_state().possessor == p) USER_selectionFlag() = 0;
 }
 
 // --- update functions of the handler framework -----------------------------
@@ -709,7 +702,7 @@ void UserServices::CalledRun(Player*, Player* r, const COORD3& target, std::int3
     return;
   }
   // Only a computer-controlled runner in open play who is free to go.
-  if (!r || r->controller || GAME_flow().restartKind != kUserOpenPlay || r->task == kUserTaskBlocked ||
+  if (!r || r->controller || GAME_playKind() != PLAY_IN_PLAY || r->task == kUserTaskBlocked ||
       r->busyTicks > kUserRunBlockLimit)
     return;
   const COORD3 from = r->Position();
@@ -891,10 +884,10 @@ void PAD_updateAll() {
   // A new restart opens its choice (kick-off option, free-kick variant,
   // penalty style) until a binding closes it; open play closes it.
   static std::int32_t lastKind = -1;
-  const std::int32_t kind = GAME_flow().restartKind;
+  const std::int32_t kind = GAME_playKind();
   if (kind != lastKind) {
-    if (kind >= kUserKickOff && kind <= kUserLastTakerRestart) USER_selectionFlag() = 1;
-    else if (kind == kUserOpenPlay) USER_selectionFlag() = 0;
+    if (kind >= PLAY_KICKOFF && kind <= PLAY_THROWIN) USER_selectionFlag() = 1;
+    else if (kind == PLAY_IN_PLAY) USER_selectionFlag() = 0;
     lastKind = kind;
   }
   for (int i = 0; i < kControllerSlots; ++i)
@@ -920,17 +913,17 @@ std::int32_t USER_chooseContext(Player* p) {
   if (!p || !p->team) return UC_NONE;
   const GameFlow& g = GAME_flow();
   const BALL_STATE_DEF& ball = BALL_state();
-  const std::int32_t k = g.restartKind;
+  const std::int32_t k = GAME_playKind();
   const std::int32_t team = p->team->index;
   const Player* holder = ball.possessor;
   // 1.
-  if (g.gameState == kUserPenaltyPhase) {
+  if (g.gameState == GS_PENALTY) {
     if (!holder) return UC_NONE;
     if (UserIsKeeper(holder) && holder->task != PT_PENALTY_TAKER && holder->task != PT_SHOOTOUT_TAKER) return UC_NONE;
   }
   // 2. The goalkeeper-control pad, held by control 6 while the team has
   // not the ball and ball and goalkeeper lie in its own half.
-  if (k == kUserOpenPlay && (team == 0 || team == 1)) {
+  if (k == PLAY_IN_PLAY && (team == 0 || team == 1)) {
     const bool teamHasBall = holder && holder->team == p->team;
     if (UserControl(p, 6) != 0 && !teamHasBall) {
       const Player* keeper = p->team->goalkeeper;
@@ -943,17 +936,17 @@ std::int32_t USER_chooseContext(Player* p) {
     }
   }
   // 3.
-  if (k == 10 || k == 12 || k == 13 || p->task == PT_KICKOFF_TAKER || p->task == PT_KICKOFF_PARTNER ||
+  if (k == PLAY_STOPPAGE || k == PLAY_FIRST_KICK_AWAITED || k == PLAY_STOPPED || p->task == PT_KICKOFF_TAKER || p->task == PT_KICKOFF_PARTNER ||
       (g.matchFlags & MF_PAUSED))
     return UC_NONE;
-  if ((k == 4 || k == 6) && UserIsKeeper(p) && team != g.restartTeam) return UC_NONE;
+  if ((k == PLAY_PENALTY || k == PLAY_SHOOTOUT) && UserIsKeeper(p) && team != g.restartTeam) return UC_NONE;
   if (p->task == PT_PENALTY_TAKER || p->task == PT_SHOOTOUT_TAKER) return USER_selectionFlag() ? UC_PENALTY : UC_NONE;
   // 4.
-  if (k == kUserKickOff) return g.restartTeam == team ? UC_KICKOFF_OWN : UC_KICKOFF_OTHER;
+  if (k == PLAY_KICKOFF) return g.restartTeam == team ? UC_KICKOFF_OWN : UC_KICKOFF_OTHER;
   std::int32_t r = UC_RESTART;
   bool onlyLastRule = false;
   const Player* c = ball.controller;
-  if (k == kUserOpenPlay || k == kUserOpenPlayLate) {
+  if (k == PLAY_IN_PLAY || k == PLAY_STOPPAGE_AWARD) {
     const Player* q = ball.lastKicker;
     const std::int32_t t = UserTicksSinceKick();
     const auto kickerRule = [&]() -> bool {
@@ -990,7 +983,7 @@ std::int32_t USER_chooseContext(Player* p) {
   }
   // 7.
   if (!onlyLastRule) {
-    if (k == kUserOpenPlay && UserIsKeeper(p) && holder == p && ball.handHolder == p) {
+    if (k == PLAY_IN_PLAY && UserIsKeeper(p) && holder == p && ball.handHolder == p) {
       r = UC_KEEPER_BALL;
     } else if (r == UC_DEFEND) {
       if (p->task == PT_DRIBBLE) r = UC_ATTACK;

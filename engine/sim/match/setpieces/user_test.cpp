@@ -2,6 +2,7 @@
 // button contexts and binders, the user actions with their kick delays,
 // and the direct-free-kick binder, with the neighbours' operations
 // recorded by a fake.
+#include "engine/sim/game/playkind_testing.h"
 #include "engine/sim/match/setpieces/user.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +118,7 @@ class UserFixture : public PitchTest {
     p->controller = slot;
     slot->player = p;
     pad = PAD_state(slot);
-    GAME_flow().restartKind = 9;
-    GAME_flow().gameState = GS_IN_PLAY;
+    GAME_testSetPlayKind(PLAY_IN_PLAY);
     BALL_state().possessor = nullptr;
     BALL_state().controller = nullptr;
     BALL_state().lastKicker = nullptr;
@@ -312,10 +312,11 @@ TEST_F(buttons_Context, TheChoiceFollowsTheSituationAndNeverYieldsOne) {
       {"loose high ball", 9, nullptr, 80, UC_ATTACK},
       {"kick-off own", 1, nullptr, 0, UC_KICKOFF_OWN},
       {"other restart", 3, nullptr, 0, UC_RESTART},
+      {"throw-in", 7, nullptr, 0, UC_RESTART},
       {"stopped", 12, nullptr, 0, UC_NONE},
   };
   for (const Case& c : cases) {
-    GAME_flow().restartKind = c.kind;
+    GAME_testSetPlayKind(c.kind);
     GAME_flow().restartTeam = 0;
     BALL_state().possessor = nullptr;
     BALL_state().controller = nullptr;
@@ -328,12 +329,12 @@ TEST_F(buttons_Context, TheChoiceFollowsTheSituationAndNeverYieldsOne) {
     EXPECT_EQ(got, c.expected) << c.name;
     EXPECT_NE(got, 1) << c.name;
   }
-  GAME_flow().restartKind = 1;
+  GAME_testSetPlayKind(PLAY_KICKOFF);
   GAME_flow().restartTeam = 1;
   EXPECT_EQ(USER_chooseContext(p), UC_KICKOFF_OTHER);
   // The player who kicked the ball gets no buttons for 20 ticks, unless he
   // stands in the box he attacks.
-  GAME_flow().restartKind = 9;
+  GAME_testSetPlayKind(PLAY_IN_PLAY);
   BALL_state().possessor = BALL_state().controller = BALL_state().lastPossessor = nullptr;
   BALL_state().position.y = BALL_state().nextApexHeight = 0;
   BALL_state().lastKicker = p;
@@ -355,7 +356,7 @@ TEST_F(buttons_Context, TheChoiceFollowsTheSituationAndNeverYieldsOne) {
   p->team->firstToBall = first;
   BALL_state().lastKicker = nullptr;
   // A free-kick taker gets nothing but the free-kick context.
-  GAME_flow().restartKind = 5;
+  GAME_testSetPlayKind(PLAY_FREEKICK);
   p->task = PT_FREEKICK_TAKER;
   EXPECT_EQ(USER_chooseContext(p), UC_NONE);
   USER_selectionFlag() = 1;
@@ -737,18 +738,18 @@ TEST_F(pad_records_Teams, TheEngineSetUpTakesTheLevelsAndAMatchStartResetsTheCou
 
 TEST_F(pad_records_Teams, ARestartOpensTheChoiceAndOpenPlayClosesIt) {
   USER_selectionFlag() = 0;
-  GAME_flow().restartKind = 4;
+  GAME_testSetPlayKind(PLAY_PENALTY);
   PAD_updateAll();
   EXPECT_EQ(USER_selectionFlag(), 1);
   USER_selectionFlag() = 0;  // a binding took the choice
   PAD_updateAll();
   EXPECT_EQ(USER_selectionFlag(), 0) << "only a new restart opens it again";
-  GAME_flow().restartKind = 9;
+  GAME_testSetPlayKind(PLAY_IN_PLAY);
   PAD_updateAll();
-  GAME_flow().restartKind = 5;
+  GAME_testSetPlayKind(PLAY_FREEKICK);
   PAD_updateAll();
   EXPECT_EQ(USER_selectionFlag(), 1);
-  GAME_flow().restartKind = 9;
+  GAME_testSetPlayKind(PLAY_IN_PLAY);
   PAD_updateAll();
   EXPECT_EQ(USER_selectionFlag(), 0);
 }
@@ -901,12 +902,12 @@ TEST_F(setpiece_taker_HandOver, TheRestartsOwnTakerIsDesignatedAndHisUserMayKick
 TEST_F(setpiece_taker_HandOver, TheDesignatedTakerTakesTheRestartWithTheOldDeadline) {
   Player* old = P(0, 9);
   Player* chosen = P(0, 6);
-  GAME_flow().restartKind = 9;
+  GAME_testSetPlayKind(PLAY_IN_PLAY);
   SETPIECE_setCurrentTaker(old);
   SETPIECE_setDesignatedTaker(chosen);
   SETPIECE_applyDesignatedTaker();
   EXPECT_EQ(SETPIECE_getCurrentTaker(), old) << "only restart kinds 2 to 7";
-  GAME_flow().restartKind = 5;
+  GAME_testSetPlayKind(PLAY_FREEKICK);
   GAME_flow().gameState = GS_FREEKICK;
   GAME_flow().restartTeam = 0;
   old->taskArg = 4321;
