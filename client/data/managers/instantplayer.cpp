@@ -25,14 +25,6 @@ constexpr std::int16_t kFlaggedAttribute = 95;
 
 } // namespace
 
-int PlayerAge(const COBPermanentData* data, std::int32_t playerId)
-{
-    const OBPlayer* p = data ? data->FindPlayer(playerId) : nullptr;
-    if (!p)
-        return -1;
-    return static_cast<std::uint8_t>(214 - (p->birthDate.wYear & 0xFF));
-}
-
 float PointCost(int statSum, std::uint32_t cardGrade, std::int32_t levelIndex)
 {
     const double grade = cardGrade == SCard::kNoGrade ? 0 : cardGrade;

@@ -8,6 +8,7 @@
 #include "client/data/managers/listvalue.h"
 #include "client/data/rules/card.h"
 #include "client/data/rules/squadplayer.h"
+#include "client/data/static/ratingrules.h"
 #include "client/data/static/statblock.h"
 
 #include <cstdint>
@@ -27,9 +28,6 @@ struct SDeckResult
     bool operator==(const SDeckResult&) const = default;
 };
 
-// 214 minus the low byte of the birth year, as a byte; -1 for a player the
-// static data lack.
-int PlayerAge(const COBPermanentData* data, std::int32_t playerId);
 // ((stat sum - 900) / 100) - 0.25 x grade (10 counts as 0) - 0.015 x level
 // index; above 10 gives 10, below 0.1 gives 1.
 float PointCost(int statSum, std::uint32_t cardGrade, std::int32_t levelIndex);

@@ -153,14 +153,15 @@ void GetTeamAverageRatings(int count, const OBPlayerVarAttrAndPosition* const* b
         *average = s.mean;
 }
 
-int GetPlayerAge(std::int32_t playerId)
+int PlayerAge(const COBPermanentData* data, std::int32_t playerId)
 {
-    COBPermanentData const* data = COBPermanentData::Published();
     OBPlayer const* player = data ? data->FindPlayer(playerId) : nullptr;
     if (!player)
         return -1;
     return static_cast<std::uint8_t>(214 - static_cast<std::uint8_t>(player->birthDate.wYear));
 }
+
+int GetPlayerAge(std::int32_t playerId) { return PlayerAge(COBPermanentData::Published(), playerId); }
 
 float ComputePlayerRating(int statSum, int cardValue, int playerValue)
 {

@@ -46,8 +46,10 @@ STeamStrength ComputeTeamStrength(const OBPlayerVarAttrAndPosition* const* block
 // of the three lines; null outputs are skipped.
 void GetTeamAverageRatings(int count, const OBPlayerVarAttrAndPosition* const* blocks, std::int16_t* attack,
                            std::int16_t* midfield, std::int16_t* defence, int* overall, float* average);
-// 214 minus the low byte of the birth year, modulo 256; -1 for an unknown
-// player.
+// 214 minus the low byte of the birth year, modulo 256; -1 for a player the
+// given static data lack (or no data).
+int PlayerAge(const COBPermanentData* data, std::int32_t playerId);
+// The same over the published static data.
 int GetPlayerAge(std::int32_t playerId);
 // (statSum - 900) / 100 - 0.25 x card - 0.015 x player value (a card value
 // of 10 counting as 0) in single precision; above 10 gives 10, below 0.1
