@@ -10,6 +10,7 @@
 #include "movie/testing/vp6_compare.h"
 #include "movie/vp6/decoder.h"
 #include "movie/vp6/pipeline.h"
+#include "movie/vp6/ratecontrol.h"
 
 namespace jx::vp6 {
 namespace {
@@ -440,6 +441,30 @@ TEST(Vp6Resampling, LowBufferMovesTheLevelAtKeyFrames)
         int sw = 0, sh = 0;
         ScaledPictureSize(run.levels[i], false, 160, 96, sw, sh);
         EXPECT_EQ(run.sizes[i], std::pair((sw + 15) & ~15, (sh + 15) & ~15)) << "frame " << i;
+    }
+}
+
+// A key frame coded at a scaled size aims at a key-frame target scaled by
+// the sum of its sides.
+TEST(Vp6Resampling, KeyFrameTargetFollowsTheScaledSides)
+{
+    for (const int level : {0, 2, 5}) {
+        Recorder s(160, 96);
+        s.parameters.allowResampling = true;
+        s.parameters.resampleLevel = level;
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+        std::vector<std::uint8_t> planes(160 * 96 * 3 / 2), out;
+        Flat(planes, 160, 96, 0);
+        bool key = false;
+        pipe.EncodeFrame(SourcePicture{planes.data(), planes.data() + 160 * 96, planes.data() + 160 * 96 + 80 * 48, 160, 80},
+                         out, key);
+        ASSERT_TRUE(key);
+        int sw = 0, sh = 0;
+        ScaledPictureSize(level, false, 160, 96, sw, sh);
+        const auto expected = std::min(static_cast<std::int64_t>(s.parameters.rate) / 2,
+                                       static_cast<std::int64_t>(s.parameters.keyFrameTarget * (sw + sh) / (160 + 96)));
+        EXPECT_EQ(pipe.Rate().Target(), expected) << "level " << level;
     }
 }
 
