@@ -7,6 +7,7 @@
 #include "movie/core/samples.h"
 #include "movie/vp6/band_pipeline.h"
 #include "movie/vp6/decoder.h"
+#include "platform/base/sysinfo.h"
 
 namespace jx {
 
@@ -15,6 +16,24 @@ namespace {
 core::SampleLabel g_decodeLabel{-1, "  VideoDecoder_Vp6::Decode: "};
 core::SampleLabel g_decodeFrameLabel{-1, "  VideoDecoder_Vp6::DecodeFrameToYUV: "};
 core::SampleLabel g_transferLabel{-1, "  VideoDecoder_Vp6::TransferData: "};
+
+// A decode call runs with the floating-point unit at double precision, as
+// the callers' frame getters and copiers expect, whatever the host set; the
+// host's control word is back when the call returns.
+class DoublePrecisionCall {
+public:
+    DoublePrecisionCall() : saved_(platform::ReadFpuControlWord())
+    {
+        platform::WriteFpuControlWord(
+            static_cast<WORD>((saved_ & ~platform::kFpuPrecisionMask) | platform::kFpuPrecision53));
+    }
+    ~DoublePrecisionCall() { platform::WriteFpuControlWord(saved_); }
+    DoublePrecisionCall(const DoublePrecisionCall&) = delete;
+    DoublePrecisionCall& operator=(const DoublePrecisionCall&) = delete;
+
+private:
+    WORD saved_;
+};
 
 }  // namespace
 
@@ -157,6 +176,7 @@ bool HandOverAlpha(const Vp6DecoderEngine& e, DecodedFrame& frame, const vp6::Pi
 bool VideoDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_t timestamp, GetFrameCallback getFrame,
                               void* context1, void* context2, void* jobHandleInOut)
 {
+    const DoublePrecisionCall precision;
     if (!engine_.Made()) {
         engine_.lastFrame = timestamp;
         return false;
@@ -212,6 +232,7 @@ void AlphaDecoder_Vp6::Release() { engine_.Release(); }
 bool AlphaDecoder_Vp6::Decode(const void* data, std::uint32_t size, std::uint32_t timestamp,
                               AlphaFrameCallback getFrame, void* context1, void* context2, void* jobHandle)
 {
+    const DoublePrecisionCall precision;
     if (!engine_.Made()) {
         engine_.lastFrame = timestamp;
         return false;

@@ -24,6 +24,7 @@
 #include "movie/testing/vp6_encoded.h"
 #include "movie/testing/vp6_streams.h"
 #include "movie/vp6/vp6_encoder.h"
+#include "platform/base/sysinfo.h"
 
 namespace jx {
 namespace {
@@ -693,6 +694,50 @@ INSTANTIATE_TEST_SUITE_P(Streams, Vp6AgainstFfmpeg,
                                            StreamCase{"HuffmanInterFrames", true, 6, 5, 12, 6, 5},
                                            vp6::testing::LargestStream()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The frame getters run inside the decode call with the floating-point unit
+// at double precision, whatever the host set; the host's control word is
+// back afterwards.
+WORD g_precisionSeen = 0;
+
+DecodedFrame* VideoFrameSeeingPrecision(void* context1, void* context2)
+{
+    g_precisionSeen = platform::ReadFpuControlWord() & platform::kFpuPrecisionMask;
+    return GetVideoFrame(context1, context2);
+}
+
+DecodedFrame* AlphaFrameSeeingPrecision(void* context1, void* context2, std::uint32_t timestamp, std::uint8_t* flip)
+{
+    g_precisionSeen = platform::ReadFpuControlWord() & platform::kFpuPrecisionMask;
+    return GetAlphaFrame(context1, context2, timestamp, flip);
+}
+
+TEST(Vp6Decoders, DecodeRunsAtDoublePrecisionAndRestoresTheHostsControlWord)
+{
+    const WORD host = platform::ReadFpuControlWord();
+    DefaultAllocator allocator;
+    Created<VideoDecoder_Vp6> video(CodecGroup::kVideo, VideoWords(&allocator, 64, 48));
+    Created<AlphaDecoder_Vp6> alpha(CodecGroup::kAlpha, AlphaWords(&allocator, 64, 48));
+    const Frames frames = RandomStream(StreamCase{"key", false, 4, 3, 1, 1, 17});
+    const auto size = static_cast<std::uint32_t>(frames[0].size());
+    // Extended precision (the processor's own default) and single precision.
+    for (const WORD precision : {platform::kFpuPrecision64, WORD{0}}) {
+        const auto set = static_cast<WORD>((host & ~platform::kFpuPrecisionMask) | precision);
+        for (const bool isAlpha : {false, true}) {
+            SCOPED_TRACE(std::to_string(precision) + (isAlpha ? " alpha" : " video"));
+            CallerFrame f(64, 48);
+            platform::WriteFpuControlWord(set);
+            g_precisionSeen = 0xFFFF;
+            const bool ok = isAlpha ? alpha->Decode(frames[0].data(), size, 0, &AlphaFrameSeeingPrecision, &f, &f.frame, nullptr)
+                                    : video->Decode(frames[0].data(), size, 0, &VideoFrameSeeingPrecision, &f, &f.frame, nullptr);
+            const WORD after = platform::ReadFpuControlWord();
+            platform::WriteFpuControlWord(host);
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(g_precisionSeen, platform::kFpuPrecision53);
+            EXPECT_EQ(after, set);
+        }
+    }
+}
 
 // Without the flip flag the alpha plane goes in as decoded, bottom row
 // first; with it, top row first.

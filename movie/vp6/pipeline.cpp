@@ -48,7 +48,53 @@ AnalysisSummary Summarise(const AnalysisResult& a)
     return s;
 }
 
+// One plane of w x h into the coded plane of dw x dh: scaled to sw x sh
+// when that differs (each sample the mean of the input samples it covers),
+// then its last column and row repeated into the padding.
+void FillPlane(const std::uint8_t* src, int srcStride, int w, int h, int sw, int sh, std::uint8_t* dst, int dw, int dh)
+{
+    for (int r = 0; r < dh; ++r) {
+        std::uint8_t* line = dst + static_cast<std::size_t>(r) * dw;
+        if (r >= sh) {
+            std::memcpy(line, line - dw, static_cast<std::size_t>(dw));
+            continue;
+        }
+        if (sw == w && sh == h) {
+            std::memcpy(line, src + static_cast<std::ptrdiff_t>(r) * srcStride, static_cast<std::size_t>(w));
+        } else {
+            const int y0 = r * h / sh, y1 = std::max(y0 + 1, (r + 1) * h / sh);
+            for (int c = 0; c < sw; ++c) {
+                const int x0 = c * w / sw, x1 = std::max(x0 + 1, (c + 1) * w / sw);
+                std::uint32_t sum = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        sum += src[static_cast<std::ptrdiff_t>(y) * srcStride + x];
+                const auto n = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
+                line[c] = static_cast<std::uint8_t>((sum + n / 2) / n);
+            }
+        }
+        std::memset(line + sw, line[sw - 1], static_cast<std::size_t>(dw - sw));
+    }
+}
+
+// Down-scaling ratios (numerator, denominator) per level: horizontal and
+// vertical, for progressive and for interlaced pictures.
+struct Ratio {
+    int num, den;
+};
+constexpr Ratio kProgressiveRatios[6][2] = {{{1, 1}, {1, 1}}, {{4, 5}, {1, 1}}, {{4, 5}, {4, 5}},
+                                            {{3, 5}, {4, 5}}, {{3, 5}, {3, 5}}, {{1, 2}, {1, 2}}};
+constexpr Ratio kInterlacedRatios[6][2] = {{{1, 1}, {1, 1}}, {{4, 5}, {1, 1}}, {{3, 5}, {1, 1}},
+                                           {{1, 2}, {1, 1}}, {{3, 5}, {1, 2}}, {{1, 2}, {1, 2}}};
+
 }  // namespace
+
+void ScaledPictureSize(int level, bool interlaced, int width, int height, int& scaledWidth, int& scaledHeight)
+{
+    const Ratio* r = interlaced ? kInterlacedRatios[std::clamp(level, 0, 5)] : kProgressiveRatios[std::clamp(level, 0, 5)];
+    scaledWidth = (width * r[0].num + r[0].den - 1) / r[0].den;
+    scaledHeight = (height * r[1].num + r[1].den - 1) / r[1].den;
+}
 
 bool NoiseFilter::Resize(std::size_t bytes, Allocator* allocator)
 {
@@ -115,6 +161,9 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
     if (!rate_)
         return false;
     // The coded picture is whole macroblocks; the input is padded to it.
+    scaledWidth_ = p_.width;
+    scaledHeight_ = p_.height;
+    level_ = 0;
     codedWidth_ = (p_.width + 15) & ~15;
     codedHeight_ = (p_.height + 15) & ~15;
     const std::size_t luma = static_cast<std::size_t>(codedWidth_) * codedHeight_;
@@ -132,30 +181,39 @@ bool FramePipeline::Init(const Vp6EncoderSettings& settings, const EncoderParame
 
 void FramePipeline::PrepareInput(const SourcePicture& picture, bool restart)
 {
-    // Each plane row by row, its last column and row repeated into the
-    // padding up to the coded size.
-    auto copy = [](const std::uint8_t* src, int srcStride, int w, int h, std::uint8_t* dst, int dw, int dh) {
-        for (int r = 0; r < dh; ++r) {
-            std::uint8_t* line = dst + static_cast<std::size_t>(r) * dw;
-            if (r < h) {
-                std::memcpy(line, src + static_cast<std::ptrdiff_t>(r) * srcStride, static_cast<std::size_t>(w));
-                std::memset(line + w, line[w - 1], static_cast<std::size_t>(dw - w));
-            } else {
-                std::memcpy(line, line - dw, static_cast<std::size_t>(dw));
-            }
-        }
-    };
     const int cw = codedWidth_, ch = codedHeight_;
+    const int cpw = (p_.width + 1) / 2, cph = (p_.height + 1) / 2;
+    const int spw = (scaledWidth_ + 1) / 2, sph = (scaledHeight_ + 1) / 2;
     std::uint8_t* u = input_.data() + static_cast<std::size_t>(cw) * ch;
     std::uint8_t* v = u + static_cast<std::size_t>(cw / 2) * (ch / 2);
-    copy(picture.y, picture.yStride, p_.width, p_.height, input_.data(), cw, ch);
-    copy(picture.u, picture.uvStride, (p_.width + 1) / 2, (p_.height + 1) / 2, u, cw / 2, ch / 2);
-    copy(picture.v, picture.uvStride, (p_.width + 1) / 2, (p_.height + 1) / 2, v, cw / 2, ch / 2);
+    FillPlane(picture.y, picture.yStride, p_.width, p_.height, scaledWidth_, scaledHeight_, input_.data(), cw, ch);
+    FillPlane(picture.u, picture.uvStride, cpw, cph, spw, sph, u, cw / 2, ch / 2);
+    FillPlane(picture.v, picture.uvStride, cpw, cph, spw, sph, v, cw / 2, ch / 2);
     if (p_.noiseFilterLevel > 0) {
         if (restart)
             filter_.Restart();
         filter_.Apply(input_.data(), input_.size(), p_.noiseFilterLevel);
     }
+}
+
+bool FramePipeline::ApplyResampling(int level)
+{
+    int sw = 0, sh = 0;
+    ScaledPictureSize(level, p_.interlaced, p_.width, p_.height, sw, sh);
+    if (!core_.SetSize(sw, sh, allocator_))
+        return false;
+    level_ = level;
+    scaledWidth_ = sw;
+    scaledHeight_ = sh;
+    codedWidth_ = (sw + 15) & ~15;
+    codedHeight_ = (sh + 15) & ~15;
+    const std::size_t luma = static_cast<std::size_t>(codedWidth_) * codedHeight_;
+    input_.assign(luma * 3 / 2, 0);
+    source_ = SourcePicture{input_.data(), input_.data() + luma, input_.data() + luma + luma / 4, codedWidth_,
+                            codedWidth_ / 2};
+    rate_->SetCodedPicture(static_cast<double>(sw + sh) / (p_.width + p_.height),
+                           (codedWidth_ / 16) * (codedHeight_ / 16));
+    return true;
 }
 
 template <class Bytes>
@@ -179,6 +237,13 @@ void FramePipeline::EncodeWithRecode(bool key, int q, bool refreshGolden, Bytes&
 template <class Bytes>
 void FramePipeline::EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, Bytes& out)
 {
+    // The first frame codes at the level the settings chose; later key
+    // frames move it by the buffer and apply it when it changed.
+    const int level = !p_.allowResampling ? 0 : first ? p_.resampleLevel : rate_->MoveResampleLevel();
+    if (level != level_ && !ApplyResampling(level)) {
+        broken_ = true;
+        return;
+    }
     PrepareInput(picture, true);
     const AnalysisResult a = core_.AnalyseKeyFrame(source_);
     const int q = rate_->BeginKeyFrame(first, forced, static_cast<std::int64_t>(a.intraError));

@@ -30,6 +30,12 @@ private:
     std::uint32_t frames_ = 0;
 };
 
+// The picture size a resampling level (0..5) codes an input of width x
+// height at, before rounding up to whole macroblocks: each side scaled by
+// its ratio of the level (interlaced pictures keep their lines longer) and
+// rounded up.
+void ScaledPictureSize(int level, bool interlaced, int width, int height, int& scaledWidth, int& scaledHeight);
+
 class FramePipeline {
 public:
     FramePipeline();
@@ -49,6 +55,8 @@ public:
 
     const EncoderCore& Core() const { return core_; }
     const RateControl& Rate() const { return *rate_; }
+    // The resampling level the pictures are coded at now.
+    int ResampleLevel() const { return level_; }
     std::uint64_t FramesCoded() const { return framesCoded_; }
     // Bytes of every frame coded in this process since the latest first
     // frame of any pipeline (each instance's first frame starts it again).
@@ -56,6 +64,9 @@ public:
 
 private:
     void PrepareInput(const SourcePicture& picture, bool restart);
+    // Codes from here on at the level's size: geometry, input buffer and
+    // key-frame target; false when the geometry cannot be built.
+    bool ApplyResampling(int level);
     template <class Bytes>
     void EncodeKeyFrame(const SourcePicture& picture, bool first, bool forced, Bytes& out);
     template <class Bytes>
@@ -69,6 +80,8 @@ private:
     NoiseFilter filter_;
     CoreVector<std::uint8_t> input_;  // Y, U, V packed, of the coded size
     int codedWidth_ = 0, codedHeight_ = 0;
+    int scaledWidth_ = 0, scaledHeight_ = 0;  // the picture inside the coded size
+    int level_ = 0;
     SourcePicture source_{};
     bool broken_ = false;  // the filter could not be built: nothing is coded
     bool first_ = true;

@@ -104,6 +104,7 @@ RateControl::RateControl(const Vp6EncoderSettings& s, const EncoderParameters& p
       goldenBoost_(s.goldenBoostOff == 0),
       averageBits_(static_cast<std::int64_t>(p.rate) / std::max(1, static_cast<int>(p.frameRate))),
       keyTarget_(static_cast<std::int64_t>(p.keyFrameTarget)),
+      settingKeyTarget_(keyTarget_),
       maximum_(static_cast<std::int64_t>(p.maximumBuffer)),
       optimal_(static_cast<std::int64_t>(p.optimalBuffer)),
       dropLevel_(static_cast<std::int64_t>(p.dropLevel)),
@@ -205,25 +206,39 @@ int RateControl::BeginKeyFrame(bool first, bool forced, std::int64_t intraError)
     current_.errorInter = current_.errorIntra = intraError;
     target_ = keyTarget_;
     if (first) {
-        keyBits_.fill(keyTarget_);
+        // The history starts from the target of the input size, whatever
+        // size the first picture is coded at.
+        keyBits_.fill(settingKeyTarget_);
         keyDistance_.fill(maxKeyDistance_);
         framesSinceKey_ = 1;
         averageInterQ_ = qLo_;
         return ChooseQuantiser(target_);
     }
     qLoFrame_ = qLo_;
-    if (allowResampling_ && pass_ != 2) {
-        if (working_ < resampleDown_ && working_ <= workingAtKey_)
-            resampleLevel_ = std::min(resampleLevel_ + 1, 5);
-        else if (working_ * 10 > maximum_ * 11 || (working_ > resampleUp_ && working_ >= workingAtKey_))
-            resampleLevel_ = std::max(resampleLevel_ - 1, 0);
-    }
     keyFactor_ = 1.0;
     if (pass_ == 2 && !forced)
         return ChooseQuantiser(interBudget_ * 5 / 4);
     const int qs = std::clamp(smoothedQ_, 0, 63);
     const int boost = kKeyBoost[qs];
     return SetQuantiser(qs + (forced ? boost / 2 : boost));
+}
+
+int RateControl::MoveResampleLevel()
+{
+    if (allowResampling_ && pass_ != 2) {
+        if (working_ < resampleDown_ && working_ <= workingAtKey_)
+            resampleLevel_ = std::min(resampleLevel_ + 1, 5);
+        else if (working_ * 10 > maximum_ * 11 || (working_ > resampleUp_ && working_ >= workingAtKey_))
+            resampleLevel_ = std::max(resampleLevel_ - 1, 0);
+    }
+    return resampleLevel_;
+}
+
+void RateControl::SetCodedPicture(double sideRatio, int macroblocks)
+{
+    keyTarget_ = std::min(rate_ / 2, static_cast<std::int64_t>(static_cast<double>(settingKeyTarget_) * sideRatio));
+    macroblocks_ = std::max(1, macroblocks);
+    lumaBlocks_ = 4 * macroblocks_;
 }
 
 // ---------------------------------------------------------------- inter frames

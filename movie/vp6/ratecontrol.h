@@ -64,8 +64,15 @@ public:
     // quantiser plus a boost (half of it when `forced` by the key distance).
     // `intraError` is the key frame's intra analysis total.
     int BeginKeyFrame(bool first, bool forced, std::int64_t intraError);
-    // The resampling level after a later key frame's buffer check (0..5).
+    // A later key frame, before its picture is prepared: the buffer check
+    // that moves the resampling level one step (only when resampling is
+    // allowed, never in a second pass). Returns the level (0..5).
+    int MoveResampleLevel();
     int ResampleLevel() const { return resampleLevel_; }
+    // A picture coded at another size: the key-frame target follows the
+    // sum of its sides (`sideRatio` = scaled (w + h) / input (w + h)), and
+    // the per-macroblock figures count `macroblocks`.
+    void SetCodedPicture(double sideRatio, int macroblocks);
 
     // ---- inter frames
     // Target, quantiser limits, the drop test and the golden decision (from
@@ -163,6 +170,7 @@ private:
     bool goldenBoost_;
     std::int64_t averageBits_;
     std::int64_t keyTarget_;
+    const std::int64_t settingKeyTarget_;  // the target of the input size
     std::int64_t maximum_, optimal_, dropLevel_, resampleDown_, resampleUp_;
 
     // Evolving.

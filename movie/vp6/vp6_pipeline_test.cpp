@@ -8,7 +8,9 @@
 
 #include "movie/testing/moving_scene.h"
 #include "movie/testing/vp6_compare.h"
+#include "movie/vp6/decoder.h"
 #include "movie/vp6/pipeline.h"
+#include "movie/vp6/ratecontrol.h"
 
 namespace jx::vp6 {
 namespace {
@@ -265,6 +267,222 @@ TEST(Vp6Pipeline, NoiseFilterTakesFlickerOutBeforeCoding)
     }
     printf("inter bytes without filter %zu, with %zu\n", bytes[0], bytes[1]);
     EXPECT_LT(2 * bytes[1], bytes[0]);
+}
+
+// The size each resampling level codes at, per axis 16 x ceil(ceil(size x
+// ratio) / 16) once rounded to macroblocks.
+TEST(Vp6Resampling, LevelsScaleEachSideByItsRatio)
+{
+    struct Case {
+        int level;
+        bool interlaced;
+        int w, h;  // from 160 x 100
+    };
+    const Case cases[] = {
+        {0, false, 160, 100}, {1, false, 128, 100}, {2, false, 128, 80}, {3, false, 96, 80},
+        {4, false, 96, 60},   {5, false, 80, 50},   {2, true, 96, 100},  {3, true, 80, 100},
+        {4, true, 96, 50},    {5, true, 80, 50},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        ScaledPictureSize(c.level, c.interlaced, 160, 100, w, h);
+        EXPECT_EQ(std::pair(w, h), std::pair(c.w, c.h)) << c.level << (c.interlaced ? " interlaced" : "");
+    }
+    int w = 0, h = 0;
+    ScaledPictureSize(3, false, 99, 77, w, h);  // 59.4 x 61.6, rounded up
+    EXPECT_EQ(std::pair(w, h), std::pair(60, 62));
+}
+
+// Each frame's pictures as ffmpeg decodes them, each at its own size (the
+// stream changes size at key frames): `sizes` gives the coded size of every
+// frame.
+std::vector<Picture> FfmpegPicturesOfSizes(const std::vector<std::vector<std::uint8_t>>& frames,
+                                           const std::vector<std::pair<int, int>>& sizes, std::string& log)
+{
+    jx::testing::TempDir dir;
+    const std::string avi = dir.File("stream.avi");
+    jx::testing::WriteAvi(avi, sizes[0].first, sizes[0].second, frames);
+    const std::string err = dir.File("ffmpeg.log");
+    const jx::testing::CommandResult r = jx::testing::RunCommand(
+        "ffmpeg -nostdin -v error -threads 1 -i " + jx::testing::Quote(avi) +
+        " -autoscale 0 -f rawvideo -pix_fmt yuv420p -fps_mode passthrough - 2>" + jx::testing::Quote(err));
+    log = jx::testing::RunCommand("cat " + jx::testing::Quote(err)).Text();
+    std::vector<Picture> out;
+    std::size_t at = 0;
+    for (const auto& [w, h] : sizes) {
+        const std::size_t bytes = static_cast<std::size_t>(w) * h * 3 / 2;
+        if (r.status != 0 || at + bytes > r.out.size())
+            break;
+        out.emplace_back(r.out.begin() + static_cast<std::ptrdiff_t>(at), r.out.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+        at += bytes;
+    }
+    if (at != r.out.size())
+        log += "\n" + std::to_string(r.out.size() - at) + " bytes of output left over";
+    return out;
+}
+
+struct ResampledRun {
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<Picture> recon;
+    std::vector<std::pair<int, int>> sizes;  // coded size of each frame
+    std::vector<int> levels;                 // level of each coded frame
+    double worstPsnr = 99;                   // against the scaled-down scene
+};
+
+// Codes `count` frames of a moving scene of w x h, measuring each coded
+// picture against the scene sampled at the scaled picture's sample centres,
+// and checks that our decoder and ffmpeg read every frame as the encoder
+// reconstructed it, at the size each key frame announces.
+template <class Make>
+ResampledRun CodeResampled(FramePipeline& pipe, int w, int h, int count, Make make)
+{
+    ResampledRun run;
+    std::vector<std::uint8_t> planes(static_cast<std::size_t>(w) * h * 3 / 2), out;
+    for (int t = 0; t < count; ++t) {
+        make(t, planes);
+        const SourcePicture pic{planes.data(), planes.data() + w * h, planes.data() + w * h + w * h / 4, w, w / 2};
+        bool key = false;
+        pipe.EncodeFrame(pic, out, key);
+        if (out.empty())
+            continue;
+        const Geometry& g = pipe.Core().Frames().geo;
+        run.frames.push_back(out);
+        run.recon.push_back(jx::testing::LastFrame(pipe.Core().Frames()));
+        run.sizes.emplace_back(g.width, g.height);
+        run.levels.push_back(pipe.ResampleLevel());
+        int sw = 0, sh = 0;
+        ScaledPictureSize(pipe.ResampleLevel(), false, w, h, sw, sh);
+        double se = 0;
+        for (int r = 0; r < sh; ++r)
+            for (int c = 0; c < sw; ++c) {
+                const int sr = std::min(h - 1, (2 * r + 1) * h / (2 * sh)), sc = std::min(w - 1, (2 * c + 1) * w / (2 * sw));
+                const int d = run.recon.back()[static_cast<std::size_t>(g.height - 1 - r) * g.width + c] -
+                              planes[static_cast<std::size_t>(sr) * w + sc];
+                se += d * d;
+            }
+        run.worstPsnr = std::min(run.worstPsnr, 10 * std::log10(255.0 * 255.0 * sw * sh / std::max(se, 1.0)));
+    }
+    // Our decoder, made for the input size, rebuilds itself at each key
+    // frame that announces another.
+    vp6::FrameContext* c = vp6::CreateSimple((w + 15) & ~15, (h + 15) & ~15, false);
+    for (std::size_t i = 0; i < run.frames.size(); ++i) {
+        EXPECT_EQ(vp6::DecodeSimple(c, run.frames[i].data(), run.frames[i].size()), 0) << "frame " << i;
+        EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], jx::testing::TopDown(vp6::Describe(c)), run.sizes[i].first,
+                                               run.sizes[i].second),
+                  "")
+            << "frame " << i;
+    }
+    vp6::DestroySimple(c);
+    if (jx::testing::HaveFfmpeg()) {
+        std::string log;
+        const auto theirs = FfmpegPicturesOfSizes(run.frames, run.sizes, log);
+        EXPECT_EQ(theirs.size(), run.frames.size()) << log;
+        for (std::size_t i = 0; i < theirs.size(); ++i)
+            EXPECT_EQ(jx::testing::FirstDifference(run.recon[i], theirs[i], run.sizes[i].first, run.sizes[i].second), "")
+                << "frame " << i;
+    }
+    return run;
+}
+
+// With resampling allowed, the first key frame codes at the level the
+// settings chose: a scaled-down picture in fewer macroblocks.
+TEST(Vp6Resampling, FirstKeyFrameCodesTheScaledPicture)
+{
+    for (const int level : {0, 1, 3, 5}) {
+        Recorder s(160, 96);
+        s.parameters.allowResampling = true;
+        s.parameters.resampleLevel = level;
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+        // Steep ramps across the whole picture, drifting: a picture cut
+        // instead of scaled, or scaled by the wrong ratio, misses them by
+        // tens of levels.
+        const ResampledRun run = CodeResampled(pipe, 160, 96, 6, [](int t, std::vector<std::uint8_t>& planes) {
+            for (int r = 0; r < 96; ++r)
+                for (int c = 0; c < 160; ++c)
+                    planes[static_cast<std::size_t>(r) * 160 + c] = static_cast<std::uint8_t>(20 + (c + t) * 150 / 166 + r * 80 / 96);
+            std::fill(planes.begin() + 160 * 96, planes.end(), 128);
+        });
+        int sw = 0, sh = 0;
+        ScaledPictureSize(level, false, 160, 96, sw, sh);
+        ASSERT_EQ(run.frames.size(), 6u);
+        for (const auto& size : run.sizes)
+            EXPECT_EQ(size, std::pair((sw + 15) & ~15, (sh + 15) & ~15)) << "level " << level;
+        EXPECT_GT(run.worstPsnr, 40.0) << "level " << level;
+    }
+}
+
+// A buffer run low by a picture far above the rate: the next key frames
+// step the level up, each codes at the new size, and the decoders follow
+// the stream from size to size.
+TEST(Vp6Resampling, LowBufferMovesTheLevelAtKeyFrames)
+{
+    const EncoderObjectValues v{160, 96, 30.0f, 8, 7500, 18, 4};
+    Recorder s(160, 96);
+    s.settings = FillSettings(v);
+    s.parameters = ApplySettings(s.settings);
+    ASSERT_TRUE(s.parameters.bufferModel);
+    s.parameters.allowResampling = true;
+    s.parameters.resampleLevel = 0;
+    FramePipeline pipe;
+    ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+    const ResampledRun run = CodeResampled(pipe, 160, 96, 24, [](int t, std::vector<std::uint8_t>& planes) {
+        Noisy(planes, static_cast<unsigned>(t));
+    });
+    std::string levels;
+    for (int l : run.levels)
+        levels += std::to_string(l);
+    printf("levels of the coded frames: %s\n", levels.c_str());
+    ASSERT_FALSE(run.levels.empty());
+    EXPECT_EQ(run.levels.front(), 0);
+    EXPECT_GT(run.levels.back(), 0) << levels;
+    for (std::size_t i = 1; i < run.levels.size(); ++i) {
+        EXPECT_LE(run.levels[i], run.levels[i - 1] + 1) << levels;
+        int sw = 0, sh = 0;
+        ScaledPictureSize(run.levels[i], false, 160, 96, sw, sh);
+        EXPECT_EQ(run.sizes[i], std::pair((sw + 15) & ~15, (sh + 15) & ~15)) << "frame " << i;
+    }
+}
+
+// A key frame coded at a scaled size aims at a key-frame target scaled by
+// the sum of its sides.
+TEST(Vp6Resampling, KeyFrameTargetFollowsTheScaledSides)
+{
+    for (const int level : {0, 2, 5}) {
+        Recorder s(160, 96);
+        s.parameters.allowResampling = true;
+        s.parameters.resampleLevel = level;
+        FramePipeline pipe;
+        ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+        std::vector<std::uint8_t> planes(160 * 96 * 3 / 2), out;
+        Flat(planes, 160, 96, 0);
+        bool key = false;
+        pipe.EncodeFrame(SourcePicture{planes.data(), planes.data() + 160 * 96, planes.data() + 160 * 96 + 80 * 48, 160, 80},
+                         out, key);
+        ASSERT_TRUE(key);
+        int sw = 0, sh = 0;
+        ScaledPictureSize(level, false, 160, 96, sw, sh);
+        const auto expected = std::min(static_cast<std::int64_t>(s.parameters.rate) / 2,
+                                       static_cast<std::int64_t>(s.parameters.keyFrameTarget * (sw + sh) / (160 + 96)));
+        EXPECT_EQ(pipe.Rate().Target(), expected) << "level " << level;
+    }
+}
+
+// Without resampling allowed a level in the settings is not applied.
+TEST(Vp6Resampling, NotAllowedKeepsTheInputSize)
+{
+    Recorder s(160, 96);
+    s.parameters.resampleLevel = 4;
+    ASSERT_FALSE(s.parameters.allowResampling);
+    FramePipeline pipe;
+    ASSERT_TRUE(pipe.Init(s.settings, s.parameters));
+    std::vector<std::uint8_t> planes(160 * 96 * 3 / 2), out;
+    Flat(planes, 160, 96, 0);
+    bool key = false;
+    pipe.EncodeFrame(SourcePicture{planes.data(), planes.data() + 160 * 96, planes.data() + 160 * 96 + 80 * 48, 160, 80},
+                     out, key);
+    EXPECT_EQ(pipe.Core().Frames().geo.width, 160);
+    EXPECT_EQ(pipe.ResampleLevel(), 0);
 }
 
 }  // namespace

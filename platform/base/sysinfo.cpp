@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fpu_control.h>
 #include <fstream>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
@@ -65,6 +66,19 @@ void CpuId(DWORD leaf, DWORD subLeaf, DWORD out[4])
 }
 
 ULONGLONG ReadTimeStampCounter() { return __rdtsc(); }
+
+WORD ReadFpuControlWord()
+{
+    fpu_control_t word = 0;
+    _FPU_GETCW(word);
+    return static_cast<WORD>(word);
+}
+
+void WriteFpuControlWord(WORD word)
+{
+    fpu_control_t w = word;
+    _FPU_SETCW(w);
+}
 
 void SetProcessorCountForTesting(DWORD count) { g_processorCountOverride.store(count); }
 

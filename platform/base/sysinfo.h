@@ -63,6 +63,15 @@ namespace platform {
 // The identification instruction for a leaf and sub-leaf; the four result
 // words in register order A, B, C, D.
 void CpuId(DWORD leaf, DWORD subLeaf, DWORD out[4]);
+// The x87 floating-point unit's control word. Code that expects double
+// precision sets the precision field to 53 bits around its work and puts
+// the old word back afterwards.
+WORD ReadFpuControlWord();
+void WriteFpuControlWord(WORD word);
+// The precision field (bits 8-9): 0 = 24 bits, 2 = 53 bits, 3 = 64 bits.
+constexpr WORD kFpuPrecisionMask = 0x0300;
+constexpr WORD kFpuPrecision53 = 0x0200;
+constexpr WORD kFpuPrecision64 = 0x0300;
 // The processor's time-stamp counter.
 ULONGLONG ReadTimeStampCounter();
 // The first processor's clock in MHz as the system reports it
