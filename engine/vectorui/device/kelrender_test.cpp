@@ -439,12 +439,12 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
-  EXPECT_EQ(c.meshDraws, 6) << "panel, bar, the four buttons";
-  EXPECT_EQ(c.spriteDraws, 18)
+  EXPECT_EQ(c.meshDraws, 7) << "panel, bar, the five buttons";
+  EXPECT_EQ(c.spriteDraws, 19)
       << "title, clock, the teams, the score, three facts' labels and six values, the buttons' labels";
   ASSERT_EQ(px.size(), std::size_t(kWidth) * kHeight);
   // The panel's colour at 7/8 opacity over black, away from its texts.
-  const std::uint32_t panel = px[std::size_t(130) * kWidth + 120] & 0xffffff;
+  const std::uint32_t panel = px[std::size_t(130) * kWidth + 190] & 0xffffff;
   EXPECT_NEAR(int(panel >> 16 & 255), 0x10 * 7 / 8, 2);
   EXPECT_NEAR(int(panel & 255), 0x28 * 7 / 8, 2);
   if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
@@ -485,7 +485,7 @@ TEST_F(KelEngineSeams, TheEnginesFontsLoadedAfterTheStartShowThePauseMenusTexts)
   MAIN_vectorUi().UpdateFlow();
   ASSERT_TRUE(OpenThePauseMenu());
   (void)Draw(1, 0);
-  EXPECT_EQ(KelRenderCount().spriteDraws, 18) << "the title, the clock, the teams, the score, the facts, the labels";
+  EXPECT_EQ(KelRenderCount().spriteDraws, 19) << "the title, the clock, the teams, the score, the facts, the labels";
   CloseThePauseMenu();
   EVENTBUS_clear();
   GuiResetPauseState();
