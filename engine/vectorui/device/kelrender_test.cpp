@@ -461,6 +461,49 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   MAIN_setMatchRecord(nullptr);
 }
 
+// While saved highlights play, event 182 opens the sample pause movie as
+// the highlight viewer over the replay: the panel and its bar, the saved
+// match's teams, score and time, and the two replay buttons with their
+// labels; event 183 takes it away.
+TEST_F(KelEngineSeams, TheHighlightViewerShowsOverSavedHighlights) {
+  Settings::Instance().SetString("FE_DIR", OB2_SAMPLE_GUI);
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 1);
+  EVENTBUS_clear();
+  MAIN_callSeam("vector-UI front end");
+  UseSampleTexts();
+  EVENTBUS_runMatchSetUps();
+  auto record = std::make_unique<Tarn::CParMatch>();
+  std::strcpy(record->teams[0].teamName, "Reds");
+  std::strcpy(record->teams[1].teamName, "Blues");
+  MAIN_setMatchRecord(record.get());
+  EVENTBUS_send(182);
+  for (long i = 0; i < 1000000 && (KelHostPendingReads() || !KelFindMovie("gui_new/mainBE", true)); ++i) {
+    MAIN_vectorUi().UpdateFlow();
+    std::this_thread::yield();
+  }
+  ASSERT_NE(KelFindMovie("gui_new/mainBE", true), nullptr);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  KelGuiLayerShown() = true;
+  const std::vector<std::uint32_t> px = Draw(1, 0);
+  const KelRenderCounters& c = KelRenderCount();
+  EXPECT_EQ(c.meshDraws, 4) << "panel, bar, the two replay buttons";
+  EXPECT_EQ(c.spriteDraws, 7) << "title, clock, the teams, the score, the buttons' labels";
+  if (const char* shots = std::getenv("OB2_KEL_SHOT")) {
+    std::ofstream ppm(std::string(shots) + "/viewer.ppm", std::ios::binary);
+    ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (std::uint32_t p : px) ppm << char(p >> 16 & 255) << char(p >> 8 & 255) << char(p & 255);
+  }
+  EVENTBUS_send(183);
+  for (int i = 0; i < 3; ++i) MAIN_vectorUi().UpdateFlow();
+  KelGuiLayerShown() = false;
+  (void)Draw(1, 0);
+  EXPECT_EQ(KelRenderCount().meshDraws, 0);
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 0);
+  EVENTBUS_clear();
+  GuiResetPauseState();
+  MAIN_setMatchRecord(nullptr);
+}
+
 // The engine loads its fonts after the GUI has started (the front end's
 // reset comes after the GUI's start): the next match tick hands them to the
 // GUI, so the pause menu's texts show in the sample fonts.

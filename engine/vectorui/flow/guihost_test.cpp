@@ -436,6 +436,66 @@ TEST_F(GuiHost, TheShippedPauseMenusSubstitutionScreenQueuesASubstitution) {
   SUBS_state() = SubsState{};
 }
 
+std::vector<std::int32_t> g_viewerEvents;
+std::vector<std::int32_t> g_buttonSets;
+int g_playerResets = 0;
+
+// While saved highlights play, the shipped pause menu is the highlight
+// viewer: event 182 opens it on its viewer screen (no pause menu behind
+// it); Resume replay closes it and the replay goes on, End replay closes it
+// and ends the replay (the player reset, the reel's end and the end of
+// playback).
+TEST_F(GuiHost, TheShippedPauseMenuIsTheHighlightViewerWhileSavedHighlightsPlay) {
+  ASSERT_TRUE(ShippedMenuOwnedHere());
+  GuiFlowServices& v = GuiGetFlowServices();
+  v.applyButtonSet = [](std::int32_t set) { g_buttonSets.push_back(set); };
+  v.resetHighlightPlayer = [] { ++g_playerResets; };
+  g_viewerEvents.clear();
+  g_buttonSets.clear();
+  g_playerResets = 0;
+  for (std::int32_t id : {175, 180})
+    EVENTBUS_register(id, id == 175 ? 4 : 0, [](std::int32_t event, const void* payload) {
+      g_viewerEvents.push_back(event);
+      if (event == 175) g_viewerEvents.push_back(*static_cast<const std::int32_t*>(payload));
+    });
+  Settings& s = Settings::Instance();
+  s.SetInt("PLAYING_SAVED_HIGHLIGHTS", 1);
+  const auto frameOf = [] {
+    GWStringC text;
+    ToString(KelActionInterpreter::Get()->getVariable(KelLevel(0), nullptr, GWStringC("_currentframe"), false,
+                                                      false),
+             text);
+    return std::string(text.c_str());
+  };
+  struct Case {
+    const char* name;
+    int x, y;
+    std::vector<std::int32_t> events;
+    int resets;
+  } const cases[] = {{"Resume replay", 720, 845, {}, 0}, {"End replay", 1200, 845, {175, 0, 180}, 1}};
+  for (const Case& c : cases) {
+    g_viewerEvents.clear();
+    g_buttonSets.clear();
+    g_playerResets = 0;
+    EVENTBUS_send(182);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_NE(KelLevel(0), nullptr) << c.name;
+    EXPECT_EQ(frameOf(), "5") << c.name << ": the viewer screen";
+    EXPECT_EQ(s.GetInt("FE_DMA_USAGE"), 1) << c.name << ": it reports pause/83_repl";
+    EXPECT_FALSE(IsPauseMenuShown()) << c.name;
+    // Resume replay lies at stage (520, 790) to (920, 900), End replay at
+    // (1000, 790) to (1400, 900).
+    Click(c.x, c.y);
+    MovieLoadHandle* movie = KelFindMovie("gui_new/mainBE", false);
+    ASSERT_NE(movie, nullptr) << c.name;
+    EXPECT_EQ(movie->refs, 1) << c.name << ": the viewer closed, _level0 let go of it";
+    EXPECT_EQ(g_buttonSets, (std::vector<std::int32_t>{0, 2})) << c.name;
+    EXPECT_EQ(g_viewerEvents, c.events) << c.name;
+    EXPECT_EQ(g_playerResets, c.resets) << c.name;
+  }
+  s.SetInt("PLAYING_SAVED_HIGHLIGHTS", 0);
+}
+
 // The values on the collector's list.
 int CollectedValues() {
   int n = 0;
