@@ -402,7 +402,7 @@ OrbaInput::PadState FollowTheLessons() {
     const Player* holder = ball.possessor;
     if (holder == p) return pad;
     pad = Toward(p, holder ? holder->Position() : ball.position);
-    if (press && holder && holder->team != p->team && MATH_distanceXZ(holder->Position(), p->Position()) < 300)
+    if (press && holder && holder->team != p->team && MATH_distanceXZ(holder->Position(), p->Position()) < 200)
       pad.actions[3].value = 255;
   }
   return pad;
