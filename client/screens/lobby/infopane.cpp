@@ -220,12 +220,13 @@ int PInfoPane::OnInitialUpdate()
 
 namespace {
 
-// A screen of another subsystem, asked for by name; logged while nobody
-// has registered it.
+// A screen of another subsystem, asked for by name: the program's
+// assembly registers every one of them, so a miss is a fault of the
+// assembly.
 void OpenByName(char const* name, std::vector<std::int64_t> values = {})
 {
     if (!OpenRegisteredDialog({name, values, {}}))
-        LogInfo("[PInfoPane] %s asked for; not built yet", name);
+        LogError("[PInfoPane] %s asked for, but nothing opens it", name);
 }
 
 // The pane on top of the root.

@@ -373,7 +373,13 @@ TEST_F(infopane_Panel, TheButtonsOpenTheirScreensAndTheChannelPopupOnce)
     EXPECT_EQ(opened, (std::vector<std::string> {"PChannel", "CLeagueRecordPane:0", "PUserProfileSetting", "PMakeTeamMapPane"}));
     ASSERT_EQ(ih.asked.size(), 2u);
     EXPECT_EQ(ih.asked[0], u"팀 이동을 하면 현재 뉴스로 인해 받고있는\n이로운 효과가 모두 사라지게 됩니다.\n정말 팀 이동을 하시겠습니까?");
-    // Grade 4 is below the popup's grades: nothing opens.
+    // Grade 3 is the lowest the popup offers to lower from; grade 4 opens
+    // nothing.
+    ih.info.leagueGrade = 3;
+    EXPECT_EQ(click(kInfoGradeButton), 1);
+    CLeagueGradeDownPopup* popup = FindTopmost<CLeagueGradeDownPopup>(CPaneMan::PublishedRoot(), true);
+    ASSERT_NE(popup, nullptr);
+    popup->Close();
     ih.info.leagueGrade = 4;
     EXPECT_EQ(click(kInfoGradeButton), 1);
     EXPECT_EQ(FindTopmost<CLeagueGradeDownPopup>(CPaneMan::PublishedRoot(), true), nullptr);

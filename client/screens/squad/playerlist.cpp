@@ -401,6 +401,10 @@ int PPlayerList::OnPacket(int type, CInPacket& packet)
 
 PPlayer::PPlayer()
 {
+    for (int image : {0, 1})
+        RegisterChildCreator([]() -> CPane* { return new CImgCtrl(); }, SStaticID {image});
+    for (int sort : {3, 4, 5})
+        RegisterChildCreator([]() -> CPane* { return new CBtnCtrl(); }, SStaticID {sort});
     RegisterChildCreator([]() -> CPane* { return new PPlayerList(); }, SStaticID {kPanelList});
     RegisterChildCreator([]() -> CPane* { return new PPrevNext(); }, SStaticID {kPanelPager});
 }

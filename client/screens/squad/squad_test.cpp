@@ -597,6 +597,10 @@ TEST_F(squad_Panes, PlayerPanelListsTheSquadAndSortsByItsThreeColumns)
     auto* panel = owner->GetChild<PPlayer>(4);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->List(), nullptr);
+    for (int image : {0, 1})
+        EXPECT_NE(panel->GetChild<CImgCtrl>(image), nullptr) << image;
+    for (int sort : {3, 4, 5})
+        EXPECT_NE(panel->GetChild<CBtnCtrl>(sort), nullptr) << sort;
     auto listed = [&] {
         std::vector<std::uint32_t> out;
         for (ZRef<SPlayerRow> const& r : panel->List()->Items()) out.push_back(r->player.PlayerId);
