@@ -321,6 +321,7 @@ private:
 
 class CCoopPaneGameinfolistitem : public CInrCtrl {
 public:
+    int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
@@ -328,6 +329,7 @@ public:
 class CCoopPaneGameinfolist : public TScrollableSelCtrl<SCoopAreaLeagueInfo> {
 public:
     CCoopPaneGameinfolist();
+    int OnInitialUpdate() override;
     void Fill(int region);
 };
 

@@ -481,6 +481,36 @@ TEST_F(cooppane_Screen, TheAreaLeaguesShowTheirBadges)
     }
     EXPECT_EQ(badged, 1);
     EXPECT_EQ(plain, 1);
+
+    // Every row, shown or not, carries the one league rollover, and a
+    // pointer on a league's button fills it with that league.
+    CPane* shared = leagues->GetChildByIndex(0)->GetChildByIndex(0)->GetRolloverPane();
+    ASSERT_NE(dynamic_cast<CCoopLeagueRolloverInfo*>(shared), nullptr);
+    for (int row = 0; row < leagues->Rows(); ++row)
+        EXPECT_EQ(leagues->GetChildByIndex(row)->GetChildByIndex(0)->GetRolloverPane(), shared) << "row " << row;
+    ZRef<CPaneID> enter = CPaneID::Make({0});
+    auto* first = dynamic_cast<CCtrl*>(leagues->GetChildByIndex(0));
+    first->OnChildMouseEnter(enter.get(), 0);
+    EXPECT_EQ(static_cast<CCoopLeagueRolloverInfo*>(shared)->League(),
+              dynamic_cast<SCoopAreaLeagueInfo*>(first->m_itemData.get())->leagueId);
+
+    // The step buttons and the thumb show only for more than three leagues.
+    const auto scrollShown = [&](int count) {
+        for (SCoopRegionInfo& info : data->m_aCoopInstanceGameRegionInfo)
+            if (info.regionId == 7) {
+                info.leagues.RemoveAll();
+                for (int i = 0; i < count; ++i)
+                    info.leagues.Add(80 + i);
+            }
+        g->AreaInfo()->ShowArea(7, 3);
+        EXPECT_EQ(leagues->ItemCount(), count);
+        const bool shown = g->AreaInfo()->GetChildByIndex(15)->IsVisible();
+        EXPECT_EQ(g->AreaInfo()->GetChildByIndex(16)->IsVisible(), shown);
+        EXPECT_EQ(g->AreaInfo()->GetChildByIndex(17)->IsVisible(), shown);
+        return shown;
+    };
+    EXPECT_FALSE(scrollShown(3));
+    EXPECT_TRUE(scrollShown(4));
 }
 
 TEST_F(cooppane_Screen, ChatSendsTrimmedTextAndRefusesBannedWordsAndMarkup)
