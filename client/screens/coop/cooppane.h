@@ -215,6 +215,7 @@ public:
 class CCoopPanePlayerlist : public TSelCtrl<INSTANTPLAYERCoop> {
 public:
     CCoopPanePlayerlist();
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     // The pointer on a row's name ({row, 4}): a legendary or world-eleven
     // player's buff tooltip gets the row's buff texts.
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;

@@ -8,6 +8,8 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
+#include <functional>
 #include "client/data/static/questrecords.h"
 #include "client/screens/coop/cooprecord.h"
 #include "client/data/static/staticdata_test.h"
@@ -353,6 +355,52 @@ TEST_F(cooppane_Screen, PartnerRowsShowTheirUniformCards)
     EXPECT_FALSE(first->GetChildByIndex(kCoopRowCardFrame)->GetTooltipText().empty());
     EXPECT_FALSE(second->GetChildByIndex(kCoopRowCardFrame)->IsVisible());
     EXPECT_FALSE(second->GetChildByIndex(kCoopRowCardBonus)->IsVisible());
+
+    // The list hands every row its player's buff look, an emptied row too:
+    // it loses what the last player in it had.
+    auto* row = dynamic_cast<CCoopPanePlayerlistitem*>(first);
+    ASSERT_NE(row, nullptr);
+    row->buffKind = 3;
+    row->buffTitle = u"last";
+    EXPECT_FALSE(p->Refresh(kCoopNoSeat));
+    EXPECT_EQ(row->buffKind, 0);
+    EXPECT_EQ(row->GetChildByIndex(kCoopRowName)->GetRolloverPane(), nullptr);
+}
+
+// The panel's sort buttons: the first click on a column puts the larger
+// keys first, the second the smaller; the rows follow.
+TEST_F(cooppane_Screen, TheSortButtonsTurnTheOrderOfTheColumn)
+{
+    RoomUser partner = Seated(1, kPartner, u"최감독");
+    for (std::size_t i = 0; i < partner.squad.size(); ++i)
+        partner.squad[i].stat = static_cast<std::int16_t>(40 + (i * 7) % 11);
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), partner});
+    CCoopPanePlayer* p = pane->GetPlayerPanel(2);
+    CCoopPanePlayerlist* list = p->List();
+    ASSERT_GE(list->ItemCount(), 2);
+    struct Case {
+        int button;
+        std::function<int(INSTANTPLAYERCoop const&)> key;
+    };
+    const Case cases[] = {
+        {kCoopSlotSortPosition, [](INSTANTPLAYERCoop const& r) { return int(r.Code()); }},
+        {kCoopSlotSortRating,
+         [](INSTANTPLAYERCoop const& r) { return int(std::int16_t(SumPlayerStats(r.BaseStats, false))); }},
+    };
+    for (Case const& c : cases) {
+        for (bool largerFirst : {true, false}) {
+            p->OnChildBtnClicked(CPaneID::Make({c.button}).get(), 0);
+            bool differ = false;
+            for (int i = 1; i < list->ItemCount(); ++i) {
+                const int a = c.key(*list->Items()[i - 1]), b = c.key(*list->Items()[i]);
+                EXPECT_TRUE(largerFirst ? a >= b : a <= b) << "button " << c.button << " at " << i;
+                differ = differ || a != b;
+            }
+            EXPECT_TRUE(differ) << "the keys of button " << c.button << " tell the players apart";
+            auto* shown = dynamic_cast<CCtrl*>(list->GetChildByIndex(0));
+            EXPECT_EQ(dynamic_cast<INSTANTPLAYERCoop*>(shown->m_itemData.get())->PlayerId, list->Items()[0]->PlayerId);
+        }
+    }
 }
 
 TEST_F(cooppane_Screen, KickAsksFirstAndSeatMovesAskTheMaster)
