@@ -216,6 +216,12 @@ class CCoopPanePlayerlist : public TSelCtrl<INSTANTPLAYERCoop> {
 public:
     CCoopPanePlayerlist();
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    // No row selected and an empty selected record.
+    void ClearSelection()
+    {
+        SetSelection(nullptr, 0, 0);
+        ClearCurrent();
+    }
     // The pointer on a row's name ({row, 4}): a legendary or world-eleven
     // player's buff tooltip gets the row's buff texts.
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;

@@ -401,6 +401,11 @@ TEST_F(cooppane_Screen, TheSortButtonsTurnTheOrderOfTheColumn)
             EXPECT_EQ(dynamic_cast<INSTANTPLAYERCoop*>(shown->m_itemData.get())->PlayerId, list->Items()[0]->PlayerId);
         }
     }
+    // A refill of the seat leaves no selected record.
+    list->SelectItem(0, 1, 0);
+    ASSERT_NE(list->Current().PlayerId, 0u);
+    EXPECT_TRUE(p->Refresh(1));
+    EXPECT_EQ(list->Current().PlayerId, 0u);
 }
 
 TEST_F(cooppane_Screen, KickAsksFirstAndSeatMovesAskTheMaster)

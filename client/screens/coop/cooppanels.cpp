@@ -238,7 +238,6 @@ void CCoopPanePlayer::Empty()
 {
     if (CCoopPanePlayerlist* list = List()) {
         list->Items().RemoveAll();
-        list->SetPage(0);
         list->RefreshItems(1);
     }
 }
@@ -258,7 +257,7 @@ bool CCoopPanePlayer::Refresh(int seat)
     }
     if (list) {
         list->RefreshItems(1);
-        list->SetSelection(nullptr, 0, 0);
+        list->ClearSelection();
     }
     const bool players = list && list->ItemCount() > 0;
     ClShowAt(this, kCoopSlotInvite, !players);
