@@ -215,6 +215,13 @@ public:
 class CCoopPanePlayerlist : public TSelCtrl<INSTANTPLAYERCoop> {
 public:
     CCoopPanePlayerlist();
+    int OnChildItemData(CPaneID* id, std::intptr_t param) override;
+    // No row selected and an empty selected record.
+    void ClearSelection()
+    {
+        SetSelection(nullptr, 0, 0);
+        ClearCurrent();
+    }
     // The pointer on a row's name ({row, 4}): a legendary or world-eleven
     // player's buff tooltip gets the row's buff texts.
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
@@ -321,6 +328,7 @@ private:
 
 class CCoopPaneGameinfolistitem : public CInrCtrl {
 public:
+    int OnInitialUpdate() override;
     int OnChildItemData(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
 };
@@ -328,6 +336,7 @@ public:
 class CCoopPaneGameinfolist : public TScrollableSelCtrl<SCoopAreaLeagueInfo> {
 public:
     CCoopPaneGameinfolist();
+    int OnInitialUpdate() override;
     void Fill(int region);
 };
 

@@ -8,6 +8,8 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/statblock.h"
+#include <functional>
 #include "client/data/static/questrecords.h"
 #include "client/screens/coop/cooprecord.h"
 #include "client/data/static/staticdata_test.h"
@@ -353,6 +355,57 @@ TEST_F(cooppane_Screen, PartnerRowsShowTheirUniformCards)
     EXPECT_FALSE(first->GetChildByIndex(kCoopRowCardFrame)->GetTooltipText().empty());
     EXPECT_FALSE(second->GetChildByIndex(kCoopRowCardFrame)->IsVisible());
     EXPECT_FALSE(second->GetChildByIndex(kCoopRowCardBonus)->IsVisible());
+
+    // The list hands every row its player's buff look, an emptied row too:
+    // it loses what the last player in it had.
+    auto* row = dynamic_cast<CCoopPanePlayerlistitem*>(first);
+    ASSERT_NE(row, nullptr);
+    row->buffKind = 3;
+    row->buffTitle = u"last";
+    EXPECT_FALSE(p->Refresh(kCoopNoSeat));
+    EXPECT_EQ(row->buffKind, 0);
+    EXPECT_EQ(row->GetChildByIndex(kCoopRowName)->GetRolloverPane(), nullptr);
+}
+
+// The panel's sort buttons: the first click on a column puts the larger
+// keys first, the second the smaller; the rows follow.
+TEST_F(cooppane_Screen, TheSortButtonsTurnTheOrderOfTheColumn)
+{
+    RoomUser partner = Seated(1, kPartner, u"최감독");
+    for (std::size_t i = 0; i < partner.squad.size(); ++i)
+        partner.squad[i].stat = static_cast<std::int16_t>(40 + (i * 7) % 11);
+    MakeRoom(kMe, 3, {Seated(0, kMe, u"박감독"), partner});
+    CCoopPanePlayer* p = pane->GetPlayerPanel(2);
+    CCoopPanePlayerlist* list = p->List();
+    ASSERT_GE(list->ItemCount(), 2);
+    struct Case {
+        int button;
+        std::function<int(INSTANTPLAYERCoop const&)> key;
+    };
+    const Case cases[] = {
+        {kCoopSlotSortPosition, [](INSTANTPLAYERCoop const& r) { return int(r.Code()); }},
+        {kCoopSlotSortRating,
+         [](INSTANTPLAYERCoop const& r) { return int(std::int16_t(SumPlayerStats(r.BaseStats, false))); }},
+    };
+    for (Case const& c : cases) {
+        for (bool largerFirst : {true, false}) {
+            p->OnChildBtnClicked(CPaneID::Make({c.button}).get(), 0);
+            bool differ = false;
+            for (int i = 1; i < list->ItemCount(); ++i) {
+                const int a = c.key(*list->Items()[i - 1]), b = c.key(*list->Items()[i]);
+                EXPECT_TRUE(largerFirst ? a >= b : a <= b) << "button " << c.button << " at " << i;
+                differ = differ || a != b;
+            }
+            EXPECT_TRUE(differ) << "the keys of button " << c.button << " tell the players apart";
+            auto* shown = dynamic_cast<CCtrl*>(list->GetChildByIndex(0));
+            EXPECT_EQ(dynamic_cast<INSTANTPLAYERCoop*>(shown->m_itemData.get())->PlayerId, list->Items()[0]->PlayerId);
+        }
+    }
+    // A refill of the seat leaves no selected record.
+    list->SelectItem(0, 1, 0);
+    ASSERT_NE(list->Current().PlayerId, 0u);
+    EXPECT_TRUE(p->Refresh(1));
+    EXPECT_EQ(list->Current().PlayerId, 0u);
 }
 
 TEST_F(cooppane_Screen, KickAsksFirstAndSeatMovesAskTheMaster)
@@ -481,6 +534,36 @@ TEST_F(cooppane_Screen, TheAreaLeaguesShowTheirBadges)
     }
     EXPECT_EQ(badged, 1);
     EXPECT_EQ(plain, 1);
+
+    // Every row, shown or not, carries the one league rollover, and a
+    // pointer on a league's button fills it with that league.
+    CPane* shared = leagues->GetChildByIndex(0)->GetChildByIndex(0)->GetRolloverPane();
+    ASSERT_NE(dynamic_cast<CCoopLeagueRolloverInfo*>(shared), nullptr);
+    for (int row = 0; row < leagues->Rows(); ++row)
+        EXPECT_EQ(leagues->GetChildByIndex(row)->GetChildByIndex(0)->GetRolloverPane(), shared) << "row " << row;
+    ZRef<CPaneID> enter = CPaneID::Make({0});
+    auto* first = dynamic_cast<CCtrl*>(leagues->GetChildByIndex(0));
+    first->OnChildMouseEnter(enter.get(), 0);
+    EXPECT_EQ(static_cast<CCoopLeagueRolloverInfo*>(shared)->League(),
+              dynamic_cast<SCoopAreaLeagueInfo*>(first->m_itemData.get())->leagueId);
+
+    // The step buttons and the thumb show only for more than three leagues.
+    const auto scrollShown = [&](int count) {
+        for (SCoopRegionInfo& info : data->m_aCoopInstanceGameRegionInfo)
+            if (info.regionId == 7) {
+                info.leagues.RemoveAll();
+                for (int i = 0; i < count; ++i)
+                    info.leagues.Add(80 + i);
+            }
+        g->AreaInfo()->ShowArea(7, 3);
+        EXPECT_EQ(leagues->ItemCount(), count);
+        const bool shown = g->AreaInfo()->GetChildByIndex(15)->IsVisible();
+        EXPECT_EQ(g->AreaInfo()->GetChildByIndex(16)->IsVisible(), shown);
+        EXPECT_EQ(g->AreaInfo()->GetChildByIndex(17)->IsVisible(), shown);
+        return shown;
+    };
+    EXPECT_FALSE(scrollShown(3));
+    EXPECT_TRUE(scrollShown(4));
 }
 
 TEST_F(cooppane_Screen, ChatSendsTrimmedTextAndRefusesBannedWordsAndMarkup)

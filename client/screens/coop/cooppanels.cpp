@@ -126,7 +126,7 @@ int CCoopPanePlayerlistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     for (int c : {kCoopRowClassMark, kCoopRowCardFrame, kCoopRowCardBonus, kCoopRowMarkHigh, kCoopRowMarkLow})
         ClShowAt(this, c, false);
     if (!shown)
-        return 1;
+        return CInrCtrl::OnChildItemData(id, param);
     COBPermanentData* data = COBPermanentData::Published();
     const std::int16_t code = record->Code();
     const auto pid = static_cast<std::int32_t>(record->PlayerId);
@@ -157,14 +157,30 @@ int CCoopPanePlayerlistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
         mark->SetState(special);
         mark->Show(1, 0);
     }
-    FillRowPlayerBuff(pid, *this, GetChildByIndex(kCoopRowBuffMark), name, position);
-    return 1;
+    SetPlayerBuffMark(GetChildByIndex(kCoopRowBuffMark), pid);
+    return CInrCtrl::OnChildItemData(id, param);
 }
 
 CCoopPanePlayerlist::CCoopPanePlayerlist()
 {
     RegisterChildCreator(&NewPane<CCoopPanePlayerlistitem>, SStaticID {SStaticID::kAny});
     m_selFlags |= SEL_NO_CHECK_SELECT;
+}
+
+int CCoopPanePlayerlist::OnChildItemData(CPaneID* id, std::intptr_t param)
+{
+    // Every row with a record, an empty one too, takes its player's buff
+    // rollover and name: an empty row so loses the last player's.
+    auto* record = dynamic_cast<INSTANTPLAYERCoop*>(reinterpret_cast<CTRLDATA*>(param));
+    auto* row = id && CPaneID::Length(id) == 1 ? dynamic_cast<CCoopPanePlayerlistitem*>(GetChildByIndex(CPaneID::GetIndex(id, 0)))
+                                               : nullptr;
+    if (record && row) {
+        const auto pid = static_cast<std::int32_t>(record->PlayerId);
+        CPane* name = row->GetChildByIndex(kCoopRowName);
+        GetPlayerBuffName(name, pid);
+        row->buffKind = ShowPlayerBuffRollover(pid, *row, name, row->GetChildByIndex(kCoopRowPosition));
+    }
+    return TSelCtrl<INSTANTPLAYERCoop>::OnChildItemData(id, param);
 }
 
 int CCoopPanePlayerlist::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
@@ -222,7 +238,6 @@ void CCoopPanePlayer::Empty()
 {
     if (CCoopPanePlayerlist* list = List()) {
         list->Items().RemoveAll();
-        list->SetPage(0);
         list->RefreshItems(1);
     }
 }
@@ -242,7 +257,7 @@ bool CCoopPanePlayer::Refresh(int seat)
     }
     if (list) {
         list->RefreshItems(1);
-        list->SetSelection(nullptr, 0, 0);
+        list->ClearSelection();
     }
     const bool players = list && list->ItemCount() > 0;
     ClShowAt(this, kCoopSlotInvite, !players);

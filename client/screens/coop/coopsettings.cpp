@@ -174,6 +174,23 @@ void CCoopLeagueRolloverInfo::SetLeague(std::int32_t leagueId)
     SetPaneText(GetChildByIndex(2), Localized(CsWide(data->GetLeagueInfoText(leagueId))));
 }
 
+int CCoopPaneGameinfolistitem::OnInitialUpdate()
+{
+    // One rollover under the main bar serves every league row: the button's
+    // own when it has one, else the first the main bar holds, else a new one.
+    if (CPane* button = GetChildByIndex(0); button && !dynamic_cast<CCoopLeagueRolloverInfo*>(button->GetRolloverPane())) {
+        CPane* home = CsRolloverHome();
+        CPane* shared = nullptr;
+        if (home && home->CountDescendants<CCoopLeagueRolloverInfo>(false) > 0)
+            shared = home->GetNthDescendant<CCoopLeagueRolloverInfo>(0, false);
+        if (shared)
+            button->SetRolloverPane(shared);
+        else if (home)
+            TRolloverPane<CCoopLeagueRolloverInfo>::Create(kCsRolloverLayout, button, home);
+    }
+    return CInrCtrl::OnInitialUpdate();
+}
+
 int CCoopPaneGameinfolistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
 {
     auto* record = dynamic_cast<SCoopAreaLeagueInfo*>(reinterpret_cast<CTRLDATA*>(param));
@@ -185,19 +202,7 @@ int CCoopPaneGameinfolistitem::OnChildItemData(CPaneID* id, std::intptr_t param)
     // The league's badge; a league without a badge number shows none.
     if (CPane* badge = GetChildByIndex(2))
         badge->SetBkImage(record->leagueId ? ToU16String(GetLeagueBadgePath(record->leagueId)) : u"", 0, 0);
-    // The rollover is made once under the main bar and shared by every row.
-    if (CPane* button = GetChildByIndex(0); button && record->leagueId &&
-                                            !dynamic_cast<CCoopLeagueRolloverInfo*>(button->GetRolloverPane())) {
-        CPane* home = CsRolloverHome();
-        CPane* shared = nullptr;
-        if (home && home->CountDescendants<CCoopLeagueRolloverInfo>(false) > 0)
-            shared = home->GetNthDescendant<CCoopLeagueRolloverInfo>(0, false);
-        if (shared)
-            button->SetRolloverPane(shared);
-        else if (home)
-            TRolloverPane<CCoopLeagueRolloverInfo>::Create(kCsRolloverLayout, button, home);
-    }
-    return 1;
+    return CInrCtrl::OnChildItemData(id, param);
 }
 
 int CCoopPaneGameinfolistitem::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
@@ -215,6 +220,13 @@ int CCoopPaneGameinfolistitem::OnChildMouseEnter(CPaneID* id, std::intptr_t para
 CCoopPaneGameinfolist::CCoopPaneGameinfolist()
 {
     RegisterChildCreator(&NewPane<CCoopPaneGameinfolistitem>, SStaticID {SStaticID::kAny});
+}
+
+int CCoopPaneGameinfolist::OnInitialUpdate()
+{
+    // No area yet: the list starts empty, at the top.
+    Fill(kCoopNoRegion);
+    return TScrollableSelCtrl<SCoopAreaLeagueInfo>::OnInitialUpdate();
 }
 
 void CCoopPaneGameinfolist::Fill(int region)

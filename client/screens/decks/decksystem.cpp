@@ -698,8 +698,12 @@ PDeckMain::PDeckMain()
 
 int PDeckMain::OnInitialUpdate()
 {
-    if (auto* active = GetChild<PDeckMainActiveList>(kActive))
+    if (auto* active = GetChild<PDeckMainActiveList>(kActive)) {
         active->SetDecks(CDeckSystemBase::GetInstance()->Decks(), true);
+        for (int row : {0, 1})
+            if (CPane* item = active->GetChildByIndex(row))
+                DsShow(item, PDeckListItem::kRelease, true, 1);
+    }
     DsShow(this, kProgress, false, 0);
     m_current = SDeckCtrlData();
     return CInrCtrl::OnInitialUpdate();

@@ -494,6 +494,8 @@ TEST_F(DeckSystem, TheMainPanelActivatesReleasesAndForgetsRemovedDecks)
     model->AddDeck(Owned(22, 12, 3, 1, 1));
     Deliver(345, CSendPacket(345));
     EXPECT_EQ(active->ItemCount(), 2);
+    for (int row : {0, 1})
+        EXPECT_TRUE(active->GetChildByIndex(row)->GetChildByIndex(PDeckListItem::kRelease)->IsVisible()) << row;
     // Choosing deck 22 makes it the current deck; its removal clears it.
     scroll->List()->SelectItem(0, 1, 0);
     EXPECT_EQ(main->Current().deck.deckId, 22u);

@@ -121,10 +121,11 @@ STrainingCampServices CampDefaultCampServices()
         return GetServerTime(now);
     };
     s.send = [](CPane* pane, CSendPacket const& packet, int reply, int timeoutMs) {
+        // Through the pane, which keeps it as its last request.
         if (reply)
             SendRequest(pane, packet, reply, timeoutMs);
         else
-            HandlerSend(packet);
+            HandlerSend(pane, packet);
     };
     s.tell = [](std::u16string const& text) { ShowMessageBox(text, 1); };
     s.ask = [](std::u16string const& text) { return ShowMessageBox(text, 3); };

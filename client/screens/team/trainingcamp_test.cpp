@@ -499,6 +499,21 @@ protected:
     CPaneMan* pm = nullptr;
 };
 
+// The process's own sending of a request without a reply goes through the
+// sending pane, which keeps it as its last request.
+TEST_F(trainingcamp_Screen, ARequestIsTheSendingPanesLast)
+{
+    SCampWorld world;
+    world.Ready(19);
+    STrainingCampServices s = TrainingCampServices();
+    s.send = nullptr;
+    SetTrainingCampServices(std::move(s));
+    ZRef<CTrainingPane> camp = Open();
+    ASSERT_TRUE(camp);
+    TrainingCampServices().send(camp.get(), CSendPacket(kTrainingFinishMessage), 0, 0);
+    EXPECT_EQ(camp->GetLastSentMessage(), kTrainingFinishMessage);
+}
+
 TEST_F(trainingcamp_Screen, OpensWithTheFixUpAndAddsATrainee)
 {
     SCampWorld world;
