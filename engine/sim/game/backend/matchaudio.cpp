@@ -187,18 +187,24 @@ bool HomeAttackOn() {
   return b.possessor && PLAYER_team(b.possessor) == 0 && GAME_flow().possessionTicks < 0;
 }
 
-// The commentary's writes to the match: the players' two running
-// performance counts, the action contexts and their chance flag.
+// The commentary's writes to the match: the action contexts and their
+// chance flag. Its performance points are the players' match ratings.
 struct AudioMatchWrites {
-  std::int32_t performance[2 * AUDIO_VIEW_PLAYERS + 1][2];
   std::int32_t actionContext, previousActionContext;
   bool chanceFlag;
 };
 AudioMatchWrites g_audioMatchWrites{};
 
+// The player an audio key names (1 + side * AUDIO_VIEW_PLAYERS + his place
+// in the side's list), or none.
+const Player* PlayerOfAudioKey(std::int32_t key) {
+  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return nullptr;
+  return PLAYERS_get((key - 1) / AUDIO_VIEW_PLAYERS, (key - 1) % AUDIO_VIEW_PLAYERS);
+}
+
+// Kind 1 points are defensive ones.
 void AddPerformanceHook(std::int32_t points, std::int32_t kind, std::int32_t key) {
-  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return;
-  g_audioMatchWrites.performance[key][kind & 1] += points;
+  RATING_addPoints(points, kind & 1, PlayerOfAudioKey(key));
 }
 void SetActionContextHook(std::int32_t value) {
   g_audioMatchWrites.previousActionContext = g_audioMatchWrites.actionContext;
@@ -206,14 +212,10 @@ void SetActionContextHook(std::int32_t value) {
   g_audioMatchWrites.chanceFlag = false;
 }
 void MarkChanceHook() { g_audioMatchWrites.chanceFlag = true; }
-// The save's points by its kind (0..8, above 8 as 8): the harder the save
-// the more the keeper earns; the shooter who made him work earns a point
-// for the kinds from 4 up.
-void RateSaveHook(std::int32_t kind, std::int32_t keeper, std::int32_t shooter, std::int32_t) {
-  static constexpr std::int32_t kKeeperPoints[9] = {1, 1, 2, 2, 3, 3, 4, 4, 5};
-  const std::int32_t k = kind < 0 ? 0 : kind > 8 ? 8 : kind;
-  AddPerformanceHook(kKeeperPoints[k], 0, keeper);
-  if (k >= 4) AddPerformanceHook(1, 1, shooter);
+// A rated save is a defensive action of its kind by the keeper against the
+// shooter, with the save's value as the action's kind.
+void RateSaveHook(std::int32_t kind, std::int32_t keeper, std::int32_t shooter, std::int32_t value) {
+  RATING_scoreDefensiveAction(kind, PlayerOfAudioKey(keeper), PlayerOfAudioKey(shooter), value);
 }
 // A goal conceded costs the keeper a point of kind 1; the scorer earns 5.
 void AssessGoalHook(std::int32_t conceding, std::int32_t scorer) {
@@ -224,8 +226,10 @@ void AssessGoalHook(std::int32_t conceding, std::int32_t scorer) {
 }  // namespace
 
 std::int32_t GAME_commentaryPerformance(std::int32_t key, std::int32_t kind) {
-  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return 0;
-  return g_audioMatchWrites.performance[key][kind & 1];
+  const Player* p = PlayerOfAudioKey(key);
+  if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return 0;
+  const RatingRecord& r = RATING_record(PLAYER_team(p) & 1, p->dataIndex);
+  return kind & 1 ? r.defencePoints : r.attackPoints;
 }
 
 void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabase = db; }

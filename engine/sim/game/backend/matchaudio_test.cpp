@@ -442,18 +442,28 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   ASSERT_NE(keeper, 0);
   // What the match itself wrote (a goal conceded, a save) stands; the
   // hooks add to it.
-  const std::int32_t keeper0 = GAME_commentaryPerformance(keeper, 0), keeper1 = GAME_commentaryPerformance(keeper, 1);
+  const std::int32_t keeper1 = GAME_commentaryPerformance(keeper, 1);
   const std::int32_t scorer0 = GAME_commentaryPerformance(scorer, 0), scorer1 = GAME_commentaryPerformance(scorer, 1);
   AiAUDIO_addPerformance(-3, 1, scorer);
   EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), scorer1 - 3);
   g_aiMatchHooks.assessGoal(keeper, scorer);
   EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 - 1);
   EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 5);
-  g_aiMatchHooks.rateSave(6, keeper, scorer, 0);
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), keeper0 + 4);
-  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), scorer1 - 2);
-  g_aiMatchHooks.rateSave(12, keeper, scorer, 0);  // above 8 rates as 8
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), keeper0 + 9);
+  // A rated save is the keeper's defensive action of the save's kind
+  // against the shooter: kind 5 +3 and +2, kind 8 +3 for the keeper alone,
+  // a kind above 8 nothing.
+  g_aiMatchHooks.rateSave(5, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 + 2);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 7);
+  g_aiMatchHooks.rateSave(8, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 + 5);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 7);
+  g_aiMatchHooks.rateSave(12, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 + 5);
+  // The points are the players' match ratings, which name the best player.
+  const Player* k = PLAYERS_get(1, 0);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(RATING_record(1, k->dataIndex).defencePoints, keeper1 + 5);
   AiAUDIO_addPerformance(7, 0, 0);  // nobody: nothing
   EXPECT_EQ(GAME_commentaryPerformance(0, 0), 0);
   // The action context the commentary sets is the match's on the next tick.
