@@ -67,6 +67,7 @@
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -466,17 +467,40 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   EXPECT_EQ(RATING_record(1, k->dataIndex).defencePoints, keeper1 + 5);
   AiAUDIO_addPerformance(7, 0, 0);  // nobody: nothing
   EXPECT_EQ(GAME_commentaryPerformance(0, 0), 0);
-  // The action context the commentary sets is the match's on the next tick.
+  // The action context the commentary sets is the match's commentary state,
+  // and its chance flag the state's shot flag, which a gain of the ball
+  // clears.
   AiAUDIO_setActionContext(7);
   AiAUDIO_markChance();
+  EXPECT_EQ(RATING_commentary().commentaryState, 7);
+  EXPECT_TRUE(RATING_commentary().shotFlag);
   GAME_matchAudioTick();
   EXPECT_EQ(AUDIO_matchView().play.actionContext, 7);
   EXPECT_TRUE(AUDIO_matchView().play.chanceFlag);
-  AiAUDIO_setActionContext(3);
+  AiAUDIO_setActionContext(10);
+  RATING_commentary().holder = nullptr;
+  RATING_notePossession(PLAYERS_get(0, 5), true);
   GAME_matchAudioTick();
-  EXPECT_EQ(AUDIO_matchView().play.actionContext, 3);
-  EXPECT_EQ(AUDIO_matchView().play.previousActionContext, 7);
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 11) << "a gain of the ball after state 10";
+  EXPECT_EQ(AUDIO_matchView().play.previousActionContext, 10);
   EXPECT_FALSE(AUDIO_matchView().play.chanceFlag);
+  // A corner taken (event 103) is the commentary's context 2; the players
+  // picked out (event 138) are the contact step's count.
+  EVENTBUS_send(103);
+  RATING_clearMarks();
+  RATING_markPlayer(PLAYERS_get(1, 3));
+  RATING_markPlayer(PLAYERS_get(1, 4));
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 2);
+  EXPECT_EQ(AUDIO_matchView().contactValue, 2);
+  EXPECT_EQ(AUDIO_matchView().contactCounter, 2);
+  EXPECT_TRUE(AUDIO_matchView().players[1][3].marked);
+  EXPECT_FALSE(AUDIO_matchView().players[1][5].marked);
+  // The commentary's contact step ends by clearing them.
+  g_aiMatchHooks.clearContactMarks();
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().contactCounter, 0);
+  EXPECT_FALSE(AUDIO_matchView().players[1][3].marked);
   run.Finish();
 }
 
