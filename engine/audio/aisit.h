@@ -23,6 +23,8 @@ struct AiMatchHooks {
   void (*markChance)();
   void (*rateSave)(std::int32_t kind, std::int32_t keeper, std::int32_t shooter, std::int32_t value);
   void (*assessGoal)(std::int32_t conceding, std::int32_t scorer);
+  // The contact step's end: the match's contact marks and their count.
+  void (*clearContactMarks)();
 };
 extern AiMatchHooks g_aiMatchHooks;
 void AiAUDIO_addPerformance(std::int32_t points, std::int32_t kind, std::int32_t key);

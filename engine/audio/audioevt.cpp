@@ -164,7 +164,7 @@ void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
   }
   // 4. A block in his own third.
   if ((kind == 1 || shot) && p && AUDIO_thirdOf(p->side, p->z) == -1) {
-    if (v.contactValue == 3 && v.contactMarkKey == key && v.contactCounter >= 2) {
+    if (v.contactValue == 3 && p->marked && v.contactCounter >= 2) {
       const std::int32_t words[5] = {1, 0x2000, 0, 0, 0};
       SPEECH_request(1, 5, words);
       AiAUDIO_countShotWide(key);
@@ -174,10 +174,12 @@ void AUDIOEVT_contactStep(std::int32_t kind, std::int32_t key) {
       AiAUDIO_countShotWide(key);
     }
   }
-  // 5. The possession ends with the contact. (The match flow clears its own
-  // contact marks: the audio never writes to the simulation.)
+  // 5. The possession ends with the contact, and the match's contact marks
+  // are cleared.
   c.previousPossessor = c.possessor;
   c.possessor = 0;
+  AUDIO_record("MATCH_clearContactMarks");
+  if (g_aiMatchHooks.clearContactMarks) g_aiMatchHooks.clearContactMarks();
 }
 
 AudioEventTranslator g_audioEventTranslator = nullptr;

@@ -1374,7 +1374,8 @@ TEST_F(CrowdRulesTest, TheContactStep) {
   for (const Case& c : cases) {
     v.playState = c.playState;
     v.contactValue = c.contactValue;
-    v.contactMarkKey = c.contactMark;
+    for (auto& side : v.players)
+      for (AudioPlayerView& pv : side) pv.marked = c.contactMark != 0 && pv.key == c.contactMark;
     v.contactCounter = c.contactCounter;
     v.goalPredicted = c.predicted;
     v.matchPhase = c.matchPhase;
@@ -1390,6 +1391,9 @@ TEST_F(CrowdRulesTest, TheContactStep) {
     const bool ran = c.scoring == 2 && c.playState != 8 && c.id != 135;
     EXPECT_EQ(g_aiSit.possessor, ran ? 0 : possessor) << c.what;
     if (ran) EXPECT_EQ(g_aiSit.previousPossessor, possessor) << c.what;
+    // ... and so do the match's contact marks.
+    const auto& calls = AUDIO_recordedCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("MATCH_clearContactMarks")), ran ? 1 : 0) << c.what;
   }
   // Through the listeners: the home shot's kick makes the possession state
   // that the away defender's contact (event 135) ends with the shot-end line.

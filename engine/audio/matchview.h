@@ -163,7 +163,6 @@ struct AudioMatchView {
   // The match flow's contact bookkeeping the commentary's contact step reads.
   std::int32_t contactValue;
   std::int32_t contactCounter;
-  std::int32_t contactMarkKey;  // the player whose contact mark is set, 0 none
   bool goalPredicted;           // the ball forecast predicts a goal
   std::int32_t placementX, placementZ;  // the match's placement actor
   std::int32_t practiceSubMode;

@@ -187,33 +187,26 @@ bool HomeAttackOn() {
   return b.possessor && PLAYER_team(b.possessor) == 0 && GAME_flow().possessionTicks < 0;
 }
 
-// The commentary's writes to the match: the players' two running
-// performance counts, the action contexts and their chance flag.
-struct AudioMatchWrites {
-  std::int32_t performance[2 * AUDIO_VIEW_PLAYERS + 1][2];
-  std::int32_t actionContext, previousActionContext;
-  bool chanceFlag;
-};
-AudioMatchWrites g_audioMatchWrites{};
+// The player an audio key names (1 + side * AUDIO_VIEW_PLAYERS + his place
+// in the side's list), or none.
+const Player* PlayerOfAudioKey(std::int32_t key) {
+  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return nullptr;
+  return PLAYERS_get((key - 1) / AUDIO_VIEW_PLAYERS, (key - 1) % AUDIO_VIEW_PLAYERS);
+}
 
+// Kind 1 points are defensive ones.
 void AddPerformanceHook(std::int32_t points, std::int32_t kind, std::int32_t key) {
-  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return;
-  g_audioMatchWrites.performance[key][kind & 1] += points;
+  RATING_addPoints(points, kind & 1, PlayerOfAudioKey(key));
 }
-void SetActionContextHook(std::int32_t value) {
-  g_audioMatchWrites.previousActionContext = g_audioMatchWrites.actionContext;
-  g_audioMatchWrites.actionContext = value;
-  g_audioMatchWrites.chanceFlag = false;
-}
-void MarkChanceHook() { g_audioMatchWrites.chanceFlag = true; }
-// The save's points by its kind (0..8, above 8 as 8): the harder the save
-// the more the keeper earns; the shooter who made him work earns a point
-// for the kinds from 4 up.
-void RateSaveHook(std::int32_t kind, std::int32_t keeper, std::int32_t shooter, std::int32_t) {
-  static constexpr std::int32_t kKeeperPoints[9] = {1, 1, 2, 2, 3, 3, 4, 4, 5};
-  const std::int32_t k = kind < 0 ? 0 : kind > 8 ? 8 : kind;
-  AddPerformanceHook(kKeeperPoints[k], 0, keeper);
-  if (k >= 4) AddPerformanceHook(1, 1, shooter);
+// The commentary's action context is the match's commentary state, which
+// the restarts and the keepers set too; its chance flag is the state's shot
+// flag.
+void SetActionContextHook(std::int32_t value) { RATING_setCommentaryState(value); }
+void MarkChanceHook() { RATING_setShotFlag(); }
+// A rated save is a defensive action of its kind by the keeper against the
+// shooter, with the save's value as the action's kind.
+void RateSaveHook(std::int32_t kind, std::int32_t keeper, std::int32_t shooter, std::int32_t value) {
+  RATING_scoreDefensiveAction(kind, PlayerOfAudioKey(keeper), PlayerOfAudioKey(shooter), value);
 }
 // A goal conceded costs the keeper a point of kind 1; the scorer earns 5.
 void AssessGoalHook(std::int32_t conceding, std::int32_t scorer) {
@@ -224,8 +217,10 @@ void AssessGoalHook(std::int32_t conceding, std::int32_t scorer) {
 }  // namespace
 
 std::int32_t GAME_commentaryPerformance(std::int32_t key, std::int32_t kind) {
-  if (key <= 0 || key > 2 * AUDIO_VIEW_PLAYERS) return 0;
-  return g_audioMatchWrites.performance[key][kind & 1];
+  const Player* p = PlayerOfAudioKey(key);
+  if (!p || p->dataIndex < 0 || p->dataIndex >= kMaxSquad) return 0;
+  const RatingRecord& r = RATING_record(PLAYER_team(p) & 1, p->dataIndex);
+  return kind & 1 ? r.defencePoints : r.attackPoints;
 }
 
 void GAME_setMatchAudioDatabase(Tabrin::Database::Database* db) { g_setupDatabase = db; }
@@ -511,7 +506,6 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
     c.awayCrowdVoice = voice(g_matchAudioSetup.away.speechLanguage);
   }
   GiveSquads();
-  g_audioMatchWrites = AudioMatchWrites{};
   g_lastShot = LastShot{0, 0, -1, 0.0f};
   AUDIO_matchView().play.crossX = AUDIO_matchView().play.crossY = 0.0f;
   // The time of day the match is played at, as the options give it.
@@ -520,7 +514,7 @@ void GAME_startMatchAudio(std::uint32_t matchSeed) {
   // record's second word has no source in this match flow and stays 0.
   AUDIO_matchView().play.weatherKind = Settings::Instance().GetInt("OPTIONS/WEATHER");
   g_aiMatchHooks = AiMatchHooks{&AddPerformanceHook, &SetActionContextHook, &MarkChanceHook, &RateSaveHook,
-                                &AssessGoalHook};
+                                &AssessGoalHook, &RATING_clearMarks};
 }
 
 void GAME_endMatchAudio() {
@@ -594,6 +588,7 @@ void GAME_refreshAudioView() {
       if (const Player* p = PLAYERS_get(side, i)) {
         const COORD3 at = PLAYER_actorPosition(p);
         pv.key = AudioKey(p);
+        pv.marked = RATING_isMarked(p);
         pv.side = PLAYER_team(p) & 1;
         pv.formationSlot = PLAYER_formationSlot(p);
         pv.x = at.x;
@@ -774,9 +769,14 @@ void GAME_refreshAudioView() {
     const CommentaryTableReach& r = cc.reach[side];
     f.reach[side] = AudioTableReach{r.best[0], r.best[1], r.best[2], r.worst[0], r.worst[1], r.worst[2]};
   }
-  f.actionContext = g_audioMatchWrites.actionContext;
-  f.previousActionContext = g_audioMatchWrites.previousActionContext;
-  f.chanceFlag = g_audioMatchWrites.chanceFlag;
+  const CommentaryState& cs = RATING_commentary();
+  f.actionContext = cs.commentaryState;
+  f.previousActionContext = cs.previousCommentaryState;
+  f.chanceFlag = cs.shotFlag != 0;
+  // The contact step's values: the commentary state and the count of the
+  // players picked out, while the marks are in use.
+  v.contactValue = cs.commentaryState;
+  v.contactCounter = cs.marksActive ? cs.markCount : 0;
   for (int side = 0; side < 2; ++side) {
     const TEAM_DATA_T& block = TEAM_getData(side);
     const TEAM_DEF_T& team = TEAM_getRecord(side);

@@ -36,6 +36,7 @@ void GAME_matchAudioTick();
 // The audio's view of the match refreshed from the match as it stands.
 void GAME_refreshAudioView();
 
-// The commentary's running performance count (kind 0 or 1) of the player
-// the audio names by that key; the commentary's writes land here.
+// The commentary's running performance count (kind 0 attacking, 1
+// defensive) of the player the audio names by that key: his match rating's
+// points, where the commentary's writes land.
 std::int32_t GAME_commentaryPerformance(std::int32_t key, std::int32_t kind);

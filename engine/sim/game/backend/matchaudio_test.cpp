@@ -67,6 +67,7 @@
 #include "engine/sim/match/rules/subs.h"
 #include "engine/sim/players/offball/offball.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -442,31 +443,64 @@ TEST_F(MatchAudioCommentary, ARealMatchFillsTheViewAndTakesTheCommentarysWrites)
   ASSERT_NE(keeper, 0);
   // What the match itself wrote (a goal conceded, a save) stands; the
   // hooks add to it.
-  const std::int32_t keeper0 = GAME_commentaryPerformance(keeper, 0), keeper1 = GAME_commentaryPerformance(keeper, 1);
+  const std::int32_t keeper1 = GAME_commentaryPerformance(keeper, 1);
   const std::int32_t scorer0 = GAME_commentaryPerformance(scorer, 0), scorer1 = GAME_commentaryPerformance(scorer, 1);
   AiAUDIO_addPerformance(-3, 1, scorer);
   EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), scorer1 - 3);
   g_aiMatchHooks.assessGoal(keeper, scorer);
   EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 - 1);
   EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 5);
-  g_aiMatchHooks.rateSave(6, keeper, scorer, 0);
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), keeper0 + 4);
-  EXPECT_EQ(GAME_commentaryPerformance(scorer, 1), scorer1 - 2);
-  g_aiMatchHooks.rateSave(12, keeper, scorer, 0);  // above 8 rates as 8
-  EXPECT_EQ(GAME_commentaryPerformance(keeper, 0), keeper0 + 9);
+  // A rated save is the keeper's defensive action of the save's kind
+  // against the shooter: kind 5 +3 and +2, kind 8 +3 for the keeper alone,
+  // a kind above 8 nothing.
+  g_aiMatchHooks.rateSave(5, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 + 2);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 7);
+  g_aiMatchHooks.rateSave(8, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 + 5);
+  EXPECT_EQ(GAME_commentaryPerformance(scorer, 0), scorer0 + 7);
+  g_aiMatchHooks.rateSave(12, keeper, scorer, 0);
+  EXPECT_EQ(GAME_commentaryPerformance(keeper, 1), keeper1 + 5);
+  // The points are the players' match ratings, which name the best player.
+  const Player* k = PLAYERS_get(1, 0);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(RATING_record(1, k->dataIndex).defencePoints, keeper1 + 5);
   AiAUDIO_addPerformance(7, 0, 0);  // nobody: nothing
   EXPECT_EQ(GAME_commentaryPerformance(0, 0), 0);
-  // The action context the commentary sets is the match's on the next tick.
+  // The action context the commentary sets is the match's commentary state,
+  // and its chance flag the state's shot flag, which a gain of the ball
+  // clears.
   AiAUDIO_setActionContext(7);
   AiAUDIO_markChance();
+  EXPECT_EQ(RATING_commentary().commentaryState, 7);
+  EXPECT_TRUE(RATING_commentary().shotFlag);
   GAME_matchAudioTick();
   EXPECT_EQ(AUDIO_matchView().play.actionContext, 7);
   EXPECT_TRUE(AUDIO_matchView().play.chanceFlag);
-  AiAUDIO_setActionContext(3);
+  AiAUDIO_setActionContext(10);
+  RATING_commentary().holder = nullptr;
+  RATING_notePossession(PLAYERS_get(0, 5), true);
   GAME_matchAudioTick();
-  EXPECT_EQ(AUDIO_matchView().play.actionContext, 3);
-  EXPECT_EQ(AUDIO_matchView().play.previousActionContext, 7);
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 11) << "a gain of the ball after state 10";
+  EXPECT_EQ(AUDIO_matchView().play.previousActionContext, 10);
   EXPECT_FALSE(AUDIO_matchView().play.chanceFlag);
+  // A corner taken (event 103) is the commentary's context 2; the players
+  // picked out (event 138) are the contact step's count.
+  EVENTBUS_send(103);
+  RATING_clearMarks();
+  RATING_markPlayer(PLAYERS_get(1, 3));
+  RATING_markPlayer(PLAYERS_get(1, 4));
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().play.actionContext, 2);
+  EXPECT_EQ(AUDIO_matchView().contactValue, 2);
+  EXPECT_EQ(AUDIO_matchView().contactCounter, 2);
+  EXPECT_TRUE(AUDIO_matchView().players[1][3].marked);
+  EXPECT_FALSE(AUDIO_matchView().players[1][5].marked);
+  // The commentary's contact step ends by clearing them.
+  g_aiMatchHooks.clearContactMarks();
+  GAME_matchAudioTick();
+  EXPECT_EQ(AUDIO_matchView().contactCounter, 0);
+  EXPECT_FALSE(AUDIO_matchView().players[1][3].marked);
   run.Finish();
 }
 

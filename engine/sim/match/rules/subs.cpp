@@ -106,6 +106,17 @@ bool SUBS_request(std::int32_t team, std::int32_t keyA, std::int32_t keyB) {
   }
   // A queued substitution: refused without an allowance or a free entry,
   // so that no request overwrites another's players and allowance.
+  // Refused too for a player already in a queued substitution (a second
+  // entry would spend an allowance that its execution could not use) and
+  // for one coming on who has left the pitch: the one substituted off keeps
+  // his pending mark, the one sent off or removed is unavailable; neither
+  // may come back.
+  PLAYER_DATA_T* coming = p ? b : a;
+  if (a->pendingSubstitution || b->pendingSubstitution || coming->unavailable) {
+    PRINT_printf(PRINT_GENERAL, "SUBS_request: player %d may not come on or is already being substituted\n",
+                 coming->key);
+    return false;
+  }
   if (g_subs.subsLeft[team] <= 0) {
     PRINT_printf(PRINT_GENERAL, "SUBS_request: team %d has no substitutions left\n", team);
     return false;
@@ -182,6 +193,7 @@ void SUBS_execute(std::int32_t team, std::int32_t keyOff, std::int32_t keyOn, bo
   on->assignedOpponentKey = 0;
   off->slot = kSlotSubstitute;
   off->assignedOpponentKey = 0;
+  off->leftAt = STATS_matchTime();
   if (silent) off->pendingSubstitution = 0;
   else STATS_recordSubstitution(team, keyOn, keyOff, STATS_matchTime());
   const std::int32_t lineup = on->lineupSlot;
