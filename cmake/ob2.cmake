@@ -136,9 +136,7 @@ function(ob2_tests target)
   add_executable(${target}_test ${T_SOURCES})
   target_link_libraries(${target}_test PRIVATE ${target} ${T_LIBS} ob2_testmain GTest::gtest GTest::gmock)
   ob2_test_code(${target}_test)
-  gtest_discover_tests(${target}_test
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+  ob2_gtest_discover(${target}_test WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS ${target})
 endfunction()
 
