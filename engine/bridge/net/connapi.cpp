@@ -340,7 +340,11 @@ void GameStep(ConnApi* api, int i) {
     }
     case kConnConnected: {
       const NetGameLinkStatus* s = NetGameLinkQuery(c.link);
-      if (!s || !s->alive || now - s->lastReceive > api->idleMs) GameDisconnect(api, i);
+      // The link stamps its receives on the socket layer's thread, so a
+      // stamp may be newer than this step's reading of the clock: that is
+      // no silence (unsigned, it would read as 49 days of it).
+      const std::uint32_t quiet = s && std::int32_t(now - s->lastReceive) > 0 ? now - s->lastReceive : 0;
+      if (!s || !s->alive || quiet > api->idleMs) GameDisconnect(api, i);
       return;
     }
     default:

@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/bridge/netproto/protocross.h"
@@ -172,6 +175,38 @@ TEST(ConnApi, AQuietLinkIsClosedAfterTheIdleTime) {
     EXPECT_EQ(g_events[0].newState, kConnClosed);
     EXPECT_EQ(g_events[1].oldState, kConnClosed);
     EXPECT_EQ(g_events[1].newState, kConnDisconnected);
+  }
+}
+
+// The link's receive stamps are taken on the socket layer's thread as
+// packets arrive, which may be after the step read its clock: a stamp newer
+// than the step's reading is no silence. (Here every other thread's clock
+// runs 5 ms ahead of the polling thread's.)
+std::thread::id g_pollingThread;
+std::uint32_t AheadOffThePollingThread() {
+  return nettest::FakeClock::Now().load() + (std::this_thread::get_id() == g_pollingThread ? 0u : 5u);
+}
+
+TEST(ConnApi, AReceiveStampedAfterTheStepsClockReadingIsNoSilence) {
+  nettest::FakeClock clock;
+  g_pollingThread = std::this_thread::get_id();
+  SetTickSource(&AheadOffThePollingThread);
+  Pair p(false);
+  ASSERT_TRUE(netlibtest::WaitFor([&] {
+    clock.Advance(5);
+    ConnApiPoll(p.a);
+    ConnApiPoll(p.b);
+    return p.GameState(p.a, 1) == kConnConnected && p.GameState(p.b, 0) == kConnConnected;
+  }));
+  const std::uint8_t record[8] = {0, 0, 0, 0, 1, 0, 0x20, 0};
+  for (int i = 0; i < 100; ++i) {
+    NetGameLinkWrite(ConnApiPeers(p.a).clients[1].link, record, 1);
+    NetGameLinkWrite(ConnApiPeers(p.b).clients[0].link, record, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ConnApiPoll(p.a);
+    ConnApiPoll(p.b);
+    ASSERT_EQ(p.GameState(p.a, 1), kConnConnected) << "poll " << i;
+    ASSERT_EQ(p.GameState(p.b, 0), kConnConnected) << "poll " << i;
   }
 }
 
