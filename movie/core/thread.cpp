@@ -303,8 +303,8 @@ void SleepFor(std::uint32_t milliseconds) { SleepEx(milliseconds, TRUE); }
 
 int ProcessorNumber()
 {
-    // The platform offers no call for the processor a thread runs on.
-    return -1;
+    const DWORD cpu = GetCurrentProcessorNumber();
+    return cpu == 0xFFFFFFFFu ? -1 : static_cast<int>(cpu);
 }
 
 void SetAllowedProcessorMask(std::uint64_t mask) { g_allowedMask.store(mask); }
