@@ -20,6 +20,7 @@
 #include "movie/core/sync.h"
 #include "movie/core/thread.h"
 #include "movie/core/timing.h"
+#include "platform/base/debug.h"
 #include "platform/base/handles.h"
 #include "platform/base/sync.h"
 #include "platform/base/sysinfo.h"
@@ -319,6 +320,16 @@ TEST(Threads, ProcessorNumberIsTheProcessorTheThreadRunsOn)
     }
     pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
     EXPECT_GT(checked, 0);
+}
+
+// Without a debugger the handler writes its line to the debugger's output
+// (standard error here) and returns.
+TEST(Threads, AssertionHandlerWritesTheTextAndReturnsWithoutADebugger)
+{
+    ASSERT_FALSE(IsDebuggerPresent());
+    ::testing::internal::CaptureStderr();
+    GetAssertionHandler()("count is negative", "jobs.cpp", 42);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "jobs.cpp(42): count is negative\n");
 }
 
 struct Gate {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/debug.h"
 #include "platform/base/handles.h"
 #include "platform/base/interlocked.h"
 #include "platform/base/sync.h"
@@ -320,9 +321,10 @@ namespace {
 
 void DefaultAssertionHandler(const char* text, const char* file, int line)
 {
-    std::fprintf(stderr, "%s(%d): %s\n", file ? file : "?", line, text ? text : "");
-    std::fflush(stderr);
-    std::abort();
+    char message[1024];
+    std::snprintf(message, sizeof message, "%s(%d): %s\n", file ? file : "?", line, text ? text : "");
+    OutputDebugStringA(message);
+    DebugBreak();
 }
 
 }  // namespace
