@@ -4,6 +4,9 @@
 
 #include <chrono>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <filesystem>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "movie/core/sync.h"
 #include "movie/core/thread.h"
 #include "movie/core/timing.h"
+#include "platform/base/debug.h"
 #include "platform/base/handles.h"
 #include "platform/base/sync.h"
 #include "platform/base/sysinfo.h"
@@ -295,6 +299,37 @@ TEST(Threads, IdealProcessorsWrapAtTheProcessorCount)
     EXPECT_EQ(ChooseIdealProcessor(kIdealAutomatic), 3);
     ResetProcessorSettings();
     platform::SetProcessorCountForTesting(0);
+}
+
+// A thread held on one processor reports that processor.
+TEST(Threads, ProcessorNumberIsTheProcessorTheThreadRunsOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed), 0);
+    int checked = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && checked < 3; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+        EXPECT_EQ(ProcessorNumber(), cpu);
+        ++checked;
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+    EXPECT_GT(checked, 0);
+}
+
+// Without a debugger the handler writes its line to the debugger's output
+// (standard error here) and returns.
+TEST(Threads, AssertionHandlerWritesTheTextAndReturnsWithoutADebugger)
+{
+    ASSERT_FALSE(IsDebuggerPresent());
+    ::testing::internal::CaptureStderr();
+    GetAssertionHandler()("count is negative", "jobs.cpp", 42);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "jobs.cpp(42): count is negative\n");
 }
 
 struct Gate {

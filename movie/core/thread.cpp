@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/debug.h"
 #include "platform/base/handles.h"
 #include "platform/base/interlocked.h"
 #include "platform/base/sync.h"
@@ -303,8 +304,8 @@ void SleepFor(std::uint32_t milliseconds) { SleepEx(milliseconds, TRUE); }
 
 int ProcessorNumber()
 {
-    // The platform offers no call for the processor a thread runs on.
-    return -1;
+    const DWORD cpu = GetCurrentProcessorNumber();
+    return cpu == 0xFFFFFFFFu ? -1 : static_cast<int>(cpu);
 }
 
 void SetAllowedProcessorMask(std::uint64_t mask) { g_allowedMask.store(mask); }
@@ -320,9 +321,10 @@ namespace {
 
 void DefaultAssertionHandler(const char* text, const char* file, int line)
 {
-    std::fprintf(stderr, "%s(%d): %s\n", file ? file : "?", line, text ? text : "");
-    std::fflush(stderr);
-    std::abort();
+    char message[1024];
+    std::snprintf(message, sizeof message, "%s(%d): %s\n", file ? file : "?", line, text ? text : "");
+    OutputDebugStringA(message);
+    DebugBreak();
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ void SetFixedIdealProcessor(int index);  // kIdealNone: no fixed processor
 void ResetProcessorSettings();
 
 // The assertion handler installed for users of the runtime (this library
-// never calls it): writes the text to standard error and stops.
+// never calls it): writes the text to the debugger's output and stops at a
+// breakpoint in an attached debugger; without one it returns.
 using AssertionHandler = void (*)(const char* text, const char* file, int line);
 AssertionHandler GetAssertionHandler();
 

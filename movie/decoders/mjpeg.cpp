@@ -66,6 +66,233 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 
 void TermSource(j_decompress_ptr) {}
 
+// libjpeg's memory manager, replaced right after the decompression is
+// created: every block libjpeg asks for from then on (its tables, sample
+// rows, coefficient buffers, the whole-image arrays of progressive images)
+// comes from the decoder's allocator and goes back to it with its pool.
+// What the creation itself took (libjpeg's own manager and a few small
+// records) stays with libjpeg's manager, which is chained behind ours.
+// Whole-image arrays are held in memory: there is no backing store.
+struct Block {
+    Block* next;
+};
+
+// The rows of every array are kept 32-byte aligned, as libjpeg's own
+// manager keeps them for its vector routines.
+constexpr std::size_t kAlign = 32;
+constexpr std::size_t kBlockHead = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
+constexpr const char kNoName[] = "";
+
+struct AllocatorMemory {
+    jpeg_memory_mgr pub;
+    jpeg_memory_mgr* original;
+    Allocator* allocator;
+    Block* pools[JPOOL_NUMPOOLS];
+    jvirt_sarray_ptr sarrays;
+    jvirt_barray_ptr barrays;
+};
+
+AllocatorMemory* MemoryOf(j_common_ptr cinfo) { return reinterpret_cast<AllocatorMemory*>(cinfo->mem); }
+
+void* TakeBlock(j_common_ptr cinfo, int pool, std::size_t size)
+{
+    AllocatorMemory* m = MemoryOf(cinfo);
+    if (pool < 0 || pool >= JPOOL_NUMPOOLS)
+        ERREXIT1(cinfo, JERR_BAD_POOL_ID, pool);
+    if (size > 0xFFFFFFFFu - kBlockHead)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    void* raw = m->allocator->Alloc(static_cast<std::uint32_t>(size + kBlockHead), kNoName, 1,
+                                    static_cast<std::uint32_t>(kAlign), 0);
+    if (!raw)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+    auto* b = static_cast<Block*>(raw);
+    b->next = m->pools[pool];
+    m->pools[pool] = b;
+    return static_cast<std::uint8_t*>(raw) + kBlockHead;
+}
+
+void* AllocSmall(j_common_ptr cinfo, int pool, std::size_t size) { return TakeBlock(cinfo, pool, size); }
+
+template <typename Row>
+Row* AllocRows(j_common_ptr cinfo, int pool, std::size_t rowBytes, JDIMENSION rows)
+{
+    rowBytes = (rowBytes + kAlign - 1) / kAlign * kAlign;
+    if (rows != 0 && rowBytes > (0xFFFFFFFFu - kAlign) / rows)
+        ERREXIT(cinfo, JERR_WIDTH_OVERFLOW);
+    auto* array = static_cast<Row*>(TakeBlock(cinfo, pool, sizeof(Row) * (rows ? rows : 1)));
+    auto* data = static_cast<std::uint8_t*>(TakeBlock(cinfo, pool, rowBytes * rows));
+    for (JDIMENSION r = 0; r < rows; ++r)
+        array[r] = reinterpret_cast<Row>(data + r * rowBytes);
+    return array;
+}
+
+JSAMPARRAY AllocSarray(j_common_ptr cinfo, int pool, JDIMENSION samples, JDIMENSION rows)
+{
+    return AllocRows<JSAMPROW>(cinfo, pool, static_cast<std::size_t>(samples) * sizeof(JSAMPLE), rows);
+}
+
+JBLOCKARRAY AllocBarray(j_common_ptr cinfo, int pool, JDIMENSION blocks, JDIMENSION rows)
+{
+    return AllocRows<JBLOCKROW>(cinfo, pool, static_cast<std::size_t>(blocks) * sizeof(JBLOCK), rows);
+}
+
+}  // namespace
+}  // namespace jx
+
+// Whole-image arrays, held in memory. (libjpeg leaves these records to the
+// memory manager; its header only names them.)
+struct jvirt_sarray_control {
+    JSAMPARRAY rows;
+    JDIMENSION height;
+    JDIMENSION width;
+    boolean preZero;
+    jvirt_sarray_ptr next;
+};
+struct jvirt_barray_control {
+    JBLOCKARRAY rows;
+    JDIMENSION height;
+    JDIMENSION width;
+    boolean preZero;
+    jvirt_barray_ptr next;
+};
+
+namespace jx {
+namespace {
+
+template <typename Control>
+Control* RequestVirtual(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION width, JDIMENSION height,
+                        Control*& list)
+{
+    if (pool != JPOOL_IMAGE)
+        ERREXIT1(cinfo, JERR_BAD_POOL_ID, pool);
+    auto* c = static_cast<Control*>(TakeBlock(cinfo, pool, sizeof(Control)));
+    c->rows = nullptr;
+    c->height = height;
+    c->width = width;
+    c->preZero = preZero;
+    c->next = list;
+    list = c;
+    return c;
+}
+
+jvirt_sarray_ptr RequestVirtSarray(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION samples,
+                                   JDIMENSION rows, JDIMENSION)
+{
+    return RequestVirtual(cinfo, pool, preZero, samples, rows, MemoryOf(cinfo)->sarrays);
+}
+
+jvirt_barray_ptr RequestVirtBarray(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION blocks,
+                                   JDIMENSION rows, JDIMENSION)
+{
+    return RequestVirtual(cinfo, pool, preZero, blocks, rows, MemoryOf(cinfo)->barrays);
+}
+
+void RealizeVirtArrays(j_common_ptr cinfo)
+{
+    AllocatorMemory* m = MemoryOf(cinfo);
+    for (jvirt_sarray_ptr c = m->sarrays; c; c = c->next)
+        if (!c->rows) {
+            c->rows = AllocSarray(cinfo, JPOOL_IMAGE, c->width, c->height);
+            // The rows are one block: the first row's start is the block's.
+            if (c->preZero && c->height)
+                std::memset(c->rows[0], 0, static_cast<std::size_t>(c->rows[c->height - 1] - c->rows[0]) +
+                                               static_cast<std::size_t>(c->width) * sizeof(JSAMPLE));
+        }
+    for (jvirt_barray_ptr c = m->barrays; c; c = c->next)
+        if (!c->rows) {
+            c->rows = AllocBarray(cinfo, JPOOL_IMAGE, c->width, c->height);
+            if (c->preZero && c->height)
+                std::memset(c->rows[0], 0,
+                            reinterpret_cast<std::uint8_t*>(c->rows[c->height - 1]) -
+                                reinterpret_cast<std::uint8_t*>(c->rows[0]) +
+                                static_cast<std::size_t>(c->width) * sizeof(JBLOCK));
+        }
+}
+
+template <typename Control>
+auto AccessVirtual(j_common_ptr cinfo, Control* c, JDIMENSION first, JDIMENSION count)
+{
+    if (!c->rows)
+        ERREXIT(cinfo, JERR_VIRTUAL_BUG);
+    if (first > c->height || count > c->height - first)
+        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    return c->rows + first;
+}
+
+JSAMPARRAY AccessVirtSarray(j_common_ptr cinfo, jvirt_sarray_ptr c, JDIMENSION first, JDIMENSION count, boolean)
+{
+    return AccessVirtual(cinfo, c, first, count);
+}
+
+JBLOCKARRAY AccessVirtBarray(j_common_ptr cinfo, jvirt_barray_ptr c, JDIMENSION first, JDIMENSION count, boolean)
+{
+    return AccessVirtual(cinfo, c, first, count);
+}
+
+void FreeOurPool(AllocatorMemory* m, int pool)
+{
+    for (Block* b = m->pools[pool]; b;) {
+        Block* next = b->next;
+        m->allocator->Free(b, 0);
+        b = next;
+    }
+    m->pools[pool] = nullptr;
+}
+
+// libjpeg's own manager finds its state through cinfo->mem: it is put back
+// there while it runs.
+void FreePool(j_common_ptr cinfo, int pool)
+{
+    AllocatorMemory* m = MemoryOf(cinfo);
+    if (pool < 0 || pool >= JPOOL_NUMPOOLS)
+        ERREXIT1(cinfo, JERR_BAD_POOL_ID, pool);
+    if (pool == JPOOL_IMAGE)
+        m->sarrays = nullptr, m->barrays = nullptr;
+    FreeOurPool(m, pool);
+    cinfo->mem = m->original;
+    (*m->original->free_pool)(cinfo, pool);
+    cinfo->mem = &m->pub;
+}
+
+void SelfDestruct(j_common_ptr cinfo)
+{
+    AllocatorMemory* m = MemoryOf(cinfo);
+    for (int pool = JPOOL_NUMPOOLS - 1; pool >= JPOOL_PERMANENT; --pool)
+        FreeOurPool(m, pool);
+    jpeg_memory_mgr* original = m->original;
+    Allocator* allocator = m->allocator;
+    allocator->Free(m, 0);
+    cinfo->mem = original;
+    (*original->self_destruct)(cinfo);
+}
+
+// Puts the allocator's manager in front of libjpeg's own. Called right after
+// jpeg_create_decompress, before anything else asks for memory.
+void UseAllocator(j_common_ptr cinfo, Allocator* allocator)
+{
+    void* raw = allocator->Alloc(sizeof(AllocatorMemory), kNoName, 1, alignof(AllocatorMemory), 0);
+    if (!raw)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 3);
+    auto* m = static_cast<AllocatorMemory*>(raw);
+    std::memset(m, 0, sizeof *m);
+    m->original = cinfo->mem;
+    m->allocator = allocator;
+    m->pub.alloc_small = AllocSmall;
+    m->pub.alloc_large = AllocSmall;
+    m->pub.alloc_sarray = AllocSarray;
+    m->pub.alloc_barray = AllocBarray;
+    m->pub.request_virt_sarray = RequestVirtSarray;
+    m->pub.request_virt_barray = RequestVirtBarray;
+    m->pub.realize_virt_arrays = RealizeVirtArrays;
+    m->pub.access_virt_sarray = AccessVirtSarray;
+    m->pub.access_virt_barray = AccessVirtBarray;
+    m->pub.free_pool = FreePool;
+    m->pub.self_destruct = SelfDestruct;
+    m->pub.max_memory_to_use = m->original->max_memory_to_use;
+    m->pub.max_alloc_chunk = m->original->max_alloc_chunk;
+    cinfo->mem = &m->pub;
+}
+
 struct VideoRangeTables {
     std::uint8_t luma[256];
     std::uint8_t chroma[256];
@@ -215,6 +442,7 @@ bool VideoDecoder_Mjpeg::DecodeToBuffer(const void* data, std::uint32_t size)
     }
     // Checks the library's version and structure size against ours.
     jpeg_create_decompress(&cinfo);
+    UseAllocator(reinterpret_cast<j_common_ptr>(&cinfo), allocator_);
     source.next_input_byte = static_cast<const JOCTET*>(data);
     source.bytes_in_buffer = size;
     source.init_source = InitSource;

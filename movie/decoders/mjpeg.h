@@ -1,7 +1,8 @@
 #pragma once
 // The motion-JPEG decoder registered under "MJPG": one JPEG image per
 // Decode call, from memory, into 32-bit ARGB pixels or planar 4:2:0 with
-// video-range samples, handed to a caller's DecodedFrame.
+// video-range samples, handed to a caller's DecodedFrame. What libjpeg
+// works with while it decodes comes from the decoder's allocator.
 #include <cstdint>
 
 #include "movie/codec/codec.h"

@@ -343,6 +343,53 @@ TEST_F(MjpegTest, RefusesOtherSizesAndCmykAndGoesOn)
     }
 }
 
+// Every block libjpeg works with during a decode comes from the decoder's
+// allocator and goes back to it: a progressive image's whole-image
+// coefficient array (7,200 blocks of 128 bytes at 640 x 480, 4:2:0) too.
+TEST_F(MjpegTest, LibjpegTakesItsMemoryFromTheDecodersAllocator)
+{
+    const std::string ppm = dir.File("source.ppm");
+    Make("ffmpeg -v error -y -f lavfi -i testsrc2=s=640x480 -frames:v 1 -pix_fmt rgb24 " + Quote(ppm));
+    const std::string progressive = dir.File("progressive.jpg");
+    Make("cjpeg -progressive -sample 2x2 -outfile " + Quote(progressive) + " " + Quote(ppm));
+    const std::string baseline = FfmpegJpeg(dir, "baseline", "yuvj420p");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::uint32_t format;
+        std::int32_t atLeast;  // bytes libjpeg holds at once beyond the output buffer
+    };
+    const Case cases[] = {
+        {"progressive ARGB", progressive, VideoDecoder_Mjpeg::kFormatArgb, 7200 * 128},
+        {"progressive planar", progressive, VideoDecoder_Mjpeg::kFormatPlanar, 7200 * 128},
+        {"baseline ARGB", baseline, VideoDecoder_Mjpeg::kFormatArgb, 1},
+        {"baseline planar", baseline, VideoDecoder_Mjpeg::kFormatPlanar, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackingAllocator mine{"mjpeg allocator test"};
+        VideoDecoder_Mjpeg decoder(c.format);
+        ASSERT_TRUE(decoder.Init(&mine, 640, 480));
+        const std::int32_t buffer = mine.CurrentBytes();
+        ASSERT_EQ(mine.AllocationCount(), 1);
+        Collector out;
+        c.format == VideoDecoder_Mjpeg::kFormatArgb ? out.Argb(640, 480) : out.Planar(640, 480);
+        ASSERT_TRUE(out.Decode(decoder, ReadFile(c.file)));
+        EXPECT_EQ(out.frame.ready, 1);
+        EXPECT_GT(mine.AllocationCount(), 10);
+        EXPECT_GE(mine.HighWaterMark() - buffer, c.atLeast);
+        // All of it given back: only the output buffer is left.
+        EXPECT_EQ(mine.CurrentBytes(), buffer);
+        EXPECT_EQ(mine.OutstandingCount(), 1);
+        // A second image starts from the same state.
+        const std::int32_t first = mine.AllocationCount();
+        ASSERT_TRUE(out.Decode(decoder, ReadFile(c.file)));
+        EXPECT_EQ(mine.AllocationCount() - first, first - 1);
+        decoder.Release();
+        EXPECT_EQ(mine.OutstandingCount(), 0);
+    }
+}
+
 TEST_F(MjpegTest, CutOffAndFlippedFilesFailCleanly)
 {
     const auto good = ReadFile(FfmpegJpeg(dir, "small", "yuvj420p", 48, 32));

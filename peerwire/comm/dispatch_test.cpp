@@ -1,10 +1,12 @@
 #include "peerwire/comm/comm.h"
 
+#include "platform/base/clocks.h"
 #include "platform/base/threads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ struct Dispatch : ::testing::Test {
   void TearDown() override {
     c.Close(true);
     StopNetwork();
-    ::testing::internal::GetCapturedStdout();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    if (HasFailure()) std::fprintf(stderr, "%s", log.c_str());
   }
   std::vector<std::uint8_t> Packet(std::uint8_t command, const std::uint8_t* payload, std::size_t n) {
     std::vector<std::uint8_t> p(kSSHeaderSize + n);
@@ -47,6 +50,11 @@ struct Dispatch : ::testing::Test {
     SSWriteHeader(p.data(), h);
     if (n > 0) std::memcpy(p.data() + kSSHeaderSize, payload, n);
     return p;
+  }
+  std::string Captured() {
+    std::string s = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    return s;
   }
   void Send(const SSAddress& from, const std::vector<std::uint8_t>& p) {
     c.OnDatagram(nullptr, from, p.data(), static_cast<DWORD>(p.size()));
@@ -133,6 +141,58 @@ TEST_F(Dispatch, CreateSyncRefusesFramesThatCannotFit) {
   EXPECT_NE(c.CreateSync(0, 1), S_OK);
   EXPECT_NE(c.CreateSync(4, 0), S_OK);
   EXPECT_EQ(c.CreateSync(64, 1), S_OK);
+}
+
+// A peer whose EXIT arrived and whose input the next frame lacks leaves at
+// the first 100-ms stall of a wait: it is exited and no longer waited for,
+// so the frame is handed on at once instead of after the 60 stalls that a
+// silent peer costs, and its exit state is not rewritten as a time-out.
+TEST_F(Dispatch, APeerThatSaidGoodbyeIsNotWaitedForAfterTheFirstStall) {
+  struct FrozenClock {
+    FrozenClock() { platform::FreezeTickCountForTesting(true); }
+    ~FrozenClock() {
+      platform::SetTickCountOffsetForTesting(0);
+      platform::FreezeTickCountForTesting(false);
+    }
+  } frozen;
+  ULONGLONG clock = 0;
+  auto advance = [&](ULONGLONG ms) { platform::SetTickCountOffsetForTesting(clock += ms); };
+  auto buffer = c.SyncBuffer();
+  const std::uint8_t input[4] = {1, 2, 3, 4};
+  // Local inputs for frames 0..5, bob's for 0 only; frame 0 is consumed.
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(c.InputSyncData(input), S_OK);
+  std::uint8_t sync[5 + 4] = {1, 0, 0, 0, 0, 9, 9, 9, 9};
+  Send(bob, Packet(SSPROTO_CMD_SYNCDATA, sync, sizeof sync));
+  int session = -1;
+  ASSERT_EQ(c.WaitForSyncData(session, 0), S_OK);
+  std::uint8_t frame[128];
+  int length = sizeof frame;
+  ASSERT_EQ(c.NextSyncData(frame, sizeof frame, length), S_OK);
+  ASSERT_GT(length, 0);
+
+  std::uint8_t name[kSSNameSize];
+  SSEncodeName(name, "bob");
+  Send(bob, Packet(SSPROTO_CMD_EXIT, name, sizeof name));
+  SSSession* b = c.FindSession(1);
+  ASSERT_EQ(b->state.load(), SESSION_STATE_DISCONNECTING);
+  EXPECT_FALSE(buffer->IsComplete(1));
+  // Not yet 100 ms: no stall, bob is still waited for.
+  EXPECT_EQ(c.WaitForSyncData(session, 0), SS_FAIL);
+  EXPECT_EQ(b->state.load(), SESSION_STATE_DISCONNECTING);
+  advance(101);
+  Captured();
+  EXPECT_EQ(c.WaitForSyncData(session, 0), SS_FAIL);  // the stall
+  EXPECT_NE(Captured().find("Gracefully exit [1]"), std::string::npos);
+  EXPECT_EQ(b->state.load(), SESSION_STATE_EXITED);
+  EXPECT_EQ(b->ExitState(), 2);  // as the EXIT left it
+  EXPECT_EQ(c.waitStallCount.load(), 1);
+  // The next wait takes frame 1 without bob.
+  EXPECT_TRUE(buffer->IsComplete(1));
+  EXPECT_EQ(c.WaitForSyncData(session, 0), S_OK);
+  EXPECT_EQ(c.waitStallCount.load(), 0);
+  length = sizeof frame;
+  EXPECT_EQ(c.NextSyncData(frame, sizeof frame, length), S_OK);
+  EXPECT_GT(length, 0);
 }
 
 }  // namespace

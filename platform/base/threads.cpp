@@ -211,6 +211,12 @@ DWORD GetThreadId(HANDLE thread)
     return t ? t->id_ : 0;
 }
 
+DWORD GetCurrentProcessorNumber()
+{
+    const int cpu = sched_getcpu();
+    return cpu < 0 ? 0xFFFFFFFFu : static_cast<DWORD>(cpu);
+}
+
 BOOL SetThreadPriority(HANDLE thread, int priority)
 {
     bool valid = (priority >= THREAD_PRIORITY_LOWEST && priority <= THREAD_PRIORITY_HIGHEST) ||

@@ -32,6 +32,9 @@ DWORD GetCurrentThreadId();
 // The running process's id.
 DWORD GetCurrentProcessId();
 DWORD GetThreadId(HANDLE thread);
+// The processor the calling thread runs on at this moment, or 0xFFFFFFFF
+// when the system cannot say.
+DWORD GetCurrentProcessorNumber();
 // Priorities are checked and remembered as Windows does but do not change
 // scheduling: an unprivileged Linux process cannot raise them.
 BOOL SetThreadPriority(HANDLE thread, int priority);
