@@ -40,6 +40,8 @@ constexpr int kSideEntries = 24;
 constexpr int kLastSideSelectPosition = 7;
 constexpr std::int32_t kPracticeModeBase = 30;
 constexpr int kPracticeScenarios = 5;
+// The reel of saved highlights starts with event 181 and ends with 180.
+constexpr std::int32_t kEventSavedHighlightsStart = 181, kEventSavedHighlightsEnd = 180;
 
 // "SIDE_SELECT" as FE_leave read it for this match.
 std::string g_sideSelect;
@@ -328,6 +330,15 @@ bool MAIN_runBackEnd() {
       g_backEnd.playingSavedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS") ? 1 : 0;
       if (g_backEnd.playingSavedHighlights) {
         g_backEnd.mode = MAIN_MODE_PLAYBACK;
+        // The reel (event 181) plays the loaded highlights and ends the pass
+        // with their end (event 180). Data that holds none to play ends it
+        // at once: the reel would wait for highlights that never come.
+        if (MAIN_presentation().StartSavedHighlights()) {
+          MAIN_matchFlow().SendEvent(kEventSavedHighlightsStart, -1);
+        } else {
+          PRINT_printf(PRINT_SYSTEM, "BE: the saved highlights hold nothing to play\n");
+          MAIN_matchFlow().SendEvent(kEventSavedHighlightsEnd, -1);
+        }
       } else {
         sim.KickOff();
         g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;

@@ -112,7 +112,6 @@ struct MAIN_BackEndState {
   std::int32_t lastRemainder = 0;
   std::int32_t stepCounter = 0;
   std::int32_t emotionWord = 0;
-  std::uint8_t replayScreen = 0;  // event 182 sets it, 183 clears it
   std::uint8_t playingSavedHighlights = 0;
   std::uint32_t demoStart = 0;  // the platform timer count when a demo started
 };
