@@ -593,8 +593,11 @@ bool DakMatchFactory::RunBody()
     Tarn::CParMatch& m = *m_record;
     Tarn::SGameSettings& gs = m.mGameSettings;
     if (gs.bLoadHighlightsReplay) {
-        // A saved highlight (its magic and version), not merely a file.
-        if (!IsSafeRecordPath(gs.replayFilePath, sizeof gs.replayFilePath) || !IsHighlightsFile(gs.replayFilePath))
+        // A saved highlight (its magic and version), not merely a file, where
+        // the match saved it and the back end's start reads it: the record's
+        // name in the save folder.
+        std::string saved;
+        if (!MAIN_highlightSavePath(m, &saved) || !IsHighlightsFile(platform::NativePathUtf8(saved).c_str()))
             return false;
         if (gs.bSaveHighlightsMovie && !IsSafeRecordPath(gs.movieFilePath, sizeof gs.movieFilePath))
             return false;

@@ -367,7 +367,9 @@ bool MAIN_runBackEnd() {
   // The packages an online match kept from pass to pass end with it, as
   // every loop's end empties them offline.
   InputSystem::InputMarshaller::Current().Reset();
-  if (!Flag("PLAYING_SAVED_HIGHLIGHTS")) {
+  // The end of saved highlights clears the setting before the pass ends:
+  // the pass's own flag keeps their file from being saved over.
+  if (!Flag("PLAYING_SAVED_HIGHLIGHTS") && !g_backEnd.playingSavedHighlights) {
     std::string path;
     if (const Tarn::CParMatch* record = MAIN_matchRecord(); record && MAIN_highlightSavePath(*record, &path))
       MAIN_presentation().SaveHighlights(path.c_str());
