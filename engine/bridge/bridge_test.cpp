@@ -1056,7 +1056,7 @@ TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
 // runs, and its pass ends: the reel's end (event 180), or at once when
 // there is nothing to play, as with highlights data that is damaged. The
 // file is read, never saved over by the pass's end.
-TEST_F(EngineHost, ASavedHighlightsRunEndsAndKeepsItsFile)
+TEST_F(EngineHost, ASavedHighlightsRunEndsKeepsItsFileAndSaysWhatItPlayed)
 {
     if (!SHELL_getSaveFolder()[0])
         GTEST_SKIP() << "no save folder";
@@ -1095,9 +1095,13 @@ TEST_F(EngineHost, ASavedHighlightsRunEndsAndKeepsItsFile)
         Tarn::SetText(m->mGameSettings.replayFilePath, saved.Name(file).c_str());
         ASSERT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
         ASSERT_TRUE(match->PrepareMatch());
-        EXPECT_EQ(match->RunMatch(), 0) << file;
+        // The pass has no presentation to hand the highlights to (the
+        // simulation's match start makes it, and this pass starts no match):
+        // the run ends at once and says it played nothing, so that no movie
+        // is reported saved.
+        EXPECT_EQ(match->RunMatch(), GWC::kRunNotRun) << file;
         match->Uninitialize();
-        EXPECT_EQ(m->status, 0) << file << ": the replay ran";
+        EXPECT_EQ(m->status, GWC::kRunNotRun) << file;
         std::ifstream after(saved.Path(file), std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes)
             << file << ": kept as it was";

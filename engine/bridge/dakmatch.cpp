@@ -659,6 +659,10 @@ bool DakMatchFactory::RunBody()
     // How the match ended, as the session records it: the client's end
     // request (3), else a match that ran to its end (0, "game over"); the
     // running value (6) stays on a match left otherwise.
+    // Saved highlights that could not be played are no replay: the client
+    // must not report a movie saved.
+    if (gs.bLoadHighlightsReplay && g_backEnd.savedHighlightsUnplayed)
+        m.status = kRunNotRun;
     if (m_endReason == 3) {
         m.mGameSetup.sessionAborted = 1;
         m.eState = 3;

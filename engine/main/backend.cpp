@@ -333,9 +333,11 @@ bool MAIN_runBackEnd() {
         // The reel (event 181) plays the loaded highlights and ends the pass
         // with their end (event 180). Data that holds none to play ends it
         // at once: the reel would wait for highlights that never come.
+        g_backEnd.savedHighlightsUnplayed = 0;
         if (MAIN_presentation().StartSavedHighlights()) {
           MAIN_matchFlow().SendEvent(kEventSavedHighlightsStart, -1);
         } else {
+          g_backEnd.savedHighlightsUnplayed = 1;
           PRINT_printf(PRINT_SYSTEM, "BE: the saved highlights hold nothing to play\n");
           MAIN_matchFlow().SendEvent(kEventSavedHighlightsEnd, -1);
         }

@@ -871,6 +871,7 @@ TEST_F(BackEndTest, ASavedHighlightsPassStartsTheReelAndSavesNothing) {
     EXPECT_EQ(services.savedStarts, 1) << toPlay;
     EXPECT_EQ(services.modeAtStart, MAIN_MODE_PLAYBACK) << toPlay;
     EXPECT_EQ(services.events, std::vector<std::int32_t>{toPlay ? 181 : 180}) << toPlay;
+    EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, toPlay ? 0 : 1) << toPlay;
     EXPECT_TRUE(services.saved.empty()) << toPlay << ": the file is not saved over";
   }
   MAIN_setSeam("saved highlight load", nullptr);

@@ -113,6 +113,8 @@ struct MAIN_BackEndState {
   std::int32_t stepCounter = 0;
   std::int32_t emotionWord = 0;
   std::uint8_t playingSavedHighlights = 0;
+  // A saved-highlights pass that found nothing to play.
+  std::uint8_t savedHighlightsUnplayed = 0;
   std::uint32_t demoStart = 0;  // the platform timer count when a demo started
 };
 extern MAIN_BackEndState g_backEnd;
