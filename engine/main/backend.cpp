@@ -363,6 +363,9 @@ bool MAIN_runBackEnd() {
         c.inputWaitMicros += loop.inputWaitMicros;
         c.worstInputWaitMicros = std::max(c.worstInputWaitMicros, loop.worstInputWaitMicros);
       }
+      // Only the highlights' end (event 180) clears the setting: a pass
+      // that ended otherwise did not play them.
+      if (g_backEnd.playingSavedHighlights && Flag("PLAYING_SAVED_HIGHLIGHTS")) g_backEnd.savedHighlightsUnplayed = 1;
       if (marked) MAIN_telemetry().TelemetryPhase(passMarker + 1);
     } while (state == 1);
   } while (state == 6);

@@ -103,12 +103,12 @@ class Services : public MAIN_LoopServices {
   }
   void SendEvent(std::int32_t event, std::int32_t) override {
     events.push_back(event);
-    if (event == 181 || event == 180) {
+    if ((event == 181 && endReel) || event == 180) {
       Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 0);
       g_mainLoopState = 3;
     }
   }
-  bool highlightsToPlay = true;
+  bool highlightsToPlay = true, endReel = true;
   int savedStarts = 0;
   std::int32_t modeAtStart = -1;
   std::vector<std::int32_t> events;
@@ -874,6 +874,20 @@ TEST_F(BackEndTest, ASavedHighlightsPassStartsTheReelAndSavesNothing) {
     EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, toPlay ? 0 : 1) << toPlay;
     EXPECT_TRUE(services.saved.empty()) << toPlay << ": the file is not saved over";
   }
+  // A pass that ends without the highlights' end did not play them.
+  services.highlightsToPlay = true;
+  services.endReel = false;
+  // (The match played before is over: its end ends the pass.)
+  struct OverSim final : MAIN_MatchSim {
+    std::uint32_t Flags() override { return kFlagOver; }
+  } over;
+  MAIN_setMatchSim(&over);
+  services.events.clear();
+  MAIN_enterGame();
+  EXPECT_EQ(services.events, std::vector<std::int32_t>{181});
+  EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, 1);
+  MAIN_setMatchSim(nullptr);
+  services.endReel = true;
   MAIN_setSeam("saved highlight load", nullptr);
   record->mGameSettings.bLoadHighlightsReplay = 0;
 }
