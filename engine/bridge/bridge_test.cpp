@@ -15,6 +15,7 @@
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/bridge/stillball_testing.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/periphery/highlightfile.h"
@@ -1002,23 +1003,6 @@ struct SavedHighlightsFile {
     std::filesystem::path folder;
 };
 
-struct StillMatch final : HighlightSource {
-    std::uint32_t tick = 0;
-    std::uint32_t Tick() const override { return tick; }
-    int OnPitch(int) const override { return 0; }
-    bool ActorPosition(int, float*) const override { return false; }
-    void Ball(float position[3], float q[4]) const override
-    {
-        position[0] = position[1] = position[2] = 0.0f;
-        q[0] = q[1] = q[2] = 0.0f, q[3] = 1.0f;
-    }
-    BasicCamera Camera() const override
-    {
-        BasicCamera c;
-        c.SetDefault();
-        return c;
-    }
-};
 
 TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
 {
@@ -1064,7 +1048,7 @@ TEST_F(EngineHost, ASavedHighlightsRunEndsKeepsItsFileAndSaysWhatItPlayed)
     std::string good;
     {
         HIGHLIGHTS_create();
-        StillMatch still;
+        StillBall still;
         HighlightBuffer& b = *HIGHLIGHTS_buffer();
         b.Reset();
         b.SetSource(&still);
