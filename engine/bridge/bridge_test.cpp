@@ -10,15 +10,20 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/startup.h"
+#include "engine/platform/data/shellpaths.h"
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/platform/settings/fileloader.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/bridge/stillball_testing.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/render/device/deviceholder.h"
+#include "engine/render/periphery/highlightfile.h"
 #include "engine/vectorui/flow/guicall.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/files.h"
 #include "platform/base/handles.h"
+#include "platform/base/paths.h"
 #include "platform/base/utf.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/library/library.h"
@@ -50,6 +55,8 @@
 #include <thread>
 #include <algorithm>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -980,9 +987,29 @@ TEST(MatchRun, NoRunWhileTheEngineIsBusy)
     match.ResetForTesting();
 }
 
+// The save folder's file of a saved-highlights record, made and removed by
+// the test.
+struct SavedHighlightsFile {
+    SavedHighlightsFile()
+    {
+        folder = std::filesystem::path(platform::NativePathUtf8(SHELL_getSaveFolder())) /
+                 ("ob2_replay_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    ~SavedHighlightsFile() { std::filesystem::remove_all(folder); }
+    // The record's name for a file in the folder.
+    std::string Name(const char* file) const { return folder.filename().string() + "\\" + file; }
+    std::filesystem::path Path(const char* file) const { return folder / file; }
+    std::filesystem::path folder;
+};
+
+
 TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
 {
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    if (!SHELL_getSaveFolder()[0])
+        GTEST_SKIP() << "no save folder";
+    SavedHighlightsFile saved;
     // A file that is there but holds an older highlight version is no
     // saved highlight either.
     {
@@ -990,9 +1017,10 @@ TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
         const std::uint32_t magic = kGuiHighlightMagic;
         std::memcpy(old.data(), &magic, 4);
         old[4] = char(kGuiHighlightVersion - 1);
-        std::ofstream("replay_old_version.rep", std::ios::binary) << old;
+        std::ofstream(saved.Path("old_version.rep"), std::ios::binary) << old;
     }
-    const char* paths[] = {"", "no/such/file.rep", "../../etc/passwd", "replay_old_version.rep"};
+    const std::string old = saved.Name("old_version.rep");
+    const char* paths[] = {"", "no/such/file.rep", "../../etc/passwd", old.c_str()};
     for (const char* path : paths) {
         auto m = NewRecord();
         m->mGameSettings.bLoadHighlightsReplay = 1;
@@ -1006,7 +1034,62 @@ TEST_F(EngineHost, ReplayWithoutItsFileDoesNotRun)
         EXPECT_EQ(m->status, 42) << path << ": no match was started";
         match->Uninitialize();
     }
-    std::filesystem::remove("replay_old_version.rep");
+}
+
+// A saved-highlights record whose file the match saved in the save folder
+// runs, and its pass ends: the reel's end (event 180), or at once when
+// there is nothing to play, as with highlights data that is damaged. The
+// file is read, never saved over by the pass's end.
+TEST_F(EngineHost, ASavedHighlightsRunEndsKeepsItsFileAndSaysWhatItPlayed)
+{
+    if (!SHELL_getSaveFolder()[0])
+        GTEST_SKIP() << "no save folder";
+    SavedHighlightsFile saved;
+    std::string good;
+    {
+        HIGHLIGHTS_create();
+        StillBall still;
+        HighlightBuffer& b = *HIGHLIGHTS_buffer();
+        b.Reset();
+        b.SetSource(&still);
+        b.SetFrozen(false);
+        for (still.tick = 1; still.tick <= 300; ++still.tick) {
+            b.Record();
+            b.EndTick();
+        }
+        ASSERT_TRUE(b.SaveHighlight(200, 7, HighlightFacts {}));
+        std::string error;
+        ASSERT_TRUE(HIGHLIGHT_saveFile(saved.Path("match.rep").string().c_str(), &error)) << error;
+        HIGHLIGHTS_destroy();
+        std::ifstream in(saved.Path("match.rep"), std::ios::binary);
+        good.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(good.size(), kGuiHighlightHeaderBytes);
+        // The same header before data that is no highlights block.
+        std::ofstream(saved.Path("damaged.rep"), std::ios::binary)
+            << good.substr(0, kGuiHighlightHeaderBytes) + std::string(64, '\x7f');
+    }
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    for (const char* file : {"match.rep", "damaged.rep"}) {
+        std::ifstream before(saved.Path(file), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+        auto m = NewRecord();
+        m->mGameSettings.bLoadHighlightsReplay = 1;
+        m->mGameSettings.bSaveHighlightsMovie = 0;
+        m->status = 42;
+        Tarn::SetText(m->mGameSettings.replayFilePath, saved.Name(file).c_str());
+        ASSERT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+        ASSERT_TRUE(match->PrepareMatch());
+        // The pass has no presentation to hand the highlights to (the
+        // simulation's match start makes it, and this pass starts no match):
+        // the run ends at once and says it played nothing, so that no movie
+        // is reported saved.
+        EXPECT_EQ(match->RunMatch(), GWC::kRunNotRun) << file;
+        match->Uninitialize();
+        EXPECT_EQ(m->status, GWC::kRunNotRun) << file;
+        std::ifstream after(saved.Path(file), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes)
+            << file << ": kept as it was";
+    }
 }
 
 // A match of game type 1 is simulated, never drawn. With the quick-result

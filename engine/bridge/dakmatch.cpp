@@ -593,8 +593,11 @@ bool DakMatchFactory::RunBody()
     Tarn::CParMatch& m = *m_record;
     Tarn::SGameSettings& gs = m.mGameSettings;
     if (gs.bLoadHighlightsReplay) {
-        // A saved highlight (its magic and version), not merely a file.
-        if (!IsSafeRecordPath(gs.replayFilePath, sizeof gs.replayFilePath) || !IsHighlightsFile(gs.replayFilePath))
+        // A saved highlight (its magic and version), not merely a file, where
+        // the match saved it and the back end's start reads it: the record's
+        // name in the save folder.
+        std::string saved;
+        if (!MAIN_highlightSavePath(m, &saved) || !IsHighlightsFile(platform::NativePathUtf8(saved).c_str()))
             return false;
         if (gs.bSaveHighlightsMovie && !IsSafeRecordPath(gs.movieFilePath, sizeof gs.movieFilePath))
             return false;
@@ -656,6 +659,10 @@ bool DakMatchFactory::RunBody()
     // How the match ended, as the session records it: the client's end
     // request (3), else a match that ran to its end (0, "game over"); the
     // running value (6) stays on a match left otherwise.
+    // Saved highlights that could not be played are no replay: the client
+    // must not report a movie saved.
+    if (gs.bLoadHighlightsReplay && g_backEnd.savedHighlightsUnplayed)
+        m.status = kRunNotRun;
     if (m_endReason == 3) {
         m.mGameSetup.sessionAborted = 1;
         m.eState = 3;

@@ -11,6 +11,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/render/periphery/highlightfile.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/paths.h"
 
 namespace GWC {
@@ -44,6 +45,23 @@ public:
             return true;
         PRINT_printf(PRINT_FILE, "BE: highlights not saved to %s: %s\n", path, error.c_str());
         return false;
+    }
+    bool ReplayScreen() override { return Choreo::State().presentationHold; }
+    // The saved data takes the place of the match's own highlights, the
+    // first of them current, for the reel to play.
+    bool StartSavedHighlights() override
+    {
+        HighlightBuffer* buffer = HIGHLIGHTS_buffer();
+        std::string const& data = GuiSavedHighlightsBuffer();
+        if (!buffer || data.empty())
+            return false;
+        buffer->DeleteAll();
+        if (!buffer->Deserialize(reinterpret_cast<std::uint8_t const*>(data.data()), data.size())) {
+            PRINT_printf(PRINT_FILE, "BE: the saved highlights data is damaged (%zu bytes)\n", data.size());
+            return false;
+        }
+        buffer->ResetCurrent();
+        return buffer->Count() > 0;
     }
 };
 

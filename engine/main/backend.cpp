@@ -40,6 +40,8 @@ constexpr int kSideEntries = 24;
 constexpr int kLastSideSelectPosition = 7;
 constexpr std::int32_t kPracticeModeBase = 30;
 constexpr int kPracticeScenarios = 5;
+// The reel of saved highlights starts with event 181 and ends with 180.
+constexpr std::int32_t kEventSavedHighlightsStart = 181, kEventSavedHighlightsEnd = 180;
 
 // "SIDE_SELECT" as FE_leave read it for this match.
 std::string g_sideSelect;
@@ -328,6 +330,17 @@ bool MAIN_runBackEnd() {
       g_backEnd.playingSavedHighlights = Flag("PLAYING_SAVED_HIGHLIGHTS") ? 1 : 0;
       if (g_backEnd.playingSavedHighlights) {
         g_backEnd.mode = MAIN_MODE_PLAYBACK;
+        // The reel (event 181) plays the loaded highlights and ends the pass
+        // with their end (event 180). Data that holds none to play ends it
+        // at once: the reel would wait for highlights that never come.
+        g_backEnd.savedHighlightsUnplayed = 0;
+        if (MAIN_presentation().StartSavedHighlights()) {
+          MAIN_matchFlow().SendEvent(kEventSavedHighlightsStart, -1);
+        } else {
+          g_backEnd.savedHighlightsUnplayed = 1;
+          PRINT_printf(PRINT_SYSTEM, "BE: the saved highlights hold nothing to play\n");
+          MAIN_matchFlow().SendEvent(kEventSavedHighlightsEnd, -1);
+        }
       } else {
         sim.KickOff();
         g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
@@ -350,13 +363,18 @@ bool MAIN_runBackEnd() {
         c.inputWaitMicros += loop.inputWaitMicros;
         c.worstInputWaitMicros = std::max(c.worstInputWaitMicros, loop.worstInputWaitMicros);
       }
+      // Only the highlights' end (event 180) clears the setting: a pass
+      // that ended otherwise did not play them.
+      if (g_backEnd.playingSavedHighlights && Flag("PLAYING_SAVED_HIGHLIGHTS")) g_backEnd.savedHighlightsUnplayed = 1;
       if (marked) MAIN_telemetry().TelemetryPhase(passMarker + 1);
     } while (state == 1);
   } while (state == 6);
   // The packages an online match kept from pass to pass end with it, as
   // every loop's end empties them offline.
   InputSystem::InputMarshaller::Current().Reset();
-  if (!Flag("PLAYING_SAVED_HIGHLIGHTS")) {
+  // The end of saved highlights clears the setting before the pass ends:
+  // the pass's own flag keeps their file from being saved over.
+  if (!Flag("PLAYING_SAVED_HIGHLIGHTS") && !g_backEnd.playingSavedHighlights) {
     std::string path;
     if (const Tarn::CParMatch* record = MAIN_matchRecord(); record && MAIN_highlightSavePath(*record, &path))
       MAIN_presentation().SaveHighlights(path.c_str());

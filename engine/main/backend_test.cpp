@@ -94,6 +94,24 @@ class Services : public MAIN_LoopServices {
     return true;
   }
   void TelemetryPhase(std::int32_t code) override { phases.push_back(code); }
+  // The saved highlights' reel: it ends at once, as the end's listener
+  // would (event 180: the setting cleared, back to the front end).
+  bool StartSavedHighlights() override {
+    ++savedStarts;
+    modeAtStart = g_backEnd.mode;
+    return highlightsToPlay;
+  }
+  void SendEvent(std::int32_t event, std::int32_t) override {
+    events.push_back(event);
+    if ((event == 181 && endReel) || event == 180) {
+      Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 0);
+      g_mainLoopState = 3;
+    }
+  }
+  bool highlightsToPlay = true, endReel = true;
+  int savedStarts = 0;
+  std::int32_t modeAtStart = -1;
+  std::vector<std::int32_t> events;
   std::vector<std::int32_t> forced, phases;
   std::vector<std::string> saved;
   int rows = 0, peerEnds = 0;
@@ -834,6 +852,44 @@ TEST_F(BackEndTest, HighlightsAreSavedInsideTheSaveFolder) {
   MAIN_enterGame();
   ASSERT_EQ(services.saved.size(), 1u);
   EXPECT_EQ(services.saved[0], std::string(SHELL_getSaveFolder()) + "\\m.rep");
+}
+
+// A saved-highlights pass plays the loaded highlights in playback mode: the
+// reel starts with event 181, or the pass ends at once (event 180) when they
+// hold nothing to play. Their end clears the setting; the pass still saves
+// nothing over their file.
+TEST_F(BackEndTest, ASavedHighlightsPassStartsTheReelAndSavesNothing) {
+  record->mGameSettings.bLoadHighlightsReplay = 1;
+  Tarn::SetText(record->mGameSettings.replayFilePath, "m.rep");
+  MAIN_setSeam("saved highlight load", [] { Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 1); });
+  for (bool toPlay : {true, false}) {
+    services.highlightsToPlay = toPlay;
+    services.events.clear();
+    services.saved.clear();
+    services.savedStarts = 0;
+    MAIN_enterGame();
+    EXPECT_EQ(services.savedStarts, 1) << toPlay;
+    EXPECT_EQ(services.modeAtStart, MAIN_MODE_PLAYBACK) << toPlay;
+    EXPECT_EQ(services.events, std::vector<std::int32_t>{toPlay ? 181 : 180}) << toPlay;
+    EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, toPlay ? 0 : 1) << toPlay;
+    EXPECT_TRUE(services.saved.empty()) << toPlay << ": the file is not saved over";
+  }
+  // A pass that ends without the highlights' end did not play them.
+  services.highlightsToPlay = true;
+  services.endReel = false;
+  // (The match played before is over: its end ends the pass.)
+  struct OverSim final : MAIN_MatchSim {
+    std::uint32_t Flags() override { return kFlagOver; }
+  } over;
+  MAIN_setMatchSim(&over);
+  services.events.clear();
+  MAIN_enterGame();
+  EXPECT_EQ(services.events, std::vector<std::int32_t>{181});
+  EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, 1);
+  MAIN_setMatchSim(nullptr);
+  services.endReel = true;
+  MAIN_setSeam("saved highlight load", nullptr);
+  record->mGameSettings.bLoadHighlightsReplay = 0;
 }
 
 TEST_F(BackEndTest, ScaledPitchIsRebuiltUnscaledOnce) {

@@ -334,7 +334,7 @@ void GameLoop::MovieFrame() {
       InputStep();
       --pollBalance;
       TickInput();
-      if (ui.ReplayScreenShown()) {
+      if (MAIN_presentation().ReplayScreen()) {
         const std::int32_t posted = marshaller.availableTicks > 0 ? FEINPUT_routeFrame() : 0;
         ui.FrontEndTick(posted);
       }

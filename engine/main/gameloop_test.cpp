@@ -38,6 +38,10 @@ class BurstMarshaller : public InputSystem::InputMarshaller {
 
 class RecordingServices : public MAIN_LoopServices {
  public:
+  bool ReplayScreen() override { return replayScreen; }
+  void FrontEndTick(std::int32_t) override { ++frontEndTicks; }
+  bool replayScreen = false;
+  int frontEndTicks = 0;
   bool PeerWaiting() override { return waiting; }
   std::uint32_t PeerWaitStamp() override { return stamp; }
   void PeerEnd() override { ++peerEnds; }
@@ -326,6 +330,17 @@ TEST_F(GameLoopTest, MovieFrameRendersEveryPassAndUpdatesTwice) {
   EXPECT_EQ(services.playFrames, 20) << "the peer play session's call once a frame";
   EXPECT_EQ(loop.totalTicks, 0) << "ticks of a movie frame are not counted";
   EXPECT_LT(loop.pollBalance, 1) << "each input frame takes a poll";
+  EXPECT_EQ(services.frontEndTicks, 0) << "no replay screen, no front-end layers";
+}
+
+// While the replay screen shows, each tick of a movie frame runs the front
+// end's layers (the viewer's screens): the match step stands meanwhile.
+TEST_F(GameLoopTest, MovieFrameTicksRunTheFrontEndWhileTheReplayScreenShows) {
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 1);
+  services.replayScreen = true;
+  TestLoop loop(TimingConfig{}, clock, 20, 1.0 / 60);
+  loop.Run();
+  EXPECT_EQ(services.frontEndTicks, 20) << "one for each frame's tick";
 }
 
 TEST_F(GameLoopTest, PeerStallOfAMinuteAbortsTheMatch) {

@@ -252,7 +252,12 @@ void MAIN_stepPlay() {
 
 std::int32_t MAIN_matchStep() {
   MAIN_BackEndState& be = g_backEnd;
-  if (be.replayScreen) return 0;
+  // The match stands while the highlight viewer shows; a highlights movie
+  // being recorded runs the viewer's screens from its tick loop instead.
+  if (MAIN_presentation().ReplayScreen()) {
+    if (!Settings::Instance().GetIntOr("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 0)) MAIN_vectorUi().ReplayScreenStep();
+    return 0;
+  }
   StepFloatScope floatScope;
   if (MAIN_applyModeRequests()) return 0;
   ++be.stepCounter;
@@ -522,7 +527,8 @@ void MAIN_tickInput() {
         const MAIN_TickDevice dev = frame.Device(m, d);
         if (!dev.active || dev.kind != MAIN_DEVICE_PAD || !dev.pressed || !dev.pressed[8]) continue;
         if (MAIN_presentation().HighlightSpeed() >= 0.0f)
-          MAIN_matchFlow().SendEvent(g_backEnd.replayScreen ? kEventHighlightScreenHide : kEventHighlightScreenShow, -1);
+          MAIN_matchFlow().SendEvent(
+              MAIN_presentation().ReplayScreen() ? kEventHighlightScreenHide : kEventHighlightScreenShow, -1);
         return;
       }
     }

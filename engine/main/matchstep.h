@@ -112,8 +112,9 @@ struct MAIN_BackEndState {
   std::int32_t lastRemainder = 0;
   std::int32_t stepCounter = 0;
   std::int32_t emotionWord = 0;
-  std::uint8_t replayScreen = 0;  // event 182 sets it, 183 clears it
   std::uint8_t playingSavedHighlights = 0;
+  // A saved-highlights pass that found nothing to play.
+  std::uint8_t savedHighlightsUnplayed = 0;
   std::uint32_t demoStart = 0;  // the platform timer count when a demo started
 };
 extern MAIN_BackEndState g_backEnd;

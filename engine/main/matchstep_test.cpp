@@ -87,6 +87,8 @@ class RecordingServices : public MAIN_LoopServices {
   void SendEvent(std::int32_t event, std::int32_t argument) override { events.push_back({event, argument}); }
   bool CutSceneShowing() override { return cutScene; }
   float HighlightSpeed() override { return highlightSpeed; }
+  bool ReplayScreen() override { return replayScreen; }
+  void ReplayScreenStep() override { ++replayScreenSteps; }
   std::int32_t DemoTeamIndex() override { return demoTeam; }
   bool LocalPeerSpectating() override { return spectating; }
   std::int32_t ConnectionType() override { return connection; }
@@ -109,6 +111,8 @@ class RecordingServices : public MAIN_LoopServices {
   std::vector<std::vector<int>> events;
   bool cutScene = false, spectating = false, mayChangeTactics = true, mouseLeft = false;
   float highlightSpeed = 1.0f;
+  bool replayScreen = false;
+  int replayScreenSteps = 0;
   std::int32_t demoTeam = 0, connection = 0;
   std::vector<MAIN_TickDevice> devices;
 };
@@ -231,6 +235,28 @@ TEST_F(MatchStepTest, ModeChangeSkipsTheStepAndThePeerService) {
   EXPECT_EQ(services.services, 3);
   EXPECT_EQ(sim.steps.size(), 2u);
   EXPECT_EQ(g_backEnd.stepCounter, 3);
+}
+
+// While the replay screen shows the match stands: the step runs the
+// highlight viewer's frame instead, or nothing while a highlights movie is
+// recorded (its tick loop runs the viewer's screens).
+TEST_F(MatchStepTest, TheReplayScreenStandsTheMatchAndRunsTheViewer) {
+  services.replayScreen = true;
+  for (std::int32_t movie : {0, 1}) {
+    Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", movie);
+    services.replayScreenSteps = 0;
+    EXPECT_EQ(MAIN_matchStep(), 0) << movie;
+    EXPECT_EQ(services.replayScreenSteps, movie ? 0 : 1) << movie;
+    EXPECT_TRUE(sim.steps.empty()) << movie;
+    EXPECT_EQ(services.services, 0) << movie;
+    EXPECT_EQ(g_backEnd.stepCounter, 0) << movie;
+  }
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 0);
+  services.replayScreen = false;
+  services.replayScreenSteps = 0;
+  EXPECT_EQ(MAIN_matchStep(), 1);
+  EXPECT_EQ(services.replayScreenSteps, 0);
+  EXPECT_EQ(g_backEnd.stepCounter, 1);
 }
 
 TEST_F(MatchStepTest, StepRunsUnderTheStepFloatingPointModeAndRestoresTheCallers) {
@@ -708,9 +734,9 @@ TEST_F(MatchStepTest, TickInputPass) {
   g_backEnd.playingSavedHighlights = 1;
   g_backEnd.mode = MAIN_MODE_PLAYBACK;
   MAIN_tickInput();
-  g_backEnd.replayScreen = 1;
+  services.replayScreen = true;
   MAIN_tickInput();
-  g_backEnd.replayScreen = 0;
+  services.replayScreen = false;
   services.highlightSpeed = -1.0f;
   MAIN_tickInput();
   EXPECT_EQ(services.events, (std::vector<std::vector<int>>{{182, -1}, {183, -1}}));

@@ -112,6 +112,12 @@ class MAIN_Presentation {
   virtual void StepReplayTarget(std::int32_t /*by*/, std::int32_t /*from*/) {}
   // Saves the recorded highlights to a file; false when there were none.
   virtual bool SaveHighlights(const char* /*path*/) { return false; }
+  // The replay-screen flag: set while the highlight viewer shows (from
+  // event 182 to event 183), cleared when a match loads.
+  virtual bool ReplayScreen() { return false; }
+  // A saved-highlights pass: the loaded highlights go to the highlight
+  // buffer and its player; false when there are none to play.
+  virtual bool StartSavedHighlights() { return false; }
 };
 
 // The vector-UI flow and its screens.
@@ -126,8 +132,9 @@ class MAIN_VectorUi {
   // The GUI draw's screen offset in stage units, which the pointer loses on
   // its way to the stage; none without a GUI.
   virtual void ScreenOffset(std::int32_t* x, std::int32_t* y) { *x = *y = 0; }
-  // The front end's layers while a replay screen shows.
-  virtual bool ReplayScreenShown() { return false; }
+  // The highlight viewer's frame, once per match step while the replay
+  // screen shows (unless a highlights movie is recorded).
+  virtual void ReplayScreenStep() {}
   // One front-end frame of the tick loop while a replay screen shows; posted
   // is the number of input events the loop's front-end poll posted.
   virtual void FrontEndTick(std::int32_t /*posted*/) {}

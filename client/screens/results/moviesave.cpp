@@ -109,6 +109,7 @@ EMovieSave SaveHighlightsMovie(IMovieSaveHost& host, Tarn::CParMatch const* matc
         return EMovieSave::Cancelled;
     const bool paused = host.PauseMusic();
     const int status = host.Replay();
+    LogInfo("[SaveHighlightsMovie] the highlights replay ended with status %d", status);
     EMovieSave outcome;
     if (status == 0) {
         host.Box(MovieSaveFormat(FormatLocalized(kMovieSavedText,

@@ -7,7 +7,11 @@
 #include "client/screens/results/resultfield.h"
 #include "client/screens/results/resultscore.h"
 #include "client/screens/results/resultpane.h"
+#include "client/ui/common/inputscript.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/panes/paneman.h"
+
+#include <functional>
 
 namespace {
 
@@ -21,6 +25,22 @@ constexpr int kEvaluationCoopGameType = 6;
 
 CResultEvaluation::CResultEvaluation()
 {
+    // A script reaches the shown page's children, the movie button first.
+    static const bool finder = (RegisterInputScriptFinder("evaluation", [](std::string const& argument) -> CPane* {
+                                    std::function<CPane*(CPane*)> find = [&](CPane* at) -> CPane* {
+                                        if (!at || !at->IsVisible())
+                                            return nullptr;
+                                        if (dynamic_cast<CResultEvaluation*>(at))
+                                            return at;
+                                        for (int i = 0; CPane* c = at->GetNthChild(i); ++i)
+                                            if (CPane* f = find(c))
+                                                return f;
+                                        return nullptr;
+                                    };
+                                    return ShownAtChildPath(find(CPaneMan::PublishedRoot()), argument);
+                                }),
+                                true);
+    (void)finder;
     RegisterChildCreator(&NewPane<CResultEvaluationField>, SStaticID {kEvaluationFieldChild});
     RegisterChildCreator(&NewPane<PResultCoop>, SStaticID {kEvaluationCoop});
     RegisterChildCreator(&NewPane<CResultEvaluationScore>, SStaticID {kEvaluationScoreChild});

@@ -25,6 +25,7 @@
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/devinput.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
@@ -121,6 +122,10 @@ std::string KelEnginePlayerName(std::int32_t side, std::int32_t id) {
 // reaches the buffer at the next look or the next GUI frame, and until it
 // has the view keeps its own frozen flag.
 GuiHighlightBuffer g_highlightView;
+
+// The highlight viewer of the running pass (its state; the clock is the
+// back end's scrubber).
+GuiHighlightViewer g_highlightViewer;
 
 void ApplyHighlightView(HighlightBuffer& buffer) {
   if (!g_highlightView.changed) return;
@@ -258,7 +263,19 @@ class KelEngineUi : public MAIN_VectorUi {
     *x = std::int32_t(fx);
     *y = std::int32_t(fy);
   }
-  bool ReplayScreenShown() override { return g_kelEngineRunning && KelGuiSavedHighlights(); }
+  // The viewer's step, then the GUI frame that runs its screen: the match
+  // step that would run the GUI stands while the viewer shows.
+  void ReplayScreenStep() override {
+    if (!g_kelEngineRunning) return;
+    MAIN_RenderHost& screen = MAIN_renderHost();
+    const auto* keys = static_cast<const std::uint8_t*>(KEYBOARD_getstate(0));
+    constexpr int kEscapeScanCode = 1;
+    const bool escape = keys && (keys[kEscapeScanCode] & 0x80) != 0;
+    HighlightViewerUpdate(g_highlightViewer, escape,
+                          GuiReadFreeCameraInput(screen.ScreenWidth(), screen.ScreenHeight()));
+    RefreshEngineFonts();
+    KelGuiFrame(-1);
+  }
   void FrontEndTick(std::int32_t posted) override {
     if (!g_kelEngineRunning) return;
     RefreshEngineFonts();
@@ -350,6 +367,11 @@ void KelEngineFillFlowServices() {
   s.singlePlayerMatch = [] { return OrbaInput::TheFetcher().Exchange().PeerCount() == 0; };
   s.stopCutScene = KelEngineStopCutScene;
   s.resetHighlightPlayer = Choreo::StopReplay;
+  s.replayScrubbing = [] { return g_scrubber.active != 0; };
+  s.replayScrubSpeed = [] { return g_scrubber.scrubRate; };
+  s.setReplayScrubSpeed = [](std::int32_t speed) { g_scrubber.scrubRate = speed; };
+  s.advanceReplayClock = [] { MAIN_scrubBy(g_scrubber.scrubRate); };
+  s.replayPosition = MAIN_scrubProgress;
   // The pause empties the presentation's delayed overlay slots; the resume
   // gives the match its camera back (a replay's where one plays).
   s.pausePresentation = Choreo::Overlay::ClearAll;

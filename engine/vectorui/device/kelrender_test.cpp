@@ -10,8 +10,10 @@
 
 #include "engine/interface/parmatch.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/matchstep.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/vectorui/device/kelengine.h"
 #include "engine/vectorui/flow/guicall.h"
@@ -502,6 +504,70 @@ TEST_F(KelEngineSeams, TheHighlightViewerShowsOverSavedHighlights) {
   EVENTBUS_clear();
   GuiResetPauseState();
   MAIN_setMatchRecord(nullptr);
+}
+
+// Saved highlights play: a pad's event 182 sets the presentation's hold,
+// the replay-screen flag, and the back end's match step stands on it and
+// runs the highlight viewer instead: the viewer moves the back end's
+// scrubber and stops it at the start it reaches. Event 183 gives the match
+// step back; a highlights movie being recorded leaves the viewer's step to
+// its tick loop.
+TEST_F(KelEngineSeams, TheMatchStepRunsTheHighlightViewerWhileTheReplayScreenShows) {
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 1);
+  EVENTBUS_clear();
+  MAIN_callSeam("vector-UI front end");
+  ASSERT_TRUE(KelEngineGuiRunning());
+  Choreo::RegisterListeners();
+  EVENTBUS_runMatchSetUps();
+  // The presentation's answer to the loops: its hold is the flag.
+  struct HeldPresentation final : MAIN_Presentation {
+    bool ReplayScreen() override { return Choreo::State().presentationHold; }
+  } presentation;
+  MAIN_setPresentation(&presentation);
+  g_backEnd = MAIN_BackEndState{};
+  g_backEnd.mode = MAIN_MODE_PLAYBACK;
+  g_backEnd.playingSavedHighlights = 1;
+  MAIN_startScrubber();
+  auto scrubFrom = [](std::int32_t frame, std::int32_t rate) {
+    g_scrubber.active = 1;
+    g_scrubber.frameCount = 101;
+    g_scrubber.position = frame * 65536;
+    g_scrubber.scrubRate = rate;
+  };
+  scrubFrom(1, -65536);
+  EXPECT_EQ(MAIN_matchStep(), 1) << "no replay screen: the match step runs";
+  EXPECT_EQ(g_scrubber.position, 0) << "the playback mode's own scrub";
+
+  scrubFrom(1, -65536);
+  EVENTBUS_send(182);
+  ASSERT_TRUE(MAIN_presentation().ReplayScreen());
+  const std::int32_t steps = g_backEnd.stepCounter;
+  EXPECT_EQ(MAIN_matchStep(), 0);
+  EXPECT_EQ(g_backEnd.stepCounter, steps) << "the match stands";
+  EXPECT_EQ(g_scrubber.position, 0) << "the viewer moved the clock back to the start";
+  EXPECT_EQ(g_scrubber.scrubRate, 0) << "and stopped it there";
+  scrubFrom(50, 65536);
+  EXPECT_EQ(MAIN_matchStep(), 0);
+  EXPECT_EQ(g_scrubber.position, 51 * 65536) << "a frame forward";
+  EXPECT_EQ(g_scrubber.scrubRate, 65536);
+
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 1);
+  EXPECT_EQ(MAIN_matchStep(), 0);
+  EXPECT_EQ(g_scrubber.position, 51 * 65536) << "the movie's tick loop runs the viewer";
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS/SAVE_MOVIE", 0);
+
+  EVENTBUS_send(183);
+  EXPECT_FALSE(MAIN_presentation().ReplayScreen());
+  EXPECT_EQ(MAIN_matchStep(), 1);
+  EXPECT_EQ(g_backEnd.stepCounter, steps + 1);
+
+  MAIN_setPresentation(nullptr);
+  MAIN_shutdownScrubber();
+  g_backEnd = MAIN_BackEndState{};
+  Settings::Instance().SetInt("PLAYING_SAVED_HIGHLIGHTS", 0);
+  EVENTBUS_clear();
+  GuiResetPauseState();
+  MAIN_callSeam("vector-UI flow shutdown");
 }
 
 // The engine loads its fonts after the GUI has started (the front end's

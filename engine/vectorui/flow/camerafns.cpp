@@ -1,5 +1,6 @@
 // The pause and highlight movies' cameras, sounds and screen changes, the
 // highlight viewer's screens and free camera, and the highlight files.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -188,21 +189,15 @@ GuiFreeCameraInput GuiReadFreeCameraInput(std::int32_t width, std::int32_t heigh
 
 void HighlightViewerUpdate(GuiHighlightViewer& v, bool escapeDown, const GuiFreeCameraInput& in) {
   const GuiFlowServices& s = GuiGetFlowServices();
-  if (v.scrubbing && v.scrubSpeed != 0) {
-    const float next = v.position + float(v.scrubSpeed) / 65536.0f;
-    if (next < 0 || next > 100 || (s.highlightSeek && !s.highlightSeek(next))) {
-      v.position = 0;
-      v.scrubSpeed = 0;
-    } else {
-      v.position = next;
-    }
-  }
+  const auto speed = [&] { return s.replayScrubSpeed ? s.replayScrubSpeed() : 0; };
+  if (s.replayScrubbing && s.replayScrubbing() && speed() != 0 && s.advanceReplayClock) s.advanceReplayClock();
   if (escapeDown) KelPostKey(301, 0, 0);
   FreeCameraKeys(in);
   if (s.updateCamera) s.updateCamera(1.0f / 60.0f);
-  const float p = v.position;
-  if ((v.state < 2 && p > -0.0001f && p < 0.0001f) || (v.state >= 3 && p > 99.9999f && p < 100.0001f)) {
-    v.scrubSpeed = 0;
+  const float p = s.replayPosition ? s.replayPosition() : 0.0f;
+  constexpr float kNear = 0.0001f;
+  if ((v.state < 2 && std::fabs(p) <= kNear) || (v.state >= 3 && std::fabs(p - 100.0f) <= kNear)) {
+    if (s.setReplayScrubSpeed) s.setReplayScrubSpeed(0);
     v.state = 2;
   }
 }

@@ -622,26 +622,55 @@ TEST_F(Flow, FreeCameraKeys) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+// The viewer moves the back end's replay clock while it scrubs, and stops
+// it at the end it runs to: state 0 or 1 at the start, 3 or more at the end.
+struct FakeReplayClock {
+  bool scrubbing = true;
+  std::int32_t speed = 0;
+  float position = 0;
+  int advances = 0;
+};
+FakeReplayClock g_clock;
+
 TEST_F(Flow, HighlightViewerStopsAtTheEnds) {
-  GuiHighlightViewer v;
-  v.state = 3;
-  v.scrubbing = true;
-  v.position = 99.5f;
-  v.scrubSpeed = 65536 / 2;
-  GuiGetFlowServices().updateCamera = [](float s) { Note("update " + std::to_string(int(s * 600))); };
-  HighlightViewerUpdate(v, false, GuiFreeCameraInput());
-  EXPECT_FLOAT_EQ(v.position, 100.0f);
-  EXPECT_EQ(v.state, 2);
-  EXPECT_EQ(v.scrubSpeed, 0);
-  EXPECT_EQ(fake.calls, std::vector<std::string>{"update 10"});
-  // A move the highlight buffer refuses resets the clock.
-  GuiGetFlowServices().highlightSeek = [](float) { return false; };
-  v.state = 1;
-  v.position = 50;
-  v.scrubSpeed = 65536;
-  HighlightViewerUpdate(v, false, GuiFreeCameraInput());
-  EXPECT_EQ(v.position, 0);
-  EXPECT_EQ(v.state, 2);
+  GuiFlowServices& s = GuiGetFlowServices();
+  s.replayScrubbing = [] { return g_clock.scrubbing; };
+  s.replayScrubSpeed = [] { return g_clock.speed; };
+  s.setReplayScrubSpeed = [](std::int32_t v) { g_clock.speed = v; };
+  s.advanceReplayClock = [] {
+    ++g_clock.advances;
+    g_clock.position += float(g_clock.speed) / 65536.0f;
+  };
+  s.replayPosition = [] { return g_clock.position; };
+  s.updateCamera = [](float t) { Note("update " + std::to_string(int(t * 600))); };
+  struct Case {
+    const char* name;
+    bool scrubbing;
+    std::int32_t state, speed;
+    float position;
+    int advances;
+    std::int32_t stateAfter, speedAfter;
+  } cases[] = {
+      {"forward onto the end", true, 3, 65536 / 2, 99.5f, 1, 2, 0},
+      {"forward short of the end", true, 3, 65536 / 4, 99.5f, 1, 3, 65536 / 4},
+      {"backward onto the start", true, 1, -65536, 1.0f, 1, 2, 0},
+      {"at the start while playing forward", true, 3, 65536, -1.0f, 1, 3, 65536},
+      {"not scrubbing: the clock stays", false, 0, 65536, 0.0f, 0, 2, 0},
+      {"no speed: no move", true, 3, 0, 50.0f, 0, 3, 0},
+      {"within the margin of the end", true, 4, 0, 100.00005f, 0, 2, 0},
+      {"beyond the margin of the start", true, 0, 0, 0.0002f, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    fake.calls.clear();
+    g_clock = FakeReplayClock{c.scrubbing, c.speed, c.position, 0};
+    GuiHighlightViewer v;
+    v.state = c.state;
+    HighlightViewerUpdate(v, false, GuiFreeCameraInput());
+    EXPECT_EQ(g_clock.advances, c.advances) << c.name;
+    EXPECT_EQ(v.state, c.stateAfter) << c.name;
+    EXPECT_EQ(g_clock.speed, c.speedAfter) << c.name;
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"update 10"}) << c.name;
+  }
 }
 
 std::string HighlightFile(std::uint8_t version, std::size_t size) {

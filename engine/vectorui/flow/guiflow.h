@@ -128,8 +128,14 @@ struct GuiFlowServices {
   void (*moveFreeCamera)(std::int32_t yaw, std::int32_t pitch, std::int32_t zoom) = nullptr;
   void (*updateCamera)(float seconds) = nullptr;
   void (*resetHighlightPlayer)() = nullptr;
-  // Moves the highlight playback to a replay position; false when refused.
-  bool (*highlightSeek)(float position) = nullptr;
+  // The back end's replay clock: whether it scrubs, its scrub speed (1/65536
+  // units, 0 stops it), one move by that speed (a move the highlight
+  // refuses stops the clock at its end) and its position, 0 to 100.
+  bool (*replayScrubbing)() = nullptr;
+  std::int32_t (*replayScrubSpeed)() = nullptr;
+  void (*setReplayScrubSpeed)(std::int32_t speed) = nullptr;
+  void (*advanceReplayClock)() = nullptr;
+  float (*replayPosition)() = nullptr;
   // Audio (state 1: running).
   std::int32_t (*audioState)() = nullptr;
   void (*setVolumeGroup)(int group, std::int32_t value) = nullptr;
@@ -251,12 +257,9 @@ void FreeCameraKeys(const GuiFreeCameraInput& in);
 GuiFreeCameraInput GuiReadFreeCameraInput(std::int32_t width, std::int32_t height);
 // The highlight viewer's per-frame step: the scrubbing replay clock, Escape
 // as the runtime's input 301, the free camera and the camera's update, the
-// viewer state at either end of the replay.
+// viewer state at either end of the replay (the clock is the back end's).
 struct GuiHighlightViewer {
   std::int32_t state = 0;
-  float position = 0;  // 0 to 100
-  bool scrubbing = false;
-  std::int32_t scrubSpeed = 0;  // 1/65536 per frame
 };
 void HighlightViewerUpdate(GuiHighlightViewer& viewer, bool escapeDown, const GuiFreeCameraInput& in);
 std::int32_t GuiLastCameraId();

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The highlights movie walk as run.sh runs it, headless, in a session of
+# its own, with the sample account: data/sample/input/moviesave.txt plays
+# a drawn match to the evaluation page and presses its movie button. The
+# match saved its highlights in the save folder under the record's replay
+# name; the button asks, and the engine plays the record's copy as a
+# saved-highlights run and hands its status back to the box that follows.
+#   mainjob_moviesave.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2moviesave.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2moviesave-state.XXXXXX")
+docs=$(mktemp -d "${TMPDIR:-/tmp}/ob2moviesave-docs.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-moviesave-$$
+prog=
+trap 'rm -rf "$out" "$state" "$docs" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-moviesave-$$" \
+    OB2_DOCUMENTS_DIR="$docs" \
+    OB2_MATCH_SEED=12 \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/moviesave.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+# The match saved its highlights where the record names them.
+rep=$(find "$docs" -name '*.rep' -size +8k | head -n1)
+[ -n "$rep" ] || fail "the match saved no highlights file under $docs"
+expect '[MessageBox] : 경기 주요장면을 동영상 파일로 저장하시겠습니까? -> OK'
+# The engine's second run is the record's copy as saved highlights: one
+# pass, ended with the status the box answers.
+confirm=$(grep -nF '경기 주요장면을 동영상 파일로 저장하시겠습니까?' "$out" | head -n1 | cut -d: -f1)
+sed -n "$confirm,\$p" "$out" | grep -q '^BE: match played: 1 passes, ' || fail "the engine played no saved-highlights pass"
+# The pass has no presentation to play the highlights with (the match's
+# start makes it, and a saved-highlights pass starts no match): the run
+# says it played nothing, and the client says so rather than "saved".
+expect '[SaveHighlightsMovie] the highlights replay ended with status 1'
+expect '[MessageBox] : 잘못된 파일입니다. -> OK'
+grep -qF '주요장면이 저장되었습니다' "$out" && fail "a movie was reported saved"
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+echo "PASS"
