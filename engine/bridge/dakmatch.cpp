@@ -293,6 +293,9 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
     // A peer's pause: the engine's paused flag and bit 0x10 of its pause
     // flags, which pad vibration rests on.
     h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };
+    // Whatever held or slowed the match meanwhile (the pause menu's tick
+    // rate), it goes on at the game speed's rate, 16.16 ticks a second.
+    h.resumeTimeStep = [] { g_backEnd.matchRate = GAME_getTicksPerSecond() << 16; };
     h.stopLoop = [] { g_mainLoopState = 3; };
     h.drawLine = [](float x, float y, char const* text) { SGR_printAt(x, y, "%s", text); };
     h.frameNumber = [] { return std::int32_t(MAIN_matchSim().FrameNumber()); };

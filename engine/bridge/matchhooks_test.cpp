@@ -1,6 +1,7 @@
 // The session's hooks into this engine's match: a peer's pause sets the
 // engine's paused flag and bit 0x10 of its pause flags (other bits kept),
-// pad vibration rests on them, and the pause's answer clears both.
+// pad vibration rests on them, and the pause's answer clears both and
+// sets the match's time step back.
 #include "engine/bridge/matchhooks.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ TEST(EngineMatchHooks, TheLoopsSamplesAndPhasesReachTheMatchsTelemetry)
 
 TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilItsAnswer)
 {
+    TestSettingsStore settings;
     sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
     ASSERT_GT(pair.port, 0);
     ASSERT_TRUE(pair.Connect());
@@ -90,12 +92,18 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
     VIBRATION_update();
     EXPECT_EQ(calls, std::vector<std::string> {"reset 0"}) << "the motors rest while a peer has paused";
 
+    // Meanwhile the match's time step stood still (the pause menu's tick
+    // rate); the answer sets it back to the game speed's: 53 ticks a second
+    // at speed 2, in 16.16.
+    Settings::Instance().SetInt("OPTIONS/GAME_SPEED", 2);
+    g_backEnd.matchRate = 0;
     a.ResolvePause(1, MPPS::kLossDropsPeer);
     EXPECT_FALSE(loop.PeerWaiting());
     GWC::MatchPeerSession(nullptr);
     EXPECT_EQ(flags.paused, 0);
     EXPECT_EQ(flags.flags, 0x1u);
     EXPECT_FALSE(flags.Paused());
+    EXPECT_EQ(g_backEnd.matchRate, 53 * 65536);
 
     VIBRATION_setPadFunctions(VIBRATION_PadFunctions::BuiltIn());
     GWC::InputRecord_MatchEnded();

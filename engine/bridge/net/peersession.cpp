@@ -971,6 +971,8 @@ void DakMppsImpl::ResolvePause(std::int32_t userIndex, std::int32_t resolution)
     ShowChat(true);
     m_pausedByPeer = false;
     m_pauseStartMs = 0;
+    if (m_hooks.resumeTimeStep)
+        m_hooks.resumeTimeStep();
     Core().ResumeTimeouts();
 }
 

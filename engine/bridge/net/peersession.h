@@ -132,6 +132,9 @@ public:
         std::function<bool()> clockStopped;
         // A peer's pause begins (true) or ends (false).
         std::function<void(bool)> peerPause;
+        // The match's time step back at its game speed's tick rate, as the
+        // pause's answer resumes the match.
+        std::function<void()> resumeTimeStep;
         // Stops the match loop (the engine's run state 3).
         std::function<void()> stopLoop;
         // A report to the client: (kind, user index, value).
