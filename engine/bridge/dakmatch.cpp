@@ -115,7 +115,6 @@ public:
         }
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
-        ORBA::Dazuri::Update();
         // An undrawn match (a headless run) has no render frame, whose start
         // takes the window's messages: its frames take them here, so that
         // the window's input (the chat's keys and text) reaches the match.
@@ -160,6 +159,9 @@ BridgeMatchHost g_host;
 // first tick and its clean-up after the match.
 class SessionPeer final : public MAIN_PeerSession {
 public:
+    // The online module's step with the loop's housekeeping (twice a
+    // frame): its debug values, the direct-IP connector and the core.
+    void PeerFrameStep() override { ORBA::Dazuri::Update(); }
     bool PeerStart() override
     {
         m_overlayShown = false;

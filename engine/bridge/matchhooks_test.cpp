@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "engine/bridge/matchdiagnostics.h"
+#include "engine/bridge/net/core.h"
+#include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/net/peerconnector.h"
 #include "engine/bridge/net/session_testing.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
@@ -19,6 +24,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/render/frame/overlay.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
 
 namespace {
@@ -173,6 +179,43 @@ TEST(EngineMatchHooks, TheQuitKeyEndsAnEarlyQuitOnceWhileTheQuitTimerRuns)
         }
         GWC::MatchPeerSession(nullptr);
     }
+}
+
+// The loop's frame housekeeping is the online module's step in a match the
+// session plays: in direct-IP play its first call starts the connector for
+// the address the settings name.
+TEST(EngineMatchHooks, TheLoopsHousekeepingStepsTheOnlineModuleAndStartsDirectIpPlay)
+{
+    nettest::FakeClock clock;
+    TestSettingsStore store;
+    ORBA::Dazuri::Init();
+    ORBA::Dazuri::P2PConnect& p = ORBA::Dazuri::TheP2PConnect();
+    p.state = 0;
+    auto* core = static_cast<SoccerNet::Core*>(ORBA::Dazuri::GetCore());
+    SoccerNet::PeerConnectorSetConnections(&core->Connections());
+    core->Connections().SetLocalPort(nettest::FreeUdpPort());
+    Settings& s = Settings::Instance();
+    const int port = nettest::FreeUdpPort();
+    s.SetInt("TEST_DIRECT_CONNECT", 1);
+    s.SetString("DAZURI/DIRECT_IP_ADDR", "127.0.0.1");
+    s.SetInt("DAZURI/DIRECT_IP_PORT", port);
+    s.SetInt("DAZURI/DIRECT_IP_HOST", 1);
+    GuiDazuri().pcDirectIp = true;
+
+    MAIN_resetFrameHousekeeping();
+    MAIN_frameHousekeeping();
+    EXPECT_EQ(p.state, 0) << "without the session's loop nothing steps the module";
+    MAIN_setPeerSession(&GWC::MatchPeerSession());
+    MAIN_frameHousekeeping();
+    MAIN_setPeerSession(nullptr);
+    EXPECT_EQ(p.state, 1);
+    EXPECT_EQ(p.peerAddress, 0x7F000001u);
+    EXPECT_EQ(p.peerPort, port);
+    EXPECT_GE(p.connection, 0) << "listening";
+
+    GuiDazuri().pcDirectIp = false;
+    core->Connections().DisconnectAll();
+    p.state = 0;
 }
 
 // The online quit timer stands while a peer's pause holds the match.
