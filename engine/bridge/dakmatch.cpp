@@ -301,6 +301,7 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
     h.stopLoop = [] { g_mainLoopState = 3; };
     h.drawLine = [](float x, float y, char const* text) { SGR_printAt(x, y, "%s", text); };
     h.frameNumber = [] { return std::int32_t(MAIN_matchSim().FrameNumber()); };
+    h.listening = [] { return DakFactory::Instance().GetCallbacks() != nullptr; };
     h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
         if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
             callbacks->OnUserRecordReport(kind, user, value);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/dakfactory.h"
 #include "engine/bridge/matchdiagnostics.h"
 #include "engine/bridge/net/core.h"
 #include "engine/bridge/net/dazuri.h"
@@ -59,6 +60,9 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
     ASSERT_TRUE(pair.Kickoff());
     MPPS::DakMppsImpl& a = *pair.a.session;
     a.SetMatchHooks(GWC::EngineMatchHooks());
+    // The client has registered its callbacks (no client behind them here):
+    // the session's reports have a listener, so the pause is acted on.
+    GWC::DakFactory::Instance().SetCallbacks(nullptr);
     // The diagnostics' install gives vibration the engine's pause reader.
     GWC::InputRecord_Start(pair.ra.get());
     std::vector<std::string> calls;
