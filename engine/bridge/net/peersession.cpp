@@ -827,7 +827,6 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
     // not the monitor.
     if (m_ping && !m_pausedByPeer)
         m_ping->Update();
-    ReceiveChat();
     if (m_quitElapsedMs < m_quitLimitMs) {
         if (m_hooks.totalGoals && m_hooks.totalGoals() > 0)
             m_quitElapsedMs = m_quitLimitMs + 1;
@@ -839,6 +838,7 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
         m_quitPassed = true;
         m_quitPassedMs = nowMs;
     }
+    ReceiveChat();
     if (EndRequested())
         EndSession(m_endReason);
     if (m_showNetStats)
