@@ -115,7 +115,6 @@ public:
         }
         TheMatchEventQueue().Heartbeat(GetTickCount(), MAIN_matchSim().FrameNumber(),
                                        DakFactory::Instance().GetCallbacks());
-        ORBA::Dazuri::Update();
         // An undrawn match (a headless run) has no render frame, whose start
         // takes the window's messages: its frames take them here, so that
         // the window's input (the chat's keys and text) reaches the match.
@@ -160,6 +159,9 @@ BridgeMatchHost g_host;
 // first tick and its clean-up after the match.
 class SessionPeer final : public MAIN_PeerSession {
 public:
+    // The online module's step with the loop's housekeeping (twice a
+    // frame): its debug values, the direct-IP connector and the core.
+    void PeerFrameStep() override { ORBA::Dazuri::Update(); }
     bool PeerStart() override
     {
         m_overlayShown = false;
@@ -293,9 +295,13 @@ MPPS::DakMppsImpl::MatchHooks EngineMatchHooks()
     // A peer's pause: the engine's paused flag and bit 0x10 of its pause
     // flags, which pad vibration rests on.
     h.peerPause = [](bool on) { MAIN_pauseFlags().SetPeerPause(on); };
+    // Whatever held or slowed the match meanwhile (the pause menu's tick
+    // rate), it goes on at the game speed's rate, 16.16 ticks a second.
+    h.resumeTimeStep = [] { g_backEnd.matchRate = GAME_getTicksPerSecond() << 16; };
     h.stopLoop = [] { g_mainLoopState = 3; };
     h.drawLine = [](float x, float y, char const* text) { SGR_printAt(x, y, "%s", text); };
     h.frameNumber = [] { return std::int32_t(MAIN_matchSim().FrameNumber()); };
+    h.listening = [] { return DakFactory::Instance().GetCallbacks() != nullptr; };
     h.report = [](std::int32_t kind, std::int32_t user, std::int32_t value) {
         if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
             callbacks->OnUserRecordReport(kind, user, value);

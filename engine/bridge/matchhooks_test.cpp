@@ -1,6 +1,7 @@
 // The session's hooks into this engine's match: a peer's pause sets the
 // engine's paused flag and bit 0x10 of its pause flags (other bits kept),
-// pad vibration rests on them, and the pause's answer clears both.
+// pad vibration rests on them, and the pause's answer clears both and
+// sets the match's time step back.
 #include "engine/bridge/matchhooks.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/dakfactory.h"
 #include "engine/bridge/matchdiagnostics.h"
+#include "engine/bridge/net/core.h"
+#include "engine/bridge/net/dazuri.h"
+#include "engine/bridge/net/net_testing.h"
+#include "engine/bridge/net/peerconnector.h"
 #include "engine/bridge/net/session_testing.h"
+#include "engine/main/gameloop.h"
 #include "engine/main/matchstep.h"
 #include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
@@ -18,6 +25,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/input/vibration.h"
 #include "engine/render/frame/overlay.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
 
 namespace {
@@ -45,12 +53,16 @@ TEST(EngineMatchHooks, TheLoopsSamplesAndPhasesReachTheMatchsTelemetry)
 
 TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilItsAnswer)
 {
+    TestSettingsStore settings;
     sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
     ASSERT_GT(pair.port, 0);
     ASSERT_TRUE(pair.Connect());
     ASSERT_TRUE(pair.Kickoff());
     MPPS::DakMppsImpl& a = *pair.a.session;
     a.SetMatchHooks(GWC::EngineMatchHooks());
+    // The client has registered its callbacks (no client behind them here):
+    // the session's reports have a listener, so the pause is acted on.
+    GWC::DakFactory::Instance().SetCallbacks(nullptr);
     // The diagnostics' install gives vibration the engine's pause reader.
     GWC::InputRecord_Start(pair.ra.get());
     std::vector<std::string> calls;
@@ -90,12 +102,18 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
     VIBRATION_update();
     EXPECT_EQ(calls, std::vector<std::string> {"reset 0"}) << "the motors rest while a peer has paused";
 
+    // Meanwhile the match's time step stood still (the pause menu's tick
+    // rate); the answer sets it back to the game speed's: 53 ticks a second
+    // at speed 2, in 16.16.
+    Settings::Instance().SetInt("OPTIONS/GAME_SPEED", 2);
+    g_backEnd.matchRate = 0;
     a.ResolvePause(1, MPPS::kLossDropsPeer);
     EXPECT_FALSE(loop.PeerWaiting());
     GWC::MatchPeerSession(nullptr);
     EXPECT_EQ(flags.paused, 0);
     EXPECT_EQ(flags.flags, 0x1u);
     EXPECT_FALSE(flags.Paused());
+    EXPECT_EQ(g_backEnd.matchRate, 53 * 65536);
 
     VIBRATION_setPadFunctions(VIBRATION_PadFunctions::BuiltIn());
     GWC::InputRecord_MatchEnded();
@@ -165,6 +183,43 @@ TEST(EngineMatchHooks, TheQuitKeyEndsAnEarlyQuitOnceWhileTheQuitTimerRuns)
         }
         GWC::MatchPeerSession(nullptr);
     }
+}
+
+// The loop's frame housekeeping is the online module's step in a match the
+// session plays: in direct-IP play its first call starts the connector for
+// the address the settings name.
+TEST(EngineMatchHooks, TheLoopsHousekeepingStepsTheOnlineModuleAndStartsDirectIpPlay)
+{
+    nettest::FakeClock clock;
+    TestSettingsStore store;
+    ORBA::Dazuri::Init();
+    ORBA::Dazuri::P2PConnect& p = ORBA::Dazuri::TheP2PConnect();
+    p.state = 0;
+    auto* core = static_cast<SoccerNet::Core*>(ORBA::Dazuri::GetCore());
+    SoccerNet::PeerConnectorSetConnections(&core->Connections());
+    core->Connections().SetLocalPort(nettest::FreeUdpPort());
+    Settings& s = Settings::Instance();
+    const int port = nettest::FreeUdpPort();
+    s.SetInt("TEST_DIRECT_CONNECT", 1);
+    s.SetString("DAZURI/DIRECT_IP_ADDR", "127.0.0.1");
+    s.SetInt("DAZURI/DIRECT_IP_PORT", port);
+    s.SetInt("DAZURI/DIRECT_IP_HOST", 1);
+    GuiDazuri().pcDirectIp = true;
+
+    MAIN_resetFrameHousekeeping();
+    MAIN_frameHousekeeping();
+    EXPECT_EQ(p.state, 0) << "without the session's loop nothing steps the module";
+    MAIN_setPeerSession(&GWC::MatchPeerSession());
+    MAIN_frameHousekeeping();
+    MAIN_setPeerSession(nullptr);
+    EXPECT_EQ(p.state, 1);
+    EXPECT_EQ(p.peerAddress, 0x7F000001u);
+    EXPECT_EQ(p.peerPort, port);
+    EXPECT_GE(p.connection, 0) << "listening";
+
+    GuiDazuri().pcDirectIp = false;
+    core->Connections().DisconnectAll();
+    p.state = 0;
 }
 
 // The online quit timer stands while a peer's pause holds the match.

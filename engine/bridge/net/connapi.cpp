@@ -21,6 +21,7 @@ namespace SoccerNet {
 namespace {
 
 constexpr unsigned kTypeGame = 1, kTypeVoice = 2;
+constexpr std::uint32_t kTag = NetFourCC("conn");
 
 std::int32_t NameHash(const char* text) {
   std::int32_t h = 0;
@@ -60,6 +61,7 @@ bool ConnLinkKey(const char* ownKey, const char* otherKey, bool fullMesh, bool j
 struct ConnApi {
   ConnCallback callback = nullptr;
   void* user = nullptr;
+  std::int32_t group = 0;  // the creator's memory group
   std::uint32_t nextId = 1;
   int gamePort = 0;
   unsigned type = kTypeGame | kTypeVoice;
@@ -189,7 +191,9 @@ int FindByName(ConnApi* api, const char* name) {
 }
 
 // The clients' LAN addresses from the advertisements of the game: lines
-// "name\taddress\titem"; a line without those fields is passed over.
+// "name\taddress text\titem", where the item "PPP:address:port" carries the
+// address the advertisement came from; a line without those fields is
+// passed over.
 void RefreshLan(ConnApi* api) {
   if (!api->lan || !api->gameName[0]) return;
   char list[2048];
@@ -200,11 +204,13 @@ void RefreshLan(ConnApi* api) {
     if (end) *end = 0;
     char* tab = std::strchr(line, '\t');
     char* tab2 = tab ? std::strchr(tab + 1, '\t') : nullptr;
-    if (tab && tab2) {
+    char* colon = tab2 ? std::strchr(tab2 + 1, ':') : nullptr;
+    char* colon2 = colon ? std::strchr(colon + 1, ':') : nullptr;
+    if (colon2) {
       *tab = 0;
-      *tab2 = 0;
+      *colon2 = 0;
       const int i = FindByName(api, line);
-      const std::uint32_t address = NetInetParse(tab + 1);
+      const std::uint32_t address = NetInetParse(colon + 1);
       if (i >= 0 && address) api->clients[i].record.lanAddress = address;
     }
     line = end ? end + 1 : nullptr;
@@ -283,7 +289,9 @@ void GameStep(ConnApi* api, int i) {
   switch (c.game.state) {
     case kConnStart: {
       AddTunnel(api, c);
+      NetMemGroupPush(api->group);
       c.utility = NetGameUtilOpen();
+      NetMemGroupPop();
       if (!c.utility) {
         SetGameState(api, i, kConnClosed);
         return;
@@ -545,13 +553,19 @@ void Idle(void* user, std::uint32_t) {
 
 ConnApi* ConnApiNew(int gamePort, int capacity, ConnCallback callback, void* user) {
   if (capacity <= 0) return nullptr;
-  ConnApi* api = new (std::nothrow) ConnApi;
-  if (!api) return nullptr;
-  api->clients = new (std::nothrow) ConnClient[std::size_t(capacity)];
-  if (!api->clients) {
-    delete api;
+  const std::int32_t group = NetMemGroupCurrent();
+  void* memory = NetMemAlloc(sizeof(ConnApi), kTag, group);
+  if (!memory) return nullptr;
+  ConnApi* api = new (memory) ConnApi;
+  api->group = group;
+  void* list = NetMemAlloc(sizeof(ConnClient) * std::size_t(capacity), kTag, group);
+  if (!list) {
+    api->~ConnApi();
+    NetMemFree(memory, kTag);
     return nullptr;
   }
+  api->clients = static_cast<ConnClient*>(list);
+  for (int i = 0; i < capacity; ++i) new (&api->clients[i]) ConnClient;
   api->gamePort = gamePort;
   api->capacity = capacity;
   api->callback = callback;
@@ -725,8 +739,10 @@ void ConnApiFree(ConnApi* api) {
   if (api->lan) NetGameUtilClose(api->lan);
   if (api->cross) ProtoCrossClose(api->cross);
   if (api->upnp) ProtoUpnpRelease(api->upnp);
-  delete[] api->clients;
-  delete api;
+  for (int i = 0; i < api->capacity; ++i) api->clients[i].~ConnClient();
+  NetMemFree(api->clients, kTag);
+  api->~ConnApi();
+  NetMemFree(api, kTag);
 }
 
 int ConnApiMode(ConnApi* api) { return api ? api->mode : 0; }

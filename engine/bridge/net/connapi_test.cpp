@@ -16,6 +16,7 @@
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "engine/bridge/netlib/protoadvt.h"
 #include "engine/bridge/netproto/protocross.h"
 #include "engine/bridge/netproto/prototunnel.h"
 #include "platform/testing/nathomes.h"
@@ -141,6 +142,70 @@ TEST(ConnApi, TwoManagersConnectTheirGameConnectionsAndReportEachChange) {
     EXPECT_EQ(ConnApiMode(p.a), 0);
     EXPECT_EQ(ConnApiPeers(p.a).count, 0);
   }
+}
+
+// The manager and its client list come from the network library's
+// allocation hook under the tag "conn".
+TEST(ConnApi, TheManagerIsAllocatedThroughTheLibrarysHookUnderItsTag) {
+  netlibtest::StartLayer();
+  const std::uint32_t tag = NetFourCC("conn");
+  NetMemSetLobbyTags(&tag, 1);
+  const long before = NetMemPoolCount("LobbyAlloc");
+  ConnApi* api = ConnApiNew(3658, 4, nullptr, nullptr);
+  ASSERT_NE(api, nullptr);
+  EXPECT_EQ(NetMemPoolCount("LobbyAlloc"), before + 2);
+  ConnApiFree(api);
+  EXPECT_EQ(NetMemPoolCount("LobbyAlloc"), before);
+  NetMemSetLobbyTags(nullptr, 0);
+}
+
+// Loading the clients takes each one's LAN address from the address its
+// advertisement of the game came from (the "~1" of the service item; its
+// address text is empty). "beta" advertises from the router of the home
+// the manager runs in: another machine of the same network.
+TEST(ConnApi, LoadingTakesTheLanAddressFromTheClientsAdvertisement) {
+  NatHomes homes("cl");
+  if (!homes.Make()) GTEST_SKIP() << "cannot build the network namespaces (root needed): " << homes.failed;
+  netlibtest::StartLayer();
+  const int port = nettest::FreeUdpPort();
+  NetSockSetBroadcast(nettest::kLoopback, port);
+  ConnApi* api = nullptr;
+  ASSERT_TRUE(homes.In("c1", [&] {
+    api = ConnApiNew(nettest::FreeUdpPort(), 4, nullptr, nullptr);
+    if (!api) return;
+    ConnApiSetOption(api, NetFourCC("upnp"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("crss"), 0, 0, nullptr);
+    ConnApiSetOption(api, NetFourCC("vset"), 0, 0, nullptr);
+    ConnApiStart(api, "DA2-EN", "alpha", nullptr);
+  }));
+  ASSERT_NE(api, nullptr);
+  NetSocket* beta = nullptr;
+  ASSERT_TRUE(homes.In("r1", [&] { beta = NetSockOpen(2, 2, 17); }));
+  ASSERT_NE(beta, nullptr);
+  ProtoAdvtImage ad{};
+  ad.interval = 30;
+  ad.identity = 7;
+  std::strcpy(ad.kind, "DA2-EN");
+  std::strcpy(ad.name, "beta");
+  std::strcpy(ad.service, "TCP:~1:1024\tUDP:~1:1024");
+  std::uint8_t datagram[kAdvtDatagram];
+  ProtoAdvtEncode(ad, datagram);
+  SOCKADDR to;
+  NetAddrInit(&to, NatHomes::kInside1, port);
+  ASSERT_EQ(NetSockSendTo(beta, datagram, kAdvtDatagram, 0, &to, sizeof to), kAdvtDatagram);
+  ProtoAdvt* heard = ProtoAdvtOpen(16);
+  ASSERT_NE(heard, nullptr);
+  char list[512];
+  EXPECT_TRUE(netlibtest::WaitFor([&] { return ProtoAdvtList(heard, "DA2-EN", "", list, sizeof list, false) > 0; }));
+  ProtoAdvtClose(heard);
+  ClientRecord users[2] = {Record("alpha", 1), Record("beta", 2)};
+  users[1].lanAddress = 0;
+  ASSERT_TRUE(ConnApiHost(api, users, 2, 9));
+  EXPECT_EQ(ConnApiPeers(api).clients[1].record.lanAddress, 0xC0000201u) << "r1's inside address";
+  EXPECT_EQ(ConnApiPeers(api).clients[0].record.lanAddress, nettest::kLoopback) << "its own advertisement is local";
+  NetSockClose(beta);
+  ConnApiFree(api);
+  NetSockSetBroadcast(0, 0);
 }
 
 // A connected game link that hears nothing for longer than "time" is

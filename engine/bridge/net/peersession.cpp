@@ -827,7 +827,6 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
     // not the monitor.
     if (m_ping && !m_pausedByPeer)
         m_ping->Update();
-    ReceiveChat();
     if (m_quitElapsedMs < m_quitLimitMs) {
         if (m_hooks.totalGoals && m_hooks.totalGoals() > 0)
             m_quitElapsedMs = m_quitLimitMs + 1;
@@ -839,6 +838,7 @@ void DakMppsImpl::Update(std::uint32_t nowMs)
         m_quitPassed = true;
         m_quitPassedMs = nowMs;
     }
+    ReceiveChat();
     if (EndRequested())
         EndSession(m_endReason);
     if (m_showNetStats)
@@ -919,8 +919,15 @@ void DakMppsImpl::OnLinkLost(std::int32_t userIndex)
         EndSession(kEndLocalLinkLost);
     else
         DropPeer(userIndex);
-    if (m_hooks.report && !MatchOver())
+    if (Listening() && !MatchOver())
         m_hooks.report(1, userIndex, 0);
+}
+
+bool DakMppsImpl::Listening() const
+{
+    if (!m_hooks.report)
+        return false;
+    return !m_hooks.listening || m_hooks.listening();
 }
 
 void DakMppsImpl::ReportDesync(std::int32_t userIndex)
@@ -937,6 +944,9 @@ void DakMppsImpl::OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs)
     for (int i = 0; i < m_peerCount; ++i) {
         if (m_peers[i].isLocal || m_peers[i].connectionId != connectionId)
             continue;
+        // Only a client that listens can answer the pause.
+        if (!Listening())
+            return;
         if (MatchOver()) {
             EndBeforeTheWhistle(kEndGameOver);
             return;
@@ -947,8 +957,7 @@ void DakMppsImpl::OnPeerPaused(std::int32_t connectionId, std::uint32_t nowMs)
         Core().SuspendTimeouts();
         m_pausedByPeer = true;
         m_pauseStartMs = nowMs;
-        if (m_hooks.report)
-            m_hooks.report(0, connectionId + (connectionId >= m_localIndex ? 1 : 0), 0);
+        m_hooks.report(0, connectionId + (connectionId >= m_localIndex ? 1 : 0), 0);
         return;
     }
 }
@@ -971,6 +980,8 @@ void DakMppsImpl::ResolvePause(std::int32_t userIndex, std::int32_t resolution)
     ShowChat(true);
     m_pausedByPeer = false;
     m_pauseStartMs = 0;
+    if (m_hooks.resumeTimeStep)
+        m_hooks.resumeTimeStep();
     Core().ResumeTimeouts();
 }
 

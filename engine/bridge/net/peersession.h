@@ -132,10 +132,16 @@ public:
         std::function<bool()> clockStopped;
         // A peer's pause begins (true) or ends (false).
         std::function<void(bool)> peerPause;
+        // The match's time step back at its game speed's tick rate, as the
+        // pause's answer resumes the match.
+        std::function<void()> resumeTimeStep;
         // Stops the match loop (the engine's run state 3).
         std::function<void()> stopLoop;
         // A report to the client: (kind, user index, value).
         std::function<void(std::int32_t, std::int32_t, std::int32_t)> report;
+        // The client listens (its callbacks are set); null: it listens
+        // whenever report is set.
+        std::function<bool()> listening;
         // A latency report: the local index, each user's presence and
         // latency, when a peer is above the limit.
         std::function<void(LatencyReport const&)> latencyReport;
@@ -327,6 +333,8 @@ private:
     void BuildLinks();
     void DestroyLinks();
     bool MatchOver() const { return m_hooks.matchOver && m_hooks.matchOver(); }
+    // The client's callbacks take the session's reports.
+    bool Listening() const;
 
     Parts m_parts;
     MatchHooks m_hooks;

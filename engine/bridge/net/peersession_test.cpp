@@ -661,6 +661,7 @@ struct Playing : ::testing::Test {
     std::vector<std::string> reports;
     std::vector<MPPS::LatencyReport> latency;
     int connection = -1;
+    DakMppsImpl::MatchHooks hooks;
     void SetUp() override
     {
         ASSERT_GT(pair.port, 0);
@@ -679,6 +680,7 @@ struct Playing : ::testing::Test {
             reports.push_back(std::to_string(kind) + " " + std::to_string(user) + " " + std::to_string(value));
         };
         h.latencyReport = [this](MPPS::LatencyReport const& r) { latency.push_back(r); };
+        hooks = h;
         A().SetMatchHooks(h);
         connection = A().Peer(1).connectionId;
     }
@@ -725,6 +727,23 @@ TEST_F(Playing, APauseAfterTheFinalWhistleEndsTheMatchAsOver)
     EXPECT_TRUE(reports.empty());
     A().OnPeerPaused(7, 5000);
     EXPECT_EQ(stops, 1) << "a connection that is no peer's";
+}
+
+// Without a client listening a peer's pause is not acted on: nobody could
+// answer it.
+TEST_F(Playing, APauseWithNoClientListeningChangesNothing)
+{
+    hooks.listening = [] { return false; };
+    A().SetMatchHooks(hooks);
+    A().OnPeerPaused(connection, 5000);
+    EXPECT_FALSE(A().PausedByPeer());
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_FALSE(pair.a.core.TimeoutsSuspended());
+    EXPECT_TRUE(reports.empty());
+    over = true;
+    A().OnPeerPaused(connection, 5000);
+    EXPECT_EQ(stops, 0) << "nor after the final whistle";
+    EXPECT_EQ(pair.ra->eState, MPPS::kEndRunning);
 }
 
 TEST_F(Playing, APauseOfMoreThanSixtySecondsEndsWithTwelve)

@@ -126,11 +126,8 @@ void Datagram(Srp* t, const std::uint8_t* d, int n, const SOCKADDR& from, std::u
     SendRaw(t, &ack, 1, &t->peer);
     return;
   }
-  // Unreliable: a copy of the last one, or one up to 16 behind it, is late.
-  if (t->lastUnreliable >= 0) {
-    const int distance = (sequence - t->lastUnreliable) & 63;
-    if (distance == 0 || distance >= 48) return;
-  }
+  // Unreliable packets keep no order: each is stored while more input
+  // slots than the reserve are free.
   t->lastUnreliable = sequence;
   if (t->in.Room() > t->reserve) Store(t, d, n);
 }

@@ -158,6 +158,28 @@ TEST(CommSrp, UnreliablePacketsKeepTheReserveFree) {
   }
 }
 
+// Unreliable packets are stored as they come, whatever their sequence: a
+// repeat and an older one arrive as well.
+TEST(CommSrp, UnreliablePacketsAreStoredWhateverTheirSequence) {
+  netlibtest::StartLayer();
+  FakeClock clock;
+  UdpPeer peer;
+  Srp t;
+  ASSERT_EQ(t.t->Listen(t.t, ":0"), 0);
+  const std::uint16_t port = std::uint16_t(t.Port());
+  const std::uint8_t request = 16;
+  peer.SendTo(port, &request, 1);
+  ASSERT_TRUE(WaitFor([&] { return t.t->GetState(t.t) == kCommConnected; }));
+  for (const std::uint8_t s : {5, 5, 3, 20}) {
+    const std::uint8_t d[2] = {std::uint8_t(64 + s), std::uint8_t('a' + s)};
+    peer.SendTo(port, d, 2);
+  }
+  ASSERT_TRUE(WaitFor([&] { return t.t->stats.datagramsReceived == 5u; }));
+  std::vector<std::string> got;
+  for (std::string s = t.Take(); s != "<none>"; s = t.Take()) got.push_back(s);
+  EXPECT_EQ(got, (std::vector<std::string>{"f", "f", "d", "u"}));
+}
+
 TEST(CommSrp, AConnectWhoseBindFailsCanBeTriedAgain) {
   netlibtest::StartLayer();
   UdpPeer taken;

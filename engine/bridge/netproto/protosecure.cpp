@@ -33,7 +33,7 @@ struct ProtoSecure {
   char host[256] = {};
   SOCKADDR server{};
   int state = kSecureIdle;
-  bool closed = true;
+  bool closed = false;
   bool secure = false;
   platform::TlsClient* tls = nullptr;
   bool haveCert = false;
@@ -156,8 +156,6 @@ void ProtoSecureDestroy(ProtoSecure* c) {
 int ProtoSecureConnect(ProtoSecure* c, int secure, const char* address, std::uint32_t ipAddress, int defaultPort) {
   psec::Reset(c);
   c->secure = secure != 0;
-  c->socket = NetSockOpen(2, 1, 6);  // IPv4, stream, TCP
-  if (!c->socket) return -9;
   const char* text = address ? address : "";
   int n = 0;
   while (text[n] != '\0' && text[n] != ':' && n < 255) {
@@ -183,6 +181,11 @@ int ProtoSecureConnect(ProtoSecure* c, int secure, const char* address, std::uin
       psec::Reset(c);
       return -8;
     }
+  }
+  c->socket = NetSockOpen(2, 1, 6);  // IPv4, stream, TCP
+  if (!c->socket) {
+    psec::Reset(c);
+    return -9;
   }
   std::uint32_t a = NetInetParse(c->host);
   if (a == 0) a = ipAddress;
@@ -304,7 +307,10 @@ int ProtoSecureControl(ProtoSecure* c, std::uint32_t selector, void* buffer, int
   if (selector == NetFourCC("stat")) {
     if (psec::Failed(c)) return -1;
     if (c->state < kSecureEstablished) return 0;
-    return c->closed ? -1 : 1;
+    // The socket layer's answer (1 or 0) stays 1 after the server's orderly
+    // close: that one shows through the closed flag.
+    if (c->closed) return -1;
+    return NetSockInfo(c->socket, selector, 0, nullptr, 0);
   }
   if (selector == NetFourCC("sque"))
     return c->outLength - c->outAt + (c->tls ? platform::TlsClientOutputPending(c->tls) : 0);

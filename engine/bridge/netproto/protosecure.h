@@ -57,8 +57,8 @@ int ProtoSecureSend(ProtoSecure* connection, const void* bytes, int length);
 int ProtoSecureRecv(ProtoSecure* connection, void* buffer, int size);
 // "sock": the socket layer's socket into a buffer of the pointer's size,
 // 0 (else -1). "stat": -1 after a failure (states 4097 and above) or
-// without a socket, 0 while resolving, connecting or handshaking, then 1
-// while connected and -1 once closed. "sque": bytes waiting to leave.
+// without a socket, 0 while resolving, connecting or handshaking, then the
+// socket layer's own answer, and -1 once closed. "sque": bytes waiting to leave.
 // "cert": the server's certificate record into a buffer of its size, 0
 // (-1 when none was read). Others go to the socket layer's info call.
 int ProtoSecureControl(ProtoSecure* connection, std::uint32_t selector, void* buffer, int size);

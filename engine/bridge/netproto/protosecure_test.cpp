@@ -236,4 +236,30 @@ TEST_F(SecureTest, RefusedConnectAndAServerThatSpeaksNoTls) {
   ProtoSecureDestroy(c);
 }
 
+// Once connected, "stat" is the socket layer's own answer: a connection
+// the server reset is no longer up, before anything was read from it.
+TEST_F(SecureTest, AConnectionTheServerResetIsNoLongerUp) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  ::listen(listener, 1);
+  ProtoSecure* c = ProtoSecureCreate();
+  ASSERT_EQ(ProtoSecureConnect(c, 0, "127.0.0.1", 0, ntohs(a.sin_port)), 0);
+  ASSERT_EQ(Settle(c), kSecurePlain);
+  EXPECT_EQ(ProtoSecureControl(c, NetFourCC("stat"), nullptr, 0), 1);
+  const int s = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(s, 0);
+  linger hard{1, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  ::close(s);
+  EXPECT_TRUE(netlibtest::WaitFor([&] { return ProtoSecureControl(c, NetFourCC("stat"), nullptr, 0) <= 0; }));
+  EXPECT_FALSE(ProtoSecureClosed(c)) << "nothing was read yet";
+  ProtoSecureDestroy(c);
+  ::close(listener);
+}
+
 }  // namespace

@@ -170,9 +170,13 @@ int Hook(NetSocket* socket, int type, const void* data, int length, const SOCKAD
     int index = -1;
     for (int i = 0; t && i < kControl && index < 0; ++i)
       if (t->peer.ports[i] == port) index = i;
-    const int r = index >= 0 && Queue(t, m, index, data, length) == 0 ? length : 0;
+    if (index >= 0) Queue(t, m, index, data, length);
     NetLockLeave(&m->sendLock);
-    if (r > 0 || (index >= 0 && t)) return r > 0 ? r : 0;
+    // A datagram for a tunnelled port that the tunnel refuses (too long to
+    // share a datagram with the control sub-packet) is lost, as a datagram
+    // may be: sent as it stands it would go to whatever real host has the
+    // tunnel's virtual address.
+    if (index >= 0 && length > 0) return length;
   }
   return m->previousHook ? m->previousHook(socket, type, data, length, to, m->previousUser) : 0;
 }

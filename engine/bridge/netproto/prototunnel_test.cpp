@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/bridge/netlib/netlib_testing.h"
+#include "engine/bridge/netlib/netsock_internal.h"
 
 namespace {
 
@@ -195,6 +196,40 @@ TEST_F(Pair, SubPacketLimits) {
   ASSERT_TRUE(WaitFor([&] { return seenText().size() >= 12; }, 3000));
   EXPECT_EQ(seenText(), "012345678one");
   NetSockSetCallback(gb, 0, 0, nullptr, nullptr);
+}
+
+// A datagram for a tunnelled port that the tunnel refuses is lost, not
+// sent to the real host behind the virtual address: here the translation
+// table points 1.0.0.0/8 at this machine, where a socket listens on the
+// port.
+TEST(Tunnel, ARefusedDatagramDoesNotLeaveForTheVirtualAddress) {
+  netlibtest::StartLayer();
+  ProtoTunnel* m = ProtoTunnelOpen(2, 0);
+  ASSERT_NE(m, nullptr);
+  NetSocket* catcher = Bound(0);
+  const int port = netlibtest::PortOf(catcher);
+  ProtoTunnelPeer peer{333, 0x7F000001u, std::uint16_t(FreePort()), 0, {}, {}};
+  peer.ports[0] = std::uint16_t(port);
+  const std::int64_t id = ProtoTunnelAddPeer(m, &peer, "key");
+  ASSERT_GT(id, 0);
+  const netsock::MapEntry toHere[1] = {{0x01000000u, 0xFF000000u, 0x7F000001u, 0, 0}};
+  ASSERT_EQ(NetSockControl(nullptr, NetFourCC("xmap"), 1, const_cast<netsock::MapEntry*>(toHere), nullptr), 0);
+  NetSocket* sender = Bound(0);
+  SOCKADDR to;
+  NetAddrInit(&to, std::uint32_t(id), port);
+  const std::string refused(1240, 'r');  // past what fits beside the control sub-packet
+  EXPECT_EQ(NetSockSendTo(sender, refused.data(), int(refused.size()), 0, &to, sizeof to), 1240);
+  // A marker sent straight to the socket afterwards comes first.
+  SOCKADDR here;
+  NetAddrInit(&here, 0x7F000001u, port);
+  EXPECT_EQ(NetSockSendTo(sender, "marker", 6, 0, &here, sizeof here), 6);
+  SOCKADDR from{};
+  EXPECT_EQ(Take(catcher, &from), "marker");
+  const netsock::MapEntry none[1] = {};
+  NetSockControl(nullptr, NetFourCC("xmap"), 1, const_cast<netsock::MapEntry*>(none), nullptr);
+  NetSockClose(sender);
+  NetSockClose(catcher);
+  ProtoTunnelClose(m);
 }
 
 TEST_F(Pair, KeySlotsAndCapacity) {

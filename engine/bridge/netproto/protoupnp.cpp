@@ -111,6 +111,7 @@ void EndCommand(ProtoUpnp* m) {
 
 void StartDiscovery(ProtoUpnp* m) {
   m->found = false;
+  m->mapped = false;
   m->serviceCount = 0;
   m->service = 0;
   m->location[0] = m->base[0] = m->udn[0] = m->description[0] = '\0';
@@ -302,6 +303,17 @@ bool Contains(const char* at, const char* path, const char* what) {
   return XmlReadText(XmlFindPath(at, path), t, sizeof t, nullptr) > 0 && NetStrIStr(t, what);
 }
 
+// The first WAN connection device in document order among the devices
+// from this one on and the devices nested in each (at most 8 levels down).
+const char* FindConnectionDevice(const char* device, int depth) {
+  for (const char* d = device; d; d = XmlNextSibling(d)) {
+    if (Contains(d, ".deviceType", "WANConnectionDevice")) return d;
+    if (depth < 8)
+      if (const char* nested = FindConnectionDevice(XmlFindPath(d, ".deviceList.device"), depth + 1)) return nested;
+  }
+  return nullptr;
+}
+
 void ReadDescription(ProtoUpnp* m) {
   const char* root = XmlFindPath(m->response, "root");
   char text[kUpnpUrl + 1];
@@ -312,14 +324,7 @@ void ReadDescription(ProtoUpnp* m) {
     while (n > 0 && text[n - 1] == '/') --n;
     Copy(m->base, text, n, int(sizeof m->base));
   }
-  // The device and its nested devices, to the first WAN connection device.
-  const char* device = XmlFindPath(root, ".device");
-  const char* found = nullptr;
-  for (int depth = 0; device && !found && depth < 8; ++depth) {
-    for (const char* d = device; d && !found; d = XmlNextSibling(d))
-      if (Contains(d, ".deviceType", "WANConnectionDevice")) found = d;
-    if (!found) device = XmlFindPath(device, ".deviceList.device");
-  }
+  const char* found = FindConnectionDevice(XmlFindPath(root, ".device"), 0);
   m->serviceCount = 0;
   if (!found) return;
   XmlReadText(XmlFindPath(found, ".UDN"), m->udn, sizeof m->udn, "");

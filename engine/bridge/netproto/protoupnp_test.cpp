@@ -245,6 +245,31 @@ TEST_F(UpnpTest, DescriptionLimits) {
   ProtoUpnpCommand(m, NetFourCC("abrt"), 0, nullptr);
 }
 
+// The connection device is the first in document order: here under the
+// second of the gateway's devices, after a device with devices of its own.
+TEST_F(UpnpTest, TheConnectionDeviceIsFoundUnderAnyOfTheGatewaysDevices) {
+  Router router;
+  router.description =
+      "<?xml version=\"1.0\"?>\r\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+      "<deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1</deviceType><deviceList>"
+      "<device><deviceType>urn:schemas-upnp-org:device:LANDevice:1</deviceType><deviceList><device>"
+      "<deviceType>urn:schemas-upnp-org:device:Printer:1</deviceType></device></deviceList></device>"
+      "<device><deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType><deviceList><device>"
+      "<deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType><UDN>uuid:second</UDN>"
+      "<serviceList>" +
+      Service("WANPPPConnection", "/ctl/ppp") + "</serviceList></device></deviceList></device></deviceList>"
+      "</device></root>\r\n";
+  ASSERT_TRUE(WellFormed(router.description));
+  ASSERT_EQ(ProtoUpnpCommand(m, NetFourCC("disc"), 0, nullptr), 0);
+  router.Run(m);
+  ASSERT_EQ(ProtoUpnpCommand(m, NetFourCC("desc"), 0, nullptr), 0);
+  router.Run(m);
+  EXPECT_EQ(ProtoUpnpStatus(m, NetFourCC("nsrv")), 1);
+  char t[200];
+  ASSERT_GT(ProtoUpnpText(m, NetFourCC("udn "), 0, t, sizeof t), 0);
+  EXPECT_STREQ(t, "uuid:second");
+}
+
 TEST_F(UpnpTest, DiscoveryRepeatsEveryFifteenSeconds) {
   netlibtest::FakeClock clock;
   Router router;
