@@ -245,34 +245,47 @@ TEST(ConnApi, AQuietLinkIsClosedAfterTheIdleTime) {
 
 // The link's receive stamps are taken on the socket layer's thread as
 // packets arrive, which may be after the step read its clock: a stamp newer
-// than the step's reading is no silence. (Here every other thread's clock
-// runs 5 ms ahead of the polling thread's.)
+// than the step's reading is no silence. Here the clock moves on at every
+// reading, and the polling thread lingers after each of its readings, so
+// that packets the socket layer takes meanwhile carry later stamps.
 std::thread::id g_pollingThread;
-std::uint32_t AheadOffThePollingThread() {
-  return nettest::FakeClock::Now().load() + (std::this_thread::get_id() == g_pollingThread ? 0u : 5u);
+std::atomic<std::uint32_t> g_readings{1000};
+std::uint32_t EveryReadingLater() {
+  const std::uint32_t now = g_readings.fetch_add(1);
+  if (std::this_thread::get_id() == g_pollingThread) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  return now;
 }
 
 TEST(ConnApi, AReceiveStampedAfterTheStepsClockReadingIsNoSilence) {
   nettest::FakeClock clock;
   g_pollingThread = std::this_thread::get_id();
-  SetTickSource(&AheadOffThePollingThread);
+  SetTickSource(&EveryReadingLater);
   Pair p(false);
   ASSERT_TRUE(netlibtest::WaitFor([&] {
-    clock.Advance(5);
     ConnApiPoll(p.a);
     ConnApiPoll(p.b);
     return p.GameState(p.a, 1) == kConnConnected && p.GameState(p.b, 0) == kConnConnected;
   }));
+  // The other side sends and polls on a thread of its own, so that its
+  // packets arrive while this side's step lingers.
   const std::uint8_t record[8] = {0, 0, 0, 0, 1, 0, 0x20, 0};
-  for (int i = 0; i < 100; ++i) {
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    while (!stop) {
+      NetGameLinkWrite(ConnApiPeers(p.b).clients[0].link, record, 1);
+      ConnApiPoll(p.b);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  int polls = 0;
+  for (; polls < 100 && p.GameState(p.a, 1) == kConnConnected; ++polls) {
     NetGameLinkWrite(ConnApiPeers(p.a).clients[1].link, record, 1);
-    NetGameLinkWrite(ConnApiPeers(p.b).clients[0].link, record, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ConnApiPoll(p.a);
-    ConnApiPoll(p.b);
-    ASSERT_EQ(p.GameState(p.a, 1), kConnConnected) << "poll " << i;
-    ASSERT_EQ(p.GameState(p.b, 0), kConnConnected) << "poll " << i;
   }
+  stop = true;
+  other.join();
+  EXPECT_EQ(polls, 100) << "dropped after " << polls << " polls";
+  EXPECT_EQ(p.GameState(p.b, 0), kConnConnected);
 }
 
 TEST(ConnApi, AJoiningSideInStarModeConnectsOnlyToTheFirstClient) {
