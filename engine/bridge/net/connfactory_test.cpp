@@ -20,6 +20,7 @@
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "platform/base/clocks.h"
 #include "platform/testing/netservers.h"
 
 #ifndef OB2_SOURCE_DIR
@@ -331,6 +332,9 @@ TEST(ConnectionFactory, TwoThreeAndSixUsersConnectDirectlyAndPassACheckpoint) {
   }
 }
 
+// The machine's clock a minute on: later than every stamp the links took.
+std::uint32_t AMinuteAhead() { return GetTickCount() + 60000; }
+
 // After establishment the factory no longer polls ConnApi unless forced;
 // a forced update in which ConnApi closes a dead link first makes the core's
 // connection let go of it (the dropped handler runs) and fails that user.
@@ -350,8 +354,9 @@ TEST(ConnectionFactory, AForcedUpdateThatFindsALinkClosedLetsTheCoreGoOfIt) {
   a.UpdateIfNeeded(false);
   EXPECT_EQ(a.State(), SoccerNet::kFactoryEstablished) << "not polled unless forced";
   // Far past ConnApi's idle limit: it closes the link in the next poll.
-  nettest::FakeClock clock;
+  SoccerNet::SetTickSource(&AMinuteAhead);
   a.UpdateIfNeeded(true);
+  SoccerNet::SetTickSource(nullptr);
   EXPECT_FALSE(core.Connections().IsConnected(index)) << "the core no longer holds the closed link";
   EXPECT_EQ(dropped, index);
   EXPECT_EQ(a.Entry(peer).state, 3);
