@@ -178,6 +178,31 @@ TEST(SideAssembly, TheOpponentOfAModeTwoRoomPlaysItsRecord)
     }
 }
 
+// A record side without a base team is not arranged: its order lists the
+// record's field and bench players in the record's order, without the
+// reserve and the locked player: the match's team builder takes its
+// players from the order.
+TEST(SideAssembly, AnUnarrangedRecordSideOrdersItsFieldAndBenchPlayers)
+{
+    SideRoom room;
+    USERINFO& other = room.Other();
+    other.csn = 9;
+    other.baseTeamId = 0;
+    SUserTeamRecord r = Record(9, 15, 1);
+    auto it = r.players.begin();
+    for (int i = 0; i < 13; ++i) ++it;
+    it->positions[0] = 33;
+    ++it;
+    it->positions[0] = 36;
+    other.teamRecords = {r};
+    ASSERT_TRUE(room.ctx->BuildSideTeam(1, other));
+    INSTANTTEAM const& t = room.ctx->SideTeam(1);
+    EXPECT_EQ(t.Players.GetCount(), 15);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t id = 201; id < 214; ++id) expected.push_back(id);
+    EXPECT_EQ(OrderOf(t), expected);
+}
+
 TEST(SideAssembly, ARecordSideIsRepairedAndArranged)
 {
     SideRoom room;
