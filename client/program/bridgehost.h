@@ -41,4 +41,7 @@ public:
     std::string ProgramFolder() override;
     // Development machines follow the Scroll Lock key's toggle.
     bool ScrollLockOn() override;
+    // After a match the root's PC-room benefit pane (child 34), when there
+    // is one, refreshes its countdown and rewards at once.
+    void RefreshTimeBenefitPane() override;
 };
