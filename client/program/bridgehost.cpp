@@ -16,6 +16,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainpane.h"
 #include "client/screens/shop/tsinfo.h"
+#include "client/ui/graphics/graph.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
@@ -139,4 +140,12 @@ void CAppBridgeHost::RefreshTimeBenefitPane()
 {
     if (PTSInfo* info = FindPTSInfoPane(CPaneMan::PublishedRoot(), SStaticID {kMainPCRoom}))
         info->OnUpdate();
+}
+
+void CAppBridgeHost::OnMatchOver()
+{
+    if (COBGraph* graph = COBGraph::Instance()) {
+        graph->SetDefaultStates();
+        graph->Invalidate();
+    }
 }

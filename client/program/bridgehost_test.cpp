@@ -16,6 +16,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/shop/tsinfo.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/graph.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +175,23 @@ TEST_F(ProgramBridgeHostPane, AfterAMatchTheRootsBenefitPaneRefreshesAtOnce)
     int status = -1;
     EXPECT_EQ(bridge.OBStartMatch(nullptr, &status, nullptr), 3);
     EXPECT_EQ(Countdown(), u"00:07");
+}
+
+// After a match the graphics layer draws its next frame whole, also where
+// nothing of the screens changed.
+TEST_F(ProgramBridgeHostPane, AfterAMatchTheNextFrameIsDrawnWhole)
+{
+    COBGraph* graph = COBGraph::Instance();
+    ASSERT_NE(graph, nullptr);
+    graph->Render();
+    graph->Render();
+    const unsigned drawn = graph->DrawnFrames(), unchanged = graph->UnchangedFrames();
+    graph->Render();
+    ASSERT_EQ(graph->DrawnFrames(), drawn) << "an unchanged screen is not drawn again";
+    ASSERT_EQ(graph->UnchangedFrames(), unchanged + 1);
+    CAppBridgeHost bridgeHost;
+    CGWCSystem bridge(bridgeHost);
+    bridge.OBStartMatch(nullptr, nullptr, nullptr);
+    graph->Render();
+    EXPECT_EQ(graph->DrawnFrames(), drawn + 1);
 }
