@@ -31,10 +31,12 @@ OBMMPlayer const* CoopSource(std::vector<CGameContext::SCoopMember> const& membe
 
 } // namespace
 
+// The group's leader plays his own squad, so every member, the leader too,
+// plays the group's merged side: each machine of the group must build the
+// same side 0, or the peers' match records differ.
 bool CGameContext::IsCoopGuest() const
 {
-    const std::uint8_t mine = GetMySlot();
-    return IsCoopMatch() && SlotGroup(mine) != kNoGroup && SlotPosition(mine) != 0;
+    return IsMatchEntryMode();
 }
 
 std::vector<CGameContext::SCoopMember> CGameContext::CoopMembers(int group) const

@@ -359,7 +359,8 @@ public:
     // The co-op or the formation screen is the main screen: side 0 comes
     // from the own seat alone. Set by those screens; null for neither.
     std::function<bool()> ownSeatScreen;
-    // A co-op match in which the local user does not lead his group.
+    // Side 0 is the group's co-op side: the match-entry condition (a co-op
+    // match whose group leader plays his own squad).
     bool IsCoopGuest() const;
     // Side 0 of a co-op room: built from the leader (unless its co-op data
     // is already marked), its first 16 players the co-op map, each tactic

@@ -282,6 +282,11 @@ bool CGameContext::FillTeamFromRecord(INSTANTTEAM& team, std::int32_t baseTeamId
         // The record names the player even where the static data lack him.
         p->value.PlayerId = mp.playerId;
         team.Players.SetAt(static_cast<std::int32_t>(mp.playerId), p);
+        // The order holds the record's field and bench players (reserves
+        // and locked players stay out); arranging a side with a base team
+        // makes it again from the formation.
+        if (mp.GetPosition(0) <= ePOS_SUB)
+            team.Order.Add(static_cast<std::int32_t>(mp.playerId));
     }
     if (takeSkills)
         team.SkillItems = CSkillItemPool::GetInstance()->Items();

@@ -178,6 +178,31 @@ TEST(SideAssembly, TheOpponentOfAModeTwoRoomPlaysItsRecord)
     }
 }
 
+// A record side without a base team is not arranged: its order lists the
+// record's field and bench players in the record's order, without the
+// reserve and the locked player: the match's team builder takes its
+// players from the order.
+TEST(SideAssembly, AnUnarrangedRecordSideOrdersItsFieldAndBenchPlayers)
+{
+    SideRoom room;
+    USERINFO& other = room.Other();
+    other.csn = 9;
+    other.baseTeamId = 0;
+    SUserTeamRecord r = Record(9, 15, 1);
+    auto it = r.players.begin();
+    for (int i = 0; i < 13; ++i) ++it;
+    it->positions[0] = 33;
+    ++it;
+    it->positions[0] = 36;
+    other.teamRecords = {r};
+    ASSERT_TRUE(room.ctx->BuildSideTeam(1, other));
+    INSTANTTEAM const& t = room.ctx->SideTeam(1);
+    EXPECT_EQ(t.Players.GetCount(), 15);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t id = 201; id < 214; ++id) expected.push_back(id);
+    EXPECT_EQ(OrderOf(t), expected);
+}
+
 TEST(SideAssembly, ARecordSideIsRepairedAndArranged)
 {
     SideRoom room;
@@ -1001,15 +1026,42 @@ TEST(CoopSide, FailuresOfTheCoopSide)
         EXPECT_EQ(t.Players.GetCount(), 15);
     }
     {
-        // Not a guest: the leader's side as any other.
+        // A leader who plays a game-data team: no co-op side, side 0 is
+        // his team.
         CoopSideRoom room;
-        room.Me().slot = 2;
-        room.ctx->FindUser(3)->slot = 1;
-        room.Me().slot = 0;
+        USERINFO& leader = *room.ctx->FindUser(3);
+        leader.teamAttribute = 78;
+        leader.baseTeamId = kStaticTeam;
         EXPECT_FALSE(room.ctx->IsCoopGuest());
         ASSERT_TRUE(room.ctx->BuildMatchTeams());
         EXPECT_EQ(room.ctx->SideTeam(0).Coop.active, 0);
-        EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 40u);
+        EXPECT_EQ(room.ctx->SideTeam(0).TeamId, std::uint32_t(kStaticTeam));
+    }
+}
+
+// The leader's machine builds the group's co-op side as his guest's does:
+// the peers' match records must agree on side 0.
+TEST(CoopSide, TheLeaderPlaysTheSameCoopSideAsHisGuest)
+{
+    CoopSideRoom room;
+    ASSERT_TRUE(room.ctx->BuildMatchTeams());
+    const INSTANTTEAM guestSide = room.ctx->SideTeam(0);
+    room.ctx->SideTeam(0).Clear();
+    room.ctx->SetLocalUsn(3);
+    ASSERT_EQ(room.ctx->GetMySlot(), 0);
+    EXPECT_TRUE(room.ctx->IsCoopGuest());
+    ASSERT_TRUE(room.ctx->BuildMatchTeams());
+    INSTANTTEAM const& t = room.ctx->SideTeam(0);
+    EXPECT_EQ(t.Coop.active, 1);
+    EXPECT_EQ(t.OwnerId, guestSide.OwnerId);
+    EXPECT_EQ(OrderOf(t), OrderOf(guestSide));
+    ASSERT_EQ(t.Coop.players.GetCount(), guestSide.Coop.players.GetCount());
+    for (int k = 0; k < 16; ++k) {
+        SCoopCareerMatchInstantPlayer const* a = t.Coop.players.Lookup(static_cast<std::uint8_t>(k));
+        SCoopCareerMatchInstantPlayer const* b = guestSide.Coop.players.Lookup(static_cast<std::uint8_t>(k));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->playerId, b->playerId);
+        EXPECT_EQ(a->value, b->value);
     }
 }
 

@@ -14,6 +14,10 @@
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/lobby/mainpane.h"
+#include "client/screens/shop/tsinfo.h"
+#include "client/ui/graphics/graph.h"
+#include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
 #include "platform/paths/paths.h"
 #include "platform/window/window.h"
@@ -130,4 +134,18 @@ bool CAppBridgeHost::ScrollLockOn()
 {
     constexpr int kScrollLockKey = 0x91;
     return (GetKeyState(kScrollLockKey) & 1) != 0;
+}
+
+void CAppBridgeHost::RefreshTimeBenefitPane()
+{
+    if (PTSInfo* info = FindPTSInfoPane(CPaneMan::PublishedRoot(), SStaticID {kMainPCRoom}))
+        info->OnUpdate();
+}
+
+void CAppBridgeHost::OnMatchOver()
+{
+    if (COBGraph* graph = COBGraph::Instance()) {
+        graph->SetDefaultStates();
+        graph->Invalidate();
+    }
 }

@@ -4,6 +4,7 @@
 #include "client/program/bridgehost.h"
 
 #include "client/bridge/gamecontext.h"
+#include "client/core/framework/zutil.h"
 #include "client/bridge/roommatch.h"
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
@@ -12,6 +13,10 @@
 #include "tools/testserver/core/careerbodies.h"
 #include "client/data/static/staticdata_test.h"
 #include "client/screens/lobby/curse_test_support.h"
+#include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/shop/tsinfo.h"
+#include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/graph.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +116,82 @@ TEST(ProgramBridgeHost, TheLeagueRoomsSetUpTakesTheOwnLeagueAndTheStaticData)
     EXPECT_EQ(host.RoomMatchInfo().leagueDay, 0);
     EXPECT_EQ(services.LocalComputerLevel(), 0);
     ctx.Reset();
+}
+
+// After a match the bridge has the root's PC-room benefit pane refresh at
+// once: its countdown follows the play time of the match just played (the
+// pane's own half-second timer does not run while the match holds the
+// main thread).
+class ProgramBridgeHostPane : public LobbySuite {
+protected:
+    void SetUp() override
+    {
+        LobbySuite::SetUp();
+        OBTSRewardRow row;
+        row.minutes = 10;
+        row.first[0] = 302;
+        row.second[0] = 1;
+        row.pairCount = 1;
+        table.rows.Add(row);
+        CMyInfo::GetInstance()->PlayTime().table = &table;
+        PTSInfo::SetLocalClockForTesting([this] { return local; });
+        PTSInfo::SetServerClockForTesting([this] { return local; });
+        host.pcRoom = true;
+        host.features[32] = 1;
+        ASSERT_NE(main->Init(), nullptr);
+    }
+    void TearDown() override
+    {
+        PTSInfo::SetLocalClockForTesting({});
+        PTSInfo::SetServerClockForTesting({});
+        LobbySuite::TearDown();
+        delete CMyInfo::Published();
+    }
+    std::u16string Countdown()
+    {
+        PTSInfo* pane = main->GetChild<PTSInfo>(kMainPCRoom);
+        return ChildText(pane, PTSInfo::kHours) + u":" + ChildText(pane, PTSInfo::kMinutes);
+    }
+    OBTSReward table;
+    SYSTEMTIME local = MakeSystemTime(2026, 12, 20, 15, 0, 0, 0);
+};
+
+TEST_F(ProgramBridgeHostPane, AfterAMatchTheRootsBenefitPaneRefreshesAtOnce)
+{
+    ASSERT_NE(FindPTSInfoPane(main, SStaticID {kMainPCRoom}), nullptr);
+    EXPECT_EQ(FindPTSInfoPane(main, SStaticID {kMainPCRoom, 0}), nullptr) << "a child of the pane is no PTSInfo";
+    EXPECT_EQ(FindPTSInfoPane(main, SStaticID {kMainPCRoom - 1}), nullptr);
+    CSendPacket p(kTSInfoMessage);
+    p.WriteU32(0);
+    p.WriteU32(0);
+    p.WriteU32(0);
+    CInPacket in = Incoming(p);
+    pm->DispatchPacket(kTSInfoMessage, in, nullptr);
+    ASSERT_EQ(Countdown(), u"00:10");
+    local.wMinute += 3;
+    CAppBridgeHost bridgeHost;
+    CGWCSystem bridge(bridgeHost);
+    // No engine here: the run gives nothing, the after-match steps still run.
+    int status = -1;
+    EXPECT_EQ(bridge.OBStartMatch(nullptr, &status, nullptr), 3);
+    EXPECT_EQ(Countdown(), u"00:07");
+}
+
+// After a match the graphics layer draws its next frame whole, also where
+// nothing of the screens changed.
+TEST_F(ProgramBridgeHostPane, AfterAMatchTheNextFrameIsDrawnWhole)
+{
+    COBGraph* graph = COBGraph::Instance();
+    ASSERT_NE(graph, nullptr);
+    graph->Render();
+    graph->Render();
+    const unsigned drawn = graph->DrawnFrames(), unchanged = graph->UnchangedFrames();
+    graph->Render();
+    ASSERT_EQ(graph->DrawnFrames(), drawn) << "an unchanged screen is not drawn again";
+    ASSERT_EQ(graph->UnchangedFrames(), unchanged + 1);
+    CAppBridgeHost bridgeHost;
+    CGWCSystem bridge(bridgeHost);
+    bridge.OBStartMatch(nullptr, nullptr, nullptr);
+    graph->Render();
+    EXPECT_EQ(graph->DrawnFrames(), drawn + 1);
 }

@@ -117,6 +117,15 @@ void Install()
     VIBRATION_Hooks v;
     v.devices = [] { return MAIN_deviceManager(); };
     v.paused = [] { return MAIN_pauseFlags().Paused(); };
+    // A player here is one of the match's four users: its controller id as
+    // the match set it up, and only the session's local user plays on this
+    // machine.
+    v.localController = [](std::int32_t player, std::int32_t& controller) {
+        if (player < 0 || player >= 4)
+            return false;
+        controller = OrbaInput::UserControllerId(player);
+        return player == OrbaInput::InputStepServices::Current().LocalUser();
+    };
     VIBRATION_setHooks(v);
 }
 

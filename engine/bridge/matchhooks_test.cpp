@@ -21,9 +21,12 @@
 #include "engine/main/matchstep.h"
 #include "engine/main/pauseflags.h"
 #include "engine/main/services.h"
+#include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/input/vibration.h"
+#include "engine/platform/sys/devinput.h"
+#include "engine/main/inputstep.h"
 #include "engine/render/frame/overlay.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/clocks.h"
@@ -234,6 +237,63 @@ TEST(EngineMatchHooks, TheQuitTimerStandsWhileTheMatchIsPaused)
     flags.SetPeerPause(false);
     EXPECT_FALSE(h.clockStopped());
     flags = EnginePauseFlags {};
+}
+
+// An attached game device without force feedback: it counts as present.
+class PlainDevice : public CDirectInputDevice {
+public:
+    HRESULT SetDataFormat(DIDATAFORMAT) override { return DI_OK; }
+    HRESULT SetCooperativeLevel(HWND, DWORD) override { return DI_OK; }
+    HRESULT Acquire() override { return DI_OK; }
+    HRESULT Unacquire() override { return DI_OK; }
+    HRESULT Poll() override { return DI_OK; }
+    HRESULT GetDeviceState(DWORD, void*) override { return DI_OK; }
+    HRESULT GetCapabilities(DIDEVCAPS* caps) override
+    {
+        *caps = DIDEVCAPS {DIDC_ATTACHED, DIDEVTYPE_JOYSTICK, 2, 8, 0};
+        return DI_OK;
+    }
+    HRESULT GetDeviceInfo(DIDEVICEINSTANCE* info) override
+    {
+        *info = DIDEVICEINSTANCE {};
+        return DI_OK;
+    }
+    HRESULT GetAxisMode(DWORD* mode) override
+    {
+        *mode = DIPROPAXISMODE_ABS;
+        return DI_OK;
+    }
+    HRESULT SetAxisMode(DWORD) override { return DI_OK; }
+};
+
+// The diagnostics' install gives vibration the match users' controllers: a
+// player's rumble reaches the devices only for the session's local user.
+TEST(EngineMatchHooks, APlayersRumbleTakesTheLocalUsersControllerOnly)
+{
+    TestSettingsStore settings;
+    SETTINGS_setInt("OPTIONS/VIBRATION-1", 1);
+    INPUT_shutdown();
+    ASSERT_EQ(INPUT_addDevice(std::make_unique<PlainDevice>(), DIDEVTYPE_JOYSTICK), 0);
+    ASSERT_EQ(INPUT_addDevice(std::make_unique<PlainDevice>(), DIDEVTYPE_JOYSTICK), 1);
+    VIBRATION_init();
+    ASSERT_EQ(VIBRATION_presentDevices(), 2);
+    GWC::InputRecord_Start(nullptr);
+    const std::int32_t local = OrbaInput::InputStepServices::Current().LocalUser();
+    ASSERT_GE(local, 0);
+    ASSERT_LT(local, 3);
+    const std::int32_t other = local + 1;
+    OrbaInput::SetUserControllerId(local, 3);
+    OrbaInput::SetUserControllerId(other, 3);
+    EXPECT_TRUE(VIBRATION_rumbleForPlayer(local, 6, 0.0f, 15)) << "controller 3: device 0 of the list";
+    EXPECT_FALSE(VIBRATION_rumbleForPlayer(other, 6, 0.0f, 15)) << "another machine's user";
+    OrbaInput::SetUserControllerId(local, 4);
+    EXPECT_FALSE(VIBRATION_rumbleForPlayer(local, 6, 0.0f, 15)) << "past the two present devices";
+    EXPECT_FALSE(VIBRATION_rumbleForPlayer(4, 6, 0.0f, 15)) << "no fifth user";
+    OrbaInput::SetUserControllerId(local, 0);
+    OrbaInput::SetUserControllerId(other, 0);
+    GWC::InputRecord_MatchEnded();
+    INPUT_shutdown();
+    VIBRATION_init();
 }
 
 } // namespace

@@ -42,7 +42,9 @@ TEST_F(CoopSideSuite, TheRoomsGroupIsTheLeaderAndHisPartner)
     EXPECT_EQ(members[1].usn, long(ob2test::kCoopPartnerUser));
     EXPECT_EQ(members[0].record->players.GetCount(), 14);
     EXPECT_EQ(members[1].record->players.GetCount(), 14);
-    EXPECT_FALSE(ctx.IsCoopGuest()); // the local user leads
+    // The leader plays his own squad: every member, the leader too, plays
+    // the group's co-op side.
+    EXPECT_TRUE(ctx.IsCoopGuest());
 }
 
 TEST_F(CoopSideSuite, AGuestOfALeaderWithFourteenPlayersHasNoSide)

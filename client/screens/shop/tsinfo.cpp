@@ -12,6 +12,7 @@
 #include "client/data/managers/shop.h"
 #include "client/net/packet.h"
 #include "client/ui/common/bufftooltip.h"
+#include "client/ui/common/panesearch.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/layer.h"
@@ -159,6 +160,11 @@ bool IsPCRoomEventPeriod(SYSTEMTIME const& now)
 
 void PTSInfo::SetServerClockForTesting(std::function<SYSTEMTIME()> clock) { TSServerClock() = std::move(clock); }
 void PTSInfo::SetLocalClockForTesting(std::function<SYSTEMTIME()> clock) { TSLocalClock() = std::move(clock); }
+
+PTSInfo* FindPTSInfoPane(CPane* pane, SStaticID path)
+{
+    return dynamic_cast<PTSInfo*>(PaneAtStaticPath(pane, path));
+}
 
 PTSInfo::~PTSInfo() { KillTimer(kTSInfoTimer); }
 

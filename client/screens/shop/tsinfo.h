@@ -92,6 +92,11 @@ private:
     std::deque<std::u16string> m_queue;
 };
 
+// The pane a path of child indices (ended by the end byte) reaches from
+// `pane` when it is a PTSInfo pane, else null. The match bridge refreshes the
+// root's (child 34) after a match.
+PTSInfo* FindPTSInfoPane(CPane* pane, SStaticID path);
+
 // One row of the reward list: picture (0, with the tooltip) and text (1).
 class PTSRewardListItem : public CInrCtrl {
 public:

@@ -67,7 +67,7 @@ SStaticID MakeStaticPanePath(std::uint8_t a, std::uint8_t b, std::uint8_t c)
     return SStaticID {a, b, c};
 }
 
-CPane* FindBigSpeakerMsgByPath(CPane* pane, SStaticID path)
+CPane* PaneAtStaticPath(CPane* pane, SStaticID path)
 {
     constexpr int n = static_cast<int>(sizeof path.bytes);
     // Eight steps at most: each step shifts an end byte in at the top.
@@ -77,7 +77,13 @@ CPane* FindBigSpeakerMsgByPath(CPane* pane, SStaticID path)
             path.bytes[i] = path.bytes[i + 1];
         path.bytes[n - 1] = SStaticID::kEnd;
     }
-    return pane && path.bytes[0] == SStaticID::kEnd && Is(EPaneClass::BigSpeakerMsg, pane) ? pane : nullptr;
+    return path.bytes[0] == SStaticID::kEnd ? pane : nullptr;
+}
+
+CPane* FindBigSpeakerMsgByPath(CPane* pane, SStaticID path)
+{
+    pane = PaneAtStaticPath(pane, path);
+    return pane && Is(EPaneClass::BigSpeakerMsg, pane) ? pane : nullptr;
 }
 
 CImgDuoLayer* FindImgDuoLayer(CPane* pane)

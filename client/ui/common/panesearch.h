@@ -76,8 +76,10 @@ CImgDuoLayer* FindImgDuoLayer(CPane* pane);
 // The 8-byte path a, b, c followed by five end bytes (254).
 SStaticID MakeStaticPanePath(std::uint8_t a, std::uint8_t b, std::uint8_t c);
 // Follows the path down from the pane, one child index per byte from the
-// lowest, until the end byte; the pane reached when it is a big-speaker
-// message, else null.
+// lowest, until the end byte; the pane reached, or null when a step has no
+// such child.
+CPane* PaneAtStaticPath(CPane* pane, SStaticID path);
+// The pane the path reaches when it is a big-speaker message, else null.
 CPane* FindBigSpeakerMsgByPath(CPane* pane, SStaticID path);
 // The pane reached from `from` by these child indices in turn (null when
 // `from` is null or a step has no such child).
