@@ -483,10 +483,14 @@ void IClubMessageUi::RefreshTourPanes()
 {
     RefreshClubScreen();
     CPane* root = CPaneMan::PublishedRoot();
-    CPane* tour = root ? root->FindPaneOfClass(EPaneClass::ResultClubLeagueTour, false) : nullptr;
-    if (tour)
-        tour->UpdateAll();
-    LogInfo("[OnClubLeagueTourRooms] tour result pane %s", tour ? "refreshed" : "absent");
+    CPane* found = root ? root->FindPaneOfClass(EPaneClass::ResultClubLeagueTour, false) : nullptr;
+    auto* tour = dynamic_cast<IUpdatedMark*>(found);
+    if (found) {
+        if (tour)
+            tour->MarkUpdated();
+        found->UpdateAll();
+    }
+    LogInfo("[OnClubLeagueTourRooms] tour result pane %s", found ? "marked and refreshed" : "absent");
 }
 bool IClubMessageUi::CloseFindMatchDialog() { return ScreenServices().EndClubLeagueWait(); }
 void IClubMessageUi::StoreFreeData(const FreeData& data) { CMyInfo::GetInstance()->SetFreeData(data); }

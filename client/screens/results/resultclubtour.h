@@ -5,6 +5,7 @@
 // league's bar; after a match that conquered a league it first plays the
 // conquest animation for four seconds of real time.
 #include "client/ui/controls/inrctrl.h"
+#include "client/ui/panes/screenservices.h"
 
 #include <cstdint>
 #include <string>
@@ -36,13 +37,18 @@ enum : int {
 // single precision, cut towards zero.
 int TourBonusPoints(std::int32_t gained, std::int32_t needed);
 
-class PResultClubLeagueTour : public CInrCtrl {
+class PResultClubLeagueTour : public CInrCtrl, public IUpdatedMark {
 public:
     int OnInitialUpdate() override;
     void OnUpdate() override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
 
     bool ConquestShown() const { return m_bConquestShown != 0; }
+    // The club's tour record came again from the server while the panel is
+    // open: from now on it shows the progress, and a conquest that record
+    // brings is told by the club model's conquest notices, not by the
+    // animation.
+    void MarkUpdated() override { m_bConquestShown = 1; }
 
 private:
     void ShowProgress(std::int32_t current, std::int32_t needed, std::int32_t gained);

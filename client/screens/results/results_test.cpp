@@ -56,6 +56,7 @@
 #include "tools/testserver/core/matchroad.h"
 #include "tools/testserver/rooms/resultroad.h"
 #include "client/screens/lobby/specialevent.h"
+#include "client/handlers/clubmessages.h"
 #include "client/handlers/eventmessages.h"
 #include "client/ui/notice/neweventreward.h"
 #include "client/ui/notice/levelupreward.h"
@@ -4331,6 +4332,72 @@ TEST_F(results_ClubTour, ConquestAnimationFirstThenTheProgressAndTheNotices)
     // Seen once: later updates report nothing more.
     Panel()->UpdateAll();
     EXPECT_EQ(clubHost.sent.size(), 1u);
+}
+
+// The club's tour record again from the server (325 through the
+// connection's handler) while the panel is open: the panel is marked, so
+// the animation under way gives way to the progress at once and the
+// conquest is told by the notices; the animation's timer no longer brings
+// it back. Another club's record changes nothing.
+TEST_F(results_ClubTour, TheTourRecordAgainShowsTheProgressAndTheNoticesAtOnce)
+{
+    // As the result screens register the panel's class for the search.
+    SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
+    // The connection's club handlers with the client's refreshes; what the
+    // model sends and opens is kept.
+    struct Ui : IClubMessageUi {
+        explicit Ui(CTourClubHost& h) : host(h) {}
+        void Send(const CSendPacket& p) override { host.Send(p); }
+        std::uint32_t OwnUserNumber() override { return host.OwnUserNumber(); }
+        const FreeData* FindFreeData(std::int32_t id) override { return host.FindFreeData(id); }
+        void OpenConquestNotices(bool world) override { host.OpenConquestNotices(world); }
+        CTourClubHost& host;
+    } ui(clubHost);
+    SetClubMessageUi(&ui);
+    Open(false);
+    ASSERT_NE(Panel(), nullptr);
+    Tour(0, 10, kConquered + 1);
+    Panel()->UpdateAll();
+    ASSERT_TRUE(Shown(kTourConquest));
+    const auto deliver325 = [](std::uint32_t club, std::int32_t current, std::int32_t gained) {
+        CSendPacket p(kClubLeagueTourRoomsMessage);
+        p.WriteU32(club);
+        p.WriteU8(0);
+        p.WriteU32(static_cast<std::uint32_t>(kLeague));
+        p.WriteU32(static_cast<std::uint32_t>(current));
+        for (int i = 0; i < 4 + 4; ++i)
+            p.WriteU32(0);
+        p.WriteU8(0);
+        p.WriteString(u"", 0);
+        p.WriteU32(static_cast<std::uint32_t>(kConquered + 1));
+        for (int i = 0; i < 8; ++i)
+            p.WriteU32(0);
+        p.WriteU32(static_cast<std::uint32_t>(gained));
+        p.WriteU32(0);
+        CInPacket in = Incoming(p);
+        EXPECT_EQ(OnClubLeagueTourRooms(in), 0);
+    };
+    deliver325(10, 300, 20);
+    EXPECT_TRUE(Shown(kTourConquest)) << "another club's record";
+    EXPECT_FALSE(Panel()->ConquestShown());
+
+    deliver325(9, 300, 20);
+    EXPECT_TRUE(Panel()->ConquestShown());
+    EXPECT_FALSE(Shown(kTourConquest));
+    for (int i : {kTourBar, kTourLeague, kTourPoints, kTourMarker, kTourGained})
+        EXPECT_TRUE(Shown(i)) << i;
+    EXPECT_EQ(Text(kTourGained), u"+20pt");
+    EXPECT_EQ(Text(kTourPoints), u"300/1000");
+    EXPECT_EQ(clubHost.sent, std::vector<int>({CClubManager_Client::kConquestSeenMessage}));
+    EXPECT_EQ(clubHost.notices, std::vector<bool>({false}));
+
+    ticks.Advance(kConquestShowMs);
+    Panel()->OnTimer(kTimerConquest, 0);
+    EXPECT_FALSE(Shown(kTourConquest));
+    EXPECT_EQ(clubHost.sent.size(), 1u);
+    SetClubMessageUi(nullptr);
+    CClubManager_Client::GetInstance()->SetHost(&clubHost);
+    SetPaneClassTest(EPaneClass::ResultClubLeagueTour, nullptr);
 }
 
 // On the timer clock and the tick counter: the animation stands alone for

@@ -57,6 +57,16 @@ enum class EPaneClass {
     UserListPopup,
     Count
 };
+// A found pane that the connection's handlers mark before they refresh it,
+// when the server has sent its record again while it is open.
+class IUpdatedMark {
+public:
+    virtual void MarkUpdated() = 0;
+
+protected:
+    ~IUpdatedMark() = default;
+};
+
 using PaneClassTest = bool (*)(CPane const* pane);
 void SetPaneClassTest(EPaneClass kind, PaneClassTest test);
 bool IsPaneOfClass(CPane const* pane, EPaneClass kind);

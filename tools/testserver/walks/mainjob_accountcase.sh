@@ -150,7 +150,13 @@ case $case in
            -e 's|^\(  <squadcare lp="\)50000">|\1200000">|')
     wants=('name="박감독" licensedTeam="20" league="78" experience="62720"' '<squadcare lp="200000">')
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
-  clubtour|clubtourjoin)
+  clubtour)
+    # The member was told of the club's conquest level 0 (league free data
+    # 10019): a conquest is told once, whatever refreshes the result panel.
+    edits=(-e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="10019" a="0"/>|')
+    wants=('<leaguefreedata key="10019" a="0"/>')
+    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  clubtourjoin)
     edits=(-e '')
     wants=()
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
@@ -395,12 +401,15 @@ case $case in
     expect '[testserver] [room] a club league tour room (kind 6): game type 5'
     expect '[CTeamMgmtPane] match start'
     expect '[testserver] [clublobby] the tour match'"'"'s result: +350 points, league 16 conquered, now league 13 (325)'
-    expect '[PResultClubLeagueTour] conquest of league 16 shown'
+    # The record marks the open result panel: no conquest animation, the
+    # conquest told by its notice, and the next league's progress, the
+    # bonus of 350 points against its 1500 (5 x sqrt(3500) x sqrt(1.5), cut).
+    expect '[OnClubLeagueTourRooms] tour result pane marked and refreshed'
+    grep -qF '[PResultClubLeagueTour] conquest of league 16 shown' "$out" && fail "the marked panel played the animation"
     expect '[CClubManager_Client] conquest of league 16 seen'
+    [ "$(grep -cF '[CClubManager_Client] conquest of league 16 seen' "$out")" = 1 ] || fail "the conquest told more than once"
     expect '[testserver] [clublobby] the league tour'"'"'s conquest seen (273)'
     expect '[PClubMyClubLeagueTourConquerNotice1] shown'
-    # After the animation: the next league's progress, the bonus of 350
-    # points against its 1500 (5 x sqrt(3500) x sqrt(1.5), cut).
     expect '[PResultClubLeagueTour] 0 of 1500 points, +350, bonus 362'
     python3 "$top/tools/testserver/walks/check_clublobbybodies.py" "$out" --expect '273=empty' \
         >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
