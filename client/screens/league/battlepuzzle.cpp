@@ -241,16 +241,15 @@ void PBattleBoardPuzzle::MoveCursor(int dx, int dy)
         return;
     m_cursorX = tx;
     m_cursorY = ty;
+    // The two jewels slide to each other's places whether or not the swap
+    // holds, and their controls change places with them.
+    if (CJewelCtrl* ja = m_jewels[static_cast<size_t>(a)].get())
+        ja->MoveTo(tx, ty, false);
+    if (CJewelCtrl* jb = m_jewels[static_cast<size_t>(b)].get())
+        jb->MoveTo(m_pickedX, m_pickedY, false);
+    std::swap(m_jewels[static_cast<size_t>(a)], m_jewels[static_cast<size_t>(b)]);
     std::swap(m_cells[static_cast<size_t>(a)], m_cells[static_cast<size_t>(b)]);
     if (IsInLine(m_cells, m_pickedX, m_pickedY) || IsInLine(m_cells, tx, ty)) {
-        // The two jewels change places for good.
-        CJewelCtrl* ja = m_jewels[static_cast<size_t>(a)].get();
-        CJewelCtrl* jb = m_jewels[static_cast<size_t>(b)].get();
-        if (ja)
-            ja->MoveTo(tx, ty, false);
-        if (jb)
-            jb->MoveTo(m_pickedX, m_pickedY, false);
-        std::swap(m_jewels[static_cast<size_t>(a)], m_jewels[static_cast<size_t>(b)]);
         ClearPick();
         if (m_cursor)
             m_cursor->MoveTo(m_cursorX, m_cursorY);
@@ -259,7 +258,8 @@ void PBattleBoardPuzzle::MoveCursor(int dx, int dy)
         SetTimer(kTimerBreak, 10, 0);
         return;
     }
-    // No line: the values go back and the block stays picked at its place.
+    // No line: the values go back, each moved jewel takes its new cell's
+    // block, and the block stays picked at its place.
     std::swap(m_cells[static_cast<size_t>(a)], m_cells[static_cast<size_t>(b)]);
     m_cursorX = m_pickedX;
     m_cursorY = m_pickedY;

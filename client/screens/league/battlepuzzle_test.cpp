@@ -83,10 +83,17 @@ protected:
 TEST_F(BattlePuzzle, ASwapThatMakesNoLineGoesBack)
 {
     ASSERT_TRUE(board->StartBoard(0, BattleStuck()));
+    CJewelCtrl* right = board->Jewel(1, 0);
     Key(0x20);
     EXPECT_TRUE(board->Picked());
     Key(0x27);
     EXPECT_EQ(board->Cells(), BattleStuck());
+    // The jewels slid to each other's places and each shows its new cell.
+    EXPECT_EQ(board->Jewel(0, 0), right);
+    EXPECT_EQ(right->Column(), 0);
+    EXPECT_EQ(right->Kind(), BattleStuck()[BoardIndex(0, 0)]);
+    EXPECT_EQ(board->Jewel(1, 0)->Column(), 1);
+    EXPECT_EQ(board->Jewel(1, 0)->Kind(), BattleStuck()[BoardIndex(1, 0)]);
     EXPECT_TRUE(board->Picked());
     EXPECT_EQ(board->PickedX(), 0);
     EXPECT_EQ(board->CursorX(), 0);

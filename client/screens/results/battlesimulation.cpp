@@ -2,6 +2,7 @@
 #include "client/screens/results/battlesimulation.h"
 
 #include "client/bridge/battlecontext.h"
+#include "client/bridge/gamecontext.h"
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -102,15 +103,21 @@ int CBattleSimulationPane::OnInitialUpdate()
     for (int side = 0; side < 2; ++side)
         if (auto* lineUp = GetChild<PBattleSimulStarting>(side == 0 ? kBattleLineUpChild0 : kBattleLineUpChild1))
             lineUp->SetSide(side);
-    // The statistics' side 1 is the room master's; the local user is the
-    // master when the result screens place him on side 1.
-    SetBattleReportHost({[] { return ResultHost().LocalSide() == 1; }, nullptr, [] {
+    // An event is the local user's when its side is non-zero exactly when
+    // the local user is the room's master.
+    SetBattleReportHost({[] {
+                             CGameContext const* ctx = CGameContext::GetInstance();
+                             return static_cast<long>(ctx->hostUsn) == ctx->LocalUsn();
+                         },
+                         nullptr, [] {
                              if (CMainBar* bar = CMainBar::GetInstance())
                                  bar->SetActionButton(kBattleDoneButtonMode, 0);
                          }});
     if (auto* report = GetChild<PBattleSimulReport>(kBattleReportChild))
         report->StartReport();
-    LogInfo("[CBattleSimulationPane] shown");
+    CGameContext const* ctx = CGameContext::GetInstance();
+    LogInfo("[CBattleSimulationPane] shown; the local user %s the room's master",
+            static_cast<long>(ctx->hostUsn) == ctx->LocalUsn() ? "is" : "is not");
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/timerman.h"
 #include "client/screens/league/battlereport.h"
+#include "client/screens/league/battlereportpane.h"
 #include "tools/testserver/league/battleroad.h"
 
 #include <cstring>
@@ -108,6 +109,43 @@ TEST_F(battlesim_Screen, TheActionButtonAndTheTwoMinutesReportFromTheResultScree
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(CountPanes<CBattleSimulationPane>(pm->GetRoot(), false), 0);
     }
+}
+
+// A goal of the statistics' side 1 is the local user's exactly when the
+// room's master is the local user: it then counts on the second number.
+TEST_F(battlesim_Screen, TheReportsOwnSideFollowsTheRoomMaster)
+{
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->SetLocalUsn(7001);
+    for (std::uint32_t host : {7001u, 7002u}) {
+        Battle();
+        std::array<std::uint8_t, 28> goal {};
+        goal[0] = 1;     // side 1
+        goal[4] = 11;    // player 11
+        goal[8] = 200;   // 200 s: tick 1
+        CBattleGameContext::GetInstance()->result.scoring.push_back(goal);
+        ctx->hostUsn = host;
+        CBattleSimulationPane* sim = SwitchToBattleSimulationPane();
+        ASSERT_NE(sim, nullptr);
+        auto* report = sim->GetChild<PBattleSimulReport>(kBattleReportChild);
+        ASSERT_NE(report, nullptr);
+        ASSERT_NE(report->Score(), nullptr);
+        const int first = report->Score()->First(), second = report->Score()->Second();
+        report->OnTimer(PBattleSimulReport::kTimerTick, 1);
+        PBattleSimulReportList* list = report->List();
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->ItemCount(), 1);
+        SBattleSimulReportData const* line = list->Items()[list->ItemCount() - 1].get();
+        ASSERT_NE(line, nullptr);
+        const bool master = host == 7001u;
+        EXPECT_EQ(line->kind, kReportKindGoal);
+        EXPECT_EQ(line->own, master ? 1 : 0) << host;
+        EXPECT_EQ(report->Score()->Second(), second + (master ? 1 : 0)) << host;
+        EXPECT_EQ(report->Score()->First(), first + (master ? 0 : 1)) << host;
+        EXPECT_EQ(sim->OnAppEvent2050(0), 1);
+    }
+    ctx->hostUsn = 0;
+    ctx->SetLocalUsn(0);
 }
 
 TEST_F(battlesim_Screen, TheDisplayLastsTwoMinutes)

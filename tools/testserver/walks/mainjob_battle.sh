@@ -50,7 +50,7 @@ expect '[CBattleGamePane] 109: the opponent'"'"'s board starts'
 expect '[testserver] [battle] message 99: refill 1'
 expect '[testserver] [battle] message 65: squad of '
 expect '[CBattleGamePane] 70: to the battle simulation'
-expect '[CBattleSimulationPane] shown'
+expect '[CBattleSimulationPane] shown; the local user is the room'"'"'s master'
 expect '[CBattleSimulationPane] finished: '
 expect '[testserver] [battle] message 73: '
 # The bodies decoded on their own with Python's struct.

@@ -382,7 +382,7 @@ if [ "$walk" = battle ]; then
     "battlehelperrefused@340x140+342+310|sleep 3000|key 13|선수가 부족하여"
     "battlepopularbox@340x170+342+299|click 2 8 10 5|key 13|인기팀이 선택되었습니다"
     "battlegame@200x50+412+320|click bar 12||배틀|남은선수배점"
-    "battleboards@200x50+412+266|key 32||힌트|남음"
+    "battleboards@200x50+412+314|key 32||힌트|남음"
     "battlesim|click bar 12||배틀 시뮬레이션"
   )
 fi
