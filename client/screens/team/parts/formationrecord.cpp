@@ -335,11 +335,17 @@ int PFormationWorldTourRecordListItem::OnChildItemData(CPaneID* id, std::intptr_
     if (item->id > 0) {
         // The user-info popup marks its rows apart from the main pane's.
         bool popupOpen = false;
-        if (CPaneMan* pm = CPaneMan::Published(); pm && pm->GetRoot() && !pm->GetRoot()->Children().empty())
-            pm->GetRoot()->Children().back()->WalkDepthFirst(true, [&](CPane* p) {
-                popupOpen = dynamic_cast<IWorldTourRecordPopup*>(p) != nullptr;
-                return popupOpen;
-            });
+        if (CPaneMan* pm = CPaneMan::Published(); pm && pm->GetRoot()) {
+            auto const& top = pm->GetRoot()->Children();
+            for (auto it = top.rbegin(); it != top.rend() && !popupOpen; ++it) {
+                if (!(*it)->IsVisible())
+                    continue;
+                (*it)->WalkDepthFirst(true, [&](CPane* p) {
+                    popupOpen = dynamic_cast<IWorldTourRecordPopup*>(p) != nullptr;
+                    return popupOpen;
+                });
+            }
+        }
         WtButtonImage(button, BTN_STATE_DISABLED, popupOpen ? kWtButtonChecked : kWtButtonEmpty);
         WtButtonImage(button, BTN_STATE_NORMAL, kWtButtonNormal);
         if (button)
