@@ -3,6 +3,7 @@
 #include "client/screens/team/parts/formationrecord.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/positionlist.h"
@@ -387,6 +388,7 @@ PFormationWorldTourRecord::PFormationWorldTourRecord()
 void PFormationWorldTourRecord::ShowPanels(int formation)
 {
     m_shown = formation;
+    LogInfo("[PFormationWorldTourRecord::ShowPanels] formation %d shown", formation);
     if (auto* main = dynamic_cast<PFormationWorldTourRecordMain*>(GetChildByIndex(0)))
         main->ShowFormation(formation, m_records);
     if (auto* fav = dynamic_cast<PFormationWorldTourRecordOpp*>(GetChildByIndex(1)))
@@ -400,6 +402,9 @@ void PFormationWorldTourRecord::SetRecords(FormationRecordMaps const& records, i
     ++m_fills;
     m_records = records;
     m_items = WorldTourRecordItems(m_records, current);
+    LogInfo("[PFormationWorldTourRecord::SetRecords] current %d, %d formations listed", current,
+            static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                           [](SWorldTourFormationLite const& i) { return i.id > 0; })));
     if (auto* list = dynamic_cast<PFormationWorldTourRecordList*>(GetChildByIndex(3))) {
         list->Items().RemoveAll();
         for (auto const& item : m_items) list->Items().Add(ZRef<SWorldTourFormationLite>(new SWorldTourFormationLite(item)));
