@@ -77,9 +77,8 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
     // The lists lose the pick before the rules run.
     SelectPlayer(0);
     CGameContext& ctx = *CGameContext::GetInstance();
-    // The game context keeps no world-tour mark for rooms: the ordinary
-    // card rule applies.
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, true);
+    const std::u16string refusal =
+        SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), TmWorldTourMatch(), true);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
@@ -114,7 +113,7 @@ bool CRoomTeamMgmtPane::TrySwapCandidate(INSTANTPLAYER const& candidate, std::ui
     SLineupCheckPlayer incoming = LineupCheckPlayerOf(candidate);
     for (std::int16_t& c : incoming.codes)
         c = 33;
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), incoming, false, true);
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), incoming, TmWorldTourMatch(), true);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
