@@ -102,9 +102,11 @@ bool CRoomTeamMgmtPane::TrySwapCandidate(INSTANTPLAYER const& candidate, std::ui
     if (!s || target == selected)
         return false;
     SelectPlayer(0);
-    // A candidate the entry holds already (with an owner, or by his id in
-    // its order) cannot come in a second time.
-    if (m_entryTeam->FindCoopValue(target) != 0 || m_entryTeam->GetPlayer(target)) {
+    // A candidate the entry holds already (with an owner, or another card of
+    // a footballer in its order) cannot come in a second time.
+    COBPermanentData const* data = COBPermanentData::Published();
+    const auto baseOf = [data](std::int32_t id) { return data ? data->BasePlayerIdOf(id) : id; };
+    if (EntryCandidateTaken(*m_entryTeam, target, selected, baseOf)) {
         ShowMessageBox(Localized(kTmAlreadyInStarting), 1);
         LogInfo("[CTeamMgmtPane] candidate %u is in the entry already", target);
         return false;
