@@ -636,9 +636,10 @@ int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
 {
-    // An own item unchecked while it holds the pick clears it.
+    // An own or entry item unchecked while it holds the pick clears it.
     int side = 0;
-    if (!checked && CPaneID::GetIndex(id, 0) == kTmOwn)
+    const int top = CPaneID::GetIndex(id, 0);
+    if (!checked && (top == kTmOwn || (top == kTmEntryMain && m_matchEntryMode)))
         if (const std::uint32_t player = PlayerAt(id, side); player && player == m_selectedPlayer)
             m_selectedPlayer = 0;
     return CTeamMgmtPane::OnChildCheckChanged(id, checked);
