@@ -710,6 +710,12 @@ ZXStringW COBPermanentData::GetTeamName(std::int32_t id) const
 
 OBPlayer* COBPermanentData::FindPlayer(std::int32_t id) const { return m_players.Lookup(id); }
 
+std::int32_t COBPermanentData::BasePlayerIdOf(std::int32_t id) const
+{
+    OBPlayer const* p = FindPlayer(id);
+    return p && p->linkedPlayerId != 0 ? p->linkedPlayerId : id;
+}
+
 ZXStringW COBPermanentData::GetPlayerNamePair(std::int32_t id) const
 {
     OBPlayer* p = FindPlayer(id);

@@ -203,6 +203,9 @@ public:
     OBTeam* FindTeam(std::int32_t id) const;
     ZXStringW GetTeamName(std::int32_t id) const;
     OBPlayer* FindPlayer(std::int32_t id) const;
+    // The ordinary player a special card derives from; an ordinary player,
+    // or one the table lacks, is his own.
+    std::int32_t BasePlayerIdOf(std::int32_t id) const;
     ZXStringW GetPlayerNamePair(std::int32_t id) const;
     OBStadium* FindStadium(std::int32_t id) const;
     OBLeague* FindLeague(std::int32_t id) const;

@@ -12,6 +12,7 @@
 #include "client/data/managers/fellowshipmember.h"
 #include "client/data/managers/freedata.h"
 #include "client/data/managers/handlerrecords.h"
+#include "client/screens/team/parts/formationrecord.h"
 
 #include <cstdint>
 #include <string>
@@ -248,7 +249,8 @@ public:
 
 // The user's world-tour records by formation, opened from the profile.
 constexpr char16_t kUserInfoTourRecordsLayout[] = u"xml\\_userinfo_formation_worldtour_record.xml";
-class PUserInfoFormationWorldtourRecordPopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+class PUserInfoFormationWorldtourRecordPopup : public TPartedInitPane<TShadowPane<TClosePane<CPane>>>,
+                                               public IWorldTourRecordPopup {
     using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
 
 public:

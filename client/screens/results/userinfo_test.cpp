@@ -570,6 +570,7 @@ TEST_F(UserInfoPopup, TheRecordButtons)
     r.formationId = 3;
     r.againstId = 5;
     GetFormationRecord(GetFormationRecordMap(user->formationRecords, 3), 5) = r;
+    user->block536[0] = 3; // the manager's current formation
     CUserInfo* popup = OpenUserInfoPopup(*user);
     ASSERT_NE(popup, nullptr);
     PUserInfoBasic* p = Profile(popup);
@@ -585,6 +586,16 @@ TEST_F(UserInfoPopup, TheRecordButtons)
     auto* list = records->GetNthDescendant<PFormationWorldTourRecord>(0, false);
     ASSERT_NE(list, nullptr);
     EXPECT_GE(list->FillCount(), 1) << "the records handed over";
+    // A real row drawn while this popup is open takes the popup's look for
+    // its disabled state; a filler row keeps the empty one.
+    auto rowImage = [&](int row) -> std::u16string {
+        CPane* item = list->GetChildByIndex(3) ? list->GetChildByIndex(3)->GetChildByIndex(row) : nullptr;
+        auto* b = item ? dynamic_cast<CBtnCtrl*>(item->GetChildByIndex(0)) : nullptr;
+        BTNSTATEDATA const* d = b ? b->BtnData(BTN_STATE_DISABLED) : nullptr;
+        return d ? d->path : u"?";
+    };
+    EXPECT_EQ(rowImage(0), u"worldtour\\formation_c.tga");
+    EXPECT_EQ(rowImage(3), u"worldtour\\formation_e.tga");
 }
 
 TEST_F(UserInfoPopup, TheLeagueFormationRecordsOfMessage43)

@@ -577,6 +577,22 @@ TEST_F(matchentry_Panes, SelectingAPlayerPicksTheListOfHisCode)
     EXPECT_EQ(Main().Bench()->GetCurSel(), -1);
 }
 
+TEST_F(matchentry_Panes, AnEntryItemUncheckedWhileItHoldsThePickClearsIt)
+{
+    Open();
+    const int item = Main().Starting()->ItemOfPlayer(1030);
+    ASSERT_GE(item, 0);
+    ZRef<CPaneID> path = CPaneID::Make({kTmEntryMain, kMeStarting, item});
+    screen->SelectPlayer(1031);
+    screen->OnChildCheckChanged(path.get(), 0);
+    EXPECT_EQ(screen->SelectedPlayer(), 1031u) << "another player's item";
+    screen->SelectPlayer(1030);
+    screen->OnChildCheckChanged(path.get(), 1);
+    EXPECT_EQ(screen->SelectedPlayer(), 1030u) << "checked";
+    screen->OnChildCheckChanged(path.get(), 0);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+}
+
 TEST_F(matchentry_Panes, TheOpponentsFormationGoesMirroredOnTheirPagesPitch)
 {
     // The opposing leader's squad plays formation 3 of the static data.

@@ -81,6 +81,9 @@ _PMyPlayerList* TmOwnListAt(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerLis
 // levels), null for any other notification; and its selected record.
 _PMyPlayerList* TmOwnListOfSelection(CPaneID* id, _PMyPlayerList* starting, _PMyPlayerList* bench);
 InstantPlayerAug const* TmSelectedRecord(_PMyPlayerList* list);
+// A World Tour match: the game context's world-tour value is set. Its swaps
+// count the world tour's cards on room screens and no cards stand-alone.
+bool TmWorldTourMatch();
 // A stand-alone screen's swap of two players of its own side: the swap
 // rules (a refusal shows its box and sends nothing), then 68/2 with the
 // apply byte. False when either player is missing or the rules refuse.

@@ -77,9 +77,8 @@ bool CRoomTeamMgmtPane::TrySwap(std::uint32_t target)
     // The lists lose the pick before the rules run.
     SelectPlayer(0);
     CGameContext& ctx = *CGameContext::GetInstance();
-    // The game context keeps no world-tour mark for rooms: the ordinary
-    // card rule applies.
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, true);
+    const std::u16string refusal =
+        SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), TmWorldTourMatch(), true);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);
@@ -103,9 +102,11 @@ bool CRoomTeamMgmtPane::TrySwapCandidate(INSTANTPLAYER const& candidate, std::ui
     if (!s || target == selected)
         return false;
     SelectPlayer(0);
-    // A candidate the entry holds already (with an owner, or by his id in
-    // its order) cannot come in a second time.
-    if (m_entryTeam->FindCoopValue(target) != 0 || m_entryTeam->GetPlayer(target)) {
+    // A candidate the entry holds already (with an owner, or another card of
+    // a footballer in its order) cannot come in a second time.
+    COBPermanentData const* data = COBPermanentData::Published();
+    const auto baseOf = [data](std::int32_t id) { return data ? data->BasePlayerIdOf(id) : id; };
+    if (EntryCandidateTaken(*m_entryTeam, target, selected, baseOf)) {
         ShowMessageBox(Localized(kTmAlreadyInStarting), 1);
         LogInfo("[CTeamMgmtPane] candidate %u is in the entry already", target);
         return false;
@@ -114,7 +115,7 @@ bool CRoomTeamMgmtPane::TrySwapCandidate(INSTANTPLAYER const& candidate, std::ui
     SLineupCheckPlayer incoming = LineupCheckPlayerOf(candidate);
     for (std::int16_t& c : incoming.codes)
         c = 33;
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), incoming, false, true);
+    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), incoming, TmWorldTourMatch(), true);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[CTeamMgmtPane] swap %u/%u refused", selected, target);

@@ -502,6 +502,8 @@ InstantPlayerAug const* TmSelectedRecord(_PMyPlayerList* list)
     return item >= 0 ? list->ItemRecord(item) : nullptr;
 }
 
+bool TmWorldTourMatch() { return CGameContext::GetInstance()->roomMode != 0; }
+
 bool TmSendStandaloneSwap(SUserTeamRecord const& side, std::uint32_t pick, std::uint32_t target, std::uint8_t apply,
                           char const* screen)
 {
@@ -509,7 +511,8 @@ bool TmSendStandaloneSwap(SUserTeamRecord const& side, std::uint32_t pick, std::
     OBMMPlayer const* o = TmSidePlayer(side, target);
     if (!s || !o || s == o)
         return false;
-    const std::u16string refusal = SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), false, false);
+    const std::u16string refusal =
+        SwapRefusal(LineupCheckPlayerOf(*s), LineupCheckPlayerOf(*o), TmWorldTourMatch(), false);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, 1);
         LogInfo("[%s] swap %u/%u refused", screen, pick, target);
@@ -633,9 +636,10 @@ int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
 
 int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
 {
-    // An own item unchecked while it holds the pick clears it.
+    // An own or entry item unchecked while it holds the pick clears it.
     int side = 0;
-    if (!checked && CPaneID::GetIndex(id, 0) == kTmOwn)
+    const int top = CPaneID::GetIndex(id, 0);
+    if (!checked && (top == kTmOwn || (top == kTmEntryMain && m_matchEntryMode)))
         if (const std::uint32_t player = PlayerAt(id, side); player && player == m_selectedPlayer)
             m_selectedPlayer = 0;
     return CTeamMgmtPane::OnChildCheckChanged(id, checked);

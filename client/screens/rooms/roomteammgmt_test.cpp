@@ -683,6 +683,52 @@ TEST_F(teammgmt_RoomPane, SwapGoesOutAndTheRoomsAnswerExchangesTheCodes)
     EXPECT_EQ(Sent(kTeamEditMessage), 1);
 }
 
+TEST_F(teammgmt_RoomPane, AWorldTourMatchCountsTheWorldToursCardsOnASwap)
+{
+    // The substitute 1045 comes in for the starter 1044: his cards decide.
+    struct Case {
+        char const* what;
+        std::int32_t worldTour;
+        std::uint32_t league, tour;
+        char16_t const* box; // empty: the swap goes out
+    } const cases[] = {
+        {"league cards outside the world tour", 0, 2, 0, u"경고 누적으로 경기에 참여할 수 없습니다."},
+        {"world-tour cards outside it", 0, 0, 2, u""},
+        {"league cards in a world-tour match", 1, 2, 0, u""},
+        {"world-tour cards in one", 1, 0, 2, u"월드투어 경고 누적으로 경기에 참여할 수 없습니다."},
+    };
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct Restore {
+        ~Restore()
+        {
+            CGameContext::GetInstance()->roomMode = 0;
+            SetMessageBoxResponder(nullptr);
+        }
+    } restore;
+    std::u16string box;
+    SetMessageBoxResponder([&](std::u16string_view text, std::u16string_view, UINT) {
+        box = std::u16string(text);
+        return IDOK;
+    });
+    for (Case const& c : cases) {
+        SUserTeamRecord side = TmOwnSide();
+        for (OBMMPlayer& p : side.players)
+            if (p.playerId == 1045) {
+                p.status.counters[4] = c.league;
+                p.status.counters[5] = c.tour;
+            }
+        screen->SetSideTeam(0, side);
+        screen->Enable(1);
+        ctx.roomMode = c.worldTour;
+        box.clear();
+        const int before = Sent(kTeamEditMessage);
+        screen->SelectPlayer(1044);
+        EXPECT_EQ(screen->TrySwap(1045), std::u16string(c.box).empty()) << c.what;
+        EXPECT_EQ(box, c.box) << c.what;
+        EXPECT_EQ(Sent(kTeamEditMessage), before + (std::u16string(c.box).empty() ? 1 : 0)) << c.what;
+    }
+}
+
 TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
 {
     SUserTeamRecord own = TmOwnSide();

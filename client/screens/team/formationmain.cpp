@@ -779,7 +779,7 @@ void CTeamFormationMain::RefreshLists()
         m_leagueSituation = m_world.leagueSituation();
     } else {
         CPaneMan* pm = CPaneMan::Published();
-        m_leagueSituation = FormationLeagueSituation(pm ? pm->GetRoot() : nullptr, *CGameContext::GetInstance());
+        m_leagueSituation = FormationLeagueSituation(pm ? pm->GetRoot() : nullptr, *CGameContext::GetInstance(), false);
     }
     RecomputeFormationStats(*team);
     const std::uint8_t deck = EvaluateChosenDeck(*team);
@@ -983,9 +983,9 @@ void CTeamFormationMain::ScrollReserve(int rows)
     ShowListRows();
 }
 
-bool FormationLeagueSituation(CPane* root, CGameContext const& ctx)
+bool FormationLeagueSituation(CPane* root, CGameContext const& ctx, bool coopExcluded)
 {
-    if (ctx.IsCoopMatch())
+    if (coopExcluded && ctx.IsCoopMatch())
         return false;
     bool league = false, multi = false;
     if (root)

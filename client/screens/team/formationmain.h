@@ -411,11 +411,13 @@ INSTANTTEAM* OwnFormationTeam();
 // a recovery or a cure changed them).
 void RefreshFormationTeamCare(INSTANTTEAM& team, COBLeagueContext const& league);
 
-// A league match is what the screen prepares: not a co-op match, and a
-// league play screen stands under the root, or no multi-play screen does
-// and the room is no multi-play room. The league news count then.
+// A league match is what the screen prepares: a league play screen stands
+// under the root, or no multi-play screen does and the room is no
+// multi-play room. The league news count then. The team management lists
+// also leave the news out of a co-op match (`coopExcluded`); the
+// formation screen's cards do not.
 class CGameContext;
-bool FormationLeagueSituation(CPane* root, CGameContext const& ctx);
+bool FormationLeagueSituation(CPane* root, CGameContext const& ctx, bool coopExcluded);
 
 // Walks up from the pane's parent to the first formation screen; null when
 // there is none.

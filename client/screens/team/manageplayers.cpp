@@ -63,7 +63,7 @@ void SetColour(CPane* pane, std::uint32_t colour)
 bool LeagueNewsCount()
 {
     CPaneMan* pm = CPaneMan::GetInstance();
-    return pm && FormationLeagueSituation(pm->GetRoot(), *CGameContext::GetInstance());
+    return pm && FormationLeagueSituation(pm->GetRoot(), *CGameContext::GetInstance(), true);
 }
 
 

@@ -17,6 +17,7 @@
 #include "client/handlers/worldcupmessages.h"
 #include "client/screens/rooms/findmatch.h"
 #include "client/screens/team/parts/formationrecord.h"
+#include "client/ui/controls/btnctrl.h"
 #include "client/screens/team/parts/worldtourformation.h"
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/mainbar.h"
@@ -535,6 +536,12 @@ TEST_F(worldtour_Lobby, TheFormationTabRefillsTheRecordsAsTheyAreNow)
     EXPECT_EQ(pane->Items()[0].id, -1) << "no team record: formation -1 first";
     EXPECT_EQ(pane->Items()[1].id, 5);
     EXPECT_EQ(pane->Items()[1].matches, 3);
+    // No user-info popup is open: the real row's disabled look is the plain one.
+    CPane* row = pane->GetChildByIndex(3) ? pane->GetChildByIndex(3)->GetChildByIndex(1) : nullptr;
+    auto* button = row ? dynamic_cast<CBtnCtrl*>(row->GetChildByIndex(0)) : nullptr;
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->BtnData(BTN_STATE_DISABLED), nullptr);
+    EXPECT_EQ(button->BtnData(BTN_STATE_DISABLED)->path, u"worldtour\\formation_e.tga");
     maps.RemoveAll();
 }
 

@@ -253,12 +253,17 @@ LobbyEntry AccountLobbyEntry(const Account& a, int nation)
             tour.U32(i < h.values.size() ? h.values[i] : i == 0 ? h.value : 0);
     }
     e.worldTour = tour.bytes();
-    for (const auto& [formation, against] : l.formations) {
+    for (const auto& f : l.formations) {
+        // formation, against, 19 counters, the last-played value
         std::array<std::uint8_t, 88> record {};
-        for (int i = 0; i < 4; ++i) {
-            record[i] = static_cast<std::uint8_t>(formation >> (8 * i));
-            record[4 + i] = static_cast<std::uint8_t>(against >> (8 * i));
-        }
+        const auto put = [&record](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                record[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        put(0, f.formation);
+        put(4, f.against);
+        for (std::size_t i = 0; i < f.stats.size() && i < 19; ++i)
+            put(8 + 4 * i, f.stats[i]);
         e.formations.push_back(record);
     }
     return e;

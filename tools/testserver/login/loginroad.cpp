@@ -297,8 +297,11 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                                          x.Attr("b") ? static_cast<std::int32_t>(Num(x, "b", ok)) : 0,
                                          x.Attr("c") ? static_cast<std::int32_t>(Num(x, "c", ok)) : 0});
         } else if (x.name == "formation") {
-            l.formations.emplace_back(static_cast<std::uint32_t>(Num(x, "id", ok)),
-                                      static_cast<std::uint32_t>(Num(x, "against", ok)));
+            Account::Lobby::FormationRecord f;
+            f.formation = static_cast<std::uint32_t>(Num(x, "id", ok));
+            f.against = static_cast<std::uint32_t>(Num(x, "against", ok));
+            NumberList(x, "stats", f.stats, ok);
+            l.formations.push_back(std::move(f));
         } else if (x.name == "trainingrecord") {
             // The training camp's records of a squad player.
             Account::Lobby::League::TrainingRecord t;

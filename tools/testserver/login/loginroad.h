@@ -225,7 +225,14 @@ struct Account {
         std::uint32_t offlineChecksum = 0;
         std::u16string offlineDefinition;  // sent as 184 when the client's checksum differs
         std::array<std::uint32_t, 4> club {};
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> formations;  // formation, against
+        // A world-tour record by formation: the formation, the opposing
+        // formation and its counters (wins, other results, then the
+        // statistics; missing ones are 0).
+        struct FormationRecord {
+            std::uint32_t formation = 0, against = 0;
+            std::vector<std::uint32_t> stats;
+        };
+        std::vector<FormationRecord> formations;
         // The league context of the user data: the user's team (0: none),
         // its squad and the league's computer teams, sent without players but
         // the first one's.

@@ -681,6 +681,7 @@ if [ "$walk" = worldtour ]; then
     "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
     "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
     "wthistory@200x26+60+272,80x20+440+438|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급|2450"
+    "wtformation@630x410+46+266|mark worldtour formation||4-4-2 Formation|플레이횟수|우세 포메이션|열세 포메이션|슈팅정확도"
     "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"

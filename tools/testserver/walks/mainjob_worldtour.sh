@@ -3,7 +3,8 @@
 # its own, on the sample account: the input script
 # data/sample/input/worldtour.txt logs in and enters the World Tour lobby
 # from the play-mode menu (218, 266), closes the last season's reward
-# popup (228), switches the main panel's tabs, opens the top rankers and
+# popup (228), switches the main panel's tabs (the formation tab's records
+# by formation from the lobby entry, a second formation picked), opens the top rankers and
 # a ranked user's information (49),
 # starts (227, 278, the kind-8 search), closes the pushed promotion,
 # grade-bonus and blessing popups, goes into the pre-season (118 state 3),
@@ -34,6 +35,8 @@ expect '[testserver] [worldtour] message 219: season 5 sent (267)'
 expect '[testserver] [worldtour] message 220: group ranking sent (269)'
 expect '[testserver] [worldtour] message 228: reward of season 4 seen'
 expect '[PWorldTourMain] tab 2 shown'
+expect '[PFormationWorldTourRecord::SetRecords] current -1, 3 formations listed'
+expect '[PFormationWorldTourRecord::ShowPanels] formation 1 shown'
 expect '[PWorldTourTopRankerPopup] shown: 10 rows'
 expect '[testserver] [worldtour] message 49: information of ranked user 60101 sent (41)'
 expect '[CUserInfo] closed'

@@ -2775,18 +2775,19 @@ TEST(formation_News, TheLeagueSituationFromTheScreensAndTheRoom)
     CGameContext ctx;
     ZRef<CPane> root = new CPane(), league = new FakeLeaguePlay(), multi = new FakeMultiPlay();
     // Nothing under the root: the room decides.
-    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx));
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx, true));
     ctx.directMatch = 1;
-    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "a multi-play room";
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx, true)) << "a multi-play room";
     CPane::AddChild(root.get(), multi.get(), 0, 1);
     ctx.directMatch = 0;
-    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "under the multi-play screen";
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx, true)) << "under the multi-play screen";
     // A league play screen anywhere under the root wins.
     CPane::AddChild(multi.get(), league.get(), 0, 1);
     ctx.directMatch = 1;
-    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx));
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx, true));
     ctx.gameType = 6;
-    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx)) << "never in a co-op match";
+    EXPECT_FALSE(FormationLeagueSituation(root.get(), ctx, true)) << "the lists: never in a co-op match";
+    EXPECT_TRUE(FormationLeagueSituation(root.get(), ctx, false)) << "the formation cards: in one as well";
     CPane::RemoveChild(multi.get(), league.get());
     CPane::RemoveChild(root.get(), multi.get());
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "client/screens/team/parts/formationrecord.h"
 
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/positionlist.h"
@@ -335,11 +336,17 @@ int PFormationWorldTourRecordListItem::OnChildItemData(CPaneID* id, std::intptr_
     if (item->id > 0) {
         // The user-info popup marks its rows apart from the main pane's.
         bool popupOpen = false;
-        if (CPaneMan* pm = CPaneMan::Published(); pm && pm->GetRoot() && !pm->GetRoot()->Children().empty())
-            pm->GetRoot()->Children().back()->WalkDepthFirst(true, [&](CPane* p) {
-                popupOpen = dynamic_cast<IWorldTourRecordPopup*>(p) != nullptr;
-                return popupOpen;
-            });
+        if (CPaneMan* pm = CPaneMan::Published(); pm && pm->GetRoot()) {
+            auto const& top = pm->GetRoot()->Children();
+            for (auto it = top.rbegin(); it != top.rend() && !popupOpen; ++it) {
+                if (!(*it)->IsVisible())
+                    continue;
+                (*it)->WalkDepthFirst(true, [&](CPane* p) {
+                    popupOpen = dynamic_cast<IWorldTourRecordPopup*>(p) != nullptr;
+                    return popupOpen;
+                });
+            }
+        }
         WtButtonImage(button, BTN_STATE_DISABLED, popupOpen ? kWtButtonChecked : kWtButtonEmpty);
         WtButtonImage(button, BTN_STATE_NORMAL, kWtButtonNormal);
         if (button)
@@ -381,6 +388,7 @@ PFormationWorldTourRecord::PFormationWorldTourRecord()
 void PFormationWorldTourRecord::ShowPanels(int formation)
 {
     m_shown = formation;
+    LogInfo("[PFormationWorldTourRecord::ShowPanels] formation %d shown", formation);
     if (auto* main = dynamic_cast<PFormationWorldTourRecordMain*>(GetChildByIndex(0)))
         main->ShowFormation(formation, m_records);
     if (auto* fav = dynamic_cast<PFormationWorldTourRecordOpp*>(GetChildByIndex(1)))
@@ -394,6 +402,9 @@ void PFormationWorldTourRecord::SetRecords(FormationRecordMaps const& records, i
     ++m_fills;
     m_records = records;
     m_items = WorldTourRecordItems(m_records, current);
+    LogInfo("[PFormationWorldTourRecord::SetRecords] current %d, %d formations listed", current,
+            static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                           [](SWorldTourFormationLite const& i) { return i.id > 0; })));
     if (auto* list = dynamic_cast<PFormationWorldTourRecordList*>(GetChildByIndex(3))) {
         list->Items().RemoveAll();
         for (auto const& item : m_items) list->Items().Add(ZRef<SWorldTourFormationLite>(new SWorldTourFormationLite(item)));

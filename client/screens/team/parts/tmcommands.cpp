@@ -64,6 +64,20 @@ std::u16string SwapRefusal(SLineupCheckPlayer const& s, SLineupCheckPlayer const
     return {};
 }
 
+bool EntryCandidateTaken(INSTANTTEAM const& entry, std::uint32_t candidate, std::uint32_t selected,
+                         std::function<std::int32_t(std::int32_t)> const& baseOf)
+{
+    if (candidate != selected && entry.FindCoopValue(candidate) != 0)
+        return true;
+    const std::int32_t base = baseOf(static_cast<std::int32_t>(candidate));
+    if (base == baseOf(static_cast<std::int32_t>(selected)))
+        return false;
+    for (std::int32_t id : entry.Order)
+        if (baseOf(id) == base)
+            return true;
+    return false;
+}
+
 std::vector<std::uint8_t> BuildSwapBody(std::uint8_t gameKind, std::uint8_t apply, std::uint32_t selected,
                                         std::uint32_t target, std::uint32_t selectedOwner, std::uint32_t targetOwner)
 {

@@ -8,6 +8,7 @@
 #include "client/screens/team/parts/lineupcheck.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,13 @@ enum class ESwapRules { TeamManagement, Formation };
 // screens.
 std::u16string SwapRefusal(SLineupCheckPlayer const& s, SLineupCheckPlayer const& o, bool worldTourMatch,
                            bool roomScreen, ESwapRules rules = ESwapRules::TeamManagement, int set = 0);
+
+// A partner's candidate that match entry cannot take for the pick: one
+// other than the pick whose owner is in the entry already, or one of
+// another base player than the pick's whose base player stands in the
+// entry's order. `baseOf` gives a player's base player id.
+bool EntryCandidateTaken(INSTANTTEAM const& entry, std::uint32_t candidate, std::uint32_t selected,
+                         std::function<std::int32_t(std::int32_t)> const& baseOf);
 
 // Whether a click on a list item starts a swap at all: not while ready,
 // only for the group's leader, and with a player selected.

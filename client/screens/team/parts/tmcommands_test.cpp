@@ -2,6 +2,7 @@
 // recovery costs and body, the formation request, the tactic-set menu and
 // load, the escaped chat line of replace-all.
 #include "client/screens/team/parts/tmcommands.h"
+#include "client/data/managers/instantteam.h"
 
 #include "client/screens/team/tm_test_support.h"
 
@@ -111,6 +112,36 @@ TEST(tmcommands_Swap, GuestClicksStartNothingAndTheBodyCarriesOwners)
     const std::vector<std::uint8_t> b = BuildSwapBody(4, 0, 0x01020304, 9, 77, 78);
     const std::vector<std::uint8_t> want {4, 0, 2, 4, 3, 2, 1, 9, 0, 0, 0, 0, 77, 0, 0, 0, 78, 0, 0, 0};
     EXPECT_EQ(b, want);
+}
+
+TEST(tmcommands_Swap, APartnersCandidateTheEntryHoldsAlreadyIsRefused)
+{
+    // The entry's order: 10 (picked), 20 and 30, a card of footballer 3;
+    // 20 came from the partner (owner 77). Cards 40 and 41 are further
+    // cards of the footballers 1 (the pick's) and 3.
+    INSTANTTEAM entry;
+    for (std::int32_t id : {10, 20, 30}) entry.Order.Add(id);
+    entry.Coop.active = 1;
+    entry.Coop.players.SetAt(0, SCoopCareerMatchInstantPlayer {20, 77});
+    const auto baseOf = [](std::int32_t id) {
+        switch (id) {
+        case 10: case 40: return 1;
+        case 30: case 41: return 3;
+        default: return id;
+        }
+    };
+    struct Case {
+        std::uint32_t candidate;
+        bool taken;
+    } const cases[] = {
+        {20, true},  // an owner in the entry
+        {41, true},  // another card of a footballer in the order
+        {40, false}, // another card of the pick's own footballer
+        {50, false}, // nobody in the entry
+        {10, false}, // the pick himself
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(EntryCandidateTaken(entry, c.candidate, 10, baseOf), c.taken) << c.candidate;
 }
 
 TEST(tmcommands_Recovery, CostsAndBody)
