@@ -278,8 +278,12 @@ TEST_F(World, PeopleAndTheirLooks)
     EXPECT_EQ(g_wvColourTable[64], 0xFF010203u);
     EXPECT_EQ(g_wvColourTable[3], 0u);
     S().SetInt("PLAYER_SCALE_USE_EXTREMES", 1);
+    S().SetInt("WV/OLD_PITCH_SIZE_SCALING", 1);
+    S().SetInt("PITCH_SIZE_SCALING", 2);
     WV_initForBEFromDB();
     WV_initForBE();
+    EXPECT_EQ(S().GetIntOr("WV/OLD_PITCH_SIZE_SCALING", -1), 0);
+    EXPECT_EQ(S().GetIntOr("PITCH_SIZE_SCALING", -1), 0) << "no pitch rebuild left over from the last match";
     WV_WORLD_DEF& w = WV_world();
     WV_PLAYER_DEF const& gk = w.player[0];
     EXPECT_EQ(gk.bGoalkeeper, 1);

@@ -598,7 +598,10 @@ void WV_initForBE()
     for (WV_PLAYER_DEF& p : w.player)
         p.randomPhase = float(LooksRandom().Next() % 101u) / 100.0f;
     wv_initCrowdAnimation();
+    // A new-scaling request the last match's scripts left pending ("2") is
+    // not carried into this one.
     S().SetInt("WV/OLD_PITCH_SIZE_SCALING", 0);
+    S().SetInt("PITCH_SIZE_SCALING", 0);
     WV_refreshDerivedVariables();
 }
 
