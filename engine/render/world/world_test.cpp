@@ -178,6 +178,8 @@ TEST_F(World, FromTheDatabase)
     EXPECT_EQ(w.net[WV_TEAM_HOME].nShadowType, 1);
     EXPECT_EQ(w.bStadiumEnabled, 1);
     EXPECT_EQ(w.bTunnelEnabled, 0);
+    EXPECT_EQ(w.bRoofEnabled, 0);
+    EXPECT_EQ(w.nSkyEnable, 1) << "no retractable roof: the sky shows";
 }
 
 TEST_F(World, RoofRainAndWear)
