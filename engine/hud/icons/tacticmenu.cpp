@@ -51,7 +51,13 @@ void TacticalMenu::Draw()
 
 void TacticalMenu::Release()
 {
-    for (Icon* icon : icons) icon->Release();
+    // Per icon: the sequence emptied and rewound, then the image's and the
+    // text's textures given up.
+    for (Icon* icon : icons) {
+        icon->sequence.Clear();
+        icon->image.ReleaseTexture();
+        icon->text.ReleaseTexture();
+    }
 }
 
 void UpdateTacticalMenu(const Indicator& indicator)

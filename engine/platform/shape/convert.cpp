@@ -390,8 +390,12 @@ SHAPE* Unpack(const SHAPE* s) {
 void SHAPE_expandpalette(const SHAPE* pal, int sourceType, u32* out) {
   std::memset(out, 0, 256 * 4);
   if (!pal) {
+    // An alpha-only image reads as white; any other indexed image without
+    // a palette of its own reads through the library's default palette.
     if ((sourceType & 0x7f) == SHAPE_D)
       for (u32 i = 0; i < 256; ++i) out[i] = 0x00ffffffu | i << 24;
+    else
+      std::memcpy(out, SHAPE_defaultpalette(), 256 * 4);
     return;
   }
   int count = std::min(SHAPE_width(pal), 256);

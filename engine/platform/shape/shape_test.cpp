@@ -13,6 +13,7 @@
 
 #include "engine/platform/shape/quant.h"
 #include "engine/platform/shape/shape.h"
+#include "engine/platform/shape/shapewindow.h"
 #include "engine/platform/sys/filesys.h"
 #include "platform/base/threads.h"
 #include "tools/shapewriter/shapewriter.h"
@@ -107,6 +108,17 @@ TEST(ShapeConvert, NamedCases) {
   EXPECT_EQ(0x00ffffffu, Px32(d8.get(), 0));
   EXPECT_EQ(0x07ffffffu, Px32(d8.get(), 1));
   EXPECT_EQ(0xffffffffu, Px32(d8.get(), 2));
+
+  // '{' without palette reads through the library's default palette.
+  u32* defaults = SHAPE_defaultpalette();
+  u32 const kept = defaults[7];
+  defaults[7] = 0xff336699u;
+  u8 seven[] = {7};
+  Owned bare = Make(SHAPE_P8, 1, 1, seven);
+  Owned bare32(SHAPE_convert(bare.get(), SHAPE_8888));
+  defaults[7] = kept;
+  ASSERT_TRUE(bare32);
+  EXPECT_EQ(0xff336699u, Px32(bare32.get(), 0));
 
   // A '$' palette: alpha 0 at index 255 only.
   std::vector<u8> rgb(256 * 3, 9);

@@ -240,10 +240,10 @@ int CollideNetBall(NetSimulation* sim, const float point[3], float radius, float
         ++v;
         if (!m.movable[std::size_t(v)]) return v;
     }
-    // The taken vertex's own distance places it on the ball's surface (the
-    // nearest one's would not, once the ground vertex was passed over).
+    // The push is scaled by the nearest vertex's distance, also when the
+    // vertex above a ground vertex is the one pushed.
     const float* rest = &m.positions[std::size_t(v) * 3];
-    const float s = Dist2(rest, point);
+    const float s = sim->lastNearestSq;
     if (s > 0.0f) {
         const float f = radius / MATH_sqrt(s);
         float* c = &sim->current[std::size_t(v) * 3];

@@ -113,8 +113,12 @@ TEST(GoalNet, CollisionNextToPinnedGroundVertices)
     int v = CollideNetBall(&f.sim, ball, r, 10 * r);
     EXPECT_EQ(v, 8);
     EXPECT_EQ(f.sim.lastNearest, 7);
+    // Pushed from its own rest place, scaled by the nearest vertex's
+    // distance.
     const float* rest = f.Rest(8);
-    float d = std::sqrt((ball[0] - rest[0]) * (ball[0] - rest[0]) + (ball[1] - rest[1]) * (ball[1] - rest[1]));
+    const float* nearest = f.Rest(7);
+    float d = std::sqrt((ball[0] - nearest[0]) * (ball[0] - nearest[0]) + (ball[1] - nearest[1]) * (ball[1] - nearest[1]));
+    EXPECT_FLOAT_EQ(f.sim.lastNearestSq, d * d);
     const float* c = &f.sim.current[8 * 3];
     EXPECT_NEAR(c[0], ball[0] + (ball[0] - rest[0]) * r / d, 1e-4f);
     EXPECT_NEAR(c[1], ball[1] + (ball[1] - rest[1]) * r / d, 1e-4f);

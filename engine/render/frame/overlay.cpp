@@ -116,6 +116,12 @@ void SGR_freeOverlay()
     o.sprite.reset();
 }
 
+void SGR_releaseOverlayText()
+{
+    if (OverlayState& o = Overlay(); o.sprite)
+        o.sprite->ReleaseTexture();
+}
+
 void SGR_drawTexts()
 {
     OverlayState& o = Overlay();

@@ -19,6 +19,8 @@ void SGR_drawTexts();
 void SGR_drawDebugOverlay();
 void SGR_initOverlay();
 void SGR_freeOverlay();
+// The string sprite gives up its rendered text (the sprite stays).
+void SGR_releaseOverlayText();
 // The safe frame, while the setting "DRAW_SAFE_FRAME" is non-zero.
 void SGR_drawSafeFrame();
 void SGR_setSafeArea(float x, float y, float width, float height);

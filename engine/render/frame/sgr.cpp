@@ -107,6 +107,7 @@ float g_fade = 0;
 void (*g_fadeDrawer)(float level, int width, int height) = nullptr;
 void (*g_sceneConstants)() = nullptr;
 SGR_DepthOfFieldHooks g_dof;
+void (*g_dofDestroyer)() = nullptr;
 
 bool DepthOfFieldActive()
 {
@@ -158,6 +159,11 @@ std::uint32_t SGR_clearFlags()
 void SGR_setDepthOfFieldHooks(SGR_DepthOfFieldHooks const& hooks)
 {
     g_dof = hooks;
+}
+
+void SGR_setDepthOfFieldDestroyer(void (*destroy)())
+{
+    g_dofDestroyer = destroy;
 }
 
 char const* SGR_chooseShaderVariant(int quality, bool depthOfField)
@@ -313,13 +319,18 @@ bool SGR_isInitialised()
 
 void SGR_deleteObjects()
 {
-    // The textures, then the pages the scene built, the render items, the
-    // direct-access objects and the immediate-drawing texture ring.
+    // The overlay's text, the textures, then the pages the scene built, the
+    // render items, the direct-access objects, the depth-of-field object
+    // and the immediate-drawing texture ring. (The model cache goes with
+    // the match scene's shutdown and the engine's, just before.)
+    SGR_releaseOverlayText();
     if (GWLAB::TextureManager* m = GWLAB::GetTextureManager())
         m->DestroyAll();
     GWGL::ReleaseAllPages();
     std::memset(g_items, 0, sizeof g_items);
     GWLAB::DestroyAllDirectAccess();
+    if (g_dofDestroyer)
+        g_dofDestroyer();
     SGR_clearTextures();
     SGR_printf("SGR: Deleted %d objects\n", g_itemsInUse);
     PRINT_printf(PRINT_GRAPHICS, "SGR: Deleted %d objects\n", g_itemsInUse);

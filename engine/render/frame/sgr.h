@@ -133,6 +133,9 @@ struct SGR_DepthOfFieldHooks {
     void (*prepareFrame)() = nullptr;
 };
 void SGR_setDepthOfFieldHooks(SGR_DepthOfFieldHooks const& hooks);
+// What destroys the depth-of-field object at the object deletion; the
+// post effects install it when they make the object.
+void SGR_setDepthOfFieldDestroyer(void (*destroy)());
 
 // The shader variant the bound shader quality chooses: "medium", "low",
 // "highwithz" (quality 0 while depth of field is on) or "default".

@@ -90,6 +90,25 @@ struct Cluster {
   int worstBlock = -1;
 };
 
+// Where the tile order keeps the byte of the block whose top-left pixel is
+// (x, y), and the bit address of pixel (x, y)'s selector.
+std::size_t TileBlockByte(int x, int y, int blockWidth, int blockHeight, int blocksPerRow) {
+  auto fold = [](int v) { return ((v >> 1) & ~1) | (v & 1); };
+  int c = ((((2 * y ^ y) & ~3) ^ x) & 7) + ((x >> 1) & ~7);
+  return std::size_t(4 * ((c / blockWidth) + (fold(y) / blockHeight * blocksPerRow) / 2) + ((x >> 2) & 2) +
+                     ((y >> 1) & 1));
+}
+
+std::size_t TileSelectorBit(int x, int y, int width, int selectorBits) {
+  auto fold = [](int v) { return ((v >> 1) & ~1) | (v & 1); };
+  int c = ((((2 * y ^ y) & ~3) ^ x) & 7) + ((x >> 1) & ~7);
+  int y1 = fold(y), y2 = fold(y1);
+  long t0 = long(y2) * width / 4 + ((((2 * y1 ^ y1) & ~3) ^ c) & 7) + ((c >> 1) & ~7);
+  long t1 = 4 * t0 + ((c >> 2) & 2) + ((y1 >> 1) & 1);
+  long t = 4 * t1 + ((x >> 2) & 2) + ((y >> 1) & 1);
+  return std::size_t(t) * std::size_t(selectorBits);
+}
+
 }  // namespace
 
 TypeParams ParamsOf(int type) {
@@ -170,17 +189,21 @@ int MedianCut(const std::uint8_t* records, int* perm, int stride, int count, int
       norm = std::sqrt(norm);
       for (int r = 0; r < channels; ++r) axis[r] = next[r] / norm;
     }
-    // Projections onto 64 bins between the box's extremes on the axis.
-    double pmin = 1e18, pmax = -1e18;
+    // Projections onto 64 bins between the projections of the box's two
+    // extreme corners (each channel's minimum or maximum, by the sign of
+    // the axis there).
+    double pmin = 0, pmax = 0;
+    for (int c = 0; c < channels; ++c) {
+      pmin += (axis[c] >= 0 ? lo[c] : hi[c]) * axis[c];
+      pmax += (axis[c] >= 0 ? hi[c] : lo[c]) * axis[c];
+    }
+    if (pmax - pmin <= 1e-9) break;  // no spread: nothing can be split
     Work<double> proj(static_cast<std::size_t>(b.count));
     for (int i = 0; i < b.count; ++i) {
       double p = 0;
       for (int c = 0; c < channels; ++c) p += value(perm[b.first + i], c) * axis[c];
       proj[std::size_t(i)] = p;
-      pmin = std::min(pmin, p);
-      pmax = std::max(pmax, p);
     }
-    if (pmax - pmin <= 1e-9) break;  // no spread: nothing can be split
     int binCount[64] = {};
     double binSum[64][6] = {};
     Work<int> bin(static_cast<std::size_t>(b.count));
@@ -472,7 +495,8 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
     for (int i = 0; i < ramp; ++i) palette[k * std::size_t(ramp) + std::size_t(i)] = e.clusters[k].ramp[i];
   if (paletteCount) *paletteCount = count;
   const std::size_t selectorStart = Round16(std::size_t(e.blocks));
-  std::memset(level, 0, LevelBytes(type, width, height));
+  const std::size_t levelBytes = LevelBytes(type, width, height);
+  std::memset(level, 0, levelBytes);
   for (int b = 0; b < e.blocks; ++b) {
     int base = count ? e.assign[std::size_t(b)] * ramp : 0;
     if (e.quality >= 75 && count) {
@@ -490,16 +514,21 @@ bool GstEncodeImage(const std::uint32_t* source, int pitch, int width, int heigh
         if (best == 0) break;
       }
     }
-    level[b] = std::uint8_t(base);
+    const int bx = (b % e.nbx) * e.p.blockWidth, by = (b / e.nbx) * e.p.blockHeight;
+    // Tile addresses of sizes the order was not made for fall outside the
+    // level: those blocks and selectors are not written.
+    const std::size_t blockAt = tileOrder ? TileBlockByte(bx, by, e.p.blockWidth, e.p.blockHeight, e.nbx)
+                                          : std::size_t(b);
+    if (blockAt < std::size_t(e.blocks)) level[blockAt] = std::uint8_t(base);
     for (int i = 0; i < e.BlockPixels(); ++i) {
-      int px = (b % e.nbx) * e.p.blockWidth + i % e.p.blockWidth;
-      int py = (b / e.nbx) * e.p.blockHeight + i / e.p.blockWidth;
+      int px = bx + i % e.p.blockWidth;
+      int py = by + i / e.p.blockWidth;
       int sel = count ? Nearest(e.Pixel(b, i), palette + base, ramp, e.alphaVaries, nullptr) : 0;
-      std::size_t bit = (std::size_t(py) * width + px) * std::size_t(e.p.selectorBits);
-      level[selectorStart + bit / 8] |= std::uint8_t(sel << (bit % 8));
+      std::size_t bit = tileOrder ? TileSelectorBit(px, py, width, e.p.selectorBits)
+                                  : (std::size_t(py) * width + px) * std::size_t(e.p.selectorBits);
+      if (selectorStart + bit / 8 < levelBytes) level[selectorStart + bit / 8] |= std::uint8_t(sel << (bit % 8));
     }
   }
-  (void)tileOrder;  // the shape library codes plain order only
   return true;
 }
 
@@ -513,7 +542,6 @@ void GstDecodeIndices(std::uint8_t* out, const std::uint8_t* level, std::size_t 
   const std::size_t blocks = std::size_t(bpr) * (height / p.blockHeight);
   const std::size_t selectorStart = Round16(blocks);
   const std::size_t size = LevelBytes(type, width, height);
-  auto fold = [](int v) { return ((v >> 1) & ~1) | (v & 1); };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       std::size_t blockAt, bit;
@@ -521,14 +549,9 @@ void GstDecodeIndices(std::uint8_t* out, const std::uint8_t* level, std::size_t 
         blockAt = std::size_t(y / 2) * bpr + std::size_t(x / p.blockWidth);
         bit = (std::size_t(y) * width + x) * std::size_t(p.selectorBits);
       } else {
-        int c = ((((2 * y ^ y) & ~3) ^ x) & 7) + ((x >> 1) & ~7);
-        blockAt = std::size_t(4 * ((c / p.blockWidth) + (fold(y) / p.blockHeight * bpr) / 2) + ((x >> 2) & 2) +
-                              ((y >> 1) & 1));
-        int y1 = fold(y), y2 = fold(y1);
-        long t0 = long(y2) * width / 4 + ((((2 * y1 ^ y1) & ~3) ^ c) & 7) + ((c >> 1) & ~7);
-        long t1 = 4 * t0 + ((c >> 2) & 2) + ((y1 >> 1) & 1);
-        long t = 4 * t1 + ((x >> 2) & 2) + ((y >> 1) & 1);
-        bit = std::size_t(t) * std::size_t(p.selectorBits);
+        // The block's top-left pixel names its byte.
+        blockAt = TileBlockByte(x - x % p.blockWidth, y - y % p.blockHeight, p.blockWidth, p.blockHeight, bpr);
+        bit = TileSelectorBit(x, y, width, p.selectorBits);
       }
       // Tile addresses of sizes the order was not made for fall outside:
       // such pixels read index 0.

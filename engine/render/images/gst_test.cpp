@@ -199,4 +199,36 @@ TEST(GstQuantiser, SplitsAlongTheSpreadAndStopsAtNoSpread) {
   EXPECT_EQ(MedianCutRgb(rec, perm, 3, 1, boxes, 4), 1);
 }
 
+// The 64 bins span the projections of the box's extreme corners, not the
+// records' own extremes: here the records' extremes would put the fourth
+// record on the left of the best split.
+TEST(GstQuantiser, BinsSpanTheBoxsCorners) {
+  const std::uint8_t rec[5 * 3] = {26, 217, 0, 50, 93, 0, 127, 77, 0, 160, 178, 0, 32, 98, 0};
+  int perm[5] = {0, 1, 2, 3, 4};
+  Box boxes[2];
+  ASSERT_EQ(MedianCutRgb(rec, perm, 3, 5, boxes, 2), 2);
+  EXPECT_EQ(boxes[0].count, 3);
+  EXPECT_EQ(boxes[1].count, 2);
+}
+
+// The tile order keeps the same blocks and selectors at other places: a
+// level coded in it decodes, read in it, to the indices of the plain one.
+TEST(Gst, TileOrderCodesTheSameIndicesElsewhere) {
+  for (int type : {9, 13}) {
+    const int w = 32, h = 32;
+    std::vector<std::uint32_t> px = Picture(w, h, false);
+    std::vector<std::uint32_t> palette(256), tilePalette(256);
+    std::vector<std::uint8_t> plain(LevelBytes(type, w, h)), tiled(plain.size());
+    int count = 256, tileCount = 256;
+    ASSERT_TRUE(GstEncodeImage(px.data(), w * 4, w, h, type, palette.data(), &count, plain.data(), 0, false));
+    ASSERT_TRUE(GstEncodeImage(px.data(), w * 4, w, h, type, tilePalette.data(), &tileCount, tiled.data(), 0, true));
+    EXPECT_EQ(palette, tilePalette);
+    EXPECT_NE(plain, tiled) << type;
+    std::vector<std::uint8_t> a(std::size_t(w) * h), b(a.size());
+    GstDecodeIndices(a.data(), plain.data(), plain.size(), type, w, h, false);
+    GstDecodeIndices(b.data(), tiled.data(), tiled.size(), type, w, h, true);
+    EXPECT_EQ(a, b) << type;
+  }
+}
+
 }  // namespace

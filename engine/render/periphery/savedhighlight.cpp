@@ -288,7 +288,8 @@ std::int32_t WV_initFromSavedHighlight(const std::uint8_t* h, std::size_t size)
         return 0;
     }
     WV_WORLD_DEF& w = WV_world();
-    std::int32_t home = ReadI32(h, kOffHomeTeam), away = ReadI32(h, kOffAwayTeam);
+    std::int32_t const headerHome = ReadI32(h, kOffHomeTeam), headerAway = ReadI32(h, kOffAwayTeam);
+    std::int32_t home = headerHome, away = headerAway;
     if (!TeamExists(home)) home = 1;
     if (!TeamExists(away)) away = 1;
     S().SetInt("HOME_TEAM", home);
@@ -312,9 +313,13 @@ std::int32_t WV_initFromSavedHighlight(const std::uint8_t* h, std::size_t size)
         p.index = i < 11 ? i : i < 22 ? i - 11 : i - 22;
     }
 
+    // The tail restores everything after the people but the light type,
+    // which stays the one the stadium and lighting set-up just chose.
     std::int32_t bannerSpare = 0;
+    std::int32_t const lightType = w.nLightType;
     Fields tail(nullptr, h, kOffLightType);
     TailFields(tail, w, bannerSpare);
+    w.nLightType = lightType;
     w.hasRetractableRoof = h[kOffRetractable];
     w.bRoofEnabled = h[kOffRoof];
     w.nSkyEnable = h[kOffSky];
@@ -332,8 +337,10 @@ std::int32_t WV_initFromSavedHighlight(const std::uint8_t* h, std::size_t size)
     w.bStadiumEnabled = 1, w.bTunnelEnabled = 0, w.bPitchEnabled = 1;
 
     for (int k = 0; k < WV_KITS; ++k) WV_readSavedHighlightKit(h, k, &w.kit[k]);
-    RefreshKitColours(&w.kit[WV_KIT_HOME], home);
-    RefreshKitColours(&w.kit[WV_KIT_AWAY], away);
+    // The colours are looked up by the teams the header names, also when
+    // one of them was replaced above.
+    RefreshKitColours(&w.kit[WV_KIT_HOME], headerHome);
+    RefreshKitColours(&w.kit[WV_KIT_AWAY], headerAway);
     wv_loadKit(&w.kit[WV_KIT_HOMEGOALIE], &w.kit[WV_KIT_HOME], home, w.kit[WV_KIT_HOMEGOALIE].kitType);
     wv_loadKit(&w.kit[WV_KIT_AWAYGOALIE], &w.kit[WV_KIT_AWAY], away, w.kit[WV_KIT_AWAYGOALIE].kitType);
     w.clockSeconds = 0;

@@ -239,6 +239,29 @@ TEST_F(Header, RestoreReplacesARemovedTeamAndResetsTheClockFlags)
     EXPECT_EQ(w.kit[WV_KIT_HOME].jerseyColour[0], 0);
     EXPECT_EQ(w.kit[WV_KIT_HOME].kitFont, 1);
     EXPECT_EQ(w.kit[WV_KIT_LINESMEN].kitID, 511);
+    // The light type is the one the stadium and lighting set-up gives for
+    // the header's "LIGHTING" 2 in rain (5), not the stored 4.
+    EXPECT_EQ(w.nLightType, 5);
+}
+
+// A removed team still finds its kit colours by the team id the header
+// names.
+TEST_F(Header, KitColoursFollowTheHeadersTeamEvenWhenItWasReplaced)
+{
+    const std::string db =
+        "table teams\ncolumn int teamid\nrow 102\nend\n"
+        "table leagueteamlinks\ncolumn int teamid\nrow 102\nend\n"
+        "table teamkits\ncolumn int teamid\ncolumn int kittype\ncolumn int jerseycolor1\ncolumn int kitfont\n"
+        "row 101 0 7 3\nrow 1 0 8 2\nend\n";
+    dbtest::TestDb testDb(db);
+    Tabrin::Database::CurrentDatabaseScope scope(testDb.Get());
+    WV_world().kit[WV_KIT_HOME].kitType = 0;
+    WV_writeSavedHighlight(bytes.data(), bytes.size());
+    WV_world() = WV_WORLD_DEF{};
+    ASSERT_EQ(WV_initFromSavedHighlight(bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(Settings::Instance().GetInt("HOME_TEAM"), 1);
+    EXPECT_EQ(WV_world().kit[WV_KIT_HOME].jerseyColour[0], 7);
+    EXPECT_EQ(WV_world().kit[WV_KIT_HOME].kitFont, 3);
 }
 
 }  // namespace

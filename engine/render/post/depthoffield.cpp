@@ -188,6 +188,7 @@ cSGR_DepthOfField* Object()
     if (!g_object) {
         g_object = new cSGR_DepthOfField;
         g_object->Init(1.0f);
+        SGR_setDepthOfFieldDestroyer(SGR_destroyDepthOfField);
     }
     return g_object;
 }

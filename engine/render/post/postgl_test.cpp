@@ -481,7 +481,9 @@ TEST_F(PostGl, DepthOfFieldOnAndOff)
     EXPECT_NE(dof->DepthTarget(), nullptr);
     dof->UnbindDepthTarget();
     SGR_endFrame();
-    GWLAB::SGR_destroyDepthOfField();
+    // The frame core's object deletion (a match's end) takes the object.
+    SGR_deleteObjects();
+    EXPECT_EQ(GWLAB::SGR_depthOfFieldObject(), nullptr);
 }
 
 // The scene's screen-effect node hooks depth of field into the frame core:

@@ -178,6 +178,8 @@ TEST_F(World, FromTheDatabase)
     EXPECT_EQ(w.net[WV_TEAM_HOME].nShadowType, 1);
     EXPECT_EQ(w.bStadiumEnabled, 1);
     EXPECT_EQ(w.bTunnelEnabled, 0);
+    EXPECT_EQ(w.bRoofEnabled, 0);
+    EXPECT_EQ(w.nSkyEnable, 1) << "no retractable roof: the sky shows";
 }
 
 TEST_F(World, RoofRainAndWear)
@@ -278,8 +280,12 @@ TEST_F(World, PeopleAndTheirLooks)
     EXPECT_EQ(g_wvColourTable[64], 0xFF010203u);
     EXPECT_EQ(g_wvColourTable[3], 0u);
     S().SetInt("PLAYER_SCALE_USE_EXTREMES", 1);
+    S().SetInt("WV/OLD_PITCH_SIZE_SCALING", 1);
+    S().SetInt("PITCH_SIZE_SCALING", 2);
     WV_initForBEFromDB();
     WV_initForBE();
+    EXPECT_EQ(S().GetIntOr("WV/OLD_PITCH_SIZE_SCALING", -1), 0);
+    EXPECT_EQ(S().GetIntOr("PITCH_SIZE_SCALING", -1), 0) << "no pitch rebuild left over from the last match";
     WV_WORLD_DEF& w = WV_world();
     WV_PLAYER_DEF const& gk = w.player[0];
     EXPECT_EQ(gk.bGoalkeeper, 1);

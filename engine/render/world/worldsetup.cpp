@@ -426,15 +426,13 @@ void WV_initForBEFromDB()
     w.bTunnelEnabled = 0;
     w.bPitchEnabled = 1;
     w.bTrackEnable = 1;
-    if (w.hasRetractableRoof) {
-        // Two draws in three give a dry match under the closed roof.
-        if (PRES_next(PRES_WORLD) % 3u != 0)
-            w.nWeather = 0;
-        w.bRoofEnabled = w.nWeather != 0;
-        w.nSkyEnable = !w.bRoofEnabled;
-    } else {
-        w.bRoofEnabled = 0;
-    }
+    // Two draws in three give a dry match under a retractable roof. The roof
+    // is closed only in rain, and the sky shows unless it is closed (also
+    // in a stadium without such a roof).
+    if (w.hasRetractableRoof && PRES_next(PRES_WORLD) % 3u != 0)
+        w.nWeather = 0;
+    w.bRoofEnabled = w.hasRetractableRoof && w.nWeather != 0;
+    w.nSkyEnable = !w.bRoofEnabled;
     if (w.nLocalizationCode == 0)
         w.nLocalizationCode = 1;
     WV_refreshDerivedVariables();
@@ -598,7 +596,10 @@ void WV_initForBE()
     for (WV_PLAYER_DEF& p : w.player)
         p.randomPhase = float(LooksRandom().Next() % 101u) / 100.0f;
     wv_initCrowdAnimation();
+    // A new-scaling request the last match's scripts left pending ("2") is
+    // not carried into this one.
     S().SetInt("WV/OLD_PITCH_SIZE_SCALING", 0);
+    S().SetInt("PITCH_SIZE_SCALING", 0);
     WV_refreshDerivedVariables();
 }
 

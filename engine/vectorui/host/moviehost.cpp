@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/data/datafile.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/sys/archive.h"
 #include "engine/platform/sys/asyncfile.h"
 #include "engine/platform/sys/fileload.h"
+#include "engine/platform/sys/timer.h"
 #include "engine/vectorui/runtime/kelhost.h"
 #include "engine/vectorui/runtime/movies.h"
 
@@ -455,17 +457,33 @@ void KelHostStart(bool audio) {
 
 void KelHostStop() {
   if (!g_host) return;
-  // The pending loads are cancelled first (an aborted read hands nothing
-  // back; the file layer frees what it had read), then the movies the
+  // The pending loads are cancelled first and the file layer is served
+  // until every cancelled read has come to its end (an aborted read hands
+  // nothing back; the file layer frees what it had read), so that no read
+  // is still running into the host once it is gone. Then the movies the
   // requests held are released, from the last request to the first.
   for (Pending& p : g_host->pending)
     if (p.pending) ASYNCFILE_abort(p.read);
+  for (;;) {
+    bool running = false;
+    for (Pending& p : g_host->pending) {
+      if (!p.pending) continue;
+      const int status = ASYNCFILE_isdone(p.read);
+      if (status == 0) {
+        running = true;
+        continue;
+      }
+      void* buffer = nullptr;
+      std::uint32_t size = 0;
+      if (status > 0 && ASYNCFILE_release(p.read, &buffer, &size) >= 0 && buffer) FILE_free(buffer);
+      p.pending = false;
+    }
+    if (!running) break;
+    SYNCTASK_run(0);
+    std::this_thread::yield();
+  }
   for (int i = kKelPendingReads - 1; i >= 0; --i) {
     Pending& p = g_host->pending[i];
-    if (!p.pending) continue;
-    void* buffer = nullptr;
-    std::uint32_t size = 0;
-    if (ASYNCFILE_release(p.read, &buffer, &size) >= 0 && buffer) FILE_free(buffer);
     if (p.movie) KelMovieRelease(p.movie);
     p = Pending();
   }

@@ -388,7 +388,10 @@ void matchscene_renderFrame()
     DEBUGCAM_setviewmatrix(-c.rotation[1] * degrees, -c.rotation[0] * degrees, -c.rotation[2] * degrees,
                            c.position[0], c.position[1], c.position[2]);
     std::memcpy(GWLAB::TheMethodConstants().cameraPosition, c.position, 3 * sizeof(float));
-    if (WV_world().blueScreenMode != 1)
+    // While the sky shows, the clear colour is a sky blue behind a scene
+    // without a sky model; under a closed roof the stadium's set-up chose
+    // the colour by the light, and blue-screen mode keeps pure blue.
+    if (WV_world().blueScreenMode != 1 && WV_world().nSkyEnable != 0)
         SGR_setClearColour(0.42f, 0.56f, 0.72f);
     // The stadium's or the tunnel's lights and nodes by where the camera
     // stands: the frame's camera is the presentation's while it shows a

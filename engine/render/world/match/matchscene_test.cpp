@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "engine/render/device/rendersupport.h"
 #include "engine/render/frame/glyphbatch.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/screenfx.h"
@@ -597,6 +598,30 @@ TEST_F(MatchSceneTest, AMissingSceneDrawsTheClearColourAlone)
     for (std::size_t i = 0; i < px.size(); i += 997)
         ASSERT_EQ(px[i] & 0xFFFFFFu, 0x0000FFu) << i;
     EXPECT_EQ(WV_world().nSkyEnable, 0);
+}
+
+// Behind a scene without a sky model the sky shows as the frame's sky blue;
+// under a closed roof the clear colour the stadium's set-up chose stays.
+TEST_F(MatchSceneTest, TheSkyBlueClearsOnlyWhileTheSkyShows)
+{
+    Settings::Instance().SetString("USER_DEFINED_SCENE", "data2/nothing.cs.xml");
+    Start();
+    ASSERT_EQ(WV_world().nSkyEnable, 1);
+    struct Case {
+        std::int32_t sky;
+        float r, g, b;
+    } const cases[] = {{1, 0.42f, 0.56f, 0.72f}, {0, 0.1f, 0.1f, 0.15f}};
+    for (Case const& c : cases) {
+        WV_world().nSkyEnable = c.sky;
+        SGR_setClearColour(0.1f, 0.1f, 0.15f);  // as the stadium shadow's set-up
+        Frame();
+        Frame();
+        std::uint32_t want = 0;
+        SGR_packColour(&want, 1.0f, c.r, c.g, c.b);
+        std::vector<std::uint32_t> px = ReadBackBuffer();
+        ASSERT_FALSE(px.empty());
+        EXPECT_EQ(px[px.size() / 2] & 0xFFFFFFu, want & 0xFFFFFFu) << "sky " << c.sky;
+    }
 }
 
 }  // namespace
