@@ -340,6 +340,9 @@ public:
     // tactic set 0 (134 bytes).
     void WriteLocalTeam(bool rebuild, SLocalTeamData const& team, CSendPacket& out);
     INSTANTTEAM& SideTeam(int side);
+    // Whether both side records exist and hold a team (a team id or
+    // players).
+    bool SidesHoldTeams() const;
     // Match entry of a co-op side: team record 0 (`ownTeam`) made anew,
     // with partner 0 from every player of the own group's managers (their
     // seats group x 5 to group x 5 + 3), else from the partner's players
