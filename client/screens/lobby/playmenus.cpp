@@ -541,14 +541,15 @@ int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
             stays = true;
             return 1;
         }
-        if (!H().SquadPassesForMatch()) {
-            const bool fixed = H().IsFeatureOn(38) && H().RunQuickStartPopup(0) == 1;
-            if (!H().IsFeatureOn(38))
+        // The world tour's squad rule (its own cautions); a squad short of
+        // it keeps the menu, whatever the quick start then does.
+        if (!H().WorldTourSquadPasses()) {
+            if (H().IsFeatureOn(38))
+                H().RunQuickStartPopup(0);
+            else
                 Tell(TournamentServer() ? kNotEnoughPlayersEsports : kNotEnoughPlayersWorldTour);
-            if (!fixed) {
-                stays = true;
-                return 1;
-            }
+            stays = true;
+            return 1;
         }
         if (H().CheckPendingInvites(0) == 0) {
             stays = true;
@@ -599,9 +600,12 @@ int CLeaguePlaymatch::OnEntry(int entry, bool& stays)
             RunLeagueSimulation(this);
         return 1;
     case 2:
-        if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()) && !SendStartLeagueMatch(this) &&
-            H().CheckPendingInvites(0) == 0)
-            return 0;
+        // The request step asks the invitations once more before it sends.
+        if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen())) {
+            if (H().CheckPendingInvites(0) == 0)
+                return RefusedStartResult();
+            SendStartLeagueMatch(this);
+        }
         return 1;
     case 3:
         if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()))
@@ -630,14 +634,6 @@ CMainPlaymatchOld::CMainPlaymatchOld() : CLeaguePlaymatch(u"xml\\_leagueplaymatc
     RegisterChildCreator(&NewPane<PMainPlaymatchListOld>, SStaticID {1});
 }
 
-int CMainPlaymatchOld::OnEntry(int entry, bool& stays)
-{
-    if (entry == 0) {
-        SwitchToTutorialPane();
-        return 1;
-    }
-    return CLeaguePlaymatch::OnEntry(entry, stays);
-}
 
 // ------------------------------------------------------------ the entry lists
 

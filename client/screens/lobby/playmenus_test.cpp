@@ -210,6 +210,66 @@ TEST_F(menus_Entries, TheNextLeagueMatchSendsTheScheduleEntry)
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
 }
 
+// On the league screen the next-match entry asks the invitations first
+// (once: an open invitation is shown once), then the request step asks
+// again before it sends; the old menu answers a refusal with 1.
+TEST_F(menus_Entries, TheNextMatchEntryAsksTheInvitationsFirst)
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::LeaguePlay, [](CPane const* p) { return dynamic_cast<CPartedPane const*>(p) != nullptr; },
+        nullptr);
+    ZRef<CPartedPane> league = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(league->Create(0));
+    SetScheduleEntrySource([](SScheduleEntry& e) {
+        e = {0, 3, 4, 5};
+        return true;
+    });
+    host.invites = 0;
+    host.invitesAsked = 0;
+    auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    EXPECT_EQ(Click(menu.get(), 2), 0);
+    EXPECT_EQ(host.invitesAsked, 1);
+    auto old = Open(ZRef<CMainPlaymatchOld>(new CMainPlaymatchOld()));
+    EXPECT_EQ(Click(old.get(), 2), 1);
+    EXPECT_EQ(Sent(kStartLeagueMatchMessage), 0);
+    // The old menu's tutorial entry waits for the invitation too.
+    auto tutorial = Open(ZRef<CMainPlaymatchOld>(new CMainPlaymatchOld()));
+    Click(tutorial.get(), 0);
+    EXPECT_TRUE(tutorial->GetLayer() != nullptr) << "an invitation to answer keeps the menu";
+    host.invites = 1;
+    host.invitesAsked = 0;
+    auto again = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    EXPECT_EQ(Click(again.get(), 2), 1);
+    EXPECT_EQ(host.invitesAsked, 2);
+    EXPECT_EQ(Sent(kStartLeagueMatchMessage), 1);
+    SetScheduleEntrySource(nullptr);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+// The world tour entry checks the squad by the world tour's rule; a squad
+// short of it keeps the menu open whatever the quick start did.
+TEST_F(menus_Entries, TheWorldTourEntryChecksTheWorldToursSquad)
+{
+    host.squadOk = false;
+    auto menu = Open(ZRef<CMultiPlaymatch2>(new CMultiPlaymatch2()));
+    Click(menu.get(), 0);
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), "CWorldtourDialog") << "the world tour's squad passes";
+    host.squadOk = true;
+    host.tourSquadOk = false;
+    host.features[38] = 1;
+    host.quickStartResult = 1;
+    auto again = Open(ZRef<CMultiPlaymatch2>(new CMultiPlaymatch2()));
+    Click(again.get(), 0);
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
+    EXPECT_TRUE(again->GetLayer() != nullptr) << "the menu stays";
+    host.features.erase(38);
+    Click(again.get(), 0);
+    EXPECT_EQ(host.boxes.back(), u"선수가 부족하여 월드투어에 입장할 수 없습니다.");
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
+    host.tourSquadOk = true;
+}
+
 TEST_F(menus_Entries, TheSimulationEntryStaysAndSendsTheItemUse)
 {
     // The item use goes through the shop's products (kind and levels).
