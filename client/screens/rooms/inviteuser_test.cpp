@@ -347,10 +347,11 @@ class inviteuser_Popup : public inviteuser_Panel {
 protected:
     ZRef<CRoomInvite> Open(SRoomInviteSetup const& setup)
     {
-        ZRef<CRoomInvite> popup = new CRoomInvite(setup);
-        // Creating runs the initial update.
-        EXPECT_TRUE(popup->Create());
-        popup->SetCompletion([this] { ++ended; });
+        // Opened as the room opens it: a popup under the root, no modal
+        // run.
+        ZRef<CRoomInvite> popup = OpenRoomInvite(nullptr, setup);
+        EXPECT_TRUE(popup);
+        EXPECT_EQ(popup->GetParent(), CPaneMan::PublishedRoot());
         return popup;
     }
     static void Click(CPane* pane, std::initializer_list<int> path)
@@ -366,7 +367,8 @@ protected:
                 out.push_back(t);
         return out;
     }
-    int ended = 0;
+    // Whether the popup closed (it left the pane tree).
+    static bool Closed(CRoomInvite& popup) { return popup.GetLayer() == nullptr; }
 };
 
 TEST_F(inviteuser_Popup, ThePanelTakesTheRoomsFreeSeatsAndItsTabs)
@@ -543,15 +545,17 @@ TEST_F(inviteuser_Popup, InviteClosesOnlyAfterSendingAndCancelCloses)
     ZRef<CRoomInvite> popup = Open(setup);
     Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
     EXPECT_EQ(boxes, (std::vector<std::u16string> {kInviteNobodyPicked}));
-    EXPECT_EQ(ended, 0) << "nothing picked: the popup stays";
+    EXPECT_FALSE(Closed(*popup)) << "nothing picked: the popup stays";
     popup->Panel()->SetTabRows(0, {Candidate(501, u"친구1")});
     ASSERT_TRUE(popup->Panel()->TogglePick(0, 0));
     Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
     EXPECT_EQ(Invited().size(), 1u);
-    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(Closed(*popup));
+    EXPECT_TRUE(popup->Sent());
     ZRef<CRoomInvite> other = Open(setup);
     Click(other.get(), {kRoomInviteButtons, kRoomInviteCancel});
-    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(Closed(*other));
+    EXPECT_FALSE(other->Sent());
 }
 
 } // namespace

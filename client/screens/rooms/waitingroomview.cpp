@@ -867,12 +867,7 @@ bool MainScreenRoomInviteSetup(SRoomInviteSetup& setup)
     return room != nullptr;
 }
 
-void CWaitingRoomPane::OpenRoomInvite()
-{
-    ZRef<CRoomInvite> popup = new CRoomInvite(RoomInviteSetup());
-    if (popup->Create())
-        popup->DoModal();
-}
+void CWaitingRoomPane::OpenRoomInvite() { ::OpenRoomInvite(nullptr, RoomInviteSetup()); }
 
 void CWaitingRoomPane::SendQueuedInvitations()
 {
