@@ -400,10 +400,11 @@ TEST_F(inviteuser_Popup, CoopAndClubLeagueTourRooms)
     EXPECT_EQ(Offered(*coop), (std::vector<int> {0, 3}));
     EXPECT_EQ(coop->Panel()->Tab(), 0);
     CPane* tabs = coop->Panel()->GetChildByIndex(kInviteTabSelector);
-    int x1 = 0, x3 = 0, y = 0;
-    tabs->GetChildByIndex(1)->GetPosition(x1, y);
-    tabs->GetChildByIndex(3)->GetPosition(x3, y);
+    int x1 = 0, x3 = 0, y1 = 0, y3 = 0;
+    tabs->GetChildByIndex(1)->GetPosition(x1, y1);
+    tabs->GetChildByIndex(3)->GetPosition(x3, y3);
     EXPECT_EQ(x3, x1);
+    EXPECT_EQ(y3, y1) << "the club tab takes the fellowship tab's place";
     // The club league tour offers the club tab alone (with clubs on).
     setup.room.gameType = 5;
     setup.clubs = true;

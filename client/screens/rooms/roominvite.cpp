@@ -56,10 +56,9 @@ int CRoomInvite::OnInitialUpdate()
             CPane* at = TabButton(place);
             if (!b || !at)
                 return;
-            int x = 0, y = 0, bx = 0, by = 0;
+            int x = 0, y = 0;
             at->GetPosition(x, y);
-            b->GetPosition(bx, by);
-            b->SetPosition(x, by, 0);
+            b->SetPosition(x, y, 0);
         };
         show(2, m_setup.flagByte == 0);
         show(3, m_setup.clubs);
