@@ -346,10 +346,11 @@ int CPlaymodeChange4::CoopEntry()
         return 1;
     if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen()))
         return 1;
-    // A squad that cannot play gets the quick-start popup instead of a
-    // room: the user comes back once it is set right.
-    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch()) {
-        H().RunQuickStartPopup(1);
+    // A squad that cannot play, or whose players want checking (contracts
+    // running out), gets the quick-start popup, shown, instead of a room:
+    // the user comes back once it is set right.
+    if (H().IsFeatureOn(38) && H().HasLeague() && (!H().SquadPassesForMatch() || H().CountQuickStartWarnings() != 0)) {
+        H().ShowQuickStartPopup(1);
         return 1;
     }
     CSendPacket p(kCreateRoomMessage);

@@ -142,16 +142,29 @@ TEST_F(menus_Entries, TheCoopEntryCreatesItsRoom)
     expect.WriteU8(6);
     std::vector<std::uint8_t> body(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength());
     EXPECT_EQ(LastBody(kCreateRoomMessage), body);
-    // With feature 38, a league squad that cannot play gets the quick-start
-    // popup (mode 1) and no room, whatever the popup ends with.
+    // With feature 38, a league squad that cannot play, or one that can but
+    // has players to check, gets the quick-start popup (mode 1, shown) and
+    // no room.
     host.features[38] = 1;
     host.league = true;
     host.squadOk = false;
     host.quickStartResult = 1;
     auto again = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
     Click(again.get(), 2);
-    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 1");
+    EXPECT_EQ(host.opened.back(), "quick-start popup shown, mode 1");
     EXPECT_EQ(Sent(kCreateRoomMessage), 1);
+    host.squadOk = true;
+    host.quickWarnings = 2;
+    host.opened.clear();
+    auto checked = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(checked.get(), 2);
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), "quick-start popup shown, mode 1");
+    EXPECT_EQ(Sent(kCreateRoomMessage), 1);
+    host.quickWarnings = 0;
+    auto plays = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(plays.get(), 2);
+    EXPECT_EQ(Sent(kCreateRoomMessage), 2) << "a squad that plays and wants no check gets its room";
 }
 
 TEST_F(menus_Entries, QuickJoinSendsMessage53WithTheTeamValuesLaterFirst)
