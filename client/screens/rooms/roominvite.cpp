@@ -88,7 +88,8 @@ int CRoomInvite::OnInitialUpdate()
 int CRoomInvite::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     const bool buttons = id && CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kRoomInviteButtons;
-    CPane* button = buttons ? GetChildByIndex(kRoomInviteButtons)->GetChildByIndex(CPaneID::GetIndex(id, 1)) : nullptr;
+    CPane* row = buttons ? GetChildByIndex(kRoomInviteButtons) : nullptr;
+    CPane* button = row ? row->GetChildByIndex(CPaneID::GetIndex(id, 1)) : nullptr;
     if (button && button == m_send) {
         bool shown[kInviteTabs];
         for (int t = 0; t < kInviteTabs; ++t)
