@@ -1,5 +1,6 @@
 // The lobby's drop-down menus and the requests their entries send.
 #include "client/screens/lobby/playmenus.h"
+#include "client/bridge/gamecontext.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -500,16 +501,30 @@ std::uint8_t MatchSizeChoice()
     return sel >= 1 && sel <= 3 ? static_cast<std::uint8_t>(sel) : 0;
 }
 
+// The quick join's squad check of the current mode: the AFC and the
+// single-player World Cup squads their own; a room with both room flags
+// set passes exactly with room flag C; else the league squad, by the
+// world tour's rule when room flag C is set.
+bool QuickJoinSquadPasses()
+{
+    ILobbyHost& h = H();
+    if (h.GameType() == 2 || h.IsWorldCupSingle())
+        return h.SquadPassesForMatch();
+    const bool flagC = CGameContext::GetInstance()->roomFlagC != 0;
+    if (h.HasRoomFlagsAB())
+        return flagC;
+    return flagC ? h.WorldTourSquadPasses() : h.SquadPassesForMatch();
+}
+
 int QuickJoinEntry(CPane* via, bool& stays)
 {
     if (H().CheckPendingInvites(0) == 0) {
         stays = true;
         return 1;
     }
-    if (H().IsFeatureOn(38) && !H().SquadPassesForMatch() && H().RunQuickStartPopup(0) != 1) {
-        stays = true;
-        return 1;
-    }
+    // The popup runs, and the entry goes on whatever it ends with.
+    if (H().IsFeatureOn(38) && !QuickJoinSquadPasses())
+        H().RunQuickStartPopup(0);
     const int r = H().CheckExpiringContracts(GetMainScreen());
     if (r == 0 || r == 4) {
         stays = true;

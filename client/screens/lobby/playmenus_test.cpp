@@ -2,6 +2,7 @@
 // messages (53, 84, 89, 218, 52 and the fellowship move).
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/switches.h"
 #include "client/core/app/options.h"
@@ -281,6 +282,42 @@ TEST_F(menus_Entries, TheWorldTourEntryChecksTheWorldToursSquad)
     EXPECT_EQ(host.boxes.back(), u"선수가 부족하여 월드투어에 입장할 수 없습니다.");
     EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
     host.tourSquadOk = true;
+}
+
+// The quick join's squad check is the current mode's: a room with both
+// room flags passes exactly with room flag C, the league squad is checked
+// by the world tour's rule under room flag C; a failed check runs the
+// quick start and the entry goes on to the join.
+TEST_F(menus_Entries, TheQuickJoinChecksTheSquadOfTheModeAndGoesOn)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    host.features[38] = 1;
+    host.quickStartResult = 4;
+    struct Case {
+        bool flagsAB;
+        int flagC;
+        bool squad, tourSquad, popup;
+    } const cases[] = {
+        {true, 0, true, true, true},   {true, 1, false, false, false}, {false, 1, true, false, true},
+        {false, 1, false, true, false}, {false, 0, false, true, true},  {false, 0, true, false, false},
+    };
+    for (Case const& c : cases) {
+        host.roomFlagsAB = c.flagsAB;
+        ctx.roomFlagC = c.flagC;
+        host.squadOk = c.squad;
+        host.tourSquadOk = c.tourSquad;
+        host.opened.clear();
+        const int joins = Sent(kQuickJoinMessage);
+        auto menu = Open(ZRef<CMultiPlaymatch>(new CMultiPlaymatch()));
+        Click(menu.get(), 1);
+        EXPECT_EQ(!host.opened.empty() && host.opened.back() == "quick-start popup, mode 0", c.popup)
+            << c.flagsAB << c.flagC << c.squad << c.tourSquad;
+        EXPECT_EQ(Sent(kQuickJoinMessage), joins + 1) << "the join goes out after the popup";
+    }
+    ctx.roomFlagC = 0;
+    host.roomFlagsAB = false;
+    host.squadOk = host.tourSquadOk = true;
+    host.features.erase(38);
 }
 
 TEST_F(menus_Entries, TheSimulationEntryStaysAndSendsTheItemUse)
