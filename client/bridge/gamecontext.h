@@ -205,6 +205,16 @@ public:
     std::uint8_t GetOpponentSlot() const;
     int GetMatchUserIndex(std::uint8_t slot) const;
 
+    // The two values of the own team record that a room join (53) ends
+    // with: its team id (the later of its two values), then its squad kind
+    // (the earlier); false, and 0 and 0, without a record.
+    bool OwnTeamJoinValues(std::uint32_t& later, std::uint32_t& earlier) const
+    {
+        later = ownTeam ? ownTeam->TeamId : 0;
+        earlier = ownTeam ? ownTeam->SquadKind : 0;
+        return ownTeam != nullptr;
+    }
+
     // Predicates and counters.
     bool IsCoopMatch() const { return roomKind == 6 || gameType == 6; }
     bool IsPracticeRoom() const { return !directMatch && gameType == 3; }
@@ -330,6 +340,9 @@ public:
     // tactic set 0 (134 bytes).
     void WriteLocalTeam(bool rebuild, SLocalTeamData const& team, CSendPacket& out);
     INSTANTTEAM& SideTeam(int side);
+    // Whether both side records exist and hold a team (a team id or
+    // players).
+    bool SidesHoldTeams() const;
     // Match entry of a co-op side: team record 0 (`ownTeam`) made anew,
     // with partner 0 from every player of the own group's managers (their
     // seats group x 5 to group x 5 + 3), else from the partner's players

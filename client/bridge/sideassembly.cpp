@@ -189,6 +189,14 @@ INSTANTTEAM& CGameContext::SideTeam(int side)
     return *t;
 }
 
+bool CGameContext::SidesHoldTeams() const
+{
+    for (ZRef<INSTANTTEAM> const& t : m_sides)
+        if (!t || (t->TeamId == 0 && t->Players.GetCount() == 0))
+            return false;
+    return true;
+}
+
 bool CGameContext::BuildMatchTeams()
 {
     const int group = GetMyGroup();

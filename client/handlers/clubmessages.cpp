@@ -428,11 +428,10 @@ CSendPacket BuildTourRoomJoin(const SClubLeagueTourRoom& room, std::uint32_t loc
 
 CSendPacket TourRoomJoinRequest(const SClubLeagueTourRoom& room, std::uint32_t localIPv4, const std::u16string& password)
 {
-    // The own team record's team id, then its squad kind (the third and
-    // the second of its leading values); 0 and 0 without a team record.
-    const INSTANTTEAM* team = CGameContext::GetInstance()->ownTeam.get();
-    return BuildTourRoomJoin(room, localIPv4, password.empty() ? ScreenSettings().autoRoomPassword : password,
-                             team ? team->TeamId : 0, team ? team->SquadKind : 0);
+    std::uint32_t later = 0, earlier = 0;
+    CGameContext::GetInstance()->OwnTeamJoinValues(later, earlier);
+    return BuildTourRoomJoin(room, localIPv4, password.empty() ? ScreenSettings().autoRoomPassword : password, later,
+                             earlier);
 }
 
 void IClubMessageUi::JoinTourRoom(const SClubLeagueTourRoom& room, const std::u16string& password)

@@ -208,12 +208,7 @@ SRoomInviteSetup CoopRoomInviteSetup(CGameContext const& ctx)
     return s;
 }
 
-void ICoopPaneHost::OpenInvite()
-{
-    ZRef<CRoomInvite> popup = new CRoomInvite(CoopRoomInviteSetup(*CGameContext::GetInstance()));
-    if (popup->Create())
-        popup->DoModal();
-}
+void ICoopPaneHost::OpenInvite() { OpenRoomInvite(nullptr, CoopRoomInviteSetup(*CGameContext::GetInstance())); }
 
 ICoopPaneHost& CoopPaneHost() { return *g_cpCoopHost; }
 void SetCoopPaneHost(ICoopPaneHost* host) { g_cpCoopHost = host ? host : &g_cpDefaultCoopHost; }

@@ -776,7 +776,7 @@ TEST_F(cooppane_Screen, TheInvitationPopupOffersTheSeatsOfTheRoomsKindAndSetUp)
         const SRoomInviteSetup s = CoopRoomInviteSetup(ctx);
         EXPECT_EQ(s.capacity, capacity) << size;
         EXPECT_EQ(s.room.gameType, 6);
-        ZRef<CRoomInvite> popup = new CRoomInvite(s);
+        ZRef<CRoomInvite> popup = new CRoomInvite(CPaneMan::PublishedRoot(), s);
         ASSERT_TRUE(popup->Create());
         ASSERT_NE(popup->Panel(), nullptr);
         EXPECT_EQ(popup->Panel()->MaxInvites(), capacity - 2) << size;

@@ -358,11 +358,10 @@ void PInfoPane::OnUpdate()
         return;
     if (CPane* logo = GetChildByIndex(kInfoLeagueLogo))
         logo->SetBkImage(info.leagueLogo, 0, 0);
+    // The badge's grade frames are its panel (child 3).
     if (info.hasBadge)
-        if (auto* badge = GetChild<CImgDuoLayer>(kInfoBadgeImage)) {
-            ShowTeamCardBadge(info.badge, badge);
-            badge->SetTooltipText(info.badgeText);
-        }
+        SetBadgeImage(this, GetChild<CImgDuoLayer>(kInfoBadgeImage), GetChildByIndex(kInfoBadgePanel), info.badge[0],
+                      info.badge[1], info.badge[2], info.badgeText);
     auto* club = GetChild<CImgDuoLayer>(kInfoClubMark);
     if (info.clubs && info.clubData) {
         if (CPane* bg = GetChildByIndex(kInfoBackground))

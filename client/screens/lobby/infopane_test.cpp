@@ -222,6 +222,22 @@ TEST_F(infopane_Panel, ChannelFiveKeepsTheRecordLineAndTheClubMarkHintsAtJoining
     p->UpdateAll();
     EXPECT_EQ(club->GetTooltipText(), u"클럽");
     EXPECT_EQ(club->GetLastImagePath(), u"club\\new\\mark\\club_mark_bg2_s.tga");
+    // The equipped badge is drawn with its name and its panel of grade
+    // frames: a fellowship badge names the fellowship, no frame shows.
+    CPane* panel = p->GetChildByIndex(kInfoBadgePanel);
+    ASSERT_TRUE(panel);
+    panel->Show(1, 0);
+    ih.info.hasBadge = true;
+    ih.info.badge[0] = 1;
+    ih.info.badge[1] = 4;
+    ih.info.badge[2] = 5;
+    ih.info.badgeText = u"별동대";
+    p->UpdateAll();
+    auto* badge = p->GetChild<CImgDuoLayer>(kInfoBadgeImage);
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->GetTooltipText(), u"별동대 원정대");
+    EXPECT_EQ(badge->GetLastImagePath(), u"fellowship\\_mark_b_35_04.tga");
+    EXPECT_FALSE(panel->IsVisible());
     // Without clubs the mark goes and the fellowship mark moves back.
     ih.info.clubs = false;
     p->UpdateAll();

@@ -71,7 +71,7 @@ public:
     }
     int GameType() override { return gameType; }
     bool IsWorldCupSingle() override { return worldCupSingle; }
-    bool HasRoomFlagsAB() override { return false; }
+    bool HasRoomFlagsAB() override { return roomFlagsAB; }
     std::uint32_t TeamPoints() override { return teamPoints; }
     std::vector<std::u16string> AccountManagers() override { return managers; }
     int MySlot() override { return slot; }
@@ -83,9 +83,14 @@ public:
         return true;
     }
     bool HasRunningEvent(int id) override { return events.count(id) != 0; }
-    int CheckPendingInvites(int) override { return invites; }
+    int CheckPendingInvites(int) override
+    {
+        ++invitesAsked;
+        return invites;
+    }
     int CheckExpiringContracts(CPane*) override { return contracts; }
     bool SquadPassesForMatch() override { return squadOk; }
+    bool WorldTourSquadPasses() override { return tourSquadOk; }
     int CountQuickStartWarnings() override { return quickWarnings; }
     bool HasOwnTeamRecord() override { return ownTeam; }
     int ServerKind() override { return serverKind; }
@@ -120,7 +125,8 @@ public:
     DWORD ms = 100000;
     bool clubModel = true, lockerNotice = false;
     bool inLobby = true, league = true, club = false, pcRoom = false, rewardRunning = false, worldCupSingle = false,
-         goalkeeper = true, squadOk = true, ownTeam = true;
+         goalkeeper = true, squadOk = true, ownTeam = true, tourSquadOk = true, roomFlagsAB = false;
+    int invitesAsked = 0;
     std::int32_t teamId = 20, experience = 250;
     std::uint32_t lp = 1234567, gp = 5000, version = 0, teamPoints = 0;
     std::uint16_t stars = 7;

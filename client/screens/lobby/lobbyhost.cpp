@@ -263,8 +263,7 @@ bool ILobbyHost::TeamHasGoalkeeper()
 
 bool ILobbyHost::TeamValues(std::uint32_t& later, std::uint32_t& earlier)
 {
-    later = earlier = 0;
-    return false;
+    return CGameContext::GetInstance()->OwnTeamJoinValues(later, earlier);
 }
 
 bool ILobbyHost::HasRunningEvent(int id)
@@ -282,6 +281,7 @@ int ILobbyHost::CheckPendingInvites(int kind)
 }
 int ILobbyHost::CheckExpiringContracts(CPane* screen) { return ::CheckExpiringContracts(screen); }
 bool ILobbyHost::SquadPassesForMatch() { return QuickStartCheckSquad(0) == 1; }
+bool ILobbyHost::WorldTourSquadPasses() { return QuickStartCheckWorldTourSquad() == 1; }
 int ILobbyHost::CountQuickStartWarnings()
 {
     SQuickStartWorld const& w = QuickStartWorld();

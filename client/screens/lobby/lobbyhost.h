@@ -92,6 +92,8 @@ public:
     // cannot).
     virtual int CheckExpiringContracts(CPane* screen);
     virtual bool SquadPassesForMatch();
+    // The same check by the world tour's cautions (a world-tour rematch).
+    virtual bool WorldTourSquadPasses();
     // The players of the own squad the quick-start check warns about (a
     // contract of 1 to 5 matches left, not locked, no special card).
     virtual int CountQuickStartWarnings();

@@ -216,7 +216,7 @@ TEST_F(lobbyshots_Screens, ShownInTheWindowForAScreenGrab)
     // The room's invitation popup of a double-play room, one friend picked.
     SRoomInviteSetup invite;
     invite.capacity = 4;
-    ZRef<CRoomInvite> popup = new CRoomInvite(invite);
+    ZRef<CRoomInvite> popup = new CRoomInvite(CPaneMan::PublishedRoot(), invite);
     ASSERT_TRUE(popup->Create());
     // Five friends: four rows and the scroll controls, the first picked.
     std::vector<SInviteCandidate> friends;
@@ -318,7 +318,7 @@ TEST_F(lobbyshots_Screens, TheInviteTabsFromTheirModelsAndTheSimulationForAScree
     SetTestMemberBadge(71, 501, 0, 0, u"");
     SRoomInviteSetup invite;
     invite.capacity = 4;
-    ZRef<CRoomInvite> popup = new CRoomInvite(invite);
+    ZRef<CRoomInvite> popup = new CRoomInvite(CPaneMan::PublishedRoot(), invite);
     ASSERT_TRUE(popup->Create());
     popup->Panel()->SetLocalUser({1001, false});
     popup->Panel()->SetMaxInvites(3);

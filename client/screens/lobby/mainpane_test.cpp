@@ -491,6 +491,18 @@ TEST(lobbyhost_Session, TheGoalkeeperAndTheShopsNewItemsDateComeFromTheirOwners)
     EXPECT_FALSE(real.TeamHasGoalkeeper());
     add(3, 0);
     EXPECT_TRUE(real.TeamHasGoalkeeper());
+    // The room joins' two team values: the team id (the later), then the
+    // squad kind; 0 and 0 without a team.
+    gc->ownTeam->OwnerId = 9;
+    gc->ownTeam->SquadKind = 3;
+    gc->ownTeam->TeamId = 111685;
+    std::uint32_t later = 0, earlier = 0;
+    EXPECT_TRUE(real.TeamValues(later, earlier));
+    EXPECT_EQ(later, 111685u);
+    EXPECT_EQ(earlier, 3u);
+    gc->ownTeam = nullptr;
+    EXPECT_FALSE(real.TeamValues(later, earlier));
+    EXPECT_EQ(later + earlier, 0u);
     gc->ownTeam = kept;
 
     CShop* shop = CShop::GetInstance();

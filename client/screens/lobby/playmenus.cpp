@@ -1,5 +1,6 @@
 // The lobby's drop-down menus and the requests their entries send.
 #include "client/screens/lobby/playmenus.h"
+#include "client/bridge/gamecontext.h"
 
 #include "client/core/app/log.h"
 #include "client/core/app/options.h"
@@ -346,10 +347,11 @@ int CPlaymodeChange4::CoopEntry()
         return 1;
     if (IsMainScreenOf(EMainScreen::Coop, GetMainScreen()))
         return 1;
-    // A squad that cannot play gets the quick-start popup instead of a
-    // room: the user comes back once it is set right.
-    if (H().IsFeatureOn(38) && H().HasLeague() && !H().SquadPassesForMatch()) {
-        H().RunQuickStartPopup(1);
+    // A squad that cannot play, or whose players want checking (contracts
+    // running out), gets the quick-start popup, shown, instead of a room:
+    // the user comes back once it is set right.
+    if (H().IsFeatureOn(38) && H().HasLeague() && (!H().SquadPassesForMatch() || H().CountQuickStartWarnings() != 0)) {
+        H().ShowQuickStartPopup(1);
         return 1;
     }
     CSendPacket p(kCreateRoomMessage);
@@ -499,16 +501,30 @@ std::uint8_t MatchSizeChoice()
     return sel >= 1 && sel <= 3 ? static_cast<std::uint8_t>(sel) : 0;
 }
 
+// The quick join's squad check of the current mode: the AFC and the
+// single-player World Cup squads their own; a room with both room flags
+// set passes exactly with room flag C; else the league squad, by the
+// world tour's rule when room flag C is set.
+bool QuickJoinSquadPasses()
+{
+    ILobbyHost& h = H();
+    if (h.GameType() == 2 || h.IsWorldCupSingle())
+        return h.SquadPassesForMatch();
+    const bool flagC = CGameContext::GetInstance()->roomFlagC != 0;
+    if (h.HasRoomFlagsAB())
+        return flagC;
+    return flagC ? h.WorldTourSquadPasses() : h.SquadPassesForMatch();
+}
+
 int QuickJoinEntry(CPane* via, bool& stays)
 {
     if (H().CheckPendingInvites(0) == 0) {
         stays = true;
         return 1;
     }
-    if (H().IsFeatureOn(38) && !H().SquadPassesForMatch() && H().RunQuickStartPopup(0) != 1) {
-        stays = true;
-        return 1;
-    }
+    // The popup runs, and the entry goes on whatever it ends with.
+    if (H().IsFeatureOn(38) && !QuickJoinSquadPasses())
+        H().RunQuickStartPopup(0);
     const int r = H().CheckExpiringContracts(GetMainScreen());
     if (r == 0 || r == 4) {
         stays = true;
@@ -541,14 +557,15 @@ int CMultiPlaymatch2::OnEntry(int entry, bool& stays)
             stays = true;
             return 1;
         }
-        if (!H().SquadPassesForMatch()) {
-            const bool fixed = H().IsFeatureOn(38) && H().RunQuickStartPopup(0) == 1;
-            if (!H().IsFeatureOn(38))
+        // The world tour's squad rule (its own cautions); a squad short of
+        // it keeps the menu, whatever the quick start then does.
+        if (!H().WorldTourSquadPasses()) {
+            if (H().IsFeatureOn(38))
+                H().RunQuickStartPopup(0);
+            else
                 Tell(TournamentServer() ? kNotEnoughPlayersEsports : kNotEnoughPlayersWorldTour);
-            if (!fixed) {
-                stays = true;
-                return 1;
-            }
+            stays = true;
+            return 1;
         }
         if (H().CheckPendingInvites(0) == 0) {
             stays = true;
@@ -599,9 +616,12 @@ int CLeaguePlaymatch::OnEntry(int entry, bool& stays)
             RunLeagueSimulation(this);
         return 1;
     case 2:
-        if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()) && !SendStartLeagueMatch(this) &&
-            H().CheckPendingInvites(0) == 0)
-            return 0;
+        // The request step asks the invitations once more before it sends.
+        if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen())) {
+            if (H().CheckPendingInvites(0) == 0)
+                return RefusedStartResult();
+            SendStartLeagueMatch(this);
+        }
         return 1;
     case 3:
         if (IsMainScreenOf(EMainScreen::LeaguePlay, GetMainScreen()))
@@ -630,14 +650,6 @@ CMainPlaymatchOld::CMainPlaymatchOld() : CLeaguePlaymatch(u"xml\\_leagueplaymatc
     RegisterChildCreator(&NewPane<PMainPlaymatchListOld>, SStaticID {1});
 }
 
-int CMainPlaymatchOld::OnEntry(int entry, bool& stays)
-{
-    if (entry == 0) {
-        SwitchToTutorialPane();
-        return 1;
-    }
-    return CLeaguePlaymatch::OnEntry(entry, stays);
-}
 
 // ------------------------------------------------------------ the entry lists
 

@@ -150,14 +150,19 @@ public:
 protected:
     CLeaguePlaymatch(std::u16string layout, int entries) : CLobbyMenu(std::move(layout), 6, entries) {}
     int OnEntry(int entry, bool& stays) override;
+    // What the next-match entry answers when an invitation must be answered
+    // first.
+    virtual int RefusedStartResult() const { return 0; }
 };
 
+// The league menu's first three entries; its next-match entry answers a
+// refused invitation check with 1.
 class CMainPlaymatchOld : public CLeaguePlaymatch {
 public:
     CMainPlaymatchOld();
 
 protected:
-    int OnEntry(int entry, bool& stays) override;
+    int RefusedStartResult() const override { return 1; }
 };
 
 // The menus' entry lists (child 1 of each menu): they create their

@@ -2,6 +2,7 @@
 // messages (53, 84, 89, 218, 52 and the fellowship move).
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/lobby/playmenus.h"
+#include "client/bridge/gamecontext.h"
 #include "client/data/managers/shop.h"
 #include "client/screens/lobby/switches.h"
 #include "client/core/app/options.h"
@@ -142,16 +143,29 @@ TEST_F(menus_Entries, TheCoopEntryCreatesItsRoom)
     expect.WriteU8(6);
     std::vector<std::uint8_t> body(expect.GetPayload() + 2, expect.GetPayload() + expect.GetLength());
     EXPECT_EQ(LastBody(kCreateRoomMessage), body);
-    // With feature 38, a league squad that cannot play gets the quick-start
-    // popup (mode 1) and no room, whatever the popup ends with.
+    // With feature 38, a league squad that cannot play, or one that can but
+    // has players to check, gets the quick-start popup (mode 1, shown) and
+    // no room.
     host.features[38] = 1;
     host.league = true;
     host.squadOk = false;
     host.quickStartResult = 1;
     auto again = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
     Click(again.get(), 2);
-    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 1");
+    EXPECT_EQ(host.opened.back(), "quick-start popup shown, mode 1");
     EXPECT_EQ(Sent(kCreateRoomMessage), 1);
+    host.squadOk = true;
+    host.quickWarnings = 2;
+    host.opened.clear();
+    auto checked = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(checked.get(), 2);
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), "quick-start popup shown, mode 1");
+    EXPECT_EQ(Sent(kCreateRoomMessage), 1);
+    host.quickWarnings = 0;
+    auto plays = Open(ZRef<CPlaymodeChange4>(new CPlaymodeChange4(0)));
+    Click(plays.get(), 2);
+    EXPECT_EQ(Sent(kCreateRoomMessage), 2) << "a squad that plays and wants no check gets its room";
 }
 
 TEST_F(menus_Entries, QuickJoinSendsMessage53WithTheTeamValuesLaterFirst)
@@ -208,6 +222,102 @@ TEST_F(menus_Entries, TheNextLeagueMatchSendsTheScheduleEntry)
     EXPECT_EQ(Sent(kStartLeagueMatchMessage), 1);
     SetScheduleEntrySource(nullptr);
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+// On the league screen the next-match entry asks the invitations first
+// (once: an open invitation is shown once), then the request step asks
+// again before it sends; the old menu answers a refusal with 1.
+TEST_F(menus_Entries, TheNextMatchEntryAsksTheInvitationsFirst)
+{
+    RegisterMainScreenSwitch(
+        EMainScreen::LeaguePlay, [](CPane const* p) { return dynamic_cast<CPartedPane const*>(p) != nullptr; },
+        nullptr);
+    ZRef<CPartedPane> league = new CPartedPane(u"xml\\_leagueplay.xml");
+    ASSERT_TRUE(league->Create(0));
+    SetScheduleEntrySource([](SScheduleEntry& e) {
+        e = {0, 3, 4, 5};
+        return true;
+    });
+    host.invites = 0;
+    host.invitesAsked = 0;
+    auto menu = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    EXPECT_EQ(Click(menu.get(), 2), 0);
+    EXPECT_EQ(host.invitesAsked, 1);
+    auto old = Open(ZRef<CMainPlaymatchOld>(new CMainPlaymatchOld()));
+    EXPECT_EQ(Click(old.get(), 2), 1);
+    EXPECT_EQ(Sent(kStartLeagueMatchMessage), 0);
+    // The old menu's tutorial entry waits for the invitation too.
+    auto tutorial = Open(ZRef<CMainPlaymatchOld>(new CMainPlaymatchOld()));
+    Click(tutorial.get(), 0);
+    EXPECT_TRUE(tutorial->GetLayer() != nullptr) << "an invitation to answer keeps the menu";
+    host.invites = 1;
+    host.invitesAsked = 0;
+    auto again = Open(ZRef<CLeaguePlaymatch>(new CLeaguePlaymatch()));
+    EXPECT_EQ(Click(again.get(), 2), 1);
+    EXPECT_EQ(host.invitesAsked, 2);
+    EXPECT_EQ(Sent(kStartLeagueMatchMessage), 1);
+    SetScheduleEntrySource(nullptr);
+    RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
+}
+
+// The world tour entry checks the squad by the world tour's rule; a squad
+// short of it keeps the menu open whatever the quick start did.
+TEST_F(menus_Entries, TheWorldTourEntryChecksTheWorldToursSquad)
+{
+    host.squadOk = false;
+    auto menu = Open(ZRef<CMultiPlaymatch2>(new CMultiPlaymatch2()));
+    Click(menu.get(), 0);
+    ASSERT_FALSE(host.opened.empty());
+    EXPECT_EQ(host.opened.back(), "CWorldtourDialog") << "the world tour's squad passes";
+    host.squadOk = true;
+    host.tourSquadOk = false;
+    host.features[38] = 1;
+    host.quickStartResult = 1;
+    auto again = Open(ZRef<CMultiPlaymatch2>(new CMultiPlaymatch2()));
+    Click(again.get(), 0);
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
+    EXPECT_TRUE(again->GetLayer() != nullptr) << "the menu stays";
+    host.features.erase(38);
+    Click(again.get(), 0);
+    EXPECT_EQ(host.boxes.back(), u"선수가 부족하여 월드투어에 입장할 수 없습니다.");
+    EXPECT_EQ(host.opened.back(), "quick-start popup, mode 0");
+    host.tourSquadOk = true;
+}
+
+// The quick join's squad check is the current mode's: a room with both
+// room flags passes exactly with room flag C, the league squad is checked
+// by the world tour's rule under room flag C; a failed check runs the
+// quick start and the entry goes on to the join.
+TEST_F(menus_Entries, TheQuickJoinChecksTheSquadOfTheModeAndGoesOn)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    host.features[38] = 1;
+    host.quickStartResult = 4;
+    struct Case {
+        bool flagsAB;
+        int flagC;
+        bool squad, tourSquad, popup;
+    } const cases[] = {
+        {true, 0, true, true, true},   {true, 1, false, false, false}, {false, 1, true, false, true},
+        {false, 1, false, true, false}, {false, 0, false, true, true},  {false, 0, true, false, false},
+    };
+    for (Case const& c : cases) {
+        host.roomFlagsAB = c.flagsAB;
+        ctx.roomFlagC = c.flagC;
+        host.squadOk = c.squad;
+        host.tourSquadOk = c.tourSquad;
+        host.opened.clear();
+        const int joins = Sent(kQuickJoinMessage);
+        auto menu = Open(ZRef<CMultiPlaymatch>(new CMultiPlaymatch()));
+        Click(menu.get(), 1);
+        EXPECT_EQ(!host.opened.empty() && host.opened.back() == "quick-start popup, mode 0", c.popup)
+            << c.flagsAB << c.flagC << c.squad << c.tourSquad;
+        EXPECT_EQ(Sent(kQuickJoinMessage), joins + 1) << "the join goes out after the popup";
+    }
+    ctx.roomFlagC = 0;
+    host.roomFlagsAB = false;
+    host.squadOk = host.tourSquadOk = true;
+    host.features.erase(38);
 }
 
 TEST_F(menus_Entries, TheSimulationEntryStaysAndSendsTheItemUse)

@@ -347,10 +347,11 @@ class inviteuser_Popup : public inviteuser_Panel {
 protected:
     ZRef<CRoomInvite> Open(SRoomInviteSetup const& setup)
     {
-        ZRef<CRoomInvite> popup = new CRoomInvite(setup);
-        // Creating runs the initial update.
-        EXPECT_TRUE(popup->Create());
-        popup->SetCompletion([this] { ++ended; });
+        // Opened as the room opens it: a popup under the root, no modal
+        // run.
+        ZRef<CRoomInvite> popup = OpenRoomInvite(nullptr, setup);
+        EXPECT_TRUE(popup);
+        EXPECT_EQ(popup->GetParent(), CPaneMan::PublishedRoot());
         return popup;
     }
     static void Click(CPane* pane, std::initializer_list<int> path)
@@ -366,7 +367,8 @@ protected:
                 out.push_back(t);
         return out;
     }
-    int ended = 0;
+    // Whether the popup closed (it left the pane tree).
+    static bool Closed(CRoomInvite& popup) { return popup.GetLayer() == nullptr; }
 };
 
 TEST_F(inviteuser_Popup, ThePanelTakesTheRoomsFreeSeatsAndItsTabs)
@@ -398,10 +400,11 @@ TEST_F(inviteuser_Popup, CoopAndClubLeagueTourRooms)
     EXPECT_EQ(Offered(*coop), (std::vector<int> {0, 3}));
     EXPECT_EQ(coop->Panel()->Tab(), 0);
     CPane* tabs = coop->Panel()->GetChildByIndex(kInviteTabSelector);
-    int x1 = 0, x3 = 0, y = 0;
-    tabs->GetChildByIndex(1)->GetPosition(x1, y);
-    tabs->GetChildByIndex(3)->GetPosition(x3, y);
+    int x1 = 0, x3 = 0, y1 = 0, y3 = 0;
+    tabs->GetChildByIndex(1)->GetPosition(x1, y1);
+    tabs->GetChildByIndex(3)->GetPosition(x3, y3);
     EXPECT_EQ(x3, x1);
+    EXPECT_EQ(y3, y1) << "the club tab takes the fellowship tab's place";
     // The club league tour offers the club tab alone (with clubs on).
     setup.room.gameType = 5;
     setup.clubs = true;
@@ -543,15 +546,17 @@ TEST_F(inviteuser_Popup, InviteClosesOnlyAfterSendingAndCancelCloses)
     ZRef<CRoomInvite> popup = Open(setup);
     Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
     EXPECT_EQ(boxes, (std::vector<std::u16string> {kInviteNobodyPicked}));
-    EXPECT_EQ(ended, 0) << "nothing picked: the popup stays";
+    EXPECT_FALSE(Closed(*popup)) << "nothing picked: the popup stays";
     popup->Panel()->SetTabRows(0, {Candidate(501, u"친구1")});
     ASSERT_TRUE(popup->Panel()->TogglePick(0, 0));
     Click(popup.get(), {kRoomInviteButtons, kRoomInviteSend});
     EXPECT_EQ(Invited().size(), 1u);
-    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(Closed(*popup));
+    EXPECT_TRUE(popup->Sent());
     ZRef<CRoomInvite> other = Open(setup);
     Click(other.get(), {kRoomInviteButtons, kRoomInviteCancel});
-    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(Closed(*other));
+    EXPECT_FALSE(other->Sent());
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/findmatch.h"
+#include "client/screens/rooms/waitingroom.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
@@ -94,7 +97,7 @@ bool IMatchInviteHost::IsFriend(std::uint32_t usn, std::uint32_t csn) { return S
 std::u16string IMatchInviteHost::MyNickname() { return ScreenServices().MyNickname(); }
 std::uint32_t IMatchInviteHost::CurrentChannel() { return CMyInfo::GetInstance()->m_channel.id; }
 std::uint32_t IMatchInviteHost::CurrentWorldTour() { return CurrentWorldTourId(); }
-bool IMatchInviteHost::WorldTourSquadPasses() { return LobbyHost().SquadPassesForMatch(); }
+bool IMatchInviteHost::WorldTourSquadPasses() { return LobbyHost().WorldTourSquadPasses(); }
 std::uint8_t IMatchInviteHost::WorldTourSeat() { return WorldTourSeatByte(); }
 bool IMatchInviteHost::SquadPassesForMatch() { return LobbyHost().SquadPassesForMatch(); }
 int IMatchInviteHost::CheckPendingInvites(int kind) { return LobbyHost().CheckPendingInvites(kind); }
@@ -109,13 +112,14 @@ std::int32_t IMatchInviteHost::LocalAddress() { return GetLocalIPv4(); }
 std::u16string IMatchInviteHost::AutoRoomPassword() { return ScreenSettings().autoRoomPassword; }
 bool IMatchInviteHost::OwnTeamKeys(std::uint32_t& second, std::uint32_t& first)
 {
-    return LobbyHost().TeamValues(second, first);
+    return CGameContext::GetInstance()->OwnTeamJoinValues(second, first);
 }
 std::uint32_t IMatchInviteHost::OwnTeamSerial()
 {
-    std::uint32_t second = 0, first = 0;
-    return OwnTeamKeys(second, first) ? first : 0;
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    return league ? league->GetCsn() : 0;
 }
+void IMatchInviteHost::ClearJoinLeftState() { TakeRemovedForWaiting(); }
 void IMatchInviteHost::PrepareJoin()
 {
     if (CGameContext* ctx = CGameContext::GetInstance())
@@ -230,6 +234,7 @@ void CMatchInviteDialog::Join()
     for (int button : {kMatchInviteAccept, kMatchInviteRefuse})
         if (CPane* b = GetChildByIndex(button))
             b->Show(0, 0);
+    h.ClearJoinLeftState();
     const int worldTour = m_invitation.kind == 1 ? 1 : 0;
     SPendingInvitationRoom& pending = MoveRooms().invitation;
     if (m_invitation.channel != h.CurrentChannel()) {

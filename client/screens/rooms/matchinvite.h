@@ -77,12 +77,16 @@ public:
     virtual std::int32_t LocalAddress();
     // The automatic-room password setting; never logged.
     virtual std::u16string AutoRoomPassword();
-    // The game context's own team record: its second and first keys.
+    // The game context's own team record: its second and first keys (its
+    // team id and squad kind).
     virtual bool OwnTeamKeys(std::uint32_t& second, std::uint32_t& first);
+    // The user's team serial (the league context's; 0 without one).
     virtual std::uint32_t OwnTeamSerial();
     // Stores the lobby's match settings (game type 0, four zeros, byte 2).
-    // The session keeps no state flag that a join could leave set.
     virtual void PrepareJoin();
+    // The session's removed-for-waiting flag, which the last room's ready
+    // time-out may have left set: the room joined now is another one.
+    virtual void ClearJoinLeftState();
     virtual std::uint8_t GameType();
     virtual void Send(CSendPacket const& packet);
 };

@@ -13,6 +13,10 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/screensettings.h"
 #include "tools/testserver/core/fieldreader.h"
+#include "client/data/managers/leaguesource.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/screens/rooms/waitingroom.h"
+#include "tools/testserver/core/careerbodies.h"
 
 namespace {
 
@@ -34,10 +38,15 @@ public:
     std::int32_t LocalAddress() override { return 0x0100007F; }
     bool OwnTeamKeys(std::uint32_t& second, std::uint32_t& first) override
     {
+        if (clientsKeys)
+            return IMatchInviteHost::OwnTeamKeys(second, first);
         second = 0x2222;
         first = 0x1111;
         return true;
     }
+    std::uint32_t OwnTeamSerial() override { return clientsKeys ? IMatchInviteHost::OwnTeamSerial() : 0x1111; }
+    // The game context's and the league context's own answers.
+    bool clientsKeys = false;
     std::uint8_t GameType() override { return 0; }
 
     int option = 0;
@@ -343,6 +352,61 @@ TEST_F(invite_Dialog, AnotherChannelHandsTheJoinToTheChannelMove)
     EXPECT_TRUE(MoveRooms().invitation.pending) << "the re-login sends the join";
     EXPECT_EQ(MoveRooms().invitation.room, 42u);
     EXPECT_EQ(PendingChannelMove().channel, 3) << "the room's leave moves back to the channel left";
+    PendingChannelMove() = {};
+}
+
+// The client's own answers: the join ends with the own team record's team
+// id and squad kind (0 and 0 without one), the channel move carries the
+// league context's team serial, and a join clears the flag that the last
+// room's ready time-out left.
+TEST_F(invite_Dialog, TheJoinCarriesTheOwnTeamRecordAndTheMoveTheTeamSerial)
+{
+    mi.clientsKeys = true;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const ZRef<INSTANTTEAM> kept = ctx.ownTeam;
+    ctx.ownTeam = new INSTANTTEAM();
+    ctx.ownTeam->OwnerId = 9;
+    ctx.ownTeam->SquadKind = 3;
+    ctx.ownTeam->TeamId = 111685;
+    const auto tail = [this] {
+        const std::vector<std::uint8_t> body = LastBody(kJoinRoomMessage);
+        const std::vector<std::uint8_t> last(body.end() - 8, body.end());
+        ob2test::Reader r(last);
+        std::uint32_t second = 0, first = 0;
+        EXPECT_TRUE(r.U32(second) && r.U32(first));
+        return std::pair<std::uint32_t, std::uint32_t> {second, first};
+    };
+    MarkRemovedForWaiting();
+    ZRef<CMatchInviteDialog> d = Open(Invitation(7));
+    Click(d.get(), kMatchInviteAccept);
+    EXPECT_EQ(tail(), (std::pair<std::uint32_t, std::uint32_t> {111685, 3}));
+    EXPECT_FALSE(TakeRemovedForWaiting()) << "the join cleared it";
+    d->Close();
+    ctx.ownTeam = nullptr;
+    d = Open(Invitation(7));
+    Click(d.get(), kMatchInviteAccept);
+    EXPECT_EQ(tail(), (std::pair<std::uint32_t, std::uint32_t> {0, 0}));
+    d->Close();
+    ctx.ownTeam = kept;
+
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source(store.get(), [] { return false; });
+    ob2test::LeagueContextData league;
+    league.csn = 5001;
+    const ob2test::Bytes body = ob2test::WriteLeagueContext(league);
+    CInPacket in = CInPacket::FromPayload(body.data(), body.size());
+    ASSERT_TRUE(source.ReadAndCheck(in));
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    mi.channel = 3;
+    PendingChannelMove() = {};
+    host.returnTargets.clear();
+    d = Open(Invitation());
+    Click(d.get(), kMatchInviteAccept);
+    ASSERT_EQ(host.returnTargets.size(), 1u);
+    EXPECT_EQ(host.returnTargets[0], (std::pair<int, int> {7, 5001}));
+    d->Close();
+    CMyInfo::GetInstance()->m_league = previous;
     PendingChannelMove() = {};
 }
 

@@ -3,11 +3,30 @@
 #include "client/screens/rooms/roominvite.h"
 
 #include "client/core/app/log.h"
+#include "client/ui/panes/paneman.h"
 
-CRoomInvite::CRoomInvite(SRoomInviteSetup setup)
-    : Base(kRoomInviteLayout, kRoomInviteLayoutFlags), m_setup(setup)
+CRoomInvite::CRoomInvite(CPane* parent, SRoomInviteSetup setup)
+    : Base(kRoomInviteLayout, parent, kRoomInviteLayoutFlags), m_setup(setup)
 {
     RegisterChildCreator(&NewPane<CInviteUser>, SStaticID {kRoomInvitePanel});
+}
+
+void CRoomInvite::OnLayoutLoaded()
+{
+    Base::OnLayoutLoaded();
+    CPane* buttons = GetChildByIndex(kRoomInviteButtons);
+    m_send = buttons ? buttons->GetChildByIndex(kRoomInviteSend) : nullptr;
+    m_cancel = buttons ? buttons->GetChildByIndex(kRoomInviteCancel) : nullptr;
+}
+
+ZRef<CRoomInvite> OpenRoomInvite(CPane* parent, SRoomInviteSetup const& setup)
+{
+    ZRef<CRoomInvite> popup = new CRoomInvite(parent ? parent : CPaneMan::PublishedRoot(), setup);
+    if (!popup->Create()) {
+        LogError("[CRoomInvite] layout %s did not load", "xml\\_invite.xml");
+        return nullptr;
+    }
+    return popup;
 }
 
 CPane* CRoomInvite::TabButton(int tab)
@@ -37,10 +56,9 @@ int CRoomInvite::OnInitialUpdate()
             CPane* at = TabButton(place);
             if (!b || !at)
                 return;
-            int x = 0, y = 0, bx = 0, by = 0;
+            int x = 0, y = 0;
             at->GetPosition(x, y);
-            b->GetPosition(bx, by);
-            b->SetPosition(x, by, 0);
+            b->SetPosition(x, y, 0);
         };
         show(2, m_setup.flagByte == 0);
         show(3, m_setup.clubs);
@@ -70,17 +88,21 @@ int CRoomInvite::OnInitialUpdate()
 int CRoomInvite::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     const bool buttons = id && CPaneID::Length(id) >= 2 && CPaneID::GetIndex(id, 0) == kRoomInviteButtons;
-    if (buttons && CPaneID::GetIndex(id, 1) == kRoomInviteSend) {
+    CPane* row = buttons ? GetChildByIndex(kRoomInviteButtons) : nullptr;
+    CPane* button = row ? row->GetChildByIndex(CPaneID::GetIndex(id, 1)) : nullptr;
+    if (button && button == m_send) {
         bool shown[kInviteTabs];
         for (int t = 0; t < kInviteTabs; ++t)
             shown[t] = TabOffered(t);
-        if (CInviteUser* panel = Panel(); panel && panel->SendInvites(m_setup.room, shown))
-            EndDialog(kRoomInviteSent);
+        if (CInviteUser* panel = Panel(); panel && panel->SendInvites(m_setup.room, shown)) {
+            m_sent = true;
+            Close();
+        }
         return 1;
     }
-    if (buttons && CPaneID::GetIndex(id, 1) == kRoomInviteCancel) {
+    if (button && button == m_cancel) {
         LogInfo("[CRoomInvite] cancelled");
-        EndDialog(0);
+        Close();
         return 1;
     }
     return Base::OnChildBtnClicked(id, param);

@@ -3,7 +3,6 @@
 // free seats, its tabs by the room's game type, and the invite and cancel
 // buttons.
 #include "client/screens/rooms/inviteuser.h"
-#include "client/ui/common/obdialog.h"
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/templates.h"
 
@@ -33,21 +32,32 @@ struct SRoomInviteSetup {
 // main screen is no waiting room.
 bool MainScreenRoomInviteSetup(SRoomInviteSetup& setup);
 
-class CRoomInvite : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
-    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+// A popup, not a dialog: the room under it keeps running (its messages,
+// pings and timers) while the user picks; sending or cancelling closes it.
+class CRoomInvite : public TInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TInitPane<TShadowPane<TClosePane<CPane>>>;
 
 public:
-    explicit CRoomInvite(SRoomInviteSetup setup);
+    CRoomInvite(CPane* parent, SRoomInviteSetup setup);
+    // Caches the invite and cancel buttons.
+    void OnLayoutLoaded() override;
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     CInviteUser* Panel() { return GetChild<CInviteUser>(kRoomInvitePanel); }
     // Whether the tab's button is offered.
     bool TabOffered(int tab);
 
+    // Whether the invitations went out before it closed.
+    bool Sent() const { return m_sent; }
+
 private:
     CPane* TabButton(int tab);
     SRoomInviteSetup m_setup;
+    CPane* m_send = nullptr;
+    CPane* m_cancel = nullptr;
+    bool m_sent = false;
 };
 
-// The result of the popup's modal run when it closed after sending.
-constexpr int kRoomInviteSent = 1;
+// Opens the popup under `parent` (the pane manager's root when null);
+// null when its layout did not load.
+ZRef<CRoomInvite> OpenRoomInvite(CPane* parent, SRoomInviteSetup const& setup);

@@ -719,6 +719,7 @@ CRoomMatchPrep::EPingTimer CRoomMatchPrep::InitParMatchUser(bool remove, int tea
     // Unsigned differences: the tick count wraps.
     const std::uint32_t since = now - lastReset;
     if (teamUsers >= 2) {
+        LogInfo("[%s::InitParMatchUser] home-%u, away-%u", logClass, homeLead, awayLead);
         if (leadsReady) {
             LogInfo("[%s::InitParMatchUser] curTime-%u, time-%u, dif-%u", logClass, now, lastReset, since);
             if (since > kBridgeRebuildMs) {
@@ -759,6 +760,8 @@ bool CRoomMatchPrep::ShouldRequestMatchUsers(int bridgeState, std::uint32_t now)
         pingSeen = true;
         lastUsersRequest = now;
     }
+    LogInfo("[%s::OnTimer] TC_PINGUPDATE curTime-%u, time-%u, dif-%u", logClass, now, lastUsersRequest,
+            now - lastUsersRequest);
     if (bridgeState != kBridgeWantsUsers || now - lastUsersRequest <= kMatchUsersRequestMs)
         return false;
     lastUsersRequest = now;

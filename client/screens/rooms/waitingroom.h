@@ -357,15 +357,20 @@ class CRoomMatchPrep {
 public:
     enum class EPingTimer { Keep, Start, Stop };
     // `teamUsers`: users with a team serial above 0; `leadsReady`: both
-    // lead seats hold a user with a team (or the room needs no leads).
+    // side records hold a team and, in rooms that pair their users, both
+    // lead seats are taken.
     EPingTimer InitParMatchUser(bool remove, int teamUsers, bool leadsReady, std::uint32_t now, IRoomBridge& bridge);
     // Whether the ping tick asks the server for the match users again (69):
     // in bridge state 4, at most once per 2000 ms.
     bool ShouldRequestMatchUsers(int bridgeState, std::uint32_t now);
     std::uint32_t lastReset = 0;
-    std::uint32_t lastUsersRequest = 0;
-    bool pingSeen = false;
+    // The last match-user request is the process's, kept across rooms: the
+    // first ping tick with a bridge at work, in any room, starts its clock.
+    static inline std::uint32_t lastUsersRequest = 0;
+    static inline bool pingSeen = false;
     int rebuilds = 0;
+    // The two lead seats' team serials (0: empty) the rebuild logs.
+    std::uint32_t homeLead = 0, awayLead = 0;
     // The room class its log lines name.
     char const* logClass = "CWaitingRoomPane";
 };
@@ -399,8 +404,9 @@ public:
     void Reset() { start = 0; lastHandled = -1; }
     std::uint32_t start = 0;
     int lastHandled = -1;
-    // Keeps the end from running twice; cleared while seconds remain.
-    bool ended = false;
+    // Keeps the end from running twice, the process's (a room opened after
+    // an ended span starts clear); cleared while seconds remain.
+    static inline bool ended = false;
 };
 
 // The plain multi-play rooms' ready wait: a user who is not ready 60
@@ -676,6 +682,8 @@ public:
     CRoomTeamList const& TeamList() const { return m_teamList; }
     bool PopularTeamNoticeArmed() const { return m_popularNotice; }
     CRoomTimeSpan const& TimeSpan() const { return m_span; }
+    // How often the bridge's match was built in this room.
+    int BridgeRebuilds() const { return m_prep.rebuilds; }
     CRoomReadyWait const& ReadyWait() const { return m_wait; }
 
 private:

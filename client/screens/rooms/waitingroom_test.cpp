@@ -534,6 +534,8 @@ TEST(waitingroom_Bridge, TheMatchIsRebuiltAtMostOncePer3000Ms)
 
 TEST(waitingroom_Bridge, MatchUsersAreAskedForAtMostEvery2000Ms)
 {
+    // The request clock is the process's: a second room goes on with it.
+    CRoomMatchPrep::pingSeen = false;
     CRoomMatchPrep prep;
     EXPECT_FALSE(prep.ShouldRequestMatchUsers(0, 1000));
     // The first tick with a working bridge starts the wait.
@@ -543,12 +545,16 @@ TEST(waitingroom_Bridge, MatchUsersAreAskedForAtMostEvery2000Ms)
     EXPECT_FALSE(prep.ShouldRequestMatchUsers(4, 8000));
     EXPECT_FALSE(prep.ShouldRequestMatchUsers(2, 20000));
     EXPECT_TRUE(prep.ShouldRequestMatchUsers(4, 20000));
+    CRoomMatchPrep next;
+    EXPECT_FALSE(next.ShouldRequestMatchUsers(4, 21000)) << "asked 1000 ms before, in the room left";
+    EXPECT_TRUE(next.ShouldRequestMatchUsers(4, 22001));
 }
 
 } // namespace
 
 TEST(waitingroom_Timers, TheTimeSpanCountsDownAndEndsOnce)
 {
+    CRoomTimeSpan::ended = false;
     CRoomTimeSpan span;
     const std::uint32_t t0 = 0xFFFFF000u; // across the clock's wrap
     ASSERT_TRUE(span.Start(t0));

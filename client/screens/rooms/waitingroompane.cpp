@@ -538,10 +538,16 @@ void CWaitingRoomPane::InitParMatchUser(bool remove)
     CGameContext& ctx = *CGameContext::GetInstance();
     const int lower = ctx.GetLowerGroup(), higher = ctx.GetHigherGroup();
     const auto lead = [&](int group) {
-        USERINFO* u = group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
-        return u && u->csn > 0;
+        return group == kNoGroup ? nullptr : ctx.FindUserBySlot(std::uint8_t(group * 5));
     };
-    const bool leads = lower != higher && lead(lower) && lead(higher);
+    USERINFO const* home = lower != higher ? lead(lower) : nullptr;
+    USERINFO const* away = lower != higher ? lead(higher) : nullptr;
+    m_prep.homeLead = home ? home->csn : 0;
+    m_prep.awayLead = away ? away->csn : 0;
+    // Both sides' records hold a team; rooms that pair their users need
+    // both lead seats taken as well.
+    const bool pairs = m_model.info.multiPlay || m_model.IsTeamPlayRoom();
+    const bool leads = ctx.SidesHoldTeams() && (!pairs || (home && away));
     CWrBridge bridge;
     switch (m_prep.InitParMatchUser(remove, ctx.CountTeamUsers(), leads, g_wrClock(), bridge)) {
     case CRoomMatchPrep::EPingTimer::Start: SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;

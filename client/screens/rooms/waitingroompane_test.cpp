@@ -1057,6 +1057,55 @@ TEST_F(waitingroom_Pane, TheWorldTourHostAsksForBlessingsOncePerPairOfLeads)
     SetWaitingRoomClock(nullptr);
 }
 
+// The bridge's match is built only for two side records that hold teams,
+// and in a multi-play room only with both lead seats taken; outside the
+// multi-play lobby the side records alone decide.
+TEST_F(waitingroom_Pane, TheBridgeIsBuiltForSidesWithTeamsAndInMultiPlayForBothLeads)
+{
+    SetWaitingRoomClock(&PaneTestClock);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // A room joined from the lobby's list, not a direct match.
+    const auto direct = ctx.directMatch;
+    ctx.directMatch = 0;
+    // Users with their own squads (a team record each).
+    const auto user = [](std::uint8_t seat, std::uint32_t usn, char16_t const* name, bool squad) {
+        RoomUser u = UserAt(seat, usn, name);
+        u.league = 0;
+        u.teamId = 0;
+        if (squad) {
+            u.squad = ob2test::SampleRoomSquad(seat == 0 ? 1029 : 1101, {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30}, 60);
+            u.formation = 1;
+        }
+        return u;
+    };
+    Feed(RoomOf(0, 0, true, 1001));
+    Feed(ob2test::MakeRoomUserAdd(user(0, 1001, u"박감독", true)));
+    Feed(ob2test::MakeRoomUserAdd(user(5, 2002, u"이감독", false)));
+    EXPECT_FALSE(ctx.SidesHoldTeams());
+    EXPECT_EQ(room->BridgeRebuilds(), 0) << "the away side has no team yet";
+    Feed(ob2test::MakeRoomUserRemove(2002));
+    g_paneTestNow += 4000;
+    Feed(ob2test::MakeRoomUserAdd(user(5, 2002, u"이감독", true)));
+    ASSERT_TRUE(ctx.SidesHoldTeams());
+    EXPECT_EQ(room->BridgeRebuilds(), 1);
+    // Both sides hold teams, the away lead seat is empty: a multi-play room
+    // waits for its lead.
+    Feed(ob2test::MakeRoomUserRemove(2002));
+    g_paneTestNow += 4000;
+    Feed(ob2test::MakeRoomUserAdd(user(1, 2003, u"최감독", true)));
+    ASSERT_TRUE(ctx.SidesHoldTeams()) << "the away side keeps its team";
+    EXPECT_EQ(room->BridgeRebuilds(), 1);
+    // The same seats in a room outside the multi-play lobby build it.
+    Feed(RoomOf(0, 0, false, 1001));
+    Feed(ob2test::MakeRoomUserRemove(2003));
+    g_paneTestNow += 4000;
+    Feed(ob2test::MakeRoomUserAdd(user(1, 2003, u"최감독", true)));
+    ASSERT_TRUE(ctx.SidesHoldTeams());
+    EXPECT_EQ(room->BridgeRebuilds(), 2);
+    ctx.directMatch = direct;
+    SetWaitingRoomClock(nullptr);
+}
+
 TEST_F(waitingroom_Pane, RightClicksOpenTheMenuOfTheLeadOrTheGuestBySidePanelHalf)
 {
     Feed(RoomOf(0, 1, true, 1001));

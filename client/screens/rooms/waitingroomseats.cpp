@@ -241,6 +241,22 @@ std::vector<std::u16string> RoomUserMenuEntries(SRoomMenuInput const& in)
     return e;
 }
 
+SUserMenuPlace UserMenuPlace(bool bracketShown, int cardLeft, int cardRight, int cardBottom, int cursorX, int cursorY,
+                             int menuWidth, int setup)
+{
+    SUserMenuPlace p;
+    if (bracketShown) {
+        p.x = cursorX;
+        p.y = cursorY + 15;
+    } else {
+        p.x = cardLeft + (cardRight - cardLeft - menuWidth) / 2;
+        p.y = cardBottom;
+    }
+    if (setup == 1)
+        p.y += 19;
+    return p;
+}
+
 std::u16string KickRefusal(std::uint8_t userState, int roundsDecided, int teamWins)
 {
     if (userState == kUserInMatch)

@@ -93,6 +93,14 @@ struct SRoomMenuInput {
     bool self = false, isFriend = false, specialRoom = false, localHost = false;
 };
 std::vector<std::u16string> RoomUserMenuEntries(SRoomMenuInput const& in);
+// Where the user menu opens, in root coordinates: centred on the card and
+// below it, or, while the bracket stands over the cards, 15 pixels below
+// the cursor; in double play 19 pixels lower.
+struct SUserMenuPlace {
+    int x = 0, y = 0;
+};
+SUserMenuPlace UserMenuPlace(bool bracketShown, int cardLeft, int cardRight, int cardBottom, int cursorX, int cursorY,
+                             int menuWidth, int setup);
 // Why a kick is refused (empty: ask); `roundsDecided` of the bracket and
 // the user's team's wins.
 std::u16string KickRefusal(std::uint8_t userState, int roundsDecided, int teamWins);

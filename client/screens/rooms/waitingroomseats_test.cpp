@@ -149,6 +149,23 @@ TEST(waitingroom_Seats, OnlyTheHostMovesOnTheNVersusOneCards)
     EXPECT_EQ(DecideHostSeatMove(ctx, room, 0, 0).action, SSeatMove::Drop);
 }
 
+// The user menu opens centred below the card, or 15 pixels below the
+// cursor while the bracket is shown; double play puts it 19 pixels lower.
+TEST(waitingroom_Seats, TheUserMenuOpensBelowTheCardOrUnderTheCursorOverTheBracket)
+{
+    struct Case {
+        bool bracket;
+        int setup, x, y;
+    } const cases[] = {{false, 0, 130, 232}, {false, 1, 130, 251}, {true, 0, 400, 315}, {true, 1, 400, 334}};
+    for (Case const& c : cases) {
+        // A card from x 100 to 260 ending at y 232; a menu 100 wide; the
+        // cursor at (400, 300).
+        const SUserMenuPlace p = UserMenuPlace(c.bracket, 100, 260, 232, 400, 300, 100, c.setup);
+        EXPECT_EQ(p.x, c.x) << c.bracket << c.setup;
+        EXPECT_EQ(p.y, c.y) << c.bracket << c.setup;
+    }
+}
+
 TEST(waitingroom_Seats, DoublePlayButtonsByTheTable)
 {
     struct {

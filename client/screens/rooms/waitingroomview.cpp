@@ -30,7 +30,9 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/text/stylefont.h"
+#include "client/ui/panes/paneman.h"
 #include "platform/base/utf.h"
+#include "platform/window/window.h"
 
 #include <cstring>
 
@@ -769,14 +771,14 @@ void CWaitingRoomPane::OpenUserMenu(std::uint8_t seat)
         shown.push_back(Localized(e));
     CPane* card = PaneAt(SeatCardPath(m_model.settings.setup, SeatSide(ctx, seat), SlotPosition(seat)));
     LogInfo("[CWaitingRoomPane] user menu of seat %d: %zu entries", seat, shown.size());
-    // Centred on the card, below it (lower in double play).
-    int x = 0;
-    if (card) {
-        const PANERECT r = card->GetRectOnRoot();
-        x = (r.right - r.left - CPopupMenu::AutoWidth(u"", shown)) / 2;
-    }
-    const int row =
-        CPopupMenu::Popup(card ? card : this, x, 32 + (m_model.settings.setup == 1 ? 19 : 0), 0, u"", shown, -1);
+    const PANERECT r = card ? card->GetRectOnRoot() : GetRectOnRoot();
+    POINT cursor {r.left, r.bottom};
+    GetCursorPos(&cursor);
+    const SUserMenuPlace at = UserMenuPlace(m_bracketShown, r.left, r.right, r.bottom, cursor.x, cursor.y,
+                                            CPopupMenu::AutoWidth(u"", shown), m_model.settings.setup);
+    // The menu opens at the root's position plus the place.
+    CPane* root = CPaneMan::PublishedRoot();
+    const int row = CPopupMenu::Popup(root ? root : this, at.x, at.y, 0, u"", shown, -1);
     if (row < 0 || row >= static_cast<int>(entries.size()))
         return;
     RunUserMenuEntry(seat, usn, entries[static_cast<std::size_t>(row)]);
@@ -867,12 +869,7 @@ bool MainScreenRoomInviteSetup(SRoomInviteSetup& setup)
     return room != nullptr;
 }
 
-void CWaitingRoomPane::OpenRoomInvite()
-{
-    ZRef<CRoomInvite> popup = new CRoomInvite(RoomInviteSetup());
-    if (popup->Create())
-        popup->DoModal();
-}
+void CWaitingRoomPane::OpenRoomInvite() { ::OpenRoomInvite(nullptr, RoomInviteSetup()); }
 
 void CWaitingRoomPane::SendQueuedInvitations()
 {

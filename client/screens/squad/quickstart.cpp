@@ -273,9 +273,10 @@ SQuickStartWorld const& QuickStartWorld() { return World(); }
 void SetTeamFormationSwitch(std::function<void()> open) { FormationSwitch() = std::move(open); }
 void SetQuickStartTeamSource(std::function<INSTANTTEAM*()> team) { TeamSource() = std::move(team); }
 
-int QuickStartCheckSquad(int checkContracts)
+namespace {
+
+int CheckQuickSquad(SQuickSquad const& s, int checkContracts)
 {
-    const SQuickSquad s = World().squad();
     if (s.skip)
         return 1;
     ZList<OBMMPlayer> list;
@@ -290,6 +291,17 @@ int QuickStartCheckSquad(int checkContracts)
             return -2;
     }
     return r;
+}
+
+}  // namespace
+
+int QuickStartCheckSquad(int checkContracts) { return CheckQuickSquad(World().squad(), checkContracts); }
+
+int QuickStartCheckWorldTourSquad()
+{
+    SQuickSquad s = World().squad();
+    s.worldTour = true;
+    return CheckQuickSquad(s, 0);
 }
 
 std::u16string QuickStartResultText(int result)

@@ -87,6 +87,9 @@ void SetQuickStartTeamSource(std::function<INSTANTTEAM*()> team);
 // with checkContracts, in the main-squad case, -2 when it passes but a
 // contract runs out within 5 matches. 1 without a list.
 int QuickStartCheckSquad(int checkContracts);
+// The same check with the world-tour cautions counted, whatever the lobby
+// (the world tour's own squad rule, for a world-tour rematch).
+int QuickStartCheckWorldTourSquad();
 // The result's text: "다음 경기를 진행할 수 있습니다." for 1, else why not.
 std::u16string QuickStartResultText(int result);
 

@@ -329,6 +329,23 @@ TEST_F(QuickStartTest, TheSquadCheckCodes)
     EXPECT_EQ(QuickStartResultText(1), u"<font color = 'blue'>다음 경기를 진행할 수 있습니다.</font>");
 }
 
+// A world-tour rematch checks the squad by the world tour's cautions
+// wherever the user stands: a substitute sent off in the world tour only
+// leaves sixteen of seventeen there.
+TEST_F(QuickStartTest, TheWorldTourCheckCountsTheWorldTourCautions)
+{
+    std::vector<OBMMPlayer> s = Squad(6);
+    s[13].status.counters[5] = 2;
+    squad = {};
+    squad.main = true;
+    squad.players = s;
+    main = s;
+    EXPECT_EQ(QuickStartCheckSquad(0), 1);
+    EXPECT_EQ(QuickStartCheckWorldTourSquad(), -1);
+    squad.players[13].status.counters[5] = 1;
+    EXPECT_EQ(QuickStartCheckWorldTourSquad(), 1);
+}
+
 TEST_F(QuickStartTest, SentOffPlayersAreReplacedByFitnessInBucketOrder)
 {
     std::vector<OBMMPlayer> s = Squad();
