@@ -273,9 +273,16 @@ TEST_F(afcselect_Screens, TheTenClubLimitDuplicatesMarksAndRemoval)
     // Remove marked with none marked keeps the list and its order.
     t->OnChildBtnClicked(CPaneID::Make({PAFCSelMatchTraining::kRemove}).get(), 0);
     EXPECT_EQ(Chosen(t), (std::vector<std::uint32_t> {78005, 78006, 78007}));
-    // A row's button marks it; remove takes it out.
+    // A row's button selects and marks it (the selection's copy with it);
+    // remove takes it out.
+    t->List()->UpdateAll();
+    CPane* row = t->List()->GetChildByIndex(1);
+    ASSERT_NE(row, nullptr);
+    t->List()->SetSelection(row, 0, 0);
+    ASSERT_EQ(t->List()->Current().teamId, 78006u);
     t->List()->OnChildBtnClicked(CPaneID::Make({1, 0}).get(), 0);
     EXPECT_EQ(t->List()->Items()[1]->marked, 1);
+    EXPECT_EQ(t->List()->Current().marked, 1) << "the selection's copy is marked too";
     t->OnChildBtnClicked(CPaneID::Make({PAFCSelMatchTraining::kRemove}).get(), 0);
     EXPECT_EQ(Chosen(t), (std::vector<std::uint32_t> {78005, 78007}));
     t->OnChildBtnClicked(CPaneID::Make({PAFCSelMatchTraining::kMarkAll}).get(), 0);

@@ -26,9 +26,6 @@ constexpr char16_t kAftTitle[] = u"전지훈련 상대방을 선택해주세요!
 constexpr char16_t kAftHelp[] = u"오른쪽 팀 선택창에서 전지훈련 상대를 선택해 주세요.\n최대 10개 팀 까지 선택하실 수 "
                                 u"있습니다.\n전지훈련을 통해서만 선수들이 성장할 수 있습니다.";
 constexpr char16_t kAftSetupError[] = u"AFC 모드 설정 오류 입니다.";
-// The club the every-club list leaves out.
-constexpr std::int32_t kAftNotListed = 111994;
-
 
 bool AftContains(std::vector<std::int32_t> const& v, std::int32_t id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
@@ -228,7 +225,12 @@ int PAFCSelMatchTrainingList::OnChildBtnClicked(CPaneID* id, std::intptr_t param
     if (index < 0 || index >= ItemCount())
         return 0;
     SAFCTrainingTeamData& r = *Items()[index];
+    // The selection's copy follows the mark, or the selected row would no
+    // longer match it.
+    const bool selected = SameRecord(m_current, r);
     r.marked = r.marked ? 0 : 1;
+    if (selected)
+        m_current = r;
     RefreshItems(1);
     return 0;
 }

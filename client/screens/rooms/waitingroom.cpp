@@ -711,7 +711,8 @@ std::u16string PingPicture(int grade)
 }
 
 CRoomMatchPrep::EPingTimer CRoomMatchPrep::InitParMatchUser(bool remove, int teamUsers, bool leadsReady,
-                                                            std::uint32_t now, IRoomBridge& bridge)
+                                                            std::uint32_t now, IRoomBridge& bridge,
+                                                            std::function<void()> const& logSides)
 {
     LogInfo("[%s::InitParMatchUser] start. fRemove-%d", logClass, remove ? 1 : 0);
     LogInfo("[%s::InitParMatchUser] userCount-%d, time-%u", logClass, teamUsers, lastReset);
@@ -719,7 +720,10 @@ CRoomMatchPrep::EPingTimer CRoomMatchPrep::InitParMatchUser(bool remove, int tea
     // Unsigned differences: the tick count wraps.
     const std::uint32_t since = now - lastReset;
     if (teamUsers >= 2) {
-        LogInfo("[%s::InitParMatchUser] home-%u, away-%u", logClass, homeLead, awayLead);
+        if (logSides)
+            logSides();
+        else
+            LogInfo("[%s::InitParMatchUser] home-%u, away-%u", logClass, homeLead, awayLead);
         if (leadsReady) {
             LogInfo("[%s::InitParMatchUser] curTime-%u, time-%u, dif-%u", logClass, now, lastReset, since);
             if (since > kBridgeRebuildMs) {
@@ -801,7 +805,7 @@ CRoomTimeSpan::STick CRoomTimeSpan::Tick(std::uint32_t now, bool host, int bridg
     STick t;
     const int left = Remaining(now);
     if (left == kTimeSpanPingCheck && lastHandled != left && host && bridgeState != kBridgeConnected) {
-        t.requestUsers = true;
+        t.requestUsers = t.pingCheck = true;
         lastHandled = left;
     }
     if (left == kTimeSpanUserCheck && lastHandled != left && bridgeUsers != teamUsers) {

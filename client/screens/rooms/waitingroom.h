@@ -358,8 +358,10 @@ public:
     enum class EPingTimer { Keep, Start, Stop };
     // `teamUsers`: users with a team serial above 0; `leadsReady`: both
     // side records hold a team and, in rooms that pair their users, both
-    // lead seats are taken.
-    EPingTimer InitParMatchUser(bool remove, int teamUsers, bool leadsReady, std::uint32_t now, IRoomBridge& bridge);
+    // lead seats are taken. `logSides` writes the room's home and away line
+    // where two users are in (without it, `homeLead` and `awayLead`).
+    EPingTimer InitParMatchUser(bool remove, int teamUsers, bool leadsReady, std::uint32_t now, IRoomBridge& bridge,
+                                std::function<void()> const& logSides = {});
     // Whether the ping tick asks the server for the match users again (69):
     // in bridge state 4, at most once per 2000 ms.
     bool ShouldRequestMatchUsers(int bridgeState, std::uint32_t now);
@@ -392,6 +394,7 @@ class CRoomTimeSpan {
 public:
     struct STick {
         bool requestUsers = false; // send 69
+        bool pingCheck = false;    // ... for the host's unconnected bridge (else the user count)
         int notice = -1;           // "%d초 남았습니다." when 0 or more
         bool end = false;          // stop the timers, make ready, send 77 and 58
     };

@@ -573,6 +573,8 @@ TEST(waitingroom_Timers, TheTimeSpanCountsDownAndEndsOnce)
             endAt.push_back(ms);
         if (t.requestUsers)
             requestAt.push_back(ms);
+        if (t.requestUsers)
+            EXPECT_EQ(t.pingCheck, ms == 5100u) << "only the host's check at 28 seconds left is the ping check";
         if (t.end)
             EXPECT_EQ(t.notice, 0);
     }

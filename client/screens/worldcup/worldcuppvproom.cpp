@@ -731,9 +731,11 @@ void PreparePvpRoomMatch(CPane& room, CRoomMatchPrep& prep, bool removed)
     CGameContext& ctx = *CGameContext::GetInstance();
     USERINFO const* home = ctx.FindUserBySlot(RmSideSlot(0));
     USERINFO const* away = ctx.FindUserBySlot(RmSideSlot(1));
-    LogInfo("[%s::InitParMatchUser] home-%u, away-%u", prep.logClass, home ? home->csn : 0u, away ? away->csn : 0u);
     const bool sides = home && away && home->baseTeamId != 0 && away->baseTeamId != 0;
-    switch (prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge)) {
+    const auto logSides = [&] {
+        LogInfo("[%s::InitParMatchUser] home-%u, away-%u", prep.logClass, home ? home->csn : 0u, away ? away->csn : 0u);
+    };
+    switch (prep.InitParMatchUser(removed, ctx.CountTeamUsers(), sides, g_roomClock(), *g_bridge, logSides)) {
     case CRoomMatchPrep::EPingTimer::Start: room.SetTimer(kPingUpdateTimer, kPingUpdateMs, 0); break;
     case CRoomMatchPrep::EPingTimer::Stop: room.KillTimer(kPingUpdateTimer); break;
     case CRoomMatchPrep::EPingTimer::Keep: break;
@@ -745,7 +747,10 @@ bool PvpRoomPingTick(CPane& room, CRoomMatchPrep& prep, CWaitingRoomModel& model
     const int state = g_bridge->InitUpdate();
     if (state == 0)
         return false;
-    if (prep.ShouldRequestMatchUsers(state, g_roomClock())) {
+    const std::uint32_t now = g_roomClock();
+    const std::uint32_t last = prep.pingSeen ? prep.lastUsersRequest : now;
+    LogInfo("[%s::OnTimer] TC_PINGUPDATE curTime-%u, time-%u, dif-%u", prep.logClass, now, last, now - last);
+    if (prep.ShouldRequestMatchUsers(state, now)) {
         LogInfo("[%s::OnTimer] TC_PINGUPDATE CI_InitParmatchUser", prep.logClass);
         room.SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
     }
@@ -1114,7 +1119,8 @@ void CWorldCupPVPRoomPane::OnTimer(std::int32_t id, std::uint32_t value)
         const CRoomTimeSpan::STick t = m_span.Tick(g_roomClock(), static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn(),
                                                    g_bridge->InitUpdate(), g_bridge->GetUserCount(), ctx.CountTeamUsers());
         if (t.requestUsers) {
-            LogInfo("[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN CI_InitParmatchUser");
+            LogInfo(t.pingCheck ? "[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN CI_InitParmatchUser ping check"
+                                : "[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN CI_InitParmatchUser not usercount");
             SendPacket(CSendPacket(kMatchUsersRequest), 0, 0);
         }
         if (t.notice >= 0)

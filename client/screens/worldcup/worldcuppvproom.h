@@ -28,6 +28,9 @@ constexpr std::uint16_t kRoomChatLine = 36, kRoomChatEcho = 32;
 // The opponent whose join never starts a match.
 constexpr char16_t kComputerOpponentName[] = u"COM";
 // Full-screen settings of the room (flags, main-bar action mode, style).
+// The action button is the "준비" check box (mode 2): the ready command
+// sends the button's check state, which a plain "경기시작" button never
+// changes, so a room without a countdown could never get ready.
 constexpr std::uint32_t kWorldCupPvpRoomFlags = 13;
 constexpr int kWorldCupPvpRoomActionMode = 2, kWorldCupPvpRoomActionStyle = 2;
 

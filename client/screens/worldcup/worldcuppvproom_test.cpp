@@ -28,6 +28,8 @@
 
 #include "client/screens/rooms/roommatchitem.h"
 
+#include "client/data/static/staticdata_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -274,8 +276,20 @@ TEST_F(worldcuppvproom_Screens, TheTeamSummaryShowsTheTeamsRatingsAndTheUsersBad
 TEST_F(worldcuppvproom_Screens, BothSidesStartTheBridgeAtMostEvery3000msAndNeverForCom)
 {
     CWorldCupPVPRoomPane* room = Open();
+    LogCapture log;
     Fill(room);
     EXPECT_EQ(bridge.inits, 1) << "both sides with a team";
+    // The start's steps in their order; the sides' line only once two
+    // users are in.
+    std::vector<std::string> steps;
+    for (std::string const& l : log.lines)
+        if (auto at = l.find("[CWorldCupPVPRoomPane::InitParMatchUser] "); at != std::string::npos) {
+            std::string step = l.substr(at + 41);
+            steps.push_back(step.substr(0, step.find_first_of(".-")));
+        }
+    EXPECT_EQ(steps, (std::vector<std::string> {"start", "userCount", "end", "start", "userCount", "home", "curTime",
+                                                "ResetState", "OBInitializeMatchOnly", "InitUpdate",
+                                                "UpdateParMatchUser", "InitUpdate", "end"}));
     // A second join within 3000 ms: no new initialisation.
     g_now += 2000;
     Feed(room, ob2test::MakeRoomUserAdd(User(5, kOpponent, kOpponentTeam, u"상대감독")));
