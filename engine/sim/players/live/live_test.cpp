@@ -14,6 +14,7 @@
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
+#include "engine/sim/ai/services/match.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/kick.h"
@@ -905,6 +906,41 @@ TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
   KICKSYS_world()->PlayMarkingMove(k);
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
+}
+
+// A keeper back in his guard task with the run onto the ball of a touch he
+// played still on: the run never ends by itself and steers after the ball,
+// so he has to go back to his locomotion and to his goal; with the run left
+// on he chased a ball far up the pitch.
+TEST_F(LiveKeeperAlert, AKeeperGuardingWithATouchsRunOnGoesBackToHisLocomotion) {
+  StartMatch();
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* k = P(0, 0);
+  const float goalZ = -TEAM_attackedGoalLineZ(0);
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  // The ball rolls slowly upfield, 700 out of his goal; nobody is near it.
+  const COORD3 ball{300, 0, goalZ + 700 * out};
+  for (int team = 0; team < 2; ++team)
+    for (int i = 1; i < 11; ++i) P(team, i)->actor->SetPosition(COORD3{-1500.0f + 150 * i, 0, -goalZ * 0.3f});
+  BALL_placeAt(ball, false);
+  BALL_launch(P(1, 9), COORD3{0, 0, 1.5f * out}, 0, 0, 0, 0);
+  k->actor->SetPosition(COORD3{0, 0, goalZ + 120 * out});
+  PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
+  ASSERT_EQ(k->task, 13);
+  MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(k, 4.0f, 0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(run);
+  k->actor->PlaySequence(run, k->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(k->actor->CurrentInstance()->GetTypeHash(), MOVERT::PlayerTargeting::TypeHash());
+  float nearest = 1e9f;
+  for (int i = 0; i < 90 && k->task == 13; ++i) {
+    Step(1);
+    nearest = std::min(nearest, MATH_distanceXZ(k->Position(), BALL_state().position));
+  }
+  ASSERT_EQ(k->task, 13);
+  EXPECT_NE(k->actor->CurrentInstance()->GetTypeHash(), MOVERT::PlayerTargeting::TypeHash());
+  EXPECT_GT(nearest, 300) << "he ran after the ball";
 }
 
 // A player in a clip is predicted along the clip's own root motion from
