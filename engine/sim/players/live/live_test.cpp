@@ -15,6 +15,7 @@
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
+#include "engine/sim/players/tackle/ballcontact.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/kick.h"
@@ -906,6 +907,63 @@ TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
   KICKSYS_world()->PlayMarkingMove(k);
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
+}
+
+// A contact animation (category 18, flag 2): contact 60 ahead at tick 20.
+class LiveBallContact : public LiveDribble {
+ protected:
+  std::string BankText() const override {
+    return std::string(locotest::kFixtureBank) +
+           "seq canned CONTACT_LEG category=18 flags=0x2\n  tag 39 0 0\n  tag 27 20 0.0 60 0\n"
+           "  key end=40 limit=40\n";
+  }
+};
+
+// Without the holder's heading, the ball's coming move is the kick the
+// holder prepares in his dribble: its strike tick, aim and class. No kick
+// in preparation, or a strike more than 50 ticks away, starts nothing.
+TEST_F(LiveBallContact, TheContactGoesIntoThePathOfTheHoldersPreparedKick) {
+  StartDribble();
+  dribbler->controller = nullptr;
+  CONTROL_slot(0).player = nullptr;
+  CONTACT_createTable();
+  ASSERT_NE(CONTACT_table(), nullptr);
+  ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+  BALL_state().controller = dribbler;
+  const COORD3 ball = BALL_state().position;
+  Player* p = P(1, 5);
+  auto place = [&](float facing) {
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+    p->actor->SetPosition(COORD3{ball.x, 0, ball.z + 150});
+    p->actor->facing = p->actor->targetDirection = facing;
+    p->actor->speed = 0;
+  };
+  place(0.5f);
+  EXPECT_FALSE(CONTACT_tryStartBallContact(p, 0, false, false)) << "no kick in preparation";
+  // A shot up the pitch, straight at him.
+  ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0, 0.8f, 0, 0, 0, false));
+  DRIBBLE_players()->Fields(dribbler)->subState = DRIBBLE_SUB_KICK;
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(dribbler);
+  info->kickPending = info->kickStarted = 1;
+  const struct {
+    const char* name;
+    std::int32_t ahead;
+    float facing;
+    bool starts;
+  } cases[] = {
+      {"strike 51 ticks away", 51, 0.5f, false},
+      // The contact at 20 less a lead of 1 to 4 and 3 more: a strike 10
+      // ticks away comes soon enough.
+      {"strike 10 ticks away", 10, 0.5f, true},
+      {"facing along the aim", 10, 0.0f, false},
+  };
+  for (const auto& c : cases) {
+    place(c.facing);
+    info->eventTick = SIM_now() + c.ahead;
+    EXPECT_EQ(CONTACT_tryStartBallContact(p, 0, false, false), c.starts) << c.name;
+    EXPECT_EQ(p->task == 6, c.starts) << c.name;
+  }
+  BALL_state().controller = nullptr;
 }
 
 // A keeper back in his guard task with the run onto the ball of a touch he
