@@ -778,6 +778,24 @@ TEST_F(LiveTrap, TheReceiversRunReachesHisActor) {
   EXPECT_GT(steered, 0) << "the first touch set a run target";
 }
 
+// Once his trap is launched the receiver's head stops tracking the ball,
+// until his next task.
+TEST_F(LiveTrap, ALaunchedTrapStopsTheHeadTrackingTheBallUntilTheNextTask) {
+  RunIn();
+  Player* mate = P(0, 9);
+  PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(mate->lookSuppressed, 0) << "before the trap";
+  for (int i = 0; i < 200 && mate->task == TASK_FIRST_TOUCH && !DRIBBLE_players()->Info(mate)->trapLaunched; ++i)
+    Tick();
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  ASSERT_TRUE(DRIBBLE_players()->Info(mate)->trapLaunched) << "no trap launched";
+  EXPECT_EQ(mate->lookSuppressed, 1);
+  PLAYER_setTask(mate, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_EQ(mate->lookSuppressed, 0) << "a new task";
+}
+
 // A receiver who brakes in his approach (running fast away from the ball)
 // gets the brake's limit of 0 on his actor even when the record still
 // holds the 0 of an earlier brake and his actor runs at the limit a task's
