@@ -329,6 +329,8 @@ class DribblePlayers {
   // side's reach value with its goal point (false without one).
   virtual float BodyFactor(const Player* p);
   virtual bool PadControlActive(const Player* p, std::int32_t control);
+  // The head stops tracking the ball until the player's next task change.
+  virtual void SuppressLook(Player* p);
   virtual bool SideHasUsers(std::int32_t side);
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
   // A contest's shoulder jostle on the actor: the jostle move group of that

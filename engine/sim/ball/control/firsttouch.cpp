@@ -4,6 +4,8 @@
 // trap animation into the dribble and the stumble.
 #include "engine/sim/ball/control/firsttouch.h"
 
+#include <cmath>
+
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/contactsolve.h"
 #include "engine/sim/ball/control/contest.h"
@@ -1054,6 +1056,15 @@ bool trap_checkForGroundDummyTrap(DRIBBLE_INFO_DEF* info, Player* p) {
   return false;
 }
 
+namespace {
+// Within [-0.25, 0.25): a facing taken modulo a half turn.
+float FoldHalfTurn(float t) { return t - 0.5f * std::floor((t + 0.25f) / 0.5f); }
+float Max0(float x) { return x > 0 ? x : 0.0f; }
+constexpr float kAltSequenceSpread = 0.125f;
+constexpr float kMemberEase = 0.125f;
+constexpr std::int32_t kSprintControl = 11;
+}  // namespace
+
 bool _launchTrap(Player* p, const AnimData& rec) {
   DRIBBLE_INFO_DEF* info = Info(p);
   MOVERT::Actor* actor = ActorOf(p);
@@ -1081,9 +1092,22 @@ bool _launchTrap(Player* p, const AnimData& rec) {
     played = trap_pickListMember(rec, T, 0, StickIdle(p));
     if (!played) return false;
   } else if (rec.animKind == ANIMKIND_COMPOSITE_LIST) {
+    // The other leg's (or the mirrored) sequence when the facing he wants
+    // and the record's own, both taken modulo a half turn, lie apart.
+    AnimData use = rec;
+    const LocoActorState* st = LOCO_players() ? LOCO_players()->ActorState(p) : nullptr;
+    if (rec.altSequence && st &&
+        SIM_abs(FoldHalfTurn(FoldHalfTurn(st->targetFacing) - FoldHalfTurn(rec.endFacing))) > kAltSequenceSpread)
+      use.sequence = rec.altSequence;
     TrapEval e;
-    trap_evaluate(p, rec, true, &e, 0);
-    played = CONTACT_playedSequence(rec, e.heightRatio, T);
+    trap_evaluate(p, use, true, &e, 0);
+    played = CONTACT_playedSequence(use, e.heightRatio, T);
+    // A phase-matched member turns too far: the pole's turn comes an eighth
+    // of a turn nearer straight on and its member is taken instead.
+    if (played && played->category == 6 && (played->flags & 0x100)) {
+      const float eased = T > 0 ? Max0(T - kMemberEase) : -Max0(-T - kMemberEase);
+      played = CONTACT_playedSequence(use, e.heightRatio, eased);
+    }
     if (!played) return false;
   } else if (rec.animKind == ANIMKIND_BLENDED) {
     played = CONTACT_playedSequence(rec, 0, T);
@@ -1094,7 +1118,9 @@ bool _launchTrap(Player* p, const AnimData& rec) {
   info->receiver.readyTick = SIM_now() + d;
   r.pendingRecord = nullptr;
   info->trapLaunched = 1;
-  if (info->holdActive) keep = true;
+  // Held, or neither sprinting nor steering hard: the ball keeps its line.
+  if (info->holdActive || (!DRIBBLE_players()->PadControlActive(p, kSprintControl) && r.stickDeflection < 0.5f))
+    keep = true;
   NEXTTOUCH_claim(p, SIM_now() + d, B, 0);
   info->claimTick = SIM_now() + d;
   info->touchPoint = B;
@@ -1121,6 +1147,7 @@ bool _launchTrap(Player* p, const AnimData& rec) {
   }
   SetSub(p, sub);
   r.requestHandled = 1;
+  DRIBBLE_players()->SuppressLook(p);
   return true;
 }
 

@@ -812,6 +812,122 @@ TEST_F(TrapLetRun, TheTeamAIsLetRunIsArmedByHeightAndDroppedOnlyWhileFresh) {
   EXPECT_EQ(scene.I(p).receiver.receptionMode, 2);
 }
 
+// A launched trap keeps the ball's line when the receiver holds it, or
+// when he neither sprints nor pushes the stick to half its travel; a
+// computer receiver, with no stick, keeps it.
+TEST_F(TrapFirstTouch, ALaunchedTrapKeepsTheBallsLineWithoutSprintOrAFirmStick) {
+  const struct {
+    const char* name;
+    bool user;
+    float deflection;
+    bool keeps;
+  } cases[] = {
+      {"computer", false, 0, true},
+      {"stick at 0.49", true, 0.49f, true},
+      {"stick at 0.5", true, 0.5f, false},
+      {"stick pushed fully", true, 1, false},
+  };
+  for (const auto& c : cases) {
+    StandingWithTheBallComing(TRAP_SUB_RECEIVE);
+    if (c.user) scene.Stick(p, 0.25f, c.deflection);
+    scene.I(p).receiver.stickDeflection = c.user ? c.deflection : 0.0f;
+    scene.I(p).holdActive = 0;
+    ASSERT_TRUE(_launchTrap(p, trap_tables().turning[0])) << c.name;
+    auto* trap = static_cast<MOVERT::TrapInstance*>(scene.Actor(p)->CurrentInstance().get());
+    ASSERT_EQ(trap->GetTypeHash(), MOVERT::TrapInstance::TypeHash()) << c.name;
+    EXPECT_EQ(trap->KeepsDirection(), c.keeps) << c.name;
+  }
+}
+
+// Two contact poles of one composite member each, the second the other
+// leg's.
+class TrapOtherLeg : public TrapFirstTouch {
+ protected:
+  std::string Bank() const override {
+    return FirstTouchBank() + R"(
+seq canned LEG_A category=1
+  tag 27 3 0.0 18 0
+  tag 42 0 0.0
+  tag 21 0 0.0 0.3 0.3
+  key clip=TURNL end=20 limit=20
+seq canned LEG_B category=1
+  tag 27 3 0.0 18 0
+  tag 42 0 0.0
+  tag 21 0 0.0 0.3 0.3
+  key clip=TURNR end=20 limit=20
+seq composite LEG_A_CO
+  member LEG_A
+seq composite LEG_B_CO
+  member LEG_B
+seq list LEG_A_CP
+  member LEG_A_CO
+seq list LEG_B_CP
+  member LEG_B_CO
+seq canned TURN_PHASED category=6 flags=0x100
+  tag 27 3 0.0 18 0
+  tag 42 0 0.0
+  tag 21 0 0.25 0.05 0.05
+  key clip=TURNL end=20 limit=20
+seq canned TURN_EASED category=1
+  tag 27 3 0.0 18 0
+  tag 42 0 0.0
+  tag 21 0 0.1 0.05 0.05
+  key clip=TURNL end=20 limit=20
+seq composite TURN_PHASED_CO
+  member TURN_PHASED
+seq composite TURN_EASED_CO
+  member TURN_EASED
+seq list TURN_CP
+  member TURN_PHASED_CO
+  member TURN_EASED_CO
+)";
+  }
+};
+
+// A contact pole's record plays the other leg's pole when the facing the
+// receiver wants and the record's own differ by more than an eighth of a
+// turn, both taken modulo a half turn.
+TEST_F(TrapOtherLeg, AContactPoleSwapsToTheOtherLegWhenTheFacingsLieApart) {
+  AnimData rec;
+  rec.animKind = ANIMKIND_COMPOSITE_LIST;
+  rec.sequence = MOVERT::MatchBank()->FindSequence("LEG_A_CP");
+  rec.altSequence = MOVERT::MatchBank()->FindSequence("LEG_B_CP");
+  ASSERT_TRUE(rec.sequence && rec.altSequence);
+  rec.contactTag = MOVERT::MatchBank()->FindSequence("LEG_A")->FindContactTag();
+  ASSERT_NE(rec.contactTag, nullptr);
+  rec.endFacing = 0;
+  rec.maxHeight = 100;
+  const struct {
+    float targetFacing;
+    const char* played;
+  } cases[] = {{0, "LEG_A"}, {0.12f, "LEG_A"}, {0.13f, "LEG_B"}, {0.45f, "LEG_A"}, {-0.3f, "LEG_B"}};
+  for (const auto& c : cases) {
+    StandingWithTheBallComing(TRAP_SUB_RECEIVE);
+    LOCO_players()->ActorState(p)->targetFacing = c.targetFacing;
+    ASSERT_TRUE(_launchTrap(p, rec)) << c.targetFacing;
+    EXPECT_EQ(scene.Actor(p)->CurrentInstance()->GetSequence(), MOVERT::MatchBank()->FindSequence(c.played))
+        << c.targetFacing;
+  }
+}
+
+// A phase-matched member (category 6 with flag 0x100) picked for the turn
+// gives way to the member for the turn an eighth of a turn nearer straight
+// on: a quarter turn wanted plays the member around an eighth.
+TEST_F(TrapOtherLeg, APhaseMatchedMemberGivesWayToTheTurnAnEighthNearer) {
+  AnimData rec;
+  rec.animKind = ANIMKIND_COMPOSITE_LIST;
+  rec.sequence = MOVERT::MatchBank()->FindSequence("TURN_CP");
+  ASSERT_NE(rec.sequence, nullptr);
+  rec.contactTag = MOVERT::MatchBank()->FindSequence("TURN_EASED")->FindContactTag();
+  rec.maxHeight = 100;
+  ASSERT_EQ(CONTACT_playedSequence(rec, 0, 0.25f), MOVERT::MatchBank()->FindSequence("TURN_PHASED"));
+  StandingWithTheBallComing(TRAP_SUB_RECEIVE);
+  scene.I(p).receiver.requestFlag = 1;
+  scene.I(p).receiver.requestHeading = 0.25f;
+  ASSERT_TRUE(_launchTrap(p, rec));
+  EXPECT_EQ(scene.Actor(p)->CurrentInstance()->GetSequence(), MOVERT::MatchBank()->FindSequence("TURN_EASED"));
+}
+
 TEST_F(TrapLetRun, ABallThatMayRunOnIsHandedToTheTouchStateOnce) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 60, 200}, false);

@@ -57,6 +57,9 @@ class TrapInstance : public SequenceInstance {
   void SetRate(float) override {}
   void WriteState(StateWriter& out) override;
   bool IsFromBank(const AnimBank* bank) override;
+  // The touch keeps the ball's line instead of turning it to the wanted
+  // heading.
+  bool KeepsDirection() const { return keepDirection_ != 0; }
 
   float GetContactTicks() const { return contactTicks_; }
   float GetTicksToContact() const { return ticksToContact_; }

@@ -96,8 +96,12 @@ using SetPlayRouteEntry = bool (*)(Player* p, bool layoffRoute, bool placeAlways
 using SetPlayRouteKickSerial = void (*)(Player* p, std::int32_t serial);
 // Times the runners' final runs (ticks to the kick, the kick's point).
 using SetPlayRouteTrigger = void (*)(std::int32_t ticksToKick, const COORD3& point);
+// Whether the runner's route ends in a scripted final run.
+using SetPlayRouteFixedEnd = bool (*)(const Player* p);
 void SETPLAY_connectRouteTask(SetPlayRouteEntry enter, SetPlayRouteKickSerial setKickSerial,
-                              SetPlayRouteTrigger trigger);
+                              SetPlayRouteTrigger trigger, SetPlayRouteFixedEnd fixedEnd);
+// False without a connected route task.
+bool SETPLAY_routeHasFixedEnd(const Player* p);
 // Gives the set-piece kick's serial to every route runner of both teams
 // and starts their final runs.
 void SETPLAY_noteKickOnRoutes(std::int32_t serial);

@@ -28,6 +28,7 @@ SetPlayTemplate g_sptTemplate;
 SetPlayRouteEntry g_sptRouteEnter = nullptr;
 SetPlayRouteKickSerial g_sptRouteKickSerial = nullptr;
 SetPlayRouteTrigger g_sptRouteTrigger = nullptr;
+SetPlayRouteFixedEnd g_sptRouteFixedEnd = nullptr;
 
 // A runner walks to the start of his route at this speed limit.
 constexpr float kSptStartSpeed = 5.0f;
@@ -61,11 +62,14 @@ float SptSign(float v) { return v < 0 ? -1.0f : 1.0f; }
 }  // namespace
 
 void SETPLAY_connectRouteTask(SetPlayRouteEntry enter, SetPlayRouteKickSerial setKickSerial,
-                              SetPlayRouteTrigger trigger) {
+                              SetPlayRouteTrigger trigger, SetPlayRouteFixedEnd fixedEnd) {
   g_sptRouteEnter = enter;
   g_sptRouteKickSerial = setKickSerial;
   g_sptRouteTrigger = trigger;
+  g_sptRouteFixedEnd = fixedEnd;
 }
+
+bool SETPLAY_routeHasFixedEnd(const Player* p) { return g_sptRouteFixedEnd && g_sptRouteFixedEnd(p); }
 
 void SETPLAY_noteKickOnRoutes(std::int32_t serial) {
   if (!g_sptRouteKickSerial) return;

@@ -10,6 +10,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ai/kickgauge.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/ball/control/reach.h"
@@ -267,17 +268,19 @@ constexpr float kRouteNearEarly = -10.0f, kRouteNearLate = 20.0f;
 constexpr float kRoutePreferEarly = 20.0f;
 constexpr std::int32_t kRouteQuietTicks = 25;
 constexpr float kRouteQuickestTicks = 150.0f;
+// A runner whose route ends in a scripted run meets the ball only this close.
+constexpr float kRouteFixedEndReach = 144.0f;
 // The interception query of a runner: top speed, height, first point.
 constexpr float kRouteInterceptSpeed = 6.0f, kRouteInterceptHeight = 96.0f;
 
-float RouteIntercept(const Player* p) {
+REACH_RESULT RouteIntercept(const Player* p) {
   REACH_QUERY q = REACH_QUERY::Init(p, kRouteInterceptSpeed, kRouteInterceptHeight, 0, true, 0);
   REACH_RESULT r;
   REACH_interceptBall(q, &r);
-  return r.tick;
+  return r;
 }
 
-void RouteChooseForTeam(TEAM_DEF_T& t) {
+void RouteChooseForTeam(std::int32_t side, TEAM_DEF_T& t) {
   const BALL_STATE_DEF& ball = BALL_state();
   const std::int32_t since = ball.ticksSinceLaunch;
   std::int32_t ahead = ball.forecast.firstContactTick - since;
@@ -292,7 +295,9 @@ void RouteChooseForTeam(TEAM_DEF_T& t) {
     if (!m || m->task != PT_ROUTE) continue;
     const float d = MATH_distanceXZ(m->Position(), at) / kRouteRunSpeed;
     if (d > float(ahead)) continue;
-    const float e = RouteIntercept(m) - float(ahead);
+    const REACH_RESULT r = RouteIntercept(m);
+    if (SETPLAY_routeHasFixedEnd(m) && MATH_distanceXZ(m->Position(), r.point) > kRouteFixedEndReach) continue;
+    const float e = r.tick - float(ahead);
     if (e > kRouteNearEarly && e < kRouteNearLate) {
       if (!near || e < nearE) {
         near = m;
@@ -306,18 +311,10 @@ void RouteChooseForTeam(TEAM_DEF_T& t) {
   Player* chosen = near;
   if (near && early && nearE - earlyE > kRoutePreferEarly) chosen = early;
   if (!chosen) chosen = early;
-  if (!chosen && since > kRouteQuietTicks) {
-    float best = kRouteQuickestTicks;
-    for (int i = 0; i < t.playerCount && i < 11; ++i) {
-      Player* m = t.players[i];
-      if (!m) continue;
-      const float tick = RouteIntercept(m);
-      if (tick <= best) {
-        best = tick;
-        chosen = m;
-      }
-    }
-  }
+  // The team's first at the ball: outfield players (a keeper only when he
+  // may not handle), never the taker nor a wall member.
+  if (!chosen && since > kRouteQuietTicks)
+    chosen = LBE::FindFirstToBall(side, kRouteQuickestTicks, 0, nullptr, nullptr, nullptr, false);
   if (chosen) DRIBBLE_enterTouchState(chosen, 0);
 }
 
@@ -326,7 +323,7 @@ void RouteChooseForTeam(TEAM_DEF_T& t) {
 void ROUTE_chooseBallRunner() {
   if ((GAME_flow().flowFlags & FF_MATCH_STOPPED) || GAME_playKind() != PLAY_IN_PLAY) return;
   for (int side = 0; side < 2; ++side)
-    if (!TEAM_findBallPlayer(side)) RouteChooseForTeam(TEAM_getRecord(side));
+    if (!TEAM_findBallPlayer(side)) RouteChooseForTeam(side, TEAM_getRecord(side));
 }
 
 void CONTROL_setPieceUpdate() { ROUTE_chooseBallRunner(); }

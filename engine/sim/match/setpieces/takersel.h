@@ -56,8 +56,9 @@ std::int32_t FREEKICK_getStarTakerValue(const Player* p);
 
 // Once a tick in open play while the set piece's kick is the ball's: for
 // each team without a ball player, the route runner who meets the ball in
-// time (else an earlier one, else after 25 quiet ticks the team's quickest
-// within 150 ticks) goes for it.
+// time (one whose route ends in a scripted run only within 144 of him; else
+// an earlier one, else after 25 quiet ticks the side's first outfield
+// player at the ball within 150 ticks) goes for it.
 void ROUTE_chooseBallRunner();
 // The free-kick takers' charges stopped: fill rate and gauge to 0.
 void SETPIECE_resetFreeKickTakers();

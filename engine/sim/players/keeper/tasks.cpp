@@ -8,6 +8,7 @@
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/rules/pad.h"
@@ -629,7 +630,13 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
     }
     return 0;
   }
-  // 13. Movement.
+  // 13. Movement. A run onto the ball left over from a touch he played
+  // never ends by itself and steers only after the ball, not to his target:
+  // kept, it took him after the ball over the whole pitch. He goes back to
+  // his locomotion.
+  if (const MOVERT::SeqInstPtr& cur = a->CurrentInstance();
+      cur && cur->GetTypeHash() == MOVERT::PlayerTargeting::TypeHash())
+    gtask_startLocomotion(keeper);
   a->SetSpeedLimit(Min(speed, a->maxSpeed));
   SetTarget(keeper, target);
   a->targetFacing = mode == 4 ? HeadingXZ(PosOf(keeper), target) : HeadingXZ(PosOf(keeper), look);

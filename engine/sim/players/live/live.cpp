@@ -246,6 +246,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   const Player* FindLookPartner(const Player* p, float direction) override {
     return p ? p->PickFacingTarget(direction) : nullptr;
   }
+  void SuppressLook(Player* p) override {
+    if (p) p->lookSuppressed = 1;
+  }
   void LookAt(const Player* p, const COORD3& point) override {
     if (p && p->actor) p->actor->LookAt(point, false, 0.25f, 0.25f);
   }

@@ -14,6 +14,8 @@
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
+#include "engine/sim/ai/services/match.h"
+#include "engine/sim/players/tackle/ballcontact.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/kick.h"
@@ -776,6 +778,24 @@ TEST_F(LiveTrap, TheReceiversRunReachesHisActor) {
   EXPECT_GT(steered, 0) << "the first touch set a run target";
 }
 
+// Once his trap is launched the receiver's head stops tracking the ball,
+// until his next task.
+TEST_F(LiveTrap, ALaunchedTrapStopsTheHeadTrackingTheBallUntilTheNextTask) {
+  RunIn();
+  Player* mate = P(0, 9);
+  PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(mate->lookSuppressed, 0) << "before the trap";
+  for (int i = 0; i < 200 && mate->task == TASK_FIRST_TOUCH && !DRIBBLE_players()->Info(mate)->trapLaunched; ++i)
+    Tick();
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  ASSERT_TRUE(DRIBBLE_players()->Info(mate)->trapLaunched) << "no trap launched";
+  EXPECT_EQ(mate->lookSuppressed, 1);
+  PLAYER_setTask(mate, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_EQ(mate->lookSuppressed, 0) << "a new task";
+}
+
 // A receiver who brakes in his approach (running fast away from the ball)
 // gets the brake's limit of 0 on his actor even when the record still
 // holds the 0 of an earlier brake and his actor runs at the limit a task's
@@ -905,6 +925,98 @@ TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
   KICKSYS_world()->PlayMarkingMove(k);
   EXPECT_TRUE(k->actor->IsCurrentMoveGroup());
   EXPECT_EQ(k->actor->CurrentMoveGroup(), marking);
+}
+
+// A contact animation (category 18, flag 2): contact 60 ahead at tick 20.
+class LiveBallContact : public LiveDribble {
+ protected:
+  std::string BankText() const override {
+    return std::string(locotest::kFixtureBank) +
+           "seq canned CONTACT_LEG category=18 flags=0x2\n  tag 39 0 0\n  tag 27 20 0.0 60 0\n"
+           "  key end=40 limit=40\n";
+  }
+};
+
+// Without the holder's heading, the ball's coming move is the kick the
+// holder prepares in his dribble: its strike tick, aim and class. No kick
+// in preparation, or a strike more than 50 ticks away, starts nothing.
+TEST_F(LiveBallContact, TheContactGoesIntoThePathOfTheHoldersPreparedKick) {
+  StartDribble();
+  dribbler->controller = nullptr;
+  CONTROL_slot(0).player = nullptr;
+  CONTACT_createTable();
+  ASSERT_NE(CONTACT_table(), nullptr);
+  ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+  BALL_state().controller = dribbler;
+  const COORD3 ball = BALL_state().position;
+  Player* p = P(1, 5);
+  auto place = [&](float facing) {
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+    p->actor->SetPosition(COORD3{ball.x, 0, ball.z + 150});
+    p->actor->facing = p->actor->targetDirection = facing;
+    p->actor->speed = 0;
+  };
+  place(0.5f);
+  EXPECT_FALSE(CONTACT_tryStartBallContact(p, 0, false, false)) << "no kick in preparation";
+  // A shot up the pitch, straight at him.
+  ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0, 0.8f, 0, 0, 0, false));
+  DRIBBLE_players()->Fields(dribbler)->subState = DRIBBLE_SUB_KICK;
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(dribbler);
+  info->kickPending = info->kickStarted = 1;
+  const struct {
+    const char* name;
+    std::int32_t ahead;
+    float facing;
+    bool starts;
+  } cases[] = {
+      {"strike 51 ticks away", 51, 0.5f, false},
+      // The contact at 20 less a lead of 1 to 4 and 3 more: a strike 10
+      // ticks away comes soon enough.
+      {"strike 10 ticks away", 10, 0.5f, true},
+      {"facing along the aim", 10, 0.0f, false},
+  };
+  for (const auto& c : cases) {
+    place(c.facing);
+    info->eventTick = SIM_now() + c.ahead;
+    EXPECT_EQ(CONTACT_tryStartBallContact(p, 0, false, false), c.starts) << c.name;
+    EXPECT_EQ(p->task == 6, c.starts) << c.name;
+  }
+  BALL_state().controller = nullptr;
+}
+
+// A keeper back in his guard task with the run onto the ball of a touch he
+// played still on: the run never ends by itself and steers after the ball,
+// so he has to go back to his locomotion and to his goal; with the run left
+// on he chased a ball far up the pitch.
+TEST_F(LiveKeeperAlert, AKeeperGuardingWithATouchsRunOnGoesBackToHisLocomotion) {
+  StartMatch();
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* k = P(0, 0);
+  const float goalZ = -TEAM_attackedGoalLineZ(0);
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  // The ball rolls slowly upfield, 700 out of his goal; nobody is near it.
+  const COORD3 ball{300, 0, goalZ + 700 * out};
+  for (int team = 0; team < 2; ++team)
+    for (int i = 1; i < 11; ++i) P(team, i)->actor->SetPosition(COORD3{-1500.0f + 150 * i, 0, -goalZ * 0.3f});
+  BALL_placeAt(ball, false);
+  BALL_launch(P(1, 9), COORD3{0, 0, 1.5f * out}, 0, 0, 0, 0);
+  k->actor->SetPosition(COORD3{0, 0, goalZ + 120 * out});
+  PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
+  ASSERT_EQ(k->task, 13);
+  MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::PlayerTargeting>(k, 4.0f, 0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(run);
+  k->actor->PlaySequence(run, k->actor->facing, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(k->actor->CurrentInstance()->GetTypeHash(), MOVERT::PlayerTargeting::TypeHash());
+  float nearest = 1e9f;
+  for (int i = 0; i < 90 && k->task == 13; ++i) {
+    Step(1);
+    nearest = std::min(nearest, MATH_distanceXZ(k->Position(), BALL_state().position));
+  }
+  ASSERT_EQ(k->task, 13);
+  EXPECT_NE(k->actor->CurrentInstance()->GetTypeHash(), MOVERT::PlayerTargeting::TypeHash());
+  EXPECT_GT(nearest, 300) << "he ran after the ball";
 }
 
 // A player in a clip is predicted along the clip's own root motion from

@@ -207,6 +207,9 @@ bool ROUTE_goalThreatNear(const Player* p);
 // The actor plays the route's marking move group.
 bool ROUTE_isOnRunInstance(const Player* p);
 std::int32_t ROUTE_startDelay(const Player* p);
+// The runner's route ends in a scripted final run (its record carries the
+// final-run sequence): he may not stray far from its line for the ball.
+bool ROUTE_hasFixedEnd(const Player* p);
 
 // --- goalkeeper charge (task 19) ---------------------------------------------------------
 std::int32_t GOALIETASK_charge(Player* keeper);

@@ -15,6 +15,12 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/restartpos.h"
+#include "engine/sim/match/setpieces/setplay.h"
+#include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ai/services/match.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/match/setpieces/wall.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ai/jostle.h"
@@ -1053,6 +1059,80 @@ TEST_F(RouteRun, AFreeKickWithARouteRunnerAndAChargingKeeperPlaysToItsEnd) {
   EXPECT_GE(charged, 1);
   EXPECT_LT(ticks, 400) << "the play ended";
   EXPECT_GT(MATH_distanceXZ(runnerAtKick, runner->Position()), 48) << "he ran";
+}
+
+// A set piece's ball that no route runner meets: after 25 quiet ticks the
+// side's first outfield player at it goes for it, never the keeper who may
+// pick it up in his box (sent out, he roamed the pitch after the ball in his
+// guard-goal task).
+TEST_F(RouteRun, TheSetPiecesBallRunnerIsAnOutfieldPlayerAfterQuietTicks) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  Player* keeper = P(1, 0);
+  const std::int32_t keeperTask = keeper->task;
+  const float goalZ = TEAM_attackedGoalLineZ(0);
+  const float in = goalZ > 0 ? -1.0f : 1.0f;
+  const COORD3 spot{0, 0, goalZ + 250 * in};
+  for (int team = 0; team < 2; ++team)
+    for (int i = 0; i < 11; ++i) P(team, i)->actor->SetPosition(COORD3{-1500.0f + 140 * i, 0, -goalZ * 0.2f});
+  keeper->actor->SetPosition(COORD3{spot.x, 0, spot.z + 30 * in});
+  P(1, 4)->actor->SetPosition(COORD3{spot.x + 300, 0, spot.z});
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_placeAt(spot, false);
+  BALL_state().motionSerial = 91;
+  FREEKICK_setKickNumber(91);
+  ASSERT_TRUE(FREEKICK_isCurrentKick());
+  BALL_state().ticksSinceLaunch = 25;
+  ROUTE_chooseBallRunner();
+  EXPECT_EQ(TEAM_findBallPlayer(1), nullptr) << "within the quiet ticks";
+  BALL_state().ticksSinceLaunch = 26;
+  ROUTE_chooseBallRunner();
+  EXPECT_EQ(TEAM_findBallPlayer(1), P(1, 4));
+  EXPECT_EQ(keeper->task, keeperTask);
+  FREEKICK_clearKickNumber();
+}
+
+// A runner whose route ends in a scripted final run goes for the set piece's
+// ball only where he meets it within 144 of him.
+TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
+  for (const bool fixedEnd : {false, true}) {
+    SCOPED_TRACE(fixedEnd);
+    StartMatch();
+    OFFBALL_connect();
+    ROUTE_connectSetPlays(RouteSource{TestRoute, TestPartner});
+    GAME_flow().gameState = GS_IN_PLAY;
+    Player* runner = P(0, 9);
+    const MOVERT::Sequence* jog = PLAYERS_bank()->FindSequence("JOG_C");
+    g_route.finalRun = fixedEnd ? static_cast<const MOVERT::CannedSequence*>(jog) : nullptr;
+    ASSERT_TRUE(!fixedEnd || g_route.finalRun);
+    ASSERT_TRUE(ROUTE_enter(runner, false, true));
+    g_route.finalRun = nullptr;
+    const COORD3 at = runner->Position();
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i)
+        if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
+    // A ground ball across, 200 in front of him.
+    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    Player* kicker = P(1, 5);
+    const COORD3 from{at.x - 700, 0, at.z + 200};
+    kicker->actor->SetPosition(COORD3{from.x - 40, 0, from.z});
+    BALL_placeAt(from, false);
+    BALL_launch(kicker, COORD3{14, 0, 0}, 0, 0, 0, 0);
+    FREEKICK_setKickNumber(BALL_state().motionSerial);
+    int across = -1;
+    for (int n = 1; n < 200 && across < 0; ++n) {
+      COORD3 b;
+      ASSERT_TRUE(BALL_forecastGetPosition(n, true, &b, nullptr));
+      if (b.x >= at.x) across = n;
+    }
+    ASSERT_GT(across, 23) << "he could not get there";
+    BALL_state().forecast.firstContactTick = BALL_state().ticksSinceLaunch + across;
+    REACH_RESULT r;
+    REACH_interceptBall(REACH_QUERY::Init(runner, 6, 96, 0, true, 0), &r);
+    ASSERT_GT(MATH_distanceXZ(at, r.point), 144);
+    ROUTE_chooseBallRunner();
+    EXPECT_EQ(TEAM_findBallPlayer(0), fixedEnd ? nullptr : runner);
+    FREEKICK_clearKickNumber();
+  }
 }
 
 TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {

@@ -274,6 +274,8 @@ void ROUTE_setKickSerial(Player* p, std::int32_t serial) {
 
 std::int32_t ROUTE_startDelay(const Player* p) { return p && p->task == kTaskRoute ? RouteOf(p)->startDelay : 0; }
 
+bool ROUTE_hasFixedEnd(const Player* p) { return p && p->task == kTaskRoute && RouteOf(p)->finalRun; }
+
 void ROUTE_trigger(std::int32_t ticksToKick, const COORD3&) {
   const Player* claimant = nullptr;
   std::int32_t claimTick = 0;

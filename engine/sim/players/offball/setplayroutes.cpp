@@ -47,7 +47,7 @@ namespace offball {
 void ConnectSetPlayRoutes() {
   ROUTE_connectSetPlays(RouteSource{SetPlayRouteFor, SetPlayPartnerOf});
   SETPIECE_connectRestartRun(PLAYER_startRestartWait);
-  SETPLAY_connectRouteTask(ROUTE_enter, ROUTE_setKickSerial, ROUTE_trigger);
+  SETPLAY_connectRouteTask(ROUTE_enter, ROUTE_setKickSerial, ROUTE_trigger, ROUTE_hasFixedEnd);
   WALL_connectCharger(BULLETMAN_enter, WALL_setChargeTiming);
 }
 

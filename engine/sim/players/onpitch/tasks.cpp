@@ -94,6 +94,7 @@ std::int32_t PLAYER_setTask(Player* p, std::int32_t task, bool runNow, std::int3
   p->noBallCollision = (entry->flags & TF_NO_BALL_COLLISION) ? 1 : 0;
   p->controlValue = (entry->flags & TF_CONTROL_VALUE) ? 100 : 0;
   p->lookHold = 0;
+  p->lookSuppressed = 0;
   if (ORBAActor* a = p->actor) {
     a->quantiseHeadings = p->slot != 0 ? 1 : 0;
     a->steerEnable = 1;

@@ -171,13 +171,13 @@ bool CONTACT_tryStartBallContact(Player* p, std::int32_t mode, bool useHolderHea
     touchFlags = 4;
     ticks = 8;
   } else {
-    // The holder's next dribble touch; the ball leaves it along his run.
-    COORD3 point{};
-    std::int32_t tick = 0;
-    if (!DRIBBLE_getTouchPlan(holder, &point, &tick, &touchFlags)) return false;
+    // The kick the holder prepares in his dribble: its contact tick, its aim
+    // and its class (lofted 1, pass 2, shot 4) as the ball's coming move.
+    std::int32_t tick = 0, kickClass = 0;
+    if (!DRIBBLE_getKickAim(holder, &tick, &heading, &kickClass)) return false;
+    touchFlags = static_cast<std::uint8_t>(kickClass);
     ticks = tick - SIM_now();
     if (ticks > 50) return false;
-    heading = holder->actor->GetMoveDirection();
   }
   const float f = p->actor->facing;
   if (MATH_absWrappedTurns(f - heading) <= 0.25f) return false;
