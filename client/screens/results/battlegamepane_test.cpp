@@ -235,6 +235,24 @@ TEST_F(battlegame_Screen, PenaltiesAreTakenWithAFloorAndGivenBackExactly)
     EXPECT_EQ(screen->PenaltyOf(77402), 0);
 }
 
+TEST_F(battlegame_Screen, ASwapInTheTeamChargesTheIncomingPlayerAndRefundsTheOther)
+{
+    // Codes 2 (6, 1) and 4 (6, 3): a distance of 2, from attributes of 60.
+    screen->SwapInTeam(77301, 77302);
+    EXPECT_EQ(In(77301).EffectiveStats.attr[0], 58);
+    EXPECT_EQ(In(77302).EffectiveStats.attr[0], 60) << "the other player pays nothing";
+    EXPECT_EQ(screen->PenaltyOf(77301), 2);
+    EXPECT_EQ(screen->PenaltyOf(77302), 0);
+    // The other way round: the first gets his 2 back, the second pays.
+    screen->SwapInTeam(77302, 77301);
+    EXPECT_EQ(In(77301).EffectiveStats.attr[0], 60);
+    EXPECT_EQ(In(77302).EffectiveStats.attr[0], 58);
+    // Once more: the penalty carried is given back before the new one is
+    // taken, never stacked on it.
+    screen->SwapInTeam(77302, 77301);
+    EXPECT_EQ(In(77302).EffectiveStats.attr[0], 60 - screen->PenaltyOf(77302));
+}
+
 TEST_F(battlegame_Screen, FormationSteps)
 {
     EXPECT_EQ(BattleFormationStep(1, -1, 3), 1u);
