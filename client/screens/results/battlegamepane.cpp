@@ -776,9 +776,14 @@ int CBattleGamePane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case kBattleMatchSetup: {
+            // The room's number and its four bytes, as the waiting room
+            // keeps them; the rest is the room's and goes unread.
             CGameContext* ctx = CGameContext::GetInstance();
-            packet.ReadU32();
-            packet.ReadU32();
+            ctx->roomNumber = packet.ReadU32();
+            ctx->roomAttribute = packet.ReadU8();
+            ctx->roomKind = packet.ReadU8();
+            ctx->roomSize = packet.ReadU8();
+            ctx->matchTime = packet.ReadU8();
             packet.ReadString();
             packet.ReadString();
             packet.ReadU32();
