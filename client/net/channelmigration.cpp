@@ -289,6 +289,7 @@ int CChannelMigration::OnChannelList(CInPacket& packet)
     h.ReadWorldTourHistories(packet);
     if (h.IsFeatureOn(36))
         h.ReadFormationRecords(packet);
+    h.RefreshSpecialEvent();
     m_moveToken = 0;
     // The kind the entry returns to, as settled below.
     int settled = m_returnKind;

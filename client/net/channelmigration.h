@@ -164,10 +164,12 @@ public:
     virtual void ReadWorldTourHistories(CInPacket& in) { (void)in; }
     // The world-tour formation records (switch 36), added to those held.
     virtual void ReadFormationRecords(CInPacket& in) { (void)in; }
+    // The special-event manager asks for its state (its 298 {0}).
+    virtual void RefreshSpecialEvent() {}
     virtual bool SinglePracticeRoomAsked() { return false; }
     virtual bool WeeklyLeaderCheckFails() { return false; }
     // The end of the lobby entry: sound effect 2, the team record's two
-    // values, the item pool's refresh, the special events.
+    // values, the item pool's refresh.
     virtual void AfterLobbyEntry() {}
 
     // Screen switches.

@@ -83,6 +83,7 @@ public:
     void SetServerTimeOffset(std::int64_t s) override { offset = s; }
     void SetClubValues(std::uint32_t a, std::uint32_t b, std::uint32_t c) override { club = {a, b, c}; }
     void RefreshClubModel() override { ++clubRefreshes; }
+    void RefreshSpecialEvent() override { ++eventRefreshes; }
     void ReadWorldTourHistories(CInPacket& in) override { Section(in, kTour); }
     // The first formation of each record; which records are kept is the
     // records' owner's business.
@@ -122,7 +123,7 @@ public:
     std::array<std::uint32_t, 3> channel {};
     std::array<std::uint32_t, 2> channelValues {};
     std::int64_t offset = -1;
-    int quits = 0, invitationsClosed = 0, teamSelections = 0, entries = 0, clubRefreshes = 0;
+    int quits = 0, invitationsClosed = 0, teamSelections = 0, entries = 0, clubRefreshes = 0, eventRefreshes = 0;
 };
 
 ob2test::LobbyEntry SampleEntry()
@@ -315,7 +316,7 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         host.arrivals.clear();
         host.formationsRead.clear();
         host.order.clear();
-        host.entries = host.clubRefreshes = 0;
+        host.entries = host.clubRefreshes = host.eventRefreshes = 0;
         host.logs.clear();
         migration->SetCameFromTeamSelection(r.cameFromTeamSelection);
         ob2test::ChannelRoadOptions o;
@@ -352,6 +353,7 @@ TEST_F(ChannelMigration, LobbyEntryUnderItsSwitches)
         EXPECT_EQ(host.channelValues, (std::array<std::uint32_t, 2> {7, 1}));
         EXPECT_EQ(host.formationsRead, r.formationsRead);
         EXPECT_EQ(host.clubRefreshes, r.clubRefreshes);
+        EXPECT_EQ(host.eventRefreshes, 1) << "the special event asks for its state once, whatever the switches";
         EXPECT_EQ(migration->GetCameFromTeamSelection(), 0u);
         auto checksum = road->Second().WaitForMessage(154, r.localChecksum != 0x77 ? 10s : 100ms);
         ASSERT_EQ(checksum.has_value(), r.localChecksum != 0x77);

@@ -10,6 +10,7 @@
 #include "client/data/static/permanentdata.h"
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
+#include "client/screens/login/channelhost.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/panes/paneman.h"
@@ -389,6 +390,8 @@ void CEuro2012ClientMgr::AfterMatch()
 
 void RegisterSpecialEventHandler(CClientSocket& socket)
 {
+    // Every lobby entry (message 11) asks for the state again.
+    SetSpecialEventRefresh([] { CEuro2012ClientMgr::GetInstance()->RequestState(); });
     socket.SetHandler(kSpecialEventMessage, [](CInPacket& in) {
         CEuro2012ClientMgr::GetInstance()->OnSpecialEventPacket(in);
         return 0;

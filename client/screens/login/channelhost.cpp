@@ -27,6 +27,8 @@
 #include "client/ui/common/screenswitch.h"
 #include "platform/base/clocks.h"
 
+#include <utility>
+
 
 namespace {
 
@@ -161,6 +163,18 @@ void CClientChannelHost::ReadWorldTourHistories(CInPacket& in)
 void CClientChannelHost::ReadFormationRecords(CInPacket& in)
 {
     CWorldTourFormationRecords::GetInstance()->ReadMore(in);
+}
+
+namespace {
+std::function<void()> g_specialEventRefresh;
+}
+
+void SetSpecialEventRefresh(std::function<void()> refresh) { g_specialEventRefresh = std::move(refresh); }
+
+void CClientChannelHost::RefreshSpecialEvent()
+{
+    if (g_specialEventRefresh)
+        g_specialEventRefresh();
 }
 
 void CClientChannelHost::AfterLobbyEntry()

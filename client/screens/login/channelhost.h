@@ -6,6 +6,7 @@
 #include "client/net/channelmigration.h"
 
 #include <cstdint>
+#include <functional>
 
 class CClientChannelHost : public IChannelMigrationHost {
 public:
@@ -61,6 +62,8 @@ public:
     void RefreshClubModel() override;
     void SetClubLastValue(std::uint32_t v) override;
     void ReadFormationRecords(CInPacket& in) override;
+    // The refresh installed by SetSpecialEventRefresh, when there is one.
+    void RefreshSpecialEvent() override;
     void AfterLobbyEntry() override;
 
     void SwitchToTeamSelection() override;
@@ -71,6 +74,10 @@ public:
 private:
     CClientSocket* m_socket;
 };
+
+// The lobby entry's refresh of the special event (the mode's manager
+// stands above this screen); empty: none.
+void SetSpecialEventRefresh(std::function<void()> refresh);
 
 // Installs the client's host and registers the move's three handlers
 // (answer 6, re-login answer 5, lobby entry 11) with the connection.

@@ -445,17 +445,23 @@ void CBattleGamePane::SwapInTeam(std::uint32_t a, std::uint32_t b)
         Notice(BattleText(kBattleKeeperText), 1);
         return;
     }
-    for (auto [x, y] : {std::pair {pa, pb}, std::pair {pb, pa}}) {
-        const std::uint32_t xid = x->PlayerId;
-        if (x->PointCost != 0) {
-            auto it = m_penalties.find(xid);
-            if (it != m_penalties.end())
-                GiveBackBattlePenalty(*x, it->second);
-            const int penalty = BattlePositionPenalty(x->PositionCode, y->PositionCode);
-            m_penalties[xid] = TakeBattlePenalty(*x, penalty);
-            m_penaltySize[xid] = penalty;
-        }
+    // The exchange's rule with A as the incoming player and B as the
+    // outgoing one: A pays the distance between the two places, B gets back
+    // what he paid. A penalty A still carries is given back first, so that
+    // repeated swaps never stack two.
+    if (pa->PointCost != 0) {
+        if (auto it = m_penalties.find(a); it != m_penalties.end())
+            GiveBackBattlePenalty(*pa, it->second);
+        const int penalty = BattlePositionPenalty(pa->PositionCode, pb->PositionCode);
+        m_penalties[a] = TakeBattlePenalty(*pa, penalty);
+        m_penaltySize[a] = penalty;
     }
+    if (pb->PointCost != 0)
+        if (auto it = m_penalties.find(b); it != m_penalties.end()) {
+            GiveBackBattlePenalty(*pb, it->second);
+            m_penalties.erase(it);
+            m_penaltySize.erase(b);
+        }
     team->SwapPlayers(a, b, 0);
     team->ArrangeSquad(true, 0);
     pa = PlayerOf(team, a);
@@ -770,9 +776,14 @@ int CBattleGamePane::OnPacket(int type, CInPacket& packet)
             return 1;
         }
         case kBattleMatchSetup: {
+            // The room's number and its four bytes, as the waiting room
+            // keeps them; the rest is the room's and goes unread.
             CGameContext* ctx = CGameContext::GetInstance();
-            packet.ReadU32();
-            packet.ReadU32();
+            ctx->roomNumber = packet.ReadU32();
+            ctx->roomAttribute = packet.ReadU8();
+            ctx->roomKind = packet.ReadU8();
+            ctx->roomSize = packet.ReadU8();
+            ctx->matchTime = packet.ReadU8();
             packet.ReadString();
             packet.ReadString();
             packet.ReadU32();

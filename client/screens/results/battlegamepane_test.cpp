@@ -235,6 +235,47 @@ TEST_F(battlegame_Screen, PenaltiesAreTakenWithAFloorAndGivenBackExactly)
     EXPECT_EQ(screen->PenaltyOf(77402), 0);
 }
 
+TEST_F(battlegame_Screen, ASwapInTheTeamChargesTheIncomingPlayerAndRefundsTheOther)
+{
+    // Codes 2 (6, 1) and 4 (6, 3): a distance of 2, from attributes of 60.
+    screen->SwapInTeam(77301, 77302);
+    EXPECT_EQ(In(77301).EffectiveStats.attr[0], 58);
+    EXPECT_EQ(In(77302).EffectiveStats.attr[0], 60) << "the other player pays nothing";
+    EXPECT_EQ(screen->PenaltyOf(77301), 2);
+    EXPECT_EQ(screen->PenaltyOf(77302), 0);
+    // The other way round: the first gets his 2 back, the second pays.
+    screen->SwapInTeam(77302, 77301);
+    EXPECT_EQ(In(77301).EffectiveStats.attr[0], 60);
+    EXPECT_EQ(In(77302).EffectiveStats.attr[0], 58);
+    // Once more: the penalty carried is given back before the new one is
+    // taken, never stacked on it.
+    screen->SwapInTeam(77302, 77301);
+    EXPECT_EQ(In(77302).EffectiveStats.attr[0], 60 - screen->PenaltyOf(77302));
+}
+
+TEST_F(battlegame_Screen, TheRoomsSetUpKeepsItsNumberBytesAndDifficulty)
+{
+    CSendPacket m(kBattleMatchSetup);
+    m.WriteU32(4321);
+    for (std::uint8_t b : {1, 7, 2, 6}) m.WriteU8(b);
+    PutString(m, u"배틀");
+    PutString(m, u"");
+    m.WriteU32(1001);
+    m.WriteU32(0);
+    m.WriteU32(108);
+    m.WriteU8(3);
+    m.WriteU32(2);
+    m.WriteU16(0);
+    CInPacket in = Incoming(m);
+    EXPECT_EQ(screen->OnPacket(kBattleMatchSetup, in), 1);
+    CGameContext* ctx = CGameContext::GetInstance();
+    EXPECT_EQ(ctx->roomNumber, 4321u);
+    EXPECT_EQ(ctx->roomAttribute, 1);
+    EXPECT_EQ(ctx->roomKind, 7);
+    EXPECT_EQ(ctx->roomSize, 2);
+    EXPECT_EQ(ctx->matchTime, 6);
+}
+
 TEST_F(battlegame_Screen, FormationSteps)
 {
     EXPECT_EQ(BattleFormationStep(1, -1, 3), 1u);

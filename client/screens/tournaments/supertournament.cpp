@@ -23,6 +23,7 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -684,6 +685,9 @@ bool OpenSuperTournamentRewardSelect(int result)
 
 void RegisterSuperTournament()
 {
+    // The room messages' handler leaves a user who leaves under an open
+    // matching popup to the room.
+    SetPaneClassTest(EPaneClass::SuperTournamentMatchingPopup, &IsPaneOfClass<CSuperTournamentMatchingPopup>);
     RegisterDialogOpener("super tournament popup", [](SDialogRequest const&) { OpenSuperTournamentPopup(); });
     RegisterDialogOpener("super tournament menu", [](SDialogRequest const&) { OpenSuperTournamentMenuPopup(); });
     RegisterWorldCupOpener("CSuperTournamentFinalWinnerPopup",

@@ -8,9 +8,11 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
+#include "client/handlers/roommessages.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/net/channelmigration.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/tournaments/specialeventscreens.h"
 #include "client/screens/tournaments/supertournament.h"
 #include "client/screens/tournaments/tournament_test_support.h"
@@ -170,6 +172,56 @@ TEST_F(SuperTournamentRoom, SuperEntrySends175TheUsersStartTheBridgeOncePer3000m
     const int resets = bridge.resets;
     Feed(room, ob2test::MakeRoomUserRemove(kOpponent));
     EXPECT_EQ(bridge.resets, resets + 1);
+}
+
+TEST_F(SuperTournamentRoom, AnOpponentGoneUnderAMatchingPopupBringsTheRoomsDeclinedPopupOnce)
+{
+    // As the lobby registers them.
+    RegisterSuperTournament();
+    RegisterLobbyRoomUi();
+    auto* room = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(room, nullptr);
+    FillRoom(room, false);
+    ASSERT_TRUE(CGameContext::GetInstance()->IsRoomFull());
+    // 48 as the client socket hands it on: its own handler first, then the
+    // main screen.
+    auto arrive = [&](ob2test::OutMessage const& m) {
+        CInPacket in = CInPacket::FromPayload(m.payload.data(), m.payload.size());
+        in.ReadU16();
+        OnRoomUserUpdate(in);
+        Feed(room, m);
+    };
+    auto newest = [&]() -> CSuperTournamentMatchingPopup* {
+        CSuperTournamentMatchingPopup* last = nullptr;
+        for (int i = 0; auto* p = pm->GetRoot()->GetNthDescendant<CSuperTournamentMatchingPopup>(i, true); ++i)
+            last = p;
+        return last;
+    };
+    std::vector<int> kinds;
+    const int searches = Sent(kSuperTournamentRequest), leaves = Sent(kRoomLeaveMessage);
+    // The opponent leaves while the "already applied" popup is up: the
+    // socket's handler only takes the user out; the room, redrawn short of
+    // a full room, asks its declined popup (kind 3), whose OK leaves the
+    // room (54) and searches again (78).
+    loop.Then([&] {
+        kinds.push_back(newest()->Kind());
+        arrive(ob2test::MakeRoomUserRemove(kOpponent));
+    });
+    loop.Then([&] {
+        kinds.push_back(newest()->Kind());
+        TournamentClick(newest(), CSuperTournamentMatchingPopup::kOk);
+    });
+    OpenSuperTournamentMatchingPopup(CSuperTournamentMatchingPopup::kAlreadyApplied);
+    EXPECT_EQ(kinds, (std::vector<int> {CSuperTournamentMatchingPopup::kAlreadyApplied,
+                                        CSuperTournamentMatchingPopup::kDeclined}));
+    EXPECT_EQ(CGameContext::GetInstance()->FindUser(kOpponent), nullptr);
+    EXPECT_EQ(Sent(kRoomLeaveMessage), leaves + 1);
+    EXPECT_EQ(Sent(kSuperTournamentRequest), searches + 1);
+    EXPECT_EQ(TournamentMatchingPopupFlag(), 1);
+    // Further redraws open no second one (a modal run would find no step).
+    room->UpdateAll();
+    EXPECT_TRUE(loop.script.empty());
+    SetRoomUi(nullptr);
 }
 
 TEST_F(SuperTournamentRoom, SuperCountdownAnnouncesTensThenEachOfTheLastNineOnceAndSends58Ready)

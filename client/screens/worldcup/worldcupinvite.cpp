@@ -19,8 +19,10 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/login/exitdialog.h"
 #include "client/screens/lobby/specialevent.h"
+#include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/common/usermenu.h"
+#include "client/ui/panes/screenservices.h"
 
 namespace {
 
@@ -448,6 +450,9 @@ void RegisterWorldCupInvite()
 {
     static CGuardedExitHost exitHost;
     SetExitDialogHost(&exitHost);
+    // The room messages' handler leaves a user who leaves under an open
+    // invitation to the room.
+    SetPaneClassTest(EPaneClass::WorldCupPVPInviteDlg, &IsPaneOfClass<CWorldCupPVPInviteDlg>);
     // The user menu's 1:1 match invitation waits for a pending entry too.
     UserMenuServices().checkPendingInvites = [] { return CheckPendingInvites(0); };
     RegisterWorldCupModal("CWorldCupPVPInviteDlg", [](SDialogRequest const& r) {

@@ -177,6 +177,10 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
         std::mutex lock;
         EventState event;
         bool eventsPushed = false, resultPushed = false;
+        // The league play lobby was entered (296): the lobby entry's own
+        // state request comes before its screens, which would drop a
+        // result popup shown then; the waiting result answers a later one.
+        bool inLobby = false;
         // 0 out of the rooms, else the room's request (175 or 299).
         std::uint16_t room = 0;
     };
@@ -185,6 +189,8 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
         std::vector<Answer> ahead;
         {
             std::lock_guard<std::mutex> hold(state->lock);
+            if (m.id == 296)
+                state->inLobby = true;
             if (m.id == 296 && !withCase.events.empty() && !state->eventsPushed) {
                 state->eventsPushed = true;
                 ahead.push_back({MakeRunningEvents(withCase.events)});
@@ -233,7 +239,7 @@ Responder WithTournamentRoad(Responder inner, std::uint32_t localUser, std::u16s
                 if (f[0] == 0 && f.size() == 1) {
                     out.push_back({MakeEventState(s)});
                     log("[event] 298/0: the state (351/0)");
-                    if (withCase.eventResult && !state->resultPushed) {
+                    if (withCase.eventResult && !state->resultPushed && state->inLobby) {
                         state->resultPushed = true;
                         out.push_back({MakeEventResult(withCase.eventResult)});
                         log("[event] the waiting result pushed (351/2 kind " + std::to_string(withCase.eventResult) + ")");

@@ -8,6 +8,7 @@
 #include "client/screens/lobby/specialevent.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/screens/tournaments/supertournament.h"
+#include "client/screens/tournaments/supertournamentroom.h"
 #include "client/screens/worldcup/worldcuppvproom.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
@@ -57,6 +58,10 @@ public:
         return root && (root->FindPaneOfClass(EPaneClass::WorldCupPVPInviteDlg, true) ||
                         root->FindPaneOfClass(EPaneClass::SuperTournamentMatchingPopup, true));
     }
+    // A user who left while a matching popup was up (or one no longer in
+    // the room): the tournament rooms' flag is cleared, so the room, once it
+    // has redrawn without the opponent, opens its own "declined" popup.
+    void ClearPendingLeave() override { TournamentMatchingPopupFlag() = 0; }
     void Do(const SDialogRequest& request) override
     {
         if (request.name == "SpecialEventManager" && !request.values.empty()) {
