@@ -280,13 +280,17 @@ TEST_F(ChannelHost, TeamSelectionMoveReadsTheLobbyEntry)
         ASSERT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetCount(), 2);
         EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->name, u"월드투어");
         EXPECT_EQ(CWorldTourUserHistories::GetInstance()->m_list.GetHeadPosition()->values[0], 5u);
-        // Only the record whose two formations exist is kept, and only
-        // when the switch brings the records.
+        // Only the records whose two formations exist are kept (the
+        // sample's five: 4-4-2 against two, one each of the others, and one
+        // against an unknown formation), and only when the switch brings
+        // the records.
         FormationRecordMaps& kept = CWorldTourFormationRecords::GetInstance()->m_maps;
         const bool formations = ::IsFeatureOn(36);
-        EXPECT_EQ(kept.GetCount(), formations ? 1 : 0);
+        EXPECT_EQ(kept.GetCount(), formations ? 3 : 0);
         if (formations) {
-            EXPECT_EQ(GetFormationRecordMap(kept, 1).GetCount(), 1);
+            EXPECT_EQ(GetFormationRecordMap(kept, 1).GetCount(), 2);
+            EXPECT_EQ(GetFormationRecordMap(kept, 2).GetCount(), 1);
+            EXPECT_EQ(GetFormationRecordMap(kept, 3).GetCount(), 1);
         }
 
         auto checksum = road->Second().WaitForMessage(154, r.checksumDiffers ? 10s : 100ms);
