@@ -13,6 +13,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/settings/settings_testing.h"
+#include "engine/platform/sys/print.h"
 #include "engine/presentation/script/penaltychallenge.h"
 #include "engine/presentation/script/ratings.h"
 #include "engine/presentation/script/scriptcast.h"
@@ -78,6 +79,33 @@ TEST_F(ScriptFiles, DescriptorsNamesAndDisableNis) {
     Settings::Instance().SetInt("DISABLE_NIS", 1);
     EXPECT_EQ(ScriptTable::Count(), 0);
     EXPECT_EQ(ScriptTable::GetDescriptor(0), nullptr);
+}
+
+namespace {
+std::vector<std::string> g_printed;
+void CapturePrint(int, const char* text) { g_printed.emplace_back(text); }
+}  // namespace
+
+TEST_F(ScriptFiles, TheIndexIsReadFromTheWholeFileAndOnlyOneRecordIsKept) {
+    PRINT_initFrom("general", "-console");
+    PRINT_setDevice(5, "capture", CapturePrint, true);
+    g_printed.clear();
+    Make({Record{1, 0, 5, 0, {Shot(1, 0, 10, 1)}}}, {"X", "GOAL_A"});
+    ASSERT_EQ(g_printed.size(), 2u);
+    EXPECT_EQ(g_printed[0], "/// UnpackScriptsFile(all)\n");
+    EXPECT_EQ(g_printed[1].rfind("/// FreeScriptsFile(@0x", 0), 0u) << g_printed[1];
+    g_printed.clear();
+    ASSERT_NE(ScriptTable::GetTree(ScriptTable::GetDescriptor(0)), nullptr);
+    // The record alone: its 12-byte header and a shot item of three words.
+    ASSERT_EQ(g_printed.size(), 1u);
+    EXPECT_NE(g_printed[0].find("=rel 8, 24)"), std::string::npos) << g_printed[0];
+    EXPECT_EQ(g_printed[0].rfind("/// UnpackScriptsFile(@0x", 0), 0u);
+    g_printed.clear();
+    ScriptTable::FreeScriptsFile();
+    ScriptTable::FreeScriptsFile();
+    EXPECT_EQ(g_printed.size(), 1u) << "a second free has nothing to free";
+    PRINT_setDevice(5, "capture", nullptr, false);
+    PRINT_initFrom(nullptr, nullptr);
 }
 
 TEST_F(ScriptFiles, MoreThanEightyRecordsKeepTheFirstEighty) {

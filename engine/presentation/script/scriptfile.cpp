@@ -57,9 +57,8 @@ bool UnpackAll(std::vector<std::uint8_t>& out) {
     return true;
 }
 
-void LoadIndex() {
-    std::vector<std::uint8_t> all;
-    if (!UnpackAll(all) || all.size() < 8) return;
+void ReadIndex(const std::vector<std::uint8_t>& all) {
+    if (all.size() < 8) return;
     const std::int32_t n = ReadS16(&all[2]);
     const std::int32_t m = ReadS16(&all[4]);
     if (n < 0 || m < 0) return;
@@ -90,6 +89,22 @@ void LoadIndex() {
         g_table->names.push_back(&g_table->nameBlock[p]);
         p += std::strlen(&g_table->nameBlock[p]) + 1;
     }
+}
+
+void LoadIndex() {
+    std::vector<std::uint8_t> unpacked;
+    if (!UnpackAll(unpacked)) return;
+    // The whole file goes into the scripts buffer while the index is read;
+    // a buffer of the same size is kept as it is.
+    if (!g_table->scriptsHeld || g_table->scripts.size() != unpacked.size()) {
+        ScriptTable::FreeScriptsFile();
+        PRINT_printf(PRINT_GENERAL, "/// UnpackScriptsFile(all)\n");
+    }
+    g_table->scripts.swap(unpacked);
+    g_table->scriptsHeld = true;
+    g_table->cached = nullptr;
+    ReadIndex(g_table->scripts);
+    ScriptTable::FreeScriptsFile();
 }
 
 // Reads one item at the word cursor; false for a tree that overruns its

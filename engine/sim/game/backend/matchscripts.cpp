@@ -146,17 +146,25 @@ ScriptSituationFacts MatchSituationFacts() {
         f.lastToucher = team * 11 + index;
         f.lastToucherTeam = team;
     }
-    if (PlayerSide(BALL_state().priorPossessor, &team, &index)) f.secondLastToucher = team * 11 + index;
+    // While a player holds the ball the last possessor is the one before
+    // him; once he has let it go he is the last possessor himself.
+    const BALL_STATE_DEF& ball = BALL_state();
+    const Player* second = ball.possessor ? ball.lastPossessor : ball.lastPossessor ? ball.priorPossessor : nullptr;
+    const Player* third = ball.possessor ? ball.priorPossessor : nullptr;
+    if (PlayerSide(second, &team, &index)) f.secondLastToucher = team * 11 + index;
+    if (PlayerSide(third, &team, &index)) f.thirdLastToucher = team * 11 + index;
     // The team whose half the ball is in (a team defends the goal at +z
     // when its end is 1), and its player nearest the ball.
     const bool plusHalf = BALL_state().position.z >= 0.0f;
     const std::int32_t halfTeam = (TEAM_getRecord(0).end == 1) == plusHalf ? 0 : 1;
     if (PlayerSide(TEAM_findNearestToBall(&TEAM_getRecord(halfTeam), -1, false), &team, &index))
         f.nearestToBall = team * 11 + index;
-    // Once a shoot-out has started, its score is the one that leads.
+    // Once a shoot-out has started, its score is the one that leads; before
+    // it, the aggregate with the earlier legs' goals.
     const bool shootout = ShootoutStarted();
-    const std::int32_t home = shootout ? r.shootout.goals[0] : TEAM_getData(0).stats[TS_GOALS];
-    const std::int32_t away = shootout ? r.shootout.goals[1] : TEAM_getData(1).stats[TS_GOALS];
+    const auto aggregate = [](int side) { return TEAM_getData(side).stats[TS_GOALS] + TEAM_getData(side).previousLegGoals; };
+    const std::int32_t home = shootout ? r.shootout.goals[0] : aggregate(0);
+    const std::int32_t away = shootout ? r.shootout.goals[1] : aggregate(1);
     if (PlayerSide(PenaltyTaker(), &team, &index)) {
         f.penaltyTaker = team * 11 + index;
         f.penaltyDefenderTeam = 1 - team;

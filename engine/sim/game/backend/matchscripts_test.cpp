@@ -557,9 +557,16 @@ TEST_F(MatchScripts, TheScriptSideComesFromTheTakerTheToucherAndTheScore) {
   EXPECT_EQ(sideOf(2), 0) << "level";
   TEAM_getData(1).stats[TS_GOALS] = 1;
   EXPECT_EQ(sideOf(2), 1) << "the away side leads";
+  TEAM_getData(0).previousLegGoals = 2;
+  EXPECT_EQ(sideOf(2), 0) << "the home side leads on aggregate";
+  TEAM_getData(1).previousLegGoals = 1;
+  EXPECT_EQ(sideOf(2), 0) << "level on aggregate";
+  TEAM_getData(1).previousLegGoals = 2;
+  EXPECT_EQ(sideOf(2), 1) << "the away side leads on aggregate";
   RULES_state().shootout.left[0] = RULES_state().shootout.left[1] = 5;
   RULES_state().shootout.goals[0] = 2;
   EXPECT_EQ(sideOf(2), 0) << "in a shoot-out its score leads";
+  TEAM_getData(0).previousLegGoals = TEAM_getData(1).previousLegGoals = 0;
   run.Finish();
 }
 
@@ -630,7 +637,8 @@ TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
   EXPECT_EQ(role(7), 4);
 
   // Situation 12's focus: the player nearest the ball of the team whose
-  // half it is in; the second-last toucher the ball's prior possessor.
+  // half it is in; with the ball loose, the second-last toucher is the
+  // possessor before its last one.
   for (const std::int32_t side : {0, 1}) {
     Player* p = nullptr;
     for (std::int32_t i = 1; i < 11 && !p; ++i) {
@@ -646,10 +654,12 @@ TEST_F(MatchScripts, TheCastNamesTheRestartTakerAndThePlayerOfTheMatch) {
     EXPECT_EQ(SCRIPT_focusPlayer(12, f), side * 11 + p->index) << side;
     BALL_state().position = savedBall;
   }
-  const Player* savedPrior = BALL_state().priorPossessor;
+  const BALL_STATE_DEF savedTouchers = BALL_state();
+  BALL_state().possessor = BALL_state().controller = nullptr;
+  BALL_state().lastPossessor = PLAYERS_get(0, 3);
   BALL_state().priorPossessor = PLAYERS_get(1, 5);
   EXPECT_EQ(e->Host()->SituationFacts().secondLastToucher, 16);
-  BALL_state().priorPossessor = savedPrior;
+  BALL_state() = savedTouchers;
 
   RATING_record(1, PLAYERS_get(1, 3)->dataIndex).attackPoints += 1000;
   EXPECT_EQ(role(11), 14);
@@ -936,6 +946,24 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
     EXPECT_EQ(SCRIPT_focusPlayer(14, f), 19);
     EXPECT_EQ(SCRIPT_focusPlayer(6, f), state == 11 ? keeper->index : 19) << state;
   }
+
+  // The touchers, newest first: the holder, the one before him, and the
+  // one before that; once the ball is loose its last holder leads.
+  BALL_STATE_DEF& ball = BALL_state();
+  const BALL_STATE_DEF savedBall = ball;
+  ball.possessor = ball.controller = PLAYERS_get(0, 4);
+  ball.lastPossessor = PLAYERS_get(1, 6);
+  ball.priorPossessor = PLAYERS_get(0, 2);
+  ScriptSituationFacts f = e->Host()->SituationFacts();
+  EXPECT_EQ(f.lastToucher, 4);
+  EXPECT_EQ(f.secondLastToucher, 17);
+  EXPECT_EQ(f.thirdLastToucher, 2);
+  ball.possessor = ball.controller = nullptr;
+  f = e->Host()->SituationFacts();
+  EXPECT_EQ(f.lastToucher, 17);
+  EXPECT_EQ(f.secondLastToucher, 2);
+  EXPECT_EQ(f.thirdLastToucher, -1);
+  ball = savedBall;
   r = saved;
   flow = savedFlow;
   run.Finish();
