@@ -557,7 +557,7 @@ void ShowCardBingoPage()
 void RegisterCardScreen()
 {
     SetBingoPageOpener(&ShowCardBingoPage);
-    RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 0);
+    RegisterScreenKind("CCardPane", &IsPaneOfClass<CCardPane>, 7);
     // Items whose places of use name 'C' are used here (the main bar's
     // item list and its use check read the screen's letter).
     RegisterLocationCode('C', &IsPaneOfClass<CCardPane>);

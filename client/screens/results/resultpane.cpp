@@ -1196,6 +1196,10 @@ void RegisterResultScreens()
     RegisterCoopRewardFinder();
     RegisterUserInfoRaiseBlock();
     RegisterLocationCode('+', &IsPaneOfClass<CResultPane>);
+    RegisterLocationCode('D', &IsPaneOfClass<CBattleGamePane>);
+    RegisterLocationCode('V', &IsPaneOfClass<CBattleSimulationPane>);
+    RegisterScreenKind("CBattleGamePane", &IsPaneOfClass<CBattleGamePane>, 21);
+    RegisterScreenKind("CBattleSimulationPane", &IsPaneOfClass<CBattleSimulationPane>, 22);
     SetPaneClassTest(EPaneClass::ResultClubLeagueTour, &IsPaneOfClass<PResultClubLeagueTour>);
     SetPaneClassTest(EPaneClass::ResultScreen, &IsPaneOfClass<CResultPane>);
     SetPaneClassTest(EPaneClass::AfterMatchResultScreen, [](CPane const* p) {

@@ -856,7 +856,7 @@ bool IsPlainCapsuleScreen(CPane const* p)
 void RegisterCapsuleScreens()
 {
     RegisterMainScreenSwitch(EMainScreen::ProbabilityCapsule, &IsPlainCapsuleScreen, &CreateMainScreen<CProbabilityCapsulePane>);
-    RegisterScreenKind("CProbabilityCapsulePane", &IsPaneOfClass<CProbabilityCapsulePane>, kShopScreenKind);
+    RegisterScreenKind("CProbabilityCapsulePane", &IsPaneOfClass<CProbabilityCapsulePane>, 28);
     RegisterLocationCode('X', &IsPaneOfClass<CProbabilityCapsulePane>);
 }
 

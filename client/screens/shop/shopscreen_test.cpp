@@ -911,4 +911,8 @@ TEST(ShopScreens, TheirLocationCodes)
     EXPECT_EQ(GetLocationCode(honour.get()), 'Q');
     EXPECT_EQ(GetLocationCode(capsule.get()), 'X');
     EXPECT_EQ(GetLocationName('S'), u"아이템샵");
+    EXPECT_EQ(GetScreenKind(shop.get()), 13);
+    EXPECT_EQ(GetScreenKind(mine.get()), 13);
+    EXPECT_EQ(GetScreenKind(honour.get()), 27);
+    EXPECT_EQ(GetScreenKind(capsule.get()), 28) << "the capsule machine is a kind of its own";
 }

@@ -242,7 +242,15 @@ int CEditCtrl::MeasureTo(std::u16string_view s)
 
 bool CEditCtrl::RejectsText(std::u16string_view)
 {
-    return false;
+    return m_maxLines == 1;
+}
+
+int CEditCtrl::VisibleWidth() const
+{
+    // The Chinese mode sign sits inside the right end of the edit it serves.
+    CImeManager* ime = ServingIme(this);
+    CIndicatorPane* sign = ime ? ime->IndicatorPane() : nullptr;
+    return Width() - (sign ? sign->m_width : 0);
 }
 
 bool CEditCtrl::Overflows(std::u16string_view candidate)
@@ -522,7 +530,7 @@ void CEditCtrl::UpdateCaret(int cursor, int forced)
         barWidth = 1;
         rightEnd = std::max(MeasureTo(std::u16string_view(display).substr(0, compEnd)), m_caretX + 1);
     }
-    int visible = Width();
+    int visible = VisibleWidth();
     bool place = HasFocus() && !m_readOnly;
     if (m_maxLines <= 1) {
         if (rightEnd > visible + m_scroll) {
@@ -568,7 +576,7 @@ void CEditCtrl::MoveCaret(int kind)
     case kCaretRight: m_caret = static_cast<int>(CharNextIndex(m_text, static_cast<size_t>(m_caret))); break;
     case kCaretUp:
     case kCaretDown: {
-        int visible = Width();
+        int visible = VisibleWidth();
         if (visible <= 0)
             break;
         int start = MeasureTo(std::u16string_view(DisplayText()).substr(0, static_cast<size_t>(m_caret)));

@@ -71,7 +71,8 @@ public:
     int OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCustomMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     CEditCtrl* AsEditCtrl() override { return this; }
-    // A further limit of subclasses; the edit itself rejects nothing here.
+    // A further limit of a multi-line edit's subclasses; the edit itself
+    // answers whether it is single-line, so it never rejects a multi-line text.
     virtual bool RejectsText(std::u16string_view text);
 
     int OnMouseMove(SInputEvent& e) override;
@@ -140,6 +141,9 @@ public:
 protected:
     int Width() const { return m_rect.right - m_rect.left; }
     int Height() const { return m_rect.bottom - m_rect.top; }
+    // The width the text may use: less the input method's mode sign while
+    // one is shown for this edit.
+    int VisibleWidth() const;
     void NotifyOwn(int kind, std::intptr_t param);
     void BuildFonts(std::uint32_t colour);
     // Paste: kind 7 to the handlers, then the clipboard's text replaces the

@@ -171,6 +171,23 @@ TEST_F(ImeTest, ChineseDropsLongCompositionsAndShowsTheModeAtTheEditsRightEnd)
     EXPECT_EQ(ime->IndicatorPane(), nullptr);
 }
 
+TEST_F(ImeTest, TheModeSignShortensTheEditsVisibleWidth)
+{
+    Focus(1);
+    ASSERT_NE(ime->IndicatorPane(), nullptr);
+    int visible = 300 - ime->IndicatorPane()->m_width;
+    ASSERT_LT(visible, 300);
+    // Type until the caret passes the edge left by the sign, still inside
+    // the edit's own width.
+    int typed = 0;
+    while (edit->CaretX() + 1 <= visible && typed++ < 40)
+        Send(WM_CHAR, 'a', 0);
+    ASSERT_GT(edit->CaretX() + 1, visible);
+    ASSERT_LE(edit->CaretX() + 1, 300);
+    EXPECT_EQ(edit->Scroll(), edit->CaretX() + 1 - visible) << "the sign's width is not the text's";
+    EXPECT_EQ(edit->CaretBar().X(), visible - 1);
+}
+
 TEST_F(ImeTest, ASelectionPastThePageMovesThePageStart)
 {
     Focus(3);

@@ -56,6 +56,7 @@ public:
     int GetY() const { return m_y; }
     IOBPaneLayer* GetLayer() const { return m_layer; }
     IOBPaneLayer* GetTooltipBox() const { return m_box; }
+    CPane* TooltipPane() const { return m_pane; }
 
 private:
     ICursorHost* m_host;

@@ -564,6 +564,12 @@ int CPane::Close()
         RemoveChild(m_parent, this);
     if (CCanvasLib* lib = CCanvasLib::Published())
         lib->Release(this);
+    // The cursor keeps a plain pointer to the pane it shows next to it: a
+    // closed pane, or the rollover pane this one lets go, must not stay
+    // there (the cursor hides it at the next move).
+    if (CCursor* c = CCursor::Instance())
+        if (CPane* tip = c->TooltipPane(); tip && (tip == this || tip == m_rollover.get()))
+            c->SetTooltipPane(nullptr);
     m_layer = nullptr;
     m_fadeLayer = nullptr;
     m_rollover = nullptr;

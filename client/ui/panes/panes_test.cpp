@@ -695,6 +695,19 @@ TEST_F(PaneTest, CursorFollowsTheMouseAndCarriesTheRolloverPane)
     EXPECT_EQ(boxes, (std::vector<std::u16string> {u"hello"}));
     Send(WM_MOUSEMOVE, 500, 500);
     EXPECT_FALSE(tip->IsVisible());
+    // Closing the pane whose rollover pane is shown takes it off the cursor
+    // (the cursor would otherwise hold a pane nobody keeps); the same for a
+    // shown rollover pane closed itself.
+    Send(WM_MOUSEMOVE, 60, 40);
+    ASSERT_EQ(cursor->TooltipPane(), tip);
+    a->Close();
+    EXPECT_EQ(cursor->TooltipPane(), nullptr);
+    Probe* b = Add(pm->GetRoot(), "b", {0, 0, 200, 200});
+    b->SetRolloverPane(tip);
+    Send(WM_MOUSEMOVE, 60, 40);
+    ASSERT_EQ(cursor->TooltipPane(), tip);
+    tip->Close();
+    EXPECT_EQ(cursor->TooltipPane(), nullptr);
     delete cursor;
     delete CCanvasLib::Published();
 }

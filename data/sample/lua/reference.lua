@@ -10,6 +10,7 @@ local menus = {
   [1] = { title = "리그 플레이 도움말", func = "LeagueTopic",
           entries = { "", "리그 경기 시작", "팀 관리", "아이템 사용", "쪽지와 선물", "채널 이동", "월드 투어" } },
   [2] = { title = "멀티 플레이 도움말", func = "MultiTopic", entries = { "", "방 만들기", "빠른 입장" } },
+  [29] = { title = "월드컵 도움말", func = "WorldCupTopic", entries = { "", "싱글 플레이", "멀티 플레이" } },
 }
 
 function MenuDialog()
@@ -72,6 +73,13 @@ end
 
 function MultiTopic()
   return Tell({ "방을 만들거나 빠른 입장으로 다른 감독과 경기할 수 있습니다." })
+end
+
+function WorldCupTopic()
+  if NumberData["index"] == 1 then
+    return Tell({ "싱글 플레이에서는 조별 리그와 토너먼트를 차례로 치릅니다." })
+  end
+  return Tell({ "멀티 플레이 로비에서 다른 감독과 월드컵 경기를 할 수 있습니다." })
 end
 
 function GreetingDialog()

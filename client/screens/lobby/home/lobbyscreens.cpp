@@ -24,6 +24,10 @@
 #include "client/screens/lobby/baritems.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/afc/afclobby.h"
+#include "client/screens/afc/afcselect.h"
+#include "client/screens/fellowship/fellowshipselect.h"
+#include "client/screens/quests/tutorial.h"
+#include "client/screens/trade/playerexchange.h"
 #include "client/screens/league/afcpopups.h"
 #include "client/screens/maketeam/maketeammap.h"
 #include "client/screens/league/superleague.h"
@@ -191,6 +195,49 @@ void RegisterLobbyScreens()
         return TeamMgmtScreenKind(gc->IsFirstRoomState(), gc->IsSecondRoomState(),
                                   const_cast<CTeamMgmtPane*>(static_cast<CTeamMgmtPane const*>(p))->ScreenKindTest());
     });
+    // The mode screens the lobby opens: their letters (the main bar's item
+    // use and the co-op help read them) and their kinds (the guide's page).
+    RegisterLocationCode('B', &IsPaneOfClass<CClubPane>);
+    RegisterLocationCode('E', &IsPaneOfClass<CPlayerExchangePane>);
+    RegisterLocationCode('G', &IsPaneOfClass<CLeagueRecordPane>);
+    RegisterLocationCode('J', &IsPaneOfClass<CAFCSelTrainPane>);
+    RegisterLocationCode('J', &IsPaneOfClass<CAFCSelGroupPane>);
+    RegisterLocationCode('J', &IsPaneOfClass<CAFCLobbyPane>);
+    RegisterLocationCode('N', &IsPaneOfClass<PMakeTeamMapPane>);
+    RegisterLocationCode('N', &IsPaneOfClass<PFellowshipSelect>);
+    RegisterLocationCode('U', &IsPaneOfClass<CTutorialPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupLobbyPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupPVPLobbyPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupPVPRoomPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupPvELobbyPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupPvEGroupSelectPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupPvETeamSelectPane>);
+    RegisterLocationCode('Y', &IsPaneOfClass<CWorldCupPVPViewPane>);
+    RegisterLocationCode('Z', &IsPaneOfClass<CFellowship>);
+    RegisterLocationCode('!', &IsPaneOfClass<CWorldTourLobby>);
+    RegisterLocationCode('?', &IsPaneOfClass<CSuperTournamentRoomPane>);
+    RegisterLocationCode('-', &IsPaneOfClass<CTrainingPane>);
+    RegisterLocationCode('1', &IsPaneOfClass<CDeckSystemPane>);
+    RegisterLocationCode('2', &IsPaneOfClass<CCoopPane>);
+    RegisterScreenKind("CLeagueRecordPane", &IsPaneOfClass<CLeagueRecordPane>, 0);
+    RegisterScreenKind("CPlayerExchangePane", &IsPaneOfClass<CPlayerExchangePane>, 4);
+    RegisterScreenKind("PMakeTeamMapPane", &IsPaneOfClass<PMakeTeamMapPane>, 26);
+    RegisterScreenKind("CTutorialPane", &IsPaneOfClass<CTutorialPane>, 9);
+    RegisterScreenKind("CAFCSelTrainPane", &IsPaneOfClass<CAFCSelTrainPane>, 23);
+    RegisterScreenKind("CAFCSelGroupPane", &IsPaneOfClass<CAFCSelGroupPane>, 24);
+    RegisterScreenKind("CAFCLobbyPane", &IsPaneOfClass<CAFCLobbyPane>, 25);
+    RegisterScreenKind("PFellowshipSelect", &IsPaneOfClass<PFellowshipSelect>, 26);
+    RegisterScreenKind("CWorldCupLobbyPane", &IsPaneOfClass<CWorldCupLobbyPane>, 29);
+    RegisterScreenKind("CWorldCupPVPLobbyPane", &IsPaneOfClass<CWorldCupPVPLobbyPane>, 30);
+    RegisterScreenKind("CWorldCupPVPRoomPane", &IsPaneOfClass<CWorldCupPVPRoomPane>, 31);
+    RegisterScreenKind("CWorldCupPvELobbyPane", &IsPaneOfClass<CWorldCupPvELobbyPane>, 33);
+    RegisterScreenKind("CWorldCupPvEGroupSelectPane", &IsPaneOfClass<CWorldCupPvEGroupSelectPane>, 34);
+    RegisterScreenKind("CWorldCupPvETeamSelectPane", &IsPaneOfClass<CWorldCupPvETeamSelectPane>, 35);
+    RegisterScreenKind("CWorldCupPVPViewPane", &IsPaneOfClass<CWorldCupPVPViewPane>, 41);
+    RegisterScreenKind("CSuperTournamentRoomPane", &IsPaneOfClass<CSuperTournamentRoomPane>, 45);
+    RegisterScreenKind("CTrainingPane", &IsPaneOfClass<CTrainingPane>, 46);
+    RegisterScreenKind("CDeckSystemPane", &IsPaneOfClass<CDeckSystemPane>, 47);
+    RegisterScreenKind("CCoopPane", &IsPaneOfClass<CCoopPane>, 48);
     RegisterDevelopPane();
     RegisterModeTeamMgmtPanes();
     RegisterRoomTeamMgmtPanes();

@@ -3,6 +3,24 @@
 // cached screens, the lobby-clearing operations, the credits' cross-fade
 // and the AFC team management's move button (message 68 first).
 #include "client/screens/lobby/switches.h"
+#include "client/screens/afc/afclobby.h"
+#include "client/screens/afc/afcselect.h"
+#include "client/screens/club/clubscreen.h"
+#include "client/screens/coop/cooppane.h"
+#include "client/screens/decks/decksystem.h"
+#include "client/screens/fellowship/fellowship.h"
+#include "client/screens/fellowship/fellowshipselect.h"
+#include "client/screens/league/leaguerecordscreen.h"
+#include "client/screens/maketeam/maketeammap.h"
+#include "client/screens/quests/tutorial.h"
+#include "client/screens/team/trainingcamp.h"
+#include "client/screens/tournaments/supertournamentroom.h"
+#include "client/screens/trade/playerexchange.h"
+#include "client/screens/worldcup/worldcuplobby.h"
+#include "client/screens/worldcup/worldcuppve.h"
+#include "client/screens/worldcup/worldcuppvp.h"
+#include "client/screens/worldcup/worldcuppvproom.h"
+#include "client/screens/worldtour/worldtourlobby.h"
 #include "client/screens/cards/cardpane.h"
 #include "client/screens/squad/playermenu.h"
 #include "client/screens/lobby/home/lobbyscreens.h"
@@ -202,6 +220,49 @@ TEST_F(switches_Main, TheLobbyScreensNameTheirLocation)
     EXPECT_EQ(GetLocationCode(formation.get()), 'T');
     ZRef<CPane> other = new CPartedPane(u"");
     EXPECT_EQ(GetLocationCode(other.get()), 0);
+    EXPECT_EQ(GetScreenKind(other.get()), 0);
+}
+
+// Every mode screen the lobby opens has its letter and its kind.
+TEST_F(switches_Main, TheModeScreensHaveTheirLettersAndKinds)
+{
+    RegisterLobbyScreens();
+    struct Case {
+        char const* name;
+        ZRef<CPane> pane;
+        int code, kind;
+    } cases[] = {
+        {"club", new CClubPane(), 'B', 0},
+        {"player exchange", new CPlayerExchangePane(), 'E', 4},
+        {"league record", new CLeagueRecordPane(), 'G', 0},
+        {"AFC training select", new CAFCSelTrainPane(), 'J', 23},
+        {"AFC group select", new CAFCSelGroupPane(), 'J', 24},
+        {"AFC lobby", new CAFCLobbyPane(), 'J', 25},
+        {"make-team map", new PMakeTeamMapPane(), 'N', 26},
+        {"fellowship select", new PFellowshipSelect(), 'N', 26},
+        {"tutorial", new CTutorialPane(), 'U', 9},
+        {"world-cup lobby", new CWorldCupLobbyPane(), 'Y', 29},
+        {"world-cup PvP lobby", new CWorldCupPVPLobbyPane(), 'Y', 30},
+        {"world-cup PvP room", new CWorldCupPVPRoomPane(), 'Y', 31},
+        {"world-cup PvE lobby", new CWorldCupPvELobbyPane(), 'Y', 33},
+        {"world-cup PvE group select", new CWorldCupPvEGroupSelectPane(), 'Y', 34},
+        {"world-cup PvE team select", new CWorldCupPvETeamSelectPane(), 'Y', 35},
+        {"world-cup PvP view", new CWorldCupPVPViewPane(), 'Y', 41},
+        {"fellowship", new CFellowship(), 'Z', -1},
+        {"world tour", new CWorldTourLobby(), '!', -1},
+        {"super tournament room", new CSuperTournamentRoomPane(), '?', 45},
+        {"training", new CTrainingPane(), '-', 46},
+        {"deck system", new CDeckSystemPane(), '1', 47},
+        {"co-op", new CCoopPane(), '2', 48},
+        {"card", new CCardPane(), 'C', 7},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(GetLocationCode(c.pane.get()), c.code) << c.name;
+        if (c.kind >= 0)
+            EXPECT_EQ(GetScreenKind(c.pane.get()), c.kind) << c.name;
+    }
+    EXPECT_EQ(GetLocationName('2'), u"협동플레이");
+    EXPECT_EQ(GetLocationName('!'), u"월드투어");
 }
 
 TEST_F(switches_Main, TheAfcSimulationStartsWithNoFlagsAndEndsInTheAfcLobby)
