@@ -39,6 +39,7 @@
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/lobby/newteambar.h"
 #include "client/screens/lobby/mainpane.h"
+#include "client/core/app/mainqueue.h"
 #include "client/screens/lobby/switches.h"
 #include "client/screens/lobby/home/lobbyscreens.h"
 #include "client/screens/login/accountpane.h"
@@ -341,6 +342,32 @@ public:
     void DeleteCashManager() override { delete COBCashMgr::Published(); }
     void CreateQuickEquipManager() override { CQuickEquip::GetInstance(); }
     void CreateClubManager() override { CClubManager_Client::GetInstance(); }
+    void DeleteMainBar() override
+    {
+        CMainBar::Destroy();
+        PMainbarNewteam::Destroy();
+    }
+    void RebuildMainScreen() override
+    {
+        CPaneMan* pm = CPaneMan::Published();
+        if (!pm)
+            return;
+        ZRef<CPane> old = pm->GetRoot();
+        if (!pm->CreateRoot(new CMainPane())) {
+            LogError("[RebuildMainScreen] no new root pane: the old one stays");
+            return;
+        }
+        // The old tree is closed (its timers killed) after the click that
+        // logged out has left it.
+        if (old)
+            GetMainThreadCallQueue().Post([old]() { old->Close(); });
+        auto* main = dynamic_cast<CMainPane*>(pm->GetRoot());
+        if (main && main->Init())
+            LogInfo("[RebuildMainScreen] a new lobby main pane");
+        else
+            LogError("[RebuildMainScreen] the lobby main pane did not load");
+        m_account = nullptr;
+    }
     bool InitMatchBridge(HINSTANCE) override
     {
         m_bridge = std::make_unique<CGWCSystem>(m_bridgeHost);

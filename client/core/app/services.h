@@ -93,6 +93,11 @@ public:
     virtual void CreateQuickEquipManager() {}
     virtual void LoadNotice(int nation) {}
     virtual void CreateClubManager() {}
+    // The log-out's rebuild: the lobby's main bar let go (the next log-in
+    // makes a new one), and a new lobby main pane in place of the root,
+    // whose old tree is closed once the click that asked has been handled.
+    virtual void DeleteMainBar() {}
+    virtual void RebuildMainScreen() {}
     virtual void OpenAccountPane() {}
     virtual void StartAccountPaneFadeIn() {}
     virtual void PlayIntroMovies() {}

@@ -7,6 +7,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/services.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/net/channelmigration.h"
 #include "client/net/packet.h"
@@ -136,18 +137,27 @@ void IExitDialogHost::LogOut()
         for (ZRef<CPane> const& c : std::vector<ZRef<CPane>>(root->Children()))
             c->Close();
     CClientServices& services = GetClientServices();
+    services.DeleteMainBar();
+    // The managers' records of the account that leaves: the next log-in
+    // fills them anew.
+    CMyInfo* me = CMyInfo::GetInstance();
+    me->m_playerGrowth.clear();
+    me->m_playerGrowthChanged = false;
     services.DeleteCashManager();
     services.DeleteCursor();
+    delete CUserItemPool::Published();
+    delete CGiftItemPool::Published();
     services.DeleteFriendMap();
     services.DeleteDxInput();
     services.CreateFriendMap();
     services.CreateDxInput();
+    services.RebuildMainScreen();
     services.CreateCursor();
     // The session ends here: the next log-in connects afresh, so the old
     // one cannot keep the account busy.
     if (IClientConnection* c = GetClientConnection())
         c->Close();
-    if (!root)
+    if (!CPaneMan::PublishedRoot())
         return;
     ZRef<CAccountPane> account = new CAccountPane();
     if (!account->Create(1)) {
@@ -155,6 +165,7 @@ void IExitDialogHost::LogOut()
         return;
     }
     account->BeginIntro();
+    LogInfo("[CExitDialog] logged out: a new account screen");
 }
 
 void IExitDialogHost::LeaveBattle(CPane* screen)

@@ -5,10 +5,15 @@
 #include "client/screens/login/exitdialog.h"
 
 #include "client/screens/login/accountpane.h"
+#include "client/core/app/services.h"
+#include "client/data/managers/itempools.h"
+#include "client/data/managers/session.h"
 #include "client/screens/login/option_test_support.h"
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -289,9 +294,31 @@ TEST_F(exit_Dialog, LeaveBattleAsksTheBattleScreen)
     EXPECT_TRUE(screen->IsAwaiting(kLeaveBattleReply));
 }
 
+// The program's singletons as the log-out lets them go and makes them
+// again, in its order.
+class CLogOutServices : public CClientServices {
+public:
+    std::vector<std::string> steps;
+    void DeleteMainBar() override { steps.push_back("main bar"); }
+    void DeleteCashManager() override { steps.push_back("cash"); }
+    void DeleteCursor() override { steps.push_back("-cursor"); }
+    void DeleteFriendMap() override { steps.push_back("-friends"); }
+    void DeleteDxInput() override { steps.push_back("-keyboard"); }
+    void CreateFriendMap() override { steps.push_back("+friends"); }
+    void CreateDxInput() override { steps.push_back("+keyboard"); }
+    void RebuildMainScreen() override { steps.push_back("lobby"); }
+    void CreateCursor() override { steps.push_back("+cursor"); }
+};
+
 TEST_F(exit_Dialog, LogOutClosesEverythingAndTheConnectionAndShowsANewAccountScreen)
 {
     host.realLogOut = true;
+    CLogOutServices services;
+    SetClientServices(&services);
+    CMyInfo::GetInstance()->m_playerGrowth = {{1, 2, 3}};
+    CMyInfo::GetInstance()->m_playerGrowthChanged = true;
+    CUserItemPool::GetInstance();
+    CGiftItemPool::GetInstance();
     ShowExitDialog(screen.get());
     ASSERT_NE(Dialog(), nullptr);
     // A modal box is open meanwhile; its loop takes the log-out click.
@@ -315,6 +342,13 @@ TEST_F(exit_Dialog, LogOutClosesEverythingAndTheConnectionAndShowsANewAccountScr
     EXPECT_NE(dynamic_cast<CAccountPane*>(pm->GetRoot()->Children()[0].get()), nullptr);
     EXPECT_EQ(box->GetParent(), nullptr);
     EXPECT_EQ(screen->GetParent(), nullptr);
+    EXPECT_EQ(services.steps, (std::vector<std::string> {"main bar", "cash", "-cursor", "-friends", "-keyboard",
+                                                         "+friends", "+keyboard", "lobby", "+cursor"}));
+    EXPECT_EQ(CUserItemPool::Published(), nullptr);
+    EXPECT_EQ(CGiftItemPool::Published(), nullptr);
+    EXPECT_TRUE(CMyInfo::GetInstance()->m_playerGrowth.empty());
+    EXPECT_FALSE(CMyInfo::GetInstance()->m_playerGrowthChanged);
+    SetClientServices(nullptr);
 }
 
 TEST_F(exit_Dialog, CaptureCopiesTheBackBufferOpaque)

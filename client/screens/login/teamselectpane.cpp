@@ -13,6 +13,7 @@
 #include "client/core/app/log.h"
 #include "client/core/app/mainqueue.h"
 #include "client/core/app/nation.h"
+#include "client/data/managers/clubmanager.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/namecheck.h"
 #include "client/data/managers/safetylock.h"
@@ -180,7 +181,14 @@ void ITeamSelectHost::PostNoticePopup(bool web)
 }
 
 void ITeamSelectHost::ResetGameState() { CGameContext::GetInstance()->Reset(); }
-void ITeamSelectHost::RefreshClubs() {}
+// The club model holds the club of the manager played last; the manager
+// chosen next may belong to another club or to none, and the lobby entry
+// fills it again for him. Nothing is sent from here.
+void ITeamSelectHost::RefreshClubs()
+{
+    CClubManager_Client::GetInstance()->Reset(false, false);
+    LogInfo("[CTeamSelectPane] club model refreshed");
+}
 
 void ITeamSelectHost::CloseSocket()
 {

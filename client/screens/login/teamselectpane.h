@@ -84,6 +84,7 @@ public:
     virtual void PostNoticePopup(bool web);
     // The lobby's world-cup invitation state and the game context.
     virtual void ResetGameState();
+    // The club model emptied for the next manager (feature 26).
     virtual void RefreshClubs();
     virtual void CloseSocket();
     // The channel move: back to the lobby for the team, or here.

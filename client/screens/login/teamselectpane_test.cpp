@@ -2,6 +2,7 @@
 // team-selection road and safety lock: the slots, creating, deleting and
 // playing with a manager, and the lock in front of deleting and playing.
 #include "client/screens/login/teamselectpane.h"
+#include "client/data/managers/clubmanager.h"
 
 #include "client/handlers/timebasedreward.h"
 #include "client/handlers/worldcupmessages.h"
@@ -399,6 +400,26 @@ TEST_F(TeamSelectScreen, OpeningLeavesTheWorldCupMode)
     WorldCupModeFlags().inWorldCupMode = true;
     Open({kPCRoom, kPark, kKim});
     EXPECT_FALSE(WorldCupModeFlags().inWorldCupMode);
+}
+
+// Back at team selection the club model forgets the manager played last,
+// where the club switch is on; elsewhere it stays as it was.
+TEST_F(TeamSelectScreen, OpeningRefreshesTheClubModelWhereClubsAreOn)
+{
+    for (bool clubs : {false, true}) {
+        CClubManager_Client* model = CClubManager_Client::GetInstance();
+        model->SetMyClubId(55);
+        model->SetMyGrade(1, false);
+        host->on.clear();
+        if (clubs)
+            host->on.insert(26);
+        ZRef<CTeamSelectPane> pane = new CTeamSelectPane();
+        ASSERT_TRUE(pane->TMainInitPane::Create(0));
+        pane->InitialUpdateAll();
+        EXPECT_EQ(model->MyClubId(), clubs ? 0u : 55u) << clubs;
+        EXPECT_EQ(model->MyGrade(), clubs ? -1 : 1) << clubs;
+        pane->Close();
+    }
 }
 
 TEST_F(TeamSelectScreen, EmptySlotsShowOnlyTheirCreateControls)

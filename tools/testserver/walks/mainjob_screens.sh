@@ -1021,7 +1021,7 @@ fi
 # the credits screen over the team selection, then in the lobby the memo box with both memos, the unread memo opened and
 # the answer to its sender typed, the sent box (a modal box under a
 # display: Enter answers it), and the exit dialog
-# (whose quit ends the walk). Its region folder and language packs come
+# (whose log-out puts a new account screen up before the walk ends). Its region folder and language packs come
 # from the caller (OB2_WALK_PACKS), as do the nation and the launcher's
 # arguments (OB2_SERVER_NATION, OB2_LOGIN_FILE).
 if [ "$walk" = regional_china ]; then
@@ -1035,7 +1035,10 @@ if [ "$walk" = regional_china ]; then
     "memoreceive@420x80+302+264|click memoreceive 6||받은 쪽지|김감독"
     "memosend@420x60+302+254|click memosend 7||쪽지 보내기|!받은 쪽지"
     "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
-    "exitdialog@300x30+362+352|click exitdialog 2||게임을 종료하시겠습니까"
+    "exitdialog@300x30+362+352|click exitdialog 6||게임을 종료하시겠습니까"
+    # After the log-out: the new account screen over the new lobby main
+    # pane (kept, looked at).
+    "accountagain|quit||"
   )
 fi
 # ---- (end of China's walk)

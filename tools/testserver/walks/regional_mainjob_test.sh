@@ -16,7 +16,7 @@
 #           city chosen in the region selection popup (159); then in the
 #           lobby the memo box: the older memos asked for (122/6), the
 #           unread memo read (122/8) and answered (122/2, 15/3); the
-#           credits screen and its back button; the exit dialog's quit.
+#           credits screen and its back button; the exit dialog's log-out.
 # The program runs from a folder of its own beside the build: the build's
 # files, and a region folder made from the sample data for the nation.
 #   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch|china
@@ -212,10 +212,11 @@ elif [ "$walk" = china ]; then
   # The credits screen, and back.
   grep -q '\[CDevelopPane\] shown' "$out" || fail "no credits screen"
   grep -q '\[CDevelopPane\] back: the texts at the bottom again' "$out" || fail "the credits screen's back button"
-  # The exit dialog from the lobby, whose quit button ends the run.
+  # The exit dialog from the lobby, whose log-out button builds a new lobby
+  # main pane and a new account screen.
   grep -q '\[CExitDialog\] shown: from lobby 1, team select 0, battle 0, invitation 0' "$out" || fail "no exit dialog"
-  grep -q '\[CExitDialog\] quit' "$out" || fail "the exit dialog's quit"
-  grep -q '\[system\] message 10: quit notice 1' "$out" || fail "no quit notice (10 {1})"
+  grep -q '\[RebuildMainScreen\] a new lobby main pane' "$out" || fail "no new lobby main pane after the log-out"
+  grep -q '\[CExitDialog\] logged out: a new account screen' "$out" || fail "no account screen after the log-out"
   # The same walk under a display, looked at (mainjob_screens.sh, kept with
   # the test's artefacts as the main walk's are).
   printf '7|f2|f3|f4|r5-field\nportal-session-7\npatchingprocesscompleted\n' >"$state/login-shown"
