@@ -42,7 +42,7 @@ class GtestDiscover(unittest.TestCase):
             with open(os.path.join(src, 'CMakeLists.txt'), 'w') as f:
                 f.write(PROJECT)
             for cmd in (['cmake', '-S', src, '-B', build, '-G', 'Ninja'], ['cmake', '--build', build]):
-                r = subprocess.run(cmd, capture_output=True, text=True)
+                r = subprocess.run(cmd, capture_output=True, text=True, timeout=900)
                 self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
             counts = []
             for _ in range(8):
@@ -50,8 +50,8 @@ class GtestDiscover(unittest.TestCase):
                 os.utime(os.path.join(build, 'many'))
                 runs = [subprocess.Popen(['ctest', '-N'], cwd=build, stdout=subprocess.PIPE,
                                          stderr=subprocess.STDOUT, text=True) for _ in range(2)]
-                counts += [total(p.communicate()[0]) for p in runs]
-                r = subprocess.run(['ctest', '-N'], cwd=build, capture_output=True, text=True)
+                counts += [total(p.communicate(timeout=300)[0]) for p in runs]
+                r = subprocess.run(['ctest', '-N'], cwd=build, capture_output=True, text=True, timeout=300)
                 counts.append(total(r.stdout))
             self.assertEqual(counts, [TESTS] * len(counts))
 

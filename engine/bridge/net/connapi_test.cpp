@@ -257,7 +257,7 @@ std::uint32_t EveryReadingLater() {
 }
 
 TEST(ConnApi, AReceiveStampedAfterTheStepsClockReadingIsNoSilence) {
-  nettest::FakeClock clock;
+  nettest::FakeClock clock;  // its end gives the machine's clock back
   g_pollingThread = std::this_thread::get_id();
   SetTickSource(&EveryReadingLater);
   Pair p(false);

@@ -1094,8 +1094,13 @@ TEST_F(RouteRun, TheSetPiecesBallRunnerIsAnOutfieldPlayerAfterQuietTicks) {
 // A runner whose route ends in a scripted final run goes for the set piece's
 // ball only where he meets it within 144 of him.
 TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
+  // A slow ground ball across, from 300 to his left: `ahead` in front of
+  // him he meets it about 120 away, 170 in front about 171 away, either
+  // side of the 144 a runner with a fixed end may go.
+  struct Case { float ahead; bool near; };
+  for (const Case c : {Case{100, true}, Case{170, false}})
   for (const bool fixedEnd : {false, true}) {
-    SCOPED_TRACE(fixedEnd);
+    SCOPED_TRACE(testing::Message() << "ahead " << c.ahead << (fixedEnd ? ", fixed end" : ""));
     StartMatch();
     OFFBALL_connect();
     ROUTE_connectSetPlays(RouteSource{TestRoute, TestPartner});
@@ -1110,13 +1115,12 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
     for (int team = 0; team < 2; ++team)
       for (int i = 0; i < 11; ++i)
         if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
-    // A ground ball across, 200 in front of him.
     if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
     Player* kicker = P(1, 5);
-    const COORD3 from{at.x - 700, 0, at.z + 200};
+    const COORD3 from{at.x - 300, 0, at.z + c.ahead};
     kicker->actor->SetPosition(COORD3{from.x - 40, 0, from.z});
     BALL_placeAt(from, false);
-    BALL_launch(kicker, COORD3{14, 0, 0}, 0, 0, 0, 0);
+    BALL_launch(kicker, COORD3{9, 0, 0}, 0, 0, 0, 0);
     FREEKICK_setKickNumber(BALL_state().motionSerial);
     int across = -1;
     for (int n = 1; n < 200 && across < 0; ++n) {
@@ -1128,9 +1132,10 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
     BALL_state().forecast.firstContactTick = BALL_state().ticksSinceLaunch + across;
     REACH_RESULT r;
     REACH_interceptBall(REACH_QUERY::Init(runner, 6, 96, 0, true, 0), &r);
-    ASSERT_GT(MATH_distanceXZ(at, r.point), 144);
+    const float meet = MATH_distanceXZ(at, r.point);
+    ASSERT_TRUE(c.near ? meet > 110 && meet < 130 : meet > 160 && meet < 180) << meet;
     ROUTE_chooseBallRunner();
-    EXPECT_EQ(TEAM_findBallPlayer(0), fixedEnd ? nullptr : runner);
+    EXPECT_EQ(TEAM_findBallPlayer(0), fixedEnd && !c.near ? nullptr : runner);
     FREEKICK_clearKickNumber();
   }
 }
