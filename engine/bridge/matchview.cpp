@@ -10,6 +10,7 @@
 #include "engine/hud/elements/hudmanager.h"
 #include "engine/hud/popup/popup.h"
 #include "engine/main/gameloop.h"
+#include "engine/main/inputstep.h"
 #include "engine/main/services.h"
 #include "engine/main/backend.h"
 #include "engine/main/startup.h"
@@ -263,8 +264,14 @@ public:
         mentalityMenuDrawn = menuDrawn;
         // The pause menu's GUI layer over the match, as it opens and closes.
         bool const paused = KelGuiLayerShown();
-        if (paused != pauseMenuShown)
+        if (paused != pauseMenuShown) {
             PRINT_printf(PRINT_SYSTEM, "BE: match pause menu %s\n", paused ? "shown" : "hidden");
+            // The simulated tick it opened on: a walk whose play after the
+            // pause is to be the same each run checks it.
+            std::uint32_t word = 0, tick = 0;
+            OrbaInput::EngineSyncWords(word, tick);
+            if (paused) PRINT_printf(PRINT_SYSTEM, "BE: match pause menu at tick %u\n", unsigned(tick));
+        }
         pauseMenuShown = paused;
         bool const emblems = paused && g_emblemsDrawn == 6u;
         if (emblems && !pauseEmblemsDrawn) PRINT_printf(PRINT_SYSTEM, "BE: match pause menu emblems drawn\n");

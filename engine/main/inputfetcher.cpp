@@ -1,6 +1,8 @@
 // The online input fetcher and its distribution operations.
 #include "engine/main/inputfetcher.h"
 
+#include <cstdlib>
+
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/inputstep.h"
 #include "engine/main/services.h"
@@ -23,6 +25,22 @@ DeviceState Masked(const DeviceState& state) {
     default: return MakeDeviceState(PadState{}, kStatePad);
   }
 }
+
+// A walk's pause on a tick of its own (OB2_PAUSE_PRESS_TICK, a package
+// tick): the local keyboard pad presses its pause action in that tick's
+// package alone, so the pause lands on the same tick of the match however
+// busy the machine is (a press held on would be taken again when the menu
+// lets the match go). Once a run: the stores number that tick again after
+// the menu. -1: none.
+std::int64_t ScriptedPauseTick() {
+  static const std::int64_t tick = [] {
+    const char* v = std::getenv("OB2_PAUSE_PRESS_TICK");
+    return v && *v ? std::strtoll(v, nullptr, 10) : std::int64_t{-1};
+  }();
+  return tick;
+}
+constexpr int kPauseAction = 8;
+enum class ScriptedPause { Waiting, Pressing, Done } g_scriptedPause = ScriptedPause::Waiting;
 
 }  // namespace
 
@@ -122,10 +140,31 @@ bool DazuriInputFetcher::Fetch(const DeviceState& input, std::int32_t slot) {
     replayed_ = false;
     CloseRecordedUsers();
   }
-  const DeviceState state = localInputMasked_ ? Masked(input) : input;
+  DeviceState state = localInputMasked_ ? Masked(input) : input;
   if (state.type == kStateKeyboard) g_lastKeyboardState = StateOf<KeyboardState>(state);
   if (state.type == kStateMouse) g_lastMouseState = StateOf<MouseState>(state);
   if (!exchange_.CanTakeLocalInput()) return false;
+  const std::int32_t local = LocalUser();
+  if (const std::int64_t at = ScriptedPauseTick();
+      at >= 0 && slot == kSlotKeyboardPad && state.type == kStatePad && local >= 0 && local < kUsers) {
+    // Every record the tick's package may take holds the press; the next
+    // tick's ends it. The front end's packages before the match count
+    // from 0 too, while the engine simulates nothing (a package a tick
+    // ahead of the engine by at most the exchange's lead, so the match's
+    // tick 60 comes with ticks simulated).
+    std::uint32_t word = 0, simulated = 0;
+    EngineSyncWords(word, simulated);
+    const std::int64_t tick = stores_.stores[local].storedCount;
+    if (tick == at && simulated > 0 && g_scriptedPause != ScriptedPause::Done) {
+      g_scriptedPause = ScriptedPause::Pressing;
+      PadState pad = StateOf<PadState>(state);
+      pad.actions[kPauseAction].value = 255;
+      if (pad.actions[kPauseAction].valueKind == 0) pad.actions[kPauseAction].valueKind = 2;
+      state = MakeDeviceState(pad, kStatePad);
+    } else if (g_scriptedPause == ScriptedPause::Pressing) {
+      g_scriptedPause = ScriptedPause::Done;
+    }
+  }
   exchange_.StoreLocalRecord(MakeRecord(state, slot));
   return true;
 }

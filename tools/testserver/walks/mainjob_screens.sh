@@ -37,6 +37,9 @@ jobpid=
 cleanup() {
   session_signal TERM && sleep 1 && session_signal KILL
   [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  # The run's whole log beside its pictures: a failure's tail is seldom
+  # where its cause is.
+  [ -f "$state/out" ] && mkdir -p "$shots" && cp "$state/out" "$shots/run.log"
   publish_shots
   rm -rf "$state" "$work" "/dev/shm/ob2-objects-$(id -u)-screens-$$" "$prog"
 }
@@ -1066,11 +1069,14 @@ fi
 display_size=1024x768
 # The pause walk's match: a fixed seed, whose play (a pause holds it) has
 # its goals at the same ticks each run; the script may wait for the match's
-# end longer than a step.
+# end longer than a step. Its first pause is pressed on tick 60 of the
+# input, before the kick-off (about tick 280): a Space sent on seeing the
+# scoreboard lands after the kick-off on a busy machine, and the
+# substitution asked for then is made at a later stoppage, in other play.
 walk_env=()
 if [ "$walk" = pause ]; then
   display_size=1280x1024
-  walk_env=(OB2_MATCH_SEED=12 OB2_INPUT_STEP_SECONDS=1500)
+  walk_env=(OB2_MATCH_SEED=12 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
@@ -1187,9 +1193,10 @@ click_at() {
 }
 walk_until "the match drawn" "$jobpid" grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"
 walk_until "the match's scoreboard" "$jobpid" grep -qx 'BE: match scoreboard shown' "$state/out"
-# Paused before the kick-off: the kick-off is taken after the resume, and
-# play runs to the next goal.
-press_space_until "first" 1
+# Paused before the kick-off, on its tick (no Space is sent: one sent
+# while the menu opens would pause the match again after the resume): the
+# kick-off is taken after the resume, and play runs to the next goal.
+walk_until "the pause on its tick" "$jobpid" grep -qx 'BE: match pause menu shown' "$state/out"
 walk_until "the pause menu's emblems" "$jobpid" grep -qx 'BE: match pause menu emblems drawn' "$state/out"
 sleep "$settle"
 pause_shot=$shots/01-pause1280.png
