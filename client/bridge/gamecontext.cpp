@@ -341,6 +341,9 @@ void CGameContext::Reset()
     tournamentOptionValue = 0;
     for (auto& b : roomBlock) b = 0;
     hostUsn = 0;
+    // New empty sides: whoever still holds the old instances keeps them.
+    for (ZRef<INSTANTTEAM>& t : m_sides)
+        t = new INSTANTTEAM();
 }
 
 bool CGameContext::IsUserAgainstUser() const

@@ -1079,13 +1079,13 @@ TEST_F(EngineHost, ASavedHighlightsRunEndsKeepsItsFileAndSaysWhatItPlayed)
         Tarn::SetText(m->mGameSettings.replayFilePath, saved.Name(file).c_str());
         ASSERT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
         ASSERT_TRUE(match->PrepareMatch());
-        // The pass has no presentation to hand the highlights to (the
-        // simulation's match start makes it, and this pass starts no match):
-        // the run ends at once and says it played nothing, so that no movie
-        // is reported saved.
-        EXPECT_EQ(match->RunMatch(), GWC::kRunNotRun) << file;
+        // The reel plays the saved highlights to their end (event 180): the
+        // run played. Damaged data holds nothing to play: the run says so,
+        // and no movie is reported saved.
+        const std::int32_t status = std::string(file) == "match.rep" ? GWC::kRunPlayed : GWC::kRunNotRun;
+        EXPECT_EQ(match->RunMatch(), status) << file;
         match->Uninitialize();
-        EXPECT_EQ(m->status, GWC::kRunNotRun) << file;
+        EXPECT_EQ(m->status, status) << file;
         std::ifstream after(saved.Path(file), std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes)
             << file << ": kept as it was";

@@ -11,6 +11,7 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/render/periphery/highlightfile.h"
+#include "engine/sim/game/backend/highlightsource.h"
 #include "engine/vectorui/flow/guiflow.h"
 #include "platform/base/paths.h"
 
@@ -47,6 +48,8 @@ public:
         return false;
     }
     bool ReplayScreen() override { return Choreo::State().presentationHold; }
+    void SetUpSavedHighlights() override { GAME_startSavedHighlightsPresentation(); }
+    void UpdateChoreography() override { Choreo::Tick(); }
     // The saved data takes the place of the match's own highlights, the
     // first of them current, for the reel to play.
     bool StartSavedHighlights() override

@@ -270,6 +270,8 @@ void MAIN_beginBackEnd() {
     MAIN_callSeam("statistics pop-up thresholds clear");
     MAIN_initMatchBackEnd(false);
     MAIN_callSeam("camera reset");
+  } else {
+    MAIN_presentation().SetUpSavedHighlights();
   }
   MAIN_callSeam("highlight mode");
   MAIN_loadingRefresh();

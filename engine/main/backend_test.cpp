@@ -110,6 +110,15 @@ class Services : public MAIN_LoopServices {
   }
   bool highlightsToPlay = true, endReel = true;
   int savedStarts = 0;
+  // The reel's choreography, stepped by the match step outside play; the
+  // window closes after so many of its steps (0: never).
+  void UpdateChoreography() override {
+    ++choreographySteps;
+    if (closeAfterSteps > 0 && choreographySteps == closeAfterSteps) g_mainLoopState = 4;
+  }
+  int choreographySteps = 0, closeAfterSteps = 0;
+  void SetUpSavedHighlights() override { ++savedSetUps; }
+  int savedSetUps = 0;
   std::int32_t modeAtStart = -1;
   std::vector<std::int32_t> events;
   std::vector<std::int32_t> forced, phases;
@@ -874,19 +883,26 @@ TEST_F(BackEndTest, ASavedHighlightsPassStartsTheReelAndSavesNothing) {
     EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, toPlay ? 0 : 1) << toPlay;
     EXPECT_TRUE(services.saved.empty()) << toPlay << ": the file is not saved over";
   }
-  // A pass that ends without the highlights' end did not play them.
+  EXPECT_EQ(services.savedSetUps, 2) << "the loading set up the reel's presentation in each run";
+  // A pass that ends without the highlights' end did not play them. The
+  // match played before is over, but no match runs: its end does not end
+  // the pass. The reel's choreography runs in each step until the window
+  // closes.
   services.highlightsToPlay = true;
   services.endReel = false;
-  // (The match played before is over: its end ends the pass.)
   struct OverSim final : MAIN_MatchSim {
     std::uint32_t Flags() override { return kFlagOver; }
   } over;
   MAIN_setMatchSim(&over);
   services.events.clear();
+  services.choreographySteps = 0;
+  services.closeAfterSteps = 30;
   MAIN_enterGame();
   EXPECT_EQ(services.events, std::vector<std::int32_t>{181});
+  EXPECT_EQ(services.choreographySteps, 30);
   EXPECT_EQ(g_backEnd.savedHighlightsUnplayed, 1);
   MAIN_setMatchSim(nullptr);
+  services.closeAfterSteps = 0;
   services.endReel = true;
   MAIN_setSeam("saved highlight load", nullptr);
   record->mGameSettings.bLoadHighlightsReplay = 0;

@@ -34,6 +34,8 @@ MAIN_Highlight g_noHighlight;
 MAIN_Highlight* g_highlight = &g_noHighlight;
 
 constexpr std::int32_t kBaseTicksPerSecond = 50;
+// The replay camera steps by one 60th of a second with each match step.
+constexpr float kReplayCameraStep = 0.016666668f;
 
 // The whole step computes the same bits on every machine of an online match:
 // round to nearest, denormals kept, every exception masked. The caller's
@@ -139,6 +141,9 @@ bool MAIN_simulateMatch(Tarn::CParMatch& record) {
 }
 
 void MAIN_VectorUi::UpdateFlow() {
+  // Saved highlights start no match: the "over" the simulation still
+  // reports is the last match's, and only the reel's end ends the pass.
+  if (g_backEnd.playingSavedHighlights) return;
   if ((g_sim->Flags() & MAIN_MatchSim::kFlagOver) && g_mainLoopState == 0) g_mainLoopState = 4;
 }
 
@@ -263,11 +268,18 @@ std::int32_t MAIN_matchStep() {
   ++be.stepCounter;
   const std::uint32_t before = g_sim->Flags() & MAIN_MatchSim::kFlagNoInput;
   const Tarn::CParMatch* record = MAIN_matchRecord();
+  // The match frame runs the choreography with each simulation tick; where
+  // the match does not advance the step runs it.
+  if (be.mode != MAIN_MODE_PLAY) MAIN_presentation().UpdateChoreography();
   if (!(record && record->mGameType == 9 && !before)) MAIN_vectorUi().UpdateFlow();
   if ((g_sim->Flags() & MAIN_MatchSim::kFlagNoInput) != before) return 1;
   switch (be.mode) {
     case MAIN_MODE_PLAY: MAIN_stepPlay(); break;
-    case MAIN_MODE_PLAYBACK: MAIN_applyScrubRate(); break;
+    case MAIN_MODE_PLAYBACK:
+      MAIN_applyScrubRate();
+      UpdateMatchCamera(kReplayCameraStep);
+      break;
+    case MAIN_MODE_REPLAY: UpdateMatchCamera(kReplayCameraStep); break;
     default: break;
   }
   MAIN_peerSession().PeerService();

@@ -21,6 +21,7 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/filesys.h"
+#include "engine/presentation/camera/camerasystem.h"
 #include "platform/base/threads.h"
 
 namespace {
@@ -89,6 +90,7 @@ class RecordingServices : public MAIN_LoopServices {
   float HighlightSpeed() override { return highlightSpeed; }
   bool ReplayScreen() override { return replayScreen; }
   void ReplayScreenStep() override { ++replayScreenSteps; }
+  void UpdateChoreography() override { ++choreographySteps; }
   std::int32_t DemoTeamIndex() override { return demoTeam; }
   bool LocalPeerSpectating() override { return spectating; }
   std::int32_t ConnectionType() override { return connection; }
@@ -112,7 +114,7 @@ class RecordingServices : public MAIN_LoopServices {
   bool cutScene = false, spectating = false, mayChangeTactics = true, mouseLeft = false;
   float highlightSpeed = 1.0f;
   bool replayScreen = false;
-  int replayScreenSteps = 0;
+  int replayScreenSteps = 0, choreographySteps = 0;
   std::int32_t demoTeam = 0, connection = 0;
   std::vector<MAIN_TickDevice> devices;
 };
@@ -257,6 +259,36 @@ TEST_F(MatchStepTest, TheReplayScreenStandsTheMatchAndRunsTheViewer) {
   EXPECT_EQ(MAIN_matchStep(), 1);
   EXPECT_EQ(services.replayScreenSteps, 0);
   EXPECT_EQ(g_backEnd.stepCounter, 1);
+}
+
+// Outside play the match frame, which steps the choreography and the camera
+// with each simulation tick, does not run: the step runs the choreography
+// itself, and in highlight playback and instant replay the replay camera
+// goes on by a 60th of a second; held, it stands.
+TEST_F(MatchStepTest, OutsidePlayTheStepRunsTheChoreographyAndTheReplayCamera) {
+  CameraSystem::Create();
+  struct Case {
+    std::int32_t mode;
+    int choreography;
+    int cameraSteps;
+  } const cases[] = {{MAIN_MODE_PLAY, 0, 2}, {MAIN_MODE_HELD, 3, 0}, {MAIN_MODE_PLAYBACK, 3, 3},
+                     {MAIN_MODE_REPLAY, 3, 3}};
+  for (const Case& c : cases) {
+    g_backEnd.mode = c.mode;
+    g_backEnd.accumulator = 0;
+    services.choreographySteps = 0;
+    sim.steps.clear();
+    CameraController& camera = *CAMERA_system()->Current();
+    camera.time = 0.0f;
+    camera.lastStep = 0.0f;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(MAIN_matchStep(), 1) << c.mode;
+    EXPECT_EQ(services.choreographySteps, c.choreography) << c.mode;
+    // 50 match ticks in 60 engine ticks: two of the three steps run one.
+    EXPECT_EQ(sim.steps.size(), c.mode == MAIN_MODE_PLAY ? 2u : 0u) << c.mode;
+    EXPECT_FLOAT_EQ(camera.time, float(c.cameraSteps) * 0.016666668f) << c.mode;
+    EXPECT_FLOAT_EQ(camera.lastStep, c.cameraSteps ? 0.016666668f : 0.0f) << c.mode;
+  }
+  CameraSystem::Destroy();
 }
 
 TEST_F(MatchStepTest, StepRunsUnderTheStepFloatingPointModeAndRestoresTheCallers) {

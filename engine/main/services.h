@@ -118,6 +118,11 @@ class MAIN_Presentation {
   // A saved-highlights pass: the loaded highlights go to the highlight
   // buffer and its player; false when there are none to play.
   virtual bool StartSavedHighlights() { return false; }
+  // A saved-highlights run starts no match, and with it no presentation:
+  // the loading sets up the reel's choreography and highlight buffer.
+  virtual void SetUpSavedHighlights() {}
+  // One step of the choreography where no match frame runs it.
+  virtual void UpdateChoreography() {}
 };
 
 // The vector-UI flow and its screens.
@@ -126,7 +131,8 @@ class MAIN_VectorUi {
   virtual ~MAIN_VectorUi() = default;
   // The flow's step, once per match step. The stand-in ends the match (loop
   // state 4) on the pass after the one that saw "match over", as the
-  // post-match screens do once they are through.
+  // post-match screens do once they are through (not while saved
+  // highlights play: no match runs then).
   virtual void UpdateFlow();
   virtual bool OverlayOpen() { return false; }
   // The GUI draw's screen offset in stage units, which the pointer loses on

@@ -658,6 +658,41 @@ CSendPacket AuctionList(std::uint8_t kind, std::uint8_t hasList, std::uint32_t c
     return p;
 }
 
+// The entry's reset gives both sides new instances (one left from a room
+// goes), and the season's club is the team the league context names by its
+// serial, with the season's squad and tactic block: the own team record's
+// serial (0 before the server names it) plays no part.
+TEST_F(afclobby_Screen, TheEntrysResetMakesNewSidesAndTheClubPlaysAsTheLeaguesTeam)
+{
+    CGameContext* gc = CGameContext::GetInstance();
+    gc->SetLocalUsn(1001);
+    gc->SideTeam(1).TeamId = 4242; // the last room's opponent
+    CMyInfo::GetInstance()->m_teamRecord.profile.SetU32(0, 0);
+    Context().m_teamBlock.SetU32(COBLeagueContext::kCsnAt, 7001);
+    Context().m_afc.tactics.formationId = 7;
+    Context().m_afcSquad.RemoveAll();
+    for (std::uint32_t id : {61501u, 61502u}) {
+        OBMMPlayer p;
+        p.playerId = id;
+        Context().m_afcSquad.AddTail(p);
+    }
+    ASSERT_NE(Enter(), nullptr);
+    EXPECT_EQ(gc->SideTeam(1).TeamId, 0) << "side 1 is a new, empty instance";
+    EXPECT_EQ(gc->SideTeam(1).Players.GetCount(), 0);
+    USERINFO const* me = gc->FindMyUser();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->csn, 7001u);
+    SUserTeamRecord const* club = gc->FindTeamRecord(7001);
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->players.GetCount(), 2);
+    EXPECT_EQ(club->tacticSets[0].formationId, 7u);
+    INSTANTTEAM& side = gc->SideTeam(0);
+    EXPECT_EQ(side.TeamId, kClub);
+    EXPECT_TRUE(side.Players.Lookup(61501) && side.Players.Lookup(61502)) << "the season's squad plays";
+    gc->RemoveAllUsers();
+    gc->SetLocalUsn(0);
+}
+
 } // namespace
 
 class afclobby_Notices : public afclobby_Screen {

@@ -569,15 +569,26 @@ void BuildAfcLocalUser()
     if (!league)
         return;
     SLocalTeamData own = OwnLocalTeamData();
-    // The season's squad plays in the own team's record.
+    // The season's club plays as the team the league context names (its
+    // block's first word, the team serial), with the season's squad and
+    // tactic block; the own data's record of that serial is the one it
+    // replaces, or the league's team block starts a record of its own.
+    const std::uint32_t serial = league->GetCsn();
+    SUserTeamRecord* record = nullptr;
     for (SUserTeamRecord& r : own.records)
-        if (TeamRecordSerial(r) == own.serial) {
-            r.players.RemoveAll();
-            for (OBMMPlayer const& p : league->m_afcSquad)
-                r.players.AddTail(p);
-        }
+        if (TeamRecordSerial(r) == serial)
+            record = &r;
+    if (!record) {
+        own.records.emplace_back();
+        record = &own.records.back();
+        record->profile = league->m_teamBlock;
+    }
+    record->players.RemoveAll();
+    for (OBMMPlayer const& p : league->m_afcSquad)
+        record->players.AddTail(p);
+    record->tacticSets[0] = league->m_afc.tactics;
     SLocalWorldCupTeam afc;
-    afc.serial = own.serial;
+    afc.serial = serial;
     afc.baseTeamId = static_cast<std::int32_t>(league->m_afc.id);
     std::memcpy(afc.tactics, &league->m_afc.tactics, std::min(sizeof afc.tactics, sizeof league->m_afc.tactics));
     CGameContext::GetInstance()->BuildLocalAFCUser(own, afc);

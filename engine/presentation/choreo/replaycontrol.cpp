@@ -7,6 +7,7 @@
 
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/settings/settings.h"
+#include "engine/platform/sys/print.h"
 #include "engine/presentation/camera/camerasystem.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -289,6 +290,8 @@ std::int32_t StepHighlightReel(StepState& s, std::int32_t, std::int32_t, std::in
         for (int i = 0; i < attempts && !found; ++i) {
             if (BeginView(true)) {
                 StartPlayback(true);
+                PRINT_printf(PRINT_SYSTEM, "CHOREO: reel: highlight %d of %d, view %d\n", hb->CurrentIndex() + 1,
+                             hb->Count(), m.ViewNumber());
                 found = true;
                 break;
             }

@@ -79,20 +79,25 @@ void KelNativeFunction::Call(KelValue* thisValue, int argc) {
   KelActionInterpreter::Get()->stackPopAndPush(argc, r);
 }
 
+void KelArray::Reserve(int n) {
+  if (capacity_ >= n) return;
+  int grown = kMinCapacity;
+  while (grown < n) grown *= 2;
+  const std::size_t bytes = sizeof(KelValue*) * static_cast<std::size_t>(grown);
+  auto** e = static_cast<KelValue**>(KelMemAlloc(static_cast<unsigned>(bytes)));
+  std::memset(e, 0, bytes);
+  for (int i = 0; i < length_; ++i) e[i] = elements_[i];
+  KelMemFree(elements_);
+  elements_ = e;
+  capacity_ = grown;
+}
+
 void KelArray::Push(KelValue* v) {
   if (length_ >= kMaxLength) {
     KelTrace("Array: longer than %d elements refused\n", kMaxLength);
     return;
   }
-  if (length_ == capacity_) {
-    int grown = capacity_ ? capacity_ * 2 : 4;
-    auto** e = static_cast<KelValue**>(KelMemAlloc(static_cast<unsigned>(sizeof(KelValue*)) *
-                                                   static_cast<unsigned>(grown)));
-    for (int i = 0; i < length_; ++i) e[i] = elements_[i];
-    KelMemFree(elements_);
-    elements_ = e;
-    capacity_ = grown;
-  }
+  Reserve(length_ + 1);
   if (v) v->AddRef();
   elements_[length_++] = v;
 }
@@ -103,6 +108,7 @@ void KelArray::SetAt(int index, KelValue* v) {
     KelTrace("Array: element %d past the longest array refused\n", index);
     return;
   }
+  Reserve(index + 1);
   while (length_ <= index) Push(nullptr);
   if (v) v->AddRef();
   KelValue* old = elements_[index];
@@ -146,6 +152,7 @@ void KelArray::InsertAt(int index, KelValue* const* values, int n) {
   if (index < 0) index = 0;
   if (index > length_) index = length_;
   int oldLength = length_;
+  Reserve(length_ + n);
   for (int i = 0; i < n; ++i) Push(nullptr);
   for (int i = oldLength - 1; i >= index; --i) elements_[i + n] = elements_[i];
   for (int i = 0; i < n; ++i) {

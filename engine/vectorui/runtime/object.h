@@ -96,6 +96,9 @@ class KEL_API KelArray : public KelObject {
   // Longest an array grows: a script's arr[1e9] = x is refused with a trace
   // rather than filling memory with empty slots.
   static constexpr int kMaxLength = 1 << 22;
+  // The element block holds a power of two of slots, at least this many.
+  static constexpr int kMinCapacity = 8;
+  int capacity() const { return capacity_; }
   // Appends the value (a reference is added; null leaves an empty slot).
   void Push(KelValue* v);
   // Stores at index, growing the array with empty slots up to it.
@@ -116,6 +119,9 @@ class KEL_API KelArray : public KelObject {
 
  private:
   KelArray() : KelObject(KEL_TYPE_ARRAY, 8) {}
+  // Grows the element block to hold n slots: the next power of two, at
+  // least kMinCapacity, zero-filled, the elements moved over.
+  void Reserve(int n);
   KelValue** elements_ = nullptr;
   int length_ = 0;
   int capacity_ = 0;

@@ -288,3 +288,30 @@ TEST_F(ObjectsMore, NativeFunctionTextAndCall) {
   in->stackPop(2);
 }
 }  // namespace
+
+// An array's element block holds the next power of two of slots that its
+// length needs, at least eight, whether it grows by a push, a store past
+// its end or an insertion.
+TEST_F(Objects, AnArrayGrowsToPowersOfTwoFromEight) {
+  KelArray* a = KelArray::Create();
+  EXPECT_EQ(a->capacity(), 0);
+  struct Step {
+    int length;  // after the step
+    int capacity;
+  } const steps[] = {{1, 8}, {8, 8}, {9, 16}, {101, 128}, {129, 256}};
+  a->Push(KelInteger::Create(1));
+  EXPECT_EQ(a->capacity(), steps[0].capacity);
+  while (a->length() < 8) a->Push(nullptr);
+  EXPECT_EQ(a->capacity(), steps[1].capacity);
+  a->Push(nullptr);
+  EXPECT_EQ(a->capacity(), steps[2].capacity);
+  a->SetAt(100, KelInteger::Create(2));
+  EXPECT_EQ(a->length(), steps[3].length);
+  EXPECT_EQ(a->capacity(), steps[3].capacity);
+  EXPECT_EQ(a->GetAt(99), nullptr) << "the slots between stay empty";
+  KelValue* items[28] = {};
+  a->InsertAt(0, items, 28);
+  EXPECT_EQ(a->length(), steps[4].length);
+  EXPECT_EQ(a->capacity(), steps[4].capacity);
+  a->Release();
+}

@@ -4,7 +4,8 @@
 # a drawn match to the evaluation page and presses its movie button. The
 # match saved its highlights in the save folder under the record's replay
 # name; the button asks, and the engine plays the record's copy as a
-# saved-highlights run and hands its status back to the box that follows.
+# saved-highlights run: its reel plays the highlights to their end, and the
+# run's status reaches the box that follows.
 #   mainjob_moviesave.sh <repository> <build folder>
 set -uo pipefail
 top=$1
@@ -34,12 +35,15 @@ expect '[MessageBox] : 경기 주요장면을 동영상 파일로 저장하시�
 # pass, ended with the status the box answers.
 confirm=$(grep -nF '경기 주요장면을 동영상 파일로 저장하시겠습니까?' "$out" | head -n1 | cut -d: -f1)
 sed -n "$confirm,\$p" "$out" | grep -q '^BE: match played: 1 passes, ' || fail "the engine played no saved-highlights pass"
-# The pass has no presentation to play the highlights with (the match's
-# start makes it, and a saved-highlights pass starts no match): the run
-# says it played nothing, and the client says so rather than "saved".
-expect '[SaveHighlightsMovie] the highlights replay ended with status 1'
-expect '[MessageBox] : 잘못된 파일입니다. -> OK'
-grep -qF '주요장면이 저장되었습니다' "$out" && fail "a movie was reported saved"
+# The pass plays the saved reel to its end: the movie's frames (two match
+# steps each) run past the reel's first view, and the run reports the
+# movie made.
+frames=$(sed -n "$confirm,\$p" "$out" | sed -n 's/^BE: match played: 1 passes, [0-9]* engine ticks, \([0-9]*\) frames$/\1/p' | head -n1)
+[ -n "$frames" ] && [ "$frames" -gt 60 ] || fail "the reel did not play (${frames:-no} frames)"
+expect 'CHOREO: reel: highlight 1 of '
+expect '[SaveHighlightsMovie] the highlights replay ended with status 0'
+expect '[MessageBox] : 경기 주요장면이 저장되었습니다.'
+grep -qF '잘못된 파일입니다' "$out" && fail "the replay was reported failed"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"

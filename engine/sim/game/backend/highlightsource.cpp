@@ -2,12 +2,14 @@
 #include "engine/sim/game/backend/highlightsource.h"
 
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/render/world/wvroutines.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/match/eventbus.h"
 
 #include <cstring>
@@ -170,16 +172,37 @@ void LiveHighlightSource::GoalNet(std::uint32_t* tick, std::uint32_t* kind) cons
   *kind = g_netKind;
 }
 
-void GAME_startHighlights() {
-  g_netTick = g_netKind = 0;
-  EVENTBUS_register(65, 28, &OnNetStrike);
+namespace {
+// The match's buffer, made or emptied, its highlights' players shown on the
+// world's descriptors.
+HighlightBuffer* EmptyHighlightBuffer(const HighlightSource* source) {
   HIGHLIGHTS_create();
   HighlightBuffer* hb = HIGHLIGHTS_buffer();
   if (hb->Playing()) hb->EndPlayback();
   hb->Reset();
   hb->DeleteAll();
-  hb->SetSource(&g_liveHighlightSource);
+  hb->SetSource(source);
   hb->SetActors(&g_liveHighlightActors);
+  return hb;
+}
+}  // namespace
+
+void GAME_startHighlights() {
+  g_netTick = g_netKind = 0;
+  EVENTBUS_register(65, 28, &OnNetStrike);
+  EmptyHighlightBuffer(&g_liveHighlightSource);
+}
+
+void GAME_startSavedHighlightsPresentation() {
+  // No match runs: the choreography, its pause requests and the camera read
+  // none (the players of the match played last are let go).
+  Choreo::SetMatchView(nullptr);
+  Choreo::SetInputView(nullptr);
+  CAMERA_setMatchView(nullptr);
+  GAME_startReplayViews();
+  Choreo::Init();
+  // The saved data is played, nothing is recorded.
+  EmptyHighlightBuffer(nullptr);
 }
 
 void GAME_recordHighlights() {

@@ -20,5 +20,9 @@ class LiveHighlightSource final : public HighlightSource {
 // has it capture the live match; listens for the net strikes the replays
 // show again.
 void GAME_startHighlights();
+// A saved-highlights run starts no match: the reel's choreography, the
+// replay views and the highlight buffer (which records nothing) start
+// without one.
+void GAME_startSavedHighlightsPresentation();
 // One capture into the ring; the back end calls it once per simulation tick.
 void GAME_recordHighlights();
