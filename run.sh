@@ -204,6 +204,9 @@ fi
 
 # The client reads its server from version.ini next to the program.
 printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
+# The regional portal's share page (OB2_PORTAL_HOST: its https host), for
+# the walk that opens it.
+[ -n "${OB2_PORTAL_HOST:-}" ] && printf '[PORTAL]\r\nHost=%s\r\nTitle=OB2\r\n' "$OB2_PORTAL_HOST" >>"$build/version.ini"
 
 if [ "$headless" = 1 ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

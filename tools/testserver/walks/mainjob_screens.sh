@@ -71,6 +71,11 @@ fi
 if [ -n "${OB2_WALK_PACKS:-}" ]; then
   rm -rf "$prog"/DA? && cp -al "$OB2_WALK_PACKS"/. "$prog"/ || fail "the walk's packs $OB2_WALK_PACKS"
 fi
+# The user's settings the walk starts with (OB2_WALK_CONFIG, a folder
+# copied into the run's configuration folder: the portal's launch key).
+if [ -n "${OB2_WALK_CONFIG:-}" ]; then
+  cp -a "$OB2_WALK_CONFIG"/. "$state"/ || fail "the walk's settings $OB2_WALK_CONFIG"
+fi
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
@@ -1044,6 +1049,17 @@ if [ "$walk" = regional_china ]; then
   )
 fi
 # ---- (end of China's walk)
+# ---- Vietnam's walk started by the portal (regional_mainjob_test.sh
+# launch): the portal share popup that a quest's completion notice opens
+# (its page goes to the desktop's browser: the frame and its button).
+# Region folder, nation, launcher's arguments, the portal's key and
+# address come from the caller.
+if [ "$walk" = regional_launch ]; then
+  screens=(
+    "portalshare@360x300+332+234|click portalshare 2||포털 공유하기|웹 브라우저에서"
+  )
+fi
+# ---- (end of Vietnam's walk)
 # ---- The central nation's walk (regional_mainjob_test.sh card): the
 # matrix card's wrong answer and its box, then the weekly leader board
 # from the quest menu, on the running mission (its name and its count
