@@ -1044,8 +1044,8 @@ if [ "$walk" = regional_china ]; then
     "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
     "exitdialog@300x30+362+352|click exitdialog 6||게임을 종료하시겠습니까"
     # After the log-out: the new account screen over the new lobby main
-    # pane (kept, looked at).
-    "accountagain|quit||"
+    # pane, whose top row no longer shows the last account's LP and GP.
+    "accountagain|quit||online football manager|!50,000|!1,234,567"
   )
 fi
 # ---- (end of China's walk)
