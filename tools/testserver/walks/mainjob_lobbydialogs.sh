@@ -2,7 +2,8 @@
 # The lobby dialogs' walk as run.sh runs it, headless, in a session of its
 # own, with the sample account: the input script
 # data/sample/input/lobbydialogs.txt closes the server's text balloon of
-# the lobby's welcome (12) after ten seconds, saves a manager introduction from the
+# the lobby's welcome (12) after ten seconds, plays the songs ticked on the
+# options screen's music page, saves a manager introduction from the
 # multi-play lobby's information pane (152, answered by 182 kinds 0 and 1),
 # which cues three friend requests (24); the main bar's user popup opens
 # the friend request window, where one request is accepted (22), one
@@ -37,6 +38,12 @@ expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect "[testserver] [lobby] the guide's text sent (12)"
 expect "[CPartedPane] the server's text balloon shows"
 expect '[PGuideTalkRight] closed by its button'
+# The options screen's music page: the first of 38 songs ticked at first
+# ("000", the lobby's music), all by the tick-all button, the first
+# unticked, the other 37 played, the ticks kept from the second on.
+expect '[PBgmList] 38 songs, 1 ticked'
+expect '[PBgm] the 37 ticked songs play'
+grep -qE '\[PBgmList\] ticks saved: \|001\|002\|003.*\|037$' "$out" || fail "the music page's ticks were not kept from the second song on"
 expect '[PUserProfileSetting] shown'
 expect '[testserver] [dialogs] introduction (152) of'
 # The server's confirmation, shown in a box.

@@ -365,7 +365,8 @@ if [ "$walk" = quickstart ]; then
 fi
 # ---- (end of the quick-start walk)
 # ---- The lobby dialogs' walk (mainjob_lobbydialogs.sh): the server's
-# text balloon still up past ten seconds, the helper
+# text balloon still up past ten seconds, the options screen's music page,
+# the helper
 # invitation's and the introduction's boxes (modal under a display), then
 # the three grants that follow the LP box, each read before its OK closes
 # it: a special match's reward, the level 3 beginner reward and the letter
@@ -373,6 +374,7 @@ fi
 if [ "$walk" = lobbydialogs ]; then
   screens=(
     "ldguidetalk@340x44+607+563|click guidetalk 5||로비에 오신|환영합니다"
+    "ldmusic|click options 3 1 2||한빛 밴드|Northbound"
     "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
     "ldintroset@340x140+342+310|point bar 7|key 13|감독 소개 문구가|설정되었습니다"
     "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
