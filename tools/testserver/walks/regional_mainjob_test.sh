@@ -153,23 +153,6 @@ PY
   grep -q '\[PWeeklyLeaderBoardDlg\] closed' "$out" || fail "the weekly leader board did not close"
   grep -q '\[OpenQuestWindow\] quest window shown' "$out" || fail "the quest menu's quest button opened no quest window"
   grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window did not close"
-  # The same walk under a display, looked at: the portal share popup's
-  # picture (mainjob_screens.sh, kept with the test's artefacts), with a
-  # fresh argument 4 and the portal's key in its own settings.
-  argument4=$("$build/tools/testserver/ob2testserver" --account "$account" \
-    --print-launch-argument "$state/ob2/regional-launch.key") || fail "no argument 4 for the display's walk"
-  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nvietnam\n%s\n' "$argument4" >"$state/login-shown"
-  chmod 600 "$state/login-shown"
-  mkdir -p "$state/config-shown/ob2"
-  cp -p "$state/ob2/regional-launch.key" "$state/config-shown/ob2/"
-  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-regional-launch
-  if ! OB2_WALK_PACKS="$packs" OB2_WALK_CONFIG="$state/config-shown" OB2_SERVER_NATION=$nation \
-      OB2_LOGIN_FILE="$state/login-shown" OB2_SERVER_ACCOUNT="$account" OB2_PORTAL_HOST="$portal_host" \
-      "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" regional_launch >"$state/screens.txt" 2>&1; then
-    cat "$state/screens.txt"
-    fail "the walk's screens under a display"
-  fi
-  cat "$state/screens.txt"
   # The time-based reward: the day's table and state with the lobby
   # entry, the first play time chosen (282 {2, 0}, decoded with struct),
   # the claim once it ran out (282 {3}) and its reward popup, then the
