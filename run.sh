@@ -134,6 +134,9 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 [ -n "${OB2_SERVER_FELLOWSHIP_LEADER:-}" ] && server_args+=(--fellowship-leader)
 # The fellowship member's walk: the user is a member of the road's own.
 [ -n "${OB2_SERVER_FELLOWSHIP_MEMBER:-}" ] && server_args+=(--fellowship-member)
+# The lobby's welcome with the server's text balloon (12), which stays until
+# its button closes it.
+[ -n "${OB2_SERVER_GUIDE_TEXT:-}" ] && server_args+=(--guide-text)
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s. Its log is made
@@ -201,6 +204,9 @@ fi
 
 # The client reads its server from version.ini next to the program.
 printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$build/version.ini"
+# The regional portal's share page (OB2_PORTAL_HOST: its https host), for
+# the walk that opens it.
+[ -n "${OB2_PORTAL_HOST:-}" ] && printf '[PORTAL]\r\nHost=%s\r\nTitle=OB2\r\n' "$OB2_PORTAL_HOST" >>"$build/version.ini"
 
 if [ "$headless" = 1 ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

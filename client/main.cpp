@@ -86,6 +86,7 @@
 #include "client/ui/controls/closepane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/notice/webctrl.h"
+#include "client/ui/notice/webview.h"
 #include "client/ui/common/samplescreen.h"
 #include "client/ui/panes/screenservices.h"
 #include "client/ui/panes/cursorhost.h"
@@ -510,6 +511,19 @@ public:
         // Web pages open in the desktop's browser: no browser engine runs
         // inside the game window.
         SetWebViewFactory([] { return std::make_unique<CDesktopWebView>(); });
+        // The regional portal's share page (its host without a trailing
+        // '/', and what the page is given to show) is a setting of
+        // version.ini's [PORTAL]; none unless set.
+        {
+            SPortalShareSettings& portal = WebPageSettings().portal;
+            portal.host = ReadVersionIni(u"PORTAL", u"Host");
+            while (!portal.host.empty() && portal.host.back() == u'/')
+                portal.host.pop_back();
+            portal.title = ReadVersionIni(u"PORTAL", u"Title");
+            portal.description = ReadVersionIni(u"PORTAL", u"Description");
+            portal.thumbnail = ReadVersionIni(u"PORTAL", u"Thumbnail");
+            portal.link = ReadVersionIni(u"PORTAL", u"Link");
+        }
         PopupServices().centerOnScreen = [](CPane* pane) { CenterPaneOnScreen(pane); };
         PopupServices().showModalDimmer = [](CPane* pane, int ms) { ShowModalDimmer(pane, ms); };
         if (auto* main = dynamic_cast<CMainPane*>(root); main && main->Init()) {

@@ -23,6 +23,12 @@ bool CLeagueContextSource::ReadAndCheck(CInPacket& in)
     return !HasTeam() || m_context->RestoreLeague(data) != 0;
 }
 
+void CLeagueContextSource::Forget()
+{
+    m_context.reset();
+    m_trader.reset();
+}
+
 bool CLeagueContextSource::HasTeam() { return m_context && m_context->GetTeamId() != 0; }
 
 void CLeagueContextSource::RestoreSeasons()

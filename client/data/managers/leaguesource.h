@@ -38,6 +38,7 @@ public:
     // one without a team has nothing to restore and passes. A short
     // message throws 38 and keeps the previous context.
     bool ReadAndCheck(CInPacket& in) override;
+    void Forget() override;
     bool HasTeam() override;
     // The cup season while a cup day runs; the Asian-cup table and season
     // while the user takes part in it.

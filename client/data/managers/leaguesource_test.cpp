@@ -96,6 +96,20 @@ TEST_F(LeagueSource, EachReadMakesAFreshContextWithItsTradeRecord)
     EXPECT_EQ(source.GetTrader()->players.GetCount(), 0);
 }
 
+// A log-out drops the account's context and trade record; the next
+// log-in reads a fresh one.
+TEST_F(LeagueSource, ForgetLeavesNoContextUntilTheNextRead)
+{
+    Read(Context(), 1);
+    ASSERT_NE(source.GetContext(), nullptr);
+    info.m_league->Forget();
+    EXPECT_EQ(source.GetContext(), nullptr);
+    EXPECT_EQ(source.GetTrader(), nullptr);
+    EXPECT_EQ(source.GetTeamId(), 0);
+    EXPECT_EQ(Read(Context()), 3);
+    EXPECT_NE(source.GetContext(), nullptr);
+}
+
 TEST_F(LeagueSource, TheGradeMemoReadsTheGradeOfMessage126)
 {
     EXPECT_EQ(source.GetLeagueGrade(), 0) << "no context yet";

@@ -79,6 +79,9 @@ class ILeagueContextSource
 {
 public:
     virtual ~ILeagueContextSource() = default;
+    // The account that logs out leaves no context or trade record behind
+    // (the lobby's top row would show its stars, LP and GP).
+    virtual void Forget() {}
     // A fresh context read from the message; false when its check fails.
     virtual bool ReadAndCheck(CInPacket& in) = 0;
     virtual bool HasTeam() = 0;

@@ -554,41 +554,10 @@ int PGuideTalk::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
 }
 
-namespace {
-constexpr std::int32_t kGuideTalkRightWatch = 1;
-} // namespace
-
-int PGuideTalkRight::OnInitialUpdate()
-{
-    m_screen = GetMainScreen();
-    SetTimer(kGuideTalkRightWatch, kGuideTalkRightWatchMs, 0);
-    return CInrCtrl::OnInitialUpdate();
-}
-
-void PGuideTalkRight::OnTimer(std::int32_t id, std::uint32_t value)
-{
-    if (id != kGuideTalkRightWatch) {
-        CInrCtrl::OnTimer(id, value);
-        return;
-    }
-    // A new text (the server's message 12 again) shows for a life of its own.
-    auto* text = dynamic_cast<CTxtCtrl*>(GetChildByIndex(3));
-    const std::u16string now = text ? text->GetText() : std::u16string();
-    if (now != m_text) {
-        m_text = now;
-        m_shownMs = 0;
-    } else {
-        m_shownMs += kGuideTalkRightWatchMs;
-    }
-    if (GetMainScreen() != m_screen || m_shownMs >= kGuideTalkRightLifeMs) {
-        KillTimer(kGuideTalkRightWatch);
-        Close();
-    }
-}
-
 int PGuideTalkRight::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == 5) {
+        LogInfo("[PGuideTalkRight] closed by its button");
         Close();
         return 1;
     }

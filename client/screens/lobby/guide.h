@@ -173,23 +173,11 @@ private:
     ZRef<PGuideIndicator> m_indicator;
 };
 
-// The server's text balloon is a passing notice: it closes on its button,
-// once the main screen it came up over is no longer the main screen (it
-// would stand over the next screen's buttons), or kGuideTalkRightLifeMs
-// after its last text came.
-constexpr int kGuideTalkRightLifeMs = 10000;
-constexpr int kGuideTalkRightWatchMs = 250;
-
+// The server's text balloon stays, over whatever screen comes next, until
+// its button 5 closes it.
 class PGuideTalkRight : public CInrCtrl {
 public:
-    int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
-    void OnTimer(std::int32_t id, std::uint32_t value) override;
-
-private:
-    CPane* m_screen = nullptr; // compared, never followed: it may be gone
-    std::u16string m_text;     // the text its life counts from
-    int m_shownMs = 0;
 };
 
 class PGuideMain : public TMainInitPane<TSwallowPane<CInrCtrl>> {

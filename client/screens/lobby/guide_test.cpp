@@ -425,11 +425,9 @@ TEST_F(guide_Script, TheServerTextBalloonIsReused)
     RegisterMainScreenSwitch(EMainScreen::LeaguePlay, nullptr, nullptr);
 }
 
-// The server's text balloon passes: it closes kGuideTalkRightLifeMs after
-// its last text (a new text starts its life again), and at once when the
-// main screen it came up over is left (it would stand over the next
-// screen's buttons).
-TEST_F(guide_Script, TheServerTextBalloonPassesWithItsLifeAndItsScreen)
+// The server's text balloon stays until its button 5: neither time nor
+// another main screen closes it.
+TEST_F(guide_Script, TheServerTextBalloonStaysUntilItsButton)
 {
     static int now = 0;
     CTimerMan::SetClock([] { return now; });
@@ -439,39 +437,31 @@ TEST_F(guide_Script, TheServerTextBalloonPassesWithItsLifeAndItsScreen)
     CPane* root = pm->GetRoot();
     ZRef<CPartedPane> lobby = new CPartedPane(u"xml\\_leagueplay.xml");
     ASSERT_TRUE(lobby->Create(0));
-    auto text = [&](char16_t const* t) {
-        CSendPacket p(12);
-        PutString(p, t);
-        CInPacket in = Incoming(p);
-        lobby->OnPacket(12, in);
-    };
+    CSendPacket p(12);
+    PutString(p, u"환영합니다.");
+    CInPacket in = Incoming(p);
+    lobby->OnPacket(12, in);
     auto balloons = [&] { return root->CountDescendants<PGuideTalkRight>(false); };
-    auto wait = [&](int ms) {
-        for (int t = 0; t < ms; t += kGuideTalkRightWatchMs) {
-            now += kGuideTalkRightWatchMs;
-            CTimerMan::GetInstance()->Tick();
-        }
-    };
-    text(u"환영합니다.");
     ASSERT_EQ(balloons(), 1);
-    // The life counts from the first watch that sees the text.
-    wait(kGuideTalkRightLifeMs - kGuideTalkRightWatchMs);
-    EXPECT_EQ(balloons(), 1) << "still within its life";
-    wait(2 * kGuideTalkRightWatchMs);
-    EXPECT_EQ(balloons(), 0) << "its life is over";
-
-    text(u"첫째");
-    wait(kGuideTalkRightLifeMs / 2);
-    text(u"둘째");
-    wait(kGuideTalkRightLifeMs - 2 * kGuideTalkRightWatchMs);
-    EXPECT_EQ(balloons(), 1) << "the second text's life";
-
-    // Another main screen: the balloon goes with the screen it stood over.
+    // A minute of timer ticks, and another main screen.
+    for (int t = 0; t < 60000; t += 250) {
+        now += 250;
+        CTimerMan::GetInstance()->Tick();
+    }
     ZRef<CPartedPane> room = new CPartedPane(u"xml\\_leagueplay.xml");
     ASSERT_TRUE(room->Create(0));
     lobby->Close();
     ASSERT_EQ(GetMainScreen(), room.get());
-    wait(kGuideTalkRightWatchMs);
+    now += 250;
+    CTimerMan::GetInstance()->Tick();
+    ASSERT_EQ(balloons(), 1);
+    auto* balloon = root->GetNthDescendant<PGuideTalkRight>(0, false);
+    EXPECT_TRUE(balloon->IsVisible());
+    ZRef<CPaneID> other = CPaneID::Make({6});
+    EXPECT_EQ(balloon->OnChildBtnClicked(other, 0), 0) << "only button 5 acts";
+    EXPECT_EQ(balloons(), 1);
+    ZRef<CPaneID> close = CPaneID::Make({5});
+    EXPECT_EQ(balloon->OnChildBtnClicked(close, 0), 1);
     EXPECT_EQ(balloons(), 0);
     room->Close();
     CTimerMan::SetClock(nullptr);

@@ -356,6 +356,10 @@ int CAccountPane::OnInput()
         return 1;
     const int nation = GetLoginHost().Nation();
     const bool regional = nation == 1 || (nation >= 4 && nation <= 7);
+    // The regional dialog waits for the intro: an input before it is
+    // ignored, and the next one after it logs in.
+    if (regional && !m_ready)
+        return 1;
     m_loginStarted = 1;
     if (regional)
         StartRegionalLogin();

@@ -180,12 +180,18 @@ TEST_F(AccountScreen, ThePromptShowsAndTheCoverStartsOpaque)
     EXPECT_EQ(screen->Cover()->GetAlphaVec()->GetX(), screenAlpha);
 }
 
-// The regional nations take their own road: the same connection, then a
-// log-in dialog (here none can be opened: the region has no layout for it,
-// which ends the client) instead of message 3.
+// The regional nations take their own road once the intro has started:
+// an input before it is ignored; then the same connection, then a log-in
+// dialog (here none can be opened: the region has no layout for it, which
+// ends the client) instead of message 3. The portal road does not wait.
 TEST_F(AccountScreen, RegionalNationsTakeTheirOwnRoad)
 {
     host.nation = 4;
+    Click();
+    SInputEvent key;
+    screen->OnKeyDown(key);
+    EXPECT_EQ(host.connectCalls, 0) << "before the intro";
+    screen->BeginIntro();
     Click();
     Click();
     EXPECT_EQ(host.connectCalls, 1);

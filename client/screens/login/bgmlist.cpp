@@ -3,12 +3,14 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
+#include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/soundman.h"
 #include "client/core/framework/zutil.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
+#include "platform/base/utf.h"
 
 #include <vector>
 
@@ -98,9 +100,13 @@ int PBgmList::OnInitialUpdate()
         parent->UpdateAll();
 
     const std::u16string stored = ReadRegistryText(CStateRegistry::GetInstance(), kBgmRegistryValue, u"");
-    for (ZRef<SBgmData>& record : m_items)
+    int ticked = 0;
+    for (ZRef<SBgmData>& record : m_items) {
         record->ticked = BgmSongTicked(stored, record->index) ? 1 : 0;
+        ticked += record->ticked;
+    }
     RefreshItems(1);
+    LogInfo("[PBgmList] %d songs, %d ticked", static_cast<int>(m_items.GetCount()), ticked);
     return TSelCtrl::OnInitialUpdate();
 }
 
@@ -110,7 +116,9 @@ void PBgmList::SaveTicks()
     for (ZRef<SBgmData> const& record : m_items)
         if (record->ticked)
             ticked.push_back(record->index);
-    WriteRegistryText(CStateRegistry::GetInstance(), kBgmRegistryValue, FormatBgmTicks(ticked));
+    const std::u16string value = FormatBgmTicks(ticked);
+    WriteRegistryText(CStateRegistry::GetInstance(), kBgmRegistryValue, value);
+    LogInfo("[PBgmList] ticks saved: %s", platform::Utf16ToUtf8(value).c_str());
 }
 
 int PBgmList::OnClose()
@@ -196,12 +204,14 @@ int PBgm::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (CPaneID::IsDirect(id, kBgmPlayTicked)) {
         std::list<std::u16string> files = list->TickedFiles();
         RaiseQuietMusic(sound);
+        LogInfo("[PBgm] the %d ticked songs play", static_cast<int>(files.size()));
         sound.SetPlaylist(files);
         return 1;
     }
     if (CPaneID::IsDirect(id, kBgmShuffle)) {
         std::list<std::u16string> files = list->ShuffleAll();
         RaiseQuietMusic(sound);
+        LogInfo("[PBgm] all %d songs play shuffled", static_cast<int>(files.size()));
         sound.SetPlaylist(files);
         return 1;
     }

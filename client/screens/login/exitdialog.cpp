@@ -143,6 +143,8 @@ void IExitDialogHost::LogOut()
     CMyInfo* me = CMyInfo::GetInstance();
     me->m_playerGrowth.clear();
     me->m_playerGrowthChanged = false;
+    if (me->m_league)
+        me->m_league->Forget();
     services.DeleteCashManager();
     services.DeleteCursor();
     delete CUserItemPool::Published();

@@ -5,6 +5,7 @@
 #include "client/screens/login/exitdialog.h"
 
 #include "client/screens/login/accountpane.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/core/app/services.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
@@ -315,6 +316,12 @@ TEST_F(exit_Dialog, LogOutClosesEverythingAndTheConnectionAndShowsANewAccountScr
     host.realLogOut = true;
     CLogOutServices services;
     SetClientServices(&services);
+    struct CLeaving : CLeagueContextSource {
+        int forgets = 0;
+        void Forget() override { ++forgets; }
+    } league;
+    ILeagueContextSource* const kept = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &league;
     CMyInfo::GetInstance()->m_playerGrowth = {{1, 2, 3}};
     CMyInfo::GetInstance()->m_playerGrowthChanged = true;
     CUserItemPool::GetInstance();
@@ -348,6 +355,8 @@ TEST_F(exit_Dialog, LogOutClosesEverythingAndTheConnectionAndShowsANewAccountScr
     EXPECT_EQ(CGiftItemPool::Published(), nullptr);
     EXPECT_TRUE(CMyInfo::GetInstance()->m_playerGrowth.empty());
     EXPECT_FALSE(CMyInfo::GetInstance()->m_playerGrowthChanged);
+    EXPECT_EQ(league.forgets, 1) << "the account's league context (the top row's stars, LP and GP) goes";
+    CMyInfo::GetInstance()->m_league = kept;
     SetClientServices(nullptr);
 }
 

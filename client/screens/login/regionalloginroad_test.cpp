@@ -158,6 +158,8 @@ protected:
         ASSERT_TRUE(pm->CreateRoot(new CCaptureParentPane()));
         screen = new CAccountPane();
         ASSERT_TRUE(screen->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    screen->BeginIntro();
+        screen->BeginIntro();
         screen->InitialUpdateAll();
         connection.sent.clear();
     }
@@ -378,6 +380,7 @@ TEST_F(RegionalRoad, VietnamTakesArgumentFourOnTheFirstPassOnly)
     Press(kCNLoginCancel);
     screen = new CAccountPane();
     ASSERT_TRUE(screen->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    screen->BeginIntro();
     screen->ShowRegionalLoginDialog();
     Serve();
     EXPECT_EQ(connection.Ids(), std::vector<WORD>{206}) << "argument 4 once";
@@ -469,6 +472,7 @@ TEST_F(RegionalRoad, RememberBoxReopensTheDialogInverted)
     Type(u"regional01", u"Secret-77");
     screen = new CAccountPane();
     ASSERT_TRUE(screen->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    screen->BeginIntro();
     screen->ShowRegionalLoginDialog();
     Serve();
     EXPECT_TRUE(script.empty());
@@ -529,6 +533,8 @@ TEST_F(RegionalRoad, EveryMatrixReplyResultHasItsEffect)
         road.matrixKind = c.kind;
         screen = new CAccountPane();
         ASSERT_TRUE(screen->Create(pm->GetRoot(), {0, 0, 1024, 768}, 0, -1, 0));
+    screen->BeginIntro();
+        screen->BeginIntro();
         Type(u"regional01", u"Secret-77");
         if (c.newDialog)
             Ended();

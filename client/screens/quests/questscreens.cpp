@@ -6,6 +6,8 @@
 #include "client/screens/quests/timebasedbar.h"
 #include "client/screens/quests/tutorial.h"
 #include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
+#include "client/ui/notice/mirelpopup.h"
 
 void RegisterQuestScreens()
 {
@@ -18,4 +20,7 @@ void RegisterQuestScreens()
     // main bar's buttons first.
     RegisterPaneFinder("weeklyboard",
                        [](CPane* root) -> CPane* { return root->GetNthDescendant<PWeeklyLeaderBoardDlg>(0, true); });
+    // The portal share popup a quest's notice opens ("portalshare 2": its
+    // close button).
+    RegisterPaneFinder("portalshare", [](CPane* root) -> CPane* { return FindTopmost<PMirelPopup>(root, true); });
 }

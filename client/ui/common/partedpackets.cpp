@@ -6,6 +6,7 @@
 #include "client/ui/common/partedpane.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/core/app/nation.h"
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
@@ -245,6 +246,7 @@ void CPartedPane::OnGuideTalk(CInPacket& p)
     else
         balloon->SetPosition(607, 619, 1);
     balloon->Show(1, 1);
+    LogInfo("[CPartedPane] the server's text balloon shows %d characters (12)", static_cast<int>(text.size()));
 }
 
 void CPartedPane::OnServerNotice(CInPacket& p)

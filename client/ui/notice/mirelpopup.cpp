@@ -48,6 +48,7 @@ PMirelPopup::PMirelPopup()
 int PMirelPopup::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kCloseButton) {
+        LogInfo("[PMirelPopup] closed");
         Close();
         return 1;
     }
@@ -62,5 +63,6 @@ PMirelPopup* OpenPortalSharePopup()
         return nullptr;
     }
     popup->UpdateAll();
+    LogInfo("[PMirelPopup] the portal share popup shown");
     return popup.get();
 }

@@ -130,6 +130,8 @@ int main(int argc, char** argv)
     bool fellowshipLeader = false;
     // The fellowship member's walk: the user is a plain member (grade 3).
     bool fellowshipMember = false;
+    // The lobby's welcome carries the server's text balloon (12).
+    bool guideText = false;
     std::string launchKeyPath, noticePath;
     long long parent = 0;
     for (int i = 1; i < argc; ++i) {
@@ -191,11 +193,13 @@ int main(int argc, char** argv)
             fellowshipLeader = true;
         else if (a == "--fellowship-member")
             fellowshipMember = true;
+        else if (a == "--guide-text")
+            guideText = true;
         else if (a == "--parent" && i + 1 < argc)
             parent = std::strtoll(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--parent PID]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--parent PID]\n", argv[0]);
             return 2;
         }
     }
@@ -320,7 +324,7 @@ int main(int argc, char** argv)
                                                                  first ? first->managerExperience : 0,
                                                                  [squad] { return squad->OwnTeamBody(); },
                                                                  account->lobby.league.roomGameType), account->userNumber),
-            road.nation, moreAccounts.empty() && account->lobby.events.empty(), account->lobby.expiredItems), road.nation)), ob2test::AccountSkillSlots(*account));
+            road.nation, moreAccounts.empty() && account->lobby.events.empty(), account->lobby.expiredItems, guideText), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // Player exchange screen: the dream-team coupon's swaps (71) change the
         // same squad, and 104 carries it.

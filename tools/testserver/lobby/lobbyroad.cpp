@@ -344,7 +344,7 @@ std::optional<OutMessage> AnswerFriendAdd(const std::u16string& name)
 }
 
 Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
-                            std::vector<std::uint32_t> expiredItems)
+                            std::vector<std::uint32_t> expiredItems, bool guideText)
 {
     auto expiredPushed = std::make_shared<std::atomic<bool>>(expiredItems.empty());
     auto welcomed = std::make_shared<std::atomic<bool>>(false);
@@ -367,7 +367,7 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
     // are.
     auto playModes = std::make_shared<std::map<int, int>>();
     return [inner = std::move(inner), welcomed, entered, searches, invited, lobbyEntries, entriesLock, playModes,
-            nation, expiredItems, expiredPushed](const InMessage& m,
+            nation, expiredItems, expiredPushed, guideText](const InMessage& m,
                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         switch (m.id) {
@@ -387,13 +387,18 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
             } else if (!welcomed->exchange(true)) {
                 out.push_back({MakeItemUseCounters({{610500, 1}}, 0, 3, 0)});
                 out.push_back({MakePushedMemo({7001, 1, u"김감독", u"리그 경기 한 판 어때요?"})});
-                out.push_back({MakeGuideText(u"오르바온라인 로비에 오신 것을 환영합니다.")});
                 // The user's decks: two active ones of the sample deck
                 // tables (the formation screen's manage pane lists them),
                 // a third put away, and the deck system screen's (the deck
                 // road keeps them from here on).
                 out.push_back({MakeDeckList(SampleUserDecks())});
-                log("[lobby] lobby messages sent: item uses (99), a memo (15), the guide's text (12), the decks (345)");
+                log("[lobby] lobby messages sent: item uses (99), a memo (15), the decks (345)");
+                // The server's text balloon stays until its button: only
+                // the walk that closes it is sent one.
+                if (guideText) {
+                    out.push_back({MakeGuideText(u"오르바온라인 로비에 오신 것을 환영합니다.")});
+                    log("[lobby] the guide's text sent (12)");
+                }
                 // The quest screens: the user's quest records and today's daily
                 // quests.
                 for (OutMessage& q : QuestWelcomeMessages())

@@ -95,7 +95,9 @@ std::optional<OutMessage> AnswerFriendAdd(const std::u16string& name);
 // helper invitation (75); the answer (79) is logged.
 // With `expiredItems`, the first league play entry (89 {1}) is answered
 // with the items whose time ran out (102).
+// With `guideText` the lobby's messages end with the server's text
+// balloon (12).
 Responder WithLobbyMessages(Responder inner, int nation = 0, bool helperInvitation = false,
-                            std::vector<std::uint32_t> expiredItems = {});
+                            std::vector<std::uint32_t> expiredItems = {}, bool guideText = false);
 
 }  // namespace ob2test

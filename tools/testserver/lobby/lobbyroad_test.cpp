@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ob2test {
 namespace {
 
@@ -58,19 +60,23 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     r(m, log);
     m.id = 215;
     auto welcome = r(m, log);
-    // The lobby's four, then the quest screens' records: five quest
-    // records (135, the basic quest's among them), today's daily quests
-    // (130) and the quest history's six records (135).
-    ASSERT_EQ(welcome.size(), 4u + 6 + 6);
-    for (std::size_t q = 4; q < 9; ++q)
-        EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
-    EXPECT_EQ(welcome[9].message.payload[0] | welcome[9].message.payload[1] << 8, 130);
-    for (std::size_t q = 10; q < 16; ++q)
-        EXPECT_EQ(welcome[q].message.payload[0] | welcome[q].message.payload[1] << 8, 135) << q;
+    auto id = [](Answer const& a) { return a.message.payload[0] | a.message.payload[1] << 8; };
+    // The lobby's three (no text balloon unless asked for), then the quest
+    // screens' records: five quest records (135, the basic quest's among
+    // them), today's daily quests (130) and the quest history's six
+    // records (135).
+    ASSERT_EQ(welcome.size(), 3u + 6 + 6);
+    EXPECT_EQ(id(welcome[0]), 99);
+    EXPECT_EQ(id(welcome[1]), 15);
+    for (std::size_t q = 3; q < 8; ++q)
+        EXPECT_EQ(id(welcome[q]), 135) << q;
+    EXPECT_EQ(id(welcome[8]), 130);
+    for (std::size_t q = 9; q < 15; ++q)
+        EXPECT_EQ(id(welcome[q]), 135) << q;
     // The user's decks (345): a count of fifteen 27-byte decks (the deck
     // system screen's twelve after the three), the first 303 of grade 9
     // active, the third put away.
-    Bytes const& decks = welcome[3].message.payload;
+    Bytes const& decks = welcome[2].message.payload;
     ASSERT_EQ(decks.size(), 2u + 4 + 15 * 27);
     EXPECT_EQ(decks[0] | decks[1] << 8, 345);
     EXPECT_EQ(decks[2], 15);
@@ -106,6 +112,24 @@ TEST(LobbyRoad, TheResponderAnswersAndWelcomesOnce)
     m.fields = {8};
     r(m, log);
     EXPECT_EQ(lines.back(), "[lobby] message 177: malformed");
+}
+
+// The walk that closes the server's text balloon asks for it: it follows
+// the decks, a string of the welcome's text (12).
+TEST(LobbyRoad, TheWelcomeCarriesTheTextBalloonOnlyWhenAsked)
+{
+    Responder r = WithLobbyMessages(nullptr, 0, false, {}, true);
+    std::vector<std::string> lines;
+    auto log = [&](const std::string& l) { lines.push_back(l); };
+    InMessage m;
+    m.connection = 2;
+    m.id = 5;
+    r(m, log);
+    m.id = 215;
+    auto welcome = r(m, log);
+    ASSERT_EQ(welcome.size(), 4u + 6 + 6);
+    EXPECT_EQ(welcome[3].message.payload[0] | welcome[3].message.payload[1] << 8, 12);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[lobby] the guide's text sent (12)"), lines.end());
 }
 
 // The second entry into the multi-play lobby (after the match) brings the

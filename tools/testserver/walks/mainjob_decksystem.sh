@@ -29,7 +29,7 @@ walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_MSGBOX_ANSWER=ok \
     OB2_INPUT_SCRIPT="$top/data/sample/input/decksystem.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
-expect '[testserver] [lobby] lobby messages sent: item uses (99), a memo (15), the guide'"'"'s text (12), the decks (345)'
+expect '[testserver] [lobby] lobby messages sent: item uses (99), a memo (15), the decks (345)'
 expect '[CDeckSystemPane] shown'
 expect '[PDeckMain] deck 304: state 0 asked (294)'
 expect '[testserver] [deck] message 294: deck 304 state 0; the list (345) back'

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The lobby dialogs' walk as run.sh runs it, headless, in a session of its
 # own, with the sample account: the input script
-# data/sample/input/lobbydialogs.txt saves a manager introduction from the
+# data/sample/input/lobbydialogs.txt closes the server's text balloon of
+# the lobby's welcome (12) after ten seconds, plays the songs ticked on the
+# options screen's music page, saves a manager introduction from the
 # multi-play lobby's information pane (152, answered by 182 kinds 0 and 1),
 # which cues three friend requests (24); the main bar's user popup opens
 # the friend request window, where one request is accepted (22), one
@@ -27,9 +29,21 @@ prog=$(walk_program_folder "$build") || fail "no program folder"
 
 walk_run_headless "$top" "$out" "$state" "$prog" \
     OB2_OBJECT_NAMESPACE="mainjob-lobbydialogs-$$" \
+    OB2_SERVER_GUIDE_TEXT=1 \
     OB2_MSGBOX_ANSWER=ok \
     OB2_INPUT_SCRIPT="$top/data/sample/input/lobbydialogs.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+# The server's text balloon of the lobby's welcome (12), still there after
+# ten seconds, closed by its button.
+expect "[testserver] [lobby] the guide's text sent (12)"
+expect "[CPartedPane] the server's text balloon shows"
+expect '[PGuideTalkRight] closed by its button'
+# The options screen's music page: the first of 38 songs ticked at first
+# ("000", the lobby's music), all by the tick-all button, the first
+# unticked, the other 37 played, the ticks kept from the second on.
+expect '[PBgmList] 38 songs, 1 ticked'
+expect '[PBgm] the 37 ticked songs play'
+grep -qE '\[PBgmList\] ticks saved: \|001\|002\|003.*\|037$' "$out" || fail "the music page's ticks were not kept from the second song on"
 expect '[PUserProfileSetting] shown'
 expect '[testserver] [dialogs] introduction (152) of'
 # The server's confirmation, shown in a box.
@@ -99,7 +113,7 @@ walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
 # with the test's artefacts as the main walk's are).
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-lobbydialogs
-if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" lobbydialogs >"$state/screens.txt" 2>&1; then
+if ! OB2_SERVER_GUIDE_TEXT=1 "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" lobbydialogs >"$state/screens.txt" 2>&1; then
   cat "$state/screens.txt"
   fail "the walk's screens under a display"
 fi

@@ -74,6 +74,11 @@ fi
 if [ -n "${OB2_WALK_PACKS:-}" ]; then
   rm -rf "$prog"/DA? && cp -al "$OB2_WALK_PACKS"/. "$prog"/ || fail "the walk's packs $OB2_WALK_PACKS"
 fi
+# The user's settings the walk starts with (OB2_WALK_CONFIG, a folder
+# copied into the run's configuration folder: the portal's launch key).
+if [ -n "${OB2_WALK_CONFIG:-}" ]; then
+  cp -a "$OB2_WALK_CONFIG"/. "$state"/ || fail "the walk's settings $OB2_WALK_CONFIG"
+fi
 
 # The screens: name, the line of the walk's script before which it stands
 # (each looked for after the one before), the steps that follow the
@@ -362,13 +367,17 @@ if [ "$walk" = quickstart ]; then
   )
 fi
 # ---- (end of the quick-start walk)
-# ---- The lobby dialogs' walk (mainjob_lobbydialogs.sh): the helper
+# ---- The lobby dialogs' walk (mainjob_lobbydialogs.sh): the server's
+# text balloon still up past ten seconds, the options screen's music page,
+# the helper
 # invitation's and the introduction's boxes (modal under a display), then
 # the three grants that follow the LP box, each read before its OK closes
 # it: a special match's reward, the level 3 beginner reward and the letter
 # event's dialog.
 if [ "$walk" = lobbydialogs ]; then
   screens=(
+    "ldguidetalk@340x44+607+563|click guidetalk 5||로비에 오신|환영합니다"
+    "ldmusic|click options 3 1 2||한빛 밴드|Northbound"
     "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
     "ldintroset@340x140+342+310|point bar 7|key 13|감독 소개 문구가|설정되었습니다"
     "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
@@ -1040,11 +1049,22 @@ if [ "$walk" = regional_china ]; then
     "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
     "exitdialog@300x30+362+352|click exitdialog 6||게임을 종료하시겠습니까"
     # After the log-out: the new account screen over the new lobby main
-    # pane (kept, looked at).
-    "accountagain|quit||"
+    # pane, whose top row no longer shows the last account's LP and GP.
+    "accountagain|quit||online football manager|!50,000|!1,234,567"
   )
 fi
 # ---- (end of China's walk)
+# ---- Vietnam's walk started by the portal (regional_mainjob_test.sh
+# launch): the portal share popup that a quest's completion notice opens
+# (its page goes to the desktop's browser: the frame and its button).
+# Region folder, nation, launcher's arguments, the portal's key and
+# address come from the caller.
+if [ "$walk" = regional_launch ]; then
+  screens=(
+    "portalshare@360x300+332+234|click portalshare 2||포털 공유하기|웹 브라우저에서"
+  )
+fi
+# ---- (end of Vietnam's walk)
 # ---- The central nation's walk (regional_mainjob_test.sh card): the
 # matrix card's wrong answer and its box, then the weekly leader board
 # from the quest menu, on the running mission (its name and its count

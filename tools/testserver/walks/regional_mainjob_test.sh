@@ -11,6 +11,8 @@
 #   launch  Vietnam (6) started by the portal: argument 4 (enciphered with
 #           the key in the user's key file) logs in without the dialog,
 #           with the plain password as the proof, through the matrix card;
+#           in the lobby a quest's completion notice (128) shares on the
+#           portal (switch 48): the portal share popup and its page;
 #   china   China (1), regional play on: the salted proof and the matrix
 #           card; the region tree asked for (158, answered by 176), a
 #           city chosen in the region selection popup (159); then in the
@@ -84,11 +86,15 @@ else
 fi
 chmod 600 "$login"
 
+# The launch walk shares on the regional portal: its page's host.
+portal_host=
+[ "$walk" = launch ] && portal_host=https://portal.example
 sidfile="$state/sid"
 # Named objects of its own: a client of another run beside it is not this
 # one's other instance.
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
     OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="regional-$walk-$$" OB2_TRACE=1 OB2_SERVER_NATION=$nation OB2_SERVER_ACCOUNT="$account" OB2_LOGIN_FILE="$login" \
+    OB2_PORTAL_HOST="$portal_host" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/regional_$walk.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
     timeout -k 5 900 setsid --wait "$top/tools/testserver/walks/walksession.sh" "$sidfile" "$$" "$top/run.sh" >"$out" 2>&1 </dev/null
@@ -184,6 +190,33 @@ elif [ "$walk" = launch ]; then
   grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
   grep -q -- "$argument4" "$out" && fail "argument 4 was logged"
   grep -q -- "$key" "$out" && fail "the key was logged"
+  # The portal share popup (switch 48) from a quest's completion notice:
+  # its page, the like page of the portal set in version.ini, goes to the
+  # desktop's browser (none here); its close button closes it.
+  grep -q '\[ShowQuestNotice\] notice for quest 91006 shown' "$out" || fail "no quest completion notice"
+  grep -q '\[PMirelPopup\] the portal share popup shown' "$out" || fail "the share button opened no portal share popup"
+  grep -qF 'web page not opened (no desktop browser): https://portal.example/loginlike.php' "$out" ||
+    fail "the popup did not open the portal's like page"
+  grep -q '\[PFacebookPopup\]' "$out" && fail "the social share popup opened where the portal's is offered"
+  grep -q '\[PMirelPopup\] closed' "$out" || fail "the portal share popup did not close"
+  grep -q '\[CQuestPane\] closed' "$out" || fail "the quest window did not close"
+  # The same walk under a display, looked at: the portal share popup's
+  # picture (mainjob_screens.sh, kept with the test's artefacts), with a
+  # fresh argument 4 and the portal's key in its own settings.
+  argument4=$("$build/tools/testserver/ob2testserver" --account "$account" \
+    --print-launch-argument "$state/ob2/regional-launch.key") || fail "no argument 4 for the display's walk"
+  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nvietnam\n%s\n' "$argument4" >"$state/login-shown"
+  chmod 600 "$state/login-shown"
+  mkdir -p "$state/config-shown/ob2"
+  cp -p "$state/ob2/regional-launch.key" "$state/config-shown/ob2/"
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-regional-launch
+  if ! OB2_WALK_PACKS="$packs" OB2_WALK_CONFIG="$state/config-shown" OB2_SERVER_NATION=$nation \
+      OB2_LOGIN_FILE="$state/login-shown" OB2_SERVER_ACCOUNT="$account" OB2_PORTAL_HOST="$portal_host" \
+      "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" regional_launch >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    fail "the walk's screens under a display"
+  fi
+  cat "$state/screens.txt"
 elif [ "$walk" = china ]; then
   grep -q '\[regional\] message 205: user 2002, proof ([0-9]* chars) right, login number 7' "$out" ||
     fail "no right salted proof of user 2002"

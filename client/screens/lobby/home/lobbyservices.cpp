@@ -550,6 +550,8 @@ void RegisterLobbyMain()
         CPane* p = CMainBar::Published();
         return ShownAtChildPath(p, argument);
     });
+    // ... the server's text balloon's ("guidetalk 5": its close button) ...
+    RegisterPaneFinder("guidetalk", [](CPane* root) -> CPane* { return FindTopmost<PGuideTalkRight>(root, true); });
     // ... and the new-team bar's ("newteambar 6": its last button).
     RegisterPaneFinder("newteambar", [](CPane*) -> CPane* { return PMainbarNewteam::Published(); });
     // "baritem CODE [path]": the bar's item row of the item code, the list
