@@ -427,9 +427,10 @@ Responder WithAuctionMarket(Responder inner, std::uint32_t user, AuctionCues cue
         }
         if (inner && (m.id != kRequest || others || listWithZero)) {
             std::vector<Answer> more = inner(m, log);
-            // The lobby's welcome (its guide text, 12) carries the report.
+            // The lobby's welcome (its user decks, 345, come only there)
+            // carries the report.
             const bool welcome = m.id == 215 && std::any_of(more.begin(), more.end(), [](const Answer& a) {
-                return a.message.payload.size() >= 2 && a.message.payload[0] == 12 && a.message.payload[1] == 0;
+                return a.message.payload.size() >= 2 && (a.message.payload[0] | a.message.payload[1] << 8) == 345;
             });
             out.insert(out.end(), more.begin(), more.end());
             if (report && welcome && !*reported) {
