@@ -905,7 +905,8 @@ fi
 # quantities read from a cut-out: "x 1벌" reads "x 14"), the main screen,
 # the team selection, the start popup, the offer with its countdown (taken
 # inside its 30 s), the special room with its bracket (the layout has no
-# title: the toggle's label and the countdown's chat line are read), and
+# title: the toggle's label and the countdown's chat line are read) and
+# its team panels (the teams' names beside their countries' flags), and
 # the leave's forfeit question (Enter answers it). Each text is read from
 # a cut-out of its own place as well (the popup's title among them): a
 # whole screen's reading changes with the pose of the swaying stand-in
@@ -918,6 +919,7 @@ if [ "$walk" = specialevent ]; then
     "sestart@300x50+350+350,160x30+432+92|mark specialevent start||스페셜 이벤트|소모하여"
     "seoffer@170x22+444+428|mark specialevent offer||남은시간"
     "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
+    "seroomteams@120x24+695+73:blue,600x60+20+60|mark specialevent room teams||대진표 보기|우크라이나 대표팀"
     "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
   )
 fi
