@@ -31,6 +31,10 @@ constexpr std::uint8_t kNoSlot = 'M';
 constexpr int kNoGroup = 20;
 // Match user index of a seat that takes no part in the match.
 constexpr int kNoMatchUser = 255;
+// The option bytes of a tournament room's information (message 49, the six
+// flags in order) the client reads: the match kind, the super tournament's
+// mode and the special event's mode.
+constexpr int kMatchKindOption = 0, kSuperTournamentOption = 2, kSpecialEventOption = 5;
 
 // The group of a seat code: 20 (none) for 'M' and for codes above 100,
 // otherwise code / 5. The code is unsigned here, so every code above 127 is
@@ -478,6 +482,8 @@ public:
     // one further option value; HasStartOptions reads the second, third,
     // fifth and sixth byte and the value.
     std::uint8_t tournamentOptions[6] = {};
+    // A game of the special-event tournament: its room's mode option.
+    bool IsSpecialEventGame() const { return tournamentOptions[kSpecialEventOption] != 0; }
     std::int32_t tournamentOptionValue = 0;
     // A league match waits for its simulation item's answer; the league
     // play screen clears it when a simulation item's use goes out.

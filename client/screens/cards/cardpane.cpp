@@ -578,7 +578,7 @@ void RegisterCardScreen()
 
 CPane* OpenCardScreen()
 {
-    return SwitchMainScreen(&IsPaneOfClass<CCardPane>, &NewCardPane, SlideInMainScreen, true);
+    return SwitchMainScreen(&IsPaneOfClass<CCardPane>, &NewCardPane, SlideInMainScreen, true, false);
 }
 
 int SearchCardMarketForPlayer(std::uint32_t player)

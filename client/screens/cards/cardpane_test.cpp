@@ -454,3 +454,22 @@ TEST_F(cards_BingoOffer, TakingTheOfferShowsTheCardScreensBingoTab)
     const std::vector<WORD> ids = sent.Ids();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), WORD {202}), 0) << "the refusal is not sent";
 }
+
+// The card screen slides in over the old main screen, which is kept under
+// the root and stays enabled; a second opening raises the same card screen.
+TEST_F(cards_BingoOffer, TheCardScreenKeepsTheOldScreenEnabledUnderIt)
+{
+    ZRef<CPartedPane> old = new CPartedPane(u"xml\\_teammanagement.xml");
+    ASSERT_TRUE(old->Create(0));
+    old->InitialUpdateAll();
+    ASSERT_EQ(GetMainScreen(pm->GetRoot()), old.get());
+    CPane* cards = OpenCardScreen();
+    ASSERT_TRUE(IsPaneOfClass<CCardPane>(cards));
+    EXPECT_EQ(GetMainScreen(pm->GetRoot()), cards);
+    EXPECT_EQ(old->GetParent(), pm->GetRoot()) << "kept under the root";
+    EXPECT_FALSE(old->IsVisible());
+    EXPECT_TRUE(old->IsEnabled());
+    EXPECT_TRUE(pm->GetRoot()->IsEnabled());
+    EXPECT_EQ(OpenCardScreen(), cards);
+    EXPECT_TRUE(old->IsEnabled());
+}

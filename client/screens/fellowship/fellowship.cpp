@@ -365,6 +365,30 @@ int CFellowship::OnPacket(int type, CInPacket& packet)
     }
 }
 
+int FellowshipScreenKind(int viewKind, const Fellowship::Season* current, std::uint32_t selectedRegion, bool applied,
+                         const SYSTEMTIME& now)
+{
+    switch (viewKind) {
+    case kFellowshipViewOwn:
+        if (!current || !current->IsInProgress(now))
+            return 19;
+        return selectedRegion > 7 ? 17 : 15;
+    case kFellowshipViewList:
+        return applied ? 16 : 14;
+    case kFellowshipViewMembers:
+        return 20;
+    default:
+        return 0;
+    }
+}
+
+int CFellowship::ScreenKind() const
+{
+    CFellowshipClient const* fc = CFellowshipClient::GetInstance();
+    return FellowshipScreenKind(m_viewKind, fc->CurrentSeason(), fc->SelectedRegion(), fc->GetMember().IsMember(),
+                                LobbyHost().ServerTime());
+}
+
 void RegisterFellowshipScreen()
 {
     RegisterMainScreenSwitch(EMainScreen::Fellowship, &IsPaneOfClass<CFellowship>, &FsNewFellowshipScreen);

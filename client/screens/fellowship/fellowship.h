@@ -57,6 +57,14 @@ SFellowshipNotices DecideFellowshipNotices(const Fellowship::Season* current, co
 // The process-wide flags: each notice at most once per run.
 SFellowshipNoticeFlags& FellowshipNoticeFlags();
 
+// The fellowship screen's kind (the guide's page) by its arrangement: the
+// own fellowship 17 while a season runs and no region is chosen yet, 15
+// once one is, 19 outside a season; the fellowship list 16 while an
+// application is pending or refused, 14 otherwise; the member list 20;
+// waiting 0.
+int FellowshipScreenKind(int viewKind, const Fellowship::Season* current, std::uint32_t selectedRegion, bool applied,
+                         const SYSTEMTIME& now);
+
 class CFellowship : public CPartedPane {
 public:
     enum : int { kBackground = 0, kInfo = 1, kList = 2, kMembers = 3, kChampionship = 4, kChat = 5, kUser = 6 };
@@ -73,6 +81,8 @@ public:
     // The information pane waits for the own fellowship.
     bool WaitingMode() const { return m_waitingMode; }
     bool ResultQuerySent() const { return m_resultQuerySent; }
+    // Its kind now, from the arrangement, the model and the server's time.
+    int ScreenKind() const;
 
 private:
     int m_viewKind = kFellowshipViewWaiting;

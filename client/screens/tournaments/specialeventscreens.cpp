@@ -1,6 +1,7 @@
 // The special event's screens and the manager's ui over them.
 #include "client/ui/panes/screenservices.h"
 #include "client/screens/tournaments/specialeventscreens.h"
+#include "client/ui/common/playerdisplay.h"
 
 #include "client/ui/common/inputscript.h"
 
@@ -1209,6 +1210,8 @@ void SetSpecialEventRoomSwitch(std::function<void()> toRoom) { CLobbySpecialEven
 void RegisterSpecialEventScreens()
 {
     SetSpecialEventUi(&g_ui);
+    // A special-event game's team cards show the flag of the team's country.
+    SetSpecialEventCountrySource([](long teamId) { return CNationalTeamTable::GetInstance()->TeamCountry(teamId); });
     RegisterDialogOpener("special event main screen", [](SDialogRequest const&) { Mgr().OpenMainScreen(); });
     RegisterDialogOpener("special event menu", [](SDialogRequest const&) { OpenSpecialEventMenu(); });
     // Input scripts reach the main screen's and the result popups' controls

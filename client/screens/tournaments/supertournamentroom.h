@@ -25,9 +25,6 @@ constexpr std::uint16_t kSuperRoomRequest = 175, kSpecialRoomRequest = 299;
 constexpr std::uint16_t kLeaveForfeitMessage = 80;
 // The forfeit's kind byte: a special room's, any other room's.
 constexpr std::uint8_t kForfeitSpecialRoom = 14, kForfeitOtherRoom = 1;
-// Room information's mode bytes (message 49, the six flags in order): the
-// match kind, the super tournament's and the special event's.
-constexpr int kMatchKindOption = 0, kSuperTournamentOption = 2, kSpecialEventOption = 5;
 constexpr char16_t kSuperRoomBackground[] = u"supertournament\\super_tournament_bg1.tga";
 constexpr char16_t kSpecialRoomBackground[] = u"special_event\\specialevent_tournament_bg.tga";
 constexpr char16_t kSuperRoomLeaveQuestion[] = u"지금 나가시면 0:3 패배 처리됩니다.\n그래도 나가시겠습니까?";

@@ -8,6 +8,7 @@
 #include "client/core/app/log.h"
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/teamcrest.h"
 #include "client/handlers/roommessages.h"
 #include "client/handlers/emptystore_test_util.h"
 #include "client/net/channelmigration.h"
@@ -25,6 +26,8 @@
 #include "client/screens/rooms/roommatchitem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -415,6 +418,42 @@ TEST_F(SuperTournamentRoom, SpecialRoomSends299CountsFromItsRoomInformationAndPa
     EXPECT_FALSE(room->Countdown().Started());
     FillRoom(room, true);
     EXPECT_TRUE(room->Countdown().Started());
+}
+
+// In the special room (its room information sets the special event's
+// mode) each side's team card shows the flag of its team's country from the
+// special-event team table; in the super room the team's crest.
+TEST_F(SuperTournamentRoom, TheSpecialRoomsTeamCardsShowTheirCountrysFlag)
+{
+    RegisterSpecialEventScreens();
+    CEuro2012ClientMgr::GetInstance()->m_Euro.m_nTeamId = 1335;
+    auto* room = Open<CSpecialEventTournamentRoomPane>(EMainScreen::SpecialEventRoom);
+    ASSERT_NE(room, nullptr);
+    FillRoom(room, true);
+    ASSERT_TRUE(CGameContext::GetInstance()->IsSpecialEventGame());
+    auto* right = room->GetChild<PWorldCupPVPRoomRight>(CTournamentRoomPane::kRight);
+    ASSERT_NE(right, nullptr);
+    right->UpdateAll();
+    std::vector<std::u16string> flags;
+    for (int side = 0; side < 2; ++side)
+        if (CPane* summary = right->FindPaneById(SStaticID {side, 1, 0}))
+            flags.push_back(summary->GetChildByIndex(6)->GetLastImagePath());
+    std::sort(flags.begin(), flags.end());
+    // 1335 is country 18's team, 1353 country 37's.
+    EXPECT_EQ(flags, (std::vector<std::u16string> {u"worldcup\\flags\\mid\\18.tga", u"worldcup\\flags\\mid\\37.tga"}));
+
+    room->Close();
+    auto* super = Open<CSuperTournamentRoomPane>(EMainScreen::SuperTournamentRoom);
+    ASSERT_NE(super, nullptr);
+    FillRoom(super, false);
+    EXPECT_FALSE(CGameContext::GetInstance()->IsSpecialEventGame());
+    right = super->GetChild<PWorldCupPVPRoomRight>(CTournamentRoomPane::kRight);
+    ASSERT_NE(right, nullptr);
+    right->UpdateAll();
+    CPane* summary = right->FindPaneById(SStaticID {0, 1, 0});
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->GetChildByIndex(6)->GetLastImagePath(), ToU16String(GetTeamCrestImagePath(ob2test::kSuperLocalTeam, 0)))
+        << "the team's crest";
 }
 
 TEST_F(SuperTournamentRoom, EachRoomsTeamManagementGoesBackToItsRoom)

@@ -129,6 +129,13 @@ SMyWorldTour& MyWorldTour() { return CMyInfo::GetInstance()->m_worldTour; }
 // The user's serial, which names the user's team in the rankings.
 std::uint32_t WorldTourOwnCsn() { return LobbyHost().MyUserNumber(); }
 
+int WorldTourScreenKind(SWorldTourStatus const& status)
+{
+    if (status.State() != kWorldTourSeasonState)
+        return 44;
+    return status.DormantLeft() > 0 ? 42 : 43;
+}
+
 void LeaveWorldTour()
 {
     // Every value but 1 (the multi-play lobby) is league play: a value the

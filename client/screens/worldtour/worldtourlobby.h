@@ -47,6 +47,11 @@ SMyWorldTour& MyWorldTour();
 // The user's own csn: the user serial the connection holds.
 std::uint32_t WorldTourOwnCsn();
 
+// The lobby's screen kind (the guide's page) from the status: in the
+// season 42 while dormant (matches left to play before it ends), 43
+// otherwise; 44 in any other state (placement, pre-season).
+int WorldTourScreenKind(SWorldTourStatus const& status);
+
 // The leave of the lobby and the pre-season: back to the multi-play lobby
 // when the user came from it (play mode 1), to league play otherwise.
 void LeaveWorldTour();

@@ -260,6 +260,12 @@ int GetLockerRoomSlot(int button)
 
 // ------------------------------------------------------------------ panels
 
+namespace {
+SpecialEventCountryOf g_specialEventCountry = nullptr;
+}
+
+void SetSpecialEventCountrySource(SpecialEventCountryOf source) { g_specialEventCountry = source; }
+
 void SetTeamBriefPanel(CPane* panel, const STeamBrief& brief, std::uint32_t mask)
 {
     if (!panel)
@@ -272,11 +278,15 @@ void SetTeamBriefPanel(CPane* panel, const STeamBrief& brief, std::uint32_t mask
                 bar->SetPos(brief.values[k - 1], 500, 0);
     if (mask & eBRIEF_CREST)
         if (CPane* image = panel->GetChildByIndex(6)) {
-            // A world-cup game shows the country's flag; the others the
-            // team's crest.
+            // A special-event or world-cup game shows the country's flag;
+            // the others the team's crest.
             ZXStringW path;
             const COBPermanentData* data = COBPermanentData::Published();
-            if (CGameContext::GetInstance()->IsWorldCupGame())
+            CGameContext const* game = CGameContext::GetInstance();
+            if (game->IsSpecialEventGame())
+                GetWorldCupFlagPath(path, 1,
+                                    g_specialEventCountry ? static_cast<std::int32_t>(g_specialEventCountry(brief.teamId)) : 0);
+            else if (game->IsWorldCupGame())
                 GetWorldCupFlagPath(path, 1, data ? data->GetWorldCupTeamCountry(brief.teamId) : 0);
             else
                 path = GetTeamCrestImagePath(brief.teamId, 0);

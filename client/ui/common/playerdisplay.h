@@ -108,6 +108,11 @@ struct STeamBrief
 // Fills the team card of the room, team-making and world-cup screens by
 // the bits of the mask.
 void SetTeamBriefPanel(CPane* panel, const STeamBrief& brief, std::uint32_t mask);
+// The country of a special-event team, from the special-event team table
+// that the lobby holds (0 when unknown); the team card of a special-event
+// game shows that country's flag. Installed as the lobby is built in.
+using SpecialEventCountryOf = long (*)(long teamId);
+void SetSpecialEventCountrySource(SpecialEventCountryOf source);
 void SetTournamentSlotCard(CPane* slot, const ZXStringW& name, std::int32_t teamId, std::int32_t number);
 // The player brief as the user's league context sees the player: the name
 // in the user's squad, the team that holds him and his attributes there.

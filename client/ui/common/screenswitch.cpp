@@ -59,14 +59,15 @@ static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));
 
 } // namespace
 
-CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition, bool keepOld)
+CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition, bool keepOld,
+                        bool disableOld)
 {
     CPane* root = CPaneMan::PublishedRoot();
     if (!root)
         return nullptr;
     root->Enable(0);
     ZRef<CPane> oldScreen(GetMainScreen(root));
-    if (oldScreen)
+    if (oldScreen && disableOld)
         oldScreen->Enable(0);
     CCursor* cursor = CCursor::Instance();
     if (cursor)

@@ -27,8 +27,10 @@ CPane* CreateMainScreen()
 // to its class finds it again), the root enabled. Returns the new main
 // screen; null without a root or when the creator failed. The transition
 // is SlideInMainScreen unless another is given.
+// With `disableOld` false the old screen stays enabled through it (the
+// card screen's switch: the slide hides it).
 CPane* SwitchMainScreen(PaneClassTest isA, MainScreenCreator create, ScreenTransition transition = SlideInMainScreen,
-                        bool keepOld = false);
+                        bool keepOld = false, bool disableOld = true);
 template <class T>
 T* SwitchMainScreen(MainScreenCreator create)
 {

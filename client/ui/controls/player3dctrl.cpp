@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::int32_t kDefaultClub = 111685;
 constexpr std::int32_t kPlainColourClub = 1473;
+// The special teams' kit numbers start here.
+constexpr std::int32_t kSpecialKitBase = 950000;
 constexpr int kShirtColourValue = 3; // the club colour index among the looks
 constexpr int kHeadbandValue = 1;
 
@@ -71,6 +74,11 @@ char const* PlayerAnimationName(int index)
 {
     auto const& names = AnimationNames();
     return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)].c_str() : nullptr;
+}
+
+bool IsSpecialKitTeam(std::int32_t teamNumber, std::int32_t kitKind)
+{
+    return (teamNumber >= 1 && teamNumber <= 18) || (kitKind >= 1 && kitKind <= 10);
 }
 
 bool Describe3DPlayer(S3DPlayerLook const& look, S3DPlayerDescription& out)
@@ -127,9 +135,16 @@ bool Describe3DPlayer(S3DPlayerLook const& look, S3DPlayerDescription& out)
         a.values[kHeadbandValue] = 0;
 
     Tarn::SKit& k = out.kit;
-    k.kitID = kit->kitId;
-    for (int i = 0; i < 3; ++i) k.colours[i] = kit->values[i];
-    k.colours[3] = kit->value32;
+    if (IsSpecialKitTeam(look.kitValue1, look.kitValue2)) {
+        // A special team wears the kit files under "data\teams" (the
+        // player view draws no crest, so the kind's crest is not passed).
+        k.kitID = kSpecialKitBase + look.kitValue1;
+        std::snprintf(s.kitFolder, sizeof s.kitFolder, "%s", "data\\teams");
+    } else {
+        k.kitID = kit->kitId;
+        for (int i = 0; i < 3; ++i) k.colours[i] = kit->values[i];
+        k.colours[3] = kit->value32;
+    }
     k.transitionId = look.kitValue1;
     k.nRenderingKit = look.kitValue2;
     k.isHome = look.home ? 1 : 0;

@@ -27,6 +27,7 @@ struct S3DPlayerLook {
     static constexpr int kAccessories = 14;
     std::int32_t teamId = -1; // negative: the default club
     std::int32_t playerId = 0;
+    // The team number and kit kind given on to the kit (a special team).
     std::int32_t kitValue1 = 0, kitValue2 = 0;
     bool home = false;
     bool kitSwitch = false; // the club's own kits without its third
@@ -49,6 +50,10 @@ struct S3DPlayerDescription {
     std::int32_t shownAccessory = 0;
 };
 bool Describe3DPlayer(S3DPlayerLook const& look, S3DPlayerDescription& out);
+// The look's two kit values name a special team (its number 1 to 18 or a
+// kit kind 1 to 10), whose kit is 950000 + the number from the special
+// teams' kit files rather than its club's kit record.
+bool IsSpecialKitTeam(std::int32_t teamNumber, std::int32_t kitKind);
 
 class C3DPlayerLayer : public COBGraphLayer {
 public:

@@ -398,6 +398,26 @@ TEST_F(Player3D, DescriptionFromTheStaticData)
     S3DPlayerDescription d;
     EXPECT_FALSE(Describe3DPlayer(unknown, d));
 
+    // A special team's number (1 to 18) or kit kind (1 to 10) takes its kit
+    // from the special teams' files; just outside either range the club's.
+    struct KitCase {
+        std::int32_t number, kind, kit;
+        char const* folder;
+    } const kits[] = {{1, 0, 950001, "data\\teams"}, {18, 0, 950018, "data\\teams"}, {0, 1, 950000, "data\\teams"},
+                      {0, 10, 950000, "data\\teams"}, {19, 0, 11, ""}, {0, 11, 11, ""}, {-1, 0, 11, ""}};
+    for (KitCase const& c : kits) {
+        S3DPlayerLook look;
+        look.teamId = 1473;
+        look.playerId = 500;
+        look.home = true;
+        look.kitValue1 = c.number;
+        look.kitValue2 = c.kind;
+        S3DPlayerDescription special;
+        ASSERT_TRUE(Describe3DPlayer(look, special)) << c.number << " " << c.kind;
+        EXPECT_EQ(special.kit.kitID, c.kit) << c.number << " " << c.kind;
+        EXPECT_STREQ(special.setup.kitFolder, c.folder) << c.number << " " << c.kind;
+    }
+
     // The first worn accessory is shown and takes a headband's place.
     S3DPlayerLook worn;
     worn.playerId = 500;

@@ -543,38 +543,45 @@ int CPane::Create(CPane* parent, PANERECT const& rect, int depth, int index, std
 
 int CPane::Close()
 {
+    ZRef<CPane> keep(this);
     if (OnClose())
         return 0;
-    ZRef<CPane> keep(this);
-    Show(0, 0);
     KillTimer(-1);
-    if (CPaneMan* pm = Manager()) {
-        if (m_modal)
-            pm->AddModal(-1);
+    // Closed before and not added to a parent again: nothing more to undo.
+    if (!m_id)
+        return 1;
+    CPaneMan* pm = Manager();
+    if (pm)
         pm->ForgetHover(m_id);
-    }
-    m_modal = 0;
-    KillFocus(0);
-    ReleaseCapture(1);
-    std::vector<ZRef<CPane>> children(m_children);
-    for (auto& c : children)
-        c->Close();
-    m_children.clear();
-    if (m_parent)
-        RemoveChild(m_parent, this);
-    if (CCanvasLib* lib = CCanvasLib::Published())
-        lib->Release(this);
+    Show(0, 0);
+    m_flags = 0;
+    m_tooltipText.clear();
     // The cursor keeps a plain pointer to the pane it shows next to it: a
     // closed pane, or the rollover pane this one lets go, must not stay
     // there (the cursor hides it at the next move).
     if (CCursor* c = CCursor::Instance())
         if (CPane* tip = c->TooltipPane(); tip && (tip == this || tip == m_rollover.get()))
             c->SetTooltipPane(nullptr);
+    m_rollover = nullptr;
     m_layer = nullptr;
     m_fadeLayer = nullptr;
-    m_rollover = nullptr;
-    m_tooltipText.clear();
     m_id = nullptr;
+    if (CCanvasLib* lib = CCanvasLib::Published())
+        lib->Release(this);
+    KillFocus(0);
+    ReleaseCapture(1);
+    std::vector<ZRef<CPane>> children;
+    children.swap(m_children);
+    for (auto& c : children)
+        c->Close();
+    KillFocus(0);
+    if (m_parent)
+        RemoveChild(m_parent, this);
+    // The modal mark goes with the count: a reopened pane's colour fill
+    // counts it again, and the destructor must not take it off twice.
+    if (m_modal && pm)
+        pm->AddModal(-1);
+    m_modal = 0;
     return 1;
 }
 

@@ -662,6 +662,32 @@ TEST_F(PaneTest, CaptureRedirectsInputAndBlackFillsCountAsModal)
     EXPECT_FLOAT_EQ(capturer->GetScale(3), 1.5f);
 }
 
+TEST_F(PaneTest, AClosedPaneKeepsNothingAndASecondCloseOnlyStopsItsTimers)
+{
+    std::size_t const before = pm->GetRoot()->Children().size();
+    Probe* p = Add(pm->GetRoot(), "p", {0, 0, 100, 100}, 0, -1, PANE_OPAQUE | PANE_NO_FOCUS);
+    Probe* child = Add(p, "child", {0, 0, 10, 10});
+    ZRef<CPane> keepP(p), keepChild(child);  // the tree lets them go
+    p->SetTooltipText(u"tip");
+    p->SetColorFill(1, 0xFF000000u);
+    ASSERT_EQ(pm->GetModalCount(), 1);
+    EXPECT_EQ(p->Close(), 1);
+    EXPECT_EQ(p->GetFlags(), 0u);
+    EXPECT_EQ(p->GetTooltipText(), u"");
+    EXPECT_EQ(p->GetLayer(), nullptr);
+    EXPECT_EQ(p->GetPaneID(), nullptr);
+    EXPECT_EQ(child->GetPaneID(), nullptr);
+    EXPECT_EQ(pm->GetRoot()->Children().size(), before);
+    EXPECT_EQ(pm->GetModalCount(), 0);
+    // Closed before: its timers go, nothing else is undone a second time.
+    p->SetTimer(7, 10, 0);
+    p->SetFlags(PANE_NO_FOCUS);
+    EXPECT_EQ(p->Close(), 1);
+    EXPECT_FALSE(CTimerMan::GetInstance()->HasTimer(p, 7));
+    EXPECT_EQ(p->GetFlags(), PANE_NO_FOCUS);
+    EXPECT_EQ(pm->GetModalCount(), 0);
+}
+
 TEST_F(PaneTest, CursorFollowsTheMouseAndCarriesTheRolloverPane)
 {
     // The cursor's pictures come from the packs (none here: a bare cursor).

@@ -10,7 +10,10 @@ local menus = {
   [1] = { title = "리그 플레이 도움말", func = "LeagueTopic",
           entries = { "", "리그 경기 시작", "팀 관리", "아이템 사용", "쪽지와 선물", "채널 이동", "월드 투어" } },
   [2] = { title = "멀티 플레이 도움말", func = "MultiTopic", entries = { "", "방 만들기", "빠른 입장" } },
+  [15] = { title = "원정대 도움말", func = "FellowshipTopic", entries = { "", "지역 대항전", "원정대 채팅" } },
+  [17] = { title = "원정대 도움말", func = "FellowshipTopic", entries = { "", "지역 선택", "지역 대항전" } },
   [29] = { title = "월드컵 도움말", func = "WorldCupTopic", entries = { "", "싱글 플레이", "멀티 플레이" } },
+  [43] = { title = "월드투어 도움말", func = "WorldTourTopic", entries = { "", "조 순위", "등급 보너스" } },
 }
 
 function MenuDialog()
@@ -80,6 +83,14 @@ function WorldCupTopic()
     return Tell({ "싱글 플레이에서는 조별 리그와 토너먼트를 차례로 치릅니다." })
   end
   return Tell({ "멀티 플레이 로비에서 다른 감독과 월드컵 경기를 할 수 있습니다." })
+end
+
+function FellowshipTopic()
+  return Tell({ "시즌 동안 원정대의 지역에서 경기에 이기면 점수를 얻습니다." })
+end
+
+function WorldTourTopic()
+  return Tell({ "같은 등급의 조에서 월드투어 포인트로 순위를 겨룹니다." })
 end
 
 function GreetingDialog()

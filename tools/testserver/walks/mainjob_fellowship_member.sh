@@ -37,6 +37,10 @@ expect '[CFellowship] view 0 -> 1'
 expect '[PUserTrans] tab 2 shown'
 expect 'fellowship members listed'
 expect '[CFellowship] season start notice (season 3)'
+# The own fellowship in the running season, no region chosen: page 17,
+# whose menu held the guide open until the button closed it.
+expect '[CMainBar] guide for page 17'
+expect '[CMainBar] guide closed'
 expect '[testserver] [fellowship] message 49: user information of member 90201 sent (41)'
 # The pushes: the penalty (190) and the own points (191/1).
 expect '[testserver] [fellowship] message 157/2: pushed to the member: a disconnection penalty (190) and points (191/1)'

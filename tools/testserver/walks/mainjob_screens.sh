@@ -532,6 +532,9 @@ if [ "$walk" = worldcup ]; then
     "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
     "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
     "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
+    # The guide's topic menu of the lobby's page (29), still open once the
+    # invitation it brought is refused.
+    "wcguide@320x70+78+546:red|mark worldcup guide||월드컵 도움말|싱글 플레이|멀티 플레이"
     # The pushed invitation and the match-found notice are not held for a
     # picture: each accepts itself when its 30-s countdown ends, which a
     # hold on a loaded machine (two pictures, each a grab of the whole
@@ -692,6 +695,7 @@ if [ "$walk" = worldtour ]; then
   screens=(
     "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
     "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
+    "wtguide@320x70+78+546:red|mark worldtour guide||월드투어 도움말|조 순위|등급 보너스"
     "wthistory@200x26+60+272,80x20+440+438|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급|2450"
     "wtformation@630x410+46+266|mark worldtour formation||4-4-2 Formation|플레이횟수|우세 포메이션|열세 포메이션|슈팅정확도"
     "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
@@ -762,6 +766,7 @@ if [ "$walk" = fellowship_member ]; then
     "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
     # The user panel on its fellowship tab: the members by their records.
     "fsmember@240x60+100+88,200x72+760+448|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다|문대원"
+    "fsmemberguide@320x70+78+546:red|mark fellowship member guide||원정대 도움말|지역 선택|지역 대항전"
     # The dismissal's notice is modal under a display: Enter closes it.
     "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
   )
@@ -912,7 +917,8 @@ fi
 # quantities read from a cut-out: "x 1벌" reads "x 14"), the main screen,
 # the team selection, the start popup, the offer with its countdown (taken
 # inside its 30 s), the special room with its bracket (the layout has no
-# title: the toggle's label and the countdown's chat line are read), and
+# title: the toggle's label and the countdown's chat line are read) and
+# its team panels (the teams' names beside their countries' flags), and
 # the leave's forfeit question (Enter answers it). Each text is read from
 # a cut-out of its own place as well (the popup's title among them): a
 # whole screen's reading changes with the pose of the swaying stand-in
@@ -925,6 +931,7 @@ if [ "$walk" = specialevent ]; then
     "sestart@300x50+350+350,160x30+432+92|mark specialevent start||스페셜 이벤트|소모하여"
     "seoffer@170x22+444+428|mark specialevent offer||남은시간"
     "seroom@140x26+684+72,260x24+24+432|mark specialevent room||팀정보 보기|남았습니다"
+    "seroomteams@120x24+695+73:blue,600x60+20+60|mark specialevent room teams||대진표 보기|우크라이나 대표팀"
     "seforfeit@340x170+342+299|wait log [CSuperTournamentRoomPane] left (44)|key 13|나가시겠습니까"
   )
 fi

@@ -38,6 +38,10 @@ expect '[PWorldTourMain] tab 2 shown'
 expect '[PFormationWorldTourRecord::SetRecords] current -1, 3 formations listed'
 expect '[PFormationWorldTourRecord::ShowPanels] formation 1 shown'
 expect '[PWorldTourTopRankerPopup] shown: 10 rows'
+# The guide's page is the season's (43); its menu held the guide open
+# until the button closed it.
+expect '[CMainBar] guide for page 43'
+expect '[CMainBar] guide closed'
 expect '[testserver] [worldtour] message 49: information of ranked user 60101 sent (41)'
 expect '[CUserInfo] closed'
 expect '[testserver] [worldtour] message 227: start 1 answered (278 {0})'

@@ -234,6 +234,10 @@ void RegisterLobbyScreens()
     RegisterScreenKind("CWorldCupPvEGroupSelectPane", &IsPaneOfClass<CWorldCupPvEGroupSelectPane>, 34);
     RegisterScreenKind("CWorldCupPvETeamSelectPane", &IsPaneOfClass<CWorldCupPvETeamSelectPane>, 35);
     RegisterScreenKind("CWorldCupPVPViewPane", &IsPaneOfClass<CWorldCupPVPViewPane>, 41);
+    RegisterScreenKind("CFellowship", &IsPaneOfClass<CFellowship>,
+                       [](CPane const* p) { return static_cast<CFellowship const*>(p)->ScreenKind(); });
+    RegisterScreenKind("CWorldTourLobby", &IsPaneOfClass<CWorldTourLobby>,
+                       [](CPane const*) { return WorldTourScreenKind(WorldTourStatus()); });
     RegisterScreenKind("CSuperTournamentRoomPane", &IsPaneOfClass<CSuperTournamentRoomPane>, 45);
     RegisterScreenKind("CTrainingPane", &IsPaneOfClass<CTrainingPane>, 46);
     RegisterScreenKind("CDeckSystemPane", &IsPaneOfClass<CDeckSystemPane>, 47);

@@ -9,6 +9,7 @@
 #include "client/screens/coop/cooppane.h"
 #include "client/screens/decks/decksystem.h"
 #include "client/screens/fellowship/fellowship.h"
+#include "client/data/managers/fellowshiprecords.h"
 #include "client/screens/fellowship/fellowshipselect.h"
 #include "client/screens/league/leaguerecordscreen.h"
 #include "client/screens/maketeam/maketeammap.h"
@@ -248,8 +249,8 @@ TEST_F(switches_Main, TheModeScreensHaveTheirLettersAndKinds)
         {"world-cup PvE group select", new CWorldCupPvEGroupSelectPane(), 'Y', 34},
         {"world-cup PvE team select", new CWorldCupPvETeamSelectPane(), 'Y', 35},
         {"world-cup PvP view", new CWorldCupPVPViewPane(), 'Y', 41},
-        {"fellowship", new CFellowship(), 'Z', -1},
-        {"world tour", new CWorldTourLobby(), '!', -1},
+        {"fellowship (waiting)", new CFellowship(), 'Z', 0},
+        {"world tour (placement)", new CWorldTourLobby(), '!', 44},
         {"super tournament room", new CSuperTournamentRoomPane(), '?', 45},
         {"training", new CTrainingPane(), '-', 46},
         {"deck system", new CDeckSystemPane(), '1', 47},
@@ -263,6 +264,53 @@ TEST_F(switches_Main, TheModeScreensHaveTheirLettersAndKinds)
     }
     EXPECT_EQ(GetLocationName('2'), u"협동플레이");
     EXPECT_EQ(GetLocationName('!'), u"월드투어");
+}
+
+// The world tour lobby's kind follows the user's status: the season's
+// page, the dormant season's, and the placement's (or the pre-season's).
+TEST_F(switches_Main, TheWorldTourLobbysKindFollowsTheStatus)
+{
+    RegisterLobbyScreens();
+    ZRef<CPane> lobby = new CWorldTourLobby();
+    SWorldTourStatus& status = WorldTourStatus();
+    struct Case {
+        std::int32_t state, dormantLeft;
+        int kind;
+    } const cases[] = {{1, 0, 43}, {1, 1, 42}, {1, 3, 42}, {1, -2, 43}, {2, 0, 44}, {2, 4, 44}, {3, 0, 44}};
+    for (Case const& c : cases) {
+        status.Set(SWorldTourStatus::kState, c.state);
+        status.Set(SWorldTourStatus::kDormantLeft, c.dormantLeft);
+        EXPECT_EQ(GetScreenKind(lobby.get()), c.kind) << c.state << " " << c.dormantLeft;
+    }
+}
+
+// The fellowship screen's kind by its arrangement and the model.
+TEST(FellowshipScreen, TheKindFollowsTheArrangementTheSeasonAndTheRegion)
+{
+    Fellowship::Season season;
+    season.id = 4;
+    season.start = {2027, 1, 0, 1, 0, 0, 0, 0};
+    season.end = {2027, 3, 0, 1, 0, 0, 0, 0};
+    SYSTEMTIME const inside {2027, 2, 0, 1, 12, 0, 0, 0}, after {2027, 3, 0, 2, 0, 0, 0, 0};
+    Fellowship::Season closed = season;
+    closed.state = Fellowship::Season::kClosedState;
+    struct Case {
+        int view;
+        Fellowship::Season const* season;
+        std::uint32_t region;
+        bool applied;
+        SYSTEMTIME now;
+        int kind;
+    } const cases[] = {
+        {kFellowshipViewOwn, &season, 8, false, inside, 17},  {kFellowshipViewOwn, &season, 7, false, inside, 15},
+        {kFellowshipViewOwn, &season, 0, false, inside, 15},  {kFellowshipViewOwn, &season, 0, false, after, 19},
+        {kFellowshipViewOwn, &closed, 0, false, inside, 19},  {kFellowshipViewOwn, nullptr, 8, false, inside, 19},
+        {kFellowshipViewList, &season, 8, true, inside, 16},  {kFellowshipViewList, &season, 8, false, inside, 14},
+        {kFellowshipViewMembers, nullptr, 8, false, inside, 20}, {kFellowshipViewWaiting, &season, 0, true, inside, 0},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(FellowshipScreenKind(c.view, c.season, c.region, c.applied, c.now), c.kind)
+            << c.view << " " << c.region << " " << c.applied;
 }
 
 TEST_F(switches_Main, TheAfcSimulationStartsWithNoFlagsAndEndsInTheAfcLobby)
