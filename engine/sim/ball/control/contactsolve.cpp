@@ -695,6 +695,7 @@ bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, Kick
   out->referenceHeading = trap_recordHeading(p, solved.record);
   out->stepLimit = 0;
   out->fixedContact = false;
+  out->abandonAbove = solved.record.animKind == ANIMKIND_COMPOSITE_LIST ? solved.record.maxHeight + 8 : 3.4028235e38f;
   return true;
 }
 

@@ -260,6 +260,49 @@ TEST(ContactSampleBank, HoldsEveryRecordTheBallControlLooksUp) {
   DRIBBLE_setKickContactSolver(nullptr);
 }
 
+// A contact-pole record's kick carries its abandon height, the record's
+// upper height and 8 more; a canned record's none (the sample bank's trap
+// slots hold both kinds).
+class ContactSample : public Contact {
+ protected:
+  void SetUp() override {
+    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(locotest::LoadBank(text.str()));
+    CONTROL_setupBallControl();
+    p = scene.P(0, 9);
+    scene.SetTask(p, TASK_DRIBBLE, 0, false);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    SIM_setNow(100);
+  }
+};
+
+TEST_F(ContactSample, OnlyAContactPoleRecordsKickCanBeAbandoned) {
+  const AnimData* all = reinterpret_cast<const AnimData*>(&trap_tables());
+  int poles = 0, canned = 0;
+  for (int i = 0; i < kTrapSlots; ++i) {
+    const AnimData& d = all[i];
+    if (!d.sequence || !d.contactTag) continue;
+    if (d.animKind != ANIMKIND_COMPOSITE_LIST && d.animKind != ANIMKIND_CANNED) continue;
+    ContactSolution solved;
+    solved.record = d;
+    solved.eval.heightRatio = 0.5f * (d.minHeight + d.maxHeight);
+    solved.angleOffset = 0.5f * (d.minAngle + d.maxAngle);
+    KickContactSolution k;
+    if (!CONTACT_toKickSolution(p, solved, &k)) continue;
+    if (d.animKind == ANIMKIND_COMPOSITE_LIST) {
+      ++poles;
+      EXPECT_FLOAT_EQ(k.abandonAbove, d.maxHeight + 8) << i;
+    } else {
+      ++canned;
+      EXPECT_GT(k.abandonAbove, 1e30f) << i;
+    }
+  }
+  EXPECT_GT(poles, 0);
+  EXPECT_GT(canned, 0);
+}
+
 // A first-time pass of the ball at the feet takes the keyed kick of its
 // length (under 20 the short kick, beyond 28 the long one) in the
 // direction's octant; a length with no keyed kick leaves the plain pass

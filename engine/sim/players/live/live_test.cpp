@@ -614,6 +614,39 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
   EXPECT_LT(ShootingSys::Get(dribbler->Side()).dribbleTicks, 1000) << "prepared from the dribble";
 }
 
+// The kick's start in a match: the carrier's touch plan is the kick's
+// contact at once (the players updated after him in the same tick read it),
+// and a contact-pole kick whose ball passes above its upper height and 8
+// more is played but ends the dribble.
+TEST_F(LiveKick, AKicksStartIsTheTouchPlanAtOnceAndABallAboveItsPoleEndsTheDribble) {
+  RunIn();
+  struct Case {
+    float abandonAbove;
+    bool dribbles;
+  };
+  for (const Case& c : {Case{3.4028235e38f, true}, Case{-1.0f, false}}) {
+    ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+    KickContactSolution k;
+    ASSERT_TRUE(dribble_defaultKickContact(dribbler, &k));
+    k.abandonAbove = c.abandonAbove;
+    dribbler->touchTick = -1;
+    ASSERT_TRUE(dribble_playContact(dribbler, k, false));
+    if (c.dribbles) {
+      COORD3 claimed{0, 0, 0};
+      std::int32_t claimTick = 0;
+      ASSERT_TRUE(DRIBBLE_getTouchPlan(dribbler, &claimed, &claimTick, nullptr));
+      EXPECT_EQ(dribbler->touchTick, SIM_now() + k.contactFrame) << "the plan before the next update";
+      EXPECT_LT(MATH_distanceXZ(dribbler->touchPoint, claimed), 1e-3f);
+      EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
+      // The kick runs out and the dribble goes on for the second case.
+      for (int i = 0; i < 200 && dribbler->task != TASK_DRIBBLE; ++i) Tick();
+      if (dribbler->task != TASK_DRIBBLE) RunIn();
+    } else {
+      EXPECT_NE(dribbler->task, TASK_DRIBBLE) << "the abandoned contact ends the dribble";
+    }
+  }
+}
+
 // A computer carrier of a running match, on the ball 800 before the goal
 // he attacks and facing it, plays it on his own through the side's pad
 // within a bounded time: a shot or a pass leaves his foot.
