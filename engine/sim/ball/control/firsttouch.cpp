@@ -8,6 +8,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/contactsolve.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
@@ -573,6 +574,7 @@ void trap_update(Player* p) {
   } else if (info->partner && f->subState == TRAP_SUB_CONTEST) {
     trap_staticJostle(p);
   }
+  DRIBBLE_stickTick(p);
   info->receiver.touchline = trap_nearTouchline(p, info->receiver.requestFlag != 0) ? 1 : 0;
   const bool contested = f->subState == TRAP_SUB_APPROACH ? trap_isContested(p) : false;
   switch (f->subState) {

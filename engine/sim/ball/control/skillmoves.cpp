@@ -327,6 +327,11 @@ void DRIBBLE_pushStickHistory(Player* p) {
     d.historyStart = (d.historyStart + 1) % kStickHistoryEntries;
 }
 
+void DRIBBLE_stickTick(Player* p) {
+  const DribblePlayerFields* f = Fields(p);
+  if (f && (f->subState == 1 || f->subState == 5)) DRIBBLE_pushStickHistory(p);
+}
+
 void DRIBBLE_recordStick(Player* p, float fallback) {
   (void)fallback;
   DRIBBLE_INFO_DEF* info = Info(p);

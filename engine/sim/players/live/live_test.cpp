@@ -131,6 +131,28 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
   EXPECT_LT(MATH_distanceXZ(at, BALL_state().position), 160.0f) << "with the ball at his feet";
 }
 
+// The stick history a gesture is matched over moves on by one entry every
+// tick of the run with the ball, not only in the touch state: a user's
+// gesture drawn while he runs keeps its steps apart.
+TEST_F(LiveDribble, TheStickHistoryMovesOnEveryTickOfTheRun) {
+  StartDribble();
+  int runTicks = 0;
+  std::int32_t previous = -1;
+  for (int i = 0; i < 60; ++i) {
+    Tick();
+    if (dribbler->task != TASK_DRIBBLE) break;
+    const DEKE_INFO_DEF& d = DRIBBLE_players()->Info(dribbler)->deke;
+    ASSERT_GT(d.historyCount, 0);
+    const std::int32_t newest = d.history[(d.historyStart + d.historyCount - 1) % kStickHistoryEntries].tick;
+    if (DRIBBLE_players()->Fields(dribbler)->subState == DRIBBLE_SUB_RUN) {
+      ++runTicks;
+      if (previous >= 0) EXPECT_EQ(newest, previous + 1) << "tick " << i;
+    }
+    previous = newest;
+  }
+  EXPECT_GE(runTicks, 20);
+}
+
 // A free kick's ball that a dribbler's animation takes over (a skill move
 // starting) is no longer the free kick's: the set play's own update stops
 // with it.
