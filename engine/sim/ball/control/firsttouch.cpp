@@ -334,6 +334,9 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
     if (trap_userRunOnStart(info, p) || trap_userCutBack(info, p)) return;
+    // Shoulder to shoulder with the other side's ball player: the defensive
+    // jostle, when one fits, takes both off their runs for a while.
+    if (Player* o = Opponent(p); o && info->receiver.contestByte && trap_launchOffballJostle(p, o)) return;
     const float toBall = run->GetTicksToTarget();
     if (toBall < 1e6f) {
       const std::int32_t at = SIM_now() + SIM_floatToInt(toBall);
