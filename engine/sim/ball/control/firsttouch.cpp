@@ -1136,7 +1136,8 @@ bool _launchTrap(Player* p, const AnimData& rec) {
   MOVERT::SeqInstPtr trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(inner, played, &trap_onTouch, p, W,
                                                                       r.requestFlag != 0, r.requestValue, keep);
   if (!trap) return false;
-  actor->PlaySequence(trap, H0, 6, &trap_onAnimEnd, p, 0, 0, 0);
+  // The played sequence's bank entry gives the blend time and curve.
+  actor->PlaySequence(trap, H0, SEQ_getBlendTimeOf(played), &trap_onAnimEnd, p, 0, SEQ_getBlendModeOf(played), 0);
   if (DribblePlayerFields* f = Fields(p)) f->touchSerial = BALL_state().motionSerial;
   std::int32_t sub = TRAP_SUB_APPROACH;
   if (rec.animKind == ANIMKIND_COMPOSITE_LIST && r.requestFlag && SIM_abs(trap_sequenceTurn(played)) > 0.27777779f) {
