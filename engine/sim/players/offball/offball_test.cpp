@@ -1,6 +1,7 @@
 // The off-the-ball tasks on the players of a real match (the pitch tests'
 // bank): waits, hand-overs, injuries, the keeper's charge rules and the
 // wall charge's timing.
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/players/offball/offball.h"
 
 #include <gtest/gtest.h>
@@ -1088,6 +1089,40 @@ TEST_F(RouteRun, TheSetPiecesBallRunnerIsAnOutfieldPlayerAfterQuietTicks) {
   ROUTE_chooseBallRunner();
   EXPECT_EQ(TEAM_findBallPlayer(1), P(1, 4));
   EXPECT_EQ(keeper->task, keeperTask);
+  FREEKICK_clearKickNumber();
+}
+
+// The side's first player goes for a set piece's ball no runner meets only
+// when the team AI's search finds him at it within 150 ticks. That search
+// scans the ball's path at ticks ..., 124, 149, 174, ... with a reach of
+// 8.75 a tick and 48 more: 40 inside the reach at tick 149 (the last
+// scanned before 150) he goes, 40 beyond it nobody does; a bound of 149 or
+// less never scans tick 149 and leaves him.
+TEST_F(RouteRun, TheSetPiecesBallRunnerIsAtTheBallWithin150Ticks) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  const float goalZ = TEAM_attackedGoalLineZ(0);
+  const float in = goalZ > 0 ? -1.0f : 1.0f;
+  const COORD3 spot{0, 0, goalZ + 250 * in};
+  Player* runner = P(1, 4);
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_placeAt(spot, false);
+  BALL_state().motionSerial = 91;
+  FREEKICK_setKickNumber(91);
+  const float reach149 = 149 * LBE::kScanSpeed + LBE::kScanReach;
+  struct Case {
+    float across;
+    bool goes;
+  };
+  for (const Case& c : {Case{reach149 - 40, true}, Case{reach149 + 40, false}}) {
+    PLAYER_setTask(runner, PT_IDLE, false, 0, 0, nullptr);
+    // Everybody else far up the pitch, the keeper too.
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i) P(team, i)->actor->SetPosition(COORD3{-1500.0f + 140 * i, 0, -goalZ * 0.9f});
+    runner->actor->SetPosition(COORD3{spot.x + c.across, 0, spot.z});
+    BALL_state().ticksSinceLaunch = 26;
+    ROUTE_chooseBallRunner();
+    EXPECT_EQ(TEAM_findBallPlayer(1), c.goes ? runner : nullptr) << c.across;
+  }
   FREEKICK_clearKickNumber();
 }
 
