@@ -794,6 +794,7 @@ void BALLPLAY_releaseContactData() {
   for (AnimData& r : g_records) r = AnimData{};
   trap_clearTables();
   DRIBBLE_setKickContactSolver(nullptr);
+  TACKLE_release();
 }
 
 void CONTROL_setupBallControl() {
