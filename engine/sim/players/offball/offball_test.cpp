@@ -1164,7 +1164,8 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
       if (b.x >= at.x) across = n;
     }
     ASSERT_GT(across, 23) << "he could not get there";
-    BALL_state().forecast.firstContactTick = BALL_state().ticksSinceLaunch + across;
+    // Received where it crosses his line (the descent of a lofted ball).
+    BALL_state().descentTick = BALL_state().ticksSinceLaunch + across;
     REACH_RESULT r;
     REACH_interceptBall(REACH_QUERY::Init(runner, 6, 96, 0, true, 0), &r);
     const float meet = MATH_distanceXZ(at, r.point);
@@ -1173,6 +1174,36 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
     EXPECT_EQ(TEAM_findBallPlayer(0), fixedEnd && !c.near ? nullptr : runner);
     FREEKICK_clearKickNumber();
   }
+}
+
+// A set piece's lofted ball is first receivable where it comes down
+// through height 120: a route runner standing there goes for it as it is
+// struck, though the ball is more than 400 from him.
+TEST_F(RouteRun, ARunnerAtTheLoftedBallsDescentGoesForIt) {
+  StartMatch();
+  OFFBALL_connect();
+  ROUTE_connectSetPlays(RouteSource{TestRoute, TestPartner});
+  GAME_flow().gameState = GS_IN_PLAY;
+  Player* runner = P(0, 9);
+  ASSERT_TRUE(ROUTE_enter(runner, false, true));
+  const COORD3 at = runner->Position();
+  for (int team = 0; team < 2; ++team)
+    for (int i = 0; i < 11; ++i)
+      if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  Player* kicker = P(1, 5);
+  const COORD3 from{at.x, 0, at.z - 600};
+  kicker->actor->SetPosition(COORD3{from.x, 0, from.z - 40});
+  BALL_placeAt(from, false);
+  BALL_launch(kicker, COORD3{0, 12, 9}, 0, 0, 0, 0);
+  FREEKICK_setKickNumber(BALL_state().motionSerial);
+  ASSERT_GT(BALL_firstReceptionTick(), 25);
+  const COORD3 descent = *BALL_forecastGetPoint(0);
+  runner->actor->SetPosition(COORD3{descent.x, 0, descent.z});
+  ASSERT_GT(MATH_distanceXZ(runner->Position(), BALL_state().position), 400.0f);
+  ROUTE_chooseBallRunner();
+  EXPECT_EQ(TEAM_findBallPlayer(0), runner);
+  FREEKICK_clearKickNumber();
 }
 
 TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {
