@@ -268,10 +268,7 @@ TEST(ContactSampleBank, HoldsEveryRecordTheBallControlLooksUp) {
 class ContactSample : public Contact {
  protected:
   void SetUp() override {
-    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(locotest::LoadBank(text.str()));
+    ASSERT_TRUE(locotest::LoadBank(controltest::SampleBankText()));
     CONTROL_setupBallControl();
     p = scene.P(0, 9);
     scene.SetTask(p, TASK_DRIBBLE, 0, false);

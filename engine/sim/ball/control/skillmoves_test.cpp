@@ -349,10 +349,7 @@ TEST_F(Skill, SprintTakesTheMoveWhoseTurnWindowHoldsTheStick) {
 class SampleSkill : public Skill {
  protected:
   void SetUp() override {
-    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(locotest::LoadBank(text.str()));
+    ASSERT_TRUE(locotest::LoadBank(controltest::SampleBankText()));
     StarAnim::Init();
     p = scene.P(0, 8);
     scene.SetTask(p, TASK_DRIBBLE, 0, false);

@@ -880,6 +880,16 @@ seq move STAND_JOSTLE_MG
     ROUTE_connectSetPlays(RouteSource{});
     OffBall::TearDown();
   }
+  // A route runner alone on his side of the pitch: the others 1500 across
+  // from him, the ball loose. His spot.
+  COORD3 RunnerAlone(Player* runner) {
+    const COORD3 at = runner->Position();
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i)
+        if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
+    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    return at;
+  }
 };
 
 TEST_F(RouteRun, AMissingRouteLeavesThePlayerPositioning) {
@@ -1146,11 +1156,7 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
     ASSERT_TRUE(!fixedEnd || g_route.finalRun);
     ASSERT_TRUE(ROUTE_enter(runner, false, true));
     g_route.finalRun = nullptr;
-    const COORD3 at = runner->Position();
-    for (int team = 0; team < 2; ++team)
-      for (int i = 0; i < 11; ++i)
-        if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
-    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    const COORD3 at = RunnerAlone(runner);
     Player* kicker = P(1, 5);
     const COORD3 from{at.x - 300, 0, at.z + c.ahead};
     kicker->actor->SetPosition(COORD3{from.x - 40, 0, from.z});
@@ -1186,11 +1192,7 @@ TEST_F(RouteRun, ARunnerAtTheLoftedBallsDescentGoesForIt) {
   GAME_flow().gameState = GS_IN_PLAY;
   Player* runner = P(0, 9);
   ASSERT_TRUE(ROUTE_enter(runner, false, true));
-  const COORD3 at = runner->Position();
-  for (int team = 0; team < 2; ++team)
-    for (int i = 0; i < 11; ++i)
-      if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
-  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  const COORD3 at = RunnerAlone(runner);
   Player* kicker = P(1, 5);
   const COORD3 from{at.x, 0, at.z - 600};
   kicker->actor->SetPosition(COORD3{from.x, 0, from.z - 40});
