@@ -273,6 +273,12 @@ int BALL_forecastGetPosition(int n, bool extend, COORD3* position, std::uint32_t
 int BALL_forecastGetPositionUnclamped(int n, bool extend, COORD3* position, std::uint32_t* flags);
 int BALL_forecastGetStep(int n, bool extend, COORD3* step);
 int BALL_forecastWaitPoint(int which);
+// The first forecast tick (counted from the launch) at which the ball can be
+// received: where the falling ball first passes down through height 120
+// (its descent tick, the forecast extended until it is known); -1 for a
+// flight that never comes down through it (a ground ball is receivable at
+// once).
+int BALL_firstReceptionTick();
 const COORD3* BALL_forecastGetPoint(int which);
 int BALL_getBounceCountAhead(int ticks);
 bool BALL_isGoalFrameEventBefore(int tick);

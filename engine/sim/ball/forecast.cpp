@@ -351,6 +351,8 @@ int BALL_forecastWaitPoint(int which) {
   return *tick;
 }
 
+int BALL_firstReceptionTick() { return BALL_forecastWaitPoint(0); }
+
 const COORD3* BALL_forecastGetPoint(int which) {
   BALL_STATE_DEF& b = BALL_state();
   if (which == 0) return &b.descentPoint;

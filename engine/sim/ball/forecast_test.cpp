@@ -37,6 +37,23 @@ TEST_F(BallTest, LaunchComputesTwentyFiveAndEachTickFifteenMore) {
   EXPECT_EQ(fc.length, 40);
 }
 
+// A lofted ball is first received where it comes down through height 120:
+// the forecast tick of that step (the forecast extended to it); a ground
+// ball never passes it.
+TEST_F(BallTest, TheFirstReceptionTickIsTheDescentThroughHeightOneTwenty) {
+  BALL_placeAt({0, 0, 0}, false);
+  BALL_launch(P(0, 4), {0, 12, 6}, 0, 0, 0, 0);
+  const int t = BALL_firstReceptionTick();
+  ASSERT_GT(t, 25) << "beyond the launch's own 25 ticks";
+  COORD3 before{};
+  BALL_forecastGetPosition(t - 1, true, &before, nullptr);
+  EXPECT_GT(before.y, 120);
+  EXPECT_LT(BALL_forecastGetPoint(0)->y, 120) << "the descent point";
+  BALL_placeAt({0, 0, 0}, false);
+  BALL_launch(P(0, 4), {0, 0, 9}, 0, 0, 0, 0);
+  EXPECT_EQ(BALL_firstReceptionTick(), -1);
+}
+
 TEST_F(BallTest, QueryBeyondTheRingIsAnsweredForItsLastTick) {
   // Almost no friction: the ball still rolls after 480 ticks.
   Settings::Instance().SetFloat("BALL_SQUARE_SKIDING_FRICTION", 0.01f);

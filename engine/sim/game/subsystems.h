@@ -71,7 +71,10 @@ std::int32_t BALLPLAY_forecastBaseIndex();
 // Ticks from the entry being played to the forecast's first contact with
 // the net from outside; -1 without one.
 std::int32_t BALLPLAY_forecastSecondEventLead();
+// The end of a match: the ball control's contact records and trap tables,
+// and the tackle code's contact table (all point into the match's bank).
 void BALLPLAY_releaseContactData();
+void TACKLE_release();
 
 // --- Team AI ------------------------------------------------------------------
 void AI_resetTeams();

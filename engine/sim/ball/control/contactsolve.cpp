@@ -695,6 +695,7 @@ bool CONTACT_toKickSolution(const Player* p, const ContactSolution& solved, Kick
   out->referenceHeading = trap_recordHeading(p, solved.record);
   out->stepLimit = 0;
   out->fixedContact = false;
+  out->abandonAbove = solved.record.animKind == ANIMKIND_COMPOSITE_LIST ? solved.record.maxHeight + 8 : 3.4028235e38f;
   return true;
 }
 
@@ -793,6 +794,7 @@ void BALLPLAY_releaseContactData() {
   for (AnimData& r : g_records) r = AnimData{};
   trap_clearTables();
   DRIBBLE_setKickContactSolver(nullptr);
+  TACKLE_release();
 }
 
 void CONTROL_setupBallControl() {

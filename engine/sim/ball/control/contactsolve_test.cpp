@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <string>
 
 #include "engine/platform/settings/settings.h"
@@ -16,6 +17,7 @@
 #include "engine/sim/ball/kick.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/contacts.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
 #include "platform/testing/sourcedir.h"
@@ -258,6 +260,73 @@ TEST(ContactSampleBank, HoldsEveryRecordTheBallControlLooksUp) {
   EXPECT_FLOAT_EQ(ground.minHeight, -1.6f);
   EXPECT_FLOAT_EQ(ground.maxHeight, 8);
   DRIBBLE_setKickContactSolver(nullptr);
+}
+
+// A contact-pole record's kick carries its abandon height, the record's
+// upper height and 8 more; a canned record's none (the sample bank's trap
+// slots hold both kinds).
+class ContactSample : public Contact {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(locotest::LoadBank(controltest::SampleBankText()));
+    CONTROL_setupBallControl();
+    p = scene.P(0, 9);
+    scene.SetTask(p, TASK_DRIBBLE, 0, false);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    SIM_setNow(100);
+  }
+};
+
+TEST_F(ContactSample, OnlyAContactPoleRecordsKickCanBeAbandoned) {
+  const AnimData* all = reinterpret_cast<const AnimData*>(&trap_tables());
+  int poles = 0, canned = 0;
+  for (int i = 0; i < kTrapSlots; ++i) {
+    const AnimData& d = all[i];
+    if (!d.sequence || !d.contactTag) continue;
+    if (d.animKind != ANIMKIND_COMPOSITE_LIST && d.animKind != ANIMKIND_CANNED) continue;
+    ContactSolution solved;
+    solved.record = d;
+    solved.eval.heightRatio = 0.5f * (d.minHeight + d.maxHeight);
+    solved.angleOffset = 0.5f * (d.minAngle + d.maxAngle);
+    KickContactSolution k;
+    if (!CONTACT_toKickSolution(p, solved, &k)) continue;
+    if (d.animKind == ANIMKIND_COMPOSITE_LIST) {
+      ++poles;
+      EXPECT_FLOAT_EQ(k.abandonAbove, d.maxHeight + 8) << i;
+    } else {
+      ++canned;
+      EXPECT_GT(k.abandonAbove, 1e30f) << i;
+    }
+  }
+  EXPECT_GT(poles, 0);
+  EXPECT_GT(canned, 0);
+}
+
+// Every trap of the sample bank's trap tables, and each member a contact
+// pole of them plays, blends in over its entry's 6 ticks.
+TEST_F(ContactSample, EveryTrapBlendsInOverSixTicks) {
+  const AnimData* all = reinterpret_cast<const AnimData*>(&trap_tables());
+  int checked = 0;
+  for (int i = 0; i < kTrapSlots; ++i) {
+    const MOVERT::Sequence* s = all[i].sequence;
+    if (!s) continue;
+    // A list (a contact pole) plays its members.
+    std::vector<const MOVERT::Sequence*> played;
+    if (s->GetKind() != MOVERT::kKindList) played.push_back(s);
+    if (s->GetKind() == MOVERT::kKindList) {
+      const auto* list = static_cast<const MOVERT::SequenceList*>(s);
+      for (int k = 0; k < list->memberCount; ++k) {
+        const auto* co = static_cast<const MOVERT::CompositeSequence*>(list->members[k]);
+        if (!co || co->GetKind() != MOVERT::kKindComposite) continue;
+        for (int m = 0; m < co->memberCount; ++m) played.push_back(co->members[m]);
+      }
+    }
+    for (const MOVERT::Sequence* q : played) {
+      EXPECT_FLOAT_EQ(SEQ_getBlendTimeOf(q), 6) << i;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, kTrapSlots);
 }
 
 // A first-time pass of the ball at the feet takes the keyed kick of its

@@ -77,6 +77,7 @@ void PlayOn(Player* p, const MOVERT::CannedSequence* s, bool mirror, float rate,
 float DribblePlayers::BodyFactor(const Player*) { return 1.0f; }
 bool DribblePlayers::PadControlActive(const Player*, std::int32_t) { return false; }
 void DribblePlayers::SuppressLook(Player*) {}
+void DribblePlayers::RefreshTouchPlan(Player*) {}
 bool DribblePlayers::SideHasUsers(std::int32_t) { return false; }
 bool DribblePlayers::SideReach(std::int32_t, float*, COORD3*) { return false; }
 void DribblePlayers::PlayContestJostle(Player*, const char*, float, float, float, float) {}

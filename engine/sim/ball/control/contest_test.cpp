@@ -12,6 +12,9 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/control_testing.h"
+#include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/receiver.h"
+#include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/simfloat.h"
@@ -154,6 +157,34 @@ TEST_F(Contest, OffballJostleNeedsAFilledBucketAndTheTimeBudget) {
   scene.Place(q, {40, 0, 0}, 0, 2);
   ASSERT_EQ(trap_jostleBucket(p, q, 2), 2);
   EXPECT_FALSE(trap_launchOffballJostle(p, q));
+}
+
+// Two receivers of either side running shoulder to shoulder for a lofted
+// ball that drops ahead of them, both early for it: the first touch's
+// approach plays the defensive jostle on both, and both wait in the
+// retarget sub-state.
+TEST_F(Contest, TheApproachJostlesAShoulderContest) {
+  scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+  scene.SetTask(q, TASK_FIRST_TOUCH, 0, false);
+  scene.Place(p, {0, 0, 0}, 0, 2);
+  scene.Place(q, {0, 0, 30}, 0, 2);
+  BALL_placeAt({0, 0, 100}, false);
+  BALL_launch(nullptr, {0, 9, 3}, 0, 0, 0, 0);
+  trap_restartTargeting(p, 0);
+  trap_restartTargeting(q, 0);
+  ASSERT_TRUE(TARGETING_of(p) && TARGETING_of(q));
+  scene.Tick();
+  for (Player* who : {p, q}) {
+    scene.F(who).subState = 0;
+    scene.I(who).ballSerial = BALL_state().motionSerial;
+    trap_planIntercept(who, &scene.I(who));
+  }
+  ASSERT_GE(scene.I(q).receiver.intercept.slack, 10);
+  ASSERT_FALSE(trap_isContestSameTime(p));
+  ASSERT_TRUE(trap_isShoulderContest(p, &scene.I(p)));
+  trap_update(p);
+  EXPECT_EQ(scene.F(p).subState, 10);
+  EXPECT_EQ(scene.F(q).subState, 10);
 }
 
 TEST_F(Contest, UserWithoutPadControlNineNeverBreaksAway) {

@@ -3,6 +3,9 @@
 // the task fields for every player, the team AI's answers set by the test
 // and the calls the dribbling code makes counted.
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,8 +16,17 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/loco_testing.h"
+#include "platform/testing/sourcedir.h"
 
 namespace controltest {
+
+// The text of the match's own sample bank.
+inline std::string SampleBankText() {
+  std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 class DribbleScene : public locotest::Scene, public DribblePlayers {
  public:

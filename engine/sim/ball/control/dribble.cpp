@@ -3,6 +3,7 @@
 #include "engine/sim/ball/control/dribble.h"
 
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/control/strike.h"
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/dekes.h"
@@ -554,6 +555,7 @@ void DRIBBLE_update(Player* p) {
   }
   if (dribble_runExitTimer(p)) return;
   if (!dribble_arbitrate(p)) return;
+  DRIBBLE_stickTick(p);
   switch (f->subState) {
     case DRIBBLE_SUB_RUN: dribble_stateRun(info, p); break;
     case DRIBBLE_SUB_KICK: dribble_stateKick(info, p); break;

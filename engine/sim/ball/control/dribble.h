@@ -331,6 +331,9 @@ class DribblePlayers {
   virtual bool PadControlActive(const Player* p, std::int32_t control);
   // The head stops tracking the ball until the player's next task change.
   virtual void SuppressLook(Player* p);
+  // The player's touch plan is taken again from his dribble record (the
+  // point and tick of his next touch), now rather than at his next update.
+  virtual void RefreshTouchPlan(Player* p);
   virtual bool SideHasUsers(std::int32_t side);
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
   // A contest's shoulder jostle on the actor: the jostle move group of that
@@ -565,6 +568,10 @@ struct KickContactSolution {
   // vertical miss it keeps.
   bool fallback = false;
   float verticalMiss = 0;
+  // A contact-pole record's kick is played but abandoned when the ball at
+  // the contact lies higher than this (in units of the player's height
+  // scale): the record's upper height and 8 more. No limit for the others.
+  float abandonAbove = 3.4028235e38f;
 };
 // The contact selection: the result word of the solve (bit 1 meets, 0x20000
 // a fallback solution); the solution is filled for either.

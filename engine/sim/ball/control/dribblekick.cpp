@@ -333,6 +333,8 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   }
   COORD3 ballAt = BALL_state().position;
   BALL_forecastGetPosition(frame, true, &ballAt, nullptr);
+  const float scale = DRIBBLE_players()->HeightScale(p);
+  const bool abandoned = ballAt.y / (scale > 0 ? scale : 1.0f) > solution.abandonAbove;
   const COORD3 foot = LOCO_along(ballAt, -solution.tagDistance, solution.tagHeading + solution.referenceHeading);
   const COORD3 root = actor->RootPosition();
   float dx = foot.x - root.x, dz = foot.z - root.z;
@@ -353,6 +355,7 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   info->kickSequence = solution.sequence;
   info->eventTick = SIM_now() + frame;
   NEXTTOUCH_claim(p, SIM_now() + frame, foot, 0);
+  DRIBBLE_players()->RefreshTouchPlan(p);
   const bool quick = Settings::Instance().GetInt("ALLOW_QUICK_PASS") != 0;
   const float blend = quick ? 3.0f : SEQ_getBlendTimeOf(solution.sequence);
   actor->PlaySequence(kick, actor->GetFacing(), blend, nullptr, nullptr, 0, SEQ_getBlendModeOf(solution.sequence), 0);
@@ -368,6 +371,12 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
     info->kickExtra[0] = static_cast<std::uint8_t>(a == b ? -1 : 1);
   }
   if (DRIBBLE_ballStayClass(solution.sequence, Task(p)) == 1 && kind != KICKKIND_SHOT) info->kickExtra[0] = 1;
+  // The kick plays on, but the ball passes above it: the dribble ends.
+  if (abandoned) {
+    DRIBBLE_exit(p, true);
+    f->blockTick = 0;
+    f->touchSerial = 0;
+  }
   return true;
 }
 

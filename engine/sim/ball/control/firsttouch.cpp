@@ -8,6 +8,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/contactsolve.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/control/contest.h"
 #include "engine/sim/ball/control/controlinternal.h"
 #include "engine/sim/ball/control/reach.h"
@@ -333,6 +334,9 @@ void StateContest(DRIBBLE_INFO_DEF* info, Player* p) {
 void StateApproach(DRIBBLE_INFO_DEF* info, Player* p, bool contested) {
   if (MOVERT::PlayerTargeting* run = TARGETING_of(p)) {
     if (trap_userRunOnStart(info, p) || trap_userCutBack(info, p)) return;
+    // Shoulder to shoulder with the other side's ball player: the defensive
+    // jostle, when one fits, takes both off their runs for a while.
+    if (Player* o = Opponent(p); o && info->receiver.contestByte && trap_launchOffballJostle(p, o)) return;
     const float toBall = run->GetTicksToTarget();
     if (toBall < 1e6f) {
       const std::int32_t at = SIM_now() + SIM_floatToInt(toBall);
@@ -573,6 +577,7 @@ void trap_update(Player* p) {
   } else if (info->partner && f->subState == TRAP_SUB_CONTEST) {
     trap_staticJostle(p);
   }
+  DRIBBLE_stickTick(p);
   info->receiver.touchline = trap_nearTouchline(p, info->receiver.requestFlag != 0) ? 1 : 0;
   const bool contested = f->subState == TRAP_SUB_APPROACH ? trap_isContested(p) : false;
   switch (f->subState) {
@@ -1131,7 +1136,8 @@ bool _launchTrap(Player* p, const AnimData& rec) {
   MOVERT::SeqInstPtr trap = MOVERT::MakeInstance<MOVERT::TrapInstance>(inner, played, &trap_onTouch, p, W,
                                                                       r.requestFlag != 0, r.requestValue, keep);
   if (!trap) return false;
-  actor->PlaySequence(trap, H0, 6, &trap_onAnimEnd, p, 0, 0, 0);
+  // The played sequence's bank entry gives the blend time and curve.
+  actor->PlaySequence(trap, H0, SEQ_getBlendTimeOf(played), &trap_onAnimEnd, p, 0, SEQ_getBlendModeOf(played), 0);
   if (DribblePlayerFields* f = Fields(p)) f->touchSerial = BALL_state().motionSerial;
   std::int32_t sub = TRAP_SUB_APPROACH;
   if (rec.animKind == ANIMKIND_COMPOSITE_LIST && r.requestFlag && SIM_abs(trap_sequenceTurn(played)) > 0.27777779f) {

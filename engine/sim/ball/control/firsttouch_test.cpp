@@ -839,6 +839,27 @@ TEST_F(TrapFirstTouch, ALaunchedTrapKeepsTheBallsLineWithoutSprintOrAFirmStick) 
   }
 }
 
+// The launched trap blends in by its sequence's bank entry (here the kick
+// entry's 7 ticks), not by a blend of its own.
+class TrapBlend : public TrapFirstTouch {
+ protected:
+  std::string Bank() const override {
+    std::string bank = FirstTouchBank();
+    const std::string plain = "seq canned 0SP_LFOOT_TRAP_FACE_0_TO_180L_CP category=1\n";
+    bank.replace(bank.find(plain), plain.size(), "seq canned 0SP_LFOOT_TRAP_FACE_0_TO_180L_CP category=1 entry=R_KICK\n");
+    return bank;
+  }
+};
+
+TEST_F(TrapBlend, ALaunchedTrapBlendsInByItsSequencesBankEntry) {
+  StandingWithTheBallComing(TRAP_SUB_RECEIVE);
+  const MOVERT::Sequence* played = trap_tables().turning[0].sequence;
+  ASSERT_FLOAT_EQ(SEQ_getBlendTimeOf(played), 7);
+  ASSERT_TRUE(_launchTrap(p, trap_tables().turning[0]));
+  ASSERT_EQ(scene.Actor(p)->CurrentInstance()->GetTypeHash(), MOVERT::TrapInstance::TypeHash());
+  EXPECT_FLOAT_EQ(scene.Actor(p)->Channel()->GetBlendDuration(), 7);
+}
+
 // Two contact poles of one composite member each, the second the other
 // leg's.
 class TrapOtherLeg : public TrapFirstTouch {

@@ -450,6 +450,7 @@ __attribute__((weak)) void DRIBBLE_connectLive() {}
 // Without the contests linked nothing is connected either.
 void TACKLE_connect();
 __attribute__((weak)) void TACKLE_connect() {}
+__attribute__((weak)) void TACKLE_release() {}
 
 // Nor the off-the-ball tasks.
 void OFFBALL_connect();

@@ -6,6 +6,7 @@
 
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/controlinternal.h"
+#include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/hudskillslots.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/anim/bank.h"
@@ -326,6 +327,11 @@ void DRIBBLE_pushStickHistory(Player* p) {
     d.historyStart = (d.historyStart + 1) % kStickHistoryEntries;
 }
 
+void DRIBBLE_stickTick(Player* p) {
+  const DribblePlayerFields* f = Fields(p);
+  if (f && (f->subState == 1 || f->subState == 5)) DRIBBLE_pushStickHistory(p);
+}
+
 void DRIBBLE_recordStick(Player* p, float fallback) {
   (void)fallback;
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -472,14 +478,12 @@ void DRIBBLE_chooseGestureSkill(Player* p, float fallback, const MOVERT::CannedS
     const MOVERT::CannedSequence* s = SkillCanned(bank->At(i));
     if (!s || s->category != kSkillCategory || (s->flags & want) != want) continue;
     if (sprint) {
-      const MOVERT::SequenceTag* t = (s->flags & 0x08) ? s->FindTag(23) : nullptr;
-      if (t) {
-        const float off = MATH_wrapTurns(stick - toBall - t->F32(4));
-        if (off >= -t->F32(8) && off <= t->F32(12)) {
-          StarAnim::TryStarSeq(p, &s);
-          *out = s;
-          return;
-        }
+      // The turn window's own test, as the turns use it (a window wider than
+      // a half turn on both sides also holds the angles behind it).
+      if ((s->flags & 0x08) && dribble_inWindow(s, 23, MATH_wrapTurns(stick - toBall))) {
+        StarAnim::TryStarSeq(p, &s);
+        *out = s;
+        return;
       }
       continue;
     }

@@ -89,6 +89,10 @@ std::int32_t DRIBBLE_stickSector8(float relative);
 std::int32_t DRIBBLE_stickSector4(float relative);
 std::uint32_t DRIBBLE_stickCode(float relative);
 void DRIBBLE_pushStickHistory(Player* p);
+// The per-tick hook of the dribble and first-touch tasks: the history moves
+// on by a tick in sub-states 1 and 5 (the run and the touch state of the
+// dribble, the stand and the touch state of the first touch).
+void DRIBBLE_stickTick(Player* p);
 void DRIBBLE_recordStick(Player* p, float fallback);
 float DRIBBLE_stickSideOfFacing(const Player* p);
 // The gesture of a sequence's tag 47: its step codes (0 steps without one).

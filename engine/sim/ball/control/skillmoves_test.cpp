@@ -57,6 +57,9 @@ seq canned FLICK category=26 flags=0x27
   key clip=WALK end=30 limit=30
 seq canned 07_GENERIC_ROLLCASTLE_LEFT category=26 flags=0x27
   key clip=WALK end=30 limit=30
+seq canned SK_SPRINT_WIDE category=26 flags=0x2F
+  tag 23 0 0.0 0.2 0.2
+  key clip=WALK end=30 limit=30
 )";
   return bank;
 }
@@ -323,14 +326,30 @@ TEST_F(Skill, GestureStartsThePendingMove) {
   EXPECT_EQ(scene.I(p).deke.stickSector, 0);
 }
 
+// A sprinting dribbler takes the first move whose turn window holds the
+// stick against the ball, by the windows' own test: one 0.4 turn wide holds
+// the angle straight behind its centre too (both ends lie within its width),
+// but not one just past its end.
+TEST_F(Skill, SprintTakesTheMoveWhoseTurnWindowHoldsTheStick) {
+  BALL_state().position = {0, 0, 100};
+  scene.B(p).sprint = true;
+  struct Case {
+    float stick;
+    bool taken;
+  };
+  for (const Case& c : {Case{0.1f, true}, Case{0.3f, false}, Case{0.5f, true}, Case{-0.3f, false}}) {
+    scene.Stick(p, c.stick, 1);
+    const MOVERT::CannedSequence* out = nullptr;
+    DRIBBLE_chooseGestureSkill(p, 0, &out);
+    EXPECT_EQ(out == Seq("SK_SPRINT_WIDE"), c.taken) << c.stick;
+  }
+}
+
 // The sample match bank: the moves the dribblers play in a match.
 class SampleSkill : public Skill {
  protected:
   void SetUp() override {
-    std::ifstream in(TestSourceDir() / "data/sample/engine/archive/animlist.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(locotest::LoadBank(text.str()));
+    ASSERT_TRUE(locotest::LoadBank(controltest::SampleBankText()));
     StarAnim::Init();
     p = scene.P(0, 8);
     scene.SetTask(p, TASK_DRIBBLE, 0, false);

@@ -283,7 +283,7 @@ REACH_RESULT RouteIntercept(const Player* p) {
 void RouteChooseForTeam(std::int32_t side, TEAM_DEF_T& t) {
   const BALL_STATE_DEF& ball = BALL_state();
   const std::int32_t since = ball.ticksSinceLaunch;
-  std::int32_t ahead = ball.forecast.firstContactTick - since;
+  std::int32_t ahead = BALL_firstReceptionTick() - since;
   if (ahead < 0) ahead = 0;
   COORD3 at = ball.position;
   BALL_forecastGetPosition(ahead, true, &at, nullptr);

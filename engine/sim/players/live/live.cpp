@@ -249,6 +249,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   void SuppressLook(Player* p) override {
     if (p) p->lookSuppressed = 1;
   }
+  void RefreshTouchPlan(Player* p) override {
+    if (p) p->SnapshotTouch();
+  }
   void LookAt(const Player* p, const COORD3& point) override {
     if (p && p->actor) p->actor->LookAt(point, false, 0.25f, 0.25f);
   }

@@ -131,6 +131,28 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
   EXPECT_LT(MATH_distanceXZ(at, BALL_state().position), 160.0f) << "with the ball at his feet";
 }
 
+// The stick history a gesture is matched over moves on by one entry every
+// tick of the run with the ball, not only in the touch state: a user's
+// gesture drawn while he runs keeps its steps apart.
+TEST_F(LiveDribble, TheStickHistoryMovesOnEveryTickOfTheRun) {
+  StartDribble();
+  int runTicks = 0;
+  std::int32_t previous = -1;
+  for (int i = 0; i < 60; ++i) {
+    Tick();
+    if (dribbler->task != TASK_DRIBBLE) break;
+    const DEKE_INFO_DEF& d = DRIBBLE_players()->Info(dribbler)->deke;
+    ASSERT_GT(d.historyCount, 0);
+    const std::int32_t newest = d.history[(d.historyStart + d.historyCount - 1) % kStickHistoryEntries].tick;
+    if (DRIBBLE_players()->Fields(dribbler)->subState == DRIBBLE_SUB_RUN) {
+      ++runTicks;
+      if (previous >= 0) EXPECT_EQ(newest, previous + 1) << "tick " << i;
+    }
+    previous = newest;
+  }
+  EXPECT_GE(runTicks, 20);
+}
+
 // A free kick's ball that a dribbler's animation takes over (a skill move
 // starting) is no longer the free kick's: the set play's own update stops
 // with it.
@@ -612,6 +634,39 @@ TEST_F(LiveKick, AShotFromTheRunIsStruckByTheSidesShootingSystem) {
   // The shooter's preparation was timed by his dribble: the kick animation
   // that replaced it did not make the shot one prepared without a dribble.
   EXPECT_LT(ShootingSys::Get(dribbler->Side()).dribbleTicks, 1000) << "prepared from the dribble";
+}
+
+// The kick's start in a match: the carrier's touch plan is the kick's
+// contact at once (the players updated after him in the same tick read it),
+// and a contact-pole kick whose ball passes above its upper height and 8
+// more is played but ends the dribble.
+TEST_F(LiveKick, AKicksStartIsTheTouchPlanAtOnceAndABallAboveItsPoleEndsTheDribble) {
+  RunIn();
+  struct Case {
+    float abandonAbove;
+    bool dribbles;
+  };
+  for (const Case& c : {Case{3.4028235e38f, true}, Case{-1.0f, false}}) {
+    ASSERT_EQ(dribbler->task, TASK_DRIBBLE);
+    KickContactSolution k;
+    ASSERT_TRUE(dribble_defaultKickContact(dribbler, &k));
+    k.abandonAbove = c.abandonAbove;
+    dribbler->touchTick = -1;
+    ASSERT_TRUE(dribble_playContact(dribbler, k, false));
+    if (c.dribbles) {
+      COORD3 claimed{0, 0, 0};
+      std::int32_t claimTick = 0;
+      ASSERT_TRUE(DRIBBLE_getTouchPlan(dribbler, &claimed, &claimTick, nullptr));
+      EXPECT_EQ(dribbler->touchTick, SIM_now() + k.contactFrame) << "the plan before the next update";
+      EXPECT_LT(MATH_distanceXZ(dribbler->touchPoint, claimed), 1e-3f);
+      EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
+      // The kick runs out and the dribble goes on for the second case.
+      for (int i = 0; i < 200 && dribbler->task != TASK_DRIBBLE; ++i) Tick();
+      if (dribbler->task != TASK_DRIBBLE) RunIn();
+    } else {
+      EXPECT_NE(dribbler->task, TASK_DRIBBLE) << "the abandoned contact ends the dribble";
+    }
+  }
 }
 
 // A computer carrier of a running match, on the ball 800 before the goal

@@ -1,6 +1,7 @@
 // The off-the-ball tasks on the players of a real match (the pitch tests'
 // bank): waits, hand-overs, injuries, the keeper's charge rules and the
 // wall charge's timing.
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/players/offball/offball.h"
 
 #include <gtest/gtest.h>
@@ -879,6 +880,16 @@ seq move STAND_JOSTLE_MG
     ROUTE_connectSetPlays(RouteSource{});
     OffBall::TearDown();
   }
+  // A route runner alone on his side of the pitch: the others 1500 across
+  // from him, the ball loose. His spot.
+  COORD3 RunnerAlone(Player* runner) {
+    const COORD3 at = runner->Position();
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i)
+        if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
+    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    return at;
+  }
 };
 
 TEST_F(RouteRun, AMissingRouteLeavesThePlayerPositioning) {
@@ -1091,6 +1102,40 @@ TEST_F(RouteRun, TheSetPiecesBallRunnerIsAnOutfieldPlayerAfterQuietTicks) {
   FREEKICK_clearKickNumber();
 }
 
+// The side's first player goes for a set piece's ball no runner meets only
+// when the team AI's search finds him at it within 150 ticks. That search
+// scans the ball's path at ticks ..., 124, 149, 174, ... with a reach of
+// 8.75 a tick and 48 more: 40 inside the reach at tick 149 (the last
+// scanned before 150) he goes, 40 beyond it nobody does; a bound of 149 or
+// less never scans tick 149 and leaves him.
+TEST_F(RouteRun, TheSetPiecesBallRunnerIsAtTheBallWithin150Ticks) {
+  GAME_flow().gameState = GS_IN_PLAY;
+  const float goalZ = TEAM_attackedGoalLineZ(0);
+  const float in = goalZ > 0 ? -1.0f : 1.0f;
+  const COORD3 spot{0, 0, goalZ + 250 * in};
+  Player* runner = P(1, 4);
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_placeAt(spot, false);
+  BALL_state().motionSerial = 91;
+  FREEKICK_setKickNumber(91);
+  const float reach149 = 149 * LBE::kScanSpeed + LBE::kScanReach;
+  struct Case {
+    float across;
+    bool goes;
+  };
+  for (const Case& c : {Case{reach149 - 40, true}, Case{reach149 + 40, false}}) {
+    PLAYER_setTask(runner, PT_IDLE, false, 0, 0, nullptr);
+    // Everybody else far up the pitch, the keeper too.
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i) P(team, i)->actor->SetPosition(COORD3{-1500.0f + 140 * i, 0, -goalZ * 0.9f});
+    runner->actor->SetPosition(COORD3{spot.x + c.across, 0, spot.z});
+    BALL_state().ticksSinceLaunch = 26;
+    ROUTE_chooseBallRunner();
+    EXPECT_EQ(TEAM_findBallPlayer(1), c.goes ? runner : nullptr) << c.across;
+  }
+  FREEKICK_clearKickNumber();
+}
+
 // A runner whose route ends in a scripted final run goes for the set piece's
 // ball only where he meets it within 144 of him.
 TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
@@ -1111,11 +1156,7 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
     ASSERT_TRUE(!fixedEnd || g_route.finalRun);
     ASSERT_TRUE(ROUTE_enter(runner, false, true));
     g_route.finalRun = nullptr;
-    const COORD3 at = runner->Position();
-    for (int team = 0; team < 2; ++team)
-      for (int i = 0; i < 11; ++i)
-        if (P(team, i) != runner) P(team, i)->actor->SetPosition(COORD3{at.x + 1500, 0, at.z - 1500.0f + 120 * i});
-    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    const COORD3 at = RunnerAlone(runner);
     Player* kicker = P(1, 5);
     const COORD3 from{at.x - 300, 0, at.z + c.ahead};
     kicker->actor->SetPosition(COORD3{from.x - 40, 0, from.z});
@@ -1129,7 +1170,8 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
       if (b.x >= at.x) across = n;
     }
     ASSERT_GT(across, 23) << "he could not get there";
-    BALL_state().forecast.firstContactTick = BALL_state().ticksSinceLaunch + across;
+    // Received where it crosses his line (the descent of a lofted ball).
+    BALL_state().descentTick = BALL_state().ticksSinceLaunch + across;
     REACH_RESULT r;
     REACH_interceptBall(REACH_QUERY::Init(runner, 6, 96, 0, true, 0), &r);
     const float meet = MATH_distanceXZ(at, r.point);
@@ -1138,6 +1180,32 @@ TEST_F(RouteRun, ARunnerWithAFixedEndMeetsTheBallOnlyNearHim) {
     EXPECT_EQ(TEAM_findBallPlayer(0), fixedEnd && !c.near ? nullptr : runner);
     FREEKICK_clearKickNumber();
   }
+}
+
+// A set piece's lofted ball is first receivable where it comes down
+// through height 120: a route runner standing there goes for it as it is
+// struck, though the ball is more than 400 from him.
+TEST_F(RouteRun, ARunnerAtTheLoftedBallsDescentGoesForIt) {
+  StartMatch();
+  OFFBALL_connect();
+  ROUTE_connectSetPlays(RouteSource{TestRoute, TestPartner});
+  GAME_flow().gameState = GS_IN_PLAY;
+  Player* runner = P(0, 9);
+  ASSERT_TRUE(ROUTE_enter(runner, false, true));
+  const COORD3 at = RunnerAlone(runner);
+  Player* kicker = P(1, 5);
+  const COORD3 from{at.x, 0, at.z - 600};
+  kicker->actor->SetPosition(COORD3{from.x, 0, from.z - 40});
+  BALL_placeAt(from, false);
+  BALL_launch(kicker, COORD3{0, 12, 9}, 0, 0, 0, 0);
+  FREEKICK_setKickNumber(BALL_state().motionSerial);
+  ASSERT_GT(BALL_firstReceptionTick(), 25);
+  const COORD3 descent = *BALL_forecastGetPoint(0);
+  runner->actor->SetPosition(COORD3{descent.x, 0, descent.z});
+  ASSERT_GT(MATH_distanceXZ(runner->Position(), BALL_state().position), 400.0f);
+  ROUTE_chooseBallRunner();
+  EXPECT_EQ(TEAM_findBallPlayer(0), runner);
+  FREEKICK_clearKickNumber();
 }
 
 TEST_F(RouteRun, TheFinalRunJogsAndDrawsUntilTheKick) {

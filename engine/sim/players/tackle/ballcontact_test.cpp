@@ -115,6 +115,20 @@ TEST_F(BallContact, TheContactTableIsBuiltWithTheTackleCodeAndSortedBySpeedKeepi
   SEQTABLE_destroy(&mode1);
 }
 
+// The tackle code's contact table lives for a match: the match's end frees
+// it, the next match builds it over its bank again, and contacts start.
+TEST_F(BallContact, TheContactTableLivesForTheMatch) {
+  ASSERT_NE(CONTACT_table(), nullptr);
+  const std::int32_t built = CONTACT_table()->count;
+  EXPECT_EQ(built, 5) << "the bank's category-18 sequences";
+  run.Finish();
+  EXPECT_EQ(CONTACT_table(), nullptr);
+  StartMatch();
+  ASSERT_NE(CONTACT_table(), nullptr);
+  EXPECT_EQ(CONTACT_table()->bank, PLAYERS_bank());
+  EXPECT_EQ(CONTACT_table()->count, built);
+}
+
 TEST_F(BallContact, AnEmptyCategoryGivesNoTable) {
   EXPECT_EQ(SEQTABLE_create(20, -1, false, nullptr), nullptr);
   EXPECT_EQ(SEQTABLE_create(18, 0x40, false, nullptr), nullptr);

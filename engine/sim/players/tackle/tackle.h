@@ -62,10 +62,14 @@ struct TacklePlayerFields {
 };
 // The fields of a pool player (a spare record for anyone else).
 TacklePlayerFields& TACKLE_fields(const Player* p);
-// Clears every player's fields and the match records (match load).
+// Clears every player's fields and the match records and builds the
+// contact table (match load).
 void TACKLE_resetMatch();
 // Installs the task routines and the match hooks (engine set-up).
 void TACKLE_connect();
+// The tackle code's shut-down at the end of a match: frees the ball-contact
+// sequence table (it points into the match's animation bank).
+void TACKLE_release();
 
 // --- body capsules and the impact rule table ----------------------------------
 constexpr int kBodyCapsules = 15;

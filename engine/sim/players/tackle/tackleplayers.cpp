@@ -99,6 +99,9 @@ void TACKLE_resetMatch() {
   TACKLE_resetContactRecords();
   TACKLE_resetCollideSettings();
   markball_resetMatch();
+  // The contact table of this match's bank; the end of the last match freed
+  // its table (`TACKLE_release`).
+  CONTACT_createTable();
 }
 
 void TACKLE_connect() {
@@ -106,7 +109,6 @@ void TACKLE_connect() {
   COLLIDE_buildPitchLines();
   COLLIDE_buildStadiumLines();
   balltackle_BuildAnimationTables();
-  CONTACT_createTable();
   if (!PLAYER_taskEntry(kTaskFallen)->tick) PLAYER_setTaskRoutines(kTaskFallen, FallenTask, nullptr);
   if (!PLAYER_taskEntry(kTaskWait)->tick) PLAYER_setTaskRoutines(kTaskWait, WaitTask, nullptr);
   PLAYER_setTaskRoutines(kTaskBallTackle, PLAYERTASK_balltackle, nullptr);
@@ -114,6 +116,8 @@ void TACKLE_connect() {
   strip_install();
   markball_install();
 }
+
+void TACKLE_release() { CONTACT_destroyTable(); }
 
 bool TACKLE_isAllowed(const Player* p) {
   if (!p) return false;
