@@ -306,6 +306,15 @@ void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player)
     p = PlayerSlot{};
     p.node = node;
     p.player = player;
+    // The player's render item hands the slot's blended light to the
+    // player's shaders each draw: 24 values from pixel register 2, as the
+    // ball's lighting goes.
+    if (SceneRenderItem* item = node ? node->GetRenderItem() : nullptr) {
+        item->constantBlockCount = 1;
+        item->constantBlockData[0] = p.light;
+        item->constantBlockFirst[0] = kPlayerLightRegister;
+        item->constantBlockCount4[0] = kRigFloats / 4;
+    }
     BindPlayerGeometry(node);
     if (node && !s.frontEnd && s.ranges[0]) {
         auto r = [&s](int i) { return *s.ranges[i]; };

@@ -46,6 +46,8 @@ struct PlayerSlot {
     bool feetSet = false;
 };
 constexpr int kFootBones[2] = {25, 29};
+// The first pixel shader register of a player's light parameters.
+constexpr int kPlayerLightRegister = 2;
 // The two values a shadow sub-model passes with its colour to the fog and
 // shadow colour set-up: the shadow's alpha and its distance.
 constexpr float kPlayerShadowDistance = 1000.0f;

@@ -190,7 +190,14 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     object.matrix[0] = object.matrix[5] = object.matrix[10] = object.matrix[15] = 1.0f;
     WV_PLAYER_DEF player{};
     player.renderObject = &object;
+    SceneRenderItem item{};
+    node->renderItem = &item;
     InitPlayer(0, node.get(), &player);
+    // The player's drawing takes the slot's light: six registers from 2.
+    EXPECT_EQ(item.constantBlockCount, 1);
+    EXPECT_EQ(item.constantBlockData[0], s.slots[0].light);
+    EXPECT_EQ(item.constantBlockFirst[0], 2);
+    EXPECT_EQ(item.constantBlockCount4[0], 6);
     recorder.kind = 23;
     EXPECT_TRUE(SetupPlayerForFrame(node.get(), &player, 0));
     EXPECT_EQ(recorder.vs[49], (std::vector<float>{1, 2, 3, 1}));
@@ -211,6 +218,7 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     EXPECT_EQ(object.frameValue, -0.565f) << "written before the visibility test";
     EXPECT_FALSE(s.slots[0].drawn);
     EXPECT_FALSE(s.slots[0].bonesComputed);
+    node->renderItem = nullptr;
 }
 
 // The players and the ball are lit by the coverage at their place: the
