@@ -172,31 +172,38 @@ Model BallShadow(float r)
 
 // A player: boots, socks, legs, shorts, shirt, arms, neck and head, each
 // part mapped to its band of the kit texture (shirt, shorts, socks, skin,
-// hair, boots from the top down). Units: the player stands on y = 0 and is
-// height tall.
+// hair, boots from the top down) and weighted to the bone of the match
+// skeleton it hangs from (the sample animation data's body: pelvis 1,
+// chest 3, neck 4, head 5, the arms 6-17, the legs 18-25; the side at +x
+// takes the first of each pair), so that the player moves as his pose
+// does. Units: the player stands on y = 0 and is height tall.
 Builder PlayerBody(float height)
 {
     Builder b;
     float const s = height / 188.0f;
-    auto Part = [&](float x0, float y0, float z0, float x1, float y1, float z1, int band) {
+    auto Part = [&](float x0, float y0, float z0, float x1, float y1, float z1, int band, int bone) {
+        std::size_t const first = b.vertices.size();
         b.Box(x0 * s, y0 * s, z0 * s, x1 * s, y1 * s, z1 * s, 0xFFFFFFFFu, 0.5f, GWLAB::KitBandV(band));
+        for (std::size_t i = first; i < b.vertices.size(); ++i)
+            b.vertices[i].bone = std::uint8_t(bone);
     };
     for (float side : {-1.0f, 1.0f}) {
+        int const leg = side > 0 ? 18 : 22, arm = side > 0 ? 6 : 12;
         float const a = 3.0f * side, c = 16.0f * side;
         float const lo = a < c ? a : c, hi = a < c ? c : a;
-        Part(lo - 1, 0, -7, hi + 1, 6, 13, GWLAB::kKitBoots);
-        Part(lo, 6, -6, hi, 38, 6, GWLAB::kKitSocks);
-        Part(lo, 38, -6, hi, 56, 6, GWLAB::kKitSkin);  // legs
+        Part(lo - 1, 0, -7, hi + 1, 6, 13, GWLAB::kKitBoots, leg + 2);
+        Part(lo, 6, -6, hi, 38, 6, GWLAB::kKitSocks, leg + 1);
+        Part(lo, 38, -6, hi, 56, 6, GWLAB::kKitSkin, leg);  // legs
         float const ao = 24.0f * side, ai = 33.0f * side;
         float const alo = ao < ai ? ao : ai, ahi = ao < ai ? ai : ao;
-        Part(alo, 126, -6, ahi, 150, 6, GWLAB::kKitShirt);  // sleeves
-        Part(alo + 0.5f, 94, -5, ahi - 0.5f, 126, 5, GWLAB::kKitSkin);  // arms
+        Part(alo, 126, -6, ahi, 150, 6, GWLAB::kKitShirt, arm + 1);  // sleeves
+        Part(alo + 0.5f, 94, -5, ahi - 0.5f, 126, 5, GWLAB::kKitSkin, arm + 3);  // arms
     }
-    Part(-20, 56, -10, 20, 94, 10, GWLAB::kKitShorts);
-    Part(-24, 94, -11, 24, 152, 11, GWLAB::kKitShirt);
-    Part(-6, 152, -6, 6, 158, 6, GWLAB::kKitSkin);  // neck
-    Part(-10, 158, -11, 10, 184, 11, GWLAB::kKitSkin);  // head
-    Part(-11, 180, -12, 11, 188, 12, GWLAB::kKitHair);
+    Part(-20, 56, -10, 20, 94, 10, GWLAB::kKitShorts, 1);
+    Part(-24, 94, -11, 24, 152, 11, GWLAB::kKitShirt, 3);
+    Part(-6, 152, -6, 6, 158, 6, GWLAB::kKitSkin, 4);  // neck
+    Part(-10, 158, -11, 10, 184, 11, GWLAB::kKitSkin, 5);  // head
+    Part(-11, 180, -12, 11, 188, 12, GWLAB::kKitHair, 5);
     return b;
 }
 

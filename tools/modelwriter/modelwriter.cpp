@@ -171,8 +171,8 @@ Primitive Builder::Make(std::string const& method, Layout layout, std::vector<st
     if (layout == Layout::PositionNormalColourTexSkinned) {
         p.hasStream1 = true;
         p.stream1.stride = 16;
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            PutU32(p.stream1.bytes, 0);  // bone 0 for all four indices
+        for (Vertex const& v : vertices) {
+            PutU32(p.stream1.bytes, v.bone * 0x01010101u);  // the vertex's bone for all four indices
             PutFloat(p.stream1.bytes, 1.0f);
             PutFloat(p.stream1.bytes, 0.0f);
             PutFloat(p.stream1.bytes, 0.0f);

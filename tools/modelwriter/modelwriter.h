@@ -57,6 +57,8 @@ struct Vertex {
     float n[3];
     std::uint32_t colour;  // A8R8G8B8
     float uv[3][2];
+    // The bone a skinned layout weights the vertex to, wholly.
+    std::uint8_t bone = 0;
 };
 
 Vertex MakeVertex(float x, float y, float z, std::uint32_t colour, float u, float v, float nx = 0, float ny = 1,
@@ -67,7 +69,7 @@ enum class Layout {
     PositionColourTex,                // Texture2x and the clip-texture methods: 24 bytes
     PositionColourTex3,               // PitchLitMow: 40 bytes
     PositionNormalColourTex,          // LitTexture2x, LitTextureIrradEnvmap: 36 bytes
-    PositionNormalColourTexSkinned,   // LitTexture2x_Skin: 36 bytes and a 16-byte stream 1
+    PositionNormalColourTexSkinned,   // LitTexture2x_Skin: 36 bytes and a 16-byte stream 1 (bone, weights)
     Position,                         // PlanarShadow: 12 bytes
 };
 

@@ -255,6 +255,7 @@ bool ScriptEngine::Prepare() {
 }
 
 bool ScriptEngine::PlayPath() {
+    host_->FreezeHighlights();
     const std::int32_t count = tree_ ? tree_->pathCount : 0;
     while (playIndex_ < count) {
         if (!current_) {

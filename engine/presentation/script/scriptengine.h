@@ -150,6 +150,9 @@ struct ScriptEngineHost : ScriptPackAccess {
     // the highlight recording notes a discontinuity.
     virtual void ResetActor(std::int32_t /*actor*/, const float* /*away*/) {}
     virtual void MarkCut() {}
+    // While a script's path plays, the highlight recording is frozen (when it
+    // records), so that the staged play is not kept as match play.
+    virtual void FreezeHighlights() {}
     // The four presentation flags of an actor (0..21 the players as team x
     // 11 + index, 22 the referee, 23 and 24 the linesmen), and the current
     // penalty state (0, 1, 2).

@@ -164,6 +164,11 @@ struct RecordingHost : ScriptEngineHost {
         ball.push_back({tick, at[0], at[1], at[2], bound[0], bound[1], bound[2]});
     }
     void MarkCut() override { cuts.push_back(tick); }
+    void FreezeHighlights() override {
+        if (ScriptEngine::Get()->GetState() == 4) ++freezesWhilePlaying;
+        else ++freezesElsewhere;
+    }
+    int freezesWhilePlaying = 0, freezesElsewhere = 0;
     void SendEvent(std::int32_t id, const void* payload, std::size_t bytes) override {
         if (id == 150 && bytes == 4) moods.push_back({tick, *static_cast<const std::int32_t*>(payload)});
     }
@@ -252,6 +257,8 @@ TEST_F(TakePlayback, TheShotPlaysItsCastCameraBallAndCommands) {
     EXPECT_EQ(host.placed[1].team, 1);
     EXPECT_EQ(host.placed[1].player, 0) << "role 2 binds the keeper";
     EXPECT_EQ(host.cameraSwitches, 1);
+    EXPECT_GE(host.freezesWhilePlaying, 60) << "each tick of the path keeps the highlight recording frozen";
+    EXPECT_EQ(host.freezesElsewhere, 0);
     EXPECT_TRUE(host.roleDuring);
     EXPECT_FALSE(host.roleAfter);
     // The shot starts in the tick it is started in (tick 0 is frame 0); the

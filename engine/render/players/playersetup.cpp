@@ -205,6 +205,10 @@ void ResetBonePalettes()
     float reference[kRigBones][16];
     g_setup->ReferenceBones(reference);
     for (auto& table : s.bodyTables) std::memcpy(table, reference, sizeof reference);
+    for (int b = 0; b < kRigBones; ++b) {
+        GWGL::SetIdentity(s.bindPose[b]);
+        GWGL::Invert(reference[b], s.bindPose[b]);
+    }
 }
 
 void ParseBodyTypes(const char* text, std::size_t length)
@@ -302,6 +306,15 @@ void InitPlayer(int slot, GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player)
     p = PlayerSlot{};
     p.node = node;
     p.player = player;
+    // The player's render item hands the slot's blended light to the
+    // player's shaders each draw: 24 values from pixel register 2, as the
+    // ball's lighting goes.
+    if (SceneRenderItem* item = node ? node->GetRenderItem() : nullptr) {
+        item->constantBlockCount = 1;
+        item->constantBlockData[0] = p.light;
+        item->constantBlockFirst[0] = kPlayerLightRegister;
+        item->constantBlockCount4[0] = kRigFloats / 4;
+    }
     BindPlayerGeometry(node);
     if (node && !s.frontEnd && s.ranges[0]) {
         auto r = [&s](int i) { return *s.ranges[i]; };
@@ -418,12 +431,30 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     if (!s.frontEnd) ApplyCloseUpTable(g_setup->CameraKind() == 23);
     auto* n = dynamic_cast<GWLAB::PlayerNode*>(node);
     if (n) UpdateShadowRecords(*n, slot);
-    // The bones: the pose (the bind pose until the animation reaches the
-    // node: an identity palette) by the body-type table; game type 9
-    // outside a scripted scene computes the first 26.
+    // The bones: each bone's matrix of the player's pose (the bind pose
+    // when he has none) after its entry of the body-type table, which takes
+    // a vertex into the bone's space and scales it there. Game type 9
+    // outside a scripted scene computes the first 26. The palette holds
+    // each bone as the skinning shaders read it: the three rows of its
+    // column form (x, y and z of the result), so transposed.
+    float places[2][3] = {};
     if (n) {
         const int count = g_setup->GameType() == 9 && !g_setup->ScriptPlaying() ? 26 : kRigBones;
-        std::memcpy(n->bones, s.bodyTables[kMatchBodyTable], std::size_t(count) * sizeof n->bones[0]);
+        alignas(16) float pose[kRigBones][16];
+        if (!g_setup->PoseMatrices(*player, count, pose)) std::memcpy(pose, s.bindPose, sizeof pose);
+        const float (*table)[16] = s.bodyTables[kMatchBodyTable];
+        for (int b = 0; b < count; ++b) {
+            float m[16];
+            GWGL::Copy(m, table[b]);
+            GWGL::Multiply(m, pose[b]);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) n->bones[b][c * 4 + r] = m[r * 4 + c];
+        }
+        // The feet where the pose puts them (a bone not computed stands
+        // where the bind pose has it).
+        for (int k = 0; k < 2; ++k)
+            std::memcpy(places[k], (kFootBones[k] < count ? pose[kFootBones[k]] : s.bindPose[kFootBones[k]]) + 12,
+                        sizeof places[k]);
     }
     p.bonesComputed = n != nullptr;
     // Player height scaling (a match set-up option): the model's axes take
@@ -438,7 +469,7 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     // The feet for the soft shadows, through the node's model matrix.
     p.feetSet = n && AnyPlayerShadow();
     if (p.feetSet)
-        for (int k = 0; k < 2; ++k) TransformPoint(n->bones[kFootBones[k]] + 12, n->transform, p.feet[k]);
+        for (int k = 0; k < 2; ++k) TransformPoint(places[k], n->transform, p.feet[k]);
     return p.bonesComputed;
 }
 

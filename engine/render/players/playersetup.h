@@ -46,6 +46,8 @@ struct PlayerSlot {
     bool feetSet = false;
 };
 constexpr int kFootBones[2] = {25, 29};
+// The first pixel shader register of a player's light parameters.
+constexpr int kPlayerLightRegister = 2;
 // The two values a shadow sub-model passes with its colour to the fog and
 // shadow colour set-up: the shadow's alpha and its distance.
 constexpr float kPlayerShadowDistance = 1000.0f;
@@ -58,6 +60,9 @@ struct PlayerRenderState {
     bool frontEnd = false;
     PlayerSlot slots[kPlayerSlots];
     float bodyTables[kBodyTypes][kRigBones][16] = {};
+    // The bind pose in the model's space: the inverses of the reference
+    // matrices.
+    float bindPose[kRigBones][16] = {};
     float rigs[4][kRigFloats] = {};
     std::int32_t shadowConfigApplied = 0;
 };
@@ -74,10 +79,15 @@ public:
     // The light blend factor at a player's position: the lighting's
     // coverage there (0 without a render object).
     virtual float LightBlend(const WV_PLAYER_DEF& player);
-    // The skeleton's 51 bind-pose bone matrices; identities until the
-    // animation runtime offers its reference pose and pose computation
-    // (issue W5-02 builds them; the frame then copies the body table alone).
+    // The skeleton's 51 reference matrices: each bone's inverse bind
+    // matrix, which takes the model's bind-pose vertices into the bone's
+    // own space (identities without a skeleton).
     virtual void ReferenceBones(float out[kRigBones][16]);
+    // The player's pose this frame: the matrix of each of the first count
+    // bones in the model's space (row vectors, the player's place at the
+    // origin). False when the player has no pose of his own: he then
+    // stands in the bind pose.
+    virtual bool PoseMatrices(const WV_PLAYER_DEF&, int /*count*/, float (*/*out*/)[16]) { return false; }
     virtual void ApplyShadowConfiguration() {}
     // The match set-up's player height scaling and a player's factor; off
     // until the engine's match set-up record carries the option (the match

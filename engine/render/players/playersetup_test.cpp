@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -31,14 +32,26 @@ struct Recorder : PlayerSetupNeighbours {
     std::int32_t kind = 0, gameType = 0;
     bool feetApart = false;
     std::int32_t GameType() override { return gameType; }
-    // With feetApart the reference pose's feet stand apart: bone 25 left,
-    // 29 right.
+    // With feetApart the bind pose's feet stand apart: bone 25 at
+    // (10, 5, 3), 29 at (-10, 5, 3) (the reference matrices are the
+    // inverse binds).
     void ReferenceBones(float out[kRigBones][16]) override
     {
         PlayerSetupNeighbours::ReferenceBones(out);
         if (!feetApart) return;
-        out[25][12] = 10, out[25][13] = 5, out[25][14] = 3;
-        out[29][12] = -10, out[29][13] = 5, out[29][14] = 3;
+        out[25][12] = -10, out[25][13] = -5, out[25][14] = -3;
+        out[29][12] = 10, out[29][13] = -5, out[29][14] = -3;
+    }
+    // A pose of the caller's (bones' matrices in the model's space), when
+    // one is set.
+    std::vector<std::array<float, 16>> pose;
+    int poseCount = 0;
+    bool PoseMatrices(const WV_PLAYER_DEF&, int count, float (*out)[16]) override
+    {
+        poseCount = count;
+        if (pose.empty()) return false;
+        for (int b = 0; b < count; ++b) std::memcpy(out[b], pose[std::size_t(b)].data(), sizeof out[b]);
+        return true;
     }
     std::map<int, std::vector<float>> vs, ps;
     std::int32_t CameraKind() override { return kind; }
@@ -177,7 +190,14 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     object.matrix[0] = object.matrix[5] = object.matrix[10] = object.matrix[15] = 1.0f;
     WV_PLAYER_DEF player{};
     player.renderObject = &object;
+    SceneRenderItem item{};
+    node->renderItem = &item;
     InitPlayer(0, node.get(), &player);
+    // The player's drawing takes the slot's light: six registers from 2.
+    EXPECT_EQ(item.constantBlockCount, 1);
+    EXPECT_EQ(item.constantBlockData[0], s.slots[0].light);
+    EXPECT_EQ(item.constantBlockFirst[0], 2);
+    EXPECT_EQ(item.constantBlockCount4[0], 6);
     recorder.kind = 23;
     EXPECT_TRUE(SetupPlayerForFrame(node.get(), &player, 0));
     EXPECT_EQ(recorder.vs[49], (std::vector<float>{1, 2, 3, 1}));
@@ -198,6 +218,7 @@ TEST_F(Setup, TheFrameSetsConstantsBlendsTheRigsAndFollowsTheCamera)
     EXPECT_EQ(object.frameValue, -0.565f) << "written before the visibility test";
     EXPECT_FALSE(s.slots[0].drawn);
     EXPECT_FALSE(s.slots[0].bonesComputed);
+    node->renderItem = nullptr;
 }
 
 // The players and the ball are lit by the coverage at their place: the
@@ -325,17 +346,22 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
         EXPECT_FLOAT_EQ(m[12], 100.0f);
         EXPECT_FLOAT_EQ(m[14], -50.0f);
         EXPECT_EQ(node->bones[25][0], 2.0f) << "the body-type scale";
+        // Bind pose: the inverse bind by its scale, then the bind matrix;
+        // the palette's column form has the translation in its fourth
+        // column: (1 - 2) × 10 along x for the doubled bone.
+        EXPECT_FLOAT_EQ(node->bones[25][3], -10.0f);
+        EXPECT_EQ(node->bones[29][3], 0.0f) << "an unscaled bone in its bind pose moves nothing";
         EXPECT_EQ(node->bones[40][0], gameType == 9 ? 7.0f : 1.0f) << "game type 9 computes 26 bones";
-        // Bone 25 at (20, 10, 6) after its scale, the model scaled 1.5 and
-        // moved to (100, 0, -50); bone 29 unscaled at (-10, 5, 3), or left
-        // at the model's origin when game type 9 did not compute it.
+        EXPECT_EQ(recorder.poseCount, gameType == 9 ? 26 : 51);
+        // Bone 25 at (10, 5, 3) (its own scale does not move it), the model
+        // scaled 1.5 and moved to (100, 0, -50); bone 29 at (-10, 5, 3),
+        // where the bind pose has it when game type 9 did not compute it.
         const PlayerSlot& p = PlayerRendering().slots[3];
         ASSERT_TRUE(p.feetSet);
-        EXPECT_FLOAT_EQ(p.feet[0][0], 130.0f);
-        EXPECT_FLOAT_EQ(p.feet[0][1], 15.0f);
-        EXPECT_FLOAT_EQ(p.feet[0][2], -41.0f);
-        const float right[3] = {gameType == 9 ? 100.0f : 85.0f, gameType == 9 ? 0.0f : 7.5f,
-                                gameType == 9 ? -50.0f : -45.5f};
+        EXPECT_FLOAT_EQ(p.feet[0][0], 115.0f);
+        EXPECT_FLOAT_EQ(p.feet[0][1], 7.5f);
+        EXPECT_FLOAT_EQ(p.feet[0][2], -45.5f);
+        const float right[3] = {85.0f, 7.5f, -45.5f};
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p.feet[1][k], right[k]) << k;
     }
     // The soft shadows take the kept feet; a person without them stands on
@@ -347,7 +373,7 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
     ASSERT_EQ(SoftShadowPeople(people), kPlayerSlots);
     EXPECT_TRUE(people[3].drawn);
     EXPECT_FALSE(people[4].drawn);
-    EXPECT_FLOAT_EQ(people[3].feet[0][0], 130.0f);
+    EXPECT_FLOAT_EQ(people[3].feet[0][0], 115.0f);
     EXPECT_FLOAT_EQ(people[3].feet[1][0], 85.0f);
     EXPECT_FLOAT_EQ(people[3].root[0], 100.0f);
     EXPECT_FLOAT_EQ(people[4].feet[0][0], 7.0f);
@@ -360,6 +386,67 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
     ASSERT_EQ(SoftShadowPeople(people), kPlayerSlots);
     EXPECT_FLOAT_EQ(people[3].feet[0][0], 100.0f);
     node->children.clear();
+    GWLAB::ResetShadowConfig();
+}
+
+// The pose the player's animation gives him this frame reaches his bones:
+// each bone's pose matrix after its body-type entry (the inverse bind and
+// the bone's scale), in the palette's column form; a pose that moves
+// between two frames moves the bones, and the feet follow it.
+TEST_F(Setup, TheBonesTakeThePlayersPoseOfTheFrame)
+{
+    recorder.feetApart = true;
+    InitPlayerRendering();
+    ParseBodyTypes("4 25 2 1 1\n", 11);
+    GWLAB::TheShadows().footBlobs = true;
+    WV_RENDER_OBJECT object{};
+    object.visible = 1;
+    WV_PLAYER_DEF player{};
+    player.renderObject = &object;
+    InitPlayer(0, node.get(), &player);
+    // Frame 1: the whole body turned a quarter about y (x → -z, z → x) and
+    // moved 4 along z.
+    std::array<float, 16> turn = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 4, 1};
+    recorder.pose.assign(kRigBones, turn);
+    const float bind25[4] = {10, 5, 3, 1};  // bone 25's bind place
+    auto drawn = [&](const float p[4], float out[3]) {
+        // What the shader makes of a point: three rows of the column form.
+        for (int r = 0; r < 3; ++r) {
+            const float* row = node->bones[25] + 4 * r;
+            out[r] = row[0] * p[0] + row[1] * p[1] + row[2] * p[2] + row[3] * p[3];
+        }
+    };
+    // The node rebuilds its model matrix each frame (the recorder's height
+    // factor 1.5 then scales it).
+    auto frame = [&] {
+        for (int i = 0; i < 16; ++i) node->transform[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        return SetupPlayerForFrame(node.get(), &player, 0);
+    };
+    ASSERT_TRUE(frame());
+    float at[3];
+    drawn(bind25, at);
+    // The bone's own origin: into bone space (0, 0, 0), scaled, posed: the
+    // pose's translation.
+    EXPECT_NEAR(at[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(at[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(at[2], 4.0f, 1e-5f);
+    const float beside[4] = {11, 5, 3, 1};  // one along the bone's x, doubled by its scale, then turned to -z
+    drawn(beside, at);
+    EXPECT_NEAR(at[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(at[2], 2.0f, 1e-5f);
+    EXPECT_NEAR(PlayerRendering().slots[0].feet[0][2], 6.0f, 1e-5f) << "the feet where the pose puts them";
+    // Frame 2: the pose moved on; the drawn bone moves with it.
+    for (auto& m : recorder.pose) m[12] = 7;
+    ASSERT_TRUE(frame());
+    drawn(bind25, at);
+    EXPECT_NEAR(at[0], 7.0f, 1e-5f);
+    EXPECT_NEAR(at[2], 4.0f, 1e-5f);
+    EXPECT_NEAR(PlayerRendering().slots[0].feet[0][0], 10.5f, 1e-5f);
+    // Without a pose of his own he stands in the bind pose: the palette
+    // leaves an unscaled bone's vertices where they are.
+    recorder.pose.clear();
+    ASSERT_TRUE(frame());
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(node->bones[29][i], i % 5 == 0 ? 1.0f : 0.0f, 1e-6f) << i;
     GWLAB::ResetShadowConfig();
 }
 

@@ -229,7 +229,8 @@ void PlayerNode::OnModelsReloaded()
 void PlayerNode::Render()
 {
     // The per-frame set-up of the player drawing: the person's place and
-    // height from the world record; the bones stay in their bind pose.
+    // height from the world record; his pose (and so the way he faces)
+    // comes with the bones the player set-up computes.
     if (!record || !record->renderObject)
         return;
     WV_RENDER_OBJECT const& o = *record->renderObject;
@@ -239,11 +240,6 @@ void PlayerNode::Render()
     transform[12] = o.position[0];
     transform[13] = o.position[1];
     transform[14] = o.position[2];
-    // Away players face the other way.
-    if (record->team == 1) {
-        transform[0] = -1.0f;
-        transform[10] = -1.0f;
-    }
     if (g_playerHooks)
         g_playerHooks->Frame(*this);
 }

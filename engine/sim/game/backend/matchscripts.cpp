@@ -338,6 +338,9 @@ public:
         HIGHLIGHTS_markCameraCut();
         HIGHLIGHTS_markDiscontinuity();
     }
+    void FreezeHighlights() override {
+        if (HIGHLIGHTS_isRecording()) HIGHLIGHTS_setFrozen(true);
+    }
     const ScriptCastView& CastView() const override { return cast_; }
     std::int32_t OnPitchCount(int team) const override {
         std::int32_t n = 0;

@@ -1,0 +1,134 @@
+// The players' poses read from a running match: each the pose the match
+// itself computes for the actor, moving from tick to tick, and the match
+// the same, hash for hash, whether or not the renderer reads the poses
+// between its ticks.
+#include "engine/render/world/match/playerposes.h"
+
+#include "engine/render/world/worlddef.h"
+#include "engine/sim/game/statehash.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kSeed = 77;
+
+// The match on the players' own sample bank, its actors playing from it.
+class MatchPoses : public pitchtest::PitchTest {
+protected:
+    std::string BankText() const override { return pitchtest::SampleBankText(); }
+    // The state hashes of a match's first ticks, played in a copy of this
+    // process: matches after the first in one process do not start from the
+    // same state, so the match alone and the match read from both start
+    // from this one.
+    static std::vector<std::uint64_t> StreamInACopy(int ticks)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return {};
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            GameMatchRun run;
+            run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+            for (int i = 0; i < ticks && run.Step(); ++i) {
+                const std::uint64_t h = GAME_stateHash();
+                if (write(fds[1], &h, sizeof h) != ssize_t(sizeof h))
+                    break;
+            }
+            close(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::vector<std::uint64_t> hashes;
+        std::uint64_t h = 0;
+        while (child > 0 && read(fds[0], &h, sizeof h) == ssize_t(sizeof h))
+            hashes.push_back(h);
+        close(fds[0]);
+        int status = 0;
+        if (child > 0)
+            waitpid(child, &status, 0);
+        return hashes;
+    }
+};
+
+WV_PLAYER_DEF Entry(int team, int index)
+{
+    WV_PLAYER_DEF p{};
+    p.team = team;
+    p.index = index;
+    return p;
+}
+
+TEST_F(MatchPoses, TheRenderersReadsLeaveTheMatchAsItPlays)
+{
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    constexpr int kTicks = 1500;
+    const std::vector<std::uint64_t> alone = StreamInACopy(kTicks);
+    ASSERT_EQ(alone.size(), std::size_t(kTicks));
+
+    GameMatchRun run;
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+    std::vector<std::uint64_t> read;
+    std::vector<float> pose(16 * kPoseBones);
+    std::vector<std::vector<float>> last(22);
+    auto* m = reinterpret_cast<float(*)[16]>(pose.data());
+    int moved = 0, posed = 0;
+    for (int tick = 0; tick < kTicks && run.Step(); ++tick) {
+        read.push_back(GAME_stateHash());
+        // Three frames drawn between two ticks, every player each frame.
+        for (int frame = 0; frame < 3; ++frame)
+            for (int team = 0; team < 2; ++team)
+                for (int i = 0; i < 11; ++i) {
+                    if (!MATCHPOSE_actorPose(Entry(team, i), kPoseBones, m))
+                        continue;
+                    ++posed;
+                    // Each player's pose against his pose of the tick before.
+                    if (frame == 0) {
+                        std::vector<float>& before = last[std::size_t(team * 11 + i)];
+                        if (tick > 0 && pose != before)
+                            ++moved;
+                        before = pose;
+                    }
+                }
+    }
+    EXPECT_EQ(posed, 3 * 22 * kTicks) << "every player has his actor's pose";
+    EXPECT_GT(moved, kTicks) << "the poses move from tick to tick";
+    std::size_t same = 0;
+    while (same < read.size() && same < alone.size() && read[same] == alone[same])
+        ++same;
+    EXPECT_EQ(same, alone.size()) << "the renderer's reads changed the match from this tick on";
+    // The pose is the match's own: the body's matrices the match computes
+    // for its contacts (placed at the actor's root) are the renderer's,
+    // moved to the actor's place. (Read once the hash stream is taken: the
+    // match keeps those bones for its next tick.)
+    for (int team = 0; team < 2; ++team)
+        for (int i = 0; i < 11; ++i) {
+            ASSERT_TRUE(MATCHPOSE_actorPose(Entry(team, i), kPoseBones, m));
+            ORBAActor* actor = TEAM_getRecord(team).players[i]->actor;
+            const COORD3 root = actor->RootPosition();
+            const float(*own)[16] = actor->GetBoneMatrices();
+            for (int b = 0; b < kBodyBones; ++b)
+                for (int k = 0; k < 16; ++k) {
+                    const float placed = m[b][k] + (k == 12 ? root.x : k == 13 ? root.y : k == 14 ? root.z : 0.0f);
+                    ASSERT_NEAR(placed, own[b][k], 1e-3f) << team << "/" << i << " bone " << b << " [" << k << "]";
+                }
+        }
+    // The officials have no actor, so no pose of their own.
+    EXPECT_FALSE(MATCHPOSE_actorPose(Entry(2, 0), kPoseBones, m));
+    run.Finish();
+}
+
+}  // namespace
