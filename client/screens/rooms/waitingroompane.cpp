@@ -976,8 +976,7 @@ void CWaitingRoomPane::CheckTournamentPrize()
     m_prizeShown = true;
     LogInfo("[CWaitingRoomPane] tournament won");
     ZRef<CTournamentPrizeDialog> prize = new CTournamentPrizeDialog();
-    if (prize->Create())
-        prize->DoModal();
+    prize->Create();
 }
 
 void CWaitingRoomPane::RefreshDifficultyDisplay()
