@@ -238,6 +238,18 @@ void CTournamentPane::OnUpdate()
             badge->SetScore(b.first, b.second, b.penalties ? 1 : 0);
             BracketShow(badge, true);
         }
+    std::string drawn = std::to_string(BracketTeamCount(ctx.roomKind)) + " entrants, " + std::to_string(v.rounds) +
+                        " rounds: lines";
+    for (int id : v.lines)
+        drawn += " " + std::to_string(id);
+    drawn += ", badges";
+    for (SBracketBadge const& b : v.badges)
+        drawn += " " + std::to_string(b.id) + " " + std::to_string(b.first) + ":" + std::to_string(b.second) +
+                 (b.penalties ? " (penalties)" : "");
+    if (drawn != m_drawn) {
+        m_drawn = drawn;
+        LogInfo("[CTournamentPane] %s", drawn.c_str());
+    }
     CInrCtrl::OnUpdate();
 }
 

@@ -100,6 +100,10 @@ class CTournamentPane : public CInrCtrl {
 public:
     CTournamentPane();
     void OnUpdate() override;
+
+private:
+    // What the last refresh drew, logged when it changes.
+    std::string m_drawn;
 };
 
 constexpr char16_t kTournamentPrizeLayout[] = u"xml\\_tournamentprize.xml";
