@@ -225,7 +225,11 @@ TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
     EXPECT_TRUE(At({2, 0})->IsVisible());
     EXPECT_FALSE(At({2, 2})->IsVisible());
     EXPECT_TRUE(At({2, 4})->IsVisible());
-    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"공 8 (3경기)", u"공 2 (무제한)"}));
+    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"공 8 (3경기)", u"공 2 (무제한)"}))
+        << "without the item catalogue the balls go by their kinds";
+    // The chosen ball's picture (the first ball, of kind 7) on the home
+    // side's panel.
+    EXPECT_EQ(At({1, 0, 1, 19})->GetLastImagePath(), u"ball\\67.tga");
     EXPECT_EQ(ComboTexts({2, 1, 17}).size(), 7u);
     EXPECT_EQ(ComboTexts({2, 1, 16}), (std::vector<std::u16string> {u"홈", u"어웨이"}));
     auto* title = dynamic_cast<CTxtCtrl*>(At({2, 1, 14}));
@@ -237,6 +241,7 @@ TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
     ASSERT_TRUE(ball);
     ball->SetCurSel(1, 1);
     ASSERT_EQ(Sent(59), 1);
+    EXPECT_EQ(At({1, 0, 1, 19})->GetLastImagePath(), u"ball\\56.tga") << "the picture follows the choice";
     auto* weather = dynamic_cast<CComboCtrl*>(At({2, 1, 17}));
     weather->SetCurSel(4, 1);
     ASSERT_EQ(Sent(59), 2);
@@ -1791,6 +1796,20 @@ TEST_F(waitingroom_Pane, AHomeLeadShortOfStarPointsIsOfferedThemInsteadOfTheTeam
     EXPECT_TRUE(room->ChooseTeam(in));
     EXPECT_EQ(Sent(58), 1);
     SetScreenServices(&services);
+}
+
+TEST_F(waitingroom_Pane, TheBallComboNamesTheBallsByTheirItems)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    OBItemInfo p;
+    p.key = p.itemCode = 270900;
+    p.name = u"별빛 공";
+    shop.AddItemInfo(p);
+    Feed(RoomOf(0, 0, true, 1001, 2));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // A ball the catalogue names by its item's name, with its games left;
+    // an unlimited ball the catalogue lacks by its kind.
+    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"별빛 공 (3경기)", u"공 2 (무제한)"}));
 }
 
 TEST_F(waitingroom_Pane, TheRoomVetsTheMatchItemsAndTheDifficultyItem)

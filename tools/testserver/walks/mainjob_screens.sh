@@ -550,6 +550,9 @@ if [ "$walk" = bracket ]; then
     "bkpopular@340x170+342+299|mark bracket shown|key 13|인기팀이 선택되었습니다"
     "bracketroom|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
     "bracketprize@400x180+312+294|mark prize shown||축하합니다|카리스마 넘치는 플레이로"
+    # The Tab key's team view: the sides' cards (the home side's with the
+    # chosen ball's picture).
+    "bracketteams|mark team view||어웨이|멀티전적|박감독"
   )
 fi
 # ---- (end of the tournament room's walk)
