@@ -515,6 +515,7 @@ TEST_F(waitingroom_Pane, TheBracketOfATournamentOfFour)
     Feed(ob2test::MakeRoomUserAdd(host));
     CPane* bracket = At({0});
     ASSERT_TRUE(dynamic_cast<CTournamentPane*>(bracket));
+    EXPECT_FALSE(At({2, 1, kWrInfoButton})->IsEnabled()) << "only the host changes the room's information";
     EXPECT_TRUE(bracket->IsVisible()) << "a tournament kind brings the bracket up";
     // Slots 4 to 7 stay closed in a tournament of 4, even when a record
     // names them.
@@ -562,6 +563,7 @@ TEST_F(waitingroom_Pane, ThePrizeOpensOnceWhenTheLocalTeamWonEveryRound)
             ++n;
         return n;
     };
+    EXPECT_TRUE(At({2, 1, kWrInfoButton})->IsEnabled()) << "the host changes the room's information";
     // One round of two decided: no prize yet.
     Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}}));
     EXPECT_EQ(prizes(), 0);

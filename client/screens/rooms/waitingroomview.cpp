@@ -119,6 +119,8 @@ void CWaitingRoomPane::RefreshSettingsLayout()
         const bool crowded = m_model.settings.setup == 1 && (i.multiPlay ? full : ctx.CountTeamUsers() > 2);
         const bool hidden = i.clubLeagueMatching || i.gameType == 6;
         ViewShow(PaneAt({kWrSettings, kWrSettingsPanel, kWrInfoButton}), !(i.multiPlay && special) && !hidden);
+        // Only the host changes the room's information.
+        ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, kWrInfoButton}), host);
         ViewShow(PaneAt({kWrSettings, kWrSettingsPanel, kWrInviteButton}),
                  !(i.multiPlay && special) && !hidden && !crowded);
         for (int f : {kWrStadium, kWrWeather, kWrBall})
