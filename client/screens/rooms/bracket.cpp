@@ -4,6 +4,7 @@
 
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/clientapp.h"
+#include "client/core/app/log.h"
 #include "client/data/managers/friendrecords.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -11,6 +12,9 @@
 #include "client/screens/rooms/waitingroomseats.h"
 #include "client/ui/text/stylefont.h"
 #include "client/ui/controls/imgctrl.h"
+#include "client/ui/common/playerdisplay.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/static/ratingrules.h"
 
 #include <cstdlib>
 
@@ -140,17 +144,47 @@ void PTournamentSlot::OnUpdate()
         return;
     }
     const bool computer = ctx.IsCpuSlot(m_slot);
+    const long usn = ctx.GetUserKeyBySlot(m_slot);
+    // The name with the ping picture after it; a room that measured no ping
+    // for the user shows the "no ping" grade.
+    int grade = 3;
+    if (CWaitingRoomPane* room = BracketRoomOf(this)) {
+        auto const x = room->Model().extras.find(usn);
+        if (x != room->Model().extras.end())
+            grade = x->second.pingGrade;
+    }
+    const std::u16string name(u->name.c_str(), static_cast<std::size_t>(u->name.GetLength()));
     CPane* button = GetChildByIndex(m_slot == ctx.GetMySlot() ? kSlotOwn : kSlotOther);
-    SetPaneText(button, EscapeMarkupText(std::u16string(u->name.c_str(), static_cast<std::size_t>(u->name.GetLength()))));
+    SetPaneText(button, EscapeMarkupText(name) + PingPicture(grade));
     BracketShow(button, true);
-    BracketShow(GetChildByIndex(kSlotHost), !computer && ctx.GetUserKeyBySlot(m_slot) == static_cast<long>(ctx.hostUsn));
-    std::int32_t teamId = u->baseTeamId;
+    BracketShow(GetChildByIndex(kSlotHost), !computer && usn == static_cast<long>(ctx.hostUsn));
+    // The team: a computer plays its team id (a user-made one stands as the
+    // custom team), a user the team of his team record (the one of his team
+    // serial, else his first) when he has one.
+    SUserTeamRecord const* record = nullptr;
+    if (!computer && !u->teamRecords.empty()) {
+        record = &u->teamRecords.front();
+        for (SUserTeamRecord const& r : u->teamRecords)
+            if (TeamRecordSerial(r) == u->csn) {
+                record = &r;
+                break;
+            }
+    }
+    std::int32_t teamId = record ? record->profile.GetTeamId() : u->baseTeamId;
     if (computer && teamId < 0)
         teamId = kCustomTeamStand;
     COBPermanentData* data = COBPermanentData::Published();
-    const ZXStringW name = data ? data->GetTeamName(teamId) : ZXStringW();
+    ZXStringW teamName;
+    if (teamId < 0 && record)
+        teamName = record->profile.GetOwnTeamName();
+    else if (data)
+        teamName = data->GetTeamName(teamId);
+    const int total = record ? SumStartingStats(record->players) : GetTeamStatTotal(teamId, false);
     CPane* teamLine = GetChildByIndex(kSlotTeam);
-    SetPaneText(teamLine, EscapeMarkupText(std::u16string(name.c_str(), static_cast<std::size_t>(name.GetLength()))));
+    // A user's own team name is his text: shown as it stands, not as markup.
+    const std::u16string shownName =
+        EscapeMarkupText(std::u16string(teamName.c_str(), static_cast<std::size_t>(teamName.GetLength())));
+    SetTournamentSlotCard(teamLine, ZXStringW(shownName.c_str()), teamId, total);
     BracketShow(teamLine, true);
     if (auto* ready = dynamic_cast<CImgCtrl*>(GetChildByIndex(kSlotReady))) {
         const bool shown = u->ready || u->status == kUserInMatch;
@@ -204,6 +238,18 @@ void CTournamentPane::OnUpdate()
             badge->SetScore(b.first, b.second, b.penalties ? 1 : 0);
             BracketShow(badge, true);
         }
+    std::string drawn = std::to_string(BracketTeamCount(ctx.roomKind)) + " entrants, " + std::to_string(v.rounds) +
+                        " rounds: lines";
+    for (int id : v.lines)
+        drawn += " " + std::to_string(id);
+    drawn += ", badges";
+    for (SBracketBadge const& b : v.badges)
+        drawn += " " + std::to_string(b.id) + " " + std::to_string(b.first) + ":" + std::to_string(b.second) +
+                 (b.penalties ? " (penalties)" : "");
+    if (drawn != m_drawn) {
+        m_drawn = drawn;
+        LogInfo("[CTournamentPane] %s", drawn.c_str());
+    }
     CInrCtrl::OnUpdate();
 }
 
@@ -215,13 +261,15 @@ int CTournamentPrizeDialog::OnInitialUpdate()
     SetPaneText(GetChildByIndex(kPrizeBody),
                 Localized(u"당신은 카리스마 넘치는 플레이로 상대를 압도하여\n토너먼트에서 우승을 하셨습니다.\n<font "
                           u"color='green'>Ready</font>를 누르시면 새로운 토너먼트가 시작됩니다."));
+    LogInfo("[CTournamentPrizeDialog] shown");
     return Base::OnInitialUpdate();
 }
 
 int CTournamentPrizeDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kPrizeClose) {
-        EndDialog(kPrizeClose);
+        LogInfo("[CTournamentPrizeDialog] closed");
+        Close();
         return 1;
     }
     return Base::OnChildBtnClicked(id, param);

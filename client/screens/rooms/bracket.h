@@ -100,13 +100,18 @@ class CTournamentPane : public CInrCtrl {
 public:
     CTournamentPane();
     void OnUpdate() override;
+
+private:
+    // What the last refresh drew, logged when it changes.
+    std::string m_drawn;
 };
 
 constexpr char16_t kTournamentPrizeLayout[] = u"xml\\_tournamentprize.xml";
 enum : int { kPrizeTitle = 1, kPrizeBody = 2, kPrizeClose = 3 };
-// The congratulation on winning the room's tournament.
-class CTournamentPrizeDialog : public TPartedInitPane<TShadowPane<TClosePane<COBDialog>>> {
-    using Base = TPartedInitPane<TShadowPane<TClosePane<COBDialog>>>;
+// The congratulation on winning the room's tournament: a popup over the
+// room (the room goes on under it), closed by its button.
+class CTournamentPrizeDialog : public TPartedInitPane<TShadowPane<TClosePane<CPane>>> {
+    using Base = TPartedInitPane<TShadowPane<TClosePane<CPane>>>;
 
 public:
     CTournamentPrizeDialog();

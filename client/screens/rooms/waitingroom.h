@@ -505,6 +505,8 @@ enum : int {
     kWrCardPoints = 18,
     kWrCardGrade = 19,
     kWrSideBadge = 12,
+    // The home side's panel shows the chosen ball's picture.
+    kWrSideBallPicture = 19,
     // The co-op league widgets of the opposing card: 24 to 27, the
     // difficulty picture 25 and the league name 27.
     // The club league tour's texts of the away card: 20 to 23, the title
@@ -720,6 +722,7 @@ private:
     std::uint8_t SeatOfCard(CPaneID* id, int& button) const;
     void SendSettings();
     void ChooseBall(int index);
+    void ShowBallPicture();
     void ChooseComputerKit(int variant);
     std::uint8_t MirrorSeat() const;
     void ChooseTeamFromList();

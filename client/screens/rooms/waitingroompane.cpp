@@ -4,6 +4,7 @@
 #include "client/screens/lobby/switches.h"
 
 #include "client/screens/rooms/bracket.h"
+#include "client/ui/common/inputscript.h"
 #include "client/screens/chat/roomchat.h"
 #include "client/screens/rooms/roomdecks.h"
 #include "client/screens/rooms/roompanels.h"
@@ -976,8 +977,7 @@ void CWaitingRoomPane::CheckTournamentPrize()
     m_prizeShown = true;
     LogInfo("[CWaitingRoomPane] tournament won");
     ZRef<CTournamentPrizeDialog> prize = new CTournamentPrizeDialog();
-    if (prize->Create())
-        prize->DoModal();
+    prize->Create();
 }
 
 void CWaitingRoomPane::RefreshDifficultyDisplay()
@@ -1437,4 +1437,8 @@ void SetWaitingRoomClock(std::uint32_t (*now)()) { g_wrClock = now ? now : &WrTi
 void RegisterWaitingRoom()
 {
     RegisterMainScreenSwitch(EMainScreen::WaitingRoom, &IsPaneOfClass<CWaitingRoomPane>, &NewWaitingRoom);
+    // The prize popup runs no loop of its own: "top" would find the main
+    // bar's buttons first.
+    RegisterPaneFinder("tournamentprize",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<CTournamentPrizeDialog>(0, true); });
 }

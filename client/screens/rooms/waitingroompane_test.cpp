@@ -225,7 +225,11 @@ TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
     EXPECT_TRUE(At({2, 0})->IsVisible());
     EXPECT_FALSE(At({2, 2})->IsVisible());
     EXPECT_TRUE(At({2, 4})->IsVisible());
-    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"공 8 (3경기)", u"공 2 (무제한)"}));
+    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"공 8 (3경기)", u"공 2 (무제한)"}))
+        << "without the item catalogue the balls go by their kinds";
+    // The chosen ball's picture (the first ball, of kind 7) on the home
+    // side's panel.
+    EXPECT_EQ(At({1, 0, 1, 19})->GetLastImagePath(), u"ball\\67.tga");
     EXPECT_EQ(ComboTexts({2, 1, 17}).size(), 7u);
     EXPECT_EQ(ComboTexts({2, 1, 16}), (std::vector<std::u16string> {u"홈", u"어웨이"}));
     auto* title = dynamic_cast<CTxtCtrl*>(At({2, 1, 14}));
@@ -237,6 +241,7 @@ TEST_F(waitingroom_Pane, SettingsCombosOfAPlainMultiPlayRoom)
     ASSERT_TRUE(ball);
     ball->SetCurSel(1, 1);
     ASSERT_EQ(Sent(59), 1);
+    EXPECT_EQ(At({1, 0, 1, 19})->GetLastImagePath(), u"ball\\56.tga") << "the picture follows the choice";
     auto* weather = dynamic_cast<CComboCtrl*>(At({2, 1, 17}));
     weather->SetCurSel(4, 1);
     ASSERT_EQ(Sent(59), 2);
@@ -500,9 +505,17 @@ TEST_F(waitingroom_Pane, TheBracketOfATournamentOfFour)
     CGameContext::GetInstance()->SetLocalUsn(1001);
     Feed(RoomOf(1, 0, true, 2002));
     Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
-    Feed(ob2test::MakeRoomUserAdd(UserAt(5, 2002, u"이<b>감독")));
+    // The host plays a team of his own making (its id below 0) under its own
+    // name: the slot's team line shows that name and his starters' stats.
+    RoomUser host = UserAt(5, 2002, u"이<b>감독");
+    static constexpr std::uint16_t kPlaces[11] = {0, 3, 4, 6, 7, 15, 16, 18, 19, 27, 30};
+    host.teamId = static_cast<std::uint32_t>(-1);
+    host.teamName = u"한강<i>FC";
+    host.squad = ob2test::SampleRoomSquad(1029, kPlaces, 60);
+    Feed(ob2test::MakeRoomUserAdd(host));
     CPane* bracket = At({0});
     ASSERT_TRUE(dynamic_cast<CTournamentPane*>(bracket));
+    EXPECT_FALSE(At({2, 1, kWrInfoButton})->IsEnabled()) << "only the host changes the room's information";
     EXPECT_TRUE(bracket->IsVisible()) << "a tournament kind brings the bracket up";
     // Slots 4 to 7 stay closed in a tournament of 4, even when a record
     // names them.
@@ -512,7 +525,16 @@ TEST_F(waitingroom_Pane, TheBracketOfATournamentOfFour)
     EXPECT_TRUE(At({0, 0, kSlotOwn})->IsVisible());
     EXPECT_FALSE(At({0, 0, kSlotHost})->IsVisible());
     EXPECT_TRUE(At({0, 1, kSlotOther})->IsVisible());
-    EXPECT_EQ(ButtonText({0, 1, kSlotOther}), u"이<b>감독") << "the name as typed, not markup";
+    // The name as typed (not markup), the ping picture after it (no ping
+    // measured yet).
+    EXPECT_EQ(ButtonText({0, 1, kSlotOther}), u"이<b>감독common\\ping4.tga");
+    ASSERT_TRUE(At({0, 1, kSlotTeam})->IsVisible());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(At({0, 1, kSlotTeam, 2}))->GetText(), u"한강<i>FC");
+    auto* total = dynamic_cast<CNumFontCtrl*>(At({0, 1, kSlotTeam, 3}));
+    ASSERT_NE(total, nullptr);
+    // Eleven starters, each with 23 attributes of 60; the two substitutes
+    // and the reserve do not count.
+    EXPECT_EQ(total->m_text, u"15180");
     EXPECT_TRUE(At({0, 1, kSlotHost})->IsVisible());
     EXPECT_TRUE(At({0, 2, kSlotEmpty})->IsVisible());
     // The 2:2 match of entrants 1 and 0 went to penalties: entrant 0's
@@ -535,23 +557,28 @@ TEST_F(waitingroom_Pane, ThePrizeOpensOnceWhenTheLocalTeamWonEveryRound)
     CGameContext::GetInstance()->SetLocalUsn(1001);
     Feed(RoomOf(1, 0, true, 1001));
     Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
-    int opened = 0;
-    loop.Then([&] {
-        auto* prize = pm->GetRoot()->GetNthDescendant<CTournamentPrizeDialog>(0, true);
-        ASSERT_NE(prize, nullptr);
-        ++opened;
-        EXPECT_EQ(dynamic_cast<CTxtCtrl*>(prize->GetChildByIndex(kPrizeTitle))->GetText(), u"축하합니다!");
-        ZRef<CPaneID> close = CPaneID::Make({kPrizeClose});
-        prize->OnChildBtnClicked(close.get(), 0);
-    });
+    auto prizes = [&] {
+        int n = 0;
+        while (pm->GetRoot()->GetNthDescendant<CTournamentPrizeDialog>(n, true))
+            ++n;
+        return n;
+    };
+    EXPECT_TRUE(At({2, 1, kWrInfoButton})->IsEnabled()) << "the host changes the room's information";
     // One round of two decided: no prize yet.
     Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}}));
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(prizes(), 0);
     Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}, {2, 3, 2, 1, 0, 0, 0}, {0, 2, 0, 3, 0, 0, 0}}));
-    EXPECT_EQ(opened, 1);
+    // A popup over the room, not a modal run: the room goes on under it.
+    ASSERT_EQ(prizes(), 1);
+    auto* prize = pm->GetRoot()->GetNthDescendant<CTournamentPrizeDialog>(0, true);
+    EXPECT_EQ(prize->GetParent(), pm->GetRoot());
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(prize->GetChildByIndex(kPrizeTitle))->GetText(), u"축하합니다!");
     EXPECT_TRUE(room->PrizeShown());
     Feed(ResultsOf({{0, 1, 0, 2, 1, 0, 0}, {2, 3, 2, 1, 0, 0, 0}, {0, 2, 0, 3, 0, 0, 0}}));
-    EXPECT_EQ(opened, 1) << "once";
+    EXPECT_EQ(prizes(), 1) << "once";
+    ZRef<CPaneID> close = CPaneID::Make({kPrizeClose});
+    prize->OnChildBtnClicked(close.get(), 0);
+    EXPECT_EQ(prizes(), 0) << "its button closes it";
     CGameContext::GetInstance()->SetLocalUsn(0);
 }
 
@@ -1771,6 +1798,20 @@ TEST_F(waitingroom_Pane, AHomeLeadShortOfStarPointsIsOfferedThemInsteadOfTheTeam
     EXPECT_TRUE(room->ChooseTeam(in));
     EXPECT_EQ(Sent(58), 1);
     SetScreenServices(&services);
+}
+
+TEST_F(waitingroom_Pane, TheBallComboNamesTheBallsByTheirItems)
+{
+    CShop shop {u"/nonexistent/ob2/sdl.dat"};
+    OBItemInfo p;
+    p.key = p.itemCode = 270900;
+    p.name = u"별빛 공";
+    shop.AddItemInfo(p);
+    Feed(RoomOf(0, 0, true, 1001, 2));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    // A ball the catalogue names by its item's name, with its games left;
+    // an unlimited ball the catalogue lacks by its kind.
+    EXPECT_EQ(ComboTexts({2, 1, 15}), (std::vector<std::u16string> {u"별빛 공 (3경기)", u"공 2 (무제한)"}));
 }
 
 TEST_F(waitingroom_Pane, TheRoomVetsTheMatchItemsAndTheDifficultyItem)

@@ -2,6 +2,7 @@
 // team picker, the seat cards with their pings, seat moves, the user menu
 // and user information, and the invitations sent on entry.
 #include "client/screens/rooms/waitingroom.h"
+#include "client/data/managers/shop.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/data/managers/clubmanager.h"
 
@@ -118,6 +119,8 @@ void CWaitingRoomPane::RefreshSettingsLayout()
         const bool crowded = m_model.settings.setup == 1 && (i.multiPlay ? full : ctx.CountTeamUsers() > 2);
         const bool hidden = i.clubLeagueMatching || i.gameType == 6;
         ViewShow(PaneAt({kWrSettings, kWrSettingsPanel, kWrInfoButton}), !(i.multiPlay && special) && !hidden);
+        // Only the host changes the room's information.
+        ViewEnable(PaneAt({kWrSettings, kWrSettingsPanel, kWrInfoButton}), host);
         ViewShow(PaneAt({kWrSettings, kWrSettingsPanel, kWrInviteButton}),
                  !(i.multiPlay && special) && !hidden && !crowded);
         for (int f : {kWrStadium, kWrWeather, kWrBall})
@@ -209,6 +212,7 @@ void CWaitingRoomPane::FillSettingsCombos()
             ball->SetCurSel(static_cast<int>(s.ballIndex), 0);
         ViewEnable(ball, static_cast<long>(i.hostUsn) == ctx.LocalUsn() && !worldCupOutside);
     }
+    ShowBallPicture();
     USERINFO* me = ctx.FindMyUser();
     const bool ownCustomTeam = me && me->baseTeamId == -1;
     const auto fillKits = [&](CComboCtrl* kit, bool uniforms, int variant) {
@@ -237,7 +241,13 @@ void CWaitingRoomPane::FillSettingsCombos()
 
 std::u16string BallComboText(std::int32_t item, std::uint32_t gamesLeft)
 {
-    const std::u16string name = Localized(u"공") + u" " + ViewNumber(BallKindOfItem(item) + 1);
+    // The ball's name from the item catalogue; before the catalogue is read
+    // the ball is named by its kind.
+    CShop* shop = CShop::Published();
+    OBItemInfo const* info = shop ? shop->FindItemInfoByCode(item) : nullptr;
+    const std::u16string name = info && !info->GetName().IsEmpty()
+                                    ? ViewText(info->GetName())
+                                    : Localized(u"공") + u" " + ViewNumber(BallKindOfItem(item) + 1);
     if (IsUnlimitedBall(item))
         return LobbyFormat(u"%s (무제한)", name.c_str());
     return LobbyFormat(u"%s (%d경기)", name.c_str(), static_cast<int>(gamesLeft));
@@ -642,6 +652,16 @@ void CWaitingRoomPane::SendSettings()
             m_model.settings.stadium, m_model.settings.weather);
 }
 
+void CWaitingRoomPane::ShowBallPicture()
+{
+    // The picture of the chosen ball's kind on the home side's panel.
+    SRoomInfo const& i = m_model.info;
+    if (CPane* picture = PaneAt({kWrTeamView, 0, kWrSidePanel, kWrSideBallPicture}); picture && !i.balls.empty()) {
+        const int kind = BallKindOfItem(SelectedBallItem(i.balls, m_model.settings.ballIndex));
+        picture->SetBkImage(LobbyFormat(u"ball\\%d.tga", BallPictureNumber(kind)), 0, 0);
+    }
+}
+
 void CWaitingRoomPane::ChooseBall(int index)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -650,6 +670,7 @@ void CWaitingRoomPane::ChooseBall(int index)
         return;
     }
     m_model.settings.ballIndex = static_cast<std::uint32_t>(index);
+    ShowBallPicture();
     if (static_cast<std::uint32_t>(index) != ctx.roomSelection && m_initialised &&
         static_cast<long>(m_model.info.hostUsn) == ctx.LocalUsn())
         SendSettings();

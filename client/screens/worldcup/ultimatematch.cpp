@@ -1,5 +1,6 @@
 // The ultimate match's entry dialog and result popup.
 #include "client/screens/worldcup/ultimatematch.h"
+#include "client/ui/common/inputscript.h"
 
 #include "client/screens/rooms/findmatch.h"
 #include "client/core/app/log.h"
@@ -151,12 +152,15 @@ int CUltimateMatchResultPane::OnInitialUpdate()
         SetPaneText(GetChildByIndex(kUltimateResultSentence), LobbyFormat(kUltimateVoidSentence, amount));
     }
     SetPaneText(GetChildByIndex(kUltimateResultAmount), LobbyFormat(kUltimateAmountText, amount));
+    LogInfo("[CUltimateMatchResultPane] shown: %d LP (%s)", amount,
+            m_amount == fees.reward ? "won" : m_amount == fees.fee ? "voided" : "neither");
     return Base::OnInitialUpdate();
 }
 
 int CUltimateMatchResultPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (DirectChildIndex(id) == kUltimateResultClose) {
+        LogInfo("[CUltimateMatchResultPane] closed");
         Close();
         return 1;
     }
@@ -256,6 +260,10 @@ void RegisterUltimateMatchPopup()
     SetUltimateFindMatchSeam({[] { return FindOpenFindMatchDialog(nullptr) != nullptr; },
                               [](int kind) { OpenFindMatchDialog(0, 0, 0, kind); }});
     SetPaneClassTest(EPaneClass::UltimateMatchDialog, &IsPaneOfClass<CUltimateMatchMultiDialog>);
+    // The result popup runs no loop of its own: "top" would find the main
+    // bar's buttons first.
+    RegisterPaneFinder("ultimateresult",
+                       [](CPane* root) -> CPane* { return root->GetNthDescendant<CUltimateMatchResultPane>(0, true); });
     RegisterWorldCupOpener("CUltimateMatchResultPane", [](SDialogRequest const& r) {
         if (!r.values.empty())
             OpenUltimateMatchResult(static_cast<std::uint32_t>(r.values[0]));

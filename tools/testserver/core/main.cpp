@@ -51,6 +51,7 @@
 #include "tools/testserver/worldcup/worldcuproad.h"
 #include "tools/testserver/worldcup/worldcuppvproom.h"
 #include "tools/testserver/tournaments/tournamentroad.h"
+#include "tools/testserver/rooms/bracketroad.h"
 #include "tools/testserver/worldcup/worldcuppveroad.h"
 #include "tools/testserver/team/formationmessages.h"
 #include "tools/testserver/lobby/lobbyroad.h"
@@ -353,6 +354,10 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithTournamentRoad(
             std::move(ro.secondRespond), account->userNumber, first ? first->managerName : u"",
             {account->lobby.events, static_cast<std::uint8_t>(account->lobby.eventResult)});
+        // A tournament room of four made in the multi-play lobby: its
+        // bracket's results, the final won on the user's ready.
+        ro.secondRespond = ob2test::WithBracketRoomRoad(std::move(ro.secondRespond), account->userNumber,
+                                                        first ? first->managerName : u"", first ? first->teamId : 0);
         // The World Cup single-player season: its start and the lobby's messages.
         ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
                                                          account->serverTime);

@@ -682,6 +682,19 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
                         std::to_string(q->kind));
                     break;
                 }
+                if (q->category == 2) {
+                    // The ultimate match's search (kinds 18 and 19): the
+                    // server plays no match, so the search is answered by
+                    // the match's LP report (146) at once, a win's reward of
+                    // the nation.
+                    const std::uint32_t reward = nation == 1 ? 54000 : nation == 4 ? 95000 : 18000;
+                    Writer w;
+                    w.U32(reward);
+                    out.push_back({OutMessage::Make(146, w.bytes())});
+                    log("[lobby] message 78: ultimate match search, kind " + std::to_string(q->kind) +
+                        ": the match won (146: " + std::to_string(reward) + " LP)");
+                    break;
+                }
                 const int n = ++*searches;
                 log("[lobby] message 78: search " + std::to_string(n) + ", category " + std::to_string(q->category) +
                     ", kind " + std::to_string(q->kind) + ", set-up " + std::to_string(q->setup) + ", room kind " +

@@ -552,6 +552,25 @@ if [ "$walk" = worldcup ]; then
   )
 fi
 # ---- (end of the World Cup lobby's walk)
+# ---- The tournament room's walk (mainjob_bracket.sh): the helper
+# invitation refused, the bracket of the room of four after the first round (its title, the entrants' names and
+# their teams), then the prize popup over the room after the final.
+if [ "$walk" = bracket ]; then
+  screens=(
+    # (The multi-play lobby's helper invitation, a modal box under a
+    # display, is refused by Esc.)
+    "bkhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    # (The popular team's notice, a modal box under a display, is closed
+    # by Enter.)
+    "bkpopular@340x170+342+299|mark bracket shown|key 13|인기팀이 선택되었습니다"
+    "bracketroom|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
+    "bracketprize@400x180+312+294|mark prize shown||축하합니다|카리스마 넘치는 플레이로"
+    # The Tab key's team view: the sides' cards (the home side's with the
+    # chosen ball's picture).
+    "bracketteams|mark team view||어웨이|멀티전적|박감독"
+  )
+fi
+# ---- (end of the tournament room's walk)
 # ---- The training camp's walk (mainjob_training.sh): the camp with its
 # region map (the locked tags show their level), the candidates, the fee
 # and the players in training; the start popup with the half-price coupon
@@ -1088,6 +1107,13 @@ if [ "$walk" = regional_card ]; then
     # times, then the reward popup of the claimed stage.
     "timebasedselect@380x30+322+266|click top 10||도전하실 플레이 시간을 선택해 주세요"
     "timebasedreward@318x30+353+280,318x24+353+328|click top 5||보상 획득|받으셨습니다"
+    # The ultimate match's career entry dialog (this nation's fee) and the
+    # result popup of the won match.
+    # (The multi-play lobby's helper invitation, a modal box under a
+    # display, is refused by Esc.)
+    "rchelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "ultimateentry@520x300+252+234|mark ultimate entry||Ultimate Match|커리어|경기신청을 하시겠습니까"
+    "ultimateresult@360x200+332+284|mark ultimate result||Ultimate Match|승리|95000LP"
   )
 fi
 # ---- (end of the central nation's walk)

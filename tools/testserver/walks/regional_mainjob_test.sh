@@ -171,6 +171,19 @@ PY
   grep -q '\[ShowTimeBasedRewardPopup\] reward popup shown: item 801 count 1' "$out" || fail "no reward popup"
   [ "$(count '\[QueueTimeBasedSelectPopup\] select popup shown')" = 2 ] || fail "the select popup did not show for the next stage"
   grep -q '\[PTimeBasedRewardPopup\] closed' "$out" || fail "the reward popup did not close"
+  # The ultimate match, whose switch this nation has: the multi-play
+  # lobby's panel opens the career entry dialog on the account's 50,000 LP
+  # (this nation's fee); its OK opens the opponent search of kind 18
+  # (78, category 2), which the server answers with a win's LP (146:
+  # 95,000, this nation's reward): the result popup says so and closes;
+  # the search is withdrawn.
+  grep -q '\[CUltimateMatchMultiPane\] entry dialog opened (LP 50000, kind 0)' "$out" || fail "no ultimate match entry dialog"
+  grep -q '\[testserver\] \[lobby\] message 78: ultimate match search, kind 18: the match won (146: 95000 LP)' "$out" ||
+    fail "the ultimate match's search (78, category 2, kind 18) did not reach the server"
+  grep -q '\[CUltimateMatchResultPane\] shown: 95000 LP (won)' "$out" || fail "the result popup did not read the win"
+  grep -q '\[CUltimateMatchResultPane\] closed' "$out" || fail "the result popup did not close"
+  grep -q '\[testserver\] \[lobby\] message 78: search cancelled, category 2, kind 18' "$out" ||
+    fail "the ultimate match's search was not withdrawn"
   # The same walk under a display, looked at: the weekly leader board's
   # picture (mainjob_screens.sh, kept with the test's artefacts).
   printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nenglish\n' >"$state/login-shown"

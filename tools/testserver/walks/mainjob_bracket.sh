@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The tournament room of four as run.sh runs it, headless, in a session of
+# its own: the input script data/sample/input/bracket.txt makes the room
+# in the multi-play lobby (52 of kind 1); the server seats three entrants
+# and sends the first round (72), the bracket shows it; the user's ready
+# (58) brings the final (72) that he wins, and the prize popup opens over
+# the room and closes. Then the same walk under a display, looked at
+# (mainjob_screens.sh bracket). No process of the session may be left.
+#   mainjob_bracket.sh <repository> <build folder>
+set -uo pipefail
+top=$1
+build=$2
+out=$(mktemp "${TMPDIR:-/tmp}/ob2bracket.XXXXXX")
+state=$(mktemp -d "${TMPDIR:-/tmp}/ob2bracket-state.XXXXXX")
+segment=/dev/shm/ob2-objects-$(id -u)-mainjob-bracket-$$
+prog=
+trap 'rm -rf "$out" "$state" "$segment" "$prog"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
+. "$top/tools/testserver/walks/walklib.sh"
+prog=$(walk_program_folder "$build") || fail "no program folder"
+
+walk_run_headless "$top" "$out" "$state" "$prog" \
+    OB2_OBJECT_NAMESPACE="mainjob-bracket-$$" \
+    OB2_MSGBOX_ANSWER=ok \
+    OB2_INPUT_SCRIPT="$top/data/sample/input/bracket.txt"
+expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
+expect '[CMakeRoomDialog] room kind 1 chosen'
+expect '[testserver] [bracket] tournament of four made (52): room 1401, 46, 49 (kind 1), 48 x4, 52 x3, the first round (72: 2 matches)'
+# The first round: the user (entrant 0) and entrant 3 won; the 2:2 of
+# entrants 3 and 2 shows entrant 2's shoot-out goals first, with the mark.
+expect '[CTournamentPane] 4 entrants, 1 rounds: lines 9 12 21 24, badges 33 2:1 34 4:5 (penalties)'
+expect '[testserver] [bracket] 58: ready 1, team 20: 52, the final won by the user (72: 3 matches)'
+# The final: the user's path lit to the second round's line, the final's
+# badge; he has won every round of the kind.
+expect '[CTournamentPane] 4 entrants, 2 rounds: lines 9 12 17 21 29, badges 33 2:1 34 4:5 (penalties) 37 3:1'
+expect '[CWaitingRoomPane] tournament won'
+expect '[CTournamentPrizeDialog] shown'
+expect '[CTournamentPrizeDialog] closed'
+[ "$(grep -c '\[CTournamentPrizeDialog\] shown' "$out")" = 1 ] || fail "the prize opened other than once"
+grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
+walk_session_ended
+# ---- The same walk under a display, looked at.
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-bracket
+if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" bracket >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
+grep -qF '[CTournamentPrizeDialog] closed' "$shots/walk.log" || fail "the walk under the display did not close the prize"
+grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
+echo "PASS"
