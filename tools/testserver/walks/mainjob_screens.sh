@@ -762,7 +762,8 @@ if [ "$walk" = fellowship_leader ]; then
     "fsadvert@400x200+312+284|mark fellowship advertise||원정대 모집 공고"
     "fsadvertask|wait log [PFellowshipAdvertisePopup] advertisement sent|key 13|등록 하시겠습니까"
     "fsadvertdelete@320x170+352+299|wait log [PFellowshipMgmt] advertisement deletion sent|key 13|모집공고를|하시겠습니까"
-    "fsinvite@400x200+312+284|mark fellowship invite||초대할 감독 이름을 입력하세요"
+    # (The invitation's "이름을" reads as Latin letters whatever the cut-out.)
+    "fsinvite@400x200+312+284|mark fellowship invite||원정대에 초대할 감독"
     "fsinviterefused@340x140+342+310|wait log [CFellowshipClient] command 7 refused|key 13|찾을 수 없습니다"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
     "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
