@@ -248,7 +248,11 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       break;
     case 5: g_aiSit.event5Word = r->words[0]; break;
     case 16:
+      // In the shoot-out the match sends this after every miss; only the
+      // miss that decided it leads to the end sequence (a miss that leaves
+      // it open has had its own line from the miss cue).
       if (v.play.pitchFlags & 0x20u) {
+        if (!(v.play.shootFlags & 0x20u)) break;
         if (g_aiSit.shootoutMarker == 0) g_aiSit.shootoutMarker = 3;
         Trace("AiAUDIO_onShootOutEnd");
         AiAUDIO_onShootOutEnd();
