@@ -405,6 +405,25 @@ TEST_F(AiSaveTest, ASaveWithin150TicksOfTheLastShotLineIsCountedAndSilent) {
   EXPECT_EQ(g_aiSit.lastShotLineTick, v.tick);
 }
 
+// A referee's decision holds the save lines back until its restart is
+// taken (a free kick, a goal kick or a penalty run-up), not merely until the
+// next challenge starts.
+TEST_F(AiSaveTest, ADecisionSilencesSavesUntilItsRestartIsTaken) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.possessor = Key(1, 0);
+  for (const int restart : {100, 106, 89}) {
+    AUDIOEVT_listen(116, AudioEventWords{}.w);
+    AUDIOEVT_listen(120, AudioEventWords{}.I(0, 1).I(1, Key(0, 9)).I(2, Key(1, 0)).w);
+    g_aiSit.lastShotLineTick = 0;
+    AiAUDIO_onSave(Key(1, 0), 11, 0, false);
+    EXPECT_TRUE(Said().empty()) << restart;
+    AUDIOEVT_listen(restart, AudioEventWords{}.w);
+    AiAUDIO_onSave(Key(1, 0), 11, 0, false);
+    EXPECT_EQ(Said(), std::vector<std::string>{"7 1 " + std::to_string(0x200)}) << restart;
+    Clear();
+  }
+}
+
 TEST_F(AiSaveTest, WithoutAnAttackerTheSaveIsOnlyCounted) {
   AudioMatchView& v = AUDIO_matchView();
   v.play.lastPossessor = 0;

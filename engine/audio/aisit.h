@@ -117,6 +117,10 @@ struct AiSituationMemory {
   // The challenge record and the card state.
   std::int32_t challenger, challenged, challengeKind, injuryLevel, decisionKind, outcome, challengeTick;
   bool advantage, holder, hurt, booking, penalty, decisionPending, decisionBlock, advantagePending;
+  // Set by a referee's decision, cleared when the free kick, goal kick or
+  // penalty run-up that follows it is taken (the challenge record's booking
+  // flag is cleared at every challenge start instead).
+  bool bookingMark;
   std::int32_t advantageTick, advantageSide, lastChallengeLineTick, lastDecisionTick, injuries;
   // Injuries of level 3 to a player not already hurt.
   std::int32_t freshInjuries;

@@ -671,6 +671,7 @@ class CrowdRulesTest : public MatchAudioTest {
   void SetUp() override {
     MatchAudioTest::SetUp();
     StartAll();
+    g_aiSit = AiSituationMemory{};
     AudioMatchView& v = AUDIO_matchView();
     v.attackedGoalZ[0] = 2520.0f;
     v.attackedGoalZ[1] = -2520.0f;
@@ -745,6 +746,10 @@ TEST_F(CrowdRulesTest, TheBookingStepsDecisionRecordIsReadWordForWord) {
   d.penalty = 0;
   d.decision = 4;
   d.offenderSide = 1;
+  // Until the free kick is taken the first decision is the one kept.
+  EVENTBUS_send<116>(d);
+  EXPECT_EQ(g_aiSit.decisionKind, 3);
+  EVENTBUS_send(100);
   EVENTBUS_send<116>(d);
   EXPECT_EQ(g_aiSit.decisionKind, 4);
   EXPECT_FALSE(g_aiSit.penalty);
