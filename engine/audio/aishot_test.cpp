@@ -85,6 +85,36 @@ TEST_F(AiShotTest, ANearMissInTheRainSaysHowLongItHasRained) {
   g_excitement = kept;
 }
 
+// The score-situation line (event 11) of a second-half miss at 1-1 follows
+// only a miss whose context, circumstance or recency word says something:
+// a near miss (context 0x800) may bring it, a far-over miss with all three
+// words 0 never does.
+TEST_F(AiShotTest, TheScoreSituationLineNeedsAMissContext) {
+  const struct {
+    const char* name;
+    float wide, high;
+    bool heard;
+  } rows[] = {{"near wide", 201 + 50, 0, true}, {"far over", 0, 68 + 120, false}};
+  for (const auto& r : rows) {
+    int lines = 0;
+    for (int i = 0; i < 40; ++i) {
+      SetUp();
+      AudioMatchView& v = AUDIO_matchView();
+      v.period = 1;
+      v.score[0] = v.score[1] = 1;
+      const_cast<AudioEventRecord*>(AUDIOEVT_record(60))->period = 1;
+      const std::int32_t shooter = Miss(r.wide, r.high);
+      v.players[0][9].balance = 1.0f;  // on his feet: no off-balance context
+      AiAUDIO_describeShotMiss(shooter);
+      const std::vector<std::string> said = Said();
+      ASSERT_GE(said.size(), 2u) << r.name;
+      if (!r.heard) ASSERT_EQ(said[1], "39 1 0 0 0 " + said[1].substr(said[1].rfind(' ') + 1)) << r.name;
+      for (const std::string& l : said) lines += l.rfind("11 ", 0) == 0;
+    }
+    EXPECT_EQ(lines > 0, r.heard) << r.name << ": " << lines;
+  }
+}
+
 TEST_F(AiShotTest, ShotZonesFollowTheShotsOrigin) {
   struct {
     float x, z;
