@@ -65,6 +65,19 @@ TEST_F(AiShotTest, ANearMissInTheOpenCarriesTheCloseRangeContext) {
   EXPECT_EQ(Said()[1], "39 1 " + std::to_string(0x800) + " 0 0 " + std::to_string(0x2011));
 }
 
+// The shooter the possession state holds is measured from where he took
+// the ball: from his own half the near miss is no longer a close one.
+TEST_F(AiShotTest, TheShootersDistanceIsTakenFromWhereHeTookTheBall) {
+  const std::int32_t shooter = Miss(251, 0);
+  g_aiSit.possessor = shooter;
+  g_aiSit.changeX = 600.0f;
+  g_aiSit.changeZ = -500.0f;
+  AiAUDIO_describeShotMiss(shooter);
+  const std::vector<std::string> said = Said();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[1].substr(0, 11), "39 1 0 0 0 ");
+}
+
 // In the rain a near miss says how long it has rained: more than 1500
 // ticks, or 6001 and more, since the rain state turned to rain.
 TEST_F(AiShotTest, ANearMissInTheRainSaysHowLongItHasRained) {

@@ -43,7 +43,8 @@ bool AiAUDIO_inPenaltyArea(float x, float z);
 bool AiAUDIO_inGoalArea(float x, float z);
 // The larger of |dx| and |dz| plus half the smaller.
 float AiAUDIO_approxLength(float dx, float dz);
-// From the player to the middle of the goal line his side attacks.
+// From the player (the possessor: from where he took the ball) to the
+// middle of the goal line his side attacks.
 float AiAUDIO_distanceToAttackedGoal(const AudioPlayerView* p);
 float AiAUDIO_distanceXZ(const AudioPlayerView* a, const AudioPlayerView* b);
 // The ball value the contact record (events 75, 135-137) keeps: its
