@@ -630,6 +630,9 @@ void AiAUDIO_trackPossession() {
     m.wideStartSet = false;
     m.wideStartZ = 0.0f;
     m.watchSaid = false;
+    // The long runner of the spell just ended stays in slot 5 for the
+    // first 200 units of this one (the goal lines read it).
+    m.slot[5] = m.slot[2];
     for (int i = 1; i <= 4; ++i) m.slot[i] = 0;
     m.lastLooseTicks = m.looseTicks;
     m.looseTicks = 0;
@@ -754,6 +757,8 @@ void AiAUDIO_trackPossession() {
       m.spellFlags |= 0x10u;
     }
   }
+  // 15.
+  if (m.spellTime > 200.0f) m.slot[5] = 0;
   // 16. Posting.
   if (m.spellTime < 51.0f) {
     if ((word != 0 || z != 0) && (word != m.postedWord || z != m.postedZ)) {

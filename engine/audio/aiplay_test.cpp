@@ -808,6 +808,25 @@ TEST_F(AiBuildUpTest, AChangeOfPossessionTakesTheCounterAttackKind) {
   EXPECT_TRUE(counter);
 }
 
+// The long runner of a spell is kept, as slot 5, for the first 200 units
+// of the next spell, then dropped.
+TEST_F(AiBuildUpTest, TheLongRunnerOutlivesHisSpellBy200Units) {
+  AudioMatchView& v = AUDIO_matchView();
+  const AudioPlayerView& a = Put(0, 9, 0, 0);
+  const AudioPlayerView& b = Put(0, 8, 100, 100);
+  v.play.possessor = a.key;
+  AiAUDIO_trackPossession();
+  g_aiSit.slot[2] = a.key;
+  v.play.possessor = b.key;
+  AiAUDIO_trackPossession();
+  EXPECT_EQ(g_aiSit.slot[2], 0);
+  EXPECT_EQ(g_aiSit.slot[5], a.key);
+  for (int i = 0; i < 200; ++i) AiAUDIO_trackPossession();
+  EXPECT_EQ(g_aiSit.slot[5], a.key) << "200 units";
+  AiAUDIO_trackPossession();
+  EXPECT_EQ(g_aiSit.slot[5], 0) << "201 units";
+}
+
 TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
   AudioMatchView& v = AUDIO_matchView();
   AudioPlayerView& p = Put(0, 9, 1200, 2000);

@@ -65,7 +65,8 @@ struct AiSituationMemory {
   // The goal context of 30 words (1-based as the goal lines number them).
   std::int32_t goalContext[31];
   bool goalOwn, goalRepeat;
-  // Run-of-play slots 1..4 and build-up slot 5 (players).
+  // Run-of-play slots 1..4 and slot 5, the previous spell's slot 2 for the
+  // first 200 units of a spell (players).
   std::int32_t slot[6];
   // The recency records A..L the goal and save lines read.
   AiStamp record[12];
