@@ -704,17 +704,29 @@ void AiAUDIO_trackPossession() {
   }
   // 8. Running at a defender.
   if (m.spellTime > 99.0f && !attacking && running && closeOpponent && !inBox && !(m.spellFlags & 0x8u)) word |= 0x80000;
-  // 9. Long runs.
+  // 9. Long runs. Along positions are measured toward the goal p attacks;
+  // the box line lies 864 (the penalty area's depth) short of the goal
+  // line, and "near" it is within 480 of it.
   if (m.spellTime > 149.0f && !inBox && running && !(m.spellFlags & 0x2u) && m.slot[1] == 0) {
+    const float toward = v.attackedGoalZ[p->side & 1] >= 0.0f ? 1.0f : -1.0f, boxLine = L - 864.0f;
+    const AudioPlayerView* n = o;
     if (closeOpponent) {
-      if (attacking && AiPlayChance(15)) word |= 0x200000, m.spellFlags |= 0x2u;
+      // Space beyond the opponent: between him and the goal line.
+      if (attacking && wideCarry && L - toward * n->z > 320.0f) {
+        word |= 0x100000;
+        m.spellFlags |= 0x2u;
+      } else if (attacking && AiPlayChance(15)) {
+        word |= 0x200000;
+        m.spellFlags |= 0x2u;
+      }
     } else if (attacking && wideCarry) {
       word |= 0x20000;
       m.spellFlags |= 0x2u;
-    } else if (covered > 1120.0f && m.spellTime >= 200.0f && m.attackKey == 0) {
+    } else if (covered > 1120.0f && m.spellTime >= 200.0f && m.attackKey == 0 &&
+               (!n || toward * n->z < boxLine - 480.0f)) {
       word |= 0x10;
       m.spellFlags |= 0x2u;
-    } else if (covered < 1920.0f && covered > 480.0f) {
+    } else if (covered < 1920.0f || std::fabs(toward * p->z - boxLine) <= 480.0f) {
       int mates = 0;
       for (const AudioPlayerView& q : v.players[p->side & 1]) mates += q.key != 0 && AiAUDIO_inAttackingThird(&q);
       word |= mates > 5 ? 0x80 : 0x40;
