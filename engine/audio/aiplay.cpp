@@ -738,7 +738,10 @@ void AiAUDIO_trackPossession() {
   if (m.spellTime > 750.0f && attacking && m.slowTime < 250.0f && !closeOpponent && !(m.spellFlags & 0x4u)) {
     word |= 0x400;
     m.spellFlags |= 0x4u;
-  } else if (m.slowTime > 751.0f && m.slowTime < 999.0f && !(m.spellFlags & 0x4u)) {
+  }
+  // Holding the ball up is said again after each further 730 slow units,
+  // whether or not the patient build-up was said.
+  if (m.slowTime > 751.0f && m.slowTime < 999.0f) {
     word |= 0x1000;
     m.slowTime = 20.0f;
     m.spellFlags |= 0x4u;

@@ -862,6 +862,23 @@ TEST_F(AiBuildUpTest, LongRunsFromTheWingAndInTheOpen) {
   }
 }
 
+// Holding the ball up: once the slow time passes 751 the line is said and
+// the slow time starts again from 20, after a patient build-up too.
+TEST_F(AiBuildUpTest, HoldingTheBallUpIsSaidAgainAfterThePatientBuildUp) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 0, 0);
+  p.speed = 0.0f;  // standing with the ball
+  v.play.possessor = p.key;
+  AiAUDIO_trackPossession();
+  g_aiSit.spellFlags |= 0x4u;  // the patient build-up said
+  g_aiSit.slowTime = 751.0f;
+  AiAUDIO_trackPossession();
+  const std::vector<std::string> said = Said();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "102 " + std::to_string(0x1000) + " 0");
+  EXPECT_EQ(g_aiSit.slowTime, 20.0f);
+}
+
 TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
   AudioMatchView& v = AUDIO_matchView();
   AudioPlayerView& p = Put(0, 9, 1200, 2000);
