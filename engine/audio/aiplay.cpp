@@ -630,6 +630,9 @@ void AiAUDIO_trackPossession() {
     m.wideStartSet = false;
     m.wideStartZ = 0.0f;
     m.watchSaid = false;
+    // The long runner of the spell just ended stays in slot 5 for the
+    // first 200 units of this one (the goal lines read it).
+    m.slot[5] = m.slot[2];
     for (int i = 1; i <= 4; ++i) m.slot[i] = 0;
     m.lastLooseTicks = m.looseTicks;
     m.looseTicks = 0;
@@ -701,17 +704,29 @@ void AiAUDIO_trackPossession() {
   }
   // 8. Running at a defender.
   if (m.spellTime > 99.0f && !attacking && running && closeOpponent && !inBox && !(m.spellFlags & 0x8u)) word |= 0x80000;
-  // 9. Long runs.
+  // 9. Long runs. Along positions are measured toward the goal p attacks;
+  // the box line lies 864 (the penalty area's depth) short of the goal
+  // line, and "near" it is within 480 of it.
   if (m.spellTime > 149.0f && !inBox && running && !(m.spellFlags & 0x2u) && m.slot[1] == 0) {
+    const float toward = v.attackedGoalZ[p->side & 1] >= 0.0f ? 1.0f : -1.0f, boxLine = L - 864.0f;
+    const AudioPlayerView* n = o;
     if (closeOpponent) {
-      if (attacking && AiPlayChance(15)) word |= 0x200000, m.spellFlags |= 0x2u;
+      // Space beyond the opponent: between him and the goal line.
+      if (attacking && wideCarry && L - toward * n->z > 320.0f) {
+        word |= 0x100000;
+        m.spellFlags |= 0x2u;
+      } else if (attacking && AiPlayChance(15)) {
+        word |= 0x200000;
+        m.spellFlags |= 0x2u;
+      }
     } else if (attacking && wideCarry) {
       word |= 0x20000;
       m.spellFlags |= 0x2u;
-    } else if (covered > 1120.0f && m.spellTime >= 200.0f && m.attackKey == 0) {
+    } else if (covered > 1120.0f && m.spellTime >= 200.0f && m.attackKey == 0 &&
+               (!n || toward * n->z < boxLine - 480.0f)) {
       word |= 0x10;
       m.spellFlags |= 0x2u;
-    } else if (covered < 1920.0f && covered > 480.0f) {
+    } else if (covered < 1920.0f || std::fabs(toward * p->z - boxLine) <= 480.0f) {
       int mates = 0;
       for (const AudioPlayerView& q : v.players[p->side & 1]) mates += q.key != 0 && AiAUDIO_inAttackingThird(&q);
       word |= mates > 5 ? 0x80 : 0x40;
@@ -723,7 +738,10 @@ void AiAUDIO_trackPossession() {
   if (m.spellTime > 750.0f && attacking && m.slowTime < 250.0f && !closeOpponent && !(m.spellFlags & 0x4u)) {
     word |= 0x400;
     m.spellFlags |= 0x4u;
-  } else if (m.slowTime > 751.0f && m.slowTime < 999.0f && !(m.spellFlags & 0x4u)) {
+  }
+  // Holding the ball up is said again after each further 730 slow units,
+  // whether or not the patient build-up was said.
+  if (m.slowTime > 751.0f && m.slowTime < 999.0f) {
     word |= 0x1000;
     m.slowTime = 20.0f;
     m.spellFlags |= 0x4u;
@@ -754,6 +772,8 @@ void AiAUDIO_trackPossession() {
       m.spellFlags |= 0x10u;
     }
   }
+  // 15.
+  if (m.spellTime > 200.0f) m.slot[5] = 0;
   // 16. Posting.
   if (m.spellTime < 51.0f) {
     if ((word != 0 || z != 0) && (word != m.postedWord || z != m.postedZ)) {

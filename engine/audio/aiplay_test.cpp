@@ -808,6 +808,77 @@ TEST_F(AiBuildUpTest, AChangeOfPossessionTakesTheCounterAttackKind) {
   EXPECT_TRUE(counter);
 }
 
+// The long runner of a spell is kept, as slot 5, for the first 200 units
+// of the next spell, then dropped.
+TEST_F(AiBuildUpTest, TheLongRunnerOutlivesHisSpellBy200Units) {
+  AudioMatchView& v = AUDIO_matchView();
+  const AudioPlayerView& a = Put(0, 9, 0, 0);
+  const AudioPlayerView& b = Put(0, 8, 100, 100);
+  v.play.possessor = a.key;
+  AiAUDIO_trackPossession();
+  g_aiSit.slot[2] = a.key;
+  v.play.possessor = b.key;
+  AiAUDIO_trackPossession();
+  EXPECT_EQ(g_aiSit.slot[2], 0);
+  EXPECT_EQ(g_aiSit.slot[5], a.key);
+  for (int i = 0; i < 200; ++i) AiAUDIO_trackPossession();
+  EXPECT_EQ(g_aiSit.slot[5], a.key) << "200 units";
+  AiAUDIO_trackPossession();
+  EXPECT_EQ(g_aiSit.slot[5], 0) << "201 units";
+}
+
+// Long runs: a wide runner who has carried the ball 1200 up the wing with
+// a defender at his side and space behind that defender; a plain run of
+// 300 with nobody near.
+TEST_F(AiBuildUpTest, LongRunsFromTheWingAndInTheOpen) {
+  AudioMatchView& v = AUDIO_matchView();
+  const struct {
+    const char* name;
+    bool marked;
+    float step;
+    std::int32_t word;
+  } rows[] = {{"wing, defender alongside", true, 8.0f, 0x100000}, {"open, 300 carried", false, 2.0f, 0x40}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioPlayerView& p = Put(0, 9, 1200, 900);
+    AudioPlayerView& d = Put(1, 4, 1200, 950);
+    if (!r.marked) d.x = -1500.0f, d.z = -2000.0f;
+    p.speed = 5.0f;
+    v.play.possessor = p.key;
+    for (int i = 0; i <= 150; ++i) {
+      AiAUDIO_trackPossession();
+      p.z += r.step;
+      if (r.marked) d.z = p.z + 50.0f;
+    }
+    std::int32_t words = 0;
+    for (const std::string& s : Said()) {
+      std::istringstream in(s);
+      int event = 0;
+      long long word = 0;
+      in >> event >> word;
+      if (event == 102) words |= std::int32_t(word);
+    }
+    EXPECT_EQ(words & (0x100000 | 0x200000 | 0x40 | 0x80 | 0x10 | 0x20000), r.word) << r.name;
+  }
+}
+
+// Holding the ball up: once the slow time passes 751 the line is said and
+// the slow time starts again from 20, after a patient build-up too.
+TEST_F(AiBuildUpTest, HoldingTheBallUpIsSaidAgainAfterThePatientBuildUp) {
+  AudioMatchView& v = AUDIO_matchView();
+  AudioPlayerView& p = Put(0, 9, 0, 0);
+  p.speed = 0.0f;  // standing with the ball
+  v.play.possessor = p.key;
+  AiAUDIO_trackPossession();
+  g_aiSit.spellFlags |= 0x4u;  // the patient build-up said
+  g_aiSit.slowTime = 751.0f;
+  AiAUDIO_trackPossession();
+  const std::vector<std::string> said = Said();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "102 " + std::to_string(0x1000) + " 0");
+  EXPECT_EQ(g_aiSit.slowTime, 20.0f);
+}
+
 TEST_F(AiBuildUpTest, TheTrackerSaysTheBoxEntryOncePerSpell) {
   AudioMatchView& v = AUDIO_matchView();
   AudioPlayerView& p = Put(0, 9, 1200, 2000);

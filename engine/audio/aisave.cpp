@@ -74,7 +74,7 @@ void AiAUDIO_onSave(std::int32_t keeper, std::int32_t t, std::int32_t b, bool bi
   if (!K) return;
   AiAUDIO_bump(g_teamCommentary[ks].keeperCount);
   // 3.
-  if (g_aiScore.goal.scoringTeam != 2 || (v.playState != 9 && v.playState != 7) || m.booking) return;
+  if (g_aiScore.goal.scoringTeam != 2 || (v.playState != 9 && v.playState != 7) || m.bookingMark) return;
   if (m.lastShotLineTick != 0 && v.tick - m.lastShotLineTick < 150) return;
   if (!A) return;
   const bool kInBox = AiAUDIO_inPenaltyArea(K->x, K->z), aInBox = AiAUDIO_inPenaltyArea(A->x, A->z);

@@ -285,8 +285,9 @@ void AiAUDIO_describeShotMiss(std::int32_t shooter) {
   AiAUDIO_say(10, {S, std::int32_t(AiAUDIO_descMatchTime()), score});
   AiAUDIO_say(39, {1, W, C, R, score});
   std::memset(m.missStamps, 0, sizeof m.missStamps);
-  // 6. The score situation.
-  // The period the capture stamped on the whistle's record.
+  // 6. The score situation, only after a miss whose context, circumstance
+  // or recency word said something. The period is the one the capture
+  // stamped on the whistle's record.
   const AudioEventRecord* whistle = AUDIOEVT_record(60);
   const std::int32_t period = whistle ? whistle->period : v.period;
   if (v.score[0] + v.score[1] > 0 && period == 1 && !f.substitutionWaiting && AiShotChance(40)) {
@@ -295,7 +296,7 @@ void AiAUDIO_describeShotMiss(std::int32_t shooter) {
     else if (clear) x = d == 0 ? 0x800 : d == -1 ? 0x400 : d < -1 ? 0x200 : d >= 2 ? 0x100 : 0;
     else if (!(shape & 1) && !(shape & 8)) x = d == 0 ? 0x2000 : d == -1 ? 0x1000 : d < -1 ? 0x8000 : 0x4000;
     else x = d == 0 ? 4 : d == -1 ? 8 : d < -1 ? 2 : d >= 2 ? 1 : 0;
-    if (x != 0) AiAUDIO_say(11, {x});
+    if (x != 0 && (W != 0 || C != 0 || R != 0)) AiAUDIO_say(11, {x});
   }
 }
 

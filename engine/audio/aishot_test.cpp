@@ -65,6 +65,19 @@ TEST_F(AiShotTest, ANearMissInTheOpenCarriesTheCloseRangeContext) {
   EXPECT_EQ(Said()[1], "39 1 " + std::to_string(0x800) + " 0 0 " + std::to_string(0x2011));
 }
 
+// The shooter the possession state holds is measured from where he took
+// the ball: from his own half the near miss is no longer a close one.
+TEST_F(AiShotTest, TheShootersDistanceIsTakenFromWhereHeTookTheBall) {
+  const std::int32_t shooter = Miss(251, 0);
+  g_aiSit.possessor = shooter;
+  g_aiSit.changeX = 600.0f;
+  g_aiSit.changeZ = -500.0f;
+  AiAUDIO_describeShotMiss(shooter);
+  const std::vector<std::string> said = Said();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[1].substr(0, 11), "39 1 0 0 0 ");
+}
+
 // In the rain a near miss says how long it has rained: more than 1500
 // ticks, or 6001 and more, since the rain state turned to rain.
 TEST_F(AiShotTest, ANearMissInTheRainSaysHowLongItHasRained) {
@@ -83,6 +96,36 @@ TEST_F(AiShotTest, ANearMissInTheRainSaysHowLongItHasRained) {
         << r.rained;
   }
   g_excitement = kept;
+}
+
+// The score-situation line (event 11) of a second-half miss at 1-1 follows
+// only a miss whose context, circumstance or recency word says something:
+// a near miss (context 0x800) may bring it, a far-over miss with all three
+// words 0 never does.
+TEST_F(AiShotTest, TheScoreSituationLineNeedsAMissContext) {
+  const struct {
+    const char* name;
+    float wide, high;
+    bool heard;
+  } rows[] = {{"near wide", 201 + 50, 0, true}, {"far over", 0, 68 + 120, false}};
+  for (const auto& r : rows) {
+    int lines = 0;
+    for (int i = 0; i < 40; ++i) {
+      SetUp();
+      AudioMatchView& v = AUDIO_matchView();
+      v.period = 1;
+      v.score[0] = v.score[1] = 1;
+      const_cast<AudioEventRecord*>(AUDIOEVT_record(60))->period = 1;
+      const std::int32_t shooter = Miss(r.wide, r.high);
+      v.players[0][9].balance = 1.0f;  // on his feet: no off-balance context
+      AiAUDIO_describeShotMiss(shooter);
+      const std::vector<std::string> said = Said();
+      ASSERT_GE(said.size(), 2u) << r.name;
+      if (!r.heard) ASSERT_EQ(said[1], "39 1 0 0 0 " + said[1].substr(said[1].rfind(' ') + 1)) << r.name;
+      for (const std::string& l : said) lines += l.rfind("11 ", 0) == 0;
+    }
+    EXPECT_EQ(lines > 0, r.heard) << r.name << ": " << lines;
+  }
 }
 
 TEST_F(AiShotTest, ShotZonesFollowTheShotsOrigin) {
@@ -403,6 +446,25 @@ TEST_F(AiSaveTest, ASaveWithin150TicksOfTheLastShotLineIsCountedAndSilent) {
   EXPECT_EQ(Said(), std::vector<std::string>{"7 1 " + std::to_string(0x200)});
   EXPECT_EQ(g_teamCommentary[1].keeperCount, 2);
   EXPECT_EQ(g_aiSit.lastShotLineTick, v.tick);
+}
+
+// A referee's decision holds the save lines back until its restart is
+// taken (a free kick, a goal kick or a penalty run-up), not merely until the
+// next challenge starts.
+TEST_F(AiSaveTest, ADecisionSilencesSavesUntilItsRestartIsTaken) {
+  AudioMatchView& v = AUDIO_matchView();
+  v.play.possessor = Key(1, 0);
+  for (const int restart : {100, 106, 89}) {
+    AUDIOEVT_listen(116, AudioEventWords{}.w);
+    AUDIOEVT_listen(120, AudioEventWords{}.I(0, 1).I(1, Key(0, 9)).I(2, Key(1, 0)).w);
+    g_aiSit.lastShotLineTick = 0;
+    AiAUDIO_onSave(Key(1, 0), 11, 0, false);
+    EXPECT_TRUE(Said().empty()) << restart;
+    AUDIOEVT_listen(restart, AudioEventWords{}.w);
+    AiAUDIO_onSave(Key(1, 0), 11, 0, false);
+    EXPECT_EQ(Said(), std::vector<std::string>{"7 1 " + std::to_string(0x200)}) << restart;
+    Clear();
+  }
 }
 
 TEST_F(AiSaveTest, WithoutAnAttackerTheSaveIsOnlyCounted) {

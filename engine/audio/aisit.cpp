@@ -85,7 +85,12 @@ float AiAUDIO_approxLength(float dx, float dz) {
 }
 float AiAUDIO_distanceToAttackedGoal(const AudioPlayerView* p) {
   if (!p) return 1e9f;
-  return AiAUDIO_approxLength(p->x, AUDIO_matchView().attackedGoalZ[p->side & 1] - p->z);
+  // The man the possession state holds is measured from where he took the
+  // ball (for a shooter: where he shot from), not from where he is now.
+  const AiSituationMemory& m = g_aiSit;
+  const bool possessor = m.possessor != 0 && p->key == m.possessor;
+  const float x = possessor ? m.changeX : p->x, z = possessor ? m.changeZ : p->z;
+  return AiAUDIO_approxLength(x, AUDIO_matchView().attackedGoalZ[p->side & 1] - z);
 }
 float AiAUDIO_contactBallValue() {
   float c = 0.0f;

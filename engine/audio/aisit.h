@@ -43,7 +43,8 @@ bool AiAUDIO_inPenaltyArea(float x, float z);
 bool AiAUDIO_inGoalArea(float x, float z);
 // The larger of |dx| and |dz| plus half the smaller.
 float AiAUDIO_approxLength(float dx, float dz);
-// From the player to the middle of the goal line his side attacks.
+// From the player (the possessor: from where he took the ball) to the
+// middle of the goal line his side attacks.
 float AiAUDIO_distanceToAttackedGoal(const AudioPlayerView* p);
 float AiAUDIO_distanceXZ(const AudioPlayerView* a, const AudioPlayerView* b);
 // The ball value the contact record (events 75, 135-137) keeps: its
@@ -64,7 +65,8 @@ struct AiSituationMemory {
   // The goal context of 30 words (1-based as the goal lines number them).
   std::int32_t goalContext[31];
   bool goalOwn, goalRepeat;
-  // Run-of-play slots 1..4 and build-up slot 5 (players).
+  // Run-of-play slots 1..4 and slot 5, the previous spell's slot 2 for the
+  // first 200 units of a spell (players).
   std::int32_t slot[6];
   // The recency records A..L the goal and save lines read.
   AiStamp record[12];
@@ -117,6 +119,10 @@ struct AiSituationMemory {
   // The challenge record and the card state.
   std::int32_t challenger, challenged, challengeKind, injuryLevel, decisionKind, outcome, challengeTick;
   bool advantage, holder, hurt, booking, penalty, decisionPending, decisionBlock, advantagePending;
+  // Set by a referee's decision, cleared when the free kick, goal kick or
+  // penalty run-up that follows it is taken (the challenge record's booking
+  // flag is cleared at every challenge start instead).
+  bool bookingMark;
   std::int32_t advantageTick, advantageSide, lastChallengeLineTick, lastDecisionTick, injuries;
   // Injuries of level 3 to a player not already hurt.
   std::int32_t freshInjuries;

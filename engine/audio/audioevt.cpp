@@ -210,11 +210,18 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 101: m.flagA = true; break;
     case 103: m.flagA = false; break;
     case 98: m.flagB = true; break;
-    case 100: m.flagB = false; break;
+    case 100:
+      m.flagB = false;
+      g_aiSit.bookingMark = false;
+      break;
     case 104: m.flagC = true; break;
-    case 106: m.flagC = false; break;
+    case 106:
+      m.flagC = false;
+      g_aiSit.bookingMark = false;
+      break;
     case 89:
       m.flagD = true;
+      g_aiSit.bookingMark = false;
       m.goalWords[1] = m.goalWords[0];
       m.goalWords[0] = v.matchPhase == 4 ? 1 : 0;
       break;
@@ -248,7 +255,11 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       break;
     case 5: g_aiSit.event5Word = r->words[0]; break;
     case 16:
+      // In the shoot-out the match sends this after every miss; only the
+      // miss that decided it leads to the end sequence (a miss that leaves
+      // it open has had its own line from the miss cue).
       if (v.play.pitchFlags & 0x20u) {
+        if (!(v.play.shootFlags & 0x20u)) break;
         if (g_aiSit.shootoutMarker == 0) g_aiSit.shootoutMarker = 3;
         Trace("AiAUDIO_onShootOutEnd");
         AiAUDIO_onShootOutEnd();
@@ -578,11 +589,17 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       {
         // What the referee-decision line reads once the card has been
         // shown (event 160). Challenge lines wait until then.
+        // The first decision since the last free kick, goal kick or
+        // penalty run-up is the one kept: the mark holds the save lines
+        // back until that restart is taken.
         AiSituationMemory& c = g_aiSit;
-        c.decisionKind = r->words[AUDIOEVT_FOUL_DECISION];
+        if (!c.bookingMark) {
+          c.bookingMark = true;
+          c.decisionKind = r->words[AUDIOEVT_FOUL_DECISION];
+          c.penalty = penalty;
+        }
         c.foulB = second ? 1 : 0;
         c.booking = card != 0;
-        c.penalty = penalty;
         c.decisionBlock = true;
       }
       break;

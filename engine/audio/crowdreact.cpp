@@ -340,6 +340,7 @@ void CROWDREACT_onRestartWhistle(float x, float z, bool periodKickOff) {
 }
 
 void CROWDREACT_onKickOffTaken(std::int32_t payload) {
+  if (Practice30To34()) return;
   if (payload == 0) {
     StopHomeGoalLoop();
     return;
@@ -1030,6 +1031,7 @@ void CROWDREACT_onBallReached(std::int32_t key, std::int32_t side, std::int32_t 
 void CROWDREACT_onEvent143(std::int32_t key, std::int32_t side, bool success) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s || !success || !OleDifference() || (side != 0 && side != 1)) return;
+  if (Practice30To34()) return;
   if (side != s->oleSide) {
     s->oleCount = s->oleStage = 0;
     s->oleSide = side;
@@ -1082,6 +1084,7 @@ void CROWDREACT_onTackle(std::int32_t tackler, std::int32_t side, std::int32_t o
 void CROWDREACT_onOffence(std::int32_t offender, std::int32_t victim, std::int32_t kind) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s) return;
+  if (Practice30To34()) return;
   s->offenderKey = offender;
   if (kind == 5) {
     s->victimKey = 0;
@@ -1103,6 +1106,7 @@ void CROWDREACT_onOffence(std::int32_t offender, std::int32_t victim, std::int32
 void CROWDREACT_onFoul(std::int32_t decision) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s || s->victimKey == 0) return;
+  if (Practice30To34()) return;
   if (decision == 0) {
     Now(CROWD_APPLAUSE, 1);
     return;
@@ -1207,6 +1211,7 @@ void CROWDREACT_onBooking(std::int32_t card, std::int32_t side, bool penalty, bo
                           float z) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s) return;
+  if (Practice30To34()) return;
   Whistle(x, z, 0);
   ClearQueued();
   s->reactionHold = 0;
@@ -1276,6 +1281,7 @@ void CROWDREACT_onBooking(std::int32_t card, std::int32_t side, bool penalty, bo
 void CROWDREACT_onPresentationCue(std::int32_t cue, std::int32_t word1) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s) return;
+  if (Practice30To34()) return;
   const std::int32_t m = Mood();
   switch (cue) {
     case 1:
@@ -1374,6 +1380,7 @@ void CROWDREACT_onCollision(std::int32_t key, bool hard, bool bit1) {
 void CROWDREACT_onWhistle(float x, float z) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s) return;
+  if (Practice30To34()) return;
   Whistle(x, z, 0);
   if (s->ohHold > 0 || s->reactionHold > 0 || s->keeperKickWindow > 0) {
     s->whistleInHold = true;
@@ -1414,6 +1421,7 @@ void CROWDREACT_onEvent57(std::int32_t key, bool flag) {
 void CROWDREACT_onEvent6(std::int32_t side, std::int32_t offKey) {
   CrowdReactionState* s = g_crowdReactions;
   if (!s) return;
+  if (Practice30To34()) return;
   const AudioMatchView& v = AUDIO_matchView();
   if (side == 1) {
     if (AUDIOSIT_secondHalf60() && v.score[1] - v.score[0] >= 2) {

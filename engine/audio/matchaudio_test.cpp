@@ -671,6 +671,7 @@ class CrowdRulesTest : public MatchAudioTest {
   void SetUp() override {
     MatchAudioTest::SetUp();
     StartAll();
+    g_aiSit = AiSituationMemory{};
     AudioMatchView& v = AUDIO_matchView();
     v.attackedGoalZ[0] = 2520.0f;
     v.attackedGoalZ[1] = -2520.0f;
@@ -745,6 +746,10 @@ TEST_F(CrowdRulesTest, TheBookingStepsDecisionRecordIsReadWordForWord) {
   d.penalty = 0;
   d.decision = 4;
   d.offenderSide = 1;
+  // Until the free kick is taken the first decision is the one kept.
+  EVENTBUS_send<116>(d);
+  EXPECT_EQ(g_aiSit.decisionKind, 3);
+  EVENTBUS_send(100);
   EVENTBUS_send<116>(d);
   EXPECT_EQ(g_aiSit.decisionKind, 4);
   EXPECT_FALSE(g_aiSit.penalty);
@@ -804,6 +809,35 @@ TEST_F(CrowdRulesTest, FreeKicksTacklesOffencesAndFouls) {
     Send(55, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 0));
     EXPECT_EQ(Join(After(119, Words{}.I(0, 1))), "") << mood;
   }
+}
+
+// In the scripted practices (modes 30 to 34) the crowd leaves the
+// offences, fouls, decisions, cues, substitutions and kick-offs alone; in
+// a match each of them draws a reaction.
+TEST_F(CrowdRulesTest, TheScriptedPracticesDrawNoCrowdOnTheRulesEvents) {
+  AudioMatchView& v = AUDIO_matchView();
+  Put(0, 6, 7, 0.0f, 0.0f);
+  Put(1, 6, 18, 0.0f, 0.0f);
+  v.moodLevel[0] = 3;
+  const struct {
+    const char* what;
+    std::int32_t id;
+    Words payload;
+  } events[] = {
+      {"an away offence in midfield", 55, Words{}.I(0, 18).I(1, 1).I(2, 7).I(3, 0)},
+      {"the foul waved on", 119, Words{}.I(0, 0)},
+      {"a penalty given away by a home player",
+       116, Words{}.I(AUDIOEVT_FOUL_CARD, 0).I(AUDIOEVT_FOUL_SIDE, 0).I(AUDIOEVT_FOUL_PENALTY, 1)},
+      {"the presentation's cue 3", 179, Words{}.I(0, 3)},
+      {"a home substitution", 6, Words{}.I(0, 0).I(1, 0).I(2, 7)},
+      {"a kick-off taken", 88, Words{}.I(0, 1)},
+  };
+  for (const std::int32_t practice : {0, 32}) {
+    v.practiceMode = practice;
+    for (const auto& e : events)
+      EXPECT_EQ(After(e.id, e.payload).empty(), practice == 32) << e.what << " in practice mode " << practice;
+  }
+  v.practiceMode = 0;
 }
 
 TEST_F(CrowdRulesTest, BookingsCardsAndTheTunnel) {

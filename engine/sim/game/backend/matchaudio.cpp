@@ -257,7 +257,9 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
   *out = AudioEventWords{};
   // A period starts before the tick's audio step has seen it: the first
   // kick-off takes the team counters from the players on the pitch now.
-  if (id == 24) GAME_refreshAudioView();
+  // A shoot-out kick is scored before the miss's event 16: its listener
+  // reads whether that kick decided the shoot-out.
+  if (id == 24 || id == 16) GAME_refreshAudioView();
   struct Pair {
     const Player* first;
     const Player* second;

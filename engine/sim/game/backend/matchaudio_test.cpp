@@ -890,8 +890,9 @@ void CountShootoutKick(std::int32_t, const void*) { ++g_shootoutKicksTaken; }
 
 // Two level five-second halves into a real shoot-out: at each kicker's
 // run-up the commentary gives the running score (event 25 by the goals
-// after the round, or the plain event 2 before any round is complete); the
-// first run-up brings no shoot-out summary.
+// after the round, or the plain event 2 before any round is complete). The
+// shoot-out's summary (result and end lines) waits until it is decided: a
+// miss that leaves it open brings none.
 TEST_F(MatchAudioCommentary, EachShootOutRunUpGivesTheRunningScore) {
   Settings& settings = Settings::Instance();
   settings.SetInt("HALF_SECONDS", 5);
@@ -907,15 +908,26 @@ TEST_F(MatchAudioCommentary, EachShootOutRunUpGivesTheRunningScore) {
   };
   std::vector<Line> running;
   bool summaryBeforeAKick = false, decided = false;
+  int summariesBeforeDecided = 0, missesBeforeDecided = 0, summaries = 0;
   std::size_t seen = 0;
   for (int ticks = 0; ticks < 200000 && run.Step(); ++ticks) {
     AUDIO_update(false);
     const std::vector<std::string> said = Said();
     const bool inShootout = GAME_flow().periodKind == PK_SHOOTOUT;
     decided = decided || (RULES_state().shootout.flags & 0x20) != 0;
+    if (inShootout && !decided) {
+      const ShootoutRecord& so = RULES_state().shootout;
+      int misses = 0;
+      for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 5; ++k) misses += so.slots[side][k] == 1;
+      missesBeforeDecided = std::max(missesBeforeDecided, misses);
+    }
     for (; seen < said.size(); ++seen) {
       const std::string& s = said[seen];
       if (!inShootout) continue;
+      const bool summary = s.rfind("71 ", 0) == 0 || s.rfind("77 ", 0) == 0 || s.rfind("69 ", 0) == 0;
+      summaries += summary;
+      if (summary && !decided) ++summariesBeforeDecided;
       if (s.rfind("25 ", 0) == 0 || s == "2 256 4194304")
         running.push_back(Line{s, {RULES_state().shootout.goals[0], RULES_state().shootout.goals[1]}});
       if (g_shootoutKicksTaken == 0 && (s.rfind("71 ", 0) == 0 || s.rfind("69 ", 0) == 0 || s.rfind("77 ", 0) == 0))
@@ -929,6 +941,9 @@ TEST_F(MatchAudioCommentary, EachShootOutRunUpGivesTheRunningScore) {
   ASSERT_TRUE(decided) << "the shoot-out did not end; the halves ended " << TEAM_getData(0).stats[TS_GOALS] << "-"
                        << TEAM_getData(1).stats[TS_GOALS];
   EXPECT_FALSE(summaryBeforeAKick);
+  ASSERT_GE(missesBeforeDecided, 1) << "the seed's shoot-out has no miss before it is decided";
+  EXPECT_EQ(summariesBeforeDecided, 0) << "a miss that left the shoot-out open brought its summary";
+  EXPECT_GE(summaries, 1) << "the decided shoot-out brought no summary";
   ASSERT_GE(g_shootoutKicksTaken, 6);
   // One running score for each kick.
   ASSERT_EQ(int(running.size()), g_shootoutKicksTaken);
