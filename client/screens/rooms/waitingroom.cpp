@@ -526,6 +526,14 @@ std::u16string LeadRecordText(USERINFO const& lead, bool multiPlay, bool worldTo
     return LobbyFormat(u"%d승 %d패", word(lead.profile, 0), word(lead.profile, 2));
 }
 
+std::u16string LeagueStandingText(COBLeagueContext const& league, std::int32_t teamId)
+{
+    OBMMTeamStats const* row = league.FindTeamStats(teamId);
+    if (!row)
+        return {};
+    return LobbyFormat(u"순위 %d, 승점 %d", league.GetTeamRank(teamId), row->wins * 3 + row->draws);
+}
+
 int SeatBadgeState(int count)
 {
     if (count >= 9)

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CInPacket;
+class COBLeagueContext;
 class CSendPacket;
 
 constexpr char16_t kWaitingRoomLayout[] = u"xml\\_waitingroom.xml";
@@ -234,6 +235,11 @@ std::uint32_t BallGamesLeft(std::vector<std::array<std::uint8_t, kBallItemBytes>
 // world tour record's wins and losses.
 std::u16string LeadRecordText(USERINFO const& lead, bool multiPlay, bool worldTour, bool competition,
                               bool expedition);
+
+// A team's place in a league room: "순위 %d, 승점 %d" (rank, points at 3 a
+// win and 1 a draw) from the league's standings; empty when the league
+// holds no row of the team.
+std::u16string LeagueStandingText(COBLeagueContext const& league, std::int32_t teamId);
 
 // The seat badge of a lead in kind-0 single-play rooms by the badge count
 // of message 49: state 0 for 3 to 5, 1 for 6 to 8, 2 from 9; -1 (hidden)

@@ -831,11 +831,17 @@ void CWaitingRoomPane::ShowSide(int side, std::uint8_t seat)
             brief.badge[0] = -1;
     }
     SetTeamBriefPanel(card, brief, 0xFFFFFFFFu);
-    SetPaneText(card->GetChildByIndex(kWrCardRecord),
-                u ? LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
-                                   LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
-                                   i.expeditionRegion < kNoExpeditionRegion)
-                  : std::u16string());
+    // League rooms show the two teams' places in the league instead.
+    std::u16string record;
+    if (u && !i.multiPlay && i.gameType == 0) {
+        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
+            record = LeagueStandingText(*league, u->baseTeamId);
+    } else if (u) {
+        record = LeadRecordText(*u, i.multiPlay != 0, i.worldTour != 0,
+                                LobbyHost().ChannelKind() == 5 || LobbyHost().ChannelKind() == 6,
+                                i.expeditionRegion < kNoExpeditionRegion);
+    }
+    SetPaneText(card->GetChildByIndex(kWrCardRecord), record);
 }
 
 void CWaitingRoomPane::OnUpdate()

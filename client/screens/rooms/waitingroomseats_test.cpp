@@ -4,6 +4,7 @@
 #include "client/screens/rooms/waitingroomseats.h"
 
 #include "client/screens/rooms/waitingroom.h"
+#include "client/data/managers/leaguecontext.h"
 
 #include "platform/testing/capture.h"
 #include "platform/testing/tempname.h"
@@ -280,6 +281,19 @@ TEST(waitingroom_Display, LeadRecordsByRoom)
     EXPECT_EQ(LeadRecordText(u, true, false, false, false), u"총 52 경기 2 Dis");
     EXPECT_EQ(LeadRecordText(u, false, false, false, false), u"12승 4패");
     EXPECT_EQ(LeadRecordText(u, true, false, false, true), u"12승 4패");
+}
+
+TEST(waitingroom_Display, LeagueRoomsShowTheTeamsPlaceInTheStandings)
+{
+    COBLeagueContext league;
+    // team, wins, draws, losses, for, against
+    const OBMMTeamStats rows[] = {{7, 3, 1, 0, 8, 2}, {9, 2, 2, 0, 5, 3}, {11, 0, 0, 4, 1, 9}};
+    for (OBMMTeamStats const& r : rows)
+        league.m_standings.AddTail(r);
+    EXPECT_EQ(LeagueStandingText(league, 7), u"순위 1, 승점 10");
+    EXPECT_EQ(LeagueStandingText(league, 9), u"순위 2, 승점 8");
+    EXPECT_EQ(LeagueStandingText(league, 11), u"순위 3, 승점 0");
+    EXPECT_EQ(LeagueStandingText(league, 5), u"");
 }
 
 TEST(waitingroom_Display, SeatBadgesByCount)

@@ -160,7 +160,7 @@ screens=(
   "userinfotour@560x24+200+388,90x22+186+414|click top 7 4||시즌 기록|2800+"
   "userinfodeck|click top 7 5||활성 덱|체력"
   "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
-  "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|12승 4패|컴퓨터 난이도 2|!선택되었습니다"
+  "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|순위|승점|컴퓨터 난이도 2|!선택되었습니다"
   # The room's team management: its title, both sides' team names over
   # their lists (yellow on the pitch: read from the red channel), the own
   # pick's card.
