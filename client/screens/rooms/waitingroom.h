@@ -736,6 +736,9 @@ private:
     // After a state message in a multi-play room: whether a lead has the
     // in-game chat off, as a system line when it changed.
     void ShowInGameChatNotice();
+    // On an update after a state message, with the chat shown: the chat
+    // is on, once, unless a notice was already added.
+    void ShowStateChatNotice();
     // The panels beside the cards: world tour rewards, operator blessings,
     // the seat badge, the world tour grade, the friend record.
     void DrawSidePanels();
@@ -787,6 +790,8 @@ private:
     bool m_popularNotice = false;
     // The in-game chat notice last added (1 on, 2 off, 0 none yet).
     int m_chatNotice = 0;
+    // Set by each state message, taken by the next update.
+    bool m_stateReceived = false;
     CBlessingRequestWatch m_blessings;
     std::string m_sidePanels;
     std::string m_webPanels;

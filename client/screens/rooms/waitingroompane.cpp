@@ -209,6 +209,7 @@ int CWaitingRoomPane::OnInitialUpdate()
                               (ctx->gameType == 3 && !ctx->directMatch) || ctx->roomMode != 0;
     m_popularNotice = false;
     m_chatNotice = 0;
+    m_stateReceived = false;
     if (m_ownSquadPasses || ownTeamsOnly) {
         SelectLeagueEntry(kOwnTeamsEntry);
     } else {
@@ -406,6 +407,7 @@ int CWaitingRoomPane::OnPacket(int type, CInPacket& packet)
         }
         case 52:
             if (const long usn = m_model.ReadUserState(packet, ctx)) {
+                m_stateReceived = true;
                 USERINFO* u = ctx.FindUser(usn);
                 if (usn == ctx.LocalUsn())
                     m_ownReady = u && u->ready;
@@ -864,6 +866,7 @@ void CWaitingRoomPane::OnUpdate()
     SetPaneText(panel->GetChildByIndex(kWrTitle), RoomTitleText(m_model.info.roomNumber, s.kind, s.title));
     SetPaneText(panel->GetChildByIndex(kWrPassword), EscapeMarkupText(s.password));
     RefreshSettingsLayout();
+    ShowStateChatNotice();
     FillSettingsCombos();
     RefreshTeamList();
     // The picker only for a lead who is not ready (not in a simulation

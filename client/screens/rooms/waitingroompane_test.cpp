@@ -308,6 +308,35 @@ TEST_F(waitingroom_Pane, TheInGameChatNoticeWhenItChanges)
     EXPECT_NE(lines().find(u"게임 중 대화 꺼짐"), std::u16string::npos);
 }
 
+TEST_F(waitingroom_Pane, AStateMessageInARoomWithTheChatShownSaysTheChatIsOnOnce)
+{
+    const auto lines = [&] {
+        auto* chat = dynamic_cast<CTxtCtrl*>(At({2, 0, 2}));
+        return chat ? chat->GetText() : std::u16string();
+    };
+    const auto count = [&] {
+        std::u16string const all = lines();
+        std::size_t n = 0;
+        for (std::size_t at = all.find(u"게임 중 대화 켜짐"); at != std::u16string::npos;
+             at = all.find(u"게임 중 대화 켜짐", at + 1))
+            ++n;
+        return n;
+    };
+    // A world tour room outside the multi-play lobby shows the chat.
+    Feed(RoomOf(0, 0, false, 1001, 1, 1));
+    RoomUser me = UserAt(0, 1001, u"박감독");
+    RoomUser other = UserAt(5, 2002, u"이감독");
+    Feed(ob2test::MakeRoomUserAdd(me));
+    Feed(ob2test::MakeRoomUserAdd(other));
+    ASSERT_TRUE(At({2, 0})->IsVisible());
+    EXPECT_EQ(count(), 0u);
+    Feed(ob2test::MakeUserState(other, false));
+    EXPECT_EQ(count(), 1u);
+    Feed(ob2test::MakeUserState(me, false));
+    Feed(ob2test::MakeUserState(other, true));
+    EXPECT_EQ(count(), 1u);
+}
+
 TEST_F(waitingroom_Pane, TheCoopStartLimitPromptsOnceUntilANewHostStartsItOver)
 {
     const auto prompts = [&] {

@@ -146,6 +146,16 @@ void CWaitingRoomPane::RefreshSettingsLayout()
     ViewShow(PaneAt({kWrSettings, kWrExpedition}), i.expeditionRegion < kNoExpeditionRegion);
 }
 
+namespace {
+
+std::u16string InGameChatLine(bool off)
+{
+    return u"<font color='red'>" + (off ? Localized(u"게임 중 대화 꺼짐") : Localized(u"게임 중 대화 켜짐")) +
+           u"</font>";
+}
+
+} // namespace
+
 void CWaitingRoomPane::ShowInGameChatNotice()
 {
     if (!m_model.info.multiPlay)
@@ -163,8 +173,21 @@ void CWaitingRoomPane::ShowInGameChatNotice()
     if (notice == m_chatNotice)
         return;
     m_chatNotice = notice;
-    AddSystemLine(off ? u"<font color='red'>" + Localized(u"게임 중 대화 꺼짐") + u"</font>"
-                      : u"<font color='red'>" + Localized(u"게임 중 대화 켜짐") + u"</font>");
+    AddSystemLine(InGameChatLine(off));
+}
+
+void CWaitingRoomPane::ShowStateChatNotice()
+{
+    if (!m_stateReceived)
+        return;
+    CPane* chat = PaneAt({kWrSettings, kWrChat});
+    if (!chat || !chat->IsVisible())
+        return;
+    m_stateReceived = false;
+    if (m_chatNotice != 0)
+        return;
+    m_chatNotice = 1;
+    AddSystemLine(InGameChatLine(false));
 }
 
 // ---- the combos
