@@ -390,7 +390,7 @@ protected:
     // the entry's co-op block), the own side redrawn; its close sends the
     // takers and markers (68/4).
     void OnMarkingChanged() override;
-    void OnMarkingClosed(SUserTeamRecord const& own) override;
+    void SendMarkingTakers(SUserTeamRecord const& own) override;
 
 private:
     void SendReady();
@@ -427,7 +427,14 @@ private:
     // The opponents' formation mirrored, with its name, on the pitch and
     // the text given.
     void ShowOpponentFormation(PPositionList* pitch, CPane* name);
-    void SetFocus(std::uint32_t player, int side);
+    // The focus (FocusPlayer): the player and his owner stored, the side's
+    // formation drawn on the visible pitch with him marked, the focus header
+    // and the card.
+    void SetFocus(std::uint32_t player, int side, std::uint32_t owner = 0);
+    void ShowFocusFormation(int side, std::uint32_t marked);
+    // The focus header: the pick, else the focus (the entry's own view in
+    // match entry).
+    void ShowFocusPlayer();
     // The player an own or opponent list item at `id` (below the screen)
     // shows; 0 when none. `side` gets 0 or 1.
     std::uint32_t PlayerAt(CPaneID* id, int& side);

@@ -729,6 +729,23 @@ TEST_F(teammgmt_RoomPane, AWorldTourMatchCountsTheWorldToursCardsOnASwap)
     }
 }
 
+// Team record 0 and the own league team, as the stored sets need them.
+struct OwnLeagueTeam {
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source {store.get(), [] { return false; }};
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    OwnLeagueTeam()
+    {
+        CMyInfo::GetInstance()->m_league = &source;
+        CGameContext::GetInstance()->ownTeam = new INSTANTTEAM();
+    }
+    ~OwnLeagueTeam()
+    {
+        CMyInfo::GetInstance()->m_league = previous;
+        CGameContext::GetInstance()->ownTeam = nullptr;
+    }
+};
+
 TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
 {
     SUserTeamRecord own = TmOwnSide();
@@ -751,6 +768,7 @@ TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
     EXPECT_FALSE(screen->RecoverPlayers(0));
     EXPECT_EQ(Sent(kRecoveryMessage), 1);
 
+    const std::unique_ptr<OwnLeagueTeam> league = std::make_unique<OwnLeagueTeam>();
     ASSERT_TRUE(screen->LoadTacticSet(false));
     const std::vector<std::uint8_t> load = LastBody(kTeamEditMessage);
     EXPECT_EQ(load, (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 2}));
@@ -1492,6 +1510,18 @@ TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
 {
     screen->SetSideTeam(0, TmListSide());
     AcceptBoxes();
+    // The side record alone holds no stored sets: nothing goes out.
+    CGameContext::GetInstance()->ownTeam = nullptr;
+    EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
+    EXPECT_TRUE(screen->TacticSetMenuEntries().empty());
+    {
+        OwnLeagueTeam own;
+        CMyInfo::GetInstance()->m_league = nullptr;
+        EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
+    }
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    OwnLeagueTeam own;
+    EXPECT_EQ(screen->TacticSetMenuEntries().size(), 2u);
     EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::SaveA));
     EXPECT_EQ(Sent(kTeamEditMessage), 0);
     ASSERT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));

@@ -19,6 +19,7 @@
 
 struct SUserTeamRecord;
 
+enum class ETacticSetCommand;
 class CTeamMgmtPaneSave : public CTeamMgmtPane, private ITmListHost, public IAccessoryKindManagePane {
 public:
     CTeamMgmtPaneSave();
@@ -82,14 +83,24 @@ public:
     SUserTeamRecord& OwnTeam() { return *m_own; }
     SUserTeamRecord const& OwnTeam() const { return *m_own; }
 
+    // The squad commands: recovery with LP of a player (0: all), best
+    // position (68/3, 68/9, 68/4), the tactic-set menu's entries (the saves
+    // as the formation screen sends them, 68/26; the loads 68/27); and the
+    // focus (the formation page marks him, the header names him).
+    bool RecoverPlayers(std::uint32_t player);
+    bool BestPosition();
+    bool RunTacticSetEntry(ETacticSetCommand command);
+    void FocusPlayer(std::uint32_t player);
+
 protected:
     // The marking popup's changes go into both copies of the own team; its
     // close sends the takers.
     void OnMarkingChanged() override;
-    void OnMarkingClosed(SUserTeamRecord const& own) override;
+    void SendMarkingTakers(SUserTeamRecord const& own) override;
 
 private:
     std::uint32_t PlayerAt(CPaneID* id);
+    void ShowFocusPlayer();
     void SendSaveTeam();
     void SendTakers();
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);
