@@ -487,6 +487,56 @@ TEST_F(teammgmt_RoomPane, OpeningFocusesTheFirstPlayerOfTeamRecordZerosOrder)
 }
 
 
+// The focus (a player under the mouse): his own side's formation on the
+// formation page with his marker lit, the pick's marker while one is
+// picked, and the header naming the pick before the focus.
+TEST_F(teammgmt_RoomPane, TheFocusMarksHisPlaceOnTheFormationPageUnlessAPlayerIsPicked)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        p.displayName = ZXStringW(p.playerId == 1043 ? u"첫째" : u"다른");
+    screen->SetSideTeam(0, side);
+    ZRef<INSTANTTEAM> team = TmTestTeam({{1043, 0, 0}, {1044, 12}, {1045, 32}});
+    for (std::int32_t id : {1043, 1044, 1045})
+        team->Order.Add(id);
+    team->TacticSets[0].formationId = 1;
+    ctx.ownTeam = team;
+    screen->RefreshOwnSide();
+    // The formation page, or the tactic-set page where the local user's
+    // record is a user team.
+    PPositionList* pitch = nullptr;
+    if (screen->TacticPageShown()) {
+        auto* page = screen->GetChild<PManageFormation>(kTmTacticPage);
+        pitch = page && page->Slots() ? page->Slots()->Pitch() : nullptr;
+    } else {
+        auto* page = screen->GetChild<PManageTeamMgmt>(kTmFormationPage);
+        pitch = page && page->Formation() ? page->Formation()->Pitch() : nullptr;
+    }
+    ASSERT_NE(pitch, nullptr);
+    CPane* lit = pitch->GetChildByIndex(kPositionHighlight);
+    ASSERT_NE(lit, nullptr);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    const int item = starting->ItemOfPlayer(1044);
+    ASSERT_GE(item, 0);
+    ZRef<CPaneID> over = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, item, kTmItemName});
+    lit->Show(0, 0);
+    screen->OnChildMouseEnter(over.get(), 0);
+    EXPECT_EQ(screen->FocusPlayer(), 1044u);
+    EXPECT_EQ(screen->FocusOwner(), 0u);
+    EXPECT_TRUE(lit->IsVisible()) << "his marker lit";
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnFocusName), u"다른");
+    // With a pick the header names the pick.
+    screen->SelectPlayer(1043);
+    const int first = starting->ItemOfPlayer(1043);
+    ZRef<CPaneID> back = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, first, kTmItemName});
+    screen->OnChildMouseEnter(back.get(), 0);
+    screen->OnChildMouseEnter(over.get(), 0);
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnFocusName), u"첫째");
+    ctx.ownTeam = nullptr;
+}
+
 OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
 {
     for (OBMMPlayer const& p : s.SideTeam(0)->players)
@@ -1717,9 +1767,11 @@ TEST_F(teammgmt_Marking, ClosingSendsTheTakersWithTheMarkers)
     CPlayerListPopupMenu* popup = Open(1044);
     Click(popup->GetChild<CRawBtnCtrl>(CPlayerListPopupMenu::kPenalty));
     Choose(popup, 2073);
-    // The change reaches team record 0 at once; nothing is sent yet.
+    // The change reaches team record 0 at once, and each change sends the
+    // takers as they stand (68/4).
     EXPECT_EQ(team->TacticSets[0].roles[1], 1044u);
     const int before = Sent(kTeamEditMessage);
+    EXPECT_GE(before, 2);
     ZRef<CPlayerListPopupMenu> keep(popup);
     Click(popup->GetChildByIndex(CPlayerListPopupMenu::kClose));
     EXPECT_EQ(popup->GetPaneID(), nullptr);
