@@ -797,6 +797,14 @@ int CTeamMgmtPaneSave::OnChildRClicked(CPaneID* id, std::intptr_t param)
     return CTeamMgmtPane::OnChildRClicked(id, param);
 }
 
+int CTeamMgmtPaneSave::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
+{
+    if (!checked && CPaneID::GetIndex(id, 0) == kTmOwn)
+        if (const std::uint32_t player = PlayerAt(id); player && player == m_selectedPlayer)
+            m_selectedPlayer = 0;
+    return CTeamMgmtPane::OnChildCheckChanged(id, checked);
+}
+
 int CTeamMgmtPaneSave::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     if (const std::uint32_t player = PlayerAt(id))

@@ -34,6 +34,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // An own item unchecked while it holds the pick clears the pick.
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t checked) override;
     // An item offered to the screen: the item rules of the own team, then
     // its fields appended to the request or the request emptied.
     int OnUseItem(int itemCode, int count) override;

@@ -438,3 +438,34 @@ TEST_F(teammgmt_SaveScreen, TheFocusNamesThePlayerAndThePickTakesPrecedence)
     screen->FocusPlayer(1030);
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(header)->GetText(), u"김선수") << "the pick";
 }
+
+// An own item unchecked while it holds the pick clears the pick; another
+// item's uncheck leaves it.
+TEST_F(teammgmt_SaveScreen, AnOwnItemUncheckedWhileItHoldsThePickClearsIt)
+{
+    for (OBMMPlayer& p : screen->OwnTeam().players)
+        for (std::uint16_t& c : p.positions)
+            c = p.playerId == 1029 ? 0 : 12;
+    screen->RefreshOwnSide();
+    _PMyPlayerList* lists[] = {screen->OwnStartingList(), screen->OwnBenchList()};
+    int page = -1, item = -1, other = -1;
+    for (int k = 0; k < 2; ++k)
+        if (lists[k] && lists[k]->ItemOfPlayer(1029) >= 0) {
+            page = k;
+            item = lists[k]->ItemOfPlayer(1029);
+            other = lists[k]->ItemOfPlayer(1030);
+        }
+    ASSERT_GE(item, 0);
+    const int list = page == kTmOwnStarting ? kTmStartingList : kTmBenchList;
+    screen->SelectPlayer(1029);
+    if (other >= 0) {
+        ZRef<CPaneID> id = CPaneID::Make({kTmOwn, page, list, other, kTmItemName});
+        screen->OnChildCheckChanged(id.get(), 0);
+        EXPECT_EQ(screen->SelectedPlayer(), 1029u);
+    }
+    ZRef<CPaneID> id = CPaneID::Make({kTmOwn, page, list, item, kTmItemName});
+    screen->OnChildCheckChanged(id.get(), 1);
+    EXPECT_EQ(screen->SelectedPlayer(), 1029u);
+    screen->OnChildCheckChanged(id.get(), 0);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+}
