@@ -597,7 +597,7 @@ void CRoomTeamMgmtPane::ShowFocusFormation(int side, std::uint32_t marked)
         return;
     const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
     OBMMPlayer const* p = TmSidePlayer(*m_sides[1], marked);
-    const int code = p && p->positions[0] < 32 ? p->positions[0] : ePOS_NONE;
+    const int code = p && p->positions[0] < 32 ? static_cast<int>(p->positions[0]) : static_cast<int>(ePOS_NONE);
     if (TacticPageShown()) {
         auto* page = GetChild<PManageFormation>(kTmTacticPage);
         if (PPositionList* pitch = page && page->Slots() ? page->Slots()->Pitch() : nullptr)

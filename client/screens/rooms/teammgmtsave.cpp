@@ -25,6 +25,7 @@
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/team/lockplayer.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/team/parts/sideview.h"
 #include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
@@ -649,6 +650,14 @@ int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
             LogInfo("[CTeamMgmtPaneSave] player %u picked", r->PlayerId);
         }
         return 1;
+    }
+    // A kept player picked in the locker list ([33/1/1]) is the focus.
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmFormationPage &&
+        CPaneID::GetIndex(id, 1) == PManageTeamMgmt::kLocker && CPaneID::GetIndex(id, 2) == _PLockPlayerPane::kList) {
+        _PLockPlayerList* list = Locker() ? Locker()->List() : nullptr;
+        const int row = list ? list->GetCurSel() : -1;
+        if (InstantLockPlayerAug const* r = row >= 0 ? list->ItemRecord(row) : nullptr)
+            FocusPlayer(r->PlayerId);
     }
     return CTeamMgmtPane::OnChildSelChanged(id, param);
 }

@@ -15,6 +15,7 @@
 #include "client/screens/lobby/lobby_test_support.h"
 #include "client/screens/rooms/matchentry_test_support.h"
 #include "client/screens/rooms/roomteammgmt.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/parts/tmitems.h"
@@ -468,4 +469,25 @@ TEST_F(teammgmt_SaveScreen, AnOwnItemUncheckedWhileItHoldsThePickClearsIt)
     EXPECT_EQ(screen->SelectedPlayer(), 1029u);
     screen->OnChildCheckChanged(id.get(), 0);
     EXPECT_EQ(screen->SelectedPlayer(), 0u);
+}
+
+// A kept player picked in the locker list is the focus: the header names
+// him.
+TEST_F(teammgmt_SaveScreen, AKeptPlayerPickedInTheLockerIsTheFocus)
+{
+    for (OBMMPlayer& p : screen->OwnTeam().players) {
+        p.displayName = ZXStringW(p.playerId == 1030 ? u"보관선수" : u"주전");
+        for (std::uint16_t& c : p.positions)
+            c = p.playerId == 1029 ? 0 : 36;
+    }
+    screen->RefreshOwnSide();
+    _PLockPlayerPane* locker = screen->Locker();
+    _PLockPlayerList* list = locker ? locker->List() : nullptr;
+    ASSERT_NE(list, nullptr);
+    const int row = list->RowOfPlayer(1030);
+    ASSERT_GE(row, 0);
+    list->SelectItem(row, 0, 0);
+    ZRef<CPaneID> id = CPaneID::Make({kTmFormationPage, PManageTeamMgmt::kLocker, _PLockPlayerPane::kList});
+    screen->OnChildSelChanged(id.get(), row);
+    EXPECT_EQ(ChildText(ChildAtPath(screen.get(), {kTmOwn, kTmOwnStarting}), kTmOwnFocusName), u"보관선수");
 }
