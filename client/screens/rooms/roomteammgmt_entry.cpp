@@ -41,13 +41,7 @@ bool CRoomTeamMgmtPane::BestPosition()
     }
     CGameContext& ctx = *CGameContext::GetInstance();
     INSTANTTEAM* team = ctx.ownTeam.get();
-    if (m_ready || !team)
-        return false;
-    if (!HasSubstitutesFor(*team, 0)) {
-        ShowMessageBox(Localized(kTmTooFewSubstitutes), 1);
-        return false;
-    }
-    if (!team->ArrangeSquad(true, 0))
+    if (m_ready || !ArrangeBestPositions(team))
         return false;
     RteSend(BuildFormationChange(*team, 0, ctx.gameType, false));
     RteSend(BuildRoomTacticsBody(*team));

@@ -702,13 +702,7 @@ bool CTeamMgmtPaneSave::BestPosition()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
     INSTANTTEAM* team = ctx.ownTeam.get();
-    if (!team)
-        return false;
-    if (!HasSubstitutesFor(*team, 0)) {
-        ShowMessageBox(Localized(kTmTooFewSubstitutes), 1);
-        return false;
-    }
-    if (!team->ArrangeSquad(true, 0))
+    if (!ArrangeBestPositions(team))
         return false;
     // The screen's copy of the own team takes the arranged places.
     for (OBMMPlayer& q : OwnTeam().players)

@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
@@ -236,6 +237,17 @@ std::vector<STacticSetMenuEntry> CTeamMgmtPane::StoredSetMenu(bool standalone) c
         return true;
     };
     return TacticSetMenu(standalone, empty(4), empty(8));
+}
+
+bool CTeamMgmtPane::ArrangeBestPositions(INSTANTTEAM* team)
+{
+    if (!team)
+        return false;
+    if (!HasSubstitutesFor(*team, 0)) {
+        ShowMessageBox(Localized(kTmTooFewSubstitutes), 1);
+        return false;
+    }
+    return team->ArrangeSquad(true, 0);
 }
 
 bool CTeamMgmtPane::AskAndLoadTacticSet(bool setA, bool countdownOver)

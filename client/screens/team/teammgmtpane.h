@@ -163,6 +163,9 @@ public:
     // without team record 0 or the own league team; stored set A is the own
     // team's blocks 4-7, B its blocks 8-11.
     std::vector<STacticSetMenuEntry> StoredSetMenu(bool standalone) const;
+    // Best position: the team arranged for set 0 when its squad has
+    // substitutes enough (else the box says so). False when it was not.
+    static bool ArrangeBestPositions(INSTANTTEAM* team);
 
 protected:
     virtual void OnMarkingChanged() {}
