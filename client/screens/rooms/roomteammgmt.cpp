@@ -234,6 +234,7 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOwnReward});
+    RegisterChildCreator(&NewPane<CImgDuoLayer>, SStaticID {kTmOwn, kTmOwnStarting, kTmOwnBadgeImage});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOpponentReward});
     RegisterMatchEntryPanes(*this);
     RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kTmChat});

@@ -435,6 +435,8 @@ private:
     // The focus header: the pick, else the focus (the entry's own view in
     // match entry).
     void ShowFocusPlayer();
+    // The equipped badge (the league context's record 1010) on [6/0/15].
+    void ShowOwnBadge();
     // The player an own or opponent list item at `id` (below the screen)
     // shows; 0 when none. `side` gets 0 or 1.
     std::uint32_t PlayerAt(CPaneID* id, int& side);

@@ -7,6 +7,11 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/services.h"
 #include "client/screens/team/parts/lineupcheck.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/screens/lobby/infopane.h"
+#include "client/ui/common/badgeimage.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/common/obdialog.h"
 #include "client/core/app/log.h"
@@ -683,8 +688,26 @@ int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
     return CTeamMgmtPane::OnChildCheckChanged(id, checked);
 }
 
+void CRoomTeamMgmtPane::ShowOwnBadge()
+{
+    auto* image = dynamic_cast<CImgDuoLayer*>(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnBadgeImage}));
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    FreeData badge;
+    if (!image || !league || !league->GetFreeData(kInfoBadgeFreeData, badge))
+        return;
+    SetBadgeImage(this, image, nullptr, badge.m_nArg1, badge.arg2, badge.arg3, ToU16String(badge.text));
+    image->Show(1, 0);
+    LogInfo("[CTeamMgmtPane] badge %d shown", static_cast<int>(badge.m_nArg1));
+}
+
 int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    // The badge button [6/0/14]: the equipped badge with its tooltip.
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn &&
+        CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmOwnBadgeButton) {
+        ShowOwnBadge();
+        return 1;
+    }
     if (const int delta = FormationNavDelta(id)) {
         ChangeFormation(delta);
         return 1;

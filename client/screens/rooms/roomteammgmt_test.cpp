@@ -1301,6 +1301,14 @@ TEST_F(teammgmt_RoomPane, TheBadgeControlsShowToALeaderOfHisOwnTeamWithAPlainCar
     player.id = 1044;
     player.stat = 60;
     d.squad.push_back(player);
+    // The equipped badge: a club's mark.
+    ob2test::FreeDataEntry badge;
+    badge.key = 1010;
+    badge.arg1 = 1000;
+    badge.arg2 = 1;
+    badge.arg3 = 2;
+    badge.text = u"타이거즈";
+    d.freeData.push_back(badge);
     const ob2test::Bytes context = ob2test::WriteLeagueContext(d);
     CInPacket in = CInPacket::FromPayload(context.data(), context.size());
     ASSERT_TRUE(source.ReadAndCheck(in));
@@ -1312,6 +1320,12 @@ TEST_F(teammgmt_RoomPane, TheBadgeControlsShowToALeaderOfHisOwnTeamWithAPlainCar
     card.playerId = 1044;
     CMyCardPool::GetInstance()->AddCardIfAbsent(card);
     CPane* header = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting);
+    // The button shows the badge with its tooltip on the image beside it.
+    ZRef<CPaneID> button = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmOwnBadgeButton});
+    EXPECT_EQ(screen->OnChildBtnClicked(button.get(), 0), 1);
+    auto* image = dynamic_cast<CImgDuoLayer*>(header->GetChildByIndex(kTmOwnBadgeImage));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTooltipText(), u"타이거즈 클럽");
     USERINFO* me = CGameContext::GetInstance()->FindMyUser();
     struct Case {
         int slot, attribute;
