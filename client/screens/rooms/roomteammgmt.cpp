@@ -21,6 +21,8 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/connecting.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -332,6 +334,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     ShowBadgeControls();
     ShowOwnStandings();
     ShowLeaderMarks();
+    ShowHeaderCrests();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
     if (ctx.gameType == 6) {
@@ -400,6 +403,42 @@ void CRoomTeamMgmtPane::ShowBadgeControls()
             p->Show(shown ? 1 : 0, 0);
 }
 
+bool TmHeadersShowFlags()
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    return ctx.IsWorldCupGame() || ctx.IsPresetTeamSet() || ctx.clubLeagueMatching != 0;
+}
+
+std::u16string TmHeaderCrestPath(std::int32_t teamId, std::int32_t ownCrest, bool flag)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    ZXStringW path;
+    if (flag)
+        GetWorldCupFlagPath(path, 1, data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    else if (teamId > 0)
+        path = GetTeamCrestImagePath(teamId, 1, data);
+    else if (teamId < 0 && ownCrest > 0)
+        path = GetCrestImagePath(-ownCrest, 1);
+    return std::u16string(path.c_str(), static_cast<std::size_t>(path.GetLength()));
+}
+
+void ShowTmHeaderCrest(CPane* crest, std::int32_t teamId, std::int32_t ownCrest)
+{
+    if (!crest)
+        return;
+    crest->SetBkImageFade(teamId ? TmHeaderCrestPath(teamId, ownCrest, TmHeadersShowFlags()) : std::u16string(), 0, 0);
+    crest->Show(1, 0);
+}
+
+void CRoomTeamMgmtPane::ShowHeaderCrests()
+{
+    for (int side = 0; side < 2; ++side) {
+        CPane* crest = side == 0 ? PaneAt({kTmOwn, kTmOwnStarting, kTmHeaderCrest}) : PaneAt({kTmOpponent, kTmHeaderCrest});
+        SUserTeamRecord const* team = SideTeam(side);
+        ShowTmHeaderCrest(crest, team ? team->profile.GetTeamId() : 0, team ? team->profile.GetOwnCrest() : 0);
+    }
+}
+
 void CRoomTeamMgmtPane::ShowLeaderMarks()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -452,6 +491,7 @@ void CRoomTeamMgmtPane::SetSideTeam(int side, SUserTeamRecord const& team)
         return;
     m_sides[side] = team;
     ShowLeaderMarks();
+    ShowHeaderCrests();
     if (side == 0)
         RefreshOwnSide();
     else

@@ -203,6 +203,19 @@ inline bool RewardLevelsShown(int gameType, bool coop, bool worldCup) { return g
 // without a league or an entry of the team.
 std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType);
 
+// The crest of each header: child 1 of the own header [6/0] and of the
+// opponent's [2].
+constexpr int kTmHeaderCrest = 1;
+// Single-player World Cup matches, preset-team rooms and club-league
+// matches show the teams' country flags in place of their crests.
+bool TmHeadersShowFlags();
+// A header's picture of a team: its big crest (a user-made team, whose id
+// is negative, has its own numbered crest `ownCrest`), or with `flag` the
+// middle flag of the team's country. Empty when the packs lack the crest.
+std::u16string TmHeaderCrestPath(std::int32_t teamId, std::int32_t ownCrest, bool flag);
+// The picture faded in on the header's crest child; no team clears it.
+void ShowTmHeaderCrest(CPane* crest, std::int32_t teamId, std::int32_t ownCrest);
+
 // Whether a player of the squad has a card in the pool whose further flags
 // (the pool's mark of a card set apart) are clear.
 class CCardPool;
@@ -376,6 +389,8 @@ public:
     // leader playing his own team when a player of his league squad has a
     // card in the card pool that is not set apart; hidden otherwise.
     void ShowBadgeControls();
+    // Each header's crest (or flag) for the side record it shows.
+    void ShowHeaderCrests();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
     // The item-use offer (UseItem): a team management item's checks, then

@@ -44,6 +44,7 @@
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/core/app/nation.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/data/managers/dataservices.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -2511,4 +2512,61 @@ TEST_F(teammgmt_RoomPane, NationOneWritesThePositionInSizeTen)
         }
     }
     SetNationCodeForTesting(-1);
+}
+
+// The screen on a pack that holds the crests and the flag the headers ask
+// for.
+class teammgmt_RoomCrests : public teammgmt_RoomPane {
+protected:
+    std::map<std::string, std::string> SuiteFiles() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles();
+        for (char const* name : {"img/newcrest/t11.tga", "img/newcrest/t11b.tga", "img/newcrest/c03b.tga",
+                                 "img/worldcup/flags/mid/14.tga"})
+            files[name] = Image(40, 40, 0xffc04020);
+        return files;
+    }
+};
+
+TEST_F(teammgmt_RoomCrests, EachHeaderShowsItsTeamsBigCrestAndWhereCountriesPlayTheirFlags)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    data.m_teams.SetAt(11, OBTeam {});
+    data.m_mWorldCupTeamContry.SetAt(11, 14);
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    // A user-made team (a negative id) shows its own numbered crest.
+    SUserTeamRecord own = TmOwnSide(), opponent = TmOwnSide();
+    own.profile.SetU32(SUserBaseInfo::kTeamIdAt, static_cast<std::uint32_t>(-1));
+    own.profile.SetU32(SUserBaseInfo::kOwnCrestAt, 3);
+    opponent.profile.SetU32(SUserBaseInfo::kTeamIdAt, 11);
+    screen->SetSideTeam(0, own);
+    screen->SetSideTeam(1, opponent);
+    CPane* ownCrest = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting)->GetChildByIndex(kTmHeaderCrest);
+    CPane* opponentCrest = screen->GetChildByIndex(kTmOpponent)->GetChildByIndex(kTmHeaderCrest);
+    EXPECT_EQ(ownCrest->GetLastImagePath(), u"newcrest\\c03b.tga");
+    EXPECT_EQ(opponentCrest->GetLastImagePath(), u"newcrest\\t11b.tga");
+    EXPECT_TRUE(opponentCrest->IsVisible());
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct Case {
+        char const* what;
+        void (*set)(CGameContext&, bool on);
+        char16_t const* opponentShows;
+    } cases[] = {
+        {"a plain room", [](CGameContext&, bool) {}, u"newcrest\\t11b.tga"},
+        {"a club-league match", [](CGameContext& c, bool on) { c.clubLeagueMatching = on ? 1 : 0; },
+         u"worldcup\\flags\\mid\\14.tga"},
+        {"a preset-team room",
+         [](CGameContext& c, bool on) { c.presetTeamWords[0] = c.presetTeamWords[1] = on ? 7 : 0; },
+         u"worldcup\\flags\\mid\\14.tga"},
+        {"a single-player World Cup match", [](CGameContext& c, bool on) { c.roomMode = on ? 3 : 0; },
+         u"worldcup\\flags\\mid\\14.tga"},
+    };
+    for (Case const& c : cases) {
+        c.set(ctx, true);
+        screen->OnInitialUpdate();
+        EXPECT_EQ(opponentCrest->GetLastImagePath(), c.opponentShows) << c.what;
+        c.set(ctx, false);
+    }
 }

@@ -179,6 +179,8 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     if (CPane* p = GetChildByIndex(kTmOwn))
         p->Show(1, 0);
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(ctx.ownTeam->TeamName.c_str()));
+    ShowTmHeaderCrest(PaneAt({kTmOwn, kTmOwnStarting, kTmHeaderCrest}), static_cast<std::int32_t>(ctx.ownTeam->TeamId),
+                      static_cast<std::int32_t>(ctx.ownTeam->LinkA));
     // The own team's screen: the local user leads it, outside any room.
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(true, false, ctx.gameType));
     // The user's own reward level (the league's server value 197); no
