@@ -367,11 +367,27 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         AddSystemLine(Localized(u"선발 출전 하지 못한 선수라도 주전, 후보선수에게 모두 선수 경험치가 제공 됩니다."));
     LogInfo("[CTeamMgmtPane] room team management shown (lead %d, match entry %d)", leads ? 1 : 0,
             m_matchEntryMode ? 1 : 0);
+    StartCoopHelp();
     const int r = CTeamMgmtPane::OnInitialUpdate();
     if (CMainBar* bar = CMainBar::Published())
         if (CPane* action = bar->GetChildByIndex(kBarAction))
             action->Enable(1);
     return r;
+}
+
+void CRoomTeamMgmtPane::StartCoopHelp()
+{
+    m_help = nullptr;
+    KillTimer(kCoopHelpFirstTimer);
+    KillTimer(kCoopHelpStepTimer);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The room's host is helped while he is new to the game or to co-op.
+    if (!ctx.IsCoopMatch() || ctx.hostUsn != static_cast<std::uint32_t>(ctx.LocalUsn()))
+        return;
+    if (!CoopHelpWanted(LobbyHost().ManagerLevel(), OwnCoopRunCount()))
+        return;
+    SetTimer(kCoopHelpFirstTimer, kCoopHelpFirstMs, 0);
+    SetTimer(kCoopHelpStepTimer, kTmCoopStartHelpMs, 0);
 }
 
 void CRoomTeamMgmtPane::ShowOwnStandings()
@@ -690,6 +706,14 @@ void CRoomTeamMgmtPane::OnTimer(std::int32_t id, std::uint32_t value)
         }
         return;
     }
+    if (id == kCoopHelpFirstTimer || id == kCoopHelpStepTimer) {
+        KillTimer(id);
+        if (id == kCoopHelpFirstTimer)
+            ShowHelp(new CCoopHelpTeamManage(), kTmCoopHelpX, kTmCoopHelpY, "CTeamMgmtPane");
+        else
+            ShowHelp(new CCoopHelpTeamManageStart(), kTmCoopStartHelpX, kTmCoopStartHelpY, "CTeamMgmtPane");
+        return;
+    }
     if (id == kPingUpdateTimer) {
         CGWCSystem* b = CGWCSystem::GetInstance();
         const int state = b ? b->InitUpdate() : 0;
@@ -711,7 +735,25 @@ int CRoomTeamMgmtPane::OnClose()
         m_connecting->Close();
         m_connecting = nullptr;
     }
+    CloseCoopPopups();
+    KillTimer(kCoopHelpFirstTimer);
+    KillTimer(kCoopHelpStepTimer);
     return CTeamMgmtPane::OnClose();
+}
+
+int CRoomTeamMgmtPane::ReleaseResources()
+{
+    CloseCoopPopups();
+    return CTeamMgmtPane::ReleaseResources();
+}
+
+void CRoomTeamMgmtPane::CloseCoopPopups()
+{
+    if (m_coopNotice) {
+        m_coopNotice->Close();
+        m_coopNotice = nullptr;
+    }
+    CloseCurrentHelp();
 }
 
 void CRoomTeamMgmtPane::RestOwnSide()

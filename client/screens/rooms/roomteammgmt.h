@@ -8,6 +8,7 @@
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
 #include "client/screens/rooms/coopnotice.h"
+#include "client/screens/rooms/coophelp.h"
 #include "client/screens/rooms/roomteamlists.h"
 #include "client/screens/rooms/teammgmtsave.h"
 #include "client/screens/rooms/waitingroom.h"
@@ -58,6 +59,11 @@ constexpr std::uint32_t kTeamMgmtBridgeGapMs = 3000;
 constexpr std::uint32_t kMaxPeerDataBytes = 6144;
 // One pass of the start wait sleeps this long.
 constexpr int kStartWaitSliceMs = 20;
+
+// Where the co-op helps stand: building the entry (1 s after the screen
+// opens) and starting the match (after 40 s).
+constexpr int kTmCoopHelpX = 533, kTmCoopHelpY = 177, kTmCoopStartHelpX = 758, kTmCoopStartHelpY = 685;
+constexpr int kTmCoopStartHelpMs = 40000;
 
 // Layout children of the room screen.
 constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13, kTmOpponentMark = 14;
@@ -242,7 +248,7 @@ SSoloGameStart ReadSoloGameStart(CInPacket& in);
 EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionRegion, bool multiPlay);
 
 // The room screen: IsStandalone is 0.
-class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
+class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost, public CCoopHelpManager {
 public:
     explicit CRoomTeamMgmtPane(EMainScreen room);
     ~CRoomTeamMgmtPane() override;
@@ -250,6 +256,9 @@ public:
     int OnPacket(int type, CInPacket& packet) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnClose() override;
+    int ReleaseResources() override;
+    // A co-op help that faded out: the screen lets it go.
+    void OnHelpClosed() override { m_help = nullptr; }
     // The main bar's back (the room screen again) and action (ready).
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
@@ -391,6 +400,12 @@ public:
     void ShowBadgeControls();
     // Each header's crest (or flag) for the side record it shows.
     void ShowHeaderCrests();
+    // The co-op helps of the room's host: the reference cleared and the
+    // two timers started (1 s and 40 s) when he is new to the game or to
+    // co-op.
+    void StartCoopHelp();
+    // The co-op notice and the current co-op help closed.
+    void CloseCoopPopups();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
     // The item-use offer (UseItem): a team management item's checks, then

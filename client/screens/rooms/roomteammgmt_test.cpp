@@ -45,6 +45,8 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/core/app/nation.h"
 #include "client/ui/controls/controls_test_support.h"
+#include "client/data/managers/leaguesource_test_support.h"
+#include "client/ui/panes/timerman.h"
 #include "client/data/managers/dataservices.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -2569,4 +2571,74 @@ TEST_F(teammgmt_RoomCrests, EachHeaderShowsItsTeamsBigCrestAndWhereCountriesPlay
         EXPECT_EQ(opponentCrest->GetLastImagePath(), c.opponentShows) << c.what;
         c.set(ctx, false);
     }
+}
+
+// The room's host in a co-op match is helped while he is new to the game
+// or to co-op: the entry help a second after the screen opens, the start
+// help after forty; a guest and an experienced host get none. Closing the
+// screen lets the help and the timers go.
+TEST_F(teammgmt_RoomPane, TheCoopHostIsHelpedToBuildTheEntryAndThenToStart)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t gameType = ctx.gameType;
+    ctx.gameType = 6;
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CTimerMan& timers = *CTimerMan::GetInstance();
+    struct Case {
+        int level, runs;
+        std::uint32_t host;
+        bool help;
+    } cases[] = {{5, 11, 1001, false}, {5, 10, 1001, true}, {4, 11, 1001, true}, {1, 0, 2002, false}};
+    for (Case const& c : cases) {
+        ob2test::LeagueContextData sent;
+        ob2test::CoopRunFields run {2, 100, {ob2test::CoopMatchFields {2, 21, 2, 1, 0, 0, 2, 7.0f}}};
+        sent.coopRuns.assign(static_cast<std::size_t>(c.runs), run);
+        ScopedTestLeagueContext league(store.get(), sent);
+        host.level = c.level;
+        ctx.hostUsn = c.host;
+        screen->OnInitialUpdate();
+        const bool first = timers.HasTimer(screen.get(), kCoopHelpFirstTimer);
+        const bool start = timers.HasTimer(screen.get(), kCoopHelpStepTimer);
+        EXPECT_EQ(first, c.help) << c.level << " " << c.runs << " " << c.host;
+        EXPECT_EQ(start, c.help) << c.level << " " << c.runs << " " << c.host;
+        if (!first || !start)
+            continue;
+        // AddTimer hands back the running timer unchanged: its period.
+        EXPECT_EQ(timers.AddTimer(screen.get(), kCoopHelpFirstTimer, 0, 0)->period, 1000);
+        EXPECT_EQ(timers.AddTimer(screen.get(), kCoopHelpStepTimer, 0, 0)->period, 40000);
+        screen->OnTimer(kCoopHelpFirstTimer, 0);
+        EXPECT_FALSE(timers.HasTimer(screen.get(), kCoopHelpFirstTimer)) << "once";
+        auto* help = dynamic_cast<CCoopHelpTeamManage*>(screen->CurrentHelp());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->GetRect().left, 533);
+        EXPECT_EQ(help->GetRect().top, 177);
+        EXPECT_NE(help->Text().find(u"선발 선수 리스트를 구성하고"), std::u16string::npos);
+        // Faded out, it closes itself and the screen lets it go.
+        ZRef<CCoopHelp> keep = help;
+        help->OnTimer(kCoopHelpShowTimer, 0);
+        help->OnTimer(kCoopHelpFadeTimer, 0);
+        if (GetMainScreen() == screen.get())
+            EXPECT_EQ(screen->CurrentHelp(), nullptr);
+        screen->CloseCurrentHelp();
+        screen->OnTimer(kCoopHelpStepTimer, 0);
+        auto* startHelp = dynamic_cast<CCoopHelpTeamManageStart*>(screen->CurrentHelp());
+        ASSERT_NE(startHelp, nullptr);
+        EXPECT_EQ(startHelp->GetRect().left, 758);
+        EXPECT_EQ(startHelp->GetRect().top, 685);
+        EXPECT_EQ(startHelp->Text(), u"팀관리가 모두 완료 되면 게임을 시작하세요.");
+        ZRef<CPane> open = screen->CurrentHelp();
+        screen->ReleaseResources();
+        EXPECT_EQ(screen->CurrentHelp(), nullptr);
+        EXPECT_FALSE(open->IsVisible() && open->GetParent()) << "closed with the screen's resources";
+    }
+    // Closing the screen stops the timers that have not run.
+    host.level = 1;
+    ctx.hostUsn = 1001;
+    screen->OnInitialUpdate();
+    ASSERT_TRUE(timers.HasTimer(screen.get(), kCoopHelpStepTimer));
+    screen->OnClose();
+    EXPECT_FALSE(timers.HasTimer(screen.get(), kCoopHelpFirstTimer));
+    EXPECT_FALSE(timers.HasTimer(screen.get(), kCoopHelpStepTimer));
+    ctx.hostUsn = 0;
+    ctx.gameType = gameType;
 }
