@@ -13,6 +13,7 @@
 #include "client/ui/common/panesearch.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/screens/rooms/matchentry_test_support.h"
 #include "client/screens/rooms/roomteammgmt.h"
 #include "client/screens/team/lockplayer.h"
@@ -490,4 +491,27 @@ TEST_F(teammgmt_SaveScreen, AKeptPlayerPickedInTheLockerIsTheFocus)
     ZRef<CPaneID> id = CPaneID::Make({kTmFormationPage, PManageTeamMgmt::kLocker, _PLockPlayerPane::kList});
     screen->OnChildSelChanged(id.get(), row);
     EXPECT_EQ(ChildText(ChildAtPath(screen.get(), {kTmOwn, kTmOwnStarting}), kTmOwnFocusName), u"보관선수");
+}
+
+// The stand-alone screen on a pack that holds a numbered crest.
+class teammgmt_SaveScreenCrest : public teammgmt_SaveScreen {
+protected:
+    std::map<std::string, std::string> SuiteFiles() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles();
+        files["img/newcrest/c04b.tga"] = Image(40, 40, 0xff2050c0);
+        return files;
+    }
+};
+
+TEST_F(teammgmt_SaveScreenCrest, TheHeaderShowsTeamRecord0sBigCrest)
+{
+    // A user-made team: a negative id and its own numbered crest.
+    CGameContext::GetInstance()->ownTeam->TeamId = static_cast<std::uint32_t>(-1);
+    CGameContext::GetInstance()->ownTeam->LinkA = 4;
+    screen->OnInitialUpdate();
+    CPane* crest = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting)->GetChildByIndex(kTmHeaderCrest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->GetLastImagePath(), u"newcrest\\c04b.tga");
+    EXPECT_TRUE(crest->IsVisible());
 }
