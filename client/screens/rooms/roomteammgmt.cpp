@@ -25,6 +25,8 @@
 #include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/connecting.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/closepane.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/lobby/mainbar.h"
@@ -337,20 +339,8 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     ShowHeaderCrests();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
-    if (ctx.gameType == 6) {
+    if (ctx.gameType == 6)
         BeginCountdown();
-        // Co-op notice: the panel with the countdown's seconds.
-        if (!m_coopNotice) {
-            m_coopNotice = new CTeamManageCoopNotice();
-            if (!OpenPaneFromLayout(m_coopNotice.get(), kCoopNoticeLayout, this, 2, 1))
-                m_coopNotice = nullptr;
-        } else {
-            m_coopNotice->InitialUpdateAll();
-        }
-        m_coopNoticeShown = -1;
-        if (m_coopNotice)
-            m_coopNotice->SetSecondsLeft(kTeamMgmtCountdownSeconds);
-    }
     StartBridge();
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
     if (leads)
@@ -368,6 +358,7 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     LogInfo("[CTeamMgmtPane] room team management shown (lead %d, match entry %d)", leads ? 1 : 0,
             m_matchEntryMode ? 1 : 0);
     StartCoopHelp();
+    ShowCoopNotice();
     const int r = CTeamMgmtPane::OnInitialUpdate();
     if (CMainBar* bar = CMainBar::Published())
         if (CPane* action = bar->GetChildByIndex(kBarAction))
@@ -388,6 +379,37 @@ void CRoomTeamMgmtPane::StartCoopHelp()
         return;
     SetTimer(kCoopHelpFirstTimer, kCoopHelpFirstMs, 0);
     SetTimer(kCoopHelpStepTimer, kTmCoopStartHelpMs, 0);
+}
+
+void CRoomTeamMgmtPane::ShowCoopNotice()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // A notice left from an earlier showing goes; a co-op match gets a
+    // fresh one, with the countdown's seconds.
+    if (m_coopNotice) {
+        m_coopNotice->Close();
+        m_coopNotice = nullptr;
+    }
+    m_coopNoticeShown = -1;
+    if (!ctx.IsCoopMatch())
+        return;
+    m_coopNotice = new CTeamManageCoopNotice();
+    if (OpenPaneFromLayout(m_coopNotice.get(), kCoopNoticeLayout, this, 2, 1))
+        m_coopNotice->SetSecondsLeft(kTeamMgmtCountdownSeconds);
+    else
+        m_coopNotice = nullptr;
+    // A guest only talks while the host builds the entry: the chat over
+    // the dimmed screen, taking the input.
+    if (ctx.hostUsn == static_cast<std::uint32_t>(ctx.LocalUsn()))
+        return;
+    CPane* chat = GetChildByIndex(kTmChat);
+    // Shown again, the screen keeps the dimmer it has: it goes with the chat.
+    if (chat && (Captures().empty() || Captures().back() != chat)) {
+        ShowModalDimmer(chat, kDimmerFadeMs, this);
+        chat->SetCapture();
+        chat->SetFocus();
+        LogInfo("[CTeamMgmtPane] guest's chat over the dimmer");
+    }
 }
 
 void CRoomTeamMgmtPane::ShowOwnStandings()

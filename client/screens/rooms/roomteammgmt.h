@@ -250,6 +250,7 @@ EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionReg
 // The room screen: IsStandalone is 0.
 class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost, public CCoopHelpManager {
 public:
+    CTeamManageCoopNotice* CoopNotice() const { return m_coopNotice.get(); }
     explicit CRoomTeamMgmtPane(EMainScreen room);
     ~CRoomTeamMgmtPane() override;
     int OnInitialUpdate() override;
@@ -403,6 +404,7 @@ public:
     // The co-op helps of the room's host: the reference cleared and the
     // two timers started (1 s and 40 s) when he is new to the game or to
     // co-op.
+    void ShowCoopNotice();
     void StartCoopHelp();
     // The co-op notice and the current co-op help closed.
     void CloseCoopPopups();

@@ -2577,6 +2577,59 @@ TEST_F(teammgmt_RoomCrests, EachHeaderShowsItsTeamsBigCrestAndWhereCountriesPlay
 // or to co-op: the entry help a second after the screen opens, the start
 // help after forty; a guest and an experienced host get none. Closing the
 // screen lets the help and the timers go.
+TEST_F(teammgmt_RoomPane, EachShowingGetsAFreshCoopNoticeAndAGuestTalksOverTheDimmer)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t gameType = ctx.gameType;
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    ScopedTestLeagueContext league(store.get(), ob2test::LeagueContextData {});
+    CPane* chat = screen->GetChildByIndex(kTmChat);
+    ASSERT_NE(chat, nullptr);
+    // The host: a notice, his chat left as it is.
+    ctx.gameType = 6;
+    ctx.hostUsn = 1001;
+    const int modals = pm->GetModalCount();
+    screen->OnInitialUpdate();
+    ZRef<CTeamManageCoopNotice> first = screen->CoopNotice();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), screen.get());
+    EXPECT_EQ(pm->GetModalCount(), modals);
+    EXPECT_NE(pm->GetFocus(), chat);
+    // Shown again, the old notice goes and a new one comes.
+    screen->OnInitialUpdate();
+    ASSERT_NE(screen->CoopNotice(), nullptr);
+    EXPECT_NE(screen->CoopNotice(), first.get());
+    EXPECT_EQ(first->GetParent(), nullptr) << "the previous notice released";
+    // A guest: the chat fades in over the dimmer with the input.
+    ctx.hostUsn = 2002;
+    screen->OnInitialUpdate();
+    EXPECT_EQ(pm->GetModalCount(), modals + 1);
+    CPane* focus = pm->GetFocus();
+    while (focus && focus != chat)
+        focus = focus->GetParent();
+    EXPECT_EQ(focus, chat) << "the chat or its line holds the focus";
+    CCaptureParentPane* captures = chat->FindCaptureParent();
+    ASSERT_NE(captures, nullptr);
+    ASSERT_FALSE(captures->Captures().empty());
+    EXPECT_EQ(captures->Captures().back(), chat);
+    COBGraphVector* alpha = chat->GetLayer()->GetAlphaVec();
+    ASSERT_TRUE(alpha->HasMover());
+    int x = 0, y = 0;
+    const int t0 = GraphClock();
+    EXPECT_EQ(alpha->Mover()->Step(x, y, t0 + 299), 1);
+    EXPECT_EQ(alpha->Mover()->Step(x, y, t0 + 300), 0);
+    screen->OnInitialUpdate();
+    EXPECT_EQ(pm->GetModalCount(), modals + 1) << "one dimmer while the chat lasts";
+    // Outside co-op the notice is released.
+    ctx.gameType = 0;
+    ctx.hostUsn = 0;
+    ZRef<CTeamManageCoopNotice> last = screen->CoopNotice();
+    screen->OnInitialUpdate();
+    EXPECT_EQ(screen->CoopNotice(), nullptr);
+    EXPECT_EQ(last->GetParent(), nullptr);
+    ctx.gameType = gameType;
+}
+
 TEST_F(teammgmt_RoomPane, TheCoopHostIsHelpedToBuildTheEntryAndThenToStart)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
