@@ -330,6 +330,7 @@ void CGameContext::Reset()
     reserved1 = reserved2 = reserved3 = 0;
     roomMode = roomFlagB = autoRoom = resultViewFlag = autoRoomKind = 0;
     roomFlagC = roomFlagD = tieFlag = directMatch = 0;
+    clubLeagueMatching = 0;
     gameType = 9;
     settingsByte = 2;
     matchKey = 0;

@@ -474,6 +474,8 @@ public:
     // Set when a club league match ends: the my-club panel then opens on
     // its club league tab and clears it.
     std::int32_t clubLeagueReturn = 0;
+    // The room was made by the club league's matching (message 49).
+    std::uint8_t clubLeagueMatching = 0;
     std::uint32_t fellowshipIndex = 8;
     // The world-cup PvP tournament the user entered: 1 preliminary, 2 final,
     // 0 none. The lobbies keep it across their reset while an entry waits.

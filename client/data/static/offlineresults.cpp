@@ -79,12 +79,10 @@ const COBPermanentData* COfflineGameResultMgr::Data() const
 std::int32_t COfflineGameResultMgr::BaseIdOf(std::int32_t playerId) const
 {
     const COBPermanentData* data = Data();
-    const OBPlayer* p = data ? data->FindPlayer(playerId) : nullptr;
-    if (!p)
+    // A player without a static record has no base.
+    if (!data || !data->FindPlayer(playerId))
         return 0;
-    // A special card's base is the ordinary player it derives from; an
-    // ordinary player (linked id 0) is his own base.
-    return p->linkedPlayerId != 0 ? p->linkedPlayerId : playerId;
+    return data->BasePlayerIdOf(playerId);
 }
 
 bool COfflineGameResultMgr::AddStaticInfo(std::int16_t index, std::int16_t bonus, std::int16_t durationDays,

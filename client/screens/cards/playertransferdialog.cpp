@@ -69,15 +69,14 @@ void ShowPane(CPane* pane, bool show)
 
 COBPermanentData const* Data(COBPermanentData const* data) { return data ? data : COBPermanentData::Published(); }
 
-// The base player of an id: the static record's linked player, or the id
-// itself for a record without a link (0); players without a record have
-// none and never match.
+// The base player of an id; players without a static record have none and
+// never match.
 std::int32_t BasePlayer(std::uint32_t id, COBPermanentData const* data)
 {
-    OBPlayer const* p = data && id ? data->FindPlayer(static_cast<std::int32_t>(id)) : nullptr;
-    if (!p)
+    const auto player = static_cast<std::int32_t>(id);
+    if (!data || !id || !data->FindPlayer(player))
         return -1;
-    return p->linkedPlayerId != 0 ? p->linkedPlayerId : static_cast<std::int32_t>(id);
+    return data->BasePlayerIdOf(player);
 }
 
 INSTANTTEAM* OwnTeam() { return OwnFormationTeam(); }

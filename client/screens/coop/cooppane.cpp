@@ -180,11 +180,7 @@ SCoopHelpStep NextCoopHelp(int shown, SCoopHelpState const& s)
 // ------------------------------------------------------------------- host
 
 std::uint32_t ICoopPaneHost::Milliseconds() { return static_cast<std::uint32_t>(LobbyHost().Milliseconds()); }
-int ICoopPaneHost::OwnCoopRuns()
-{
-    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    return league && league->m_record22 ? league->m_record22->results.GetCount() : 0;
-}
+int ICoopPaneHost::OwnCoopRuns() { return OwnCoopRunCount(); }
 void ICoopPaneHost::OpenRecord(int seat)
 {
     LogInfo("[CCoopPane] co-op record of seat %d asked for", seat);
@@ -698,18 +694,6 @@ int CCoopPane::OnClose()
     return CPartedPane::OnClose();
 }
 
-void CCoopPane::ShowHelp(CCoopHelp* help, int x, int y)
-{
-    ZRef<CCoopHelp> popup = help;
-    if (!popup->Create()) {
-        LogError("[CCoopPane] help popup did not open");
-        return;
-    }
-    popup->SetPosition(x, y, 0);
-    m_help = popup.get();
-    LogInfo("[CCoopPane] help: %s", platform::Utf16ToUtf8(popup->Text()).c_str());
-}
-
 void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
 {
     CGameContext& ctx = *CGameContext::GetInstance();
@@ -728,7 +712,7 @@ void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
         KillTimer(kCoopHelpFirstTimer);
         const int level = LobbyHost().ManagerLevel(), runs = CoopPaneHost().OwnCoopRuns();
         LogInfo("[CCoopPane] help: manager level %d, %d co-op runs", level, runs);
-        if (level >= kCoopHelpExpertLevel && runs > kCoopHelpExpertRuns) {
+        if (!CoopHelpWanted(level, runs)) {
             CPartedPane::OnTimer(id, value);
             return;
         }
@@ -736,7 +720,7 @@ void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
             ShowHelp(new CCoopHelpSetting(Localized(u"<font color='vividblue'>같이 게임을 진행할 인원 수와 "
                                                     u"난이도(지역)를 선택하세요. </font>  난이도와 경기 수에 따라 "
                                                     u"최대 보상이 달라집니다.")),
-                     303, 427);
+                     303, 427, "CCoopPane");
             m_helpShown |= 1;
         } else {
             SetTimer(kCoopHelpStepTimer, 0, 0);
@@ -758,7 +742,7 @@ void CCoopPane::OnTimer(std::int32_t id, std::uint32_t value)
         const SCoopHelpStep step = NextCoopHelp(m_helpShown, s);
         if (!step.text.empty()) {
             m_helpShown |= step.bit;
-            ShowHelp(new CCoopHelpStart(Localized(step.text)), 758, 670);
+            ShowHelp(new CCoopHelpStart(Localized(step.text)), 758, 670, "CCoopPane");
         } else if (m_helpShown != kCoopHelpAllShown) {
             SetTimer(kCoopHelpStepTimer, kCoopHelpPollMs, 0);
         }
@@ -774,15 +758,6 @@ void CCoopPane::OnHelpClosed()
 }
 
 // ------------------------------------------------------------------ help
-
-CCoopHelpManager::~CCoopHelpManager() { CloseCurrentHelp(); }
-
-void CCoopHelpManager::CloseCurrentHelp()
-{
-    if (m_help)
-        m_help->Close();
-    m_help = nullptr;
-}
 
 // -------------------------------------------------------------- register
 

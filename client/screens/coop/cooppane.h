@@ -12,6 +12,7 @@
 #include "client/screens/chat/chatpane.h"
 #include "client/screens/chat/lobbychat.h"
 #include "client/screens/chat/roomchat.h"
+#include "client/screens/rooms/coophelp.h"
 #include "client/ui/common/partedpane.h"
 #include "client/ui/controls/inrctrl.h"
 #include "client/ui/controls/scrollparent.h"
@@ -383,42 +384,6 @@ private:
 
 // ---- help popups
 
-constexpr std::int32_t kCoopHelpFirstTimer = PaneTimerId("hlit");
-constexpr std::int32_t kCoopHelpStepTimer = PaneTimerId("hlst");
-constexpr std::int32_t kCoopHelpShowTimer = PaneTimerId("hlpo");
-constexpr std::int32_t kCoopHelpFadeTimer = PaneTimerId("hlds");
-constexpr int kCoopHelpFirstMs = 1000, kCoopHelpPollMs = 3000, kCoopHelpFadeMs = 500;
-// A user of this manager level or more with more co-op runs than this sees
-// no help.
-constexpr int kCoopHelpExpertLevel = 5, kCoopHelpExpertRuns = 10;
-
-class CCoopHelpManager {
-public:
-    virtual ~CCoopHelpManager();
-    virtual void OnHelpClosed() = 0;
-    void CloseCurrentHelp();
-    CPane* CurrentHelp() const { return m_help.get(); }
-
-protected:
-    ZRef<CPane> m_help;
-};
-
-class CCoopHelp : public TPartedInitPane<CPane> {
-public:
-    CCoopHelp(std::u16string layout, std::u16string text, int showMs);
-    int OnInitialUpdate() override;
-    void OnTimer(std::int32_t id, std::uint32_t value) override;
-    // The popup never takes a key: Enter belongs to the chat line under it
-    // (the text's button would be pressed as the default button).
-    int OnKeyDown(SInputEvent&) override { return 0; }
-    std::u16string const& Text() const { return m_text; }
-    int ShowTime() const { return m_showMs; }
-
-private:
-    void Fade(int to);
-    std::u16string m_text;
-    int m_showMs;
-};
 class CCoopHelpSetting : public CCoopHelp {
 public:
     explicit CCoopHelpSetting(std::u16string text);
@@ -426,14 +391,6 @@ public:
 class CCoopHelpStart : public CCoopHelp {
 public:
     explicit CCoopHelpStart(std::u16string text);
-};
-class CCoopHelpTeamManage : public CCoopHelp {
-public:
-    CCoopHelpTeamManage();
-};
-class CCoopHelpTeamManageStart : public CCoopHelp {
-public:
-    CCoopHelpTeamManageStart();
 };
 
 // ---- the screen
@@ -484,7 +441,6 @@ private:
     void OnSeatSwap(CInPacket& packet);
     void AddSystemLine(std::u16string const& text);
     void RefreshPanel(int slot);
-    void ShowHelp(CCoopHelp* help, int x, int y);
 
     int m_helpShown = 0;
     bool m_leaving = false;

@@ -372,63 +372,8 @@ int CCoopPaneGameinfo::OnPacket(int type, CInPacket& packet)
 
 // ------------------------------------------------------------------ help
 
-CCoopHelp::CCoopHelp(std::u16string layout, std::u16string text, int showMs)
-    : TPartedInitPane<CPane>(std::move(layout), 6), m_text(std::move(text)), m_showMs(showMs)
-{
-}
-
-void CCoopHelp::Fade(int to)
-{
-    if (IOBPaneLayer* l = GetLayer())
-        if (COBGraphVector* a = l->GetAlphaVec()) {
-            a->SetMover(nullptr);
-            if (to == 0)
-                SetVecLocal(a, -255, a->GetLocalY());
-            a->MoveTo(to, a->GetLocalY(), kCoopHelpFadeMs, false);
-        }
-}
-
-int CCoopHelp::OnInitialUpdate()
-{
-    const int r = TPartedInitPane<CPane>::OnInitialUpdate();
-    Fade(0);
-    // The text runs over several lines of the caption.
-    if (auto* button = dynamic_cast<CBtnCtrl*>(GetChildByIndex(0)))
-        button->SetCaptionLineHeight();
-    SetPaneText(GetChildByIndex(0), m_text);
-    SetTimer(kCoopHelpShowTimer, m_showMs, 0);
-    return r;
-}
-
-void CCoopHelp::OnTimer(std::int32_t id, std::uint32_t value)
-{
-    if (id == kCoopHelpShowTimer) {
-        KillTimer(kCoopHelpShowTimer);
-        Fade(-255);
-        SetTimer(kCoopHelpFadeTimer, kCoopHelpFadeMs, 0);
-    } else if (id == kCoopHelpFadeTimer) {
-        KillTimer(kCoopHelpFadeTimer);
-        ZRef<CPane> keep(this);
-        Close();
-        if (auto* manager = dynamic_cast<CCoopHelpManager*>(GetMainScreen()))
-            manager->OnHelpClosed();
-    }
-    TPartedInitPane<CPane>::OnTimer(id, value);
-}
-
 CCoopHelpSetting::CCoopHelpSetting(std::u16string text)
     : CCoopHelp(u"xml\\_coophelpsetting.xml", std::move(text), 5000)
 {
 }
 CCoopHelpStart::CCoopHelpStart(std::u16string text) : CCoopHelp(u"xml\\_coophelpstart.xml", std::move(text), 5000) {}
-CCoopHelpTeamManage::CCoopHelpTeamManage()
-    : CCoopHelp(u"xml\\_coophelpteammanage.xml",
-                Localized(u"동료의 팀에서 필요한 선수를 차출하여 선발 선수 리스트를 구성하고, 선발선수의 컨디션과 체력을 "
-                          u"관리 하여 주세요."),
-                10000)
-{
-}
-CCoopHelpTeamManageStart::CCoopHelpTeamManageStart()
-    : CCoopHelp(u"xml\\_coophelpteammanagestart.xml", Localized(u"팀관리가 모두 완료 되면 게임을 시작하세요."), 40000)
-{
-}

@@ -544,6 +544,8 @@ void UseOwnedHere(SBarItemRow const& e, SSlotFacts const& f, CPane* screen)
             ZRef<CLpEnvelopeDialog> dialog = new CLpEnvelopeDialog();
             if (!dialog->Create())
                 LogError("[PInvenListItem] the LP envelope's layout did not load");
+            else
+                dialog->DoModal();
         }
     } else if (In(kConversionItems, c)) {
         const std::vector<std::uint64_t> cards = ConvertibleCards(c);

@@ -8,6 +8,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/base/utf.h"
 
 #include <string>
 
@@ -17,6 +18,8 @@ bool IsDirect(CPaneID* id, int child)
 {
     return id && CPaneID::Length(id) == 1 && CPaneID::GetIndex(id, 0) == child;
 }
+
+std::string Utf8(std::u16string const& s) { return platform::Utf16ToUtf8(s); }
 
 std::u16string Decimal(std::int64_t v)
 {
@@ -68,6 +71,8 @@ int CLpEnvelopeDialog::OnInitialUpdate()
         const PANERECT a = buttons[0]->GetRect(), b = buttons[1]->GetRect();
         buttons[0]->SetPosition(a.left, (a.top + b.top) / 2, 0);
     }
+    LogInfo("[CLpEnvelopeDialog] shown: %d receivers (%s%s%s)", next, next > 0 && buttons[0] ? Utf8(buttons[0]->GetText()).c_str() : "",
+            next > 1 ? ", " : "", next > 1 && buttons[1] ? Utf8(buttons[1]->GetText()).c_str() : "");
     SetPaneText(GetChildByIndex(kLpExplanation), host.Localize(kLpEnvelopeExplanation));
     return Base::OnInitialUpdate();
 }
@@ -131,6 +136,7 @@ int CLpEnvelopeDialog::Send()
     PutString(p, receiver);
     p.WriteU32(static_cast<std::uint32_t>(amount));
     SendPacket(p, kItemUseMessage, kItemUseTimeoutMs);
+    LogInfo("[CLpEnvelopeDialog] sent (89/7): %lld LP to %s", static_cast<long long>(amount), Utf8(receiver).c_str());
     Close();
     return 1;
 }
@@ -138,6 +144,7 @@ int CLpEnvelopeDialog::Send()
 int CLpEnvelopeDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (IsDirect(id, kLpClose)) {
+        LogInfo("[CLpEnvelopeDialog] closed by its button");
         Close();
         return 1;
     }
@@ -180,8 +187,10 @@ int CLpEnvelopeDialog::OnPacket(int type, CInPacket& packet)
             in.ReadU8();
         const std::uint8_t kind = in.ReadU8();
         const std::uint32_t code = in.ReadU32();
-        if (kind == kItemUseEnvelope && code == kLpEnvelopeItem)
+        if (kind == kItemUseEnvelope && code == kLpEnvelopeItem) {
+            LogInfo("[CLpEnvelopeDialog] closed by the envelope's answer");
             Close();
+        }
     } catch (ZException const&) {
         LogError("[CLpEnvelopeDialog] a short item-use answer");
     }

@@ -1,6 +1,7 @@
 // The team selector of the make-team screen.
 #include "client/screens/maketeam/selectteam.h"
 
+#include "client/core/app/log.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "client/screens/lobby/leaguejump.h"
@@ -173,6 +174,8 @@ void PSelectTeam::FillTeams()
     // As a click on the points header: the comparator the list keeps
     // alternates with every league change.
     list->SortByColumn(kPointsHeader);
+    LogInfo("[PSelectTeam] league %d: %d teams, team %u first", static_cast<int>(league), list->ItemCount(),
+            list->ItemCount() ? list->Items()[0]->teamCode : 0u);
     UpdateAll();
 }
 

@@ -12,6 +12,7 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/mainbar.h"
 #include "client/screens/results/halvikdialog.h"
+#include "client/screens/results/quickauction.h"
 #include "client/screens/results/rewardroll.h"
 #include "client/ui/common/candidaterow.h"
 #include "client/ui/common/inputscript.h"
@@ -333,6 +334,7 @@ void RegisterRewardPopups()
     RegisterInputScriptFinder("rewardpopup", ShownDialogFinder<CRewardPopup>);
     RegisterInputScriptFinder("halvik", ShownDialogFinder<CHalvikEventDialog>);
     RegisterInputScriptFinder("eventreward", ShownDialogFinder<CNewYearEventReward>);
+    RegisterInputScriptFinder("quickauction", ShownDialogFinder<CQuickAuctionDialog>);
     RegisterDialogOpener("CRewardPopUp3", [](SDialogRequest const& r) {
         if (r.values.size() >= 3)
             OpenLevelRewardPopup(static_cast<int>(r.values[0]), static_cast<std::uint32_t>(r.values[1]),

@@ -557,8 +557,16 @@ int PRoom::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 int PRoom::OnPacket(int type, CInPacket& packet)
 {
     switch (type) {
-    case kRoomListAnswer: OnRoomList(packet); return 1;
-    case kRoomNumberAnswer: OnRoomNumberInfo(packet); return 1;
+    // An awaited reply holds the panel's input until it is no longer
+    // awaited: the answers stop awaiting before they are applied.
+    case kRoomListAnswer:
+        StopAwaiting(type);
+        OnRoomList(packet);
+        return 1;
+    case kRoomNumberAnswer:
+        StopAwaiting(type);
+        OnRoomNumberInfo(packet);
+        return 1;
     // The join answer belongs to the connection's handler; the panel only
     // stops awaiting it (an awaited reply holds the panel's input).
     case kRoomJoinAnswer: CInrCtrl::OnPacket(type, packet); return 0;

@@ -236,7 +236,14 @@ TEST_F(roomlist_Joins, ADoubleClickJoinsAnOpenRoomAndRefusesAFullOne)
 
 TEST_F(roomlist_Joins, TheNumberAnswerJoinsOrTellsWhy)
 {
+    // The number's request awaits the answer through the panel, which
+    // holds its input until the answer came.
+    CSendPacket ask(kRoomNumberRequest);
+    ask.WriteU32(77);
+    room->SendPacket(ask, kRoomNumberAnswer, kRoomListTimeoutMs);
+    ASSERT_TRUE(room->IsAwaiting(kRoomNumberAnswer));
     Feed50(0, 0, 77);
+    EXPECT_FALSE(room->IsAwaiting(kRoomNumberAnswer)) << "the answer left the panel's input held";
     EXPECT_EQ(shown, (std::vector<std::u16string> {kNoSuchRoom}));
     Feed50(1, 1, 77);
     ASSERT_EQ(shown.size(), 2u);

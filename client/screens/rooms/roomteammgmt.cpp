@@ -21,8 +21,12 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/data/static/permanentdata.h"
+#include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/screens/rooms/connecting.h"
+#include "client/ui/common/screens.h"
+#include "client/ui/controls/closepane.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/lobby/lobbytext.h"
 #include "client/screens/lobby/mainbar.h"
@@ -234,6 +238,7 @@ CRoomTeamMgmtPane::CRoomTeamMgmtPane(EMainScreen room)
     RegisterChildCreator(&NewPane<_PYrStarting>, SStaticID {kTmOpponent});
     RegisterChildCreator(&NewPane<_PMyPlayer>, SStaticID {kTmOwn});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOwnReward});
+    RegisterChildCreator(&NewPane<CImgDuoLayer>, SStaticID {kTmOwn, kTmOwnStarting, kTmOwnBadgeImage});
     RegisterChildCreator(&NewPane<PWorldTourReward>, SStaticID {kTmOpponentReward});
     RegisterMatchEntryPanes(*this);
     RegisterChildCreator(&NewPane<PRoomChattingImpl>, SStaticID {kTmChat});
@@ -331,22 +336,11 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     ShowBadgeControls();
     ShowOwnStandings();
     ShowLeaderMarks();
+    ShowHeaderCrests();
     USERINFO* me = ctx.FindMyUser();
     const bool leads = me && SlotPosition(me->slot) == 0;
-    if (ctx.gameType == 6) {
+    if (ctx.gameType == 6)
         BeginCountdown();
-        // Co-op notice: the panel with the countdown's seconds.
-        if (!m_coopNotice) {
-            m_coopNotice = new CTeamManageCoopNotice();
-            if (!OpenPaneFromLayout(m_coopNotice.get(), kCoopNoticeLayout, this, 2, 1))
-                m_coopNotice = nullptr;
-        } else {
-            m_coopNotice->InitialUpdateAll();
-        }
-        m_coopNoticeShown = -1;
-        if (m_coopNotice)
-            m_coopNotice->SetSecondsLeft(kTeamMgmtCountdownSeconds);
-    }
     StartBridge();
     SetTimer(kPingUpdateTimer, kPingUpdateMs, 0);
     if (leads)
@@ -363,11 +357,59 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
         AddSystemLine(Localized(u"선발 출전 하지 못한 선수라도 주전, 후보선수에게 모두 선수 경험치가 제공 됩니다."));
     LogInfo("[CTeamMgmtPane] room team management shown (lead %d, match entry %d)", leads ? 1 : 0,
             m_matchEntryMode ? 1 : 0);
+    StartCoopHelp();
+    ShowCoopNotice();
     const int r = CTeamMgmtPane::OnInitialUpdate();
     if (CMainBar* bar = CMainBar::Published())
         if (CPane* action = bar->GetChildByIndex(kBarAction))
             action->Enable(1);
     return r;
+}
+
+void CRoomTeamMgmtPane::StartCoopHelp()
+{
+    m_help = nullptr;
+    KillTimer(kCoopHelpFirstTimer);
+    KillTimer(kCoopHelpStepTimer);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // The room's host is helped while he is new to the game or to co-op.
+    if (!ctx.IsCoopMatch() || ctx.hostUsn != static_cast<std::uint32_t>(ctx.LocalUsn()))
+        return;
+    if (!CoopHelpWanted(LobbyHost().ManagerLevel(), OwnCoopRunCount()))
+        return;
+    SetTimer(kCoopHelpFirstTimer, kCoopHelpFirstMs, 0);
+    SetTimer(kCoopHelpStepTimer, kTmCoopStartHelpMs, 0);
+}
+
+void CRoomTeamMgmtPane::ShowCoopNotice()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    // A notice left from an earlier showing goes; a co-op match gets a
+    // fresh one, with the countdown's seconds.
+    if (m_coopNotice) {
+        m_coopNotice->Close();
+        m_coopNotice = nullptr;
+    }
+    m_coopNoticeShown = -1;
+    if (!ctx.IsCoopMatch())
+        return;
+    m_coopNotice = new CTeamManageCoopNotice();
+    if (OpenPaneFromLayout(m_coopNotice.get(), kCoopNoticeLayout, this, 2, 1))
+        m_coopNotice->SetSecondsLeft(kTeamMgmtCountdownSeconds);
+    else
+        m_coopNotice = nullptr;
+    // A guest only talks while the host builds the entry: the chat over
+    // the dimmed screen, taking the input.
+    if (ctx.hostUsn == static_cast<std::uint32_t>(ctx.LocalUsn()))
+        return;
+    CPane* chat = GetChildByIndex(kTmChat);
+    // Shown again, the screen keeps the dimmer it has: it goes with the chat.
+    if (chat && (Captures().empty() || Captures().back() != chat)) {
+        ShowModalDimmer(chat, kDimmerFadeMs, this);
+        chat->SetCapture();
+        chat->SetFocus();
+        LogInfo("[CTeamMgmtPane] guest's chat over the dimmer");
+    }
 }
 
 void CRoomTeamMgmtPane::ShowOwnStandings()
@@ -397,6 +439,42 @@ void CRoomTeamMgmtPane::ShowBadgeControls()
     for (int child : {kTmOwnBadgeButton, kTmOwnBadgeImage})
         if (CPane* p = PaneAt({kTmOwn, kTmOwnStarting, child}))
             p->Show(shown ? 1 : 0, 0);
+}
+
+bool TmHeadersShowFlags()
+{
+    CGameContext const& ctx = *CGameContext::GetInstance();
+    return ctx.IsWorldCupGame() || ctx.IsPresetTeamSet() || ctx.clubLeagueMatching != 0;
+}
+
+std::u16string TmHeaderCrestPath(std::int32_t teamId, std::int32_t ownCrest, bool flag)
+{
+    COBPermanentData const* data = COBPermanentData::Published();
+    ZXStringW path;
+    if (flag)
+        GetWorldCupFlagPath(path, 1, data ? data->GetWorldCupTeamCountry(teamId) : 0);
+    else if (teamId > 0)
+        path = GetTeamCrestImagePath(teamId, 1, data);
+    else if (teamId < 0 && ownCrest > 0)
+        path = GetCrestImagePath(-ownCrest, 1);
+    return std::u16string(path.c_str(), static_cast<std::size_t>(path.GetLength()));
+}
+
+void ShowTmHeaderCrest(CPane* crest, std::int32_t teamId, std::int32_t ownCrest)
+{
+    if (!crest)
+        return;
+    crest->SetBkImageFade(teamId ? TmHeaderCrestPath(teamId, ownCrest, TmHeadersShowFlags()) : std::u16string(), 0, 0);
+    crest->Show(1, 0);
+}
+
+void CRoomTeamMgmtPane::ShowHeaderCrests()
+{
+    for (int side = 0; side < 2; ++side) {
+        CPane* crest = side == 0 ? PaneAt({kTmOwn, kTmOwnStarting, kTmHeaderCrest}) : PaneAt({kTmOpponent, kTmHeaderCrest});
+        SUserTeamRecord const* team = SideTeam(side);
+        ShowTmHeaderCrest(crest, team ? team->profile.GetTeamId() : 0, team ? team->profile.GetOwnCrest() : 0);
+    }
 }
 
 void CRoomTeamMgmtPane::ShowLeaderMarks()
@@ -451,6 +529,7 @@ void CRoomTeamMgmtPane::SetSideTeam(int side, SUserTeamRecord const& team)
         return;
     m_sides[side] = team;
     ShowLeaderMarks();
+    ShowHeaderCrests();
     if (side == 0)
         RefreshOwnSide();
     else
@@ -649,6 +728,14 @@ void CRoomTeamMgmtPane::OnTimer(std::int32_t id, std::uint32_t value)
         }
         return;
     }
+    if (id == kCoopHelpFirstTimer || id == kCoopHelpStepTimer) {
+        KillTimer(id);
+        if (id == kCoopHelpFirstTimer)
+            ShowHelp(new CCoopHelpTeamManage(), kTmCoopHelpX, kTmCoopHelpY, "CTeamMgmtPane");
+        else
+            ShowHelp(new CCoopHelpTeamManageStart(), kTmCoopStartHelpX, kTmCoopStartHelpY, "CTeamMgmtPane");
+        return;
+    }
     if (id == kPingUpdateTimer) {
         CGWCSystem* b = CGWCSystem::GetInstance();
         const int state = b ? b->InitUpdate() : 0;
@@ -670,7 +757,25 @@ int CRoomTeamMgmtPane::OnClose()
         m_connecting->Close();
         m_connecting = nullptr;
     }
+    CloseCoopPopups();
+    KillTimer(kCoopHelpFirstTimer);
+    KillTimer(kCoopHelpStepTimer);
     return CTeamMgmtPane::OnClose();
+}
+
+int CRoomTeamMgmtPane::ReleaseResources()
+{
+    CloseCoopPopups();
+    return CTeamMgmtPane::ReleaseResources();
+}
+
+void CRoomTeamMgmtPane::CloseCoopPopups()
+{
+    if (m_coopNotice) {
+        m_coopNotice->Close();
+        m_coopNotice = nullptr;
+    }
+    CloseCurrentHelp();
 }
 
 void CRoomTeamMgmtPane::RestOwnSide()

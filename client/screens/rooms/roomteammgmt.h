@@ -8,6 +8,7 @@
 // with a fake clock.
 #include "client/data/managers/userrecords.h"
 #include "client/screens/rooms/coopnotice.h"
+#include "client/screens/rooms/coophelp.h"
 #include "client/screens/rooms/roomteamlists.h"
 #include "client/screens/rooms/teammgmtsave.h"
 #include "client/screens/rooms/waitingroom.h"
@@ -58,6 +59,11 @@ constexpr std::uint32_t kTeamMgmtBridgeGapMs = 3000;
 constexpr std::uint32_t kMaxPeerDataBytes = 6144;
 // One pass of the start wait sleeps this long.
 constexpr int kStartWaitSliceMs = 20;
+
+// Where the co-op helps stand: building the entry (1 s after the screen
+// opens) and starting the match (after 40 s).
+constexpr int kTmCoopHelpX = 533, kTmCoopHelpY = 177, kTmCoopStartHelpX = 758, kTmCoopStartHelpY = 685;
+constexpr int kTmCoopStartHelpMs = 40000;
 
 // Layout children of the room screen.
 constexpr int kTmOpponent = 2, kTmOpponentName = 12, kTmOpponentInfo = 13, kTmOpponentMark = 14;
@@ -203,6 +209,19 @@ inline bool RewardLevelsShown(int gameType, bool coop, bool worldCup) { return g
 // without a league or an entry of the team.
 std::u16string TmOwnStandings(bool leads, bool multiPlay, int gameType);
 
+// The crest of each header: child 1 of the own header [6/0] and of the
+// opponent's [2].
+constexpr int kTmHeaderCrest = 1;
+// Single-player World Cup matches, preset-team rooms and club-league
+// matches show the teams' country flags in place of their crests.
+bool TmHeadersShowFlags();
+// A header's picture of a team: its big crest (a user-made team, whose id
+// is negative, has its own numbered crest `ownCrest`), or with `flag` the
+// middle flag of the team's country. Empty when the packs lack the crest.
+std::u16string TmHeaderCrestPath(std::int32_t teamId, std::int32_t ownCrest, bool flag);
+// The picture faded in on the header's crest child; no team clears it.
+void ShowTmHeaderCrest(CPane* crest, std::int32_t teamId, std::int32_t ownCrest);
+
 // Whether a player of the squad has a card in the pool whose further flags
 // (the pool's mark of a card set apart) are clear.
 class CCardPool;
@@ -229,14 +248,18 @@ SSoloGameStart ReadSoloGameStart(CInPacket& in);
 EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionRegion, bool multiPlay);
 
 // The room screen: IsStandalone is 0.
-class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
+class CRoomTeamMgmtPane : public CTeamMgmtPane, private ITmListHost, public CCoopHelpManager {
 public:
+    CTeamManageCoopNotice* CoopNotice() const { return m_coopNotice.get(); }
     explicit CRoomTeamMgmtPane(EMainScreen room);
     ~CRoomTeamMgmtPane() override;
     int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     int OnClose() override;
+    int ReleaseResources() override;
+    // A co-op help that faded out: the screen lets it go.
+    void OnHelpClosed() override { m_help = nullptr; }
     // The main bar's back (the room screen again) and action (ready).
     int OnAppEvent2049(std::uint32_t value) override;
     int OnAppEvent2050(std::uint32_t value) override;
@@ -376,6 +399,15 @@ public:
     // leader playing his own team when a player of his league squad has a
     // card in the card pool that is not set apart; hidden otherwise.
     void ShowBadgeControls();
+    // Each header's crest (or flag) for the side record it shows.
+    void ShowHeaderCrests();
+    // The co-op helps of the room's host: the reference cleared and the
+    // two timers started (1 s and 40 s) when he is new to the game or to
+    // co-op.
+    void ShowCoopNotice();
+    void StartCoopHelp();
+    // The co-op notice and the current co-op help closed.
+    void CloseCoopPopups();
     // An item used on the screen: 89 unless its checks refuse it.
     bool UseTeamItem(std::uint32_t code, std::uint32_t serial, bool category70);
     // The item-use offer (UseItem): a team management item's checks, then
@@ -390,7 +422,7 @@ protected:
     // the entry's co-op block), the own side redrawn; its close sends the
     // takers and markers (68/4).
     void OnMarkingChanged() override;
-    void OnMarkingClosed(SUserTeamRecord const& own) override;
+    void SendMarkingTakers(SUserTeamRecord const& own) override;
 
 private:
     void SendReady();
@@ -427,7 +459,16 @@ private:
     // The opponents' formation mirrored, with its name, on the pitch and
     // the text given.
     void ShowOpponentFormation(PPositionList* pitch, CPane* name);
-    void SetFocus(std::uint32_t player, int side);
+    // The focus (FocusPlayer): the player and his owner stored, the side's
+    // formation drawn on the visible pitch with him marked, the focus header
+    // and the card.
+    void SetFocus(std::uint32_t player, int side, std::uint32_t owner = 0);
+    void ShowFocusFormation(int side, std::uint32_t marked);
+    // The focus header: the pick, else the focus (the entry's own view in
+    // match entry).
+    void ShowFocusPlayer();
+    // The equipped badge (the league context's record 1010) on [6/0/15].
+    void ShowOwnBadge();
     // The player an own or opponent list item at `id` (below the screen)
     // shows; 0 when none. `side` gets 0 or 1.
     std::uint32_t PlayerAt(CPaneID* id, int& side);

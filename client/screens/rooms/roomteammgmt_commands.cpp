@@ -152,20 +152,7 @@ bool CRoomTeamMgmtPane::RecoverPlayers(std::uint32_t player)
             if (player == 0 || p.playerId == player)
                 cost += RecoveryCost(p.status.fatigue);
     }
-    if (cost == 0) {
-        ShowMessageBox(Localized(kTmNothingToRecover), 1);
-        return false;
-    }
-    if (!ShowMessageBox(RecoveryQuestion(cost, player == 0), 3))
-        return false;
-    CGameContext& ctx = *CGameContext::GetInstance();
-    USERINFO* me = ctx.FindMyUser();
-    const bool preset = me && me->teamAttribute != 0;
-    const std::uint32_t serial = RecoveryTeamSerial(preset, ctx.gameType, me ? me->csn : 0);
-    RtmSend(kRecoveryMessage, BuildRecoveryBody(ctx.gameType, false, serial, player,
-                                                static_cast<std::uint32_t>(m_sides[0]->profile.GetTeamId())));
-    LogInfo("[CTeamMgmtPane] recovery of %u for %d LP (135)", player, cost);
-    return true;
+    return AskAndSendRecovery(cost, player, false, static_cast<std::uint32_t>(m_sides[0]->profile.GetTeamId()));
 }
 
 bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
@@ -174,19 +161,11 @@ bool CRoomTeamMgmtPane::LoadTacticSet(bool setA)
         ShowMessageBox(Localized(kTmOwnTeamOnlyPosition), 1);
         return false;
     }
-    if (m_ready || !m_sides[0])
+    // Team record 0 and the own league team hold the stored sets.
+    CMyInfo* info = CMyInfo::GetInstance();
+    if (m_ready || !TeamRecord0() || !info || !info->m_league)
         return false;
-    if (!ShowMessageBox(LoadSetQuestion(setA), 3))
-        return false;
-    const std::vector<std::uint8_t> body = BuildLoadSetBody(CGameContext::GetInstance()->gameType, setA,
-                                                            m_countdown.Over());
-    if (body.empty())
-        return false;
-    CSendPacket p(kTeamEditMessage);
-    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
-    SendPacket(p, kTeamEditReply, kRoomReplyTimeoutMs);
-    LogInfo("[CTeamMgmtPane] stored tactic set %c requested (68/27)", setA ? 'A' : 'B');
-    return true;
+    return AskAndLoadTacticSet(setA, m_countdown.Over());
 }
 
 STmItemUse CRoomTeamMgmtPane::ItemRules(std::uint32_t code)

@@ -22,15 +22,6 @@ void RteSend(std::vector<std::uint8_t> const& body)
         c->SendMessage(kTeamEditMessage, body.data(), body.size());
 }
 
-// A stored set (four blocks) holds nothing.
-bool RteStoredEmpty(SUserTeamRecord const& team, int first)
-{
-    for (int i = first; i < first + 4; ++i)
-        if (team.tacticSets[i].formationId != 0)
-            return false;
-    return true;
-}
-
 } // namespace
 
 EMainScreen TeamMgmtLeaveScreen(bool worldTourMatch, std::uint32_t expeditionRegion, bool multiPlay)
@@ -50,13 +41,7 @@ bool CRoomTeamMgmtPane::BestPosition()
     }
     CGameContext& ctx = *CGameContext::GetInstance();
     INSTANTTEAM* team = ctx.ownTeam.get();
-    if (m_ready || !team)
-        return false;
-    if (!HasSubstitutesFor(*team, 0)) {
-        ShowMessageBox(Localized(kTmTooFewSubstitutes), 1);
-        return false;
-    }
-    if (!team->ArrangeSquad(true, 0))
+    if (m_ready || !ArrangeBestPositions(team))
         return false;
     RteSend(BuildFormationChange(*team, 0, ctx.gameType, false));
     RteSend(BuildRoomTacticsBody(*team));
@@ -126,12 +111,9 @@ std::vector<STacticSetMenuEntry> CRoomTeamMgmtPane::TacticSetMenuEntries()
         ShowMessageBox(Localized(kTmOwnTeamOnlyPosition), 1);
         return {};
     }
-    CMyInfo* info = CMyInfo::GetInstance();
-    if (m_ready || !m_sides[0] || !info || !info->m_league)
+    if (m_ready)
         return {};
-    // Stored set A follows the four current sets, B follows A.
-    SUserTeamRecord const& own = info->m_teamRecord;
-    return TacticSetMenu(false, RteStoredEmpty(own, 4), RteStoredEmpty(own, 8));
+    return StoredSetMenu(false);
 }
 
 bool CRoomTeamMgmtPane::RunTacticSetEntry(ETacticSetCommand command)

@@ -7,6 +7,11 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/services.h"
 #include "client/screens/team/parts/lineupcheck.h"
+#include "client/data/managers/freedata.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/screens/lobby/infopane.h"
+#include "client/ui/common/badgeimage.h"
+#include "client/ui/controls/imgctrl.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/common/obdialog.h"
 #include "client/core/app/log.h"
@@ -562,27 +567,65 @@ std::uint32_t CRoomTeamMgmtPane::PlayerAt(CPaneID* id, int& side)
     return 0;
 }
 
-void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side)
+void CRoomTeamMgmtPane::SetFocus(std::uint32_t player, int side, std::uint32_t owner)
 {
-    if (player == m_focusPlayer || !m_sides[side])
+    if ((player == m_focusPlayer && owner == m_focusOwner) || !m_sides[side])
         return;
     m_focusPlayer = player;
-    m_focusOwner = 0;
+    m_focusOwner = owner;
+    // The side's formation on the visible pitch, the player marked; while a
+    // player is picked his marker stays.
+    ShowFocusFormation(side, side == 0 && m_selectedPlayer ? m_selectedPlayer : player);
+    ShowFocusPlayer();
     if (side == 0 && !m_selectedPlayer)
         ShowRoomPlayerCard();
     else if (side == 1)
         ShowOpponentPlayerCard();
+}
+
+void CRoomTeamMgmtPane::ShowFocusFormation(int side, std::uint32_t marked)
+{
+    if (side == 0) {
+        INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
+        if (!TacticPageShown()) {
+            ShowOwnSideView(marked);
+            return;
+        }
+        auto* page = GetChild<PManageFormation>(kTmTacticPage);
+        PPositionList* pitch = page && page->Slots() ? page->Slots()->Pitch() : nullptr;
+        if (pitch && team)
+            pitch->ShowFormation(team, marked, false);
+        return;
+    }
+    // The opponent's formation, his place marked.
+    if (!m_sides[1] || m_matchEntryMode)
+        return;
+    const auto formation = static_cast<std::int32_t>(m_sides[1]->tacticSets[0].formationId);
+    OBMMPlayer const* p = TmSidePlayer(*m_sides[1], marked);
+    const int code = p && p->positions[0] < 32 ? static_cast<int>(p->positions[0]) : static_cast<int>(ePOS_NONE);
+    if (TacticPageShown()) {
+        auto* page = GetChild<PManageFormation>(kTmTacticPage);
+        if (PPositionList* pitch = page && page->Slots() ? page->Slots()->Pitch() : nullptr)
+            pitch->ShowFormationTemplate(formation, code, false);
+        return;
+    }
+    ShowFormationPage(nullptr, formation, 0, m_ready);
+}
+
+void CRoomTeamMgmtPane::ShowFocusPlayer()
+{
+    const std::uint32_t player = m_selectedPlayer ? m_selectedPlayer : m_focusPlayer;
     if (m_matchEntryMode) {
-        if (PMatchEntryMain* main = EntryMain(); main && side == 0 && m_entryTeam)
+        if (PMatchEntryMain* main = EntryMain(); main && m_entryTeam)
             main->ShowPlayer(*m_entryTeam, player);
         return;
     }
-    // The own header names the focused player of the own side.
-    if (side == 0)
-        for (OBMMPlayer const& p : m_sides[0]->players)
-            if (p.playerId == player)
-                SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}),
-                            EscapeMarkupText(p.displayName.c_str()));
+    // The own header names an own player (the room's header has no graph,
+    // number or captain mark).
+    if (!m_sides[0])
+        return;
+    if (OBMMPlayer const* p = TmSidePlayer(*m_sides[0], player))
+        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), EscapeMarkupText(p->displayName.c_str()));
 }
 
 int CRoomTeamMgmtPane::OnChildSelChanged(CPaneID* id, std::intptr_t param)
@@ -645,8 +688,26 @@ int CRoomTeamMgmtPane::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
     return CTeamMgmtPane::OnChildCheckChanged(id, checked);
 }
 
+void CRoomTeamMgmtPane::ShowOwnBadge()
+{
+    auto* image = dynamic_cast<CImgDuoLayer*>(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnBadgeImage}));
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    FreeData badge;
+    if (!image || !league || !league->GetFreeData(kInfoBadgeFreeData, badge))
+        return;
+    SetBadgeImage(this, image, nullptr, badge.m_nArg1, badge.arg2, badge.arg3, ToU16String(badge.text));
+    image->Show(1, 0);
+    LogInfo("[CTeamMgmtPane] badge %d shown", static_cast<int>(badge.m_nArg1));
+}
+
 int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
+    // The badge button [6/0/14]: the equipped badge with its tooltip.
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn &&
+        CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmOwnBadgeButton) {
+        ShowOwnBadge();
+        return 1;
+    }
     if (const int delta = FormationNavDelta(id)) {
         ChangeFormation(delta);
         return 1;
@@ -673,17 +734,8 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
         }
         if (button == kTmTacticSetButton) {
             const std::vector<STacticSetMenuEntry> entries = TacticSetMenuEntries();
-            if (entries.empty())
-                return 1;
-            std::vector<std::u16string> texts;
-            std::vector<std::uint32_t> disabled;
-            for (STacticSetMenuEntry const& e : entries) {
-                texts.push_back(e.text);
-                disabled.push_back(e.enabled ? 0u : 1u);
-            }
-            const int chosen =
-                CFixedSizePopupMenu::Popup(PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}), 120, texts, disabled);
-            if (chosen >= 0 && chosen < static_cast<int>(entries.size()))
+            const int chosen = PopupTacticSetMenu(PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}), entries);
+            if (chosen >= 0)
                 RunTacticSetEntry(entries[static_cast<std::size_t>(chosen)].command);
             return 1;
         }
@@ -759,8 +811,12 @@ int CRoomTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 int CRoomTeamMgmtPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
     int side = 0;
-    if (const std::uint32_t player = PlayerAt(id, side))
-        SetFocus(player, side);
+    if (const std::uint32_t player = PlayerAt(id, side)) {
+        // An entry player goes with the user who contributed him.
+        const std::uint32_t owner =
+            side == 0 && m_matchEntryMode && m_entryTeam ? m_entryTeam->FindCoopValue(player) : 0;
+        SetFocus(player, side, owner);
+    }
     // A manager's candidate ([36/1/0/i/..]): his owner's card.
     if (m_matchEntryMode && CPaneID::Length(id) >= 4 && CPaneID::GetIndex(id, 0) == kTmEntrySub &&
         CPaneID::GetIndex(id, 1) == kMsCharacters && CPaneID::GetIndex(id, 2) == kMcList) {
@@ -802,10 +858,12 @@ void CRoomTeamMgmtPane::OnMarkingChanged()
                 team->Coop.values[r] = m_sides[0]->tacticSets[0].roles[r];
         }
     }
+    ShowFocusPlayer();
     RefreshOwnSide();
+    ShowRoomPlayerCard();
 }
 
-void CRoomTeamMgmtPane::OnMarkingClosed(SUserTeamRecord const& own)
+void CRoomTeamMgmtPane::SendMarkingTakers(SUserTeamRecord const& own)
 {
     SendTakersOf(own);
     LogInfo("[CTeamMgmtPane] takers sent (68/4): penalty %u, %d markers", own.tacticSets[0].roles[1],

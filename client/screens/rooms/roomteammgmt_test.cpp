@@ -44,6 +44,9 @@
 #include "client/ui/common/itemuse.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/core/app/nation.h"
+#include "client/ui/controls/controls_test_support.h"
+#include "client/data/managers/leaguesource_test_support.h"
+#include "client/ui/panes/timerman.h"
 #include "client/data/managers/dataservices.h"
 #include "client/ui/controls/fontctrl.h"
 #include "client/ui/controls/imgctrl.h"
@@ -487,6 +490,56 @@ TEST_F(teammgmt_RoomPane, OpeningFocusesTheFirstPlayerOfTeamRecordZerosOrder)
 }
 
 
+// The focus (a player under the mouse): his own side's formation on the
+// formation page with his marker lit, the pick's marker while one is
+// picked, and the header naming the pick before the focus.
+TEST_F(teammgmt_RoomPane, TheFocusMarksHisPlaceOnTheFormationPageUnlessAPlayerIsPicked)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    SUserTeamRecord side = TmOwnSide();
+    for (OBMMPlayer& p : side.players)
+        p.displayName = ZXStringW(p.playerId == 1043 ? u"첫째" : u"다른");
+    screen->SetSideTeam(0, side);
+    ZRef<INSTANTTEAM> team = TmTestTeam({{1043, 0, 0}, {1044, 12}, {1045, 32}});
+    for (std::int32_t id : {1043, 1044, 1045})
+        team->Order.Add(id);
+    team->TacticSets[0].formationId = 1;
+    ctx.ownTeam = team;
+    screen->RefreshOwnSide();
+    // The formation page, or the tactic-set page where the local user's
+    // record is a user team.
+    PPositionList* pitch = nullptr;
+    if (screen->TacticPageShown()) {
+        auto* page = screen->GetChild<PManageFormation>(kTmTacticPage);
+        pitch = page && page->Slots() ? page->Slots()->Pitch() : nullptr;
+    } else {
+        auto* page = screen->GetChild<PManageTeamMgmt>(kTmFormationPage);
+        pitch = page && page->Formation() ? page->Formation()->Pitch() : nullptr;
+    }
+    ASSERT_NE(pitch, nullptr);
+    CPane* lit = pitch->GetChildByIndex(kPositionHighlight);
+    ASSERT_NE(lit, nullptr);
+    _PMyPlayerList* starting = screen->OwnStartingList();
+    ASSERT_NE(starting, nullptr);
+    const int item = starting->ItemOfPlayer(1044);
+    ASSERT_GE(item, 0);
+    ZRef<CPaneID> over = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, item, kTmItemName});
+    lit->Show(0, 0);
+    screen->OnChildMouseEnter(over.get(), 0);
+    EXPECT_EQ(screen->FocusPlayer(), 1044u);
+    EXPECT_EQ(screen->FocusOwner(), 0u);
+    EXPECT_TRUE(lit->IsVisible()) << "his marker lit";
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnFocusName), u"다른");
+    // With a pick the header names the pick.
+    screen->SelectPlayer(1043);
+    const int first = starting->ItemOfPlayer(1043);
+    ZRef<CPaneID> back = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, first, kTmItemName});
+    screen->OnChildMouseEnter(back.get(), 0);
+    screen->OnChildMouseEnter(over.get(), 0);
+    EXPECT_EQ(ChildText(screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting), kTmOwnFocusName), u"첫째");
+    ctx.ownTeam = nullptr;
+}
+
 OBMMPlayer const* TmSidePlayer(CRoomTeamMgmtPane const& s, std::uint32_t id)
 {
     for (OBMMPlayer const& p : s.SideTeam(0)->players)
@@ -729,6 +782,23 @@ TEST_F(teammgmt_RoomPane, AWorldTourMatchCountsTheWorldToursCardsOnASwap)
     }
 }
 
+// Team record 0 and the own league team, as the stored sets need them.
+struct OwnLeagueTeam {
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source {store.get(), [] { return false; }};
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    OwnLeagueTeam()
+    {
+        CMyInfo::GetInstance()->m_league = &source;
+        CGameContext::GetInstance()->ownTeam = new INSTANTTEAM();
+    }
+    ~OwnLeagueTeam()
+    {
+        CMyInfo::GetInstance()->m_league = previous;
+        CGameContext::GetInstance()->ownTeam = nullptr;
+    }
+};
+
 TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
 {
     SUserTeamRecord own = TmOwnSide();
@@ -751,6 +821,7 @@ TEST_F(teammgmt_RoomPane, RecoveryTacticSetAndItemAnswersApply)
     EXPECT_FALSE(screen->RecoverPlayers(0));
     EXPECT_EQ(Sent(kRecoveryMessage), 1);
 
+    const std::unique_ptr<OwnLeagueTeam> league = std::make_unique<OwnLeagueTeam>();
     ASSERT_TRUE(screen->LoadTacticSet(false));
     const std::vector<std::uint8_t> load = LastBody(kTeamEditMessage);
     EXPECT_EQ(load, (std::vector<std::uint8_t> {CGameContext::GetInstance()->gameType, 0, 27, 2}));
@@ -1233,6 +1304,14 @@ TEST_F(teammgmt_RoomPane, TheBadgeControlsShowToALeaderOfHisOwnTeamWithAPlainCar
     player.id = 1044;
     player.stat = 60;
     d.squad.push_back(player);
+    // The equipped badge: a club's mark.
+    ob2test::FreeDataEntry badge;
+    badge.key = 1010;
+    badge.arg1 = 1000;
+    badge.arg2 = 1;
+    badge.arg3 = 2;
+    badge.text = u"타이거즈";
+    d.freeData.push_back(badge);
     const ob2test::Bytes context = ob2test::WriteLeagueContext(d);
     CInPacket in = CInPacket::FromPayload(context.data(), context.size());
     ASSERT_TRUE(source.ReadAndCheck(in));
@@ -1244,6 +1323,12 @@ TEST_F(teammgmt_RoomPane, TheBadgeControlsShowToALeaderOfHisOwnTeamWithAPlainCar
     card.playerId = 1044;
     CMyCardPool::GetInstance()->AddCardIfAbsent(card);
     CPane* header = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting);
+    // The button shows the badge with its tooltip on the image beside it.
+    ZRef<CPaneID> button = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmOwnBadgeButton});
+    EXPECT_EQ(screen->OnChildBtnClicked(button.get(), 0), 1);
+    auto* image = dynamic_cast<CImgDuoLayer*>(header->GetChildByIndex(kTmOwnBadgeImage));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTooltipText(), u"타이거즈 클럽");
     USERINFO* me = CGameContext::GetInstance()->FindMyUser();
     struct Case {
         int slot, attribute;
@@ -1492,6 +1577,18 @@ TEST_F(teammgmt_RoomPane, TheTacticSetMenuLoadsAStoredSetAndNeverSaves)
 {
     screen->SetSideTeam(0, TmListSide());
     AcceptBoxes();
+    // The side record alone holds no stored sets: nothing goes out.
+    CGameContext::GetInstance()->ownTeam = nullptr;
+    EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
+    EXPECT_TRUE(screen->TacticSetMenuEntries().empty());
+    {
+        OwnLeagueTeam own;
+        CMyInfo::GetInstance()->m_league = nullptr;
+        EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
+    }
+    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    OwnLeagueTeam own;
+    EXPECT_EQ(screen->TacticSetMenuEntries().size(), 2u);
     EXPECT_FALSE(screen->RunTacticSetEntry(ETacticSetCommand::SaveA));
     EXPECT_EQ(Sent(kTeamEditMessage), 0);
     ASSERT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadA));
@@ -1687,9 +1784,11 @@ TEST_F(teammgmt_Marking, ClosingSendsTheTakersWithTheMarkers)
     CPlayerListPopupMenu* popup = Open(1044);
     Click(popup->GetChild<CRawBtnCtrl>(CPlayerListPopupMenu::kPenalty));
     Choose(popup, 2073);
-    // The change reaches team record 0 at once; nothing is sent yet.
+    // The change reaches team record 0 at once, and each change sends the
+    // takers as they stand (68/4).
     EXPECT_EQ(team->TacticSets[0].roles[1], 1044u);
     const int before = Sent(kTeamEditMessage);
+    EXPECT_GE(before, 2);
     ZRef<CPlayerListPopupMenu> keep(popup);
     Click(popup->GetChildByIndex(CPlayerListPopupMenu::kClose));
     EXPECT_EQ(popup->GetPaneID(), nullptr);
@@ -2415,4 +2514,184 @@ TEST_F(teammgmt_RoomPane, NationOneWritesThePositionInSizeTen)
         }
     }
     SetNationCodeForTesting(-1);
+}
+
+// The screen on a pack that holds the crests and the flag the headers ask
+// for.
+class teammgmt_RoomCrests : public teammgmt_RoomPane {
+protected:
+    std::map<std::string, std::string> SuiteFiles() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles();
+        for (char const* name : {"img/newcrest/t11.tga", "img/newcrest/t11b.tga", "img/newcrest/c03b.tga",
+                                 "img/worldcup/flags/mid/14.tga"})
+            files[name] = Image(40, 40, 0xffc04020);
+        return files;
+    }
+};
+
+TEST_F(teammgmt_RoomCrests, EachHeaderShowsItsTeamsBigCrestAndWhereCountriesPlayTheirFlags)
+{
+    SPermanentDataSetup setup;
+    setup.loadThreads = 1;
+    COBPermanentData data(std::move(setup));
+    data.m_teams.SetAt(11, OBTeam {});
+    data.m_mWorldCupTeamContry.SetAt(11, 14);
+    ASSERT_EQ(COBPermanentData::Published(), &data);
+    // A user-made team (a negative id) shows its own numbered crest.
+    SUserTeamRecord own = TmOwnSide(), opponent = TmOwnSide();
+    own.profile.SetU32(SUserBaseInfo::kTeamIdAt, static_cast<std::uint32_t>(-1));
+    own.profile.SetU32(SUserBaseInfo::kOwnCrestAt, 3);
+    opponent.profile.SetU32(SUserBaseInfo::kTeamIdAt, 11);
+    screen->SetSideTeam(0, own);
+    screen->SetSideTeam(1, opponent);
+    CPane* ownCrest = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting)->GetChildByIndex(kTmHeaderCrest);
+    CPane* opponentCrest = screen->GetChildByIndex(kTmOpponent)->GetChildByIndex(kTmHeaderCrest);
+    EXPECT_EQ(ownCrest->GetLastImagePath(), u"newcrest\\c03b.tga");
+    EXPECT_EQ(opponentCrest->GetLastImagePath(), u"newcrest\\t11b.tga");
+    EXPECT_TRUE(opponentCrest->IsVisible());
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct Case {
+        char const* what;
+        void (*set)(CGameContext&, bool on);
+        char16_t const* opponentShows;
+    } cases[] = {
+        {"a plain room", [](CGameContext&, bool) {}, u"newcrest\\t11b.tga"},
+        {"a club-league match", [](CGameContext& c, bool on) { c.clubLeagueMatching = on ? 1 : 0; },
+         u"worldcup\\flags\\mid\\14.tga"},
+        {"a preset-team room",
+         [](CGameContext& c, bool on) { c.presetTeamWords[0] = c.presetTeamWords[1] = on ? 7 : 0; },
+         u"worldcup\\flags\\mid\\14.tga"},
+        {"a single-player World Cup match", [](CGameContext& c, bool on) { c.roomMode = on ? 3 : 0; },
+         u"worldcup\\flags\\mid\\14.tga"},
+    };
+    for (Case const& c : cases) {
+        c.set(ctx, true);
+        screen->OnInitialUpdate();
+        EXPECT_EQ(opponentCrest->GetLastImagePath(), c.opponentShows) << c.what;
+        c.set(ctx, false);
+    }
+}
+
+// The room's host in a co-op match is helped while he is new to the game
+// or to co-op: the entry help a second after the screen opens, the start
+// help after forty; a guest and an experienced host get none. Closing the
+// screen lets the help and the timers go.
+TEST_F(teammgmt_RoomPane, EachShowingGetsAFreshCoopNoticeAndAGuestTalksOverTheDimmer)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t gameType = ctx.gameType;
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    ScopedTestLeagueContext league(store.get(), ob2test::LeagueContextData {});
+    CPane* chat = screen->GetChildByIndex(kTmChat);
+    ASSERT_NE(chat, nullptr);
+    // The host: a notice, his chat left as it is.
+    ctx.gameType = 6;
+    ctx.hostUsn = 1001;
+    const int modals = pm->GetModalCount();
+    screen->OnInitialUpdate();
+    ZRef<CTeamManageCoopNotice> first = screen->CoopNotice();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), screen.get());
+    EXPECT_EQ(pm->GetModalCount(), modals);
+    EXPECT_NE(pm->GetFocus(), chat);
+    // Shown again, the old notice goes and a new one comes.
+    screen->OnInitialUpdate();
+    ASSERT_NE(screen->CoopNotice(), nullptr);
+    EXPECT_NE(screen->CoopNotice(), first.get());
+    EXPECT_EQ(first->GetParent(), nullptr) << "the previous notice released";
+    // A guest: the chat fades in over the dimmer with the input.
+    ctx.hostUsn = 2002;
+    screen->OnInitialUpdate();
+    EXPECT_EQ(pm->GetModalCount(), modals + 1);
+    CPane* focus = pm->GetFocus();
+    while (focus && focus != chat)
+        focus = focus->GetParent();
+    EXPECT_EQ(focus, chat) << "the chat or its line holds the focus";
+    CCaptureParentPane* captures = chat->FindCaptureParent();
+    ASSERT_NE(captures, nullptr);
+    ASSERT_FALSE(captures->Captures().empty());
+    EXPECT_EQ(captures->Captures().back(), chat);
+    COBGraphVector* alpha = chat->GetLayer()->GetAlphaVec();
+    ASSERT_TRUE(alpha->HasMover());
+    int x = 0, y = 0;
+    const int t0 = GraphClock();
+    EXPECT_EQ(alpha->Mover()->Step(x, y, t0 + 299), 1);
+    EXPECT_EQ(alpha->Mover()->Step(x, y, t0 + 300), 0);
+    screen->OnInitialUpdate();
+    EXPECT_EQ(pm->GetModalCount(), modals + 1) << "one dimmer while the chat lasts";
+    // Outside co-op the notice is released.
+    ctx.gameType = 0;
+    ctx.hostUsn = 0;
+    ZRef<CTeamManageCoopNotice> last = screen->CoopNotice();
+    screen->OnInitialUpdate();
+    EXPECT_EQ(screen->CoopNotice(), nullptr);
+    EXPECT_EQ(last->GetParent(), nullptr);
+    ctx.gameType = gameType;
+}
+
+TEST_F(teammgmt_RoomPane, TheCoopHostIsHelpedToBuildTheEntryAndThenToStart)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const std::uint8_t gameType = ctx.gameType;
+    ctx.gameType = 6;
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CTimerMan& timers = *CTimerMan::GetInstance();
+    struct Case {
+        int level, runs;
+        std::uint32_t host;
+        bool help;
+    } cases[] = {{5, 11, 1001, false}, {5, 10, 1001, true}, {4, 11, 1001, true}, {1, 0, 2002, false}};
+    for (Case const& c : cases) {
+        ob2test::LeagueContextData sent;
+        ob2test::CoopRunFields run {2, 100, {ob2test::CoopMatchFields {2, 21, 2, 1, 0, 0, 2, 7.0f}}};
+        sent.coopRuns.assign(static_cast<std::size_t>(c.runs), run);
+        ScopedTestLeagueContext league(store.get(), sent);
+        host.level = c.level;
+        ctx.hostUsn = c.host;
+        screen->OnInitialUpdate();
+        const bool first = timers.HasTimer(screen.get(), kCoopHelpFirstTimer);
+        const bool start = timers.HasTimer(screen.get(), kCoopHelpStepTimer);
+        EXPECT_EQ(first, c.help) << c.level << " " << c.runs << " " << c.host;
+        EXPECT_EQ(start, c.help) << c.level << " " << c.runs << " " << c.host;
+        if (!first || !start)
+            continue;
+        // AddTimer hands back the running timer unchanged: its period.
+        EXPECT_EQ(timers.AddTimer(screen.get(), kCoopHelpFirstTimer, 0, 0)->period, 1000);
+        EXPECT_EQ(timers.AddTimer(screen.get(), kCoopHelpStepTimer, 0, 0)->period, 40000);
+        screen->OnTimer(kCoopHelpFirstTimer, 0);
+        EXPECT_FALSE(timers.HasTimer(screen.get(), kCoopHelpFirstTimer)) << "once";
+        auto* help = dynamic_cast<CCoopHelpTeamManage*>(screen->CurrentHelp());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->GetRect().left, 533);
+        EXPECT_EQ(help->GetRect().top, 177);
+        EXPECT_NE(help->Text().find(u"선발 선수 리스트를 구성하고"), std::u16string::npos);
+        // Faded out, it closes itself and the screen lets it go.
+        ZRef<CCoopHelp> keep = help;
+        help->OnTimer(kCoopHelpShowTimer, 0);
+        help->OnTimer(kCoopHelpFadeTimer, 0);
+        if (GetMainScreen() == screen.get())
+            EXPECT_EQ(screen->CurrentHelp(), nullptr);
+        screen->CloseCurrentHelp();
+        screen->OnTimer(kCoopHelpStepTimer, 0);
+        auto* startHelp = dynamic_cast<CCoopHelpTeamManageStart*>(screen->CurrentHelp());
+        ASSERT_NE(startHelp, nullptr);
+        EXPECT_EQ(startHelp->GetRect().left, 758);
+        EXPECT_EQ(startHelp->GetRect().top, 685);
+        EXPECT_EQ(startHelp->Text(), u"팀관리가 모두 완료 되면 게임을 시작하세요.");
+        ZRef<CPane> open = screen->CurrentHelp();
+        screen->ReleaseResources();
+        EXPECT_EQ(screen->CurrentHelp(), nullptr);
+        EXPECT_FALSE(open->IsVisible() && open->GetParent()) << "closed with the screen's resources";
+    }
+    // Closing the screen stops the timers that have not run.
+    host.level = 1;
+    ctx.hostUsn = 1001;
+    screen->OnInitialUpdate();
+    ASSERT_TRUE(timers.HasTimer(screen.get(), kCoopHelpStepTimer));
+    screen->OnClose();
+    EXPECT_FALSE(timers.HasTimer(screen.get(), kCoopHelpFirstTimer));
+    EXPECT_FALSE(timers.HasTimer(screen.get(), kCoopHelpStepTimer));
+    ctx.hostUsn = 0;
+    ctx.gameType = gameType;
 }

@@ -25,7 +25,9 @@
 #include "client/screens/team/formationmain.h"
 #include "client/screens/team/parts/lineupcheck.h"
 #include "client/screens/team/lockplayer.h"
+#include "client/screens/team/tacticslot.h"
 #include "client/screens/team/parts/sideview.h"
+#include "client/screens/team/teameditmsg.h"
 #include "client/screens/team/teameditreply.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/ui/common/obdialog.h"
@@ -177,6 +179,8 @@ int CTeamMgmtPaneSave::OnInitialUpdate()
     if (CPane* p = GetChildByIndex(kTmOwn))
         p->Show(1, 0);
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnName}), EscapeMarkupText(ctx.ownTeam->TeamName.c_str()));
+    ShowTmHeaderCrest(PaneAt({kTmOwn, kTmOwnStarting, kTmHeaderCrest}), static_cast<std::int32_t>(ctx.ownTeam->TeamId),
+                      static_cast<std::int32_t>(ctx.ownTeam->LinkA));
     // The own team's screen: the local user leads it, outside any room.
     SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnStandings}), TmOwnStandings(true, false, ctx.gameType));
     // The user's own reward level (the league's server value 197); no
@@ -520,10 +524,12 @@ bool CTeamMgmtPaneSave::TrySwap(std::uint32_t target)
 void CTeamMgmtPaneSave::OnMarkingChanged()
 {
     StoreOwnTeam();
+    ShowFocusPlayer();
     RefreshOwnSide();
+    ShowSelectedCard(false);
 }
 
-void CTeamMgmtPaneSave::OnMarkingClosed(SUserTeamRecord const&)
+void CTeamMgmtPaneSave::SendMarkingTakers(SUserTeamRecord const&)
 {
     SendTakers();
 }
@@ -642,17 +648,101 @@ int CTeamMgmtPaneSave::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmOwn) {
         if (InstantPlayerAug const* r = TmSelectedRecord(TmOwnListOfSelection(id, OwnStartingList(), OwnBenchList()))) {
             SelectPlayer(r->PlayerId);
+            FocusPlayer(r->PlayerId);
             LogInfo("[CTeamMgmtPaneSave] player %u picked", r->PlayerId);
         }
         return 1;
+    }
+    // A kept player picked in the locker list ([33/1/1]) is the focus.
+    if (CPaneID::Length(id) == 3 && CPaneID::GetIndex(id, 0) == kTmFormationPage &&
+        CPaneID::GetIndex(id, 1) == PManageTeamMgmt::kLocker && CPaneID::GetIndex(id, 2) == _PLockPlayerPane::kList) {
+        _PLockPlayerList* list = Locker() ? Locker()->List() : nullptr;
+        const int row = list ? list->GetCurSel() : -1;
+        if (InstantLockPlayerAug const* r = row >= 0 ? list->ItemRecord(row) : nullptr)
+            FocusPlayer(r->PlayerId);
     }
     return CTeamMgmtPane::OnChildSelChanged(id, param);
 }
 
 void CTeamMgmtPaneSave::ShowOwnSideView()
 {
+    // The pick's marker stays while a player is picked.
     if (INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get())
-        ShowFormationPage(team, static_cast<std::int32_t>(team->TacticSets[0].formationId), m_focusPlayer, false);
+        ShowFormationPage(team, static_cast<std::int32_t>(team->TacticSets[0].formationId),
+                          m_selectedPlayer ? m_selectedPlayer : m_focusPlayer, false);
+}
+
+void CTeamMgmtPaneSave::FocusPlayer(std::uint32_t player)
+{
+    if (player == m_focusPlayer)
+        return;
+    m_focusPlayer = player;
+    ShowOwnSideView();
+    ShowFocusPlayer();
+}
+
+void CTeamMgmtPaneSave::ShowFocusPlayer()
+{
+    const std::uint32_t player = m_selectedPlayer ? m_selectedPlayer : m_focusPlayer;
+    SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}),
+                player ? EscapeMarkupText(PlayerName(player)) : std::u16string());
+}
+
+bool CTeamMgmtPaneSave::RecoverPlayers(std::uint32_t player)
+{
+    INSTANTTEAM const* team = CGameContext::GetInstance()->ownTeam.get();
+    if (!team)
+        return false;
+    int cost = 0;
+    for (OBMMPlayer const& p : OwnTeam().players)
+        if (player == 0 || p.playerId == player)
+            cost += RecoveryCost(p.status.fatigue);
+    return AskAndSendRecovery(cost, player, true, team->TeamId);
+}
+
+bool CTeamMgmtPaneSave::BestPosition()
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    INSTANTTEAM* team = ctx.ownTeam.get();
+    if (!ArrangeBestPositions(team))
+        return false;
+    // The screen's copy of the own team takes the arranged places.
+    for (OBMMPlayer& q : OwnTeam().players)
+        if (INSTANTPLAYER const* p = team->GetPlayer(q.playerId))
+            for (int s = 0; s < INSTANTTEAM::kSets; ++s)
+                q.positions[s] = static_cast<std::uint16_t>(p->PositionCodes[s]);
+    OwnTeam().tacticSets[0] = team->TacticSets[0];
+    StoreOwnTeam();
+    const std::vector<std::uint8_t> formation = BuildFormationChange(*team, 0, ctx.gameType, true);
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kTeamEditMessage, formation.data(), formation.size());
+    SendSaveTeam();
+    SendTakers();
+    RefreshOwnSide();
+    ShowOwnSideView();
+    LogInfo("[CTeamMgmtPaneSave] best position (68/3, 68/9, 68/4)");
+    return true;
+}
+
+bool CTeamMgmtPaneSave::RunTacticSetEntry(ETacticSetCommand command)
+{
+    switch (command) {
+    case ETacticSetCommand::LoadA: return AskAndLoadTacticSet(true, false);
+    case ETacticSetCommand::LoadB: return AskAndLoadTacticSet(false, false);
+    case ETacticSetCommand::SaveA:
+    case ETacticSetCommand::SaveB: {
+        // As the formation screen stores the set being edited.
+        const bool setA = command == ETacticSetCommand::SaveA;
+        const std::vector<std::uint8_t> body {CGameContext::GetInstance()->gameType, 1, kStoreSetSubCode,
+                                              static_cast<std::uint8_t>(setA ? 1 : 2)};
+        CSendPacket out(kTeamEditMessage);
+        out.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+        SendPacket(out, kTeamEditReply, kTmsReplyTimeoutMs);
+        LogInfo("[CTeamMgmtPaneSave] tactic set %c stored (68/26)", setA ? 'A' : 'B');
+        return true;
+    }
+    }
+    return false;
 }
 
 int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -664,6 +754,30 @@ int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (const int delta = FormationNavDelta(id)) {
         RequestFormationChange(CGameContext::GetInstance()->ownTeam.get(), delta, false);
         return 1;
+    }
+    if (CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int n = CPaneID::Length(id), page = CPaneID::GetIndex(id, 1), child = n >= 3 ? CPaneID::GetIndex(id, 2) : -1;
+        // Recovery of all ([6/0/13]) or of an item's player ([6/p/l/i/20]).
+        if (n == 3 && page == kTmOwnStarting && child == kTmRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
+            if (const std::uint32_t player = PlayerAt(id)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+        if (n == 3 && page == kTmOwnBench && child == kTmBestPosition) {
+            BestPosition();
+            return 1;
+        }
+        if (n == 3 && page == kTmOwnBench && child == kTmTacticSetButton) {
+            const std::vector<STacticSetMenuEntry> entries = StoredSetMenu(true);
+            const int chosen = PopupTacticSetMenu(PaneAt({kTmOwn, kTmOwnBench, kTmTacticSetButton}), entries);
+            if (chosen >= 0)
+                RunTacticSetEntry(entries[static_cast<std::size_t>(chosen)].command);
+            return 1;
+        }
     }
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
@@ -688,12 +802,18 @@ int CTeamMgmtPaneSave::OnChildRClicked(CPaneID* id, std::intptr_t param)
     return CTeamMgmtPane::OnChildRClicked(id, param);
 }
 
+int CTeamMgmtPaneSave::OnChildCheckChanged(CPaneID* id, std::intptr_t checked)
+{
+    if (!checked && CPaneID::GetIndex(id, 0) == kTmOwn)
+        if (const std::uint32_t player = PlayerAt(id); player && player == m_selectedPlayer)
+            m_selectedPlayer = 0;
+    return CTeamMgmtPane::OnChildCheckChanged(id, checked);
+}
+
 int CTeamMgmtPaneSave::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
 {
-    if (const std::uint32_t player = PlayerAt(id); player && player != m_focusPlayer) {
-        m_focusPlayer = player;
-        SetPaneText(PaneAt({kTmOwn, kTmOwnStarting, kTmOwnFocusName}), EscapeMarkupText(PlayerName(player)));
-    }
+    if (const std::uint32_t player = PlayerAt(id))
+        FocusPlayer(player);
     return CTeamMgmtPane::OnChildMouseEnter(id, param);
 }
 

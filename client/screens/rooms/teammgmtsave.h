@@ -19,6 +19,7 @@
 
 struct SUserTeamRecord;
 
+enum class ETacticSetCommand;
 class CTeamMgmtPaneSave : public CTeamMgmtPane, private ITmListHost, public IAccessoryKindManagePane {
 public:
     CTeamMgmtPaneSave();
@@ -33,6 +34,8 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildRClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
+    // An own item unchecked while it holds the pick clears the pick.
+    int OnChildCheckChanged(CPaneID* id, std::intptr_t checked) override;
     // An item offered to the screen: the item rules of the own team, then
     // its fields appended to the request or the request emptied.
     int OnUseItem(int itemCode, int count) override;
@@ -82,14 +85,24 @@ public:
     SUserTeamRecord& OwnTeam() { return *m_own; }
     SUserTeamRecord const& OwnTeam() const { return *m_own; }
 
+    // The squad commands: recovery with LP of a player (0: all), best
+    // position (68/3, 68/9, 68/4), the tactic-set menu's entries (the saves
+    // as the formation screen sends them, 68/26; the loads 68/27); and the
+    // focus (the formation page marks him, the header names him).
+    bool RecoverPlayers(std::uint32_t player);
+    bool BestPosition();
+    bool RunTacticSetEntry(ETacticSetCommand command);
+    void FocusPlayer(std::uint32_t player);
+
 protected:
     // The marking popup's changes go into both copies of the own team; its
     // close sends the takers.
     void OnMarkingChanged() override;
-    void OnMarkingClosed(SUserTeamRecord const& own) override;
+    void SendMarkingTakers(SUserTeamRecord const& own) override;
 
 private:
     std::uint32_t PlayerAt(CPaneID* id);
+    void ShowFocusPlayer();
     void SendSaveTeam();
     void SendTakers();
     void OnTeamEditReply(std::uint8_t sub, CInPacket& packet);

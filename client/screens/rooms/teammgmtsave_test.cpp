@@ -7,11 +7,16 @@
 #include "client/bridge/gamecontext.h"
 #include "client/data/managers/instantteam.h"
 #include "client/data/managers/serverdata.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
+#include "client/handlers/emptystore_test_util.h"
+#include "client/ui/common/panesearch.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobby_test_support.h"
+#include "client/ui/controls/controls_test_support.h"
 #include "client/screens/rooms/matchentry_test_support.h"
 #include "client/screens/rooms/roomteammgmt.h"
+#include "client/screens/team/lockplayer.h"
 #include "client/screens/team/playerlistpopup.h"
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/parts/tmitems.h"
@@ -232,7 +237,7 @@ TEST_F(teammgmt_SaveScreen, TheFormationPageAsksTheNextFormationAndShowsItWithTh
 // The saving screen's marking popup: the variant offers no opponent to
 // mark, even given one; the penalty goes to the player, the close sends the
 // takers at once (apply 1).
-TEST_F(teammgmt_SaveScreen, TheMarkingPopupSetsTheRolesWithoutAMarkingAndClosingSendsThem)
+TEST_F(teammgmt_SaveScreen, TheMarkingPopupSetsTheRolesWithoutAMarkingAndEachChangeAndTheCloseSendThem)
 {
     SUserTeamRecord other;
     OBMMPlayer p;
@@ -248,11 +253,14 @@ TEST_F(teammgmt_SaveScreen, TheMarkingPopupSetsTheRolesWithoutAMarkingAndClosing
     CPaneMan::GetInstance()->RouteNotify(popup->GetChildByIndex(CPlayerListPopupMenu::kPenalty)->GetPaneID(),
                                          NK_BTN_CLICKED, nullptr, 0);
     EXPECT_EQ(screen->OwnTeam().tacticSets[0].roles[1], 1029u);
-    EXPECT_EQ(Sent(kTeamEditMessage), 0);
+    // A change (command 2) sends the takers as they stand, and so does the
+    // close (command 1), which lets the popup go.
+    ASSERT_EQ(Sent(kTeamEditMessage), 1);
+    EXPECT_NE(screen->MarkingPopup(), nullptr);
     CPaneMan::GetInstance()->RouteNotify(popup->GetChildByIndex(CPlayerListPopupMenu::kClose)->GetPaneID(),
                                          NK_BTN_CLICKED, nullptr, 0);
     EXPECT_EQ(screen->MarkingPopup(), nullptr);
-    ASSERT_EQ(Sent(kTeamEditMessage), 1);
+    ASSERT_EQ(Sent(kTeamEditMessage), 2);
     const std::vector<std::uint8_t> t = LastBody(kTeamEditMessage);
     ASSERT_GE(t.size(), 23u);
     EXPECT_EQ(t[1], 1) << "applied at once";
@@ -363,3 +371,147 @@ TEST_F(teammgmt_SaveScreen, ALockerMoveSavesThePositionsAndAUniformCardReportsAn
 }
 
 } // namespace
+
+// The own squad's commands through the screen's buttons: recovery of all
+// ([6/0/13]) with the test server's answer, best position ([6/1/4]) refused
+// without substitutes enough, and the tactic-set menu's saves and loads.
+TEST_F(teammgmt_SaveScreen, TheSquadButtonsRecoverArrangeAndStoreOrLoadTheSets)
+{
+    SetMessageBoxResponder([](std::u16string_view, std::u16string_view, UINT) { return IDOK; });
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.ownTeam->TeamId = 77;
+    ZRef<CPaneID> all = CPaneID::Make({kTmOwn, kTmOwnStarting, kTmRecoverAll});
+    EXPECT_EQ(screen->OnChildBtnClicked(all.get(), 0), 1);
+    ASSERT_EQ(Sent(kRecoveryMessage), 1);
+    const std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
+    ASSERT_EQ(rq.size(), 14u);
+    EXPECT_EQ(rq[1], 1) << "stand-alone";
+    EXPECT_EQ(rq[6] | rq[7] << 8 | rq[8] << 16 | rq[9] << 24, 0) << "every player";
+    EXPECT_EQ(rq[10] | rq[11] << 8, 77) << "team record 0's team";
+    std::optional<ob2test::OutMessage> done = ob2test::AnswerRecovery(rq);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Feed(kRecoveryReply, std::vector<std::uint8_t>(done->payload.begin() + 2, done->payload.end())), 0);
+    EXPECT_EQ(Fatigue(1029), 0);
+    EXPECT_EQ(Fatigue(1030), 0);
+    // Nothing left to recover: the box, no request.
+    EXPECT_EQ(screen->OnChildBtnClicked(all.get(), 0), 1);
+    EXPECT_EQ(Sent(kRecoveryMessage), 1);
+
+    connection.sent.clear();
+    ZRef<CPaneID> best = CPaneID::Make({kTmOwn, kTmOwnBench, kTmBestPosition});
+    EXPECT_EQ(screen->OnChildBtnClicked(best.get(), 0), 1);
+    EXPECT_EQ(Sent(kTeamEditMessage), 0) << "two players are no squad";
+
+    // The menu: the saves first, the loads greyed while the stored sets
+    // are empty; nothing without the own league team.
+    EXPECT_TRUE(screen->StoredSetMenu(true).empty());
+    std::unique_ptr<COBPermanentData> store = MakeEmptyStaticData();
+    CLeagueContextSource source(store.get(), [] { return false; });
+    ILeagueContextSource* previous = CMyInfo::GetInstance()->m_league;
+    CMyInfo::GetInstance()->m_league = &source;
+    CMyInfo::GetInstance()->m_teamRecord.tacticSets[8].formationId = 2;
+    const std::vector<STacticSetMenuEntry> menu = screen->StoredSetMenu(true);
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_EQ(menu[0].text, u"A 저장하기");
+    EXPECT_EQ(menu[1].text, u"B 저장하기");
+    EXPECT_FALSE(menu[2].enabled) << "stored set A is empty";
+    EXPECT_TRUE(menu[3].enabled);
+    EXPECT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::SaveB));
+    EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {ctx.gameType, 1, kStoreSetSubCode, 2}));
+    EXPECT_TRUE(screen->RunTacticSetEntry(ETacticSetCommand::LoadB));
+    EXPECT_EQ(LastBody(kTeamEditMessage), (std::vector<std::uint8_t> {ctx.gameType, 0, kLoadSetSubCode, 2}));
+    EXPECT_TRUE(screen->IsAwaiting(64));
+    CMyInfo::GetInstance()->m_league = previous;
+    SetMessageBoxResponder(nullptr);
+}
+
+// The player under the mouse is the focus: the header names him and the
+// formation page marks him, unless a player is picked.
+TEST_F(teammgmt_SaveScreen, TheFocusNamesThePlayerAndThePickTakesPrecedence)
+{
+    for (OBMMPlayer& p : screen->OwnTeam().players)
+        p.displayName = ZXStringW(p.playerId == 1029 ? u"김선수" : u"박선수");
+    CPane* header = ChildAtPath(screen.get(), {kTmOwn, kTmOwnStarting, kTmOwnFocusName});
+    ASSERT_NE(dynamic_cast<CTxtCtrl*>(header), nullptr);
+    screen->FocusPlayer(1030);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(header)->GetText(), u"박선수");
+    screen->SelectPlayer(1029);
+    screen->FocusPlayer(1029);
+    screen->FocusPlayer(1030);
+    EXPECT_EQ(dynamic_cast<CTxtCtrl*>(header)->GetText(), u"김선수") << "the pick";
+}
+
+// An own item unchecked while it holds the pick clears the pick; another
+// item's uncheck leaves it.
+TEST_F(teammgmt_SaveScreen, AnOwnItemUncheckedWhileItHoldsThePickClearsIt)
+{
+    for (OBMMPlayer& p : screen->OwnTeam().players)
+        for (std::uint16_t& c : p.positions)
+            c = p.playerId == 1029 ? 0 : 12;
+    screen->RefreshOwnSide();
+    _PMyPlayerList* lists[] = {screen->OwnStartingList(), screen->OwnBenchList()};
+    int page = -1, item = -1, other = -1;
+    for (int k = 0; k < 2; ++k)
+        if (lists[k] && lists[k]->ItemOfPlayer(1029) >= 0) {
+            page = k;
+            item = lists[k]->ItemOfPlayer(1029);
+            other = lists[k]->ItemOfPlayer(1030);
+        }
+    ASSERT_GE(item, 0);
+    const int list = page == kTmOwnStarting ? kTmStartingList : kTmBenchList;
+    screen->SelectPlayer(1029);
+    if (other >= 0) {
+        ZRef<CPaneID> id = CPaneID::Make({kTmOwn, page, list, other, kTmItemName});
+        screen->OnChildCheckChanged(id.get(), 0);
+        EXPECT_EQ(screen->SelectedPlayer(), 1029u);
+    }
+    ZRef<CPaneID> id = CPaneID::Make({kTmOwn, page, list, item, kTmItemName});
+    screen->OnChildCheckChanged(id.get(), 1);
+    EXPECT_EQ(screen->SelectedPlayer(), 1029u);
+    screen->OnChildCheckChanged(id.get(), 0);
+    EXPECT_EQ(screen->SelectedPlayer(), 0u);
+}
+
+// A kept player picked in the locker list is the focus: the header names
+// him.
+TEST_F(teammgmt_SaveScreen, AKeptPlayerPickedInTheLockerIsTheFocus)
+{
+    for (OBMMPlayer& p : screen->OwnTeam().players) {
+        p.displayName = ZXStringW(p.playerId == 1030 ? u"보관선수" : u"주전");
+        for (std::uint16_t& c : p.positions)
+            c = p.playerId == 1029 ? 0 : 36;
+    }
+    screen->RefreshOwnSide();
+    _PLockPlayerPane* locker = screen->Locker();
+    _PLockPlayerList* list = locker ? locker->List() : nullptr;
+    ASSERT_NE(list, nullptr);
+    const int row = list->RowOfPlayer(1030);
+    ASSERT_GE(row, 0);
+    list->SelectItem(row, 0, 0);
+    ZRef<CPaneID> id = CPaneID::Make({kTmFormationPage, PManageTeamMgmt::kLocker, _PLockPlayerPane::kList});
+    screen->OnChildSelChanged(id.get(), row);
+    EXPECT_EQ(ChildText(ChildAtPath(screen.get(), {kTmOwn, kTmOwnStarting}), kTmOwnFocusName), u"보관선수");
+}
+
+// The stand-alone screen on a pack that holds a numbered crest.
+class teammgmt_SaveScreenCrest : public teammgmt_SaveScreen {
+protected:
+    std::map<std::string, std::string> SuiteFiles() override
+    {
+        std::map<std::string, std::string> files = SampleLayoutFiles();
+        files["img/newcrest/c04b.tga"] = Image(40, 40, 0xff2050c0);
+        return files;
+    }
+};
+
+TEST_F(teammgmt_SaveScreenCrest, TheHeaderShowsTeamRecord0sBigCrest)
+{
+    // A user-made team: a negative id and its own numbered crest.
+    CGameContext::GetInstance()->ownTeam->TeamId = static_cast<std::uint32_t>(-1);
+    CGameContext::GetInstance()->ownTeam->LinkA = 4;
+    screen->OnInitialUpdate();
+    CPane* crest = screen->GetChildByIndex(kTmOwn)->GetChildByIndex(kTmOwnStarting)->GetChildByIndex(kTmHeaderCrest);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->GetLastImagePath(), u"newcrest\\c04b.tga");
+    EXPECT_TRUE(crest->IsVisible());
+}

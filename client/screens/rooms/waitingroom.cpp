@@ -402,6 +402,7 @@ void CWaitingRoomModel::ReadRoomInfo(CInPacket& in, CGameContext& ctx)
     ctx.autoRoom = n.flagD;
     ctx.roomFlagB = n.flagE;
     ctx.roomFlagE = n.flagF;
+    ctx.clubLeagueMatching = n.clubLeagueMatching;
     ctx.fellowshipIndex = n.expeditionRegion;
     if (worldCupFields) {
         ctx.matchOptionA = wc[0];

@@ -67,11 +67,11 @@ void PutExpeditionTeam(Writer& w, std::uint32_t team)
 }
 
 OutMessage RoomInfo(std::uint8_t gameType, std::uint32_t ballIndex, std::uint32_t balls, std::uint32_t region = 8,
-                    std::uint32_t firstTeam = 0, std::uint32_t secondTeam = 0)
+                    std::uint32_t firstTeam = 0, std::uint32_t secondTeam = 0, std::uint8_t clubLeagueMatching = 0)
 {
     Writer w;
     w.U32(1201).U8(0).U8(1).U8(1).U8(2).Str(u"방").Str(u"pw").U32(2002).U32(ballIndex).U32(108).U8(4).U32(3);
-    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(region);
+    w.U16(0).U8(77).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(clubLeagueMatching).U32(region);
     if (region < 8) {
         PutExpeditionTeam(w, firstTeam);
         PutExpeditionTeam(w, secondTeam);
@@ -307,6 +307,19 @@ TEST(waitingroom_Messages, RoomInformationByGameTypeAndTheSelectedBall)
         EXPECT_EQ(room.info.selectedBall, 0x042190);
         EXPECT_EQ(ctx.matchOptionA, type == 2 ? 1 : 0) << int(type);
         EXPECT_EQ(ctx.matchOptionC, type == 2 ? 4 : 0) << int(type);
+    }
+    // A club league matching room is marked in the game context, and the
+    // next room's information clears the mark.
+    {
+        CGameContext ctx;
+        CWaitingRoomModel room;
+        CInPacket club = BodyOf(RoomInfo(4, 1, 2, 8, 0, 0, 1));
+        room.ReadRoomInfo(club, ctx);
+        EXPECT_TRUE(room.info.clubLeagueMatching);
+        EXPECT_EQ(ctx.clubLeagueMatching, 1);
+        CInPacket plain = BodyOf(RoomInfo(4, 1, 2));
+        room.ReadRoomInfo(plain, ctx);
+        EXPECT_EQ(ctx.clubLeagueMatching, 0);
     }
     // An empty list, an index outside it.
     for (auto [index, balls] : {std::pair {0u, 0u}, std::pair {2u, 2u}}) {

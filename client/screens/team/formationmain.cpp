@@ -186,6 +186,7 @@ CTeamFormationMain::CTeamFormationMain() : CTeamFormationMain(DefaultFormationWo
 CTeamFormationMain::CTeamFormationMain(SFormationWorld world) : m_world(std::move(world))
 {
     RegisterChildCreator([]() -> CPane* { return new CTxtCtrl(); }, SStaticID {kFmCaption});
+    RegisterChildCreator([]() -> CPane* { return new CTeamFormationGuide(); }, SStaticID {kFmGuide});
     RegisterChildCreator([]() -> CPane* { return new CTeamFormationField(); }, SStaticID {kFmField});
     RegisterChildCreator([]() -> CPane* { return new PFormationSlotList(); }, SStaticID {kFmSlotBar});
     RegisterChildCreator([]() -> CPane* { return new PTeamFormationMainPentagon(); }, SStaticID {kFmPentagon});
@@ -236,6 +237,16 @@ void CTeamFormationMain::SendEdit(CSendPacket const& packet, bool awaited)
 int CTeamFormationMain::OnInitialUpdate()
 {
     m_initialised = false;
+    // The hint strip reads the screen's record 10012 and league context; it
+    // stays hidden once all six gestures are done.
+    if (CTeamFormationGuide* guide = Guide()) {
+        SFormationGuideWorld w;
+        w.hintRecord = [this] { return m_world.hintRecord ? m_world.hintRecord() : nullptr; };
+        w.hasLeague = [this] { return League() != nullptr; };
+        w.send = [](CPane* pane, CSendPacket const& out) { FormationSend(pane, out); };
+        guide->SetWorld(std::move(w));
+        guide->Show(HasAllFormationMarks(m_world.hintRecord ? m_world.hintRecord() : nullptr) ? 0 : 1, 0);
+    }
     m_tacticSet = 0;
     m_reserveTop = 0;
     // The field opens with its detail toggle off.
@@ -305,7 +316,6 @@ int CTeamFormationMain::OnInitialUpdate()
 int CTeamFormationMain::ReleaseResources()
 {
     CloseSwapPopup();
-    m_guideVisible = false;
     if (CPane* strip = GetChildByIndex(kFmGuide))
         strip->Show(0, 0);
     return CInrCtrl::ReleaseResources();
@@ -1406,26 +1416,6 @@ void CTeamFormationMain::OnTimer(std::int32_t id, std::uint32_t value)
         SetTimer(kLoadAnimEndTimer, kLoadAnimEndMs, 0);
         FillTacticSlots(0);
         return;
-    case kGuideDelayTimer:
-        KillTimer(id);
-        if (++m_guideTicks < 2)
-            SetTimer(kGuideDelayTimer, kGuideDelayMs, 0);
-        else
-            ShowNextHint();
-        return;
-    case kGuideFadeTimer:
-        KillTimer(id);
-        if (++m_fadeTicks < 2) {
-            SetTimer(kGuideFadeTimer, kGuideFadeMs, 0);
-        } else {
-            m_guideVisible = false;
-            m_fadeTicks = 0;
-            // The strip fades out over two seconds.
-            if (CPane* strip = GetChildByIndex(kFmGuide))
-                if (COBGraphVector* alpha = strip->GetLayer() ? strip->GetLayer()->GetAlphaVec() : nullptr)
-                    alpha->MoveTo(kAlphaGone, alpha->GetLocalY(), kGuideFadeOutMs, false);
-        }
-        return;
     default: CInrCtrl::OnTimer(id, value); return;
     }
 }
@@ -1553,53 +1543,14 @@ void CTeamFormationMain::SetHintDone(std::uint32_t bit)
     FormationSend(this, out);
 }
 
+CTeamFormationGuide* CTeamFormationMain::Guide() { return GetChild<CTeamFormationGuide>(kFmGuide); }
+
 void CTeamFormationMain::StartGuide(bool firstStart)
 {
-    m_guideTicks = 0;
-    FreeData const* r = m_world.hintRecord ? m_world.hintRecord() : nullptr;
-    if (League() && HasAllFormationMarks(r)) {
-        m_guideVisible = false;
-        return;
+    if (CTeamFormationGuide* guide = Guide()) {
+        guide->SetFirstStart(firstStart);
+        guide->Start();
     }
-    if (firstStart) {
-        m_guideVisible = false;
-        if (CPane* strip = GetChildByIndex(kFmGuide))
-            strip->Show(0, 0);
-        SetTimer(kGuideDelayTimer, kGuideDelayMs, 0);
-    } else {
-        ShowNextHint();
-    }
-}
-
-void CTeamFormationMain::ShowNextHint()
-{
-    FreeData const* r = m_world.hintRecord ? m_world.hintRecord() : nullptr;
-    FreeData copy;
-    if (r)
-        copy = *r;
-    copy.id = kFormationMarksFreeData;
-    const SNextHint next = PickNextHint(r ? &copy : nullptr);
-    if (next.index < 0)
-        return;
-    m_hintShown = next.index;
-    m_guideVisible = true;
-    if (CTxtCtrl* text = FindById<CTxtCtrl>(SStaticID {kFmGuide})) {
-        text->SetText(FormationHintText(next.index), 1);
-        text->Show(1, 0);
-        // At full opacity, whatever an earlier fade left.
-        if (COBGraphVector* alpha = text->GetLayer() ? text->GetLayer()->GetAlphaVec() : nullptr) {
-            alpha->SetMover(nullptr);
-            alpha->SetLocalXY(kAlphaShown, alpha->GetLocalY());
-        }
-    }
-    // The next visit starts with the following hint; the kept record is
-    // left as it is.
-    copy.arg3 = next.storedNext;
-    CSendPacket out(kFormationHintMessage);
-    copy.Write(out);
-    FormationSend(this, out);
-    m_fadeTicks = 0;
-    SetTimer(kGuideFadeTimer, kGuideFadeMs, 0);
 }
 
 namespace {

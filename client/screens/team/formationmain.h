@@ -10,6 +10,7 @@
 #include "client/screens/squad/renewaldialog.h"
 #include "client/screens/team/changeplayer.h"
 #include "client/screens/team/formationcard.h"
+#include "client/screens/team/formationguide.h"
 #include "client/screens/team/parts/formationdisplay.h"
 #include "client/screens/team/formationrules.h"
 #include "client/screens/team/parts/trainingreport.h"
@@ -31,17 +32,13 @@ class PTeamManageRight;
 class COBPermanentData;
 class INSTANTTEAM;
 
-// Timers of the screen, its field and the hint strip.
+// Timers of the screen and its field.
 constexpr std::int32_t kStoreAnimTimer = 0x73737661, kLoadAnimTimer = 0x736C6261, kLoadAnimEndTimer = 0x736C6161;
 constexpr std::int32_t kSwapTimer = 0x74637375, kMoveTimer = 0x7463706d;
-constexpr std::int32_t kGuideDelayTimer = 0x64796764, kGuideFadeTimer = 0x6764666f;
 constexpr std::int32_t kItemsReenableTimer = 0x74636965;
 constexpr int kStoreAnimMs = 700, kLoadAnimMs = 300, kLoadAnimEndMs = 400, kSwapDelayMs = 400;
 // Cards glide to their new places while a swap or a move waits to be sent.
 constexpr int kCardGlideMs = 300;
-constexpr int kGuideDelayMs = 500, kGuideFadeMs = 1000;
-// Two ticks after a hint shows, the strip fades out over this long.
-constexpr int kGuideFadeOutMs = 2000;
 // The reserve list re-shows its rows (training time left) every minute.
 constexpr std::int32_t kReserveRefreshTimer = 0x74637574;
 constexpr int kReserveRefreshMs = 60000;
@@ -278,12 +275,9 @@ public:
     bool RunStartersCheck();
     bool StartersReady() const { return m_startersReady; }
 
-    // Hints: the strip's next showing; the hint shown (-1 none) and
-    // whether the strip is visible.
+    // Hints: the strip (child 22) started, its first-start flag set first.
     void StartGuide(bool firstStart);
-    void ShowNextHint();
-    int ShownHint() const { return m_hintShown; }
-    bool GuideVisible() const { return m_guideVisible; }
+    CTeamFormationGuide* Guide();
     // Sets a hint bit once: stores the record and sends it (284).
     void SetHintDone(std::uint32_t bit);
     bool IsHintDone(std::uint32_t bit) const;
@@ -388,9 +382,6 @@ private:
     std::uint32_t m_swapSource = 0, m_swapTarget = 0;
     std::uint32_t m_movePlayer = 0;
     int m_moveDx = 0, m_moveDy = 0;
-    // The hint strip.
-    int m_guideTicks = 0, m_fadeTicks = 0, m_hintShown = -1;
-    bool m_guideVisible = false;
     std::uint32_t m_itemPool[4] = {0, 0, 0, 0};
     bool m_leagueSituation = false;
     int m_reserveTop = 0;

@@ -8,6 +8,7 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/instantplayer.h"
+#include "client/data/managers/instantteam.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/squad/playerhistory.h"
 #include "client/screens/squad/playerinfo.h"
@@ -18,7 +19,10 @@
 #include "client/screens/team/tacticslot.h"
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/team/parts/tmitems.h"
+#include "client/net/packet.h"
 #include "client/ui/common/itemuse.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/common/popupmenu.h"
 #include "client/ui/controls/templates.h"
 
 namespace {
@@ -177,13 +181,88 @@ int CTeamMgmtPane::OnChildMenuCommand(CPaneID* id, std::intptr_t param)
     // The marking popup's word comes from outside the screen's tree.
     if (id || !m_marking || !m_markingOwn)
         return CPartedPane::OnChildMenuCommand(id, param);
-    if (param == kMarkingPopupChanged) {
-        OnMarkingChanged();
-    } else if (param == kMarkingPopupClosed) {
+    if (param != kMarkingPopupChanged && param != kMarkingPopupClosed)
+        return 1;
+    SUserTeamRecord& own = *m_markingOwn;
+    OnMarkingChanged();
+    if (param == kMarkingPopupClosed)
         m_marking = nullptr;
-        OnMarkingClosed(*m_markingOwn);
-    }
+    SendMarkingTakers(own);
     return 1;
+}
+
+bool CTeamMgmtPane::AskAndSendRecovery(int cost, std::uint32_t player, bool standalone, std::uint32_t teamId)
+{
+    if (cost == 0) {
+        ShowMessageBox(Localized(kTmNothingToRecover), 1);
+        return false;
+    }
+    if (!ShowMessageBox(RecoveryQuestion(cost, player == 0), 3))
+        return false;
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO* me = ctx.FindMyUser();
+    const bool preset = me && me->teamAttribute != 0;
+    const std::uint32_t serial = RecoveryTeamSerial(preset, ctx.gameType, me ? me->csn : 0);
+    const std::vector<std::uint8_t> body = BuildRecoveryBody(ctx.gameType, standalone, serial, player, teamId);
+    if (IClientConnection* c = GetClientConnection())
+        c->SendMessage(kRecoveryMessage, body.data(), body.size());
+    LogInfo("[CTeamMgmtPane] recovery of %u for %d LP (135)", player, cost);
+    return true;
+}
+
+int CTeamMgmtPane::PopupTacticSetMenu(CPane* anchor, std::vector<STacticSetMenuEntry> const& entries)
+{
+    if (entries.empty())
+        return -1;
+    std::vector<std::u16string> texts;
+    std::vector<std::uint32_t> disabled;
+    for (STacticSetMenuEntry const& e : entries) {
+        texts.push_back(e.text);
+        disabled.push_back(e.enabled ? 0u : 1u);
+    }
+    const int chosen = CFixedSizePopupMenu::Popup(anchor, 120, texts, disabled);
+    return chosen >= 0 && chosen < static_cast<int>(entries.size()) ? chosen : -1;
+}
+
+std::vector<STacticSetMenuEntry> CTeamMgmtPane::StoredSetMenu(bool standalone) const
+{
+    CMyInfo* info = CMyInfo::GetInstance();
+    if (!CGameContext::GetInstance()->ownTeam || !info || !info->m_league)
+        return {};
+    SUserTeamRecord const& own = info->m_teamRecord;
+    const auto empty = [&own](int first) {
+        for (int i = first; i < first + 4; ++i)
+            if (own.tacticSets[i].formationId != 0)
+                return false;
+        return true;
+    };
+    return TacticSetMenu(standalone, empty(4), empty(8));
+}
+
+bool CTeamMgmtPane::ArrangeBestPositions(INSTANTTEAM* team)
+{
+    if (!team)
+        return false;
+    if (!HasSubstitutesFor(*team, 0)) {
+        ShowMessageBox(Localized(kTmTooFewSubstitutes), 1);
+        return false;
+    }
+    return team->ArrangeSquad(true, 0);
+}
+
+bool CTeamMgmtPane::AskAndLoadTacticSet(bool setA, bool countdownOver)
+{
+    if (!ShowMessageBox(LoadSetQuestion(setA), 3))
+        return false;
+    const std::vector<std::uint8_t> body =
+        BuildLoadSetBody(CGameContext::GetInstance()->gameType, setA, countdownOver);
+    if (body.empty())
+        return false;
+    CSendPacket p(kTeamEditMessage);
+    p.WriteBytes(body.data(), static_cast<std::uint32_t>(body.size()));
+    SendPacket(p, kTeamEditReplyMessage, kTmLoadSetTimeoutMs);
+    LogInfo("[CTeamMgmtPane] stored tactic set %c requested (68/27)", setA ? 'A' : 'B');
+    return true;
 }
 
 void CTeamMgmtPane::SendKickTakers()

@@ -13,7 +13,7 @@
 #include <vector>
 
 constexpr char16_t kTeamMgmtLayout[] = u"xml\\_teammanagement.xml";
-constexpr std::uint16_t kTeamEditMessage = 68;
+constexpr std::uint16_t kTeamEditMessage = 68, kTeamEditReplyMessage = 64;
 constexpr std::uint8_t kKickTakersSubCode = 4;
 // The formation page (mini pitch, the formation's name, previous and next)
 // and the tactic-set page of rooms (the four tactic slots, the decks).
@@ -48,6 +48,7 @@ int TmSideOfUser(long usn);
 SUserTeamRecord* TmSideRecordOf(long usn);
 
 class CPlayerListPopupMenu;
+struct STacticSetMenuEntry;
 class INSTANTPLAYER;
 class INSTANTTEAM;
 class PPlayerInfo2;
@@ -140,16 +141,35 @@ public:
     bool OnCardHistoryClicked(CPaneID* id, std::uint32_t player);
 
     // The marking popup of a starter beside the anchor: his roles and his
-    // marking target change in `own` at once; OnMarkingChanged follows each
-    // change, and the popup's close sends the takers and markers (68/4)
-    // through OnMarkingClosed.
+    // marking target change in `own` at once. After each change and after
+    // the close the screen shows the change (OnMarkingChanged) and sends the
+    // takers and markers (68/4, SendMarkingTakers); the close also lets the
+    // popup go.
     void OpenMarkingPopup(CPane* anchor, std::uint32_t player, SUserTeamRecord& own, SUserTeamRecord const* opponent);
     CPlayerListPopupMenu* MarkingPopup() const;
     int OnChildMenuCommand(CPaneID* id, std::intptr_t param) override;
 
+    // Recovery with LP of `player` (0: all) for `cost`: the box when there is
+    // nothing to recover, the question, and on yes 135 for team record 0.
+    // False when nothing went out.
+    bool AskAndSendRecovery(int cost, std::uint32_t player, bool standalone, std::uint32_t teamId);
+    // The tactic-set menu's entries popped up over `anchor` (disabled ones
+    // greyed); the chosen entry's index, -1 for none.
+    int PopupTacticSetMenu(CPane* anchor, std::vector<STacticSetMenuEntry> const& entries);
+    // A stored set's load asked, then on yes 68/27 awaiting 64 (nothing after
+    // the countdown ran out). False when nothing went out.
+    bool AskAndLoadTacticSet(bool setA, bool countdownOver);
+    // The tactic-set menu's entries (stand-alone: with the saves), empty
+    // without team record 0 or the own league team; stored set A is the own
+    // team's blocks 4-7, B its blocks 8-11.
+    std::vector<STacticSetMenuEntry> StoredSetMenu(bool standalone) const;
+    // Best position: the team arranged for set 0 when its squad has
+    // substitutes enough (else the box says so). False when it was not.
+    static bool ArrangeBestPositions(INSTANTTEAM* team);
+
 protected:
     virtual void OnMarkingChanged() {}
-    virtual void OnMarkingClosed(SUserTeamRecord const& own) { SendTakersOf(own); }
+    virtual void SendMarkingTakers(SUserTeamRecord const& own) { SendTakersOf(own); }
 
 private:
     SKickTakers m_takers;

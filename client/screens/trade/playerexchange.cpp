@@ -95,13 +95,11 @@ INSTANTPLAYER* Find(INSTANTTEAM& team, std::uint32_t id)
     return holder && *holder ? &(*holder)->value : nullptr;
 }
 
-// The base player of an id: the static record's linked player, or the id
-// itself without a record or a link (0).
+// The base player of an id (the id itself without static data).
 std::int32_t BasePlayer(std::int32_t id)
 {
     COBPermanentData const* data = COBPermanentData::Published();
-    OBPlayer const* p = data ? data->FindPlayer(id) : nullptr;
-    return p && p->linkedPlayerId != 0 ? p->linkedPlayerId : id;
+    return data ? data->BasePlayerIdOf(id) : id;
 }
 
 void RemovePlayer(INSTANTTEAM& team, std::int32_t id)

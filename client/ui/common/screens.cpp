@@ -201,7 +201,7 @@ bool RefreshMainBar()
     return bar != nullptr;
 }
 
-void ShowModalDimmer(CPane* dialog, int ms)
+void ShowModalDimmer(CPane* dialog, int ms, CPane* host)
 {
     PlayCtrlEffect(kDimmerSound);
     CPaneMan* pm = CPaneMan::Published();
@@ -212,7 +212,8 @@ void ShowModalDimmer(CPane* dialog, int ms)
         drag->Close();
     int bottom = root->FindPaneOfClass(EPaneClass::MainBar, true) ? kDimmerHeightOverMainBar : 768;
     ZRef<CModalDimmer> dimmer = new CModalDimmer(dialog);
-    if (!dimmer->Create(root, {0, 0, 1024, bottom}, 0, -1, 9))
+    CPane* parent = host ? host : root;
+    if (!dimmer->Create(parent, {0, 0, 1024, bottom}, 0, -1, 9))
         return;
     dimmer->Watch();
     dimmer->SetColorFill(1, 0xFF000000u);
@@ -225,11 +226,16 @@ void ShowModalDimmer(CPane* dialog, int ms)
     };
     fadeIn(dialog, 0);
     if (IOBPaneLayer* l = dimmer->GetLayer())
-        if (IOBPaneLayer* rl = root->GetLayer()) {
+        if (IOBPaneLayer* rl = parent->GetLayer()) {
             l->GetPosVec()->SetParent(rl->GetPosVec());
             l->GetSizeVec()->SetParent(rl->GetSizeVec());
         }
     fadeIn(dimmer.get(), -127);
+    // Setting a layer's own depth again puts it over its siblings of that
+    // depth, the dimmer made just now among them.
+    if (host && dialog && dialog->GetParent() == host)
+        if (IOBPaneLayer* l = dialog->GetLayer())
+            l->SetDepth(l->GetDepth());
 }
 
 int OpenScreenPane(CPane* pane, std::u16string const& path, CPane* parent, int depth, int initialUpdate)

@@ -31,8 +31,10 @@ int FitAndCenterPane(CInrCtrl* control);
 // root, both fading in over `ms`, until the dialog has gone; a drag under
 // way is ended first. Plays the dimmer's sound; with two modal panes
 // already there, that is all it does. Above a visible main bar the dimmer
-// leaves the bar's rows free.
-void ShowModalDimmer(CPane* dialog, int ms);
+// leaves the bar's rows free. With a host (the dialog's parent, a full
+// screen) the dimmer is the host's child instead, and the dialog is raised
+// over it: a pane of the screen itself shown over the rest of the screen.
+void ShowModalDimmer(CPane* dialog, int ms, CPane* host = nullptr);
 constexpr int kDimmerSound = 0;
 constexpr int kMaxModalDimmers = 2;
 constexpr int kDimmerHeightOverMainBar = 708;

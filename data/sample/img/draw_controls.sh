@@ -411,6 +411,8 @@ box teammanagement/new/playericon1_training.tga.bmp 28 20 '#806020' '#ffffff'
 box teammanagement/new/playericon1_training_r.tga.bmp 28 20 '#806020' '#ffff60'
 box teammanagement/new/captain1.tga.bmp 12 12 '#f0c020' '#000000' 'C'
 box sample/fm_strip.bmp 34 14 '#101820' '#405070'
+# The formation screen's hint strip, behind its text.
+box sample/fm_guide.bmp 540 28 '#142034' '#c8b450'
 box sample/fm_yellow.bmp 8 10 '#f0e020' '#f0e020'
 box sample/fm_red.bmp 8 10 '#e02020' '#e02020'
 box sample/fm_fatigue.bmp 10 10 '#808080' '#ffffff' 'z'

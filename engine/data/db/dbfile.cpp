@@ -334,8 +334,8 @@ InlineString ReadString(std::uint32_t record) {
 
 bool StringRecordEquals(std::uint32_t record, const char* s, std::uint32_t length) {
   std::vector<char> text;
-  if (!ReadRecord(record, &text) || text.empty() || text.size() != length) return false;
-  return std::memcmp(text.data(), s, length) == 0;
+  if (!ReadRecord(record, &text) || text.size() != length) return false;
+  return length == 0 || std::memcmp(text.data(), s, length) == 0;
 }
 
 std::int32_t ReadInt(std::uint32_t row, const ColumnInfo& ci) {

@@ -212,8 +212,8 @@ std::uint8_t* OverlayBytes(std::uint32_t handle, std::uint32_t length);
 
 // The text of a string record.
 InlineString ReadString(std::uint32_t recordHandle);
-// True when the record holds exactly the bytes of the text (an empty record
-// never matches).
+// True when the record holds exactly the bytes of the text: an empty record
+// equals the empty text alone; a missing record equals nothing.
 bool StringRecordEquals(std::uint32_t recordHandle, const char* text, std::uint32_t length);
 
 std::int32_t ReadInt(std::uint32_t rowHandle, const ColumnInfo& ci);

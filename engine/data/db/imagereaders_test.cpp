@@ -21,6 +21,7 @@ std::string ReaderTables() {
   t += "column string ab\n";
   t += "row 1 2 3 4 5 6 7 8 9 10 11 12 \"r\"\nend\n";
   t += "table none\ncolumn string s\nrow \"a\"\nend\n";
+  t += "table blank\ncolumn string s\nrow \"\"\nend\n";
   t += "table two\ncolumn int a\ncolumn int b\ncolumn string s\nrow 41 42 \"x\"\nend\n";
   return t;
 }
@@ -43,6 +44,15 @@ TEST(ImageReaders, NameComparisonIsTheSameResidentAndPaged) {
       EXPECT_FALSE(StringRecordEquals(ab, "abc", 3));
       EXPECT_TRUE(StringRecordEquals(ab, "ab", 2));
       EXPECT_FALSE(StringRecordEquals(ab, "aB", 2));  // case matters
+      EXPECT_FALSE(StringRecordEquals(ab, "", 0));
+      // A stored empty text equals the empty text and nothing else.
+      const TableDescriptor e(FindTable(db->Get(), "blank"));
+      ASSERT_TRUE(e.Valid()) << page;
+      const std::uint32_t row = RowHandle(FindTableEntry(db->Get(), "blank"), 0, e.RowSize());
+      const std::uint32_t empty = ReadWord(row + std::uint32_t(e.GetColumnInfoByName("s").byteOffset));
+      EXPECT_TRUE(StringRecordEquals(empty, "", 0)) << page;
+      EXPECT_FALSE(StringRecordEquals(empty, "a", 1)) << page;
+      EXPECT_FALSE(StringRecordEquals(kNoRow, "", 0));
     }
   }
   MakeCurrent(nullptr);

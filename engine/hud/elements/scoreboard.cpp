@@ -265,13 +265,25 @@ bool SubstitutionMark::Update(std::int32_t clockSecond, std::uint32_t timerCount
 
 // --- Added time ---------------------------------------------------------------------
 
+namespace {
+// The box's text: white, 30 points, centred in its 85-unit box.
+void SetAddedLabel(AddedTimeBox& box, std::int32_t minutes)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "+%dMin", minutes);
+    box.label = buf;
+    box.text.SetNarrow(buf, 0, 0xffffffu, 30, false, 85, 0, 0, 0, 0);
+    box.text.SetAlignX(2);
+    box.text.SetPosition(121, 142);
+}
+}  // namespace
+
 void AddedTimeBox::Load(std::int32_t videoMode)
 {
     const float length = videoMode == 1 ? 12.5f : 15.0f;
     frameCounter = 0;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "+%dMin", 1);
-    label = buf;
+    // An announcement of less than a minute shows this text.
+    SetAddedLabel(*this, 1);
     for (auto& c : curves) c.Create(0.0f, 4.75f, 0.0f, 0.3f, 0.7f);
     grow.SetDuration(std::int32_t(length * 0.6f));
     grow.SetCurve(&curves[0]);
@@ -285,7 +297,6 @@ void AddedTimeBox::Load(std::int32_t videoMode)
     image.ReleaseTexture();
     image.SetImage("data2/gui/hud/scoreboard/addtime.fsh", nullptr);
     image.SetPosition(16, 111);
-    text.SetPosition(121, 142);
     shown = false;
 }
 
@@ -316,14 +327,7 @@ void UpdateAddedTime(bool show)
     AddedTimeBox& box = Board().addedTime;
     if (show && !box.shown) {
         const std::int32_t minutes = AddedMinutes(GAME_flow().addedSeconds);
-        if (minutes >= 1) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "+%dMin", minutes);
-            box.label = buf;
-            box.text.SetNarrow(buf, 0, 0xffffffu, 30, false, 85, 0, 0, 0, 0);
-            box.text.SetAlignX(2);
-            box.text.SetPosition(121, 142);
-        }
+        if (minutes >= 1) SetAddedLabel(box, minutes);
         box.frameCounter = 0;
     }
     box.shown = show;

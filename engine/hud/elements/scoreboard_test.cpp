@@ -185,10 +185,18 @@ TEST_F(ScoreboardTest, AddedTimeBoxCapsAtFourAndPopsUp)
     EXPECT_EQ(Scoreboard::AddedMinutes(7 * 60), 4);
     EXPECT_EQ(Scoreboard::AddedMinutes(59), 0);
     EXPECT_EQ(Scoreboard::AddedMinutes(3 * 60 + 30), 3);
+    // Less than a minute announced after a load: the box shows its load text.
+    GAME_flow().addedSeconds = 30;
+    Scoreboard::UpdateAddedTime(true);
     EXPECT_EQ(Scoreboard::AddedTime().label, "+1Min");
+    EXPECT_EQ(Scoreboard::AddedTime().text.Text(), u"+1Min");
+    EXPECT_EQ(Scoreboard::AddedTime().text.pointSize, 30);
+    EXPECT_EQ(Scoreboard::AddedTime().text.boxWidth, 85);
+    Scoreboard::UpdateAddedTime(false);
     GAME_flow().addedSeconds = 7 * 60;
     Scoreboard::UpdateAddedTime(true);
     EXPECT_EQ(Scoreboard::AddedTime().label, "+4Min");
+    EXPECT_EQ(Scoreboard::AddedTime().text.Text(), u"+4Min");
     int frames = 0;
     while (!Scoreboard::AddedTime().Draw() && frames < 100) ++frames;
     EXPECT_EQ(frames, 15);  // the pop-up's length before the box draws

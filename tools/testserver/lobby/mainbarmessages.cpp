@@ -29,6 +29,8 @@ constexpr std::uint32_t kPlayerTransferItemCode = 440500;
 // The card transfer item's use carries {u32 own manager, u32 receiving
 // manager, u64 card serial} after the count.
 constexpr std::uint32_t kCardTransferItemCode = 440400;
+constexpr std::uint32_t kLpEnvelopeItemCode = 910600;
+constexpr std::uint32_t kLpEnvelopeMaxLP = 10000000;
 constexpr std::size_t kItemUseBytes = 9, kPlayerMoveBytes = 21, kCardMoveBytes = 25;
 
 struct SBarState {
@@ -61,6 +63,38 @@ bool TakeOffSquad(ServerSquad& squad, std::uint32_t player)
         return false;
     players.erase(at);
     return true;
+}
+
+// The LP envelope sent: the receiver is another manager of the account and
+// the amount within the envelope's bounds; the envelope is spent and the
+// answer carries the server's text (the client shows it as the use's
+// notice). A refusal answers result -1 with its reason.
+std::vector<Answer> EnvelopeUse(const Account& account, HeldItems& held, std::uint32_t count,
+                                const std::u16string& receiver, std::uint32_t amount,
+                                const std::function<void(const std::string&)>& log)
+{
+    const bool known = std::any_of(account.managers.begin(), account.managers.end(),
+                                   [&](const ManagerSlot& s) { return s.managerName == receiver; });
+    const std::string head = "[mainbar] message 89/7: LP envelope " + std::to_string(amount) + " LP to " +
+                             ToUtf8(receiver);
+    std::u16string text;
+    if (!known || count != 1 || amount < 1 || amount > kLpEnvelopeMaxLP) {
+        text = u"LP를 전달할 수 없습니다.";
+        log(head + " refused (" + (known ? "amount" : "no such manager") + "); 89/7 back");
+        return {{MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(kLpEnvelopeItemCode, count, -1, &text))}};
+    }
+    std::optional<AccountInUseItem> left = SpendHeldUnits(held, kLpEnvelopeItemCode, 1);
+    if (!left) {
+        text = u"LP봉투가 없습니다.";
+        log(head + " refused (no envelope held); 89/7 back");
+        return {{MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(kLpEnvelopeItemCode, count, -1, &text))}};
+    }
+    text = receiver + u" 감독님의 선물함으로 LP를 보냈습니다.";
+    log(head + ", into that manager's gift box; envelope spent, " + std::to_string(left->count) +
+        " left; 89/7, 89/10 and 99 back");
+    return {{MakeItemUse({0, 0, 0, 0}, 7, ItemUsedFields(kLpEnvelopeItemCode, 1, 1, &text))},
+            {InUseEntryUpdate(*left)},
+            {MakeItemUseCount(kLpEnvelopeItemCode, 0)}};
 }
 
 } // namespace
@@ -101,6 +135,22 @@ Responder WithMainBarMessages(Responder inner, const Account& account, int natio
             if (m.fields.size() == 4 && r.U32(code))
                 log("[mainbar] message 133: muffler " + std::to_string(code) + " chosen");
             return std::vector<Answer> {};
+        }
+        // The LP envelope's use: 89 {7, 910600, 1, receiving manager, amount}.
+        // Its body's length follows the name's, so it is told by its code
+        // (a three-letter name makes it as long as the player transfer's).
+        if (m.id == 89 && m.fields.size() > kItemUseBytes && m.fields[0] == 7) {
+            Reader r(m.fields);
+            std::uint8_t kind = 0;
+            std::uint32_t code = 0, count = 0, amount = 0;
+            std::u16string receiver;
+            if (r.U8(kind) && r.U32(code) && code == kLpEnvelopeItemCode) {
+                if (!r.U32(count) || !r.Str(receiver) || !r.U32(amount) || !r.AtEnd()) {
+                    log("[mainbar] message 89/7: a malformed LP envelope use");
+                    return std::vector<Answer> {};
+                }
+                return EnvelopeUse(account, *held, count, receiver, amount, log);
+            }
         }
         // A held item's use: 89 {7, code, count}; the player transfer item's
         // (440500) carries its move after them (u32 own manager, receiving

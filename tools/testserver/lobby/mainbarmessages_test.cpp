@@ -35,11 +35,19 @@ Account Sample()
     a.userNumber = 1001;
     ManagerSlot m;
     m.teamId = 20;
+    m.managerName = u"박감독";
+    a.managers.push_back(m);
+    m.teamId = 900001;
+    m.managerName = u"김감독";
     a.managers.push_back(m);
     AccountInUseItem held;
     held.slot = 2;
     held.itemCode = 850100;
     held.count = 2;
+    a.inUse.push_back(held);
+    held.slot = 5;
+    held.itemCode = 910600;
+    held.count = 1;
     a.inUse.push_back(held);
     CatalogueProduct bar, pack;
     bar.id = 801;
@@ -98,6 +106,57 @@ TEST(MainBarMessages, AnItemInUseIsCountedDownAndAnswered)
                          Join({{7}, U32(850100), U32(0)}), Join({{7}, U32(850100)})})
         EXPECT_TRUE(f.Say(89, fields).empty());
     EXPECT_EQ(f.behind, 4);
+}
+
+Bytes Text(std::u16string const& s)
+{
+    Bytes b {std::uint8_t(s.size()), std::uint8_t(s.size() >> 8)};
+    for (char16_t c : s) b.insert(b.end(), {std::uint8_t(c), std::uint8_t(c >> 8)});
+    return b;
+}
+Bytes Envelope(std::u16string const& to, std::uint32_t amount)
+{
+    return Join({{7}, U32(910600), U32(1), Text(to), U32(amount)});
+}
+// The result word of an 89/7 answer: u16 id, the operation's 16 bytes, u8
+// subtype, u32 code, u32 count, then the result.
+std::int32_t UseResult(Answer const& a)
+{
+    Bytes const& p = a.message.payload;
+    const std::size_t at = 2 + 16 + 1 + 8;
+    return std::int32_t(std::uint32_t(p[at]) | std::uint32_t(p[at + 1]) << 8 | std::uint32_t(p[at + 2]) << 16 |
+                        std::uint32_t(p[at + 3]) << 24);
+}
+
+// The LP envelope's use names the receiving manager and the amount: a name
+// of three letters makes its body as long as the player transfer's, and it
+// is still the envelope's. An unknown manager or an amount out of bounds is
+// refused with the envelope kept; a good send spends it, and one envelope
+// sends once.
+TEST(MainBarMessages, TheLpEnvelopeGoesToAnotherManagerOfTheAccount)
+{
+    Fixture f;
+    ASSERT_EQ(Envelope(u"김감독", 1).size(), 21u);
+    for (Bytes fields : {Envelope(u"최감독", 5000), Envelope(u"김감독", 0), Envelope(u"김감독", 10000001)}) {
+        auto out = f.Say(89, fields);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(UseResult(out[0]), -1);
+    }
+    EXPECT_EQ(f.lines.back(), "[mainbar] message 89/7: LP envelope 10000001 LP to 김감독 refused (amount); 89/7 back");
+    auto sent = f.Say(89, Envelope(u"김감독", 10000000));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(UseResult(sent[0]), 1);
+    EXPECT_EQ(TailU32(sent[1].message.payload), 0u) << "none left";
+    EXPECT_EQ(f.lines.back(), "[mainbar] message 89/7: LP envelope 10000000 LP to 김감독, into that manager's gift "
+                              "box; envelope spent, 0 left; 89/7, 89/10 and 99 back");
+    auto again = f.Say(89, Envelope(u"김감독", 100));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(UseResult(again[0]), -1);
+    // A cut body is no use of anything.
+    Bytes cut = Envelope(u"김감독", 100);
+    cut.pop_back();
+    EXPECT_TRUE(f.Say(89, cut).empty());
+    EXPECT_EQ(f.behind, 0);
 }
 
 // The bar counts in the store the other roads share: units the cash road

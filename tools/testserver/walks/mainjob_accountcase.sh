@@ -287,6 +287,10 @@ case $case in
       fail "the season set-up's body does not decode: $(cat "$state/afcbodies.txt")" ;;
   maketeam)
     expect '[CMakeTeamPane] chose team '
+    # The selector fills its list once as the screen comes in, the dearest
+    # team first: a second fill would have turned the order round.
+    [ "$(grep -cF '[PSelectTeam] league ' "$out")" = 1 ] || fail "the team selector's list was not filled once"
+    expect '[PSelectTeam] league 13: 2 teams, team 10 first'
     expect '[CPlayerExchangePane] opened in team-move mode: 17 players listed on the left, 11 on the right'
     expect '[CPlayerExchangePane] 1001 in for 1029: 1 swaps, 0 position changes'
     expect '[CPlayerExchangePane] team move: 1 swaps handed to the team change'

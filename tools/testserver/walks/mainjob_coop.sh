@@ -62,6 +62,7 @@ for line in '[CCooppaneRecord] record of seat 1 (user 64001) asked for (49)' \
     '[PCoopSchduleSmall] area 6, 4 matches, current 1, states 0 1 2 2' \
     '[testserver] [coop] every seat ready in the match waiting room: team management (63)' \
     '[CTeamManageCoopNotice] shown to the room owner' \
+    '[CTeamMgmtPane] help: 동료의 팀에서 필요한 선수를 차출하여' \
     '[testserver] [coop] team management ready: start preparation (65)' \
     '[testserver] [coop] team upload (65): ' '[CTeamMgmtPane] side 0 team data of user 1001' \
     '[testserver] [coop] message 66 {1}: the co-op side received; match start (160)' \

@@ -176,6 +176,8 @@ expect server "[coop] user 2002's client joins room 64100 in seat 1"
 expect server '[coop] every seat ready: to the match waiting room (54 target 3)'
 expect server '[coop] every seat ready in the match waiting room: team management (63)'
 expect server '[coop] team management ready: start preparation (65)'
+# The partner is a guest of the room: his chat is over the dimmed screen.
+expect guest "[CTeamMgmtPane] guest's chat over the dimmer"
 expect server '[coop] message 66 {1} of every client: set-up (71) of every client'"'"'s user (ports 1001:'
 expect server '[coop] the after-match reports agree (score, scorers, end hash, seed)'
 for usn in 1001 2002; do

@@ -164,7 +164,7 @@ screens=(
   # The room's team management: its title, both sides' team names over
   # their lists (yellow on the pitch: read from the red channel), the own
   # pick's card.
-  "roomteammgmt@140x30+440+60,160x24+38+106:red,200x24+532+106:red|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
+  "roomteammgmt@140x30+440+60,180x24+84+106:red,200x24+578+106:red|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.

@@ -224,8 +224,11 @@ if [ "$walk" = login ]; then
   # (The card screen's selling tab registers a card with 177 too: sub-code 1.)
   # The notice pane asks at most once in 300 s: a walk that comes back to
   # the league play screen later than that (a loaded machine runs it
-  # slower) asks once more, never more often.
+  # slower) asks once more, never more often. Each asking is (8, 0) and
+  # (7, 0); the result screen's reward box asks (7, 0) once more after its
+  # card's listing (below).
   auctions=$(grep -c '\[testserver\] \[lobby\] message 177: card auctions ([78], ' "$out")
+  auctions=$((auctions - 1))
   league_shown_at() { date -d "$(sed -E 's/^(....)(..)(..)(..)(..)(..)$/\1-\2-\3 \4:\5:\6/' <<<"$1")" +%s; }
   shown=$(grep -o '[0-9]\{14\} \[CLeaguePlayPane\] shown' "$out" | cut -c1-14)
   span=$(( $(league_shown_at "$(tail -n 1 <<<"$shown")") - $(league_shown_at "$(head -n 1 <<<"$shown")") ))
@@ -919,12 +922,26 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     fail "the event reward popup did not show the catalogue's item"
   grep -q '\[CNewYearEventReward\] closed$' <<<"$room2" || fail "the event reward popup's button did not close it"
   # The won card joins the pool (223), so the box's auction button finds it
-  # and opens the quick auction for it; the walk cancels it.
+  # and opens the quick auction for it; the walk raises the start price a
+  # step and registers the card: the server lists it (177/1 with the
+  # card, one day and the start price) and answers 218,
+  # whose notice ends the dialog with 1; the box then asks for the user's
+  # goods (177 {7, 0}).
   grep -q '\[testserver\] \[room\] card pool (223): card 9101/1 of player 1030$' <<<"$room2" ||
     fail "the won card was not sent in the card pool (223)"
   grep -q '\[CQuickAuctionDialog\] shown for card 9101/1 of player 1030$' <<<"$room2" ||
     fail "the auction button did not open the quick auction for the won card"
-  grep -q '\[CQuickAuctionDialog\] ended with 0$' <<<"$room2" || fail "the quick auction's cancel did not close it"
+  listed=$(sed -n 's/.*\[CQuickAuctionDialog\] card 9101\/1 of player 1030 listed for 1 days from \([0-9]*\) LP$/\1/p' <<<"$room2")
+  [ -n "$listed" ] || fail "the quick auction's register button sent no listing"
+  # One step up from 1000, or the card's floor when that is higher.
+  [ "$listed" -ge 1500 ] || fail "the start price ($listed LP) did not go up a step"
+  grep -q "\[testserver\] \[trade\] message 177: card 9101/1 listed for 1 days from $listed LP\$" <<<"$room2" ||
+    fail "the listing (177/1) did not reach the server with the card, the period and the start price"
+  grep -q '\[MessageBox\] : 경매물건을 등록하였습니다' <<<"$room2" || fail "the registration's answer (218) showed no notice"
+  grep -q '\[CQuickAuctionDialog\] ended with 1$' <<<"$room2" || fail "the registration's answer did not end the dialog with 1"
+  sed -n '/\[testserver\] \[trade\] message 177: card 9101\/1 listed/,$p' <<<"$room2" |
+    grep -q '\[testserver\] \[lobby\] message 177: card auctions (7, 0)' ||
+    fail "the reward box did not ask for the user's goods (177 {7, 0}) after the listing"
   sed -n '/gift box (191)/,$p' <<<"$room2" | grep '\[testserver\] \[room\] gift box result seen (179)' >/dev/null ||
     fail "the result screen did not acknowledge the gift box's result (179)"
   # The room announced a ticket event (151, kind 9) before the match: the

@@ -35,11 +35,17 @@ walk_program_folder() {
       # shellcheck disable=SC2254  # the names are patterns (DA?)
       case "$name" in $skip) continue 2 ;; esac
     done
+    # Other tests write their scratch folders inside the build's folders
+    # while this runs (the script player's recreates its own): a file gone
+    # between the listing and the link was theirs, and the run needs none
+    # of them; any other failure of the copy fails the folder.
     case "$name" in
       CMakeFiles | Testing | test-artefacts) ln -s "$entry" "$prog/$name" ;;
-      *) cp -al "$entry" "$prog/$name" ;;
-    esac || return 1
+      *) cp -al "$entry" "$prog/$name" 2>"$prog/.copy-errors" ||
+           ! grep -qv 'No such file or directory$' "$prog/.copy-errors" ;;
+    esac || { cat "$prog/.copy-errors" >&2; return 1; }
   done
+  rm -f "$prog/.copy-errors"
   walk_remove_after "$prog"
   printf '%s\n' "$prog"
 }

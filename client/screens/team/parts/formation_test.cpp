@@ -653,50 +653,6 @@ TEST(formation_Hints, NextHintFromBitsAndIndex)
     EXPECT_EQ(FormationHintText(2), u"전술세트전환 버튼을 눌러 전술세트 A, B 슬롯에 저장하거나 불러올 수 있습니다.");
 }
 
-TEST(formation_Hints, StripSendsTheNextIndexOrStaysHidden)
-{
-    FormationSquad q;
-    SentRecorder rec;
-    FreeData record;
-    record.id = 10012;
-    record.text = ZXStringW(u"3");
-    SFormationWorld w;
-    w.team = [&] { return q.team.get(); };
-    w.league = [&] { return &q.league; };
-    w.hintRecord = [&] { return &record; };
-    CTeamFormationMain main(w);
-    main.StartGuide(true);
-    EXPECT_FALSE(main.GuideVisible());
-    main.OnTimer(kGuideDelayTimer, 0);
-    EXPECT_EQ(main.ShownHint(), -1); // one tick of two
-    main.OnTimer(kGuideDelayTimer, 0);
-    EXPECT_EQ(main.ShownHint(), 2);
-    EXPECT_TRUE(main.GuideVisible());
-    ASSERT_EQ(rec.Count(284), 1);
-    CInPacket in = CInPacket::FromPayload(rec.sent[0].bytes.data() + 2, rec.sent[0].bytes.size() - 2);
-    FreeData sent;
-    sent.Read(in);
-    EXPECT_EQ(sent.arg3, 3);
-    EXPECT_EQ(record.arg3, 0); // the kept record stays
-    main.OnTimer(kGuideFadeTimer, 0);
-    main.OnTimer(kGuideFadeTimer, 0);
-    EXPECT_FALSE(main.GuideVisible());
-    // A child's menu command 3 shows the next hint at once (the kept
-    // record's index 0 again: the tactic-set hint).
-    ZRef<CPaneID> child = CPaneID::Make({kFmPentagon});
-    EXPECT_EQ(main.OnChildMenuCommand(child.get(), kFormationNextHintCommand), 1);
-    EXPECT_TRUE(main.GuideVisible());
-    EXPECT_EQ(main.ShownHint(), 2);
-    EXPECT_EQ(rec.Count(284), 2);
-
-    record.text = ZXStringW(u"63");
-    rec.sent.clear();
-    main.StartGuide(false);
-    main.ShowNextHint();
-    EXPECT_EQ(rec.Count(284), 0);
-    delete CTimerMan::Published();
-}
-
 TEST(formation_Menus, GroupsAndRingSides)
 {
     EXPECT_EQ(MenuCommandGroup(0), (std::vector<int> {0, 10, 18, 23}));
@@ -1796,14 +1752,12 @@ TEST(formation_Screen, OpeningAdjustsConditionsAndStartsGuideOrHelp)
             f.guideSwitch.reset();
         f.main->OnInitialUpdate();
         EXPECT_EQ(f.helpDialogs, 1) << present;
-        CTimerMan const* timers = CTimerMan::Published();
-        EXPECT_FALSE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer)) << present;
     }
-    // With it the guide's first hint waits for its delay.
+    // With it the guide starts instead (formation_PlayerPanels, on the
+    // screen's layout).
     FormationScreen f;
     f.main->OnInitialUpdate();
-    CTimerMan const* timers = CTimerMan::Published();
-    EXPECT_TRUE(timers && timers->HasTimer(f.main.get(), kGuideDelayTimer));
+    EXPECT_EQ(f.helpDialogs, 0);
 }
 
 // Panes on layers over the screen of the fixture squad (1 the goalkeeper,
@@ -2092,6 +2046,7 @@ protected:
                                {"xml/_formationslotlist.xml", SampleLayoutWithTestImages("_formationslotlist.xml")},
                                {"xml/_formationslotitem.xml", SampleLayoutWithTestImages("_formationslotitem.xml")},
                                {"xml/_formationslotface.xml", SampleLayoutWithTestImages("_formationslotface.xml")},
+                               {"xml/_teamformationguide.xml", SampleLayoutWithTestImages("_teamformationguide.xml")},
                                {"xml/_formationinfodialog.xml", SampleLayoutWithTestImages("_formationinfodialog.xml")},
                                {"xml/_formationopponent.xml", SampleLayoutWithTestImages("_formationopponent.xml")},
                                {"xml/_tradepositions.xml", SampleLayoutWithTestImages("_tradepositions.xml")},
@@ -2137,6 +2092,7 @@ protected:
         std::string layout = "<pane width=1024 height=618>";
         for (int k = 0; k <= 22; ++k)
             layout += k == 1 || k == 2 ? "<inr sel=0 pane=_teamformationplayer x=30 y=518 visible=1/>"
+                      : k == 22          ? "<inr sel=0 pane=_teamformationguide x=30 y=66 visible=1/>"
                       : k >= 20          ? "<txt x=0 y=0 width=300 height=20 visible=0 font_size=12 text=\"\"/>"
                       : k == 14 || k == 15 ? "<cmb x=0 y=0 width=200 height=20 visible=1 font_size=12/>"
                       : k == 16 || k == 19 ? "<btn x=0 y=0 width=20 height=20 visible=1/>"
@@ -2301,26 +2257,146 @@ TEST_F(formation_PlayerPanels, AStoreOrLoadPlaysTheSetsAnimationUntilItsTimer)
     EXPECT_FALSE(animation->IsVisible());
 }
 
-TEST_F(formation_PlayerPanels, TheHintStripFadesOutTwoTicksAfterAHint)
+// The strip on its own: its image and text children, the record 10012 and
+// the 284s it sends.
+struct GuideStrip {
+    CPane* root;
+    FreeData record;
+    bool league = true;
+    std::vector<FreeData> sent;
+    ZRef<CTeamFormationGuide> guide;
+    CPane* image = nullptr;
+    CPane* text = nullptr;
+    GuideStrip(CPane* onRoot, char16_t const* bits, std::int32_t next) : root(onRoot)
+    {
+        record.id = 10012;
+        record.text = ZXStringW(bits);
+        record.arg3 = next;
+        SFormationGuideWorld w;
+        w.hintRecord = [this] { return &record; };
+        w.hasLeague = [this] { return league; };
+        w.send = [this](CPane* pane, CSendPacket const& out) {
+            EXPECT_EQ(pane, guide.get());
+            CInPacket in = CInPacket::FromPayload(out.GetPayload() + 2, out.GetLength() - 2);
+            EXPECT_EQ(out.GetPayload()[0] | out.GetPayload()[1] << 8, 284);
+            sent.emplace_back();
+            sent.back().Read(in);
+        };
+        guide = new CTeamFormationGuide(w);
+        EXPECT_EQ(LoadLayout(guide.get(), u"xml\\_teamformationguide.xml", root, 0, -1, 0), 1);
+        image = guide->GetChildByIndex(kGuideImage);
+        text = guide->GetChildByIndex(kGuideText);
+    }
+    ~GuideStrip() { CPane::RemoveChild(root, guide.get()); }
+    std::u16string Text() const { return dynamic_cast<CTxtCtrl*>(text)->GetText(); }
+};
+
+TEST_F(formation_PlayerPanels, TheStripShowsTheNextHintNotDoneAndSendsTheIndexAfterIt)
 {
-    CPane* strip = f->main->GetChildByIndex(22);
-    ASSERT_NE(strip, nullptr);
-    COBGraphVector* alpha = strip->GetLayer()->GetAlphaVec();
-    f->main->StartGuide(false);
-    ASSERT_TRUE(f->main->GuideVisible());
-    EXPECT_TRUE(strip->IsVisible());
-    EXPECT_EQ(alpha->GetLocalX(), 0);
-    f->main->OnTimer(kGuideFadeTimer, 0);
-    EXPECT_FALSE(alpha->HasMover()) << "one tick of two";
-    f->main->OnTimer(kGuideFadeTimer, 0);
-    EXPECT_FALSE(f->main->GuideVisible());
-    EXPECT_TRUE(alpha->HasMover()) << "fading out";
-    // The next hint shows at full opacity at once.
-    alpha->SetLocalXY(-255, alpha->GetLocalY());
-    f->main->ShowNextHint();
-    EXPECT_FALSE(alpha->HasMover());
-    EXPECT_EQ(alpha->GetLocalX(), 0);
+    struct Case {
+        char16_t const* bits;
+        std::int32_t next;
+        int shown; // -1: the strip stays hidden and sends nothing
+    };
+    for (Case c : {Case {u"3", 0, 2}, Case {u"0", 9, 0}, Case {u"32", 5, 0}, Case {u"8", 3, 4}, Case {u"63", 0, -1}}) {
+        GuideStrip g(pm->GetRoot(), c.bits, c.next);
+        g.guide->SetFirstStart(false);
+        g.guide->Start();
+        EXPECT_EQ(g.guide->ShownHint(), c.shown) << c.shown << "," << c.next;
+        EXPECT_EQ(g.guide->HintVisible(), c.shown >= 0) << c.shown << "," << c.next;
+        ASSERT_EQ(g.sent.size(), c.shown >= 0 ? 1u : 0u) << c.shown << "," << c.next;
+        if (c.shown < 0)
+            continue;
+        EXPECT_EQ(g.Text(), FormationHintText(c.shown));
+        EXPECT_TRUE(g.image->IsVisible());
+        EXPECT_EQ(g.sent[0].id, 10012);
+        EXPECT_TRUE(g.sent[0].text == ZXStringW(c.bits)) << c.shown;
+        EXPECT_EQ(g.sent[0].arg3, c.shown + 1) << c.shown << "," << c.next;
+        EXPECT_EQ(g.record.arg3, c.next); // the kept record stays
+        EXPECT_EQ(g.guide->GetLastSentMessage(), 284);
+    }
+    // All six done but no league context: the start does not stop, the
+    // showing does.
+    GuideStrip none(pm->GetRoot(), u"63", 0);
+    none.league = false;
+    none.guide->SetFirstStart(false);
+    none.guide->Start();
+    EXPECT_TRUE(none.sent.empty());
+}
+
+TEST_F(formation_PlayerPanels, TheFirstHintWaitsTwoDelayTicksAndFadesTwoTicksAfterIt)
+{
+    GuideStrip g(pm->GetRoot(), u"3", 0);
+    g.image->Show(1, 0);
+    g.text->Show(1, 0);
+    g.guide->Start(); // a first start (set at construction)
+    EXPECT_FALSE(g.image->IsVisible());
+    EXPECT_FALSE(g.text->IsVisible());
+    CTimerMan const* timers = CTimerMan::Published();
+    ASSERT_TRUE(timers && timers->HasTimer(g.guide.get(), kGuideDelayTimer));
+    g.guide->OnTimer(kGuideDelayTimer, 0);
+    EXPECT_EQ(g.guide->ShownHint(), -1); // one tick of two
+    EXPECT_TRUE(timers->HasTimer(g.guide.get(), kGuideDelayTimer));
+    g.guide->OnTimer(kGuideDelayTimer, 0);
+    EXPECT_EQ(g.guide->ShownHint(), 2);
+    EXPECT_EQ(g.sent.size(), 1u);
+    EXPECT_TRUE(timers->HasTimer(g.guide.get(), kGuideFadeTimer));
+    g.guide->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_TRUE(timers->HasTimer(g.guide.get(), kGuideFadeTimer)) << "one tick of two";
+    g.guide->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(timers->HasTimer(g.guide.get(), kGuideFadeTimer));
+    EXPECT_EQ(kGuideDelayMs, 500);
+    EXPECT_EQ(kGuideFadeMs, 1000);
+}
+
+TEST_F(formation_PlayerPanels, TheHintStripStartsOnOpeningAndAgainOnAMenuCommand)
+{
+    // The opening started the strip: both children hidden, its delay
+    // running on the strip itself.
+    CTeamFormationGuide* guide = f->main->Guide();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(guide, f->main->GetChildByIndex(22));
+    CPane* image = guide->GetChildByIndex(kGuideImage);
+    CPane* text = guide->GetChildByIndex(kGuideText);
+    ASSERT_TRUE(dynamic_cast<CImgCtrl*>(image) && dynamic_cast<CTxtCtrl*>(text));
+    EXPECT_TRUE(guide->IsVisible());
+    EXPECT_FALSE(image->IsVisible());
+    EXPECT_FALSE(text->IsVisible());
+    CTimerMan const* timers = CTimerMan::Published();
+    ASSERT_TRUE(timers && timers->HasTimer(guide, kGuideDelayTimer));
+    const int before = f->rec.Count(284);
+    guide->OnTimer(kGuideDelayTimer, 0);
+    guide->OnTimer(kGuideDelayTimer, 0);
+    // Nothing done yet: the marker hint first.
+    EXPECT_EQ(guide->ShownHint(), 0);
+    EXPECT_TRUE(guide->HintVisible());
+    EXPECT_EQ(f->rec.Count(284), before + 1);
+    for (CPane* c : {image, text})
+        EXPECT_EQ(c->GetLayer()->GetAlphaVec()->GetLocalX(), 0);
+    guide->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(text->GetLayer()->GetAlphaVec()->HasMover()) << "one tick of two";
+    guide->OnTimer(kGuideFadeTimer, 0);
+    EXPECT_FALSE(guide->HintVisible());
+    for (CPane* c : {image, text})
+        EXPECT_TRUE(c->GetLayer()->GetAlphaVec()->HasMover()) << "fading out";
+    // A child's menu command 3: the next hint at once, at full opacity (the
+    // kept record's index is still 0).
+    ZRef<CPaneID> child = CPaneID::Make({kFmPentagon});
+    EXPECT_EQ(f->main->OnChildMenuCommand(child.get(), kFormationNextHintCommand), 1);
+    EXPECT_TRUE(guide->HintVisible());
+    EXPECT_EQ(guide->ShownHint(), 0);
+    EXPECT_EQ(f->rec.Count(284), before + 2);
     EXPECT_EQ(kGuideFadeOutMs, 2000);
+    // Leaving the screen hides the strip; a return with all six gestures
+    // done keeps it hidden.
+    f->main->ReleaseResources();
+    EXPECT_FALSE(guide->IsVisible());
+    f->hints.text = ZXStringW(u"63");
+    f->main->OnInitialUpdate();
+    EXPECT_FALSE(guide->IsVisible());
+    f->hints.text = ZXStringW(u"31");
+    f->main->OnInitialUpdate();
+    EXPECT_TRUE(guide->IsVisible());
 }
 
 TEST_F(formation_PlayerPanels, TheWheelOverTheReservesScrollsThemByARow)

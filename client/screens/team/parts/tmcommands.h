@@ -18,6 +18,8 @@ class INSTANTTEAM;
 constexpr std::uint16_t kRecoveryMessage = 135, kRecoveryReply = 141;
 constexpr std::uint8_t kSwapSubCode = 2, kSetFormationSubCode = 3, kSaveTeamSubCode = 9, kRoomTacticsSubCode = 19,
                        kSwapTacticsSubCode = 24, kLoadSetSubCode = 27;
+// A stored set's load waits this long for its answer (64).
+constexpr int kTmLoadSetTimeoutMs = 600000;
 // Fatigue from which a player cannot play.
 constexpr int kSwapExhaustedFatigue = kLineupExhaustedFatigue;
 // LP per started ten points of fatigue.
