@@ -39,7 +39,6 @@ std::int64_t ScriptedPauseTick() {
   }();
   return tick;
 }
-constexpr int kPauseAction = 8;
 enum class ScriptedPause { Waiting, Pressing, Done } g_scriptedPause = ScriptedPause::Waiting;
 
 }  // namespace
@@ -158,8 +157,8 @@ bool DazuriInputFetcher::Fetch(const DeviceState& input, std::int32_t slot) {
     if (tick == at && simulated > 0 && g_scriptedPause != ScriptedPause::Done) {
       g_scriptedPause = ScriptedPause::Pressing;
       PadState pad = StateOf<PadState>(state);
-      pad.actions[kPauseAction].value = 255;
-      if (pad.actions[kPauseAction].valueKind == 0) pad.actions[kPauseAction].valueKind = 2;
+      pad.actions[kPadPauseAction].value = 255;
+      if (pad.actions[kPadPauseAction].valueKind == 0) pad.actions[kPadPauseAction].valueKind = 2;
       state = MakeDeviceState(pad, kStatePad);
     } else if (g_scriptedPause == ScriptedPause::Pressing) {
       g_scriptedPause = ScriptedPause::Done;

@@ -25,6 +25,8 @@ enum : std::int32_t { kStateEmpty = -1, kStateKeyboard = 0, kStatePad = 1, kStat
 
 constexpr int kKeySlots = 66;
 constexpr int kPadActions = 34;
+// The pad action a pause request presses.
+constexpr int kPadPauseAction = 8;
 
 #pragma pack(push, 1)
 

@@ -13,7 +13,6 @@ namespace {
 // (0 or 1), the first such side being his; it presses when a pad of his that
 // drives a side has the pause action (8, the press that sent the request)
 // this tick; it is local on the local machine.
-constexpr int kPauseAction = 8;
 struct LiveChoreoInput final : Choreo::InputView {
   int ControllerCount() const override { return Choreo::kControllerSlots; }
   Choreo::Controller Get(int machine) const override {
@@ -27,7 +26,7 @@ struct LiveChoreoInput final : Choreo::InputView {
         c.side = side;
       }
       const MAIN_TickDevice d = MAIN_inputFrame().Device(machine, slot);
-      if (d.active && d.kind == MAIN_DEVICE_PAD && d.pressed && d.pressed[kPauseAction]) c.pressing = true;
+      if (d.active && d.kind == MAIN_DEVICE_PAD && d.pressed && d.pressed[OrbaInput::kPadPauseAction]) c.pressing = true;
     }
     return c;
   }
