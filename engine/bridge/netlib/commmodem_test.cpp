@@ -132,6 +132,20 @@ struct ModemFixture : ::testing::Test {
   bool WaitState(CommTransport* x, int state) {
     return netlibtest::WaitFor([&] { return x->GetState(x) == state; });
   }
+  // A connecting serial side repeats its request every retry period of the
+  // transport's clock, which is fake here: a request sent while the modem
+  // was still in command mode (it drops the far line's bytes then) or
+  // before the answering side's port was taken over is lost for good unless
+  // that clock moves. It moves by a period between polls until both ends
+  // are up, as the real one would while they wait.
+  bool WaitLinked(CommTransport* a, CommTransport* b) {
+    return netlibtest::WaitFor([&] {
+      if (a->GetState(a) == kCommConnected && b->GetState(b) == kCommConnected) return true;
+      clock.Advance(kSerialConnectRetryMs + 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return false;
+    });
+  }
   bool Carry(CommTransport* from, CommTransport* to, const char* text) {
     if (from->Send(from, text, int(std::strlen(text)), 0) < 1) return false;
     char b[64] = {};
@@ -189,8 +203,10 @@ TEST_F(ModemFixture, AnswersARingAndHangsUp) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(modem.Log().empty());  // nothing before the ring
   modem.Ring();
-  ASSERT_TRUE(WaitState(t, kCommConnected));
-  ASSERT_TRUE(WaitState(peer, kCommConnected));
+  // Only once the modem has answered may the clock move: before that it
+  // would run out the answer's time.
+  ASSERT_TRUE(netlibtest::WaitFor([&] { return modem.data.load(); }));
+  ASSERT_TRUE(WaitLinked(t, peer));
   EXPECT_TRUE(Carry(peer, t, "hello"));
   EXPECT_EQ(t->Disconnect(t), 0);
   ASSERT_TRUE(modem.WaitLog(2));
