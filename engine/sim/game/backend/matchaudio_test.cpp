@@ -2,6 +2,7 @@
 // on the event bus, the crowd model, chants and music drawing from their
 // generator every frame) the simulation computes the same state, tick for
 // tick, as with it off; and the audio's view follows the match.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/presentation/choreo/emotion.h"
@@ -1360,6 +1361,28 @@ TEST_F(MatchAudioCommentary, TheLongRangeIsTheStatisticsFifteenYards) {
 // live match: the strike clears the shooting system's shooter, and the view
 // still names him, with the ball's peak since the launch; each side's
 // highlights are its own team's replay events, newest first, by key.
+// The ball's travel since the last touch, as the interception line reads
+// it: it grows while the ball runs from a kick and starts again from the
+// next player's touch.
+TEST_F(MatchAudioCommentary, TheBallsTravelStartsAgainAtEveryTouch) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  GAME_startMatchAudio(5);
+  float longest = 0.0f, previous = 0.0f;
+  int restarts = 0;
+  for (int ticks = 0; ticks < 6000 && run.Step(); ++ticks) {
+    const AudioMatchView& v = AUDIO_matchView();
+    if (v.tick != GAME_flow().tick || v.tick == 0) continue;
+    longest = std::max(longest, v.play.travel);
+    // A ball touched again after a run of 200 or more: no ball goes 64
+    // units in the tick or two since the touch.
+    if (previous >= 200.0f && v.play.travel < 64.0f) ++restarts;
+    previous = v.play.travel;
+  }
+  EXPECT_GT(longest, 480.0f) << "a long ball";
+  EXPECT_GT(restarts, 20);
+}
+
 TEST_F(MatchAudioCommentary, TheLastShotAndTheHighlightsFromTheMatchsRecords) {
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
