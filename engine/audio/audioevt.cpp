@@ -230,6 +230,7 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 96: m.flagE = false; break;
     case 24: m.goalWords[0] = m.goalWords[1] = 0; break;
     case 84: FillKick(*r, v); break;
+    case 60: r->words[6] = m.lastShooter != 0; break;
     case 80:
     case 81: m.lastToucher = r->words[5]; break;
     default: break;
@@ -323,7 +324,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, m.kick.bit13, inBox);
       Trace("EXCITE_onShotMissed");
       EXCITE_onShotMissed(r->side, r->words[2] < close && r->words[3] < close);
-      m.lastShooter = 0;
+      // The shooter stays the last shooter: the goal kick's restart (event
+      // 60), which follows the near miss, describes his miss.
       break;
     }
     case 24:

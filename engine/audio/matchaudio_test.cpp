@@ -1505,6 +1505,18 @@ TEST_F(MatchAudioTest, RecordsStampsSidesAndPairFlags) {
   EXPECT_EQ(g_audioEventMemory.lastShooter, 55);
   Send(130, Words{}.I(2, 1));
   EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
+  // The save, the frame, the net and the goal kick clear him as well; the
+  // near miss, which comes before the goal kick, does not; the goal kick's
+  // record notes whether he was still there.
+  for (std::int32_t id : {85, 61, 62, 66, 60, 19}) {
+    Send(84, Words{}.I(7, 0x2000).I(8, 55));
+    Send(id);
+    EXPECT_EQ(g_audioEventMemory.lastShooter, id == 19 ? 55 : 0) << id;
+    if (id == 60) EXPECT_EQ(AUDIOEVT_record(60)->words[6], 1);
+  }
+  Send(60);  // the near miss's shooter, cleared
+  Send(60);
+  EXPECT_EQ(AUDIOEVT_record(60)->words[6], 0) << "no last shooter";
   // A period start clears the goal words.
   g_audioEventMemory.goalWords[0] = g_audioEventMemory.goalWords[1] = 3;
   Send(24, Words{}.I(0, 1));
