@@ -223,7 +223,9 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       m.flagD = true;
       g_aiSit.bookingMark = false;
       m.goalWords[1] = m.goalWords[0];
-      m.goalWords[0] = v.matchPhase == 4 ? 1 : 0;
+      // In the shoot-out the word kept is the shoot-out's kick count, so
+      // the pair holds the kick of this run-up and of the one before.
+      m.goalWords[0] = v.matchPhase == 4 ? v.play.shootKicks : 0;
       break;
     case 90: m.flagD = false; break;
     case 97: m.flagE = true; break;

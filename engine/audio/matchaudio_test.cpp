@@ -1517,6 +1517,19 @@ TEST_F(MatchAudioTest, RecordsStampsSidesAndPairFlags) {
   Send(60);  // the near miss's shooter, cleared
   Send(60);
   EXPECT_EQ(AUDIOEVT_record(60)->words[6], 0) << "no last shooter";
+  // In the shoot-out each run-up pushes the shoot-out's kick count; out of
+  // it the word pushed is 0.
+  AUDIO_matchView().matchPhase = 4;
+  for (std::int32_t kicks : {3, 4}) {
+    AUDIO_matchView().play.shootKicks = kicks;
+    Send(89);
+  }
+  EXPECT_EQ(g_audioEventMemory.goalWords[0], 4);
+  EXPECT_EQ(g_audioEventMemory.goalWords[1], 3);
+  AUDIO_matchView().matchPhase = 0;
+  Send(89);
+  EXPECT_EQ(g_audioEventMemory.goalWords[0], 0);
+  EXPECT_EQ(g_audioEventMemory.goalWords[1], 4);
   // A period start clears the goal words.
   g_audioEventMemory.goalWords[0] = g_audioEventMemory.goalWords[1] = 3;
   Send(24, Words{}.I(0, 1));
