@@ -355,8 +355,11 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 6:
       Trace("CROWDREACT_onEvent6");
       CROWDREACT_onEvent6(r->side, r->words[1]);
-      Trace("AiAUDIO_onSubstitution");
-      AiAUDIO_onSubstitution(r->words[1], r->side);
+      // The man who came on holds the place (and the key) of the one who
+      // went off: the counters mark him as a substitute.
+      if (const AudioPlayerView* p = AUDIO_findPlayer(r->words[1]))
+        if (p->side == r->side && p->formationSlot >= 0 && p->formationSlot < AIAUDIO_TEAM_PLAYERS)
+          g_teamCommentary[p->side & 1].players[p->formationSlot].substituted = true;
       break;
     case 22:
       Trace("SFX_event");
@@ -439,6 +442,10 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         Trace("CHANT_fadeOutAway");
         CHANT_onAwayReaction();
       }
+      // Sent before the change: the record is filled from the man going
+      // off, whose role the line compares with the man coming on.
+      Trace("AiAUDIO_onSubstitution");
+      AiAUDIO_onSubstitution(r->words[0], r->side);
       break;
     case 143:
       Trace("CROWDREACT_onEvent143");
