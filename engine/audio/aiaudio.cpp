@@ -305,6 +305,7 @@ void AiAUDIO_resetForKickOff() {
   AiSituationMemory& m = g_aiSit;
   m.closing[0] = m.closing[1] = false;
   m.missStamps[5] = 0;
+  m.latePressureSeconds = 0;
   for (std::int32_t& slot : m.slot) slot = 0;
   m.saveStreak = 0;
   m.keeperRemark = false;

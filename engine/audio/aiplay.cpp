@@ -657,6 +657,7 @@ void AiAUDIO_trackPossession() {
                        a = std::int32_t(AiAUDIO_descTeamClassA(id));
     AiAUDIO_say(29, {score, c, b, c == 0 && b == 0 && a == 0 ? 0x1000 : a});
     m.latePressureSaid = true;
+    m.latePressureSeconds = AiAUDIO_gameSeconds();
     m.missStamps[5] = v.tick;
   }
   const float W = v.halfWidth, B = 1056.0f, L = v.halfLength;
@@ -685,6 +686,21 @@ void AiAUDIO_trackPossession() {
       word |= 0x300;
       m.slot[4] = p->key;
       m.spellFlags |= 0x40u;
+    }
+  }
+  // 5. A pass option: against the opposing side's reference player, one
+  // other defender at the ball (within 16) and nobody else within 128 of
+  // it. (The two searches take radii 1 and 8 and no heading tolerance; the
+  // ball is never loose here, p holds it.) The chance flag is the one the
+  // goal-threat line sets.
+  if (m.spellTime > 50.0f && std::fabs(p->x) < W / 2.0f && !(m.spellFlags & 0x100u)) {
+    const std::int32_t them = (p->side ^ 1) & 1;
+    const AudioPlayerView* H = AiPlayReference(them, true);
+    const std::int32_t h = H ? H->key : 0;
+    const std::int32_t n = AiAUDIO_findNearPlayer(them, h, 0, 1.0f, 0.0f);
+    if (n != 0 && AiAUDIO_findNearPlayer(them, n, h, 8.0f, 0.0f) == 0) {
+      word |= 0x800;
+      m.spellFlags |= 0x100u;
     }
   }
   // 6. Cutting inside from the touchline.
@@ -761,15 +777,34 @@ void AiAUDIO_trackPossession() {
   // 13. The second word.
   if (m.spellTime > 151.0f && m.spellTime < 199.0f && m.zoneTime > 450.0f && m.zoneTime < 599.0f && !closeOpponent)
     z = !attacking ? 1 : (m.spellFlags & 0x8u) ? 2 : 4;
-  // 14. Through on goal.
+  // 14. Through on goal, or an opponent's shot or through ball taken in
+  // his own box.
   if (p->formationSlot != 0 && inBox && m.spellPrevious != 0 && m.lastLooseTicks < 151 && !(m.spellFlags & 0x10u) &&
-      m.slot[1] == 0 && attacking) {
-    if (m.spellTime < 25.0f) {
+      m.slot[1] == 0) {
+    if (attacking && m.spellTime < 25.0f) {
       if (AiAUDIO_throughBall(p->key)) m.spellFlags |= 0x10u;
-    } else if (std::fabs(L - std::fabs(p->z)) > 288.0f && std::fabs(p->x) < B - 288.0f) {
+    } else if (attacking && std::fabs(L - std::fabs(p->z)) > 288.0f && std::fabs(p->x) < B - 288.0f) {
       AiAUDIO_say(115, {});
       word = z = 0;
       m.spellFlags |= 0x10u;
+    } else if (!attacking && m.spellTime < 25.0f && m.spellPrevious == m.attackKey) {
+      // Said once per spell: the through flag keeps the interception line
+      // from repeating on every tick of his first 25 units.
+      if (AiAUDIO_throughBall(p->key)) {
+        m.spellFlags |= 0x10u;
+      } else if (closeOpponent) {
+        const AudioPlayerView* q = AiAUDIO_player(m.spellPrevious);
+        if (AiPlayMates(q, p) || v.play.heightMax <= 2.0f || v.play.travel < 160.0f) {
+          word = 2;
+          z = 0;
+        } else {
+          AiStamp& I = m.record[8];
+          const bool otherTeam = I.tick != 0 && I.side != (p->side & 1);
+          AiAUDIO_say(1, {1, otherTeam ? 0x120000 : 0x20000, AiAUDIO_playerCallName(p), 0, 0});
+          if (otherTeam) I = AiStamp{};
+          m.spellFlags |= 0x10u;
+        }
+      }
     }
   }
   // 15.

@@ -949,6 +949,72 @@ TEST_F(AiBuildUpTest, AWingRunIsMeasuredFromWhereHeWentWide) {
   }
 }
 
+// The pass option: besides the opposing side's reference player (the
+// outfield player nearest the ball) one more defender within 16 of the
+// ball and nobody else within 128 of it.
+TEST_F(AiBuildUpTest, APassOptionIsOneMoreDefenderAtTheBallAndNobodyBehindHim) {
+  const struct {
+    const char* name;
+    float second, third;  // the other defenders' distances from the ball
+    bool option;
+  } rows[] = {{"one more at the ball", 12.0f, 1000.0f, true},
+              {"the second beyond 16", 20.0f, 1000.0f, false},
+              {"a third within 128", 12.0f, 120.0f, false},
+              {"a third just beyond 128", 12.0f, 132.0f, true}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    AudioPlayerView& p = Put(0, 6, 0, -500);
+    v.ballX = p.x;
+    v.ballZ = p.z;
+    Put(1, 6, 0, -495);  // the reference player
+    Put(1, 7, 0, -500 - r.second);
+    Put(1, 8, r.third, -500);
+    v.play.possessor = p.key;
+    for (int i = 0; i < 53; ++i) AiAUDIO_trackPossession();
+    const std::vector<std::string> said = Said();
+    const bool option = std::find(said.begin(), said.end(), "102 " + std::to_string(0x800) + " 0") != said.end();
+    EXPECT_EQ(option, r.option) << r.name;
+    if (r.option) EXPECT_EQ(said.size(), 1u) << r.name << ": once per spell";
+  }
+}
+
+// A defender who takes the ball in his own box from the shooter, with an
+// opponent at him: the interception line with his name, or, for a ball
+// that came low or short, the run word 2; record I naming the other side
+// makes it the 0x120000 form and is cleared. Said once in the spell.
+TEST_F(AiBuildUpTest, ABallWonInHisOwnBoxFromTheShooter) {
+  const struct {
+    const char* name;
+    float peak, travel;
+    bool recordI;
+    std::string line;
+  } rows[] = {{"a high ball from afar", 50.0f, 600.0f, false, "1 1 131072 7 0 0"},
+              {"record I of the shooter's side", 50.0f, 600.0f, true, "1 1 1179648 7 0 0"},
+              {"a ball along the ground", 2.0f, 600.0f, false, "102 2 0"},
+              {"a ball from close by", 50.0f, 159.0f, false, "102 2 0"}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    AudioPlayerView& p = Put(0, 4, 0, -2000);
+    p.callName = 7;
+    const AudioPlayerView& shooter = Put(1, 9, 300, -1400);
+    Put(1, 8, 50, -2050);  // at him
+    v.play.heightMax = r.peak;
+    v.play.travel = r.travel;
+    if (r.recordI) g_aiSit.record[8] = AiStamp{v.tick - 10, shooter.key, 1, 0};
+    v.play.possessor = shooter.key;
+    AiAUDIO_trackPossession();
+    v.play.possessor = 0;
+    for (int i = 0; i < 3; ++i) AiAUDIO_trackPossession();
+    g_aiSit.attackKey = shooter.key;
+    v.play.possessor = p.key;
+    for (int i = 0; i < 25; ++i) AiAUDIO_trackPossession();
+    EXPECT_EQ(Said(), std::vector<std::string>{r.line}) << r.name;
+    EXPECT_EQ(g_aiSit.record[8].tick, 0) << r.name;
+  }
+}
+
 TEST_F(AiBuildUpTest, ASpellShorterThan51NeverEntersTheBox) {
   AudioMatchView& v = AUDIO_matchView();
   AudioPlayerView& p = Put(0, 9, 1200, 2000);

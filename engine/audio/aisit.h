@@ -135,6 +135,7 @@ struct AiSituationMemory {
   std::int32_t goalNotedKey;
   std::int32_t kickOffTick;
   bool latePressureSaid, watchSaid;
+  std::int32_t latePressureSeconds;  // the period's game seconds at the late-pressure line
   std::int32_t watchKey, watchTicks;
   // The possessor's zone (0 attacking third, 1 defensive, 2 between) and
   // how long his side has kept the ball in it.

@@ -223,13 +223,16 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       m.flagD = true;
       g_aiSit.bookingMark = false;
       m.goalWords[1] = m.goalWords[0];
-      m.goalWords[0] = v.matchPhase == 4 ? 1 : 0;
+      // In the shoot-out the word kept is the shoot-out's kick count, so
+      // the pair holds the kick of this run-up and of the one before.
+      m.goalWords[0] = v.matchPhase == 4 ? v.play.shootKicks : 0;
       break;
     case 90: m.flagD = false; break;
     case 97: m.flagE = true; break;
     case 96: m.flagE = false; break;
     case 24: m.goalWords[0] = m.goalWords[1] = 0; break;
     case 84: FillKick(*r, v); break;
+    case 60: r->words[6] = m.lastShooter != 0; break;
     case 80:
     case 81: m.lastToucher = r->words[5]; break;
     default: break;
@@ -323,7 +326,8 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       CROWDREACT_onShotMissed(r->side, across, high, r->words[7] != 0, m.kick.bit13, inBox);
       Trace("EXCITE_onShotMissed");
       EXCITE_onShotMissed(r->side, r->words[2] < close && r->words[3] < close);
-      m.lastShooter = 0;
+      // The shooter stays the last shooter: the goal kick's restart (event
+      // 60), which follows the near miss, describes his miss.
       break;
     }
     case 24:
@@ -351,8 +355,11 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
     case 6:
       Trace("CROWDREACT_onEvent6");
       CROWDREACT_onEvent6(r->side, r->words[1]);
-      Trace("AiAUDIO_onSubstitution");
-      AiAUDIO_onSubstitution(r->words[1], r->side);
+      // The man who came on holds the place (and the key) of the one who
+      // went off: the counters mark him as a substitute.
+      if (const AudioPlayerView* p = AUDIO_findPlayer(r->words[1]))
+        if (p->side == r->side && p->formationSlot >= 0 && p->formationSlot < AIAUDIO_TEAM_PLAYERS)
+          g_teamCommentary[p->side & 1].players[p->formationSlot].substituted = true;
       break;
     case 22:
       Trace("SFX_event");
@@ -435,6 +442,10 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         Trace("CHANT_fadeOutAway");
         CHANT_onAwayReaction();
       }
+      // Sent before the change: the record is filled from the man going
+      // off, whose role the line compares with the man coming on.
+      Trace("AiAUDIO_onSubstitution");
+      AiAUDIO_onSubstitution(r->words[0], r->side);
       break;
     case 143:
       Trace("CROWDREACT_onEvent143");

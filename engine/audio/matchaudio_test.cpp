@@ -1505,6 +1505,31 @@ TEST_F(MatchAudioTest, RecordsStampsSidesAndPairFlags) {
   EXPECT_EQ(g_audioEventMemory.lastShooter, 55);
   Send(130, Words{}.I(2, 1));
   EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
+  // The save, the frame, the net and the goal kick clear him as well; the
+  // near miss, which comes before the goal kick, does not; the goal kick's
+  // record notes whether he was still there.
+  for (std::int32_t id : {85, 61, 62, 66, 60, 19}) {
+    Send(84, Words{}.I(7, 0x2000).I(8, 55));
+    Send(id);
+    EXPECT_EQ(g_audioEventMemory.lastShooter, id == 19 ? 55 : 0) << id;
+    if (id == 60) EXPECT_EQ(AUDIOEVT_record(60)->words[6], 1);
+  }
+  Send(60);  // the near miss's shooter, cleared
+  Send(60);
+  EXPECT_EQ(AUDIOEVT_record(60)->words[6], 0) << "no last shooter";
+  // In the shoot-out each run-up pushes the shoot-out's kick count; out of
+  // it the word pushed is 0.
+  AUDIO_matchView().matchPhase = 4;
+  for (std::int32_t kicks : {3, 4}) {
+    AUDIO_matchView().play.shootKicks = kicks;
+    Send(89);
+  }
+  EXPECT_EQ(g_audioEventMemory.goalWords[0], 4);
+  EXPECT_EQ(g_audioEventMemory.goalWords[1], 3);
+  AUDIO_matchView().matchPhase = 0;
+  Send(89);
+  EXPECT_EQ(g_audioEventMemory.goalWords[0], 0);
+  EXPECT_EQ(g_audioEventMemory.goalWords[1], 4);
   // A period start clears the goal words.
   g_audioEventMemory.goalWords[0] = g_audioEventMemory.goalWords[1] = 3;
   Send(24, Words{}.I(0, 1));
@@ -1538,7 +1563,8 @@ TEST_F(MatchAudioTest, ReactionsRunInTheirOrder) {
       {135, Words{}, "CROWDREACT_onCollision AUDIOEVT_contactStep"},
       {80, Words{}, "CROWDREACT_onFirstTouch"},
       {2, Words{}, "CROWDREACT_onEvent2"},
-      {6, Words{}, "CROWDREACT_onEvent6 AiAUDIO_onSubstitution"},
+      {6, Words{}, "CROWDREACT_onEvent6"},
+      {134, Words{}, "CHANT_fadeOutAway AiAUDIO_onSubstitution"},
       {55, Words{}, "CROWDREACT_onOffence"},
       {57, Words{}, "CROWDREACT_onEvent57"},
       {119, Words{}, "CROWDREACT_onFoul"},

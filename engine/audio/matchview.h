@@ -74,6 +74,7 @@ struct AudioPlayFacts {
   float crossX, crossY;  // where the ball last crossed a goal line (across, up)
   float groundSpeed;     // the ball's ground speed where it crossed
   float heightMax;       // BALL_getHeightMax
+  float travel;          // the ball's ground distance since it was last touched (its launch)
   std::int32_t goalKind;
   std::uint32_t ballStateFlags;
   bool secondEndLinePredicted, thirdEventPredicted;

@@ -4,6 +4,7 @@
 #include "engine/sim/game/clock.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio/aiaudio.h"
@@ -659,6 +660,9 @@ void GAME_refreshAudioView() {
     f.lastPlayedBy[side] = b.lastKickerBySide[side] ? AudioKey(b.lastKickerBySide[side]) : 0;
   f.groundSpeed = b.groundSpeed;
   f.heightMax = BALL_getHeightMax();
+  // Every touch launches the ball again, so its travel since the last
+  // touch is the ground distance from the launch point.
+  f.travel = std::hypot(b.position.x - b.forecast.launchPosition.x, b.position.z - b.forecast.launchPosition.z);
   f.ballStateFlags = b.status;
   // Where the ball last crossed a goal line: while the crossing mark is
   // set the restart spot is the crossing point; a restart moves the spot,

@@ -2,6 +2,7 @@
 // on the event bus, the crowd model, chants and music drawing from their
 // generator every frame) the simulation computes the same state, tick for
 // tick, as with it off; and the audio's view follows the match.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/presentation/choreo/emotion.h"
@@ -1360,6 +1361,67 @@ TEST_F(MatchAudioCommentary, TheLongRangeIsTheStatisticsFifteenYards) {
 // live match: the strike clears the shooting system's shooter, and the view
 // still names him, with the ball's peak since the launch; each side's
 // highlights are its own team's replay events, newest first, by key.
+// A substitution in a real match: the commentary's record is taken from
+// the man going off (the rules announce the change before they make it),
+// so the line's role comparison sets the two men apart; when the change
+// is made, the man who came on is marked as a substitute.
+TEST_F(MatchAudioCommentary, TheSubstitutionRecordIsTheManGoingOffAndTheManOnIsMarked) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 300 && run.Step(); ++ticks) {
+  }
+  const int leaving = 5;
+  Player* off = TEAM_getRecord(0).players[leaving];
+  ASSERT_NE(off, nullptr);
+  const PLAYER_DATA_T* offData = TEAM_findPlayerDataOrNull(&TEAM_getData(0), off->id);
+  ASSERT_NE(offData, nullptr);
+  // A substitute whose role class differs from the leaving man's.
+  std::int32_t onKey = 0;
+  for (const PLAYER_DATA_T& q : TEAM_getData(0).players)
+    if (q.slot == kSlotSubstitute && q.key &&
+        AiAUDIO_roleClass(q.preferredPosition) != AiAUDIO_roleClass(offData->preferredPosition))
+      onKey = q.key;
+  ASSERT_NE(onKey, 0);
+  const std::int32_t offRole = AiAUDIO_roleClass(offData->preferredPosition);
+  GAME_matchAudioTick();
+  std::int32_t key = 0;
+  int slot = -1;
+  for (const AudioPlayerView& q : AUDIO_matchView().players[0])
+    if (q.key != 0 && q.dataKey == off->id) key = q.key, slot = q.formationSlot;
+  ASSERT_NE(key, 0);
+  ASSERT_GE(slot, 0);
+  ASSERT_FALSE(g_teamCommentary[0].players[slot].substituted);
+  SUBS_execute(0, off->id, onKey, false);
+  EXPECT_EQ(g_teamCommentary[0].subsMade, 1);
+  EXPECT_EQ(g_aiSit.subKey, key);
+  EXPECT_EQ(g_aiSit.subRole, offRole) << "the role of the man who went off";
+  EXPECT_TRUE(g_teamCommentary[0].players[slot].substituted);
+  run.Finish();
+}
+
+// The ball's travel since the last touch, as the interception line reads
+// it: it grows while the ball runs from a kick and starts again from the
+// next player's touch.
+TEST_F(MatchAudioCommentary, TheBallsTravelStartsAgainAtEveryTouch) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  GAME_startMatchAudio(5);
+  float longest = 0.0f, previous = 0.0f;
+  int restarts = 0;
+  for (int ticks = 0; ticks < 6000 && run.Step(); ++ticks) {
+    const AudioMatchView& v = AUDIO_matchView();
+    if (v.tick != GAME_flow().tick || v.tick == 0) continue;
+    longest = std::max(longest, v.play.travel);
+    // A ball touched again after a run of 200 or more: no ball goes 64
+    // units in the tick or two since the touch.
+    if (previous >= 200.0f && v.play.travel < 64.0f) ++restarts;
+    previous = v.play.travel;
+  }
+  EXPECT_GT(longest, 480.0f) << "a long ball";
+  EXPECT_GT(restarts, 20);
+}
+
 TEST_F(MatchAudioCommentary, TheLastShotAndTheHighlightsFromTheMatchsRecords) {
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
