@@ -11,6 +11,10 @@
 #include "engine/platform/xml/config.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/effects/stadiumeffects.h"
+#include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/looknodes.h"
+#include "engine/render/post/postparams.h"
+#include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
@@ -189,3 +193,59 @@ TEST_F(MatchSceneEffectsTest, TheBallSplashesInTheRain)
 }
 
 }  // namespace
+
+namespace {
+
+// A presentation state of a kind that does not hold the bloom.
+GWLAB::ScreenFxInputs PresentationLook()
+{
+    GWLAB::ScreenFxInputs in{};
+    in.presentation = true;
+    in.stateKind = 23;
+    return in;
+}
+
+}  // namespace
+
+// The match frame's screen-effect node blooms the picture from the current
+// set while a presentation state lets it: the bright parts (the sunlit
+// stands, the lines) grow brighter around them, nothing grows darker, and
+// the held bloom of plain play leaves the frame as drawn. With
+// OB2_SCENE_BLOOM_SHOT set the bloomed frame is also written to that file
+// (a BMP picture).
+TEST_F(MatchSceneEffectsTest, TheMatchFrameBloomsWhileAPresentationStateLetsIt)
+{
+    Start();
+    Settings::Instance().SetInt("RMPARTICLES_DISABLED", 1);
+    Frame();
+    std::vector<std::uint32_t> const plain = ReadBackBuffer();
+    ASSERT_EQ(plain.size(), 640u * 480u);
+    SGR_endFrame();
+
+    GWLAB::PostFxParams& p = GWLAB::SGR_paramSet(GWLAB::kParamSetCurrent);
+    p.v[6] = 1, p.v[8] = 0.8f, p.v[9] = 0.5f, p.v[11] = 0;
+    // Plain play (no presentation state): the bloom is held.
+    Frame();
+    EXPECT_EQ(ReadBackBuffer(), plain);
+    SGR_endFrame();
+
+    GWLAB::SetScreenFxInputSource(PresentationLook);
+    Frame();
+    std::vector<std::uint32_t> const bloomed = ReadBackBuffer();
+    if (char const* shot = std::getenv("OB2_SCENE_BLOOM_SHOT"))
+        SaveShot(shot);
+    SGR_endFrame();
+    GWLAB::SetScreenFxInputSource(nullptr);
+    p.v[6] = 0, p.v[8] = 0, p.v[9] = 0;
+
+    int brighter = 0, darker = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            int const gain = GainAt(plain, bloomed, x, y).Sum();
+            brighter += gain > 6;
+            darker += gain < -3;
+        }
+    EXPECT_GT(brighter, 640 * 480 / 50) << "a bloom over the bright parts";
+    EXPECT_EQ(darker, 0);
+    EXPECT_NE(GWLAB::SGR_bloomObject(), nullptr);
+}
