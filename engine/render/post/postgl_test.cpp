@@ -233,6 +233,18 @@ TEST_F(BloomGl, ABrightSpotSpreadsAtTheStrengthsAlphaAndItsPlacesStay)
     bloom.Render(1.0f, 0.5f, 1, 1, 1, 0.25f, 0.25f, 0.25f);
     EXPECT_NEAR(Red(ReadBackBuffer(), 128, 128), 63, 2);
     SGR_endFrame();
+
+    // Through a lost device the passes and their quads come back.
+    SGR_beginFrame(true);
+    D3D9TestSetDeviceLost(true);
+    SGR_endFrame();
+    D3D9TestSetDeviceLost(false);
+    SGR_beginFrame(true);
+    SGR_endFrame();
+    Scene(0, true);
+    bloom.Render(1.0f, 0.5f, 1, 1, 1, 0, 0, 0);
+    EXPECT_EQ(Red(ReadBackBuffer(), 38, 44), beside) << "after a reset";
+    SGR_endFrame();
 }
 
 TEST_F(BloomGl, WhatEachStrengthAndFrameDraws)
