@@ -9,6 +9,8 @@
 #include "engine/vectorui/flow/guiflow.h"
 
 #include "engine/platform/xml/config.h"
+#include "engine/hud/overlay/transitions.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/effects/stadiumeffects.h"
 #include "engine/render/post/colourcorrect.h"
@@ -248,4 +250,39 @@ TEST_F(MatchSceneEffectsTest, TheMatchFrameBloomsWhileAPresentationStateLetsIt)
     EXPECT_GT(brighter, 640 * 480 / 50) << "a bloom over the bright parts";
     EXPECT_EQ(darker, 0);
     EXPECT_NE(GWLAB::SGR_bloomObject(), nullptr);
+}
+
+// The screen transitions' bloom block is the renderer's: the bloom
+// transition's start switches the bloom of the set the frame draws from on,
+// at its blend and threshold, and holds it while its tint runs; its stop
+// puts the set's words back.
+TEST(BloomBlock, TheBloomTransitionDrivesTheSetTheFrameDrawsFrom)
+{
+    namespace tr = RenderManager::RMTransitions;
+    TestSettingsStore settings;
+    GWLAB::SGR_resetParamSets();
+    GWLAB::SGR_setPostFxSwitch(false);
+    tr::BloomParams& b = tr::Bloom();
+    b.SetBloomOn(1);
+    b.Set(tr::BloomParams::kBlend, 0.7f);
+    b.Set(tr::BloomParams::kThreshold, 0.4f);
+    GWLAB::PostFxFrame f = GWLAB::SGR_postFxFrame(false);
+    EXPECT_TRUE(f.bloom);
+    EXPECT_FLOAT_EQ(f.bloomIntensity, 0.7f);
+    EXPECT_FLOAT_EQ(f.bloomThreshold, 0.4f);
+
+    Settings::Instance().SetFloat("TRANSITIONS/BLOOM_BLEND", 0.9f);
+    tr::InitTable();
+    tr::Entry(8)->Load();
+    tr::Start(8, 11, false);
+    GWLAB::PostFxParams const& p = GWLAB::SGR_paramSet(GWLAB::kParamSetCurrent);
+    EXPECT_EQ(p.v[6], 1.0f);
+    EXPECT_FLOAT_EQ(p.v[8], 0.9f);
+    EXPECT_EQ(p.v[11], 1.0f) << "the tint runs: the bloom is held";
+    EXPECT_FALSE(GWLAB::SGR_postFxFrame(false).bloom);
+    tr::Stop();
+    EXPECT_FLOAT_EQ(p.v[8], 0.7f);
+    EXPECT_EQ(p.v[11], 0.0f);
+    EXPECT_TRUE(GWLAB::SGR_postFxFrame(false).bloom);
+    GWLAB::SGR_resetParamSets();
 }
