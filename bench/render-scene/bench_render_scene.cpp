@@ -274,13 +274,12 @@ void PostChainFrame(benchmark::State& state)
     SGR_endFrame();
     bool const on = state.range(0) != 0;
     static GWLAB::cSGR_BloomTint* bloom = new GWLAB::cSGR_BloomTint(GWGL::GetRenderSystem());
-    static GWGL::TextureHandle* grab = GWGL::CreateRenderTarget(256, 256, 32);
     GWLAB::SGR_resetDepthOfField();
     GWLAB::SGR_dof().strength = on ? 1.0f : 0.0f;
     for (auto _ : state) {
         SGR_beginFrame(true);
         if (on) {
-            bloom->Render(0.5f, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false);
+            bloom->Render(0.5f, 0.75f, 1, 1, 1, 0, 0, 0);
             GWLAB::SGR_renderDepthOfField(0, false);
             GWLAB::DrawVignette(nullptr, 640, 480);
             GWLAB::DrawFade(-0.5f, 640, 480);

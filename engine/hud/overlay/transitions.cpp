@@ -12,6 +12,8 @@
 #include "engine/render/frame/sgrview.h"
 #include "platform/base/clocks.h"
 
+#include <cstring>
+
 namespace RenderManager::RMTransitions {
 
 namespace {
@@ -78,6 +80,8 @@ struct DefaultTransitionHost final : Host {
 
 DefaultTransitionHost g_defaultTransitionHost;
 Host* g_transitionHost = &g_defaultTransitionHost;
+// The block while no renderer installed its own.
+float g_ownBloom[12] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 0.5f, 0.5f, 0.5f};
 BloomParams g_bloom;
 
 class FadeToBlack final : public ScreenEffect {
@@ -148,14 +152,14 @@ public:
     void Start(std::int32_t length, bool hold) override {
         ScreenEffect::Start(length, hold);
         BloomParams& b = Bloom();
-        savedBloomOn_ = b.bloomOn;
+        savedBloomOn_ = b.BloomOn();
         savedTintOn_ = b.Get(BloomParams::kTintOn);
         for (int i = 0; i < 9; ++i) saved_[i] = b.Get(kDriven[i]);
         for (int i = 0; i < 9; ++i) {
             const bool on = i < 3 ? savedBloomOn_ == 1.0f : savedTintOn_ == 1.0f;
             delta_[i] = setting_[i] - (on ? saved_[i] : kNeutral[i]);
         }
-        b.bloomOn = 1.0f;
+        b.SetBloomOn(1.0f);
         b.Set(BloomParams::kTintOn, 1.0f);
         for (int i = 0; i < 9; ++i) b.Set(kDriven[i], setting_[i]);
     }
@@ -165,7 +169,7 @@ public:
     }
     void Stop() override {
         BloomParams& b = Bloom();
-        b.bloomOn = savedBloomOn_;
+        b.SetBloomOn(savedBloomOn_);
         b.Set(BloomParams::kTintOn, savedTintOn_);
         for (int i = 0; i < 9; ++i) b.Set(kDriven[i], saved_[i]);
     }
@@ -192,6 +196,18 @@ std::uint32_t g_startCount = 0;
 std::int32_t g_frame = -1;
 
 }  // namespace
+
+float* BloomParams::Words()
+{
+    float* renderer = SGR_bloomBlock();
+    return renderer ? renderer : g_ownBloom;
+}
+
+void BloomParams::Reset()
+{
+    static constexpr float kLoad[12] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 0.5f, 0.5f, 0.5f};
+    std::memcpy(Words(), kLoad, sizeof kLoad);
+}
 
 BloomParams& Bloom() { return g_bloom; }
 

@@ -13,17 +13,24 @@ namespace RenderManager::RMTransitions {
 // The renderer's bloom parameter block: bloomOn (1 = on), one further word,
 // then the ten words Get/Set index from 0: blend, threshold, diffuse,
 // tintOn, the multiplying tint (red, green, blue) and the additive tint.
-struct BloomParams {
-    float bloomOn = 0.0f;
-    float reserved = 0.0f;
-    float words[10] = {0, 0, 0, 0, 1, 1, 1, 0.5f, 0.5f, 0.5f};
-
+// It is the renderer's own block (the set its post effects draw from);
+// without a renderer, a block of the transitions' own.
+class BloomParams {
+public:
     enum : int { kBlend = 0, kThreshold, kDiffuse, kTintOn, kTintRed, kTintGreen, kTintBlue, kAddRed, kAddGreen, kAddBlue };
-    float Get(int i) const { return i >= 0 && i < 10 ? words[i] : 0.0f; }
+    float BloomOn() const { return Words()[0]; }
+    void SetBloomOn(float value) { Words()[0] = value; }
+    float Get(int i) const { return i >= 0 && i < 10 ? Words()[2 + i] : 0.0f; }
     bool Set(int i, float value) {
-        if (i >= 0 && i < 10) words[i] = value;
+        if (i >= 0 && i < 10) Words()[2 + i] = value;
         return true;
     }
+    // The load values: bloom off, blend, threshold and diffuse 0, tint off,
+    // tint 1, 1, 1 and additive 0.5, 0.5, 0.5.
+    void Reset();
+
+private:
+    static float* Words();
 };
 BloomParams& Bloom();
 

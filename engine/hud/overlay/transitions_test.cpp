@@ -42,7 +42,7 @@ protected:
         SetHost(&host);
         InitTable();
         Stop();
-        Bloom() = BloomParams{};
+        Bloom().Reset();
     }
     void TearDown() override {
         Stop();
@@ -189,7 +189,7 @@ TEST_F(Transitions, BloomFromOffEasesToTheNeutralLookThenSwitchesOff) {
     const std::uint32_t start = host.count;
     Start(8, 11, false);
     BloomParams& b = Bloom();
-    EXPECT_EQ(b.bloomOn, 1.0f);
+    EXPECT_EQ(b.BloomOn(), 1.0f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kBlend), 1.0f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kDiffuse), 0.5f);
     At(start, 10.2);  // the last frame: the neutral reference
@@ -197,14 +197,14 @@ TEST_F(Transitions, BloomFromOffEasesToTheNeutralLookThenSwitchesOff) {
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kThreshold), 0.5f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kDiffuse), 0.5f);
     Stop();
-    EXPECT_EQ(b.bloomOn, 0.0f);
+    EXPECT_EQ(b.BloomOn(), 0.0f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kThreshold), 0.0f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kTintOn), 0.0f);
 }
 
 TEST_F(Transitions, BloomFromOnEasesBackToTheSavedLook) {
     BloomParams& b = Bloom();
-    b.bloomOn = 1.0f;
+    b.SetBloomOn(1.0f);
     b.Set(BloomParams::kBlend, 0.25f);
     b.Set(BloomParams::kTintOn, 1.0f);
     b.Set(BloomParams::kTintRed, 0.5f);
@@ -215,7 +215,7 @@ TEST_F(Transitions, BloomFromOnEasesBackToTheSavedLook) {
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kBlend), 0.25f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kTintRed), 0.5f);
     Start(2, 10, false);  // a new start restores the block
-    EXPECT_EQ(b.bloomOn, 1.0f);
+    EXPECT_EQ(b.BloomOn(), 1.0f);
     EXPECT_FLOAT_EQ(b.Get(BloomParams::kBlend), 0.25f);
 }
 

@@ -492,3 +492,11 @@ void SGR_setFadeDrawer(void (*draw)(float level, int width, int height))
 {
     g_fadeDrawer = draw;
 }
+
+namespace {
+float* (*g_bloomBlock)() = nullptr;
+}  // namespace
+
+void SGR_setBloomBlock(float* (*block)()) { g_bloomBlock = block; }
+
+float* SGR_bloomBlock() { return g_bloomBlock ? g_bloomBlock() : nullptr; }

@@ -109,6 +109,12 @@ int SGR_getResolutionSetting();
 void SGR_setFade(float amount);
 float SGR_getFade();
 void SGR_setFadeDrawer(void (*draw)(float level, int width, int height));
+// The renderer's bloom block: twelve words (the switch, one further word,
+// intensity, threshold, second blur, the hold, the multiplying tint and the
+// colour offsets) that the post effects keep in the set they draw from and
+// install here; null without them.
+void SGR_setBloomBlock(float* (*block)());
+float* SGR_bloomBlock();
 // The per-frame scene constants (the fog record's shader colour and the
 // scene light's final direction and colour) refreshed at each frame begin
 // once the view is cleared; the scene's records install it (null: none).

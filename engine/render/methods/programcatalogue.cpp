@@ -79,9 +79,9 @@ std::vector<ProgramRow> const& Rows()
         {"ball_blur", {{"P", 0, "f3", 0, 0}, {"T", 0, "f2", 0, 12}}, "default", "#define UVS 1\n",
          "#define BASE s0\n#define ALPHA1\n"},
         {"BloomExtractHot", {{"P", 0, "f4", 0, 0}, {"C", 0, "col", 1, 0}, {"T", 0, "f3", 2, 0}}, "default",
-         "#define POS4\n#define COLOUR\n#define UVS 1\n", ""},
+         "#define POS4\n#define COLOUR\n#define UVS 1\n#define CLIP_POS\n", "#define BASE s0\n#define EXTRACT_HOT\n"},
         {"BloomTint", {{"P", 0, "f4", 0, 0}, {"C", 0, "col", 1, 0}, {"T", 0, "f3", 2, 0}}, "default",
-         "#define POS4\n#define COLOUR\n#define UVS 1\n", ""},
+         "#define POS4\n#define COLOUR\n#define UVS 1\n#define CLIP_POS\n", "#define BASE s0\n#define TINT_ADD\n"},
         {"ClipTextureAlphaBlend", {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}}, "default,RenderZ",
          "#define COLOUR\n#define UVS 1\n", "#define BASE s0\n"},
         {"ClipTextureModulateNodepthwrite", {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}},
@@ -201,9 +201,8 @@ std::vector<ProgramRow> const& Rows()
          "default,DepthOfField", "#define COLOUR\n#define SKIN_INDEX\n#define UVS 1\n", "#define BASE s0\n#define TWO_X\n"},
         {"TextureKel", {{"P", 0, "f3", 0, 0}, {"T", 0, "f2", 0, 12}}, "default", "#define UVS 1\n#define KEL\n",
          "#define BASE s0\n"},
-        {"TextureBlur",
-         {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}, {"T", 1, "f2", 0, 24}}, "default",
-         "#define COLOUR\n#define UVS 2\n", "#define BASE s0\n#define BLUR\n"},
+        {"TextureBlur", {{"P", 0, "f4", 0, 0}, {"C", 0, "col", 1, 0}, {"T", 0, "f3", 2, 0}}, "default",
+         "#define POS4\n#define COLOUR\n#define UVS 1\n#define CLIP_POS\n", "#define BASE s0\n#define BLUR4\n"},
         {"XFadeScrollTexture", {{"P", 0, "f3", 0, 0}, {"C", 0, "col", 0, 12}, {"T", 0, "f2", 0, 16}},
          "default,DepthOfField", "#define COLOUR\n#define UVS 1\n#define SCROLL\n", "#define BASE s0\n"},
     };
@@ -403,8 +402,19 @@ void main()
     // The fins take the grass colour B of the pitch-grass parameters.
     c.rgb *= clamp(pc[16].rgb, 0.0, 1.0);
 #endif
-#ifdef BLUR
-    c = (c + texture(BASE, vUV1)) * 0.5;
+#ifdef EXTRACT_HOT
+    // The bright part: what lies above the threshold (c0), stretched back
+    // over the whole range by the scale (c1).
+    c = max(c - pc[0], vec4(0.0)) * pc[1];
+#endif
+#ifdef BLUR4
+    // Four taps at the offsets of c0 to c3, weighted by c4.
+    c = vColour * (texture(BASE, vUV0 + pc[0].xy) * pc[4].x + texture(BASE, vUV0 + pc[1].xy) * pc[4].y +
+                   texture(BASE, vUV0 + pc[2].xy) * pc[4].z + texture(BASE, vUV0 + pc[3].xy) * pc[4].w);
+#endif
+#ifdef TINT_ADD
+    // The tint is the vertex colour; the additive colour is c0.
+    c = clamp(c + pc[0], 0.0, 1.0);
 #endif
     oC0 = c;
 #if defined(DEPTH_OUT) && !defined(DOF)

@@ -135,6 +135,7 @@ namespace {
 
 bool g_drawerInstalled = false;
 SpriteTexture* g_vignetteTexture = nullptr;
+cSGR_BloomTint* g_bloom = nullptr;
 constexpr int kVignetteSize = 64;
 
 void FreeVignette()
@@ -175,6 +176,15 @@ void DrawFrame(PostFxFrame const& f)
         RunColourCorrection(g_framePass, s, SGR_postFxSwitch());
         SGR_restoreProjectionMode(mode);
     }
+    // The bloom with the white tint and no additive colour: the tint and
+    // additive words of the sets are not the bloom's colours here.
+    if (f.bloom && f.bloomIntensity > 0 && SGR_getScreenContext()) {
+        if (!g_bloom)
+            g_bloom = new cSGR_BloomTint(GWGL::GetRenderSystem());
+        int const mode = SGR_getProjectionMode();
+        g_bloom->Render(f.bloomIntensity, f.bloomThreshold, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        SGR_restoreProjectionMode(mode);
+    }
     if (f.vignette) {
         if (!g_vignetteTexture)
             MakeVignette(0.9f, 1.1f, 0.0f, 255.0f);
@@ -200,11 +210,15 @@ void InstallPostFxDrawer()
     g_drawerInstalled = true;
 }
 
+cSGR_BloomTint* SGR_bloomObject() { return g_bloom; }
+
 void ReleasePostFxDrawer()
 {
     SGR_setPostFxDrawer(nullptr, nullptr);
     SGR_setFadeDrawer(nullptr);
     DestroyColourCorrection(g_framePass);
+    delete g_bloom;
+    g_bloom = nullptr;
     FreeVignette();
     g_drawerInstalled = false;
 }

@@ -28,12 +28,14 @@ bool RunColourCorrection(GeoPrim_PostFX* prim, ColourCorrection const& settings,
 void DestroyColourCorrection(GeoPrim_PostFX*& prim);
 
 // The frame's post effects as the parameter code asks for them: the colour
-// correction on the pass the frame core keeps, and the vignette while its
-// switch is on. Installed as the drawer of the parameter code (with the
-// screen fade of frame end); the pass and the vignette texture are made on
-// first use.
+// correction on the pass the frame core keeps, the bloom while the sets
+// do not hold it, and the vignette while its switch is on. Installed as
+// the drawer of the parameter code (with the screen fade of frame end);
+// the pass, the bloom and the vignette texture are made on first use.
 void InstallPostFxDrawer();
 void ReleasePostFxDrawer();
+// The drawer's bloom; null until a frame asked for one.
+class cSGR_BloomTint* SGR_bloomObject();
 // Remakes the vignette texture (64 x 64, alpha only) with these values;
 // false while the drawer is not installed. The drawer starts with inner
 // 0.9, outer 1.1, offset 0 and maximum 255.

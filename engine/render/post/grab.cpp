@@ -51,6 +51,14 @@ GWGL::TextureHandle* GrabScreen(D3DFORMAT format)
 
 GWGL::TextureHandle* GrabTexture() { return g_grab; }
 
+GWGL::TextureHandle* SGR_copyScene(GWGL::RenderContext* context)
+{
+    GWGL::RenderContext* screen = SGR_getScreenContext();
+    if (!context || context != screen || !screen->Extension())
+        return nullptr;
+    return GrabScreen(screen->Extension()->GetBackBufferFormat());
+}
+
 void ReleaseGrab()
 {
     if (g_grab) {

@@ -4,6 +4,7 @@
 #include "platform/d3d9/d3d9.h"
 
 namespace GWGL {
+class RenderContext;
 class TextureHandle;
 }
 
@@ -16,6 +17,10 @@ constexpr int kGrabSize = 256;
 // ReleaseGrab.
 GWGL::TextureHandle* GrabScreen(D3DFORMAT format);
 GWGL::TextureHandle* GrabTexture();
+// The bloom's copy of the scene: the grab of the context's surfaces when it
+// is the engine's screen context (null otherwise, or when no copy can be
+// made). The copy stays with the grab, which frees it on its next call.
+GWGL::TextureHandle* SGR_copyScene(GWGL::RenderContext* context);
 void ReleaseGrab();
 // The frame core's capture hooks: its screen grab and capture release.
 void InstallGrabHooks();

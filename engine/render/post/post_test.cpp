@@ -206,8 +206,6 @@ TEST(PostEffects, BlurTaps)
     EXPECT_FLOAT_EQ(k.scale[3], 1.0f);
     EXPECT_EQ(k.tintColour, 0xFFFF7FFFu);
     EXPECT_FLOAT_EQ(MakeBloomConstants(1.0f, 0, 0, 0, 0, 0, 0).scale[1], 0.0f);
-    EXPECT_EQ(BloomDecision(0, false), BloomDraw::Nothing);
-    EXPECT_EQ(BloomDecision(0.005f, false), BloomDraw::Skipped);
 }
 
 TEST(PostEffects, FadeAndGrabSplit)

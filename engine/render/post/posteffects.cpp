@@ -74,13 +74,6 @@ BloomConstants MakeBloomConstants(float t, float red, float green, float blue, f
     return k;
 }
 
-BloomDraw BloomDecision(float intensity, bool)
-{
-    if (!(intensity > 0))
-        return BloomDraw::Nothing;
-    return BloomDraw::Skipped;
-}
-
 std::uint8_t VignetteAlpha(int i, int j, float inner, float outer, float offset, float maximum)
 {
     float const a = 64 - offset - float(i), b = 64 - offset - float(j);

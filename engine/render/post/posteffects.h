@@ -2,7 +2,7 @@
 // The post effects' own arithmetic: the blur passes' tap offsets and
 // weights, the bright-pass and tint constants, the vignette texture's
 // texels, the fade's colour, the split of the screen into power-of-two
-// pieces for the grab, and what the bloom draws in a frame.
+// pieces for the grab.
 #include <cstdint>
 
 namespace GWLAB {
@@ -23,13 +23,6 @@ struct BloomConstants {
 BloomConstants MakeBloomConstants(float threshold, float red, float green, float blue, float x, float y, float z);
 // 0xFF000000 | R << 16 | G << 8 | B, each trunc(value × 255) limited to 0..255.
 std::uint32_t PackColour(float red, float green, float blue);
-
-// What the bloom draws this frame. The three passes draw nothing into
-// their targets, so compositing the tint target (its clear colour) or the
-// flat colour over the picture would only cover the scene: both are left
-// out while the passes are empty, and the picture stays as it is.
-enum class BloomDraw { Nothing, Skipped };
-BloomDraw BloomDecision(float intensity, bool postFxDisabled);
 
 // The 64 × 64 vignette: alpha of texel (row i, column j).
 std::uint8_t VignetteAlpha(int i, int j, float inner, float outer, float offset, float maximum);

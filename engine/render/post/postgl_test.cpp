@@ -151,49 +151,195 @@ TEST_F(PostGl, TextureContextDrawsIntoItsTextureAndComesBackAfterAReset)
     delete t;
 }
 
-TEST_F(PostGl, BloomOverAGreySceneLeavesItAsDrawn)
-{
-    GreyScene();
-    std::vector<std::uint32_t> const scene = ReadBackBuffer();
-    ASSERT_EQ(scene.size(), 256u);
-    ASSERT_EQ(scene[1 * 16 + 1] & 0xffffffu, 0xffffffu);
-    ASSERT_EQ(scene[14 * 16 + 14] & 0xffffffu, 0x808080u);
-    GWLAB::cSGR_BloomTint bloom(System());
-    GWGL::TextureHandle* grab = GWGL::CreateRenderTarget(256, 256, 32);
-    ASSERT_NE(grab, nullptr);
-    struct Case {
-        float intensity;
-        GWLAB::BloomDraw drew;
-        int passDraws;
-    } const cases[] = {{0.0f, GWLAB::BloomDraw::Nothing, 0}, {0.005f, GWLAB::BloomDraw::Skipped, 0},
-                       {0.5f, GWLAB::BloomDraw::Skipped, 1}};
-    for (Case const& c : cases) {
-        EXPECT_EQ(bloom.Render(c.intensity, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false), c.drew) << c.intensity;
-        EXPECT_EQ(bloom.Pass(3).DrawCount(), c.passDraws) << c.intensity;
-        std::vector<std::uint32_t> const after = ReadBackBuffer();
-        EXPECT_EQ(after, scene) << "bloom " << c.intensity << " changed the picture";
-    }
-    // Each pass's target holds only its clear colour.
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(Uniform(ReadTarget(bloom.Pass(i).Target()), 0xff008080u)) << i;
-    EXPECT_FLOAT_EQ(bloom.Constants().scale[0], 4.0f);
-    EXPECT_EQ(bloom.Pass(1).Taps().outerWeight[0], 0.25f);
+namespace {
 
-    // Through a lost device the passes keep working.
+// The bloom on a 256 x 256 screen: the scene copy is then as large as the
+// screen, and a spread of a few texels is a spread of as many pixels.
+class BloomGl : public SmallScreenTest {
+protected:
+    BloomGl() : SmallScreenTest(256) {}
+    static constexpr int kSize = 256;
+    // A frame cleared to grey level g with a white square from (40, 40) to
+    // (48, 48), when asked for.
+    static void Scene(float grey, bool square)
+    {
+        SGR_setClearColour(grey, grey, grey);
+        SGR_beginFrame(true);
+        SGR_setProjectionMode(kSGRPixelProjection);
+        if (!square)
+            return;
+        SGR_setTexture(nullptr);
+        SGR_setBlendMode(3);
+        SGR_setDepthTest(false);
+        SGR_setColour(0xffffffffu);
+        SGR_beginPrimitive(3);
+        SGR_vertex(40, 40, 0, 1);
+        SGR_vertex(48, 40, 0, 1);
+        SGR_vertex(40, 48, 0, 1);
+        SGR_vertex(48, 48, 0, 1);
+        SGR_endPrimitive();
+    }
+    static int Red(std::vector<std::uint32_t> const& px, int x, int y) { return int((px[std::size_t(y * kSize + x)] >> 16) & 0xff); }
+};
+
+}  // namespace
+
+TEST_F(BloomGl, ABrightSpotSpreadsAtTheStrengthsAlphaAndItsPlacesStay)
+{
+    GWLAB::cSGR_BloomTint bloom(GWGL::GetRenderSystem());
+    Scene(0, true);
+    std::vector<std::uint32_t> const scene = ReadBackBuffer();
+    ASSERT_EQ(scene.size(), std::size_t(kSize * kSize));
+    ASSERT_EQ(Red(scene, 44, 44), 255);
+    ASSERT_EQ(Red(scene, 38, 44), 0);
+    GWGL::View* drawing = SGR_currentView();
+    bloom.Render(1.0f, 0.5f, 1, 1, 1, 0, 0, 0);
+    EXPECT_EQ(SGR_getScreenContext()->GetBegunView(), drawing) << "the frame's view is begun again";
+    std::vector<std::uint32_t> const full = ReadBackBuffer();
+    EXPECT_EQ(bloom.ImageDraws(), 1);
+    EXPECT_EQ(bloom.CopiesAsked(), 1);
+    EXPECT_EQ(Red(full, 44, 44), 255);
+    // Beside the square, left and below: brighter; far away and at the
+    // square's mirror places: as dark as before (the copy and the passes
+    // keep the picture's way up).
+    int const beside = Red(full, 38, 44);
+
+    EXPECT_GT(beside, 8);
+    EXPECT_EQ(Red(full, 49, 44), beside) << "as far on the right";
+    EXPECT_GT(Red(full, 44, 50), 8);
+    EXPECT_EQ(Red(full, 44, kSize - 1 - 44), 0);
+    EXPECT_EQ(Red(full, kSize - 1 - 44, 44), 0);
+    EXPECT_EQ(Red(full, 128, 128), 0);
+    EXPECT_EQ(Red(full, 5, 5), 0);
     SGR_endFrame();
+
+    // Half the strength adds half as much.
+    Scene(0, true);
+    bloom.Render(0.5f, 0.5f, 1, 1, 1, 0, 0, 0);
+    int const half = Red(ReadBackBuffer(), 38, 44);
+    EXPECT_NEAR(half, beside / 2, 2);
+    SGR_endFrame();
+
+    // The tint colours the bloom (red only), the additive colour is added
+    // to it everywhere.
+    Scene(0, true);
+    bloom.Render(1.0f, 0.5f, 1, 0, 0, 0, 0, 0);
+    std::vector<std::uint32_t> const tinted = ReadBackBuffer();
+    EXPECT_GT(Red(tinted, 38, 44), 8);
+    EXPECT_EQ((tinted[38 + 44 * kSize] >> 8) & 0xff, 0u) << "green taken out by the tint";
+    EXPECT_EQ(bloom.Pass(3).QuadColour(), 0xFFFF0000u);
+    SGR_endFrame();
+    Scene(0, false);
+    bloom.Render(1.0f, 0.5f, 1, 1, 1, 0.25f, 0.25f, 0.25f);
+    EXPECT_NEAR(Red(ReadBackBuffer(), 128, 128), 63, 2);
+    SGR_endFrame();
+
+    // Through a lost device the passes and their quads come back.
     SGR_beginFrame(true);
     D3D9TestSetDeviceLost(true);
     SGR_endFrame();
     D3D9TestSetDeviceLost(false);
-    GreyScene();
-    std::vector<std::uint32_t> const again = ReadBackBuffer();
-    EXPECT_EQ(bloom.Render(0.5f, 0.75f, 1, 1, 1, 1, 0, 0, 0, grab, false), GWLAB::BloomDraw::Skipped);
-    EXPECT_EQ(bloom.Pass(3).DrawCount(), 2);
-    EXPECT_TRUE(Uniform(ReadTarget(bloom.Pass(2).Target()), 0xff008080u));
-    EXPECT_EQ(ReadBackBuffer(), again);
+    SGR_beginFrame(true);
     SGR_endFrame();
-    grab->Release();
-    delete grab;
+    Scene(0, true);
+    bloom.Render(1.0f, 0.5f, 1, 1, 1, 0, 0, 0);
+    EXPECT_EQ(Red(ReadBackBuffer(), 38, 44), beside) << "after a reset";
+    SGR_endFrame();
+}
+
+TEST_F(BloomGl, WhatEachStrengthAndFrameDraws)
+{
+    GWLAB::cSGR_BloomTint bloom(GWGL::GetRenderSystem());
+    struct Case {
+        char const* name;
+        float grey;
+        bool square;
+        float strength, threshold;
+        bool postFxDisabled;
+        int images, colours;
+    } const cases[] = {
+        {"strength 0", 0, true, 0.0f, 0.5f, false, 0, 0},
+        {"negative", 0, true, -1.0f, 0.5f, false, 0, 0},
+        {"NaN", 0, true, std::nanf(""), 0.5f, false, 0, 0},
+        {"too faint: the white colour quad", 0, true, 0.005f, 0.5f, false, 0, 1},
+        {"0.01 is too faint", 0, true, 0.01f, 0.5f, false, 0, 1},
+        {"post effects off", 0, true, 1.0f, 0.5f, true, 0, 1},
+        {"a grey frame below the threshold", 0.4f, false, 1.0f, 0.5f, false, 1, 0},
+        {"a dark frame", 0, false, 1.0f, 0.0f, false, 1, 0},
+        {"threshold 1 or more takes nothing", 0.9f, true, 1.0f, 1.0f, false, 1, 0},
+    };
+    for (Case const& c : cases) {
+        Scene(c.grey, c.square);
+        std::vector<std::uint32_t> const before = ReadBackBuffer();
+        int const images = bloom.ImageDraws(), colours = bloom.ColourDraws(), copies = bloom.CopiesAsked();
+        GWLAB::Quality().postEffectsDisabled = c.postFxDisabled;
+        bloom.Render(c.strength, c.threshold, 1, 1, 1, 0, 0, 0);
+        GWLAB::Quality().postEffectsDisabled = false;
+        EXPECT_EQ(bloom.ImageDraws() - images, c.images) << c.name;
+        EXPECT_EQ(bloom.ColourDraws() - colours, c.colours) << c.name;
+        EXPECT_EQ(bloom.CopiesAsked() - copies, c.images) << c.name << ": a copy only for the passes";
+        EXPECT_EQ(ReadBackBuffer(), before) << c.name << " changed the picture";
+        SGR_endFrame();
+    }
+    // Just above the limit the passes run.
+    Scene(0, true);
+    bloom.Render(0.0101f, 0.5f, 1, 1, 1, 0, 0, 0);
+    EXPECT_EQ(bloom.ImageDraws(), 4);
+    SGR_endFrame();
+    // The bright pass's scale: 2 for threshold 0.5, 0 from 1 on.
+    bloom.Pass(0).RunExtractHot(0.5f, nullptr);
+    EXPECT_FLOAT_EQ(bloom.Pass(0).Constant(1)[0], 2.0f);
+    EXPECT_FLOAT_EQ(bloom.Pass(0).Constant(0)[2], 0.5f);
+    EXPECT_FLOAT_EQ(bloom.Pass(0).Constant(1)[3], 1.0f);
+    bloom.Pass(0).RunExtractHot(1.0f, nullptr);
+    EXPECT_FLOAT_EQ(bloom.Pass(0).Constant(1)[0], 0.0f);
+}
+
+TEST_F(BloomGl, ANewScreenSizeReachesTheViewBeforeTheBloomDraws)
+{
+    GWLAB::cSGR_BloomTint bloom(GWGL::GetRenderSystem());
+    EXPECT_EQ(bloom.Width(), kSize);
+    SGR_setDisplayMode(200, 160, 1, 24, 32);
+    Scene(0, true);
+    bloom.Render(0.0f, 0.5f, 1, 1, 1, 0, 0, 0);
+    EXPECT_EQ(bloom.Width(), kSize) << "strength 0 does not look";
+    bloom.Render(1.0f, 0.5f, 1, 1, 1, 0, 0, 0);
+    EXPECT_EQ(bloom.Width(), 200);
+    EXPECT_EQ(bloom.Height(), 160);
+    EXPECT_EQ(bloom.ScreenView()->viewport.width, 200);
+    EXPECT_EQ(bloom.ScreenView()->viewport.height, 160);
+    SGR_endFrame();
+}
+
+// The frame's post-effect step draws the bloom from the current set: on
+// while the hold (value 11) is 0, with the switch (value 6) on, at the
+// intensity (value 8) over the threshold (value 9).
+TEST_F(BloomGl, ThePostEffectStepBloomsFromTheCurrentSet)
+{
+    GWLAB::SGR_resetParamSets();
+    GWLAB::InstallPostFxDrawer();
+    GWLAB::SGR_setPostFxSwitch(false);
+    struct Case {
+        char const* name;
+        float on, intensity, hold;
+        bool spreads;
+    } const cases[] = {
+        {"on", 1, 1.0f, 0, true},
+        {"switch off", 0, 1.0f, 0, false},
+        {"held", 1, 1.0f, 1, false},
+    };
+    for (Case const& c : cases) {
+        GWLAB::PostFxParams& p = GWLAB::SGR_paramSet(GWLAB::kParamSetCurrent);
+        p.v[6] = c.on, p.v[8] = c.intensity, p.v[9] = 0.5f, p.v[11] = c.hold;
+        Scene(0, true);
+        GWLAB::SGR_applyPostFxParams();
+        EXPECT_EQ(Red(ReadBackBuffer(), 38, 44) > 8, c.spreads) << c.name;
+        SGR_endFrame();
+    }
+    EXPECT_NE(GWLAB::SGR_bloomObject(), nullptr);
+    GWLAB::ReleasePostFxDrawer();
+    EXPECT_EQ(GWLAB::SGR_bloomObject(), nullptr);
+    GWLAB::SGR_resetParamSets();
 }
 
 TEST_F(PostGl, FadeOverTheScene)

@@ -2,6 +2,7 @@
 #include "engine/render/post/postparams.h"
 
 #include "engine/platform/settings/settings.h"
+#include "engine/render/frame/sgr.h"
 #include "engine/presentation/camera/camerasystem.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ int g_objectCount = 0;
 float g_halfWidth = 2050, g_halfLength = 3050;
 
 constexpr float kInitial[19] = {128, 128, 128, 0.5f, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0};
+
+// Values 6 to 17 of the current set are the renderer's bloom block, which
+// the screen transitions drive; installed with this module.
+float* CurrentBloomBlock() { return &g_sets[kParamSetCurrent].v[6]; }
+[[maybe_unused]] bool const g_bloomBlockInstalled = (SGR_setBloomBlock(CurrentBloomBlock), true);
 
 bool Blended(int i)
 {

@@ -36,6 +36,7 @@ enum class DrawKind {
     PlanarShadow,
     PlanarShadowSkin,
     PostFX,
+    PostPass,       // a bloom pass: its quad in clip space, its constants from c0
     XFade,
 };
 
@@ -60,8 +61,8 @@ struct MethodRow {
 };
 
 constexpr MethodRow kRows[] = {
-    {"BloomExtractHot", SetupKind::None, DrawKind::Nothing},
-    {"BloomTint", SetupKind::None, DrawKind::Nothing},
+    {"BloomExtractHot", SetupKind::PostFX, DrawKind::PostPass},
+    {"BloomTint", SetupKind::PostFX, DrawKind::PostPass},
     {"ClipTextureNoalphablend", SetupKind::ClipNoalphablend, DrawKind::Standard},
     {"ClipTextureNodepthwrite", SetupKind::NoDepthWrite, DrawKind::Standard},
     {"ClipTextureNodepthwriteWithAlpha", SetupKind::NoDepthWriteAlpha, DrawKind::Standard},
@@ -86,7 +87,7 @@ constexpr MethodRow kRows[] = {
     {"PostFX", SetupKind::PostFX, DrawKind::PostFX},
     {"Texture2x", SetupKind::None, DrawKind::Standard},
     {"TextureKel", SetupKind::CrestAndKel, DrawKind::TextureKel},
-    {"TextureBlur", SetupKind::None, DrawKind::Nothing},
+    {"TextureBlur", SetupKind::PostFX, DrawKind::PostPass},
     {"XFadeScrollTexture", SetupKind::None, DrawKind::XFade},
 };
 
@@ -234,7 +235,8 @@ public:
             GWGL::SetVertexShaderConstants(16, k.planarShadow, 2);
             RMPlanarShadow_Skin_LoadPalette(prim);
             return StandardApply(prim, false);
-        case DrawKind::PostFX: {
+        case DrawKind::PostFX:
+        case DrawKind::PostPass: {
             auto* p = dynamic_cast<GeoPrim_PostFX*>(&prim);
             if (!p)
                 return false;
@@ -247,7 +249,13 @@ public:
             }
             Transposed(CurrentMatrices().viewProjection, p->matrixSlot);
             GWGL::SetVertexShaderConstants(0, p->matrixSlot, 4);
-            GWGL::SetPixelShaderConstants(0, &k.colourCorrection[0][0], 7);
+            if (m_draw == DrawKind::PostPass) {
+                if (p->passConstantCount > 0)
+                    GWGL::SetPixelShaderConstants(0, &p->passConstants[0][0],
+                                                  p->passConstantCount > 8 ? 8 : p->passConstantCount);
+            } else {
+                GWGL::SetPixelShaderConstants(0, &k.colourCorrection[0][0], 7);
+            }
             GWGL::ResetStreamCache();
             GWGL::BindStream(0, &p->positions->source);
             GWGL::BindStream(1, &p->colours->source);

@@ -19,6 +19,9 @@ class VertexBuffer;
 class GeoPrim_PostFX : public GeoPrim {
 public:
     GeoPrim_PostFX() : GeoPrim("PostFX") {}
+    // A full-screen pass of the bloom ("BloomExtractHot", "TextureBlur",
+    // "BloomTint"): the same quad, drawn from the pass's own constants.
+    explicit GeoPrim_PostFX(char const* method) : GeoPrim(method) {}
     // Keeps the vertex count and a second count, then draws.
     void Render(std::int32_t countA, std::int32_t countB) override;
 
@@ -29,6 +32,9 @@ public:
     VertexBuffer* colours = nullptr;
     VertexBuffer* texCoords = nullptr;  // three floats a vertex
     float matrixSlot[16] = {};
+    // The pixel-shader constants of a bloom pass, from c0.
+    float passConstants[8][4] = {};
+    std::int32_t passConstantCount = 0;
 };
 
 // The vector-UI host's colour multiply and add vectors of the movie being

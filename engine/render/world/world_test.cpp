@@ -434,6 +434,15 @@ TEST_F(World, TheDebugCameraReplacesTheSnapshot)
     EXPECT_FLOAT_EQ(WV_world().camera.position[1], 900.0f) << "the game camera again";
 }
 
+// The ball is drawn its height offset (the ball's radius) above the point
+// the simulation keeps.
+TEST_F(World, TheBallIsDrawnItsHeightOffsetAboveTheSimulationsPoint)
+{
+    WV_update();
+    EXPECT_FLOAT_EQ(WV_world().ballPosition[1], 5.853024f);
+    EXPECT_FLOAT_EQ(WV_world().ballMatrix[13], 5.853024f);
+}
+
 // Once the camera system exists, the frame's camera is its output camera
 // (here the start-up camera: no camera files, so no solver moves it).
 TEST_F(World, TheGameCameraIsTheCameraSystemsOutput)

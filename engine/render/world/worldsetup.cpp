@@ -13,6 +13,7 @@
 #include "engine/render/world/dbrows.h"
 #include "engine/render/world/worldvars.h"
 #include "engine/render/world/wvroutines.h"
+#include "engine/sim/ball/ball.h"
 
 #include <cmath>
 #include <cstdio>
@@ -647,8 +648,6 @@ void QuaternionMatrix(float const* q, float const* t, float* m)
     m[12] = t[0], m[13] = t[1], m[14] = t[2], m[15] = 1;
 }
 
-constexpr float kBallRadius = 5.853024f;
-
 void SyncPlayerDefs()
 {
     WV_WORLD_DEF& w = WV_world();
@@ -732,7 +731,7 @@ void WV_update()
     for (int i = 0; i < WV_PEOPLE; ++i)
         std::memcpy(w.renderObjects[i].position, people[i], sizeof people[i]);
     w.ballPosition[0] = ball[0];
-    w.ballPosition[1] = ball[1] + kBallRadius;
+    w.ballPosition[1] = ball[1] + BallHeightOffset();
     w.ballPosition[2] = ball[2];
     QuaternionMatrix(quaternion, w.ballPosition, w.ballMatrix);
     wv_updateHighlightFlags();

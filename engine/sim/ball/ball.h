@@ -11,6 +11,9 @@
 struct Player;
 
 constexpr float kBallRadius = 5.853024f;
+// What the scene adds to the ball's height when it draws it: the
+// simulation keeps the point the ball rests on, the model is centred.
+inline float BallHeightOffset() { return ::kBallRadius; }
 constexpr int kForecastEntries = 480;
 constexpr int kForecastListMax = 20;
 

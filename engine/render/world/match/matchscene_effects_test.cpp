@@ -9,8 +9,14 @@
 #include "engine/vectorui/flow/guiflow.h"
 
 #include "engine/platform/xml/config.h"
+#include "engine/hud/overlay/transitions.h"
+#include "engine/platform/settings/settings_testing.h"
 #include "engine/render/effects/effects.h"
 #include "engine/render/effects/stadiumeffects.h"
+#include "engine/render/post/colourcorrect.h"
+#include "engine/render/post/looknodes.h"
+#include "engine/render/post/postparams.h"
+#include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
@@ -189,3 +195,94 @@ TEST_F(MatchSceneEffectsTest, TheBallSplashesInTheRain)
 }
 
 }  // namespace
+
+namespace {
+
+// A presentation state of a kind that does not hold the bloom.
+GWLAB::ScreenFxInputs PresentationLook()
+{
+    GWLAB::ScreenFxInputs in{};
+    in.presentation = true;
+    in.stateKind = 23;
+    return in;
+}
+
+}  // namespace
+
+// The match frame's screen-effect node blooms the picture from the current
+// set while a presentation state lets it: the bright parts (the sunlit
+// stands, the lines) grow brighter around them, nothing grows darker, and
+// the held bloom of plain play leaves the frame as drawn. With
+// OB2_SCENE_BLOOM_SHOT set the bloomed frame is also written to that file
+// (a BMP picture).
+TEST_F(MatchSceneEffectsTest, TheMatchFrameBloomsWhileAPresentationStateLetsIt)
+{
+    Start();
+    Settings::Instance().SetInt("RMPARTICLES_DISABLED", 1);
+    Frame();
+    std::vector<std::uint32_t> const plain = ReadBackBuffer();
+    ASSERT_EQ(plain.size(), 640u * 480u);
+    SGR_endFrame();
+
+    GWLAB::PostFxParams& p = GWLAB::SGR_paramSet(GWLAB::kParamSetCurrent);
+    p.v[6] = 1, p.v[8] = 0.8f, p.v[9] = 0.5f, p.v[11] = 0;
+    // Plain play (no presentation state): the bloom is held.
+    Frame();
+    EXPECT_EQ(ReadBackBuffer(), plain);
+    SGR_endFrame();
+
+    GWLAB::SetScreenFxInputSource(PresentationLook);
+    Frame();
+    std::vector<std::uint32_t> const bloomed = ReadBackBuffer();
+    if (char const* shot = std::getenv("OB2_SCENE_BLOOM_SHOT"))
+        SaveShot(shot);
+    SGR_endFrame();
+    GWLAB::SetScreenFxInputSource(nullptr);
+    p.v[6] = 0, p.v[8] = 0, p.v[9] = 0;
+
+    int brighter = 0, darker = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            int const gain = GainAt(plain, bloomed, x, y).Sum();
+            brighter += gain > 6;
+            darker += gain < -3;
+        }
+    EXPECT_GT(brighter, 640 * 480 / 50) << "a bloom over the bright parts";
+    EXPECT_EQ(darker, 0);
+    EXPECT_NE(GWLAB::SGR_bloomObject(), nullptr);
+}
+
+// The screen transitions' bloom block is the renderer's: the bloom
+// transition's start switches the bloom of the set the frame draws from on,
+// at its blend and threshold, and holds it while its tint runs; its stop
+// puts the set's words back.
+TEST(BloomBlock, TheBloomTransitionDrivesTheSetTheFrameDrawsFrom)
+{
+    namespace tr = RenderManager::RMTransitions;
+    TestSettingsStore settings;
+    GWLAB::SGR_resetParamSets();
+    GWLAB::SGR_setPostFxSwitch(false);
+    tr::BloomParams& b = tr::Bloom();
+    b.SetBloomOn(1);
+    b.Set(tr::BloomParams::kBlend, 0.7f);
+    b.Set(tr::BloomParams::kThreshold, 0.4f);
+    GWLAB::PostFxFrame f = GWLAB::SGR_postFxFrame(false);
+    EXPECT_TRUE(f.bloom);
+    EXPECT_FLOAT_EQ(f.bloomIntensity, 0.7f);
+    EXPECT_FLOAT_EQ(f.bloomThreshold, 0.4f);
+
+    Settings::Instance().SetFloat("TRANSITIONS/BLOOM_BLEND", 0.9f);
+    tr::InitTable();
+    tr::Entry(8)->Load();
+    tr::Start(8, 11, false);
+    GWLAB::PostFxParams const& p = GWLAB::SGR_paramSet(GWLAB::kParamSetCurrent);
+    EXPECT_EQ(p.v[6], 1.0f);
+    EXPECT_FLOAT_EQ(p.v[8], 0.9f);
+    EXPECT_EQ(p.v[11], 1.0f) << "the tint runs: the bloom is held";
+    EXPECT_FALSE(GWLAB::SGR_postFxFrame(false).bloom);
+    tr::Stop();
+    EXPECT_FLOAT_EQ(p.v[8], 0.7f);
+    EXPECT_EQ(p.v[11], 0.0f);
+    EXPECT_TRUE(GWLAB::SGR_postFxFrame(false).bloom);
+    GWLAB::SGR_resetParamSets();
+}
