@@ -248,7 +248,7 @@ elif [ "$walk" = thai ]; then
     fail "no right proof of user 2002"
   grep -q '\[regional\] reply 3: result 0, 2 managers, event-menu text of 7 characters' "$out" ||
     fail "the proof was not answered with reply 3 and the event menu's text"
-  grep -q '\[regional\] reply 2' "$out" && fail "reply 2 was sent"
+  grep -q '\[regional\] reply 2:' "$out" && fail "reply 2 was sent"
   grep -q '\[OnLoginReply\] result 0' "$out" || fail "the client did not read reply 3"
   grep -q '\[OnLoginReply\] 2 teams' "$out" || fail "reply 3 was not read whole"
   grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
