@@ -137,6 +137,11 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 # The lobby's welcome with the server's text balloon (12), which stays until
 # its button closes it.
 [ -n "${OB2_SERVER_GUIDE_TEXT:-}" ] && server_args+=(--guide-text)
+# The event menu's walk (where switch 24 is on): the login reply carries the
+# account's event-menu text, and the regional road answers a proven log-in
+# with reply 3, the one reply that has it (OB2_SERVER_REGIONAL_REPLY=3).
+[ -n "${OB2_SERVER_EVENT_MENU:-}" ] && server_args+=(--event-menu)
+[ -n "${OB2_SERVER_REGIONAL_REPLY:-}" ] && server_args+=(--regional-reply "$OB2_SERVER_REGIONAL_REPLY")
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s. Its log is made

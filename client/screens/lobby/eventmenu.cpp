@@ -37,12 +37,16 @@ int PEventMenu::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     case kEventNotice:
         if (h.IsFeatureOn(24) && !h.EventPageAddress().empty())
             OpenEventPage(h.EventPageAddress());
+        else
+            LogInfo("[PEventMenu] event notice: no event page");
         EndDialog(-1);
+        LogInfo("[PEventMenu] closed");
         return 0;
     case kGuide:
         if (CMainBar* bar = CMainBar::GetInstance())
             bar->OpenGuide();
         EndDialog(-1);
+        LogInfo("[PEventMenu] closed");
         return 0;
     default: return 0;
     }
@@ -56,5 +60,6 @@ void OpenEventMenu(CPane* opener)
     if (!menu->Create(1))
         return;
     menu->PlaceAbove(*opener);
+    LogInfo("[PEventMenu] opened");
     menu->DoModal();
 }

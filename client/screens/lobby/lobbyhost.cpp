@@ -213,9 +213,11 @@ bool ILobbyHost::TimeRewardRunning()
     return m && m->IsInWindow() && m->received < CTimeBasedRewardClientMgr::kMaxRewardsPerDay;
 }
 
-// No message of the server names the event menu's own page: the menu's
-// event entry stays closed until one does.
-std::u16string ILobbyHost::EventPageAddress() { return {}; }
+std::u16string ILobbyHost::EventPageAddress()
+{
+    ZXStringW const& address = GetLoginSession().eventPageAddress;
+    return std::u16string(address.c_str(), static_cast<std::size_t>(address.GetLength()));
+}
 // The event text of the login reply (switch 24): while it is not empty the
 // main bar's guide button is the event menu's.
 std::u16string ILobbyHost::EventMenuText()

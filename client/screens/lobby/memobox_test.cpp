@@ -319,16 +319,21 @@ TEST_F(eventmenu_Menu, TheEventEntryOpensOnlyAWebPageWithTheFeature)
     }
 }
 
-// The program's host takes the event text from the login reply.
+// The program's host takes the event text from the login reply, and the
+// event page from the session's own field.
 TEST_F(eventmenu_Menu, TheEventTextIsTheLoginReplysSwitch24Text)
 {
     ILobbyHost program;
     const ZXStringW before = GetLoginSession().text24;
     GetLoginSession().text24 = ZXStringW(u"신학기 이벤트");
     EXPECT_EQ(program.EventMenuText(), u"신학기 이벤트");
+    EXPECT_EQ(program.EventPageAddress(), u"") << "the event text is not the event page";
     GetLoginSession().text24 = ZXStringW();
     EXPECT_EQ(program.EventMenuText(), u"");
     GetLoginSession().text24 = before;
+    GetLoginSession().eventPageAddress = ZXStringW(u"https://example.org/event");
+    EXPECT_EQ(program.EventPageAddress(), u"https://example.org/event");
+    GetLoginSession().eventPageAddress = ZXStringW();
 }
 
 TEST_F(eventmenu_Menu, TheGuideEntryTogglesTheGuide)

@@ -66,6 +66,10 @@ struct SLoginSession {
     ZXStringW webNoticeAddress; // switch 22
     ZXStringW text24;           // switch 24
     SYSTEMTIME serverTime {};
+    // The event menu's own page, which its event entry opens where switch
+    // 24 is on. No message of the server names it: it stays empty, and the
+    // entry only closes the menu.
+    ZXStringW eventPageAddress;
     // The account still has the retired second password (message 178).
     bool secondPasswordSet = false;
 };

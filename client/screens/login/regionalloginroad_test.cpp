@@ -9,6 +9,7 @@
 #include "client/core/app/options.h"
 #include "client/core/app/services.h"
 #include "client/core/app/testsupport_test.h"
+#include "client/data/static/features.h"
 #include "client/screens/login/login_test_support.h"
 #include "client/screens/login/matrixcarddlg.h"
 #include "client/ui/common/cnlogindlg.h"
@@ -57,8 +58,11 @@ public:
     int connectCalls = 0, quits = 0, switches = 0, reports = 0;
     std::vector<std::u16string> boxes;
 
+    // The switches on (the nation's own table where a test asks for it;
+    // none by default).
+    std::set<int> switchesOn;
     int Nation() override { return nation; }
-    bool IsFeatureOn(int) override { return false; }
+    bool IsFeatureOn(int f) override { return switchesOn.count(f) != 0; }
     std::u16string LaunchArgument(int i) override
     {
         if (i == 1)
@@ -99,7 +103,8 @@ public:
 
 class CSwitches : public CClientServices {
 public:
-    int GetFeature(int) override { return 0; }
+    std::set<int> const* on = nullptr;
+    int GetFeature(int f) override { return on && on->count(f) ? 1 : 0; }
 };
 
 // The sample's layout with its pictures made by the test: every
@@ -354,6 +359,54 @@ TEST_F(RegionalRoad, CentralLogInThroughTheMatrixCard)
     EXPECT_EQ(GetLoginSession().userNumber, account.regional.userNumber);
     EXPECT_FALSE(screen->IsConnecting());
     EXPECT_EQ(host.quits, 0);
+}
+
+// Thailand: a server answering the proof with the portal road's reply 3
+// (the one reply with the switch-24 text) logs in with it: the reply is read
+// in the order of the nation's switches, and its text is the event menu's.
+class RegionalRoadThailand : public RegionalRoad {
+protected:
+    void LogInOnReplyThree(bool eventMenu)
+    {
+        ASSERT_NO_FATAL_FAILURE(Open(5));
+        ZMap<eFeatures, int, eFeatures> table;
+        FillFeatureMap(table, 5);
+        for (int f = 0; f <= eFEATURE_LAST; ++f)
+            if (IsFeatureOn(table, f))
+                host.switchesOn.insert(f);
+        ASSERT_EQ(host.switchesOn.count(24), 1u);
+        services.on = &host.switchesOn;
+        road.matrix = false;
+        road.reply3 = true;
+        road.eventMenu = eventMenu;
+        GetLoginSession().text24 = ZXStringW(u"left over");
+        Type(u"regional01", u"Secret-77");
+        Start();
+        services.on = nullptr;
+        EXPECT_EQ(connection.Ids(), (std::vector<WORD>{206, 47, 205}));
+        EXPECT_EQ(host.switches, 1) << "reply 3 did not lead to team selection";
+        EXPECT_EQ(host.quits, 0);
+        EXPECT_FALSE(screen->IsConnecting());
+        EXPECT_EQ(GetLoginSession().teams.size(), account.managers.size());
+    }
+    std::u16string EventMenuText()
+    {
+        const ZXStringW& text = GetLoginSession().text24;
+        return std::u16string(text.c_str(), static_cast<std::size_t>(text.GetLength()));
+    }
+};
+
+TEST_F(RegionalRoadThailand, LogsInOnReplyThreeWithTheEventMenuText)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInOnReplyThree(true));
+    EXPECT_FALSE(account.eventMenuText.empty()) << "the sample account names the event menu's text";
+    EXPECT_EQ(EventMenuText(), account.eventMenuText);
+}
+
+TEST_F(RegionalRoadThailand, ReplyThreeWithoutTheTextLeavesTheGuideButton)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInOnReplyThree(false));
+    EXPECT_EQ(EventMenuText(), u"");
 }
 
 // Nation 6: argument 4 from the portal, its plain password as the proof;

@@ -133,6 +133,8 @@ int main(int argc, char** argv)
     bool fellowshipMember = false;
     // The lobby's welcome carries the server's text balloon (12).
     bool guideText = false;
+    // The regional road's proven log-in answered with reply 3 (`--regional-reply 3`).
+    bool regionalReply3 = false;
     std::string launchKeyPath, noticePath;
     long long parent = 0;
     for (int i = 1; i < argc; ++i) {
@@ -196,11 +198,18 @@ int main(int argc, char** argv)
             fellowshipMember = true;
         else if (a == "--guide-text")
             guideText = true;
+        else if (a == "--event-menu")
+            road.eventMenu = true;
+        else if (a == "--regional-reply" && i + 1 < argc) {
+            const std::string n = argv[++i];
+            if (n != "2" && n != "3") { std::fprintf(stderr, "ob2testserver: the regional reply is 2 or 3, not %s\n", n.c_str()); return 2; }
+            regionalReply3 = n == "3";
+        }
         else if (a == "--parent" && i + 1 < argc)
             parent = std::strtoll(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--parent PID]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--event-menu] [--regional-reply 2|3] [--parent PID]\n", argv[0]);
             return 2;
         }
     }
@@ -295,6 +304,8 @@ int main(int argc, char** argv)
         if (road.nation == 1 || (road.nation >= 4 && road.nation <= 7)) {
             ob2test::RegionalRoadOptions regional;
             regional.nation = road.nation;
+            regional.reply3 = regionalReply3;
+            regional.eventMenu = road.eventMenu;
             auto record = std::make_shared<ob2test::RegionalRoadRecord>();
             ro.firstRespond = [account = *account, regional, record, login = ro.firstRespond](
                                   const ob2test::InMessage& m, const std::function<void(const std::string&)>& log) {

@@ -581,6 +581,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             a.session.second = Text(e, "second");
             a.session.flag = static_cast<std::uint8_t>(Num(e, "flag", ok));
             a.bridgeFlag = static_cast<std::uint8_t>(Num(e, "bridge", ok));
+            a.eventMenuText = Text(e, "eventMenu");
         } else if (e.name == "product") {
             CatalogueProduct pr;
             pr.id = static_cast<std::uint32_t>(Num(e, "id", ok));
@@ -1028,7 +1029,7 @@ OutMessage BuildLoginReply(const Account& a, const LoginSwitches& s, std::vector
     }
     if (s.text24) {
         if (sections) sections->push_back(base + rest.bytes().size());
-        rest.Str(u"");
+        rest.Str(s.eventMenuText);
     }
     if (sections) sections->push_back(base + rest.bytes().size());
     for (std::uint16_t v : a.serverTime) rest.U16(v);
@@ -1062,7 +1063,9 @@ std::vector<Answer> AnswerLoginRoad(const Account& a, const LoginRoadOptions& o,
             break;
         }
         std::vector<std::size_t> sections;
-        OutMessage reply = BuildLoginReply(a, SwitchesOfNation(o.nation), &sections, q->catalogueCrc);
+        LoginSwitches switches = SwitchesOfNation(o.nation);
+        if (o.eventMenu) switches.eventMenuText = a.eventMenuText;
+        OutMessage reply = BuildLoginReply(a, switches, &sections, q->catalogueCrc);
         log(q->catalogueCrc != 0 && q->catalogueCrc == ShopSectionCrc(CatalogueSection(a))
                 ? "[login] the client's catalogue is current"
                 : "[login] the catalogue is sent");

@@ -178,6 +178,9 @@ struct Account {
     std::vector<AccountInUseItem> inUse;
     std::vector<std::pair<std::uint32_t, std::uint16_t>> skills;
     struct SessionRecord { std::uint16_t value = 0; std::u16string first, second; std::uint8_t flag = 0; } session;
+    // The event menu's text (the session's `eventMenu`): the login reply's
+    // switch-24 string when the server is told to send it.
+    std::u16string eventMenuText;
     std::uint8_t bridgeFlag = 0;
     std::vector<CatalogueProduct> products;
     std::vector<AccountPackage> packages;
@@ -433,6 +436,9 @@ struct LoginSwitches {
     bool reward = false;     // 39
     bool webNotice = false;  // 22
     bool text24 = false;     // 24
+    // The switch-24 string itself (empty: the main bar keeps its guide
+    // button).
+    std::u16string eventMenuText;
 };
 LoginSwitches SwitchesOfNation(int nation);
 
@@ -461,6 +467,8 @@ enum class LoginFault {
 
 struct LoginRoadOptions {
     int nation = 0;
+    // Reply 3 carries the account's event-menu text (where switch 24 is on).
+    bool eventMenu = false;
     LoginFault fault = LoginFault::None;
     std::uint8_t result = 0;
     std::size_t cutAt = 0;

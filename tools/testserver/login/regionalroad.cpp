@@ -218,6 +218,14 @@ std::vector<Answer> AnswerRegionalRoad(const Account& a, const RegionalRoadOptio
     };
     auto loggedIn = [&] {
         record.awaitingMatrix = false;
+        if (o.reply3) {
+            LoginSwitches s = SwitchesOfNation(o.nation);
+            if (o.eventMenu) s.eventMenuText = a.eventMenuText;
+            say("reply 3: result 0, " + std::to_string(a.managers.size()) + " managers, event-menu text of " +
+                std::to_string(s.text24 ? s.eventMenuText.size() : 0) + " characters");
+            out.push_back({BuildLoginReply(a, s), Fault::None});
+            return;
+        }
         say("reply 2: result 0, " + std::to_string(a.managers.size()) + " managers");
         out.push_back({BuildRegionalLoginReply(a, o.nation), Fault::None});
     };

@@ -57,6 +57,12 @@ struct RegionalRoadOptions {
     std::uint8_t matrixKind = 1;  // the challenge's kind
     bool matrix = true;           // ask the card after the password
     bool log = true;
+    // A proven log-in answered with the portal road's reply 3 in place of
+    // reply 2 (the client reads both): only 3 carries the sessions' texts
+    // of switches 22 and 24; with `eventMenu` its switch-24 text is the
+    // account's event-menu text.
+    bool reply3 = false;
+    bool eventMenu = false;
 };
 
 // What the road saw, shared by the copies of its responder.

@@ -1118,6 +1118,22 @@ if [ "$walk" = regional_card ]; then
   )
 fi
 # ---- (end of the central nation's walk)
+# ---- Thailand's walk (regional_mainjob_test.sh thai): the main bar's
+# event menu over its event button (both entries read from the menu's
+# place), then the lobby's guide that its guide entry opened and closed.
+# Region folder,
+# nation, the launcher's arguments and the server's event-menu switches
+# come from the caller.
+if [ "$walk" = regional_thai ]; then
+  screens=(
+    "eventmenu@100x52+320+669,200x120+270+620|mark event menu||이벤트|도움말"
+    # The guide its guide entry opened, the menu gone; then the guide the
+    # entry closed again.
+    "eventguide@320x70+78+546:red,100x52+320+669|mark guide open||리그 플레이 도움말|리그 경기 시작|!이벤트"
+    "eventguideclosed@320x70+78+546:red,100x52+320+669|mark guide closed||!리그 플레이 도움말|!이벤트"
+  )
+fi
+# ---- (end of Thailand's walk)
 # The display's size: the lobby's window is 1024 x 768 on any of them; a
 # match fills the display.
 display_size=1024x768

@@ -18,10 +18,15 @@
 #           city chosen in the region selection popup (159); then in the
 #           lobby the memo box: the older memos asked for (122/6), the
 #           unread memo read (122/8) and answered (122/2, 15/3); the
-#           credits screen and its back button; the exit dialog's log-out.
+#           credits screen and its back button; the exit dialog's log-out;
+#   thai    Thailand (5): typed credentials and the matrix card, the proof
+#           answered with reply 3 (the server told to, OB2_SERVER_REGIONAL_REPLY)
+#           carrying the event menu's text (OB2_SERVER_EVENT_MENU); in the
+#           lobby the main bar's event menu: its event entry, its guide
+#           entry opening the guide and closing it again.
 # The program runs from a folder of its own beside the build: the build's
 # files, and a region folder made from the sample data for the nation.
-#   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch|china
+#   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch|china|thai
 set -uo pipefail
 top=$1
 build=$2
@@ -42,6 +47,7 @@ case "$walk" in
   nosalt) nation=1 nationality=china folder=DAC ;;
   launch) nation=6 nationality=central folder=DAV ;;
   china) nation=1 nationality=china folder=DAC ;;
+  thai) nation=5 nationality=central folder=DAT ;;
   *) echo "unknown walk $walk"; exit 2 ;;
 esac
 
@@ -68,6 +74,8 @@ account="$top/data/sample/server/account.xml"
 login="$state/login"
 if [ "$walk" = card ]; then
   printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nenglish\n' >"$login"
+elif [ "$walk" = thai ]; then
+  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nthailand\n' >"$login"
 elif [ "$walk" = launch ]; then
   # The portal's key, in the user's key file that no one else may read.
   mkdir -p "$state/ob2"
@@ -89,12 +97,16 @@ chmod 600 "$login"
 # The launch walk shares on the regional portal: its page's host.
 portal_host=
 [ "$walk" = launch ] && portal_host=https://portal.example
+# The event menu's walk: the server sends its text in reply 3.
+event_menu= regional_reply=
+[ "$walk" = thai ] && event_menu=1 regional_reply=3
 sidfile="$state/sid"
 # Named objects of its own: a client of another run beside it is not this
 # one's other instance.
 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_SKIP_BUILD=1 \
     OB2_BUILD_DIR="$prog" OB2_OBJECT_NAMESPACE="regional-$walk-$$" OB2_TRACE=1 OB2_SERVER_NATION=$nation OB2_SERVER_ACCOUNT="$account" OB2_LOGIN_FILE="$login" \
     OB2_PORTAL_HOST="$portal_host" \
+    OB2_SERVER_EVENT_MENU="$event_menu" OB2_SERVER_REGIONAL_REPLY="$regional_reply" \
     OB2_INPUT_SCRIPT="$top/data/sample/input/regional_$walk.txt" \
     OB2_SYSTEM_DIR="$state" OB2_REGISTRY_DIR="$state" XDG_CONFIG_HOME="$state" XDG_STATE_HOME="$state" XDG_DATA_HOME="$state" \
     timeout -k 5 900 setsid --wait "$top/tools/testserver/walks/walksession.sh" "$sidfile" "$$" "$top/run.sh" >"$out" 2>&1 </dev/null
@@ -226,6 +238,37 @@ elif [ "$walk" = launch ]; then
   if ! OB2_WALK_PACKS="$packs" OB2_WALK_CONFIG="$state/config-shown" OB2_SERVER_NATION=$nation \
       OB2_LOGIN_FILE="$state/login-shown" OB2_SERVER_ACCOUNT="$account" OB2_PORTAL_HOST="$portal_host" \
       "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" regional_launch >"$state/screens.txt" 2>&1; then
+    cat "$state/screens.txt"
+    fail "the walk's screens under a display"
+  fi
+  cat "$state/screens.txt"
+elif [ "$walk" = thai ]; then
+  [ "$(count '\[regional\] message 47: system report')" = 1 ] || fail "not one system report"
+  grep -q '\[regional\] message 205: user 2002, proof (32 chars) right, login number 7' "$out" ||
+    fail "no right proof of user 2002"
+  grep -q '\[regional\] reply 3: result 0, 2 managers, event-menu text of 7 characters' "$out" ||
+    fail "the proof was not answered with reply 3 and the event menu's text"
+  grep -q '\[regional\] reply 2:' "$out" && fail "reply 2 was sent"
+  grep -q '\[OnLoginReply\] result 0' "$out" || fail "the client did not read reply 3"
+  grep -q '\[OnLoginReply\] 2 teams' "$out" || fail "reply 3 was not read whole"
+  grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
+  # The event menu over the main bar's event button, opened by the
+  # pointer three times: its event entry only closes it (no event page is
+  # known); its guide entry opens the lobby's guide, then closes it.
+  [ "$(count '\[PEventMenu\] opened')" = 3 ] || fail "the event button's pointer did not open the event menu three times"
+  [ "$(count '\[PEventMenu\] closed')" = 3 ] || fail "the event menu did not close after each entry"
+  [ "$(count '\[PEventMenu\] event notice: no event page')" = 1 ] || fail "the event entry did not only close the menu"
+  grep -q '\[PEventMenu\] event page shown' "$out" && fail "an event page opened without an address"
+  [ "$(count '\[CMainBar\] guide for page')" = 1 ] || fail "the guide entry did not open the guide once"
+  grep -q '\[CMainBar\] guide closed' "$out" || fail "the guide entry did not close the open guide"
+  # The same walk under a display, looked at: the event menu's picture
+  # (mainjob_screens.sh, kept with the test's artefacts).
+  printf '7|f2|f3|f4|r5-field\npatchingprocesscompleted\nthailand\n' >"$state/login-shown"
+  chmod 600 "$state/login-shown"
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-regional-thai
+  if ! OB2_WALK_PACKS="$packs" OB2_SERVER_NATION=$nation OB2_LOGIN_FILE="$state/login-shown" OB2_SERVER_ACCOUNT="$account" \
+      OB2_SERVER_EVENT_MENU=1 OB2_SERVER_REGIONAL_REPLY=3 \
+      "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" regional_thai >"$state/screens.txt" 2>&1; then
     cat "$state/screens.txt"
     fail "the walk's screens under a display"
   fi
