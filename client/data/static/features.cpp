@@ -2,6 +2,7 @@
 
 #include "client/core/app/nation.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 CFeatureMap::CFeatureMap()
@@ -47,6 +48,29 @@ void FillFeatureMap(ZMap<eFeatures, int, eFeatures>& map, int nation)
         break;
     default:
         break;
+    }
+    AddTestFeatures(map, std::getenv("OB2_FEATURES_ON"));
+}
+
+void AddTestFeatures(ZMap<eFeatures, int, eFeatures>& map, char const* list)
+{
+    // A walk reaches a screen that no nation's table opens with a switch
+    // the client and the test server both read here, so that both sides
+    // agree on what the switch changes in their messages. Anything but a
+    // feature number in range ends the list.
+    if (!list)
+        return;
+    while (*list) {
+        while (*list == ',' || *list == ' ')
+            ++list;
+        if (!*list)
+            break;
+        char* end = nullptr;
+        const long f = std::strtol(list, &end, 10);
+        if (end == list || f < eFEATURE_FIRST || f > eFEATURE_LAST || (*end && *end != ',' && *end != ' '))
+            return;
+        map.SetAt(static_cast<eFeatures>(f), 1);
+        list = end;
     }
 }
 

@@ -24,8 +24,11 @@ public:
 };
 
 // Resizes the map to 53 buckets, empties it and stores 1 for every feature
-// that is on in the nation.
+// that is on in the nation, then those OB2_FEATURES_ON names.
 void FillFeatureMap(ZMap<eFeatures, int, eFeatures>& map, int nation);
+// Turns on the features of a list of numbers ("34" or "34,49"), a test
+// switch beside the nation's table; null adds none.
+void AddTestFeatures(ZMap<eFeatures, int, eFeatures>& map, char const* list);
 
 // The process's map, created and filled (from GetNationCode) on first use.
 CFeatureMap* GetFeatureMap();

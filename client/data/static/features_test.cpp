@@ -49,3 +49,24 @@ TEST(FeatureMap, AnEmptyMapAnswersOff)
     EXPECT_FALSE(map.HasTable());
 }
 
+
+TEST(FeatureMap, TheTestSwitchAddsItsNumbersAndStopsAtTheFirstBadOne)
+{
+    struct Case {
+        char const* list;
+        std::set<int> added;
+    } const cases[] = {
+        {nullptr, {}},       {"", {}},           {"34", {34}},       {"34,3", {3, 34}}, {" 34 , 52 ", {34, 52}},
+        {"53", {}},          {"-1,34", {}},      {"34,x,3", {34}},   {"34x", {}},       {"3,99999999999999999999", {3}},
+    };
+    for (Case const& c : cases) {
+        ZMap<eFeatures, int, eFeatures> map;
+        FillFeatureMap(map, 2); // a nation with only the features always on
+        AddTestFeatures(map, c.list);
+        std::set<int> on;
+        for (int f = -5; f < 200; ++f)
+            if (IsFeatureOn(map, f) && !kAlways.count(f))
+                on.insert(f);
+        EXPECT_EQ(on, c.added) << (c.list ? c.list : "(none)");
+    }
+}

@@ -10,13 +10,12 @@
 #include "client/data/static/teamcrest.h"
 #include "client/screens/lobby/leaguejump.h"
 #include "client/screens/lobby/lobbyhost.h"
+#include "client/screens/maketeam/selectteam.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/common/inputscript.h"
 #include "client/ui/common/screens.h"
 #include "client/ui/common/screenswitch.h"
 #include "client/ui/controls/btnctrl.h"
-#include "client/ui/controls/comboctrl.h"
-#include "client/ui/controls/listctrl.h"
 
 #include <algorithm>
 
@@ -28,18 +27,10 @@ CPane* NewSlPane()
     return new C();
 }
 
-// The chooser: the make-team screen's league combo and club list.
-class CSuperLeagueChooser : public CInrCtrl {
-public:
-    CSuperLeagueChooser()
-    {
-        RegisterChildCreator(&NewSlPane<CListCtrl>, SStaticID {PSuperLeagueInvite::kChooserClubs});
-    }
-};
-
-bool SlPath(CPaneID* id, std::initializer_list<int> path)
+bool SlPath(CPaneID* id, std::initializer_list<int> path, bool prefix = false)
 {
-    if (!id || CPaneID::Length(id) != static_cast<int>(path.size()))
+    const int length = id ? CPaneID::Length(id) : 0;
+    if (!id || length < static_cast<int>(path.size()) || (!prefix && length != static_cast<int>(path.size())))
         return false;
     int i = 0;
     for (int v : path)
@@ -147,6 +138,7 @@ void PSuperLeagueTeamListItem::Clear()
 int PSuperLeagueTeamListItem::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (SlPath(id, {kRemove})) {
+        LogInfo("[PSuperLeagueTeamListItem] club %d removed", static_cast<int>(m_nTeam));
         Clear();
         return 1;
     }
@@ -255,6 +247,9 @@ void PSuperLeagueTeamList::AutoFill()
     }
     for (std::int32_t t : candidates)
         AddInvite(t);
+    const std::vector<std::int32_t> filled = Invited();
+    LogInfo("[PSuperLeagueTeamList] %zu clubs filled automatically, first %d", filled.size(),
+            filled.empty() ? 0 : static_cast<int>(filled.front()));
 }
 
 std::vector<std::int32_t> PSuperLeagueTeamList::Invited()
@@ -284,7 +279,7 @@ PSuperLeagueInvite::PSuperLeagueInvite()
     : CPartedPane(kSuperLeagueInviteLayout, SCREEN_SHOWS_MAIN_BAR, 5, 1)
 {
     RegisterChildCreator(&NewSlPane<PSuperLeagueTeamList>, SStaticID {kTeamList});
-    RegisterChildCreator(&NewSlPane<CSuperLeagueChooser>, SStaticID {kChooser});
+    RegisterChildCreator(&NewSlPane<PSelectTeam>, SStaticID {kChooser});
 }
 
 PSuperLeagueTeamList* PSuperLeagueInvite::TeamList()
@@ -292,29 +287,17 @@ PSuperLeagueTeamList* PSuperLeagueInvite::TeamList()
     return dynamic_cast<PSuperLeagueTeamList*>(GetChildByIndex(kTeamList));
 }
 
+PSelectTeam* PSuperLeagueInvite::Chooser() { return GetChild<PSelectTeam>(kChooser); }
+
 int PSuperLeagueInvite::OnInitialUpdate()
 {
-    CPane* chooser = GetChildByIndex(kChooser);
-    auto* clubs = chooser ? chooser->GetChild<CListCtrl>(kChooserClubs) : nullptr;
-    auto* leagues = chooser ? chooser->GetChild<CComboCtrl>(kChooserLeagues) : nullptr;
-    if (clubs)
-        clubs->SetCurSel(-1, 0);
-    if (leagues) {
-        leagues->ResetContent();
-        if (COBPermanentData const* data = COBPermanentData::Published()) {
-            std::vector<std::int32_t> ids;
-            for (auto const& entry : data->m_leagues)
-                if (entry.value.teams.GetCount() > 0 && entry.key != kSuperLeagueId)
-                    ids.push_back(entry.key);
-            std::sort(ids.begin(), ids.end());
-            for (std::int32_t id : ids)
-                leagues->AddItem(ToU16String(data->GetLeagueName(id)), id, 0, 0, {});
-        }
-        leagues->SelectByData(SuperLeagueInviteLeague(), 1);
-        FillClubs();
+    // The selector fills its league box in its own initial update, after
+    // this one, and then picks the league asked for here.
+    if (PSelectTeam* chooser = Chooser()) {
+        chooser->SelectRecord(-1, 0);
+        chooser->SelectLeague(SuperLeagueInviteLeague(), 1);
+        chooser->SelectRecord(-1, 0);
     }
-    if (clubs)
-        clubs->SetCurSel(-1, 0);
     std::vector<std::uint32_t> stored;
     std::uint8_t keep = 0;
     LobbyHost().SpecialTeamList(stored, keep);
@@ -334,56 +317,28 @@ int PSuperLeagueInvite::OnInitialUpdate()
     return CPartedPane::OnInitialUpdate();
 }
 
-void PSuperLeagueInvite::FillClubs()
-{
-    CPane* chooser = GetChildByIndex(kChooser);
-    auto* clubs = chooser ? chooser->GetChild<CListCtrl>(kChooserClubs) : nullptr;
-    auto* leagues = chooser ? chooser->GetChild<CComboCtrl>(kChooserLeagues) : nullptr;
-    if (!clubs)
-        return;
-    clubs->ResetContent();
-    const int sel = leagues ? leagues->GetCurSel() : -1;
-    COBPermanentData const* data = COBPermanentData::Published();
-    if (!data || sel < 0 || sel >= static_cast<int>(leagues->Items().size()))
-        return;
-    if (OBLeague const* l = data->FindLeague(leagues->Items()[static_cast<std::size_t>(sel)].data))
-        for (std::int32_t t : l->teams)
-            clubs->AddItem(ToU16String(data->GetTeamName(t)), t, 0, 0, {});
-}
-
 void PSuperLeagueInvite::ChooseLeague(std::int32_t league)
 {
-    CPane* chooser = GetChildByIndex(kChooser);
-    if (auto* leagues = chooser ? chooser->GetChild<CComboCtrl>(kChooserLeagues) : nullptr)
-        leagues->SelectByData(league, 1);
+    if (PSelectTeam* chooser = Chooser())
+        chooser->SelectLeague(league, 1);
 }
 
 void PSuperLeagueInvite::ChooseClubRow(int row)
 {
-    CPane* chooser = GetChildByIndex(kChooser);
-    if (auto* clubs = chooser ? chooser->GetChild<CListCtrl>(kChooserClubs) : nullptr)
-        clubs->SetCurSel(row, 0);
+    if (PSelectTeam* chooser = Chooser())
+        chooser->SelectRecord(row, 1);
 }
 
 void PSuperLeagueInvite::InviteChosen()
 {
-    CPane* chooser = GetChildByIndex(kChooser);
-    auto* clubs = chooser ? chooser->GetChild<CListCtrl>(kChooserClubs) : nullptr;
-    const int row = clubs ? clubs->GetCurSel() : -1;
-    if (row < 0 || row >= clubs->ItemCount())
+    PSelectTeam* chooser = Chooser();
+    const std::uint32_t club = chooser ? chooser->SelectedTeam() : 0;
+    if (club == 0)
         return;
-    if (const std::int32_t club = clubs->GetItem(row).data)
-        if (PSuperLeagueTeamList* list = TeamList())
-            list->AddInvite(club);
-}
-
-int PSuperLeagueInvite::OnChildSelChanged(CPaneID* id, std::intptr_t param)
-{
-    if (SlPath(id, {kChooser, kChooserLeagues})) {
-        FillClubs();
-        return 1;
+    if (PSuperLeagueTeamList* list = TeamList()) {
+        const int added = list->AddInvite(static_cast<std::int32_t>(club));
+        LogInfo("[PSuperLeagueInvite] club %u %s", club, added ? "invited" : "not invited");
     }
-    return CPartedPane::OnChildSelChanged(id, param);
 }
 
 int PSuperLeagueInvite::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -397,7 +352,8 @@ int PSuperLeagueInvite::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 int PSuperLeagueInvite::OnChildDblClicked(CPaneID* id, std::intptr_t param)
 {
-    if (SlPath(id, {kChooser, kChooserClubs})) {
+    // A double click on a row of the selector's club list.
+    if (SlPath(id, {kChooser, kChooserClubs}, true)) {
         InviteChosen();
         return 1;
     }
@@ -409,6 +365,7 @@ int PSuperLeagueInvite::OnAppEvent2050(std::uint32_t)
     PSuperLeagueTeamList* list = TeamList();
     const std::vector<std::int32_t> invited = list ? list->Invited() : std::vector<std::int32_t> {};
     if (invited.size() != static_cast<std::size_t>(kSuperLeagueInvites)) {
+        LogInfo("[PSuperLeagueInvite] %zu clubs invited: too few", invited.size());
         LobbyHost().ShowMessage(LobbyText(kSuperLeagueTooFewText), 1);
         return 1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The super-league invitation screen: the user's club and 19 invitation
-// slots beside the make-team screen's league and club chooser. Clubs come
+// slots beside the make-team screen's team selector. Clubs come
 // from the chooser, leave by their slot's remove button or are drawn
 // automatically; the main bar's action stores the list with its keep flag
 // in the league context and goes on with the league jump (the make-team
@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <vector>
+
+class PSelectTeam;
 
 constexpr char16_t kSuperLeagueInviteLayout[] = u"xml\\_superleague_invite.xml";
 constexpr std::int32_t kSuperLeagueId = 900001;
@@ -66,16 +68,16 @@ public:
     int OnInitialUpdate() override;
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildDblClicked(CPaneID* id, std::intptr_t param) override;
-    int OnChildSelChanged(CPaneID* id, std::intptr_t param) override;
     // The main bar's action: store and go on, or the 19-club message.
     int OnAppEvent2050(std::uint32_t value) override;
     PSuperLeagueTeamList* TeamList();
+    // The make-team screen's team selector.
+    PSelectTeam* Chooser();
     // The chooser's league and club lists (tests pick from them).
     void ChooseLeague(std::int32_t league);
     void ChooseClubRow(int row);
 
 private:
-    void FillClubs();
     void InviteChosen();
 };
 

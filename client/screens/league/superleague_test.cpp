@@ -7,6 +7,7 @@
 
 #include "client/core/framework/zutil.h"
 #include "client/screens/lobby/leaguejump.h"
+#include "client/screens/maketeam/selectteam.h"
 #include "client/screens/quests/quest_test_support.h"
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/btnctrl.h"
@@ -39,6 +40,9 @@ protected:
         for (std::int32_t t = 73020; t < 73040; ++t)
             AddClub(other, t);
         store->m_countries.GetOrAdd(kCountry).name = ZXStringW(u"대한민국");
+        // The make-team screen's selector offers the leagues of the
+        // league-point table.
+        store->m_leaguePoints = {{kOwnLeague, 0}, {kOtherLeague, 0}};
         store->m_teams.GetOrAdd(kLoneClub).name = ZXStringW(u"무소속 FC");
         host.teamId = kOwn;
         host.features[34] = 1;
@@ -141,15 +145,35 @@ TEST_F(superleague_Invite, TwiceTheOwnClubOrAFullListAddsNothing)
     EXPECT_EQ(list->AddInvite(kOwn), 0) << "the user's own club without a jump";
     jump().team = kOwn;
     EXPECT_EQ(list->AddInvite(73022), 1);
-    // From the chooser: the other league's first club is 73020, already in.
+    // From the make-team screen's selector: a club of the other league not
+    // invited yet goes in by the invite button, one already in stays once,
+    // and a double click on a row of its list invites too.
     s->ChooseLeague(kOtherLeague);
-    s->ChooseClubRow(3);
+    PSelectTeam* chooser = s->Chooser();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->SelectedLeague(), kOtherLeague);
+    PTeamList* rows = chooser->List();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->ItemCount(), 20);
+    auto rowOf = [rows](std::uint32_t team) {
+        for (int i = 0; i < rows->ItemCount(); ++i)
+            if (rows->Items()[i]->teamCode == team)
+                return i;
+        return -1;
+    };
     ZRef<CPaneID> invite = CPaneID::Make({PSuperLeagueInvite::kInviteButton});
+    s->ChooseClubRow(rowOf(73023));
+    ASSERT_EQ(chooser->SelectedTeam(), 73023u);
     s->OnChildBtnClicked(invite.get(), 0);
     EXPECT_EQ(list->Invited().back(), 73023);
-    s->ChooseClubRow(0);
+    s->ChooseClubRow(rowOf(73020));
     s->OnChildBtnClicked(invite.get(), 0);
     EXPECT_EQ(list->Invited().size(), 4u);
+    s->ChooseClubRow(rowOf(73024));
+    ZRef<CPaneID> row = CPaneID::Make({PSuperLeagueInvite::kChooser, PSuperLeagueInvite::kChooserClubs, 0, 0});
+    s->OnChildDblClicked(row.get(), 0);
+    EXPECT_EQ(list->Invited().back(), 73024);
+    EXPECT_EQ(list->Invited().size(), 5u);
     list->AutoFill();
     ASSERT_EQ(list->Invited().size(), 19u);
     const std::vector<std::int32_t> full = list->Invited();

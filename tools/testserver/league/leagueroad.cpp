@@ -150,7 +150,10 @@ Responder WithLeagueRoad(Responder inner, LeagueContextData league, LeagueRoadCa
             if (auto q = ReadNewTeamRequest(m.fields)) {
                 log("[league] message 103: new side, league " + std::to_string(q->league) + ", team " +
                     std::to_string(q->team) + ", " + std::to_string(q->entries.size()) + " entries, current team " +
-                    std::to_string(q->current));
+                    std::to_string(q->current) +
+                    (q->list ? ", " + std::to_string(q->list->teams.size()) + " invited, byte " +
+                                   std::to_string(q->list->invitation)
+                             : std::string()));
                 if (squad) {
                     {
                         std::lock_guard<std::mutex> hold(squad->lock);

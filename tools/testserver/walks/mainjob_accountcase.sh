@@ -45,6 +45,17 @@
 #             cancelled; over the map England's first team is chosen and
 #             the bar's last button sends the make-team request (103),
 #             answered by 119: the side taken, the league play screen;
+#   superleague  the new side's account (no licensed team, league team 0,
+#             30 team points) with feature 34 on for client and server
+#             (OB2_FEATURES_ON=34) and the super league 900001 in a pack of
+#             the walk's own (data/sample/superleague: the league, its
+#             country 188 and its clubs 10 and 11, added to the sample's
+#             tables): the world map's Asia list offers country 188, the
+#             make-team screen's first club of the super league (11) leads to
+#             the invitation screen, 19 clubs drawn; one removed, the
+#             action refused (19-club box), the club invited again from the
+#             selector, and the make-team request carries the 19 (103,
+#             answered by 119); looked at under a display;
 #   cardtypes three cards of players of the card types 2 (W), 10 and 11
 #             (season), which the static data gets in a pack of the walk's
 #             own (the shared player table stays as the other walks count
@@ -128,6 +139,10 @@ case $case in
   newteam)
     edits=(-e "s|$league|    <league team=\"0\" teamPoints=\"30\" |" -e 's|^\(  <manager team="20" name="박감독" \)licensedTeam="20"|\1licensedTeam="0"|')
     wants=('<league team="0" teamPoints="30" ' '<manager team="20" name="박감독" licensedTeam="0"') ;;
+  superleague)
+    edits=(-e "s|$league|    <league team=\"0\" teamPoints=\"30\" |" -e 's|^\(  <manager team="20" name="박감독" \)licensedTeam="20"|\1licensedTeam="0"|')
+    wants=('<league team="0" teamPoints="30" ' '<manager team="20" name="박감독" licensedTeam="0"')
+    roads=(OB2_FEATURES_ON=34) ;;
   cardtypes)
     typed='  <card id="49001" player="49001" grade="2" games="20" price="9000" rate="50"/>\n  <card id="49002" player="49002" grade="5" games="30" price="24000" rate="50"/>\n  <card id="49003" player="49003" grade="8" games="40" price="36000" rate="50"/>'
     edits=(-e "s|^\(  <card id=\"9013\" player=\"1013\" grade=\"2\" games=\"46\" price=\"52000\" rate=\"50\" highlighted=\"1\"/>\)\$|\1\n$typed|")
@@ -180,6 +195,24 @@ if [ "$case" = cardtypes ]; then
   # On team 10's list (numbers 41 to 43): a player of no team has no
   # jersey name.
   printf '10|49001|41|3\r\n10|49002|42|3\r\n10|49003|43|3\r\n' | cat "$top/data/sample/db/teamplayer.db" - >"$state/src/db/teamplayer.db"
+  rm -rf "$prog/DAK" &&
+    "$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/DAK" >"$state/pack.log" 2>&1 ||
+    { cat "$state/pack.log"; fail "the walk's pack was not built"; }
+  export OB2_WALK_DAK="$prog/DAK"
+fi
+# The super league: its rows (data/sample/superleague/db, each file's
+# rows after its mark) added to the sample's tables of the same name, in a
+# pack of the walk's own in place of the build's.
+if [ "$case" = superleague ]; then
+  cp -r "$build/sample-src" "$state/src" || fail "no sample sources"
+  for rows in "$top"/data/sample/superleague/db/*.db; do
+    table=$state/src/db/${rows##*/}
+    [ -f "$table" ] || fail "the sample has no table ${rows##*/}"
+    # A table's last row ends its line: the added rows start lines of their own.
+    [ -z "$(tail -c 1 "$table")" ] || printf '\r\n' >>"$table"
+    sed '1s/^\xEF\xBB\xBF//' "$rows" >>"$table"
+  done
+  grep -q '^900001|Super League|수퍼리그|' "$state/src/db/league.db" || fail "the super league was not added (league.db)"
   rm -rf "$prog/DAK" &&
     "$build/tools/packbuild/packbuild" "$state/src" "$build/sample-sounds/files" "$prog/DAK" >"$state/pack.log" 2>&1 ||
     { cat "$state/pack.log"; fail "the walk's pack was not built"; }
@@ -324,6 +357,25 @@ case $case in
     expect "; 119 back with the own team"
     expect '[OnNewLeagueResult] team 10 taken'
     expect '[CLeaguePlayPane] shown' ;;
+  superleague)
+    expect '[PMaketeamMapInfo] popup of 1 leagues for country 188'
+    expect '[PMakeTeamMapPane] country 188 reached, 1 leagues'
+    expect '[CMakeTeamPane] chose team 11 of league 900001'
+    expect '[PSuperLeagueInvite] shown'
+    # The super league's other club first, then 18 drawn from the others.
+    expect '[PSuperLeagueTeamList] 19 clubs filled automatically, first 10'
+    expect '[PSuperLeagueTeamListItem] club 10 removed'
+    expect '[PSuperLeagueInvite] 18 clubs invited: too few'
+    expect '[MessageBox] : 내 팀 외에 19개 팀을 초청해야 합니다.'
+    expect '[PSuperLeagueInvite] club 10 invited'
+    expect '[PSuperLeagueInvite] 19 clubs invited, keep 0, mode 0'
+    # One make-team request, from the invitation screen, with the 19 clubs.
+    [ "$(grep -cF '[testserver] [league] message 103:' "$out")" = 2 ] || fail "not one make-team request"
+    expect '[testserver] [league] message 103: new side, league 900001, team 11, 0 entries, current team 0, 19 invited, byte 0'
+    grep -n -F -e '[PSuperLeagueInvite] 19 clubs invited' -e '[testserver] [league] message 103' "$out" | head -1 |
+      grep -qF 'PSuperLeagueInvite' || fail "the make-team request went before the invitation"
+    expect '[OnNewLeagueResult] team 11 taken'
+    expect '[CLeaguePlayPane] shown' ;;
   cardtypes)
     expect '[CCardPane] shown'
     expect '[PCardList] 24 cards listed, page 2 of 3'
@@ -442,6 +494,7 @@ case $case in
              '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)' '[CAFCTeamMgmtPane] item 850100 refused'
              '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
+  superleague) shown=('[PSuperLeagueInvite] club 10 invited' '[PSuperLeagueInvite] 19 clubs invited, keep 0, mode 0' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
