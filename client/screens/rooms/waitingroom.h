@@ -776,6 +776,11 @@ private:
     // The side's team record: the one message 56 gave, else the lead's own
     // record of the chosen team (the first one when none matches).
     SUserTeamRecord const* SideTeamRecord(int side, USERINFO const* lead);
+    // A user's own team record of his chosen team (the first without one).
+    SUserTeamRecord const* UserTeamRecord(USERINFO const* user);
+    // Shows the title badges (or weekly leader marks) of the side's seated
+    // users; the children shown, for the log ("-1" for none).
+    std::string ShowSideDecorations(int side);
 
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;

@@ -1081,6 +1081,15 @@ TEST_F(waitingroom_Pane, TheLeadsTitleItemsAndTheWeeklyLeadersMark)
     Feed(ob2test::MakeRoomUserRemove(away.usn));
     EXPECT_EQ(shown(), (std::vector<int> {9}));
     CWeeklyLeaderBoardMgr::GetInstance()->SetState({});
+    // In double play the guest's card shows his title item too.
+    CGameContext::GetInstance()->RemoveAllUsers();
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002, true, 0, 1));
+    RoomUser guest = UserAt(1, 3003, u"최감독");
+    guest.titleItem = 390200;
+    Feed(ob2test::MakeRoomUserAdd(home));
+    Feed(ob2test::MakeRoomUserAdd(guest));
+    Feed(ob2test::MakeRoomUserAdd(away));
+    EXPECT_EQ(shown(), (std::vector<int> {7, 9, 26}));
     // The leads' team records made the match's sides; later tests start
     // without them.
     for (int side = 0; side < 2; ++side)

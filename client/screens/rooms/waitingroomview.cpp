@@ -1043,16 +1043,47 @@ SUserTeamRecord const* CWaitingRoomPane::SideTeamRecord(int side, USERINFO const
 {
     if (m_model.sideTeams[side])
         return &*m_model.sideTeams[side];
-    if (!lead)
+    return UserTeamRecord(lead);
+}
+
+SUserTeamRecord const* CWaitingRoomPane::UserTeamRecord(USERINFO const* user)
+{
+    if (!user)
         return nullptr;
     CGameContext const& ctx = *CGameContext::GetInstance();
-    auto const x = m_model.extras.find(ctx.GetUserKeyBySlot(lead->slot));
+    auto const x = m_model.extras.find(ctx.GetUserKeyBySlot(user->slot));
     if (x == m_model.extras.end() || x->second.teams.empty())
         return nullptr;
     for (SUserTeamRecord const& t : x->second.teams)
-        if (t.profile.GetTeamId() == lead->baseTeamId)
+        if (t.profile.GetTeamId() == user->baseTeamId)
             return &t;
     return &x->second.teams.front();
+}
+
+std::string CWaitingRoomPane::ShowSideDecorations(int side)
+{
+    // Each seated user of the side's cards: the lead by his side's team
+    // record, a guest by his own.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const bool board = LobbyHost().IsFeatureOn(kWeeklyLeaderFeature);
+    std::string shown;
+    for (int position = 0; position < 4; ++position) {
+        if (SeatCardPath(m_model.settings.setup, side, position).empty())
+            continue;
+        const std::uint8_t seat = SideSeat(ctx, side, position);
+        USERINFO const* u = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
+        if (!u)
+            continue;
+        SUserTeamRecord const* team = position == 0 ? SideTeamRecord(side, u) : UserTeamRecord(u);
+        FreeData const* title = team ? team->freeData.Lookup(kTitleItemFreeData) : nullptr;
+        const bool leader = board && TeamLeadsWeeklyBoard(u->csn) && ViewText(u->name) != u"COM";
+        const int child = SideDecorationChild(side, leader, title ? static_cast<std::uint32_t>(title->m_nArg1) : 0);
+        if (child < 0)
+            continue;
+        ViewShowChildOf(kWrTeamView, child, true);
+        shown += (shown.empty() ? "" : "/") + std::to_string(child);
+    }
+    return shown.empty() ? "-1" : shown;
 }
 
 void CWaitingRoomPane::ViewShowChild(int index, bool shown) { ViewShow(GetChildByIndex(index), shown); }
@@ -1284,14 +1315,8 @@ void CWaitingRoomPane::DrawSidePanels()
         if (badge && state >= 0)
             badge->TStateTrigger<int>::SetState(state);
 
-        // The lead's title item, or the weekly leader's mark in its place.
-        const bool weeklyLeader = lead && LobbyHost().IsFeatureOn(kWeeklyLeaderFeature) &&
-                                  TeamLeadsWeeklyBoard(lead->csn) && ViewText(lead->name) != u"COM";
-        FreeData const* title = team ? team->freeData.Lookup(kTitleItemFreeData) : nullptr;
-        const int decoration =
-            lead ? SideDecorationChild(side, weeklyLeader, title ? static_cast<std::uint32_t>(title->m_nArg1) : 0) : -1;
-        if (decoration >= 0)
-            ViewShowChildOf(kWrTeamView, decoration, true);
+        // The users' title items, or the weekly leader's mark in their place.
+        const std::string decoration = ShowSideDecorations(side);
         // The featured player of the side's team record, with the full name
         // on the team panel; the 3D view stays hidden without an engine
         // viewer, and the bracket view hides it anyway.
@@ -1314,7 +1339,7 @@ void CWaitingRoomPane::DrawSidePanels()
         }
         shown += std::string(side ? ", away" : "home") + " reward " + std::to_string(rewardsShown ? value : 0) +
                  " blessing " + (blessed ? "1" : "0") + " badge " + std::to_string(state) + " player " +
-                 std::to_string(m_featured[side]) + " decoration " + std::to_string(decoration);
+                 std::to_string(m_featured[side]) + " decoration " + decoration;
         // The world tour grade and points of the lead.
         CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr;
         CPane* grade = cardPanel ? cardPanel->GetChildByIndex(kWrCardGrade) : nullptr;
