@@ -151,6 +151,10 @@ protected:
         SetHeadlessBoxAnswering(IsHeadless());
         CGameContext::GetInstance()->RemoveAllUsers();
         CGameContext::GetInstance()->bracket.RemoveAll();
+        // The users' team records may have made the match's sides: every
+        // test starts without them, as a test run alone does.
+        for (int side = 0; side < 2; ++side)
+            CGameContext::GetInstance()->SideTeam(side).Clear();
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
     }
@@ -1090,10 +1094,6 @@ TEST_F(waitingroom_Pane, TheLeadsTitleItemsAndTheWeeklyLeadersMark)
     Feed(ob2test::MakeRoomUserAdd(guest));
     Feed(ob2test::MakeRoomUserAdd(away));
     EXPECT_EQ(shown(), (std::vector<int> {7, 9, 26}));
-    // The leads' team records made the match's sides; later tests start
-    // without them.
-    for (int side = 0; side < 2; ++side)
-        CGameContext::GetInstance()->SideTeam(side).Clear();
 }
 
 // A seated user's name button shows the ready ground while he is ready,
