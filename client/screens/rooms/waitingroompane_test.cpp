@@ -1094,6 +1094,19 @@ TEST_F(waitingroom_Pane, TheLeadsTitleItemsAndTheWeeklyLeadersMark)
     Feed(ob2test::MakeRoomUserAdd(guest));
     Feed(ob2test::MakeRoomUserAdd(away));
     EXPECT_EQ(shown(), (std::vector<int> {7, 9, 26}));
+    // The guest's team leads the board: his mark; a computer user ("COM")
+    // of the leading team keeps his title item.
+    board.values[5] = static_cast<std::int32_t>(guest.csn);
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState(board);
+    room->OnUpdate();
+    EXPECT_EQ(shown(), (std::vector<int> {9, 26, 33}));
+    board.values[5] = static_cast<std::int32_t>(away.csn);
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState(board);
+    Feed(ob2test::MakeRoomUserRemove(away.usn));
+    away.name = u"COM";
+    Feed(ob2test::MakeRoomUserAdd(away));
+    EXPECT_EQ(shown(), (std::vector<int> {7, 9, 26}));
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState({});
 }
 
 // A seated user's name button shows the ready ground while he is ready,
