@@ -330,15 +330,21 @@ void CTeamMgmtPaneSave::ShowSelectedCard(bool withSlots)
     ShowPlayerCard(0, &shown, ctx.gameType != 2 && !ctx.IsWorldCupGame());
 }
 
+bool TeamLeadsWeeklyBoard(std::uint32_t teamSerial)
+{
+    // The board's state (message 185) keeps the leading team's serial
+    // sixth.
+    CWeeklyLeaderBoardMgr const* board = CWeeklyLeaderBoardMgr::Published();
+    if (!board || teamSerial == 0)
+        return false;
+    return static_cast<std::uint32_t>(board->GetState().values[kWeeklyLeaderUserValue]) == teamSerial;
+}
+
 bool OwnTeamLeadsWeeklyBoard()
 {
-    // The board's state (message 185) keeps the leader's user number sixth;
-    // the board belongs to the own team when that is the local user's.
-    CWeeklyLeaderBoardMgr const* board = CWeeklyLeaderBoardMgr::Published();
+    // The session's user record opens with the own team's serial.
     CMyInfo const* me = CMyInfo::GetInstance();
-    if (!board || !me->m_user || me->m_user->userId == 0)
-        return false;
-    return static_cast<std::uint32_t>(board->GetState().values[kWeeklyLeaderUserValue]) == me->m_user->userId;
+    return me->m_user && TeamLeadsWeeklyBoard(me->m_user->userId);
 }
 
 void CTeamMgmtPaneSave::ShowSpecialMark(int lastHidden)

@@ -135,10 +135,12 @@ private:
     std::uint32_t m_selectedPlayer = 0, m_focusPlayer = 0;
 };
 
-// The weekly leader board's leader is the local user (the user number the
-// board's state keeps at this index), which shows the leader's mark [27].
+// The weekly leader board's leading team (the team serial the board's
+// state keeps at this index) is the local user's, which shows the leader's
+// mark [27]; or is the team of the serial.
 constexpr int kWeeklyLeaderUserValue = 5;
 bool OwnTeamLeadsWeeklyBoard();
+bool TeamLeadsWeeklyBoard(std::uint32_t teamSerial);
 
 // The league play screen's team management button opens it over the screen.
 CPane* OpenTeamMgmtSaveScreen();

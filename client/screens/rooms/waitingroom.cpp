@@ -12,6 +12,7 @@
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/rooms/waitingroomseats.h"
+#include "client/screens/team/parts/accessory.h"
 
 #include "client/core/framework/zexception.h"
 
@@ -619,6 +620,24 @@ std::u16string BlessingBackground(std::uint32_t blessing)
     case 3: return u"common\\bronze_bless_bg.tga";
     default: return u"waitingroom\\_id_bg.tga";
     }
+}
+
+std::u16string SeatNameBackground(bool ready, bool doublePlay, std::uint32_t blessing)
+{
+    if (blessing >= 1 && blessing <= 3)
+        return BlessingBackground(blessing);
+    if (doublePlay)
+        return ready ? u"waitingroom\\ready_club.tga" : u"waitingroom\\_id_bg1.tga";
+    return ready ? u"waitingroom\\ready_club_1.tga" : u"waitingroom\\_id_bg.tga";
+}
+
+int SideDecorationChild(int side, bool weeklyLeader, std::uint32_t titleItem)
+{
+    const int home = side == 0 ? 1 : 0;
+    if (weeklyLeader)
+        return kWrWeeklyLeaderMark + home;
+    const int n = SpecialItemMark(titleItem);
+    return n < 0 ? -1 : kWrFirstTitleBadge + 2 * n + home;
 }
 
 SFriendRecordNotice FriendRecordNotice(std::uint32_t wins, std::uint32_t losses)

@@ -280,6 +280,18 @@ std::int32_t WorldTourRewardValue(SUserTeamRecord const& team);
 // The blessing panel background of a user's blessing (1 gold, 2 silver, 3
 // bronze), else the plain name background.
 std::u16string BlessingBackground(std::uint32_t blessing);
+// A seat's name button: a blessed user keeps his blessing's background
+// (the pointer's leaving puts it back too); otherwise the ready ground, in
+// double play rooms the pair's own (ready or not).
+std::u16string SeatNameBackground(bool ready, bool doublePlay, std::uint32_t blessing);
+
+// The decorations of the team view beside a side's card: a title item (the
+// manager's muffler, free data 1013 of his team record) shows child
+// 4 + 2n, plus 1 on the home side, n by the item; the weekly leader's team
+// shows 33 (home) or 32 (away) instead; -1 for nothing.
+constexpr std::int32_t kTitleItemFreeData = 1013;
+constexpr int kWrFirstTitleBadge = 4, kWrLastTitleBadge = 27, kWrWeeklyLeaderMark = 32;
+int SideDecorationChild(int side, bool weeklyLeader, std::uint32_t titleItem);
 
 // The friend record notice against the opponent lead (kind 0 single-play
 // rooms): the picture and the verdict by the local wins and losses against
@@ -760,9 +772,15 @@ private:
     void RefreshSideDecks();
     void ShowBracket(bool shown);
     void ViewShowChild(int index, bool shown);
+    void ViewShowChildOf(int index, int child, bool shown);
     // The side's team record: the one message 56 gave, else the lead's own
     // record of the chosen team (the first one when none matches).
     SUserTeamRecord const* SideTeamRecord(int side, USERINFO const* lead);
+    // A user's own team record of his chosen team (the first without one).
+    SUserTeamRecord const* UserTeamRecord(USERINFO const* user);
+    // Shows the title badges (or weekly leader marks) of the side's seated
+    // users; the children shown, for the log ("-1" for none).
+    std::string ShowSideDecorations(int side);
 
     CWaitingRoomModel m_model;
     CRoomMatchPrep m_prep;

@@ -725,6 +725,23 @@ TEST(waitingroom_Messages, TheTestServersRoomOfAWorldCupGameTypeReadsWhole)
 
 namespace {
 
+// The decorations beside a side's card: the title items in their order, two
+// children apiece (the home side's the odd one), the weekly leader's mark
+// before any title item, nothing for other items.
+TEST(waitingroom_Tables, TheTitleItemsAndTheWeeklyLeadersDecorations)
+{
+    struct Case {
+        int side;
+        bool leader;
+        std::uint32_t item;
+        int child;
+    } const cases[] = {{1, false, 390100, 4},  {0, false, 390100, 5},  {1, false, 390200, 6}, {0, false, 390310, 11},
+                       {1, false, 390390, 26}, {0, false, 390390, 27}, {0, true, 390390, 33}, {1, true, 0, 32},
+                       {0, false, 390400, -1}, {1, false, 0, -1},      {1, false, 390000, -1}};
+    for (Case const& c : cases)
+        EXPECT_EQ(SideDecorationChild(c.side, c.leader, c.item), c.child) << c.side << " " << c.item;
+}
+
 TEST(waitingroom_Tables, WorldTourGradesBlessingsAndTheFriendRecord)
 {
     EXPECT_EQ(GetWorldTourGradeImage(4, 1), u"worldtour\\grade_rookey1.tga");
@@ -734,6 +751,21 @@ TEST(waitingroom_Tables, WorldTourGradesBlessingsAndTheFriendRecord)
     EXPECT_EQ(GetWorldTourGradeName(0xFFFFFFFFu), u"");
     EXPECT_EQ(BlessingBackground(2), u"common\\silver_bless_bg.tga");
     EXPECT_EQ(BlessingBackground(4), u"waitingroom\\_id_bg.tga");
+    // A name button's ground: the blessing's before the ready state's; the
+    // double play cards have grounds of their own.
+    struct Ground {
+        bool ready, doublePlay;
+        std::uint32_t blessing;
+        char16_t const* image;
+    } const grounds[] = {{false, false, 0, u"waitingroom\\_id_bg.tga"},
+                         {true, false, 0, u"waitingroom\\ready_club_1.tga"},
+                         {true, true, 0, u"waitingroom\\ready_club.tga"},
+                         {false, true, 4, u"waitingroom\\_id_bg1.tga"},
+                         {true, false, 1, u"common\\gold_bless_bg.tga"},
+                         {false, true, 3, u"common\\bronze_bless_bg.tga"}};
+    for (Ground const& g : grounds)
+        EXPECT_EQ(SeatNameBackground(g.ready, g.doublePlay, g.blessing), g.image)
+            << g.ready << g.doublePlay << g.blessing;
 
     std::int32_t pairs[9][2] = {};
     EXPECT_FALSE(HasOperatorBlessing(pairs));

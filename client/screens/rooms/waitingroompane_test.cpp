@@ -7,6 +7,7 @@
 #include "client/data/managers/worldcup.h"
 #include "client/ui/common/itemuse.h"
 #include "client/data/managers/gmdata.h"
+#include "client/data/managers/serverdata.h"
 #include "client/ui/notice/webctrl.h"
 #include "client/screens/rooms/waitingroom.h"
 #include "client/net/channelmigration.h"
@@ -150,6 +151,10 @@ protected:
         SetHeadlessBoxAnswering(IsHeadless());
         CGameContext::GetInstance()->RemoveAllUsers();
         CGameContext::GetInstance()->bracket.RemoveAll();
+        // The users' team records may have made the match's sides: every
+        // test starts without them, as a test run alone does.
+        for (int side = 0; side < 2; ++side)
+            CGameContext::GetInstance()->SideTeam(side).Clear();
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
     }
@@ -1046,6 +1051,98 @@ TEST_F(waitingroom_Pane, TheAwayLeadsRewardBlessingAndSeatBadge)
     EXPECT_FALSE(At({1, 0, 1, 12})->IsVisible());
     // No friend: no friend record.
     EXPECT_FALSE(At({6})->IsVisible());
+}
+
+// Each lead's title item (his muffler in his team record) shows its
+// decoration beside his side's card; the weekly leader's team shows the
+// leader's mark in its place while the board is on; the rest stay hidden.
+TEST_F(waitingroom_Pane, TheLeadsTitleItemsAndTheWeeklyLeadersMark)
+{
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002));
+    RoomUser away = UserAt(5, 2002, u"이감독");
+    away.titleItem = 390390;
+    RoomUser home = UserAt(0, 1001, u"박감독");
+    home.titleItem = 390300;
+    Feed(ob2test::MakeRoomUserAdd(away));
+    Feed(ob2test::MakeRoomUserAdd(home));
+    const auto shown = [this] {
+        std::vector<int> children;
+        for (int c = 4; c <= 33; ++c)
+            if ((c < 28 || c > 31) && At({1, c}) && At({1, c})->IsVisible())
+                children.push_back(c);
+        return children;
+    };
+    EXPECT_EQ(shown(), (std::vector<int> {9, 26}));
+    CWeeklyLeaderBoardMgr::SState board;
+    board.values[5] = static_cast<std::int32_t>(away.csn);
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState(board);
+    room->OnUpdate();
+    EXPECT_EQ(shown(), (std::vector<int> {9, 26})) << "the board is off";
+    host.features[35] = 1;
+    room->OnUpdate();
+    EXPECT_EQ(shown(), (std::vector<int> {9, 32}));
+    // The away lead leaves: his side shows nothing.
+    Feed(ob2test::MakeRoomUserRemove(away.usn));
+    EXPECT_EQ(shown(), (std::vector<int> {9}));
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState({});
+    // In double play the guest's card shows his title item too.
+    CGameContext::GetInstance()->RemoveAllUsers();
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002, true, 0, 1));
+    RoomUser guest = UserAt(1, 3003, u"최감독");
+    guest.titleItem = 390200;
+    Feed(ob2test::MakeRoomUserAdd(home));
+    Feed(ob2test::MakeRoomUserAdd(guest));
+    Feed(ob2test::MakeRoomUserAdd(away));
+    EXPECT_EQ(shown(), (std::vector<int> {7, 9, 26}));
+    // The guest's team leads the board: his mark; a computer user ("COM")
+    // of the leading team keeps his title item.
+    board.values[5] = static_cast<std::int32_t>(guest.csn);
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState(board);
+    room->OnUpdate();
+    EXPECT_EQ(shown(), (std::vector<int> {9, 26, 33}));
+    board.values[5] = static_cast<std::int32_t>(away.csn);
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState(board);
+    Feed(ob2test::MakeRoomUserRemove(away.usn));
+    away.name = u"COM";
+    Feed(ob2test::MakeRoomUserAdd(away));
+    EXPECT_EQ(shown(), (std::vector<int> {7, 9, 26}));
+    CWeeklyLeaderBoardMgr::GetInstance()->SetState({});
+}
+
+// A seated user's name button shows the ready ground while he is ready,
+// the double play cards theirs; a blessed lead keeps his blessing's.
+TEST_F(waitingroom_Pane, TheNameButtonsGroundFollowsTheReadyState)
+{
+    struct Case {
+        std::uint8_t setup;
+        SStaticID card;
+        char16_t const *notReady, *ready;
+    } const cases[] = {
+        {0, SStaticID {1, 1, 1, 2, 0, 2}, u"waitingroom\\_id_bg.tga", u"waitingroom\\ready_club_1.tga"},
+        {1, SStaticID {1, 1, 1, 2, 1, 0, 2}, u"waitingroom\\_id_bg1.tga", u"waitingroom\\ready_club.tga"}};
+    for (Case const& c : cases) {
+        CGameContext::GetInstance()->RemoveAllUsers();
+        Feed(ob2test::MakeRoomInfo(1201, u"방", 2002, true, 0, c.setup));
+        RoomUser away = UserAt(5, 2002, u"이감독");
+        Feed(ob2test::MakeRoomUserAdd(away));
+        Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+        CPane* name = room->FindPaneById(c.card);
+        ASSERT_TRUE(name) << int(c.setup);
+        EXPECT_EQ(name->GetLastImagePath(), c.notReady) << int(c.setup);
+        Feed(ob2test::MakeUserState(away, true));
+        EXPECT_EQ(name->GetLastImagePath(), c.ready) << int(c.setup);
+        Feed(ob2test::MakeUserState(away, false));
+        EXPECT_EQ(name->GetLastImagePath(), c.notReady) << int(c.setup);
+    }
+    // A blessed lead, ready or not.
+    CGameContext::GetInstance()->RemoveAllUsers();
+    Feed(ob2test::MakeRoomInfo(1201, u"방", 2002));
+    RoomUser lead = UserAt(5, 2002, u"이감독");
+    lead.blessing = 3;
+    Feed(ob2test::MakeRoomUserAdd(lead));
+    Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
+    Feed(ob2test::MakeUserState(lead, true));
+    EXPECT_EQ(At({1, 1, 1, 2, 0, 2})->GetLastImagePath(), u"common\\bronze_bless_bg.tga");
 }
 
 // Leaving a lead's name button puts his blessing's background back on it;

@@ -23,6 +23,8 @@
 #include "client/screens/lobby/lobbyhost.h"
 #include "client/screens/rooms/waitingroomcontrols.h"
 #include "client/screens/rooms/waitingroomseats.h"
+#include "client/screens/rooms/teammgmtsave.h"
+#include "client/handlers/teamhandlers.h"
 #include "client/ui/common/matchhelpers.h"
 #include "client/ui/common/popupmenu.h"
 #include "client/handlers/roommessages.h"
@@ -439,8 +441,12 @@ void CWaitingRoomPane::DrawSeatCards()
                 ViewEnable(button, buttons[b].enabled || buttons[b].shown);
                 if (auto* raw = dynamic_cast<CRawBtnCtrl*>(button))
                     raw->SetCheck(buttons[b].checked ? 1 : 0, 0);
-                if (b >= kSeatName)
+                if (b >= kSeatName) {
                     SetPaneText(button, name);
+                    if (u && button)
+                        button->SetBkImage(SeatNameBackground(u->ready, setup == 1, m_model.extras[usn].blessing), 0,
+                                           0);
+                }
             }
             SetSeatMarks(card, u && u->ready, u && usn == static_cast<long>(m_model.info.hostUsn));
             ViewShow(card->GetChildByIndex(kSeatHighlight), false);
@@ -1037,19 +1043,56 @@ SUserTeamRecord const* CWaitingRoomPane::SideTeamRecord(int side, USERINFO const
 {
     if (m_model.sideTeams[side])
         return &*m_model.sideTeams[side];
-    if (!lead)
+    return UserTeamRecord(lead);
+}
+
+SUserTeamRecord const* CWaitingRoomPane::UserTeamRecord(USERINFO const* user)
+{
+    if (!user)
         return nullptr;
     CGameContext const& ctx = *CGameContext::GetInstance();
-    auto const x = m_model.extras.find(ctx.GetUserKeyBySlot(lead->slot));
+    auto const x = m_model.extras.find(ctx.GetUserKeyBySlot(user->slot));
     if (x == m_model.extras.end() || x->second.teams.empty())
         return nullptr;
     for (SUserTeamRecord const& t : x->second.teams)
-        if (t.profile.GetTeamId() == lead->baseTeamId)
+        if (t.profile.GetTeamId() == user->baseTeamId)
             return &t;
     return &x->second.teams.front();
 }
 
+std::string CWaitingRoomPane::ShowSideDecorations(int side)
+{
+    // Each seated user of the side's cards: the lead by his side's team
+    // record, a guest by his own.
+    CGameContext& ctx = *CGameContext::GetInstance();
+    const bool board = LobbyHost().IsFeatureOn(kWeeklyLeaderFeature);
+    std::string shown;
+    for (int position = 0; position < 4; ++position) {
+        if (SeatCardPath(m_model.settings.setup, side, position).empty())
+            continue;
+        const std::uint8_t seat = SideSeat(ctx, side, position);
+        USERINFO const* u = seat == kNoSlot ? nullptr : ctx.FindUserBySlot(seat);
+        if (!u)
+            continue;
+        SUserTeamRecord const* team = position == 0 ? SideTeamRecord(side, u) : UserTeamRecord(u);
+        FreeData const* title = team ? team->freeData.Lookup(kTitleItemFreeData) : nullptr;
+        const bool leader = board && TeamLeadsWeeklyBoard(u->csn) && ViewText(u->name) != u"COM";
+        const int child = SideDecorationChild(side, leader, title ? static_cast<std::uint32_t>(title->m_nArg1) : 0);
+        if (child < 0)
+            continue;
+        ViewShowChildOf(kWrTeamView, child, true);
+        shown += (shown.empty() ? "" : "/") + std::to_string(child);
+    }
+    return shown.empty() ? "-1" : shown;
+}
+
 void CWaitingRoomPane::ViewShowChild(int index, bool shown) { ViewShow(GetChildByIndex(index), shown); }
+
+void CWaitingRoomPane::ViewShowChildOf(int index, int child, bool shown)
+{
+    CPane* parent = GetChildByIndex(index);
+    ViewShow(parent ? parent->GetChildByIndex(child) : nullptr, shown);
+}
 
 void CWaitingRoomPane::ShowBracket(bool shown)
 {
@@ -1236,11 +1279,15 @@ void CWaitingRoomPane::DrawSidePanels()
         SendDirectPacket(p);
         LogInfo("[CWaitingRoomPane] blessings of the leads asked (216)");
     }
+    // Every decoration is hidden first; a side's lead shows his own below.
+    for (int child = kWrFirstTitleBadge; child <= kWrLastTitleBadge; ++child)
+        ViewShowChildOf(kWrTeamView, child, false);
+    ViewShowChildOf(kWrTeamView, kWrWeeklyLeaderMark, false);
+    ViewShowChildOf(kWrTeamView, kWrWeeklyLeaderMark + 1, false);
     std::string shown;
     const bool rewardsShown = i.gameType != 2 && !worldCupOutside && !i.worldTour && !(i.multiPlay && s.kind == 3);
     for (int side = 0; side < 2; ++side) {
         USERINFO* lead = leads[side];
-        SRoomUserExtra const* x = lead ? &m_model.extras[leadUsns[side]] : nullptr;
         // World tour rewards {1,28} home, {1,29} away.
         CPane* reward = PaneAt({kWrTeamView, kWrRewardPanel + side});
         SUserTeamRecord const* team = SideTeamRecord(side, lead);
@@ -1268,10 +1315,8 @@ void CWaitingRoomPane::DrawSidePanels()
         if (badge && state >= 0)
             badge->TStateTrigger<int>::SetState(state);
 
-        // The blessing background of the lead's name.
-        if (CPane* card = PaneAt(SeatCardPath(s.setup, side, 0)); card && x && x->blessing >= 1 && x->blessing <= 3)
-            if (CPane* name = card->GetChildByIndex(kSeatName))
-                name->SetBkImage(BlessingBackground(x->blessing), 0, 0);
+        // The users' title items, or the weekly leader's mark in their place.
+        const std::string decoration = ShowSideDecorations(side);
         // The featured player of the side's team record, with the full name
         // on the team panel; the 3D view stays hidden without an engine
         // viewer, and the bracket view hides it anyway.
@@ -1294,7 +1339,7 @@ void CWaitingRoomPane::DrawSidePanels()
         }
         shown += std::string(side ? ", away" : "home") + " reward " + std::to_string(rewardsShown ? value : 0) +
                  " blessing " + (blessed ? "1" : "0") + " badge " + std::to_string(state) + " player " +
-                 std::to_string(m_featured[side]);
+                 std::to_string(m_featured[side]) + " decoration " + decoration;
         // The world tour grade and points of the lead.
         CPane* cardPanel = panel ? panel->GetChildByIndex(kWrSideCard) : nullptr;
         CPane* grade = cardPanel ? cardPanel->GetChildByIndex(kWrCardGrade) : nullptr;

@@ -57,8 +57,11 @@ Responder WithBracketRoomRoad(Responder inner, std::uint32_t localUser, std::u16
                     out.push_back({MakeRoomUserAdd(me)});
                     static const char16_t* const kNames[3] = {u"이감독", u"최감독", u"정감독"};
                     for (int i = 0; i < 3; ++i) {
-                        const RoomUser other =
+                        RoomUser other =
                             SampleSeatedUser(static_cast<std::uint8_t>(5 * (i + 1)), kBracketEntrants[i], kNames[i]);
+                        // The user's opponent in the final wears a title item.
+                        if (i == 2)
+                            other.titleItem = kBracketFinalistTitleItem;
                         out.push_back({MakeRoomUserAdd(other)});
                         out.push_back({MakeUserState(other, true)});
                     }

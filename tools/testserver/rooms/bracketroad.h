@@ -22,6 +22,9 @@ constexpr std::uint32_t kBracketRoomNumber = 1401;
 constexpr std::uint8_t kBracketRoomKind = 1;
 // The three other entrants.
 constexpr std::uint32_t kBracketEntrants[3] = {2101, 2102, 2103};
+// The title item (a muffler) of the last entrant, the user's opponent in
+// the final.
+constexpr std::uint32_t kBracketFinalistTitleItem = 390350;
 
 // One match of the bracket (72's 36-byte record): entrants A and B, the
 // winner, the goals and the shoot-out goals of A and B.

@@ -130,7 +130,7 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     w.U8(1).U8(u.seat).U32(u.usn).U32(u.csn).U32(u.league).U32(u.teamId).Str(u.name);
     w.U32(0).U32(3).U32(0).U32(0).U8(0).U8(0).U8(0);
     w.Raw(Bytes(134, 0));
-    if (u.squad.empty()) {
+    if (u.squad.empty() && u.titleItem == 0) {
         w.U8(0);  // no own teams
     } else {
         w.U8(1);
@@ -138,7 +138,13 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
         profile.serial = u.csn;
         profile.teamId = u.teamId;
         profile.ownTeamName = u.teamName;
-        PutRoomUserTeam(w, profile, u.squad, {}, u.formation);
+        std::vector<FreeDataFields> free;
+        if (u.titleItem) {
+            free.emplace_back();
+            free.back().key = 1013;
+            free.back().arg1 = static_cast<std::int32_t>(u.titleItem);
+        }
+        PutRoomUserTeam(w, profile, u.squad, free, u.formation);
     }
     w.U8(1);
     auto put = [](Bytes& block, int word, std::uint32_t v) {

@@ -64,6 +64,9 @@ struct RoomUser {
     std::uint32_t teamValue = 0;
     // The own team's name in the team record (a team id below 0 goes by it).
     std::u16string teamName;
+    // The manager's title item (his muffler, free data 1013 of the own
+    // team record; a user with one has an own team record, players or not).
+    std::uint32_t titleItem = 0;
     // The cards 52 carries.
     std::vector<CardRecord> cards;
     // World Cup PVP tournament rooms: the user's history entries (opponent

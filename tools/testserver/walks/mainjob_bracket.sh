@@ -29,6 +29,9 @@ expect '[testserver] [bracket] tournament of four made (52): room 1401, 46, 49 (
 # The first round: the user (entrant 0) and entrant 3 won; the 2:2 of
 # entrants 3 and 2 shows entrant 2's shoot-out goals first, with the mark.
 expect '[CTournamentPane] 4 entrants, 1 rounds: lines 9 12 21 24, badges 33 2:1 34 4:5 (penalties)'
+# The first round's other winner (entrant 3) is the away side, with his
+# title item's badge (the muffler 390350: child 18).
+expect 'away reward 0 blessing 0 badge -1 player 0 decoration 18, friend record 0'
 expect '[testserver] [bracket] 58: ready 1, team 20: 52, the final won by the user (72: 3 matches)'
 # The final: the user's path lit to the second round's line, the final's
 # badge; he has won every round of the kind.
@@ -46,6 +49,29 @@ if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" b
   fail "the walk's screens under a display"
 fi
 cat "$state/screens.txt"
+# The team view before the final, as drawn: the away lead (ready) on the
+# ready ground's green, the home lead (not ready) without it; the away
+# lead's title item (the sample's muffler 390350, a cyan scarf) beside the
+# away caption, none beside the home one, nor after the final (no
+# opponent is left).
+pixels() { # picture, cut-out, colour: how many pixels of it
+  convert "$1" -crop "$2" +repage -fuzz 10% -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+before=$shots/04-bracketteams1.png after=$shots/06-bracketteams.png
+[ "$(pixels "$before" 110x26+614+132 '#70d070')" -ge 150 ] || fail "the away lead's name is not on the ready ground"
+[ "$(pixels "$before" 110x26+120+132 '#70d070')" = 0 ] || fail "the home lead's name is on the ready ground"
+[ "$(pixels "$before" 28x28+688+98 '#20a0c0')" -ge 80 ] || fail "no title badge beside the away card"
+[ "$(pixels "$before" 28x28+194+98 '#20a0c0')" = 0 ] || fail "a title badge beside the home card"
+[ "$(pixels "$after" 28x28+688+98 '#20a0c0')" = 0 ] || fail "a title badge beside the away card after the final"
+# The prize's three lines, each apart from the next: the rows of the body
+# that hold text come in three runs with at least four empty rows between.
+gaps=$(convert "$shots/05-bracketprize.png" -crop 360x70+332+346 +repage -colorspace Gray -threshold 60% \
+  -scale '1x70!' -depth 8 txt:- | awk 'NR > 1 { split($2, a, "[(,)]"); v = a[2] + 0
+    if (v > 0) { if (!on) { if (runs && (least == "" || blank < least)) least = blank; runs++ } on = 1; blank = 0 }
+    else { on = 0; blank++ } }
+    END { print runs + 0, least + 0 }')
+[ "${gaps% *}" = 3 ] && [ "${gaps#* }" -ge 4 ] || fail "the prize's lines are not three lines apart (runs, least gap: $gaps)"
 grep -qF '[CTournamentPrizeDialog] closed' "$shots/walk.log" || fail "the walk under the display did not close the prize"
 grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
 echo "PASS"

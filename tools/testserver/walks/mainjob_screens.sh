@@ -564,6 +564,10 @@ if [ "$walk" = bracket ]; then
     # by Enter.)
     "bkpopular@340x170+342+299|mark bracket shown|key 13|인기팀이 선택되었습니다"
     "bracketroom|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
+    # The Tab key's team view before the final: the user against the first
+    # round's other winner (ready, on the ready ground, his title item
+    # beside his card).
+    "bracketteams1|mark team view first round||어웨이|정감독|멀티전적"
     "bracketprize@400x180+312+294|mark prize shown||축하합니다|카리스마 넘치는 플레이로"
     # The Tab key's team view: the sides' cards (the home side's with the
     # chosen ball's picture).

@@ -74,6 +74,28 @@ frame _id_bg.tga.bmp 110 26 '#1c2a40' '#50607c'
 frame ../common/gold_bless_bg.tga.bmp 110 26 '#4a3a10' '#ffd040'
 frame ../common/silver_bless_bg.tga.bmp 110 26 '#34383c' '#d0d8e0'
 frame ../common/bronze_bless_bg.tga.bmp 110 26 '#3c2414' '#d08850'
+# The double play cards' name ground and the ready grounds (a ready user's
+# name on green; the double play cards' a shade darker).
+frame _id_bg1.tga.bmp 110 26 '#1a2436' '#46566e'
+frame ready_club_1.tga.bmp 110 26 '#1e4a22' '#70d070'
+frame ready_club.tga.bmp 110 26 '#183c1c' '#60b860'
+# The title items' badges beside a side's card (one scarf per muffler, in
+# its colours: 390100 to 390390) and the weekly leader's mark (a crown).
+title() { # file colour stripe
+  convert -size 28x28 xc:none -fill "$2" -stroke '#f0f0f0' -strokewidth 1 \
+    -draw "polygon 3,4 25,4 25,12 19,12 19,25 13,25 13,12 3,12" \
+    -stroke none -fill "$3" -draw "rectangle 4,7 24,9" -draw "rectangle 14,16 18,18" \
+    -type TrueColorAlpha "BMP:$1"
+}
+n=0
+for colours in '#c02020 #ffffff' '#2040c0 #ffffff' '#20a040 #ffd040' '#e0c020 #202020' '#802080 #ffffff' \
+               '#e07020 #202020' '#202020 #e0e0e0' '#20a0c0 #ffffff' '#a02040 #ffd040' '#606060 #ff4040' \
+               '#ffffff #2040c0' '#c09020 #ffffff'; do
+  title "title_$n.tga.bmp" $colours
+  n=$((n + 1))
+done
+convert -size 28x28 xc:none -fill '#ffd040' -stroke '#fff8d0' -strokewidth 1 \
+  -draw "polygon 3,22 3,8 9,14 14,4 19,14 25,8 25,22" -type TrueColorAlpha "BMP:weekly_leader.tga.bmp"
 # The featured player's previous and next buttons (normal, hovered).
 arrow() { # file fill points
   convert -size 24x20 xc:"$2" -fill none -stroke '#8ab0e8' -draw "rectangle 0,0 23,19" \
