@@ -982,6 +982,14 @@ fi
 # room made, where the display's walk ends (the match would play in real
 # time under a display; the headless walk plays it through to the result
 # screen's conquest).
+# ---- The league's last day (mainjob_accountcase.sh leagueday): the
+# league victory popup over the result screen, its description faded in.
+if [ "$walk" = leagueday ]; then
+  screens=(
+    "leaguevictory|mark league victory||K리그우승|통산우승횟수"
+  )
+fi
+# ---- (end of the league's last day's walk)
 if [ "$walk" = clubtour ]; then
   screens=(
     "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
