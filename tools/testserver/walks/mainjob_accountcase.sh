@@ -482,7 +482,15 @@ case $case in
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
-  if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
+  # Where the modal boxes under a display need keys of their own, the
+  # case's display script is <case>_display.txt.
+  shown_walk=$case
+  [ -f "$top/data/sample/input/${case}_display.txt" ] && shown_walk=${case}_display
+  # A match played under a display runs at its own pace, longer than a
+  # screen's usual bound.
+  shown_env=()
+  [ "$case" = leagueday ] && shown_env=(OB2_WALK_STEP_SECONDS="${OB2_WALK_STEP_SECONDS:-900}")
+  if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "${shown_env[@]}" "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" "$shown_walk" \
       >"$state/screens.txt" 2>&1; then
     cat "$state/screens.txt"
     fail "the walk's screens under a display"

@@ -984,7 +984,7 @@ fi
 # screen's conquest).
 # ---- The league's last day (mainjob_accountcase.sh leagueday): the
 # league victory popup over the result screen, its description faded in.
-if [ "$walk" = leagueday ]; then
+if [ "$walk" = leagueday_display ]; then
   screens=(
     "leaguevictory|mark league victory||K리그우승|통산우승횟수"
   )
