@@ -489,7 +489,7 @@ if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   # A match played under a display runs at its own pace, longer than a
   # screen's usual bound.
   shown_env=()
-  [ "$case" = leagueday ] && shown_env=(OB2_WALK_STEP_SECONDS="${OB2_WALK_STEP_SECONDS:-900}")
+  [ "$case" = leagueday ] && shown_env=(OB2_WALK_STEP_SECONDS="${OB2_WALK_STEP_SECONDS:-1500}")
   if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "${shown_env[@]}" "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" "$shown_walk" \
       >"$state/screens.txt" 2>&1; then
     cat "$state/screens.txt"

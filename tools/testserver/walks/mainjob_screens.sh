@@ -1140,6 +1140,9 @@ if [ "$walk" = pause ]; then
   display_size=1280x1024
   walk_env=(OB2_MATCH_SEED=12 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
+# The league's last day plays its whole match at the display's pace before
+# the result screen.
+[ "$walk" = leagueday_display ] && walk_env=(OB2_INPUT_STEP_SECONDS=1500)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.
