@@ -986,7 +986,7 @@ fi
 # league victory popup over the result screen, its description faded in.
 if [ "$walk" = leagueday_display ]; then
   screens=(
-    "leaguevictory|mark league victory||K리그우승|통산우승횟수"
+    "leaguevictory|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
   )
 fi
 # ---- (end of the league's last day's walk)
