@@ -15,6 +15,7 @@
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -112,8 +113,10 @@ void CResultLeagueVictory::FillTexts(SLeagueVictorySeason const& season)
     if (!desc)
         return;
     for (auto const& [child, text] : LeagueVictoryTexts(season))
-        if (auto* t = dynamic_cast<CTxtCtrl*>(desc->GetChildByIndex(child)))
+        if (auto* t = dynamic_cast<CTxtCtrl*>(desc->GetChildByIndex(child))) {
             t->SetText(text, 1);
+            LogInfo("[CResultLeagueVictory] text %d: %s", child, platform::Utf16ToUtf8(text).c_str());
+        }
 }
 
 int CResultLeagueVictory::OnInitialUpdate()
@@ -157,6 +160,7 @@ void CResultLeagueVictory::OnTimer(std::int32_t id, std::uint32_t value)
     case kLeagueVictoryEndTimer:
         KillTimer(id);
         Show(0, 0);
+        LogInfo("[CResultLeagueVictory] closed");
         return;
     default: Base::OnTimer(id, value);
     }

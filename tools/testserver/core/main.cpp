@@ -105,6 +105,19 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+// The room road's league day, for an account whose room match against the
+// computer plays the league's current day (none otherwise).
+ob2test::PlayLeagueDay LeagueDayOf(const ob2test::Account& account, std::shared_ptr<ob2test::ServerSquad> squad)
+{
+    using Day = ob2test::Account::Lobby::League::LeagueDay;
+    const Day day = account.lobby.league.leagueDay;
+    if (day == Day::None)
+        return {};
+    return [squad, home = day == Day::Home](std::uint8_t own, std::uint8_t other) {
+        return ob2test::PlaySquadLeagueDay(*squad, home, own, other);
+    };
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -335,7 +348,8 @@ int main(int argc, char** argv)
                                                                  first ? first->teamId : 0,
                                                                  first ? first->managerExperience : 0,
                                                                  [squad] { return squad->OwnTeamBody(); },
-                                                                 account->lobby.league.roomGameType), account->userNumber),
+                                                                 account->lobby.league.roomGameType,
+                                                                 LeagueDayOf(*account, squad)), account->userNumber),
             road.nation, moreAccounts.empty() && account->lobby.events.empty(), account->lobby.expiredItems, guideText), road.nation)), ob2test::AccountSkillSlots(*account));
         ro.secondRespond = ob2test::WithAttributeRaises(std::move(ro.secondRespond), squad);
         // Player exchange screen: the dream-team coupon's swaps (71) change the

@@ -121,6 +121,9 @@ LeagueContextData AccountLeagueContext(const Account& a, int nation)
         }
         d.cupResults.push_back(std::move(round));
     }
+    for (const auto& r : l.played)
+        d.records.push_back(LeagueRecord {static_cast<std::int16_t>(r[0]), static_cast<std::int16_t>(r[1]),
+                                          static_cast<std::uint8_t>(r[2]), static_cast<std::uint8_t>(r[3])});
     d.teamPoints = l.teamPoints;
     for (std::uint32_t r = 0; r < l.coopRuns; ++r) {
         CoopRunFields run {2, 100, {}};

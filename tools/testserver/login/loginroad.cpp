@@ -252,6 +252,15 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
                 l.league.captain = static_cast<std::uint32_t>(Num(x, "captain", ok));
             if (x.Attr("roomGameType"))
                 l.league.roomGameType = static_cast<std::uint8_t>(Num(x, "roomGameType", ok));
+            if (const std::string* day = x.Attr("leagueDay")) {
+                const std::string& side = *day;
+                if (side == "home")
+                    l.league.leagueDay = Account::Lobby::League::LeagueDay::Home;
+                else if (side == "away")
+                    l.league.leagueDay = Account::Lobby::League::LeagueDay::Away;
+                else
+                    ok = false;
+            }
             if (x.Attr("teamPoints"))
                 l.league.teamPoints = static_cast<std::uint32_t>(Num(x, "teamPoints", ok));
             if (x.Attr("afcClub")) {
@@ -289,6 +298,15 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
             if (c.matchesADay == 0 || c.goals.size() % (2 * c.matchesADay) != 0)
                 ok = false;
             l.league.cupResults.push_back(std::move(c));
+        } else if (x.name == "leagueplayed") {
+            std::vector<std::uint32_t> goals;
+            NumberList(x, "goals", goals, ok);
+            if (goals.size() != 2)
+                ok = false;
+            else
+                l.league.played.push_back({static_cast<std::int32_t>(Num(x, "day", ok)),
+                                           static_cast<std::int32_t>(Num(x, "match", ok)),
+                                           static_cast<std::int32_t>(goals[0]), static_cast<std::int32_t>(goals[1])});
         } else if (x.name == "leaguefreedata") {
             // A free-data record of the league context (the special match
             // offer among them).

@@ -305,6 +305,14 @@ struct Account {
             // none), its group, stage and day; the squad plays it.
             std::uint32_t afcClub = 0;
             std::array<std::int16_t, 3> afcValues {};
+            // The league's played days (<leagueplayed day match goals="home
+            // away">): the context's match records, from which the client
+            // rebuilds the standings.
+            std::vector<std::array<std::int32_t, 4>> played;
+            // A room match against the computer plays the league's current
+            // day (leagueDay="home" or "away", the user's side on it): its
+            // result becomes the day's record and the season moves on a day.
+            enum class LeagueDay { None, Home, Away } leagueDay = LeagueDay::None;
             // The league's further free-data records (key, three values):
             // the special match offer (10007) among them.
             std::vector<std::array<std::int32_t, 4>> freeData;

@@ -351,7 +351,8 @@ OutMessage MakeSideTeamData(std::uint32_t usn, std::uint32_t teamId, const std::
 OutMessage MakeMatchCancelled() { return OutMessage::Make(54); }
 
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
-                       std::uint32_t localExperience, std::function<Bytes()> ownTeam, std::uint8_t roomGameType)
+                       std::uint32_t localExperience, std::function<Bytes()> ownTeam, std::uint8_t roomGameType,
+                       PlayLeagueDay playLeagueDay)
 {
     struct State {
         std::mutex lock;
@@ -399,7 +400,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     // The computer side plays the account's league computer team 21.
     const RoomUser computer = ComputerRoomUser(21, 78);
     return [inner = std::move(inner), state, host, local, computer, localExperience, ownTeam,
-            roomGameType](const InMessage& m,
+            roomGameType, playLeagueDay](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -686,6 +687,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     log("[room] result report (80) of an online match: the series block came");
                 log("[room] result report (80): evaluation (328), " + EvaluationLine(evaluation));
                 out.push_back({MakeEvaluation(evaluation)});
+                // The user's side is the first (the room's own team).
+                if (playLeagueDay)
+                    log("[room] league day: " +
+                        playLeagueDay(static_cast<std::uint8_t>(evaluation.stats[0][4]),
+                                      static_cast<std::uint8_t>(evaluation.stats[1][4])));
                 // Then what the result screen shows besides the ratings.
                 for (OutMessage& push :
                      ResultPushes(evaluation, false, kRoomWorldTourReward, ownTeam ? ownTeam() : Bytes {}))

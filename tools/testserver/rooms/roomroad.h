@@ -156,9 +156,13 @@ struct RoomRoadState;
 // `localExperience` plus what the match earned; the result pushes' own
 // team (116) is `ownTeam`'s body (none: empty). Then lets `inner` answer.
 // The automatic match's room is of game type `roomGameType` (0 the
-// league's; 2 the champions league's).
+// league's; 2 the champions league's). When `playLeagueDay` is set, the
+// result report of a match against the computer first hands it the
+// user's goals and the computer's (the league's day played; it says what
+// it did), so that the own team (116) carries the day.
+using PlayLeagueDay = std::function<std::string(std::uint8_t own, std::uint8_t other)>;
 Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string localName, std::uint32_t localTeam,
                        std::uint32_t localExperience = 0, std::function<Bytes()> ownTeam = {},
-                       std::uint8_t roomGameType = 0);
+                       std::uint8_t roomGameType = 0, PlayLeagueDay playLeagueDay = {});
 
 }  // namespace ob2test

@@ -61,6 +61,17 @@ std::shared_ptr<ServerSquad> MakeServerSquad(const Account& account, int nation)
     return squad;
 }
 
+std::string PlaySquadLeagueDay(ServerSquad& squad, bool userHome, std::uint8_t own, std::uint8_t other)
+{
+    std::lock_guard<std::mutex> hold(squad.lock);
+    const std::int16_t day = squad.league.round;
+    const std::uint8_t home = userHome ? own : other, away = userHome ? other : own;
+    squad.league.records.push_back(LeagueRecord {day, 0, home, away});
+    ++squad.league.round;
+    return "day " + std::to_string(day) + " played " + std::to_string(home) + ":" + std::to_string(away) +
+           (userHome ? " at home" : " away") + ", round now " + std::to_string(squad.league.round);
+}
+
 bool ApplyAttributeRaises(ServerSquad& squad, const AttributeRaises& raises, std::string& what)
 {
     std::lock_guard<std::mutex> hold(squad.lock);

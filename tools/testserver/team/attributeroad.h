@@ -47,6 +47,11 @@ struct ServerSquad {
     Bytes OwnTeamBody();
 };
 std::shared_ptr<ServerSquad> MakeServerSquad(const Account& account, int nation);
+// The league's current day played with the user's goals and the other
+// side's: its record (match 0 of the day, home goals first, the user at
+// home when `userHome`) joins the context and the season moves on a day.
+// Says what it did.
+std::string PlaySquadLeagueDay(ServerSquad& squad, bool userHome, std::uint8_t own, std::uint8_t other);
 
 // Applies the steps to the player's record when every one fits (points
 // enough at each step, never above the ceiling); false changes nothing.

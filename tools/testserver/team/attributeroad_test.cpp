@@ -3,6 +3,8 @@
 // ceilings, and the own team (116) it answers with.
 #include "tools/testserver/team/attributeroad.h"
 
+#include "tools/testserver/login/accountlobby.h"
+
 #include <gtest/gtest.h>
 
 namespace ob2test {
@@ -147,6 +149,43 @@ TEST(attributeroad_Road, TheOwnTeamComesBackAppliedOrNot)
     m.id = 20;
     withInner(m, log);
     EXPECT_EQ(passed, 1);
+}
+
+// ---- The league day a room match plays
+
+TEST(attributeroad_LeagueDay, TheDayPlayedIsInTheOwnTeamWithTheSeasonADayOn)
+{
+    std::string error;
+    const auto account = ParseAccount(
+        "<account user=\"1\"><lobbyentry><league team=\"20\" squad=\"1029\" comTeams=\"21\" positions=\"0\" "
+        "evaluation=\"0 0 0 0 0\" round=\"1\" leagueDay=\"away\"/>"
+        "<leagueplayed day=\"0\" match=\"0\" goals=\"6 0\"/></lobbyentry></account>",
+        error);
+    ASSERT_TRUE(account) << error;
+    EXPECT_EQ(account->lobby.league.leagueDay, Account::Lobby::League::LeagueDay::Away);
+    auto squad = MakeServerSquad(*account, 0);
+    ASSERT_EQ(squad->league.records.size(), 1u);
+    EXPECT_EQ(squad->league.records[0].goals1, 6);
+    const Bytes before = squad->OwnTeamBody();
+    // Away: the other side's goals are the home goals.
+    EXPECT_EQ(PlaySquadLeagueDay(*squad, false, 1, 2), "day 1 played 2:1 away, round now 2");
+    ASSERT_EQ(squad->league.records.size(), 2u);
+    const LeagueRecord& day = squad->league.records[1];
+    EXPECT_EQ(day.day, 1);
+    EXPECT_EQ(day.match, 0);
+    EXPECT_EQ(day.goals1, 2);
+    EXPECT_EQ(day.goals2, 1);
+    EXPECT_EQ(squad->league.round, 2);
+    EXPECT_NE(squad->OwnTeamBody(), before);
+    EXPECT_EQ(PlaySquadLeagueDay(*squad, true, 3, 0), "day 2 played 3:0 at home, round now 3");
+    // Neither side named, a played day without two goals: the account does
+    // not read.
+    EXPECT_FALSE(ParseAccount("<account user=\"1\"><lobbyentry><league team=\"20\" squad=\"1029\" comTeams=\"21\" "
+                              "positions=\"0\" evaluation=\"0 0 0 0 0\" leagueDay=\"both\"/></lobbyentry></account>",
+                              error));
+    EXPECT_FALSE(ParseAccount("<account user=\"1\"><lobbyentry><leagueplayed day=\"0\" match=\"0\" goals=\"6\"/>"
+                              "</lobbyentry></account>",
+                              error));
 }
 
 // ---- Player exchange screen: the dream-team coupon's swaps

@@ -86,6 +86,13 @@
 #             with the new club (287, 311); the request bodies are decoded
 #             with Python's struct, and the walk runs once more under a
 #             display (mainjob_screens.sh);
+#   leagueday the league's last day (round 1 of the sample league's two,
+#             the first day won 6:0 at home) played from a room against
+#             the computer: the server plays the day with the match (the
+#             user away) and the result screen's own team (116) holds the
+#             season over with the user's side first; the league victory
+#             popup fades in with the season's record and titles, and its
+#             close button fades it out; looked at under a display;
 #   clubtourjoin  the league tour tab's quick join of "전체 경기" enters the
 #             first open, waiting, not full tour room without a password
 #             (53 with its number), which the room road seats with its
@@ -171,6 +178,10 @@ case $case in
     edits=(-e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="10019" a="0"/>|')
     wants=('<leaguefreedata key="10019" a="0"/>')
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  leagueday)
+    edits=(-e "s|$league|\\1round=\"1\" leagueDay=\"away\" |"
+           -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leagueplayed day="0" match="0" goals="6 0"/>|')
+    wants=('<league team="20" round="1" leagueDay="away" ' '<leagueplayed day="0" match="0" goals="6 0"/>') ;;
   clubtourjoin)
     edits=(-e '')
     wants=()
@@ -471,6 +482,26 @@ case $case in
         >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
     grep -q '^52=title=.* locked=0 kind=6 count=2$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
     cat "$state/bodies.txt" ;;
+  leagueday)
+    expect '[testserver] [room] league day: day 1 played '
+    expect ' away, round now 2'
+    expect '[CResultPane] season end: won, the victory popup'
+    expect '[CResultLeagueVictory] shown'
+    [ "$(grep -cF '[CResultLeagueVictory] shown' "$out")" = 1 ] || fail "not one victory popup"
+    expect '[CResultLeagueVictory] text 2: K리그 우승'
+    # Two days: the first won 6:0, the second as the match went; the
+    # runner-up is the computer's team 21.
+    grep -Eq '\[CResultLeagueVictory\] text 8: [12]승 [01]무 [01]패 \(승률 (50|100)\.00%\)$' "$out" ||
+      fail "the season's record: $(grep -F '[CResultLeagueVictory] text 8' "$out")"
+    grep -Eq '\[CResultLeagueVictory\] text 9: [0-9]+점 \(.+, [0-9]점\)$' "$out" ||
+      fail "the lead over the runner-up: $(grep -F '[CResultLeagueVictory] text 9' "$out")"
+    grep -Eq '\[CResultLeagueVictory\] text 10: ([6-9]|1[0-9])점 \(경기당 평균 [0-9]+\.[0-9]{2}점\)$' "$out" ||
+      fail "the goals scored: $(grep -F '[CResultLeagueVictory] text 10' "$out")"
+    # A first title in the league: one league won, once.
+    expect '[CResultLeagueVictory] text 12: 1개 / 총 '
+    expect '[CResultLeagueVictory] text 13: K리그 통산 우승 횟수'
+    expect '<font color=white>1회</font>'
+    expect '[CResultLeagueVictory] closed' ;;
   clubtourjoin)
     expect '[ClubTour] quick join: room 7801 (kind 5)'
     expect '[CClubManager_Client] joining league tour room 7801'
@@ -499,11 +530,20 @@ case $case in
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;
+  leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-$case
-  if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" "$case" \
+  # Where the modal boxes under a display need keys of their own, the
+  # case's display script is <case>_display.txt.
+  shown_walk=$case
+  [ -f "$top/data/sample/input/${case}_display.txt" ] && shown_walk=${case}_display
+  # A match played under a display runs at its own pace, longer than a
+  # screen's usual bound.
+  shown_env=()
+  [ "$case" = leagueday ] && shown_env=(OB2_WALK_STEP_SECONDS="${OB2_WALK_STEP_SECONDS:-1500}")
+  if ! env OB2_SERVER_ACCOUNT="$state/account.xml" "${roads[@]}" "${shown_env[@]}" "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" "$shown_walk" \
       >"$state/screens.txt" 2>&1; then
     cat "$state/screens.txt"
     fail "the walk's screens under a display"

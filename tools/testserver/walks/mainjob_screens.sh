@@ -1004,6 +1004,14 @@ fi
 # room made, where the display's walk ends (the match would play in real
 # time under a display; the headless walk plays it through to the result
 # screen's conquest).
+# ---- The league's last day (mainjob_accountcase.sh leagueday): the
+# league victory popup over the result screen, its description faded in.
+if [ "$walk" = leagueday_display ]; then
+  screens=(
+    "leaguevictory|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
+  )
+fi
+# ---- (end of the league's last day's walk)
 if [ "$walk" = clubtour ]; then
   screens=(
     "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
@@ -1170,6 +1178,9 @@ if [ "$walk" = pause ]; then
   display_size=1280x1024
   walk_env=(OB2_MATCH_SEED=12 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
+# The league's last day plays its whole match at the display's pace before
+# the result screen.
+[ "$walk" = leagueday_display ] && walk_env=(OB2_INPUT_STEP_SECONDS=1500)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.
