@@ -369,7 +369,7 @@ if [ "$walk" = login ]; then
   # host's operator blessings and the seat badge of 6 wins (state 1).
   grep -q '\[CWaitingRoomPane\] side 1 team record replaced: team 21, reward 150' "$out" ||
     fail "the side team update (56) was not read"
-  grep -q '\[CWaitingRoomPane\] side panels: home reward 0 blessing 0 badge -1 player 1029, away reward 150 blessing 1 badge 1 player 1043, friend record 0' "$out" ||
+  grep -q '\[CWaitingRoomPane\] side panels: home reward 0 blessing 0 badge -1 player 1029 decoration -1, away reward 150 blessing 1 badge 1 player 1043 decoration -1, friend record 0' "$out" ||
     fail "the away side's reward, blessing, seat badge and featured player were not shown"
   # Each lead's active decks on his side: the user's one, the host's two;
   # in the room against the computer the computer's side shows none.
