@@ -1494,7 +1494,7 @@ for try in 1 2 3 4 5; do
   DISPLAY="$display" import -window root "$result_shot" || fail "no screenshot of the result after the quit"
   walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112 "$shots/03-quitresult1280.txt" ||
     fail "cannot read $result_shot"
-  tr -d ' ' <"$shots/03-quitresult1280.txt" | grep -q '경기평가' && break
+  tr -d ' ' <"$shots/03-quitresult1280.txt" | grep '경기평가' >/dev/null && break
   [ "$try" = 5 ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
 done
 walk_until "the end of the pause walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
