@@ -198,6 +198,13 @@ protected:
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Whether the client has not ended yet (an ended one is left for Run to reap).
+bool StillRunning(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 // Ended by itself, with code 0, leaving no process behind.
 void ExpectEndedCleanly(const RunResult& r)
 {
@@ -389,8 +396,17 @@ TEST_F(ClientEndToEnd, OfflineMatchReportInflatesToTheCompletedRecord)
     extraEnv = {"OB2_PLAY_OFFLINE_MATCH=1", "OB2_QUIT_AFTER_FIRST_FRAME=1"};
     std::optional<ob2test::InMessage> report;
     // A whole match through the engine: on a loaded machine it takes many
-    // times its unloaded length, so the deadlines are generous.
-    RunResult r = Run([&](pid_t) { report = server.WaitForMessage(82, 150s); }, 180s);
+    // times its unloaded length (two and a half minutes beside a busy suite),
+    // so the report is awaited while the client lives, not for a set time;
+    // the run's limit only guards against a hang.
+    RunResult r = Run(
+        [&](pid_t pid) {
+            while (!(report = server.WaitForMessage(82, 1s)) && StillRunning(pid)) {
+            }
+            // Sent just before the client ended: recorded by now.
+            if (!report) report = server.WaitForMessage(82, 2s);
+        },
+        1200s);
     ASSERT_NO_FATAL_FAILURE(ExpectEndedCleanly(r));
     ASSERT_TRUE(report) << r.output;
     const auto& f = report->fields;
