@@ -8,6 +8,7 @@
 #include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/platform/xml/config.h"
 #include "engine/render/post/postparams.h"
 
 namespace {
@@ -107,6 +108,47 @@ TEST_F(MatchSceneLookTest, TheReelWithAHighlightTurnsThePostEffectsOn)
     BloomFrame();
     EXPECT_FALSE(GWLAB::SGR_postFxSwitch());
     HIGHLIGHTS_destroy();
+}
+
+// The sample's screen-effect files, read by the match scene's start: the
+// bloom is on in the sets, held in plain play and drawn in the replay of
+// the newest highlight, whose post effects take the replay's saturation;
+// the tunnel's set glows more.
+TEST_F(MatchSceneLookTest, TheSampleScreenEffectsBloomInAReplay)
+{
+    fs::create_directories(fs::path(data_.Root()) / "data2/fx");
+    for (char const* name : {"screen_normal.xml", "screen_tunnel.xml"})
+        fs::copy_file(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/engine/data2/fx" / name,
+                      fs::path(data_.Root()) / "data2/fx" / name, fs::copy_options::overwrite_existing);
+    UseSampleConfiguration(data_);
+    Start();
+    GWLAB::PostFxParams const current = GWLAB::SGR_paramSet(GWLAB::kParamSetCurrent);
+    GWLAB::PostFxParams const tunnel = GWLAB::SGR_paramSet(GWLAB::kParamSetOverride);
+    EXPECT_EQ(current.v[6], 1.0f);
+    EXPECT_FLOAT_EQ(current.v[8], 0.5f);
+    EXPECT_FLOAT_EQ(current.v[9], 0.6f);
+    EXPECT_EQ(current.v[11], 0.0f);
+    EXPECT_EQ(current.v[1], 136.0f);
+    EXPECT_FLOAT_EQ(current.v[3], 0.333f) << "every line of the file read";
+    EXPECT_FLOAT_EQ(GWLAB::SGR_dof().fileValues[6], 3.5f) << "the depth-of-field line read";
+    EXPECT_FLOAT_EQ(tunnel.v[8], 0.6f);
+    EXPECT_EQ(tunnel.v[1], 128.0f);
+
+    Choreo::Init();
+    Frame();
+    EXPECT_FLOAT_EQ(GWLAB::SGR_lastPostFxFrame().bloomIntensity, 0.0f) << "plain play";
+    EXPECT_FALSE(GWLAB::SGR_postFxSwitch());
+    SGR_endFrame();
+    ASSERT_EQ(Choreo::Push(6), 1);
+    Frame();
+    GWLAB::PostFxFrame const f = GWLAB::SGR_lastPostFxFrame();
+    SGR_endFrame();
+    EXPECT_FLOAT_EQ(f.bloomIntensity, 0.5f);
+    EXPECT_FLOAT_EQ(f.bloomThreshold, 0.6f);
+    EXPECT_TRUE(GWLAB::SGR_postFxSwitch());
+    EXPECT_EQ(f.saturation, 136);
+    EXPECT_EQ(f.contrast, 128);
+    GWLAB::Config::Instance().Clear();
 }
 
 }  // namespace
