@@ -11,6 +11,8 @@
 #include "engine/platform/xml/config.h"
 #include "engine/render/post/postparams.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace matchscene_testing;
@@ -113,7 +115,8 @@ TEST_F(MatchSceneLookTest, TheReelWithAHighlightTurnsThePostEffectsOn)
 // The sample's screen-effect files, read by the match scene's start: the
 // bloom is on in the sets, held in plain play and drawn in the replay of
 // the newest highlight, whose post effects take the replay's saturation;
-// the tunnel's set glows more.
+// the tunnel's set glows more. With OB2_SCENE_LOOK_SHOT set the replay's
+// frame is also written to that file (a BMP picture).
 TEST_F(MatchSceneLookTest, TheSampleScreenEffectsBloomInAReplay)
 {
     fs::create_directories(fs::path(data_.Root()) / "data2/fx");
@@ -142,6 +145,8 @@ TEST_F(MatchSceneLookTest, TheSampleScreenEffectsBloomInAReplay)
     ASSERT_EQ(Choreo::Push(6), 1);
     Frame();
     GWLAB::PostFxFrame const f = GWLAB::SGR_lastPostFxFrame();
+    if (char const* shot = std::getenv("OB2_SCENE_LOOK_SHOT"))
+        SaveShot(shot);
     SGR_endFrame();
     EXPECT_FLOAT_EQ(f.bloomIntensity, 0.5f);
     EXPECT_FLOAT_EQ(f.bloomThreshold, 0.6f);
