@@ -383,3 +383,11 @@ bool HideIndicators();
 AddCarryRandom& LaggyLoadRandom();
 
 }  // namespace Choreo
+
+// The presentation state machine as the renderer reads it. It runs once the
+// choreography has been started (for a match, or for saved highlights); its
+// current state is the sequence at the head of queue 0, and the sequence's
+// number is the state's kind. The kind is 0 while queue 0 is idle and
+// without the machine.
+bool PRES_stateMachineExists();
+std::int32_t PRES_currentStateKind();
