@@ -367,6 +367,11 @@ void SendEventWords(std::int32_t id, std::initializer_list<std::int32_t> words);
 // The presentation's life for one match.
 void ResetMatchState();
 std::int32_t Init();
+// The match's end: a replay still shown is stopped, both queues empty and
+// the presentation state machine is gone until the next Init, so nothing
+// read between matches (or by the next match's set-up) sees this match's
+// sequences or replay.
+void Shutdown();
 void RegisterListeners();
 void Tick();
 void UpdatePause();

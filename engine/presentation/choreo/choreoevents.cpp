@@ -248,6 +248,13 @@ std::int32_t Init() {
     return 1;
 }
 
+void Shutdown() {
+    if (State().replayActive || HIGHLIGHTS_isPlaying()) StopReplay();
+    for (int q = 0; q < 2; ++q) Queue(q) = ChoreoQueue{};
+    Replays() = ReplayFlags{};
+    g_machine = false;
+}
+
 void RegisterListeners() {
     static constexpr struct {
         std::int16_t id, bytes;

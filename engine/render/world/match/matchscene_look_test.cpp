@@ -19,12 +19,15 @@ using namespace matchscene_testing;
 
 class MatchSceneLookTest : public MatchSceneTest {
 protected:
+    // The match's end as the back end runs it: the scene released, the
+    // event bus cleared (the choreography's start registered the replay
+    // intake and its listeners), then the choreography stopped.
     void TearDown() override
     {
-        for (int q = 0; q < 2; ++q)
-            Choreo::Queue(q) = Choreo::ChoreoQueue{};
         GWLAB::SGR_resetParamSets();
         MatchSceneTest::TearDown();
+        EVENTBUS_clear();
+        Choreo::Shutdown();
     }
     // One frame with the bloom on in the current set; what its post-effect
     // step asked for.
