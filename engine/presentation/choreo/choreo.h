@@ -367,6 +367,11 @@ void SendEventWords(std::int32_t id, std::initializer_list<std::int32_t> words);
 // The presentation's life for one match.
 void ResetMatchState();
 std::int32_t Init();
+// The match's end: a replay still shown is stopped, both queues empty and
+// the presentation state machine is gone until the next Init, so nothing
+// read between matches (or by the next match's set-up) sees this match's
+// sequences or replay.
+void Shutdown();
 void RegisterListeners();
 void Tick();
 void UpdatePause();
@@ -383,3 +388,11 @@ bool HideIndicators();
 AddCarryRandom& LaggyLoadRandom();
 
 }  // namespace Choreo
+
+// The presentation state machine as the renderer reads it. It runs once the
+// choreography has been started (for a match, or for saved highlights); its
+// current state is the sequence at the head of queue 0, and the sequence's
+// number is the state's kind. The kind is 0 while queue 0 is idle and
+// without the machine.
+bool PRES_stateMachineExists();
+std::int32_t PRES_currentStateKind();

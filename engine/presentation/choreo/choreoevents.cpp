@@ -29,6 +29,8 @@ constexpr std::uint32_t kGoalPlayers = 0x3;
 bool g_sawEvent5 = false;
 std::int32_t g_indicatorShown = 0;
 bool g_ticked = false;
+// Init has run: the presentation state machine exists.
+bool g_machine = false;
 std::int32_t* g_skipAll = nullptr;
 std::int32_t g_skipAllValue = 0;
 struct PauseMenuTimer {
@@ -242,7 +244,15 @@ std::int32_t Init() {
     // The skip-all switch is bound again for each match (the store may have
     // been set up anew since the last one).
     g_skipAll = nullptr;
+    g_machine = true;
     return 1;
+}
+
+void Shutdown() {
+    if (State().replayActive || HIGHLIGHTS_isPlaying()) StopReplay();
+    for (int q = 0; q < 2; ++q) Queue(q) = ChoreoQueue{};
+    Replays() = ReplayFlags{};
+    g_machine = false;
 }
 
 void RegisterListeners() {
@@ -706,3 +716,11 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
 }
 
 }  // namespace Choreo
+
+bool PRES_stateMachineExists() { return Choreo::g_machine; }
+
+std::int32_t PRES_currentStateKind() {
+    if (!Choreo::g_machine) return 0;
+    const int head = Choreo::HeadSequence(0);
+    return head < 0 ? 0 : head;
+}

@@ -326,3 +326,10 @@ std::int32_t StepHighlightReel(StepState& s, std::int32_t, std::int32_t, std::in
 }
 
 }  // namespace Choreo
+
+bool REPLAY_isPlaying() { return HIGHLIGHTS_isPlaying(); }
+
+bool REPLAY_isPlayingHighlights() {
+    const HighlightBuffer* hb = HIGHLIGHTS_buffer();
+    return hb && Choreo::Replays().reelRunning && hb->Count() > 0;
+}

@@ -42,3 +42,8 @@ std::int32_t StepReplayNewestHighlight(StepState& s, std::int32_t a, std::int32_
 std::int32_t StepHighlightReel(StepState& s, std::int32_t a, std::int32_t b, std::int32_t skip);
 
 }  // namespace Choreo
+
+// A replay is being played: the highlight buffer exists and plays back.
+bool REPLAY_isPlaying();
+// The highlight reel is on and holds at least one highlight.
+bool REPLAY_isPlayingHighlights();

@@ -394,6 +394,10 @@ void SetupNet()
     ResetNetPositions(&s.sim);
     CopyNetPositions(s.mesh, s.sim.current, &s.draw);
     EVENTBUS_register(65, 28, &OnNetHitEvent);
+    // At rest the static nets show: a match that ended while its net shook
+    // (the flags cleared) would else draw this one's first frame through
+    // the simulated net.
+    SetNetFlags(1);
     s.shakeTimer = 0.0f;
     s.lastClock = 0.0f;
     s.hitType = 0;

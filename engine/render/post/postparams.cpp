@@ -151,6 +151,8 @@ PostFxFrame const& SGR_applyPostFxParams()
     return g_lastFrame;
 }
 
+PostFxFrame const& SGR_lastPostFxFrame() { return g_lastFrame; }
+
 DepthOfFieldState& SGR_dof() { return g_dof; }
 
 void SGR_resetDepthOfField()

@@ -46,6 +46,8 @@ PostFxFrame SGR_postFxFrame(bool frontEndActive);
 // hook (the colour correction, the bloom and the vignette) and kept.
 void SGR_setPostFxDrawer(void (*draw)(PostFxFrame const& frame), bool (*frontEndActive)());
 PostFxFrame const& SGR_applyPostFxParams();
+// The requests the frame's application made last.
+PostFxFrame const& SGR_lastPostFxFrame();
 
 // The depth-of-field controller.
 struct DepthOfFieldState {

@@ -2,6 +2,8 @@
 #include "engine/render/world/match/looksource.h"
 
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/choreo/replaycontrol.h"
 #include "engine/presentation/script/scriptengine.h"
 #include "engine/render/frame/sgr.h"
 #include "engine/render/methods/quality.h"
@@ -9,7 +11,6 @@
 #include "engine/render/post/looknodes.h"
 #include "engine/render/post/postparams.h"
 #include "engine/render/post/screenfx.h"
-#include "engine/render/world/match/matchscene.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/game.h"
 
@@ -19,13 +20,14 @@ namespace {
 // The direct free kick's bit of the match's set-piece flags.
 constexpr std::uint32_t kDirectFreeKickFlag = 0x02u;
 
-// No presentation state machine runs in the match: its kind reads 0.
+// The presentation state machine is the choreography: its state is the
+// sequence it plays now.
 ScreenFxInputs MatchLook()
 {
     ScreenFxInputs in;
-    in.presentation = false;
-    in.stateKind = 0;
-    in.replay = matchscene_replayPlaying();
+    in.presentation = PRES_stateMachineExists();
+    in.stateKind = PRES_currentStateKind();
+    in.replay = REPLAY_isPlaying() || REPLAY_isPlayingHighlights();
     in.cutScene = NIS_isPlaying();
     in.setPiece = (GAME_flow().setPieceFlags & kDirectFreeKickFlag) != 0;
     in.stencil = SGR_display().stencilBits > 0;

@@ -8,6 +8,7 @@
 #include "engine/render/world/match/matchscene_testing.h"
 #include "engine/vectorui/flow/guiflow.h"
 
+#include "engine/platform/util/rand.h"
 #include "engine/platform/xml/config.h"
 #include "engine/hud/overlay/transitions.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -82,7 +83,10 @@ TEST_F(MatchSceneEffectsTest, TheSunPinLightsGlowAndFlashesAreDrawnAtTheirPoints
     ASSERT_NE(effects.cameraFlash.texture, nullptr);
 
     // The scene alone, then with its effects: the first update starts the
-    // clock, the next, half a second later, fires a flash.
+    // clock, the next, half a second later, fires a flash. The frame's
+    // generator seeded as a match's start seeds it, so that the flash's
+    // points are this seed's whatever ran before in the process.
+    PRES_seed(77);
     Settings::Instance().SetInt("RMPARTICLES_DISABLED", 1);
     Frame();
     std::vector<std::uint32_t> const plain = ReadBackBuffer();

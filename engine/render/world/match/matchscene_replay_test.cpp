@@ -89,6 +89,14 @@ TEST_F(MatchSceneTest, AReplayShakesTheNetAgainAndARewindPutsItBack)
     EXPECT_FLOAT_EQ(RenderManager::Effects::Registry().lastUpdateTime, 1400.0f / 50.0f);
     HIGHLIGHTS_destroy();
     GAME_flow().tick = 0;
+    // The match ends while its net still shakes; the next one's net is at
+    // rest, and its first frame shows the static nets.
+    ASSERT_GT(net.shakeTimer, 0.0f);
+    matchscene_shutdown();
+    Start();
+    ASSERT_TRUE(net.live);
+    Frame();
+    EXPECT_EQ(net.draws, 0);
 }
 
 // The largest step of blue between neighbouring rows of a column over

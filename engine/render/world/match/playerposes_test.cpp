@@ -29,6 +29,14 @@ constexpr std::int32_t kSeed = 77;
 class MatchPoses : public pitchtest::PitchTest {
 protected:
     std::string BankText() const override { return pitchtest::SampleBankText(); }
+    // The fixture's bank goes with it: the team records let go of the
+    // match's players, whose actors play from it (a match scene drawn next
+    // in this process would pose them from the freed bank).
+    void TearDown() override
+    {
+        TEAM_clearRecords();
+        pitchtest::PitchTest::TearDown();
+    }
     // The state hashes of a match's first ticks, played in a copy of this
     // process: matches after the first in one process do not start from the
     // same state, so the match alone and the match read from both start

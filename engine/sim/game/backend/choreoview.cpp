@@ -192,6 +192,11 @@ void GAME_startChoreography() {
   Choreo::Init();
 }
 
+void GAME_stopChoreography() {
+  g_simulationHeld = false;
+  Choreo::Shutdown();
+}
+
 void GAME_tickChoreography() {
   GAME_notePlayState();
   Choreo::Tick();

@@ -6,6 +6,9 @@ struct GameMatchPresentation;
 
 // Installs the live view and starts the choreography for a new match.
 void GAME_startChoreography();
+// The match's end: the choreography stops with it (the back end's clear of
+// the presentation and replay state).
+void GAME_stopChoreography();
 // One tick of the choreography's runner.
 void GAME_tickChoreography();
 // A sequence holds the simulation (its PauseSimulation step).

@@ -138,6 +138,7 @@ struct Registration {
     MAIN_setSeam("event-bus listeners shutdown", &EVENTBUS_clear);
     MAIN_setSeam("team statistics clear", &STATS_reset);
     MAIN_setSeam("match shutdown", [] { g_sim.Shutdown(); });
+    MAIN_setSeam("presentation, replay and HUD clear", &GAME_stopChoreography);
   }
 } g_registration;
 

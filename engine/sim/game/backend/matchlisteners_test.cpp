@@ -1,6 +1,8 @@
 // The event bus over the back end's runs: each match's end clears it, and
 // each match's start registers every listener again, so that a second match
 // in the process hears what the first heard, through the same listeners.
+// The match's end also stops its presentation: no sequence, replay or
+// presentation state outlives it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +14,9 @@
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
 #include "engine/main/startup.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/choreo/replaycontrol.h"
+#include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
@@ -191,6 +196,40 @@ TEST_F(MatchListeners, ABookingReachesTheClientAsItsCardsReport) {
   ASSERT_FALSE(host.reports.empty());
   EXPECT_EQ(host.reports[0][0], 0u);
   for (std::size_t i = 1; i < host.reports.size(); ++i) EXPECT_EQ(host.reports[i][0], host.reports[i - 1][0] + 1);
+}
+
+// Ends the match while a sequence waits on queue 0 and the highlight reel
+// plays back what was recorded (as quitting from a replay does).
+struct EndsDuringAReplay : TableAtFirstFrame {
+  void FrameStep() override {
+    TableAtFirstFrame::FrameStep();
+    if (frames != 300) return;
+    Choreo::Push(8);
+    if (HighlightBuffer* hb = HIGHLIGHTS_buffer()) hb->StartPlayback();
+    Choreo::Replays().reelRunning = true;
+    machine = PRES_stateMachineExists();
+    kind = PRES_currentStateKind();
+    replaying = REPLAY_isPlaying();
+    g_mainLoopState = 3;
+  }
+  bool machine = false, replaying = false;
+  std::int32_t kind = 0;
+};
+
+TEST_F(MatchListeners, TheMatchsEndStopsItsPresentation) {
+  EndsDuringAReplay host;
+  Play(&host);
+  ASSERT_GE(host.frames, 300);
+  ASSERT_TRUE(host.machine);
+  ASSERT_NE(host.kind, 0) << "a sequence played as the match ended";
+  ASSERT_TRUE(host.replaying);
+  EXPECT_FALSE(PRES_stateMachineExists());
+  EXPECT_EQ(PRES_currentStateKind(), 0);
+  EXPECT_EQ(Choreo::HeadSequence(0), -1);
+  EXPECT_EQ(Choreo::HeadSequence(1), -1);
+  EXPECT_FALSE(REPLAY_isPlaying());
+  EXPECT_FALSE(Choreo::Replays().reelRunning);
+  EXPECT_FALSE(Choreo::State().replayActive);
 }
 
 }  // namespace
