@@ -137,6 +137,9 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 # The lobby's welcome with the server's text balloon (12), which stays until
 # its button closes it.
 [ -n "${OB2_SERVER_GUIDE_TEXT:-}" ] && server_args+=(--guide-text)
+# The e-Sports walks: the lobby entry names a tournament channel
+# (KIND[:GRADE]).
+[ -n "${OB2_SERVER_TOURNAMENT_CHANNEL:-}" ] && server_args+=(--tournament-channel "$OB2_SERVER_TOURNAMENT_CHANNEL")
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s. Its log is made
