@@ -90,6 +90,15 @@
 #             progress, and the club model sends the conquest seen (273)
 #             and opens the first conquest notice; the bodies are decoded
 #             with Python's struct, and the walk runs once more under a
+#             display;
+#   esports   a tournament channel (kind 5, e-Sports grade 3): the
+#             multi-play menu's first entry and the room list's e-Sports
+#             button each open the e-Sports match dialog, whose start's
+#             search (78 of kind 13) the server answers; the bodies are
+#             decoded with Python's struct; looked at under a display;
+#   worldtourentry  a channel of kind 0 with e-Sports grade 3: the room
+#             list's e-Sports button opens the dialog in its world-tour
+#             look, whose start searches (78 of kind 8); looked at under a
 #             display.
 set -uo pipefail
 top=$1
@@ -164,6 +173,10 @@ case $case in
     edits=(-e '')
     wants=()
     roads=(OB2_SERVER_TOURNAMENT_CHANNEL=5:3) ;;
+  worldtourentry)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_TOURNAMENT_CHANNEL=0:3) ;;
   *) fail "no such case: $case" ;;
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
@@ -458,6 +471,21 @@ for b in bodies:
     fields = struct.unpack("<BBIBBBIIII", b)
     assert fields[:8] == (0, 0, 13, 0, 0, 1, 0, 0), fields
 ' "$state/bodies78.txt" || fail "the e-Sports searches were not 78 {0, 0, 13, 0, 0, 1, 0, 0}" ;;
+  worldtourentry)
+    expect '[testserver] channel road: the lobby entry names a tournament channel (kind 0, e-Sports grade 3)'
+    expect '[CWorldtourDialog] World Tour, 2 match types'
+    expect '[PRoom] tour entry dialog opened (e-Sports)'
+    expect '[CWorldtourDialog] search (0, 0)'
+    expect '[testserver] [lobby] message 78: search 1, category 0, kind 8, set-up 0, room kind 0'
+    expect '[testserver] [lobby] message 78: search 2, category 0, kind 8, set-up 0, room kind 0'
+    [ "$(grep -cF '[testserver] [lobby] message 78: search cancelled, category 0, kind 8' "$out")" = 1 ] ||
+      fail "the search was not withdrawn once"
+    sed -n 's/.*\[testserver\] \[lobby\] body 78: \([0-9a-f]*\)$/\1/p' "$out" >"$state/bodies78.txt"
+    /usr/bin/python3 -c '
+import struct, sys
+bodies = [struct.unpack("<BBIBBBIIII", bytes.fromhex(l))[:8] for l in open(sys.argv[1]).read().split()]
+assert bodies == [(0, 0, 8, 0, 0, 1, 0, 0)] * 2, bodies
+' "$state/bodies78.txt" || fail "the world-tour searches were not 78 {0, 0, 8, 0, 0, 1, 0, 0} twice" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -476,6 +504,8 @@ case $case in
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
+  esports) shown=('[CWorldtourDialog] e-Sports, 1 match types' '[PRoom] tour entry dialog opened (e-Sports)') ;;
+  worldtourentry) shown=('[CWorldtourDialog] World Tour, 2 match types' '[CWorldtourDialog] search (0, 0)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;
   *) shown=() ;;

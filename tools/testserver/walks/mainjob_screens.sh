@@ -645,6 +645,24 @@ if [ "$walk" = specialmatch ]; then
   )
 fi
 # ---- (end of the special match's walk)
+# ---- The e-Sports and world-tour match dialog's walks
+# (mainjob_accountcase.sh esports, worldtourentry): the tournament channel's
+# menu, the dialog in its e-Sports look (its start button and texts), and
+# the dialog in its world-tour look from the room list's e-Sports button.
+if [ "$walk" = esports ]; then
+  screens=(
+    "eshelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "esportsmenu|mark esports menu||e-Sports 대회"
+    "esportsdialog@380x70+322+284,120x28+452+484|mark esports dialog||대회채널에 오신걸 환영합니다|싱글단판만 허용됩니다|e-Sports 매치"
+  )
+fi
+if [ "$walk" = worldtourentry ]; then
+  screens=(
+    "wthelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "worldtourdialog@380x70+322+284|mark worldtour dialog||월드투어에 오신것을 환영합니다|싱글 단판"
+  )
+fi
+# ---- (end of the e-Sports and world-tour match dialog's walks)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
