@@ -670,6 +670,28 @@ if [ "$walk" = specialmatch ]; then
   )
 fi
 # ---- (end of the special match's walk)
+# ---- The e-Sports and world-tour match dialog's walks
+# (mainjob_accountcase.sh esports, worldtourentry): the tournament channel's
+# menu, the dialog in its e-Sports look (its start button and texts), and
+# the dialog in its world-tour look from the room list's e-Sports button.
+if [ "$walk" = esports ]; then
+  screens=(
+    "eshelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "esportsmenu@110x20+640+628|mark esports menu||e-Sports 대회"
+    "esportsdialog@380x70+322+284,380x50+322+404,120x28+452+484|mark esports dialog||대회채널에 오신걸 환영합니다|대회채널은|다승순위를|e-Sports 매치"
+    # The search's end: "nobody found" (modal under a display: Enter).
+    "esnotfound@340x140+342+310|sleep 1500|key 13|상대를 찾지 못했습니다"
+    "esnotfound2@340x140+342+310|sleep 1500|key 13|상대를 찾지 못했습니다"
+  )
+fi
+if [ "$walk" = worldtourentry ]; then
+  screens=(
+    "wthelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
+    "worldtourdialog@380x70+322+284,200x22+322+364|mark worldtour dialog||연결됩니다|한판의 게임"
+    "wtnotfound@340x140+342+310|sleep 1500|key 13|상대를 찾지 못했습니다"
+  )
+fi
+# ---- (end of the e-Sports and world-tour match dialog's walks)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
