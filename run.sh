@@ -142,6 +142,9 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 # with reply 3, the one reply that has it (OB2_SERVER_REGIONAL_REPLY=3).
 [ -n "${OB2_SERVER_EVENT_MENU:-}" ] && server_args+=(--event-menu)
 [ -n "${OB2_SERVER_REGIONAL_REPLY:-}" ] && server_args+=(--regional-reply "$OB2_SERVER_REGIONAL_REPLY")
+# The e-Sports walks: the lobby entry names a tournament channel
+# (KIND[:GRADE]).
+[ -n "${OB2_SERVER_TOURNAMENT_CHANNEL:-}" ] && server_args+=(--tournament-channel "$OB2_SERVER_TOURNAMENT_CHANNEL")
 
 # Port 0: the server takes a free one and names it on its first lines. On
 # a busy machine starting it can take a while: up to 30 s. Its log is made

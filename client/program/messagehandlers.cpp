@@ -5,6 +5,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/usercache.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/gmdata.h"
 #include "client/data/managers/newsboard.h"
 #include "client/data/managers/newsitems.h"
@@ -52,18 +53,22 @@ void RegisterInlineCases(CClientSocket& socket)
         me->m_selectAnswerValues[1] = in.ReadU32();
         return 0;
     });
-    // The flag byte arrives inverted: 0 marks the user with 1.
+    // The flag byte arrives inverted: 0 marks the user with 1. A friend's
+    // record takes the same flag as its state (1, or 2: the state under
+    // which its presence updates keep the friend's location).
     socket.SetHandler(kUserFlagMessage, [](CInPacket& in) {
         const std::uint8_t flag = in.ReadU8();
         const std::uint32_t a = in.ReadU32();
         const std::uint32_t b = in.ReadU32();
         UserCache::GetInstance()->SetFlag(a, b, flag == 0 ? 1 : 0);
+        FriendStore().SetFriendState(a, b, flag == 0 ? 1 : 0);
         return 0;
     });
     socket.SetHandler(kUserFlagClearMessage, [](CInPacket& in) {
         const std::uint32_t a = in.ReadU32();
         const std::uint32_t b = in.ReadU32();
         UserCache::GetInstance()->SetFlag(a, b, 0);
+        FriendStore().SetFriendState(a, b, 0);
         return 0;
     });
     socket.SetHandler(kTeamRecordValueMessage, [](CInPacket& in) {

@@ -9,6 +9,7 @@
 #include "client/data/managers/serverdata.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/usercache.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/worldcup.h"
 #include "client/data/static/features.h"
 #include "client/data/static/permanentdata.h"
@@ -117,6 +118,38 @@ TEST_F(InlineCases, UserFlagsOfTheCache)
     EXPECT_FALSE(cache->Find(7, 6).has_value());
     EXPECT_EQ(cache->Size(), 1u);
     cache->Clear();
+}
+
+// The same two messages set a friend's state in the friend store (the
+// byte inverted: 1 gives state 2, 0 state 1; 22 gives 2); a user who is no
+// friend gains no record.
+TEST_F(InlineCases, UserFlagsSetTheFriendsState)
+{
+    CFriendStore& store = FriendStore();
+    store.Friends().RemoveAll();
+    OBMyFriend block;
+    store.AddFriend(6, 5, block);
+    ASSERT_NE(store.Find(5, 6), nullptr);
+    ASSERT_EQ(store.Find(5, 6)->state, kFriendStateOnline);
+    struct Case { std::uint16_t message; int byte; int state; };
+    for (Case c : {Case {kUserFlagMessage, 1, kFriendStateLocated}, Case {kUserFlagMessage, 0, kFriendStateOnline},
+                   Case {kUserFlagClearMessage, -1, kFriendStateLocated}}) {
+        CSendPacket p(c.message);
+        if (c.byte >= 0)
+            p.WriteU8(static_cast<std::uint8_t>(c.byte));
+        p.WriteU32(5);
+        p.WriteU32(6);
+        Dispatch(socket, p);
+        EXPECT_EQ(store.Find(5, 6)->state, c.state) << "message " << c.message << " byte " << c.byte;
+    }
+    CSendPacket other(kUserFlagMessage);
+    other.WriteU8(1);
+    other.WriteU32(7);
+    other.WriteU32(6);
+    Dispatch(socket, other);
+    EXPECT_EQ(store.Find(7, 6), nullptr);
+    EXPECT_EQ(store.Friends().GetCount(), 1u);
+    store.Friends().RemoveAll();
 }
 
 // 44 clears the room's code; 140 empties the team record's id list; 210

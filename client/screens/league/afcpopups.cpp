@@ -202,6 +202,7 @@ int CWorldtourDialog::OnInitialUpdate()
         SetPaneText(GetChildByIndex(kWelcome), LobbyText(kWorldTourWelcome));
         SetPaneText(GetChildByIndex(kRules), LobbyText(kWorldTourRules));
     }
+    LogInfo("[CWorldtourDialog] %s, %d match types", esports ? "e-Sports" : "World Tour", combo ? static_cast<int>(combo->Items().size()) : 0);
     UpdateAll();
     return Base::OnInitialUpdate();
 }
@@ -227,6 +228,7 @@ void CWorldtourDialog::FillFriendList()
     }
     if (added == 0)
         combo->AddChildItem(LobbyText(kNoFriendOnlineText), -1);
+    LogInfo("[CWorldtourDialog] friend list: %d registered, %d online", static_cast<int>(friends.GetCount()), added);
 }
 
 int CWorldtourDialog::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -255,6 +257,7 @@ int CWorldtourDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     std::vector<DropRow> const& rows = combo->ChildItems();
     const int sub = combo->GetChildSel();
     const std::int32_t value = sub >= 0 && sub < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(sub)].data : -1;
+    LogInfo("[CWorldtourDialog] friend entry chosen: value %d", static_cast<int>(value));
     if (value == -1) {
         combo->SetCurSel(previous, 1);
     } else if (value == 0 && CMyInfo::GetInstance()->AddFriend(nullptr)) {
@@ -262,6 +265,7 @@ int CWorldtourDialog::OnChildSelChanged(CPaneID* id, std::intptr_t param)
         // cancelled prompt leaves the friend entry chosen.
         combo->SetCurSel(previous, 1);
     }
+    LogInfo("[CWorldtourDialog] match type %d", combo->GetCurSel());
     return 1;
 }
 

@@ -534,6 +534,9 @@ void CPartedPane::OnHelperInvite(CInPacket& p)
         std::u16string question = Fill(L(u"<font color='blue'>%s</font> 님께서 %s 초대하였습니다.\n도우미는 <font "
                                          u"color='red'>경기 후 감독의 능력치만 성장</font>합니다.\n수락하시겠습니까?"),
                                        {Name(name), place});
+        // Under a display the question runs a modal loop and logs nothing
+        // else: a walk waits for this line to know the box is up.
+        LogInfo("[CPartedPane] helper invitation of user %u asked", static_cast<unsigned>(inviter));
         if (ShowMessageBox(question, 3)) {
             CloseVisible(EPaneClass::FindMatchDialog);
             if (s.ValidateOwnLineup() == 1) {

@@ -20,7 +20,9 @@
 // accounts log in beside the first (moreaccounts.h); the channel listener
 // carries invitations between the users' clients. --notice FILE serves the
 // file on a port of its own as the portal's notice page (GET /notice), the
-// start-up notice of the Korean edition; its port is printed. --parent PID
+// start-up notice of the Korean edition; its port is printed.
+// --tournament-channel KIND[:GRADE] makes every lobby entry name a channel of
+// that kind and e-Sports grade. --parent PID
 // (the process that started it) ends the server with that process however
 // it ends, a SIGKILL included.
 #include <csignal>
@@ -148,6 +150,9 @@ int main(int argc, char** argv)
     bool guideText = false;
     // The regional road's proven log-in answered with reply 3 (`--regional-reply 3`).
     bool regionalReply3 = false;
+    // The lobby entry's channel: a tournament channel's kind and e-Sports
+    // grade (the e-Sports walks).
+    std::optional<ob2test::ChannelRoadOptions::TournamentChannel> tournamentChannel;
     std::string launchKeyPath, noticePath;
     long long parent = 0;
     for (int i = 1; i < argc; ++i) {
@@ -218,11 +223,18 @@ int main(int argc, char** argv)
             if (n != "2" && n != "3") { std::fprintf(stderr, "ob2testserver: the regional reply is 2 or 3, not %s\n", n.c_str()); return 2; }
             regionalReply3 = n == "3";
         }
+        else if (a == "--tournament-channel" && i + 1 < argc) {
+            tournamentChannel = ob2test::ParseTournamentChannel(argv[++i]);
+            if (!tournamentChannel) {
+                std::fprintf(stderr, "ob2testserver: --tournament-channel wants KIND[:GRADE], not %s\n", argv[i]);
+                return 2;
+            }
+        }
         else if (a == "--parent" && i + 1 < argc)
             parent = std::strtoll(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--event-menu] [--regional-reply 2|3] [--parent PID]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--event-menu] [--regional-reply 2|3] [--tournament-channel KIND[:GRADE]] [--parent PID]\n", argv[0]);
             return 2;
         }
     }
@@ -300,6 +312,7 @@ int main(int argc, char** argv)
     if (account) {
         ob2test::ChannelRoadOptions ro = ob2test::AccountChannelRoad(*account, road);
         ro.server = options;
+        ro.tournamentChannel = tournamentChannel;
         // The team-selection road answers what the login road leaves.
         auto teams = std::make_shared<ob2test::TeamSelectRoad>(account->managers, teamRoad);
         ro.firstRespond = [login = ro.firstRespond, teams](const ob2test::InMessage& m,

@@ -696,6 +696,7 @@ Responder WithLobbyMessages(Responder inner, int nation, bool helperInvitation,
                     break;
                 }
                 const int n = ++*searches;
+                log("[lobby] body 78: " + HexBytes(m.fields, "-"));
                 log("[lobby] message 78: search " + std::to_string(n) + ", category " + std::to_string(q->category) +
                     ", kind " + std::to_string(q->kind) + ", set-up " + std::to_string(q->setup) + ", room kind " +
                     std::to_string(q->roomKind));

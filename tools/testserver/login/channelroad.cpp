@@ -54,6 +54,22 @@ std::optional<ReloginRequest> ReadReloginRequest(const Bytes& fields)
     return q;
 }
 
+std::optional<ChannelRoadOptions::TournamentChannel> ParseTournamentChannel(const std::string& text)
+{
+    const auto number = [](const std::string& t, std::uint16_t& out) {
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        const unsigned long v = std::stoul(t);
+        if (v > 0xFFFFu) return false;
+        out = static_cast<std::uint16_t>(v);
+        return true;
+    };
+    ChannelRoadOptions::TournamentChannel c;
+    const std::size_t colon = text.find(':');
+    if (!number(text.substr(0, colon), c.kind)) return std::nullopt;
+    if (colon != std::string::npos && !number(text.substr(colon + 1), c.grade)) return std::nullopt;
+    return c;
+}
+
 OutMessage LobbyEntryMessage(const LobbyEntry& e, bool feature21, bool feature26, bool feature36)
 {
     Writer w;
@@ -221,6 +237,11 @@ std::vector<Answer> ChannelRoad::AnswerSecond(const InMessage& m, const std::fun
         entry.value2 = kFellowshipChannelKind;
         entry.value3 = kFellowshipChannelKind;
         log("channel road: the lobby entry names the fellowship channel (kind 7)");
+    } else if (m_options.tournamentChannel) {
+        entry.value3 = m_options.tournamentChannel->kind;
+        entry.value4 = m_options.tournamentChannel->grade;
+        log("channel road: the lobby entry names a tournament channel (kind " + std::to_string(entry.value3) +
+            ", e-Sports grade " + std::to_string(entry.value4) + ")");
     }
     log("channel road: lobby entry (message 11) sent for user " + std::to_string(q->userNumber));
     std::vector<Answer> out {Answer {OutMessage::Make(5, reply.bytes())},

@@ -110,7 +110,16 @@ struct ChannelRoadOptions {
     // the lobby entries after it name channel kind 7, and the roads that
     // play the fellowship channel's server read it. None by default.
     std::shared_ptr<std::atomic<bool>> fellowshipChannel;
+    // A tournament channel: every lobby entry names this channel kind (1 to
+    // 9 give the multi-play lobby its e-Sports menu) and e-Sports grade (1
+    // to 9 show the room list's e-Sports button). None by default.
+    struct TournamentChannel {
+        std::uint16_t kind = 0, grade = 0;
+    };
+    std::optional<TournamentChannel> tournamentChannel;
 };
+// "KIND:GRADE" (or "KIND", grade 0), each 0 to 65535; nullopt otherwise.
+std::optional<ChannelRoadOptions::TournamentChannel> ParseTournamentChannel(const std::string& text);
 // The move kind of the fellowship channel and the channel kind it enters.
 constexpr std::int16_t kFellowshipMoveKind = -4;
 constexpr std::uint16_t kFellowshipChannelKind = 7;

@@ -108,6 +108,15 @@
 #             progress, and the club model sends the conquest seen (273)
 #             and opens the first conquest notice; the bodies are decoded
 #             with Python's struct, and the walk runs once more under a
+#             display;
+#   esports   a tournament channel (kind 5, e-Sports grade 3): the
+#             multi-play menu's first entry and the room list's e-Sports
+#             button each open the e-Sports match dialog, whose start's
+#             search (78 of kind 13) the server answers; the bodies are
+#             decoded with Python's struct; looked at under a display;
+#   worldtourentry  a channel of kind 0 with e-Sports grade 3: the room
+#             list's e-Sports button opens the dialog in its world-tour
+#             look, whose start searches (78 of kind 8); looked at under a
 #             display.
 set -uo pipefail
 top=$1
@@ -186,6 +195,14 @@ case $case in
     edits=(-e '')
     wants=()
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+  esports)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_TOURNAMENT_CHANNEL=5:3) ;;
+  worldtourentry)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_TOURNAMENT_CHANNEL=0:3) ;;
   *) fail "no such case: $case" ;;
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
@@ -509,6 +526,49 @@ case $case in
     expect '[testserver] [clublobby] league tour room 7801 joined (53)'
     expect '[CTeamMgmtPane] room team management shown'
     expect '[CTeamMgmtPane] match over: back to the room' ;;
+  esports)
+    expect '[testserver] channel road: the lobby entry names a tournament channel (kind 5, e-Sports grade 3)'
+    # The menu's way: the tournament channel's menu, the dialog's one match
+    # type, its start's search (0, 0) of kind 13 and the server's retry.
+    expect '[CMultiPlayPane] mode menu 2'
+    expect '[CWorldtourDialog] e-Sports, 1 match types'
+    expect '[CWorldtourDialog] search (0, 0)'
+    expect '[testserver] [lobby] message 78: search 1, category 0, kind 13, set-up 0, room kind 0'
+    expect '[testserver] [lobby] message 78: search 2, category 0, kind 13, set-up 0, room kind 0'
+    # The room list's way: its e-Sports button opens the dialog again.
+    expect '[PRoom] tour entry dialog opened (e-Sports)'
+    expect '[testserver] [lobby] message 78: search 4, category 0, kind 13, set-up 0, room kind 0'
+    [ "$(grep -cF '[CWorldtourDialog] e-Sports, 1 match types' "$out")" = 2 ] || fail "the e-Sports dialog did not open twice"
+    [ "$(grep -cF '[testserver] [lobby] message 78: search cancelled, category 0, kind 13' "$out")" = 2 ] ||
+      fail "the two searches were not withdrawn once each"
+    grep -qF '[testserver] [lobby] message 78: search 5,' "$out" && fail "a start opened a second search"
+    # The search starts' bodies (78: u8 category, u8 0, u32 kind, set-up,
+    # room kind, the helper flag, u32 helper, u32 extra, u32 0, u32
+    # address), decoded with Python's struct.
+    sed -n 's/.*\[testserver\] \[lobby\] body 78: \([0-9a-f]*\)$/\1/p' "$out" >"$state/bodies78.txt"
+    /usr/bin/python3 -c '
+import struct, sys
+bodies = [bytes.fromhex(l) for l in open(sys.argv[1]).read().split()]
+assert len(bodies) == 4, bodies
+for b in bodies:
+    fields = struct.unpack("<BBIBBBIIII", b)
+    assert fields[:8] == (0, 0, 13, 0, 0, 1, 0, 0), fields
+' "$state/bodies78.txt" || fail "the e-Sports searches were not 78 {0, 0, 13, 0, 0, 1, 0, 0}" ;;
+  worldtourentry)
+    expect '[testserver] channel road: the lobby entry names a tournament channel (kind 0, e-Sports grade 3)'
+    expect '[CWorldtourDialog] World Tour, 2 match types'
+    expect '[PRoom] tour entry dialog opened (e-Sports)'
+    expect '[CWorldtourDialog] search (0, 0)'
+    expect '[testserver] [lobby] message 78: search 1, category 0, kind 8, set-up 0, room kind 0'
+    expect '[testserver] [lobby] message 78: search 2, category 0, kind 8, set-up 0, room kind 0'
+    [ "$(grep -cF '[testserver] [lobby] message 78: search cancelled, category 0, kind 8' "$out")" = 1 ] ||
+      fail "the search was not withdrawn once"
+    sed -n 's/.*\[testserver\] \[lobby\] body 78: \([0-9a-f]*\)$/\1/p' "$out" >"$state/bodies78.txt"
+    /usr/bin/python3 -c '
+import struct, sys
+bodies = [struct.unpack("<BBIBBBIIII", bytes.fromhex(l))[:8] for l in open(sys.argv[1]).read().split()]
+assert bodies == [(0, 0, 8, 0, 0, 1, 0, 0)] * 2, bodies
+' "$state/bodies78.txt" || fail "the world-tour searches were not 78 {0, 0, 8, 0, 0, 1, 0, 0} twice" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -528,6 +588,8 @@ case $case in
   superleague) shown=('[PSuperLeagueInvite] club 10 invited' '[PSuperLeagueInvite] 19 clubs invited, keep 0, mode 0' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
+  esports) shown=('[CWorldtourDialog] e-Sports, 1 match types' '[PRoom] tour entry dialog opened (e-Sports)') ;;
+  worldtourentry) shown=('[CWorldtourDialog] World Tour, 2 match types' '[CWorldtourDialog] search (0, 0)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;
   leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;

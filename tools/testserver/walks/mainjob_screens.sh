@@ -670,6 +670,38 @@ if [ "$walk" = specialmatch ]; then
   )
 fi
 # ---- (end of the special match's walk)
+# ---- The e-Sports and world-tour match dialog's walks
+# (mainjob_accountcase.sh esports, worldtourentry): the tournament channel's
+# menu, the dialog in its e-Sports look (its start button and texts), and
+# the dialog in its world-tour look from the room list's e-Sports button.
+# The boxes here are 320 x 168 at 352,300, over the multi-play lobby whose
+# figures walk behind them: their lines are read from inside the box. The
+# usual box cut-out (340 x 140 at 342,310) reaches 10 pixels past the box's
+# sides, takes in a figure's edge wherever the figure stands at the
+# picture, and its reading of the one-line box then flips between
+# "상대를" and "AHS" or "상내을" (in 20 of 46 pictures), while the line
+# alone reads the same on every picture. The dialog's lines are read from
+# their own places likewise. The helper's question is taken once the
+# client has logged asking it (its box logs nothing under a display),
+# not at whatever the screen shows just after the click into the lobby.
+if [ "$walk" = esports ]; then
+  screens=(
+    "eshelper@300x90+362+322|sleep 3000|key 27|도우미로|초대하였습니다"
+    "esportsmenu@110x20+640+628|mark esports menu||e-Sports 대회"
+    "esportsdialog@380x70+322+284,380x50+322+404,120x28+452+484|mark esports dialog||대회채널에 오신걸 환영합니다|대회채널은|다승순위를|e-Sports 매치"
+    # The search's end: "nobody found" (modal under a display: Enter).
+    "esnotfound@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
+    "esnotfound2@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
+  )
+fi
+if [ "$walk" = worldtourentry ]; then
+  screens=(
+    "wthelper@300x90+362+322|sleep 3000|key 27|도우미로|초대하였습니다"
+    "worldtourdialog@380x70+322+284,200x22+322+364,380x24+318+419|mark worldtour dialog||연결됩니다|한판의 게임"
+    "wtnotfound@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
+  )
+fi
+# ---- (end of the e-Sports and world-tour match dialog's walks)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
