@@ -974,6 +974,32 @@ TEST_F(TrapFirstTouch, TheFirstTouchEnteredAgainHandsItsAnimationOverOnceMore) {
   }
 }
 
+// A trap that ends on the ball's line hands the ball to the dribble at
+// once: a user's trap runs on at full speed, a computer's at his own, and
+// the ball's first touch is no longer pending.
+TEST_F(TrapFirstTouch, ATrapEndingOnTheBallsLineRunsOnAtFullSpeedForAUser) {
+  for (bool user : {true, false}) {
+    SCOPED_TRACE(user ? "user-directed" : "computer");
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 18}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    ASSERT_EQ(BALL_state().touchPending, 1);
+    scene.I(p).sprinting = 0;
+    auto trap = Make(0, user);
+    ASSERT_TRUE(trap);
+    scene.Actor(p)->PlaySequence(trap, 0, 0, &trap_onAnimEnd, p, 0, 0, 0);
+    ASSERT_TRUE(trap->IsOnBallLine());
+    float facing = 0, blend = 0;
+    int curve = 0;
+    void* handler = nullptr;
+    const MOVERT::SeqInstPtr current = trap;
+    EXPECT_FALSE(trap_onAnimEnd(scene.Actor(p), current, &facing, &blend, &curve, &handler, p));
+    EXPECT_EQ(scene.F(p).subState, DRIBBLE_SUB_RUN);
+    EXPECT_EQ(scene.I(p).sprinting, user ? 1 : 0);
+    EXPECT_EQ(BALL_state().touchPending, 0);
+  }
+}
+
 // The launched trap blends in by its sequence's bank entry (here the kick
 // entry's 7 ticks), not by a blend of its own.
 class TrapBlend : public TrapFirstTouch {
