@@ -207,6 +207,9 @@ struct BALL_STATE_DEF {
   std::uint8_t pendingPossession;
   std::uint8_t handAttachedThisTick;
   std::uint8_t opponentCloseAtKick;
+  // A first touch was entered and its trap has not yet handed the ball on
+  // to the dribble.
+  std::uint8_t touchPending;
   float appliedRainAmount;
   std::int32_t ownHalfPossessionCount;
 };

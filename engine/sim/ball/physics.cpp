@@ -295,6 +295,7 @@ void BALL_init() {
   BALL_takeOverStadium();
   b.appliedRainAmount = rain;
   b.pendingPossession = 0;
+  b.touchPending = 0;
 }
 
 void BALL_setSpecialPhysics(float airY, float airXZ, float gravity) {

@@ -78,6 +78,11 @@ float DribblePlayers::BodyFactor(const Player*) { return 1.0f; }
 bool DribblePlayers::PadControlActive(const Player*, std::int32_t) { return false; }
 void DribblePlayers::SuppressLook(Player*) {}
 void DribblePlayers::RefreshTouchPlan(Player*) {}
+COORD3 DribblePlayers::AlignRootToBall(Player*, std::int32_t ticks, float, float, bool) {
+  COORD3 at = BALL_state().position;
+  BALL_forecastGetPosition(ticks, true, &at, nullptr);
+  return at;
+}
 bool DribblePlayers::SideHasUsers(std::int32_t) { return false; }
 bool DribblePlayers::SideReach(std::int32_t, float*, COORD3*) { return false; }
 void DribblePlayers::PlayContestJostle(Player*, const char*, float, float, float, float) {}

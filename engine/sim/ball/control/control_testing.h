@@ -42,6 +42,11 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
   std::int32_t lastMoveTicks = -1;
   bool lastMoveForced = false;
   COORD3 lastLook{0, 0, 0};
+  // The last root alignment asked for: its ticks and the ball's offset from
+  // the root at the contact.
+  int alignments = 0;
+  std::int32_t alignTicks = -1;
+  float alignDx = 0, alignDz = 0;
 
   DribbleScene() {
     std::memset(infos, 0, sizeof infos);
@@ -101,6 +106,13 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
     lastLook = point;
   }
   void AnnounceTouch(const Player*, std::int32_t, const COORD3&) override { ++announcedTouches; }
+  COORD3 AlignRootToBall(Player* p, std::int32_t ticks, float dx, float dz, bool decay) override {
+    ++alignments;
+    alignTicks = ticks;
+    alignDx = dx;
+    alignDz = dz;
+    return DribblePlayers::AlignRootToBall(p, ticks, dx, dz, decay);
+  }
   void ForgetFreeKick() override { ++freeKicksForgotten; }
   void AnnounceMove(const Player*, std::int32_t ticks, bool force) override {
     ++announcedMoves;

@@ -334,6 +334,11 @@ class DribblePlayers {
   // The player's touch plan is taken again from his dribble record (the
   // point and tick of his next touch), now rather than at his next update.
   virtual void RefreshTouchPlan(Player* p);
+  // The ball's forecast ticks ahead; the player's root is slid over those
+  // ticks to where (dx, dz) is the ball's offset from it, unless he is due
+  // to touch the ball next, the ball leaves the pitch or the spot is taken.
+  // Without a binding nothing slides.
+  virtual COORD3 AlignRootToBall(Player* p, std::int32_t ticks, float dx, float dz, bool decay);
   virtual bool SideHasUsers(std::int32_t side);
   virtual bool SideReach(std::int32_t side, float* reach, COORD3* goal);
   // A contest's shoulder jostle on the actor: the jostle move group of that
@@ -396,6 +401,9 @@ void DRIBBLE_update(Player* p);
 bool DRIBBLE_begin(Player* p);
 MOVERT::DribbleInstance* dribble_startRun(Player* p, const MOVERT::Sequence* moveGroup, float speedFactor,
                                           float startTime, bool forceSprint);
+// The move group an animation hands on to (its follow-on record's target),
+// or null.
+const MOVERT::Sequence* dribble_followOnGroup(const MOVERT::Sequence* s);
 void DRIBBLE_exit(Player* p, bool releaseClaim);
 bool DRIBBLE_hasBall(const Player* p);
 void DRIBBLE_scheduleForcedExit(Player* p);

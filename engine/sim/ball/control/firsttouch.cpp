@@ -493,7 +493,10 @@ void trap_enterTask(Player* p) {
     const DRIBBLE_INFO_DEF saved = *info;
     w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
     *info = saved;
-  } else if (task != TASK_FIRST_TOUCH) {
+  } else if (task == TASK_FIRST_TOUCH) {
+    // Entered again: the task's enter hands his animation over once more.
+    DRIBBLE_taskEnter(p);
+  } else {
     w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
     info->exitRequested = 0;
     // A let-run armed for an earlier ball does not carry over.
@@ -505,8 +508,17 @@ void trap_enterTask(Player* p) {
     if (KickRequestSlot* slot = KICKREQ_getSlot(p)) slot->Reset();
   }
   info->startTick = SIM_now();
+  BALL_state().touchPending = 1;
   if (!BALL_state().controller) BALL_setController(p);
 }
+
+namespace {
+// An animation the touch state cuts short: category 41, or category 1 with
+// flag bit 20 or 22 in its first 9 ticks or last 3.
+constexpr std::int32_t kCutShortCategory = 41;
+constexpr std::uint32_t kCutShortFlags = 0x500000;
+constexpr float kCutShortLeft = 3, kCutShortPlayed = 9;
+}  // namespace
 
 std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
   DRIBBLE_INFO_DEF* info = Info(p);
@@ -519,16 +531,24 @@ std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
   MOVERT::Actor* a = ActorOf(p);
   const MOVERT::SeqInstPtr& n = a->CurrentInstance();
   r.readyTick = SIM_now();
-  if (n && n->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash()) {
-    const MOVERT::Sequence* s = n->GetSequence();
-    const bool stand = s && s == BankSequence("TRAP_STAND");
-    if (n->GetTime() > 0 && s && s->category != 16 && !stand) {
-      const float left = n->GetRemainingTime();
-      if (left < 1e6f) r.readyTick = SIM_now() + SIM_floatToInt(left);
-    } else {
-      r.restart = 1;
-    }
-  } else if (!n || n->GetTypeHash() != MOVERT::PlayerTargeting::TypeHash()) {
+  // Whatever the animation's end handler would have started belongs to the
+  // task he leaves: it is taken off unless a move group just runs on.
+  const std::uint32_t kind = n ? n->GetTypeHash() : 0;
+  const MOVERT::Sequence* s = n ? n->GetSequence() : nullptr;
+  const bool canned = kind == MOVERT::CannedSequenceInstance::TypeHash();
+  const bool freshOrEnding = n && (n->GetRemainingTime() < kCutShortLeft || n->GetTime() < kCutShortPlayed);
+  if (canned && s &&
+      (s->category == kCutShortCategory || (freshOrEnding && s->category == 1 && (s->flags & kCutShortFlags)))) {
+    a->SetEndHandler(nullptr, nullptr);
+    r.restart = 1;
+  } else if (n && n->GetTime() > 0 && s && s->category != 16 && s != BankSequence("TRAP_STAND") &&
+             (canned || kind == MOVERT::ContactPoleInstance::TypeHash())) {
+    // It plays out: he may take the ball from its end on.
+    a->SetEndHandler(nullptr, nullptr);
+    const float left = n->GetRemainingTime();
+    if (left < 1e6f) r.readyTick = SIM_now() + SIM_floatToInt(left);
+  } else if (kind != MOVERT::MoveGroupInstance::TypeHash()) {
+    a->SetEndHandler(nullptr, nullptr);
     r.restart = 1;
   }
   if (DribblePlayers* w = DRIBBLE_players()) {
@@ -768,8 +788,11 @@ MOVERT::SeqInstPtrRet trap_onAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr& c
   const bool noFollow = s && s->category == 28 && (s->flags & 0x2);
   if (trap && trap->IsOnBallLine() && info->ballSerial == BALL_state().motionSerial && !noFollow &&
       InBallTask(p)) {
-    // The dribble takes over: its instance is played once this handler returns.
-    dribble_startRun(p, nullptr, 0, 0, false);
+    // The dribble takes over: its instance is played once this handler
+    // returns, on the trap's follow-on group, after its extra ticks; a
+    // user's trap runs on at his full speed.
+    dribble_startRun(p, dribble_followOnGroup(s), 0, static_cast<float>(trap->ExtraTicks()), trap->UserDirected());
+    BALL_state().touchPending = 0;
     return MOVERT::SeqInstPtrRet();
   }
   if (facing) *facing = Facing(p);
@@ -1119,7 +1142,10 @@ bool _launchTrap(Player* p, const AnimData& rec) {
   }
   if (!played || played->GetKind() != MOVERT::kKindCanned) return false;
   if (trap_earliestOtherClaim(p, d + SIM_now() + 2) > 3) return false;
+  // The root that puts the ball on the contact tag; the player's root is
+  // brought there over the ticks to the contact.
   const COORD3 R = LOCO_along(B, -tag.distance, tag.heading + H0);
+  B = DRIBBLE_players()->AlignRootToBall(p, d, B.x - R.x, B.z - R.z, false);
   info->receiver.readyTick = SIM_now() + d;
   r.pendingRecord = nullptr;
   info->trapLaunched = 1;
@@ -1129,7 +1155,6 @@ bool _launchTrap(Player* p, const AnimData& rec) {
   NEXTTOUCH_claim(p, SIM_now() + d, B, 0);
   info->claimTick = SIM_now() + d;
   info->touchPoint = B;
-  (void)R;
   MOVERT::SeqInstPtr inner = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
       static_cast<const MOVERT::CannedSequence*>(played), 1.0f, 0.0f, false);
   if (!inner) return false;
@@ -1338,7 +1363,17 @@ MOVERT::SeqInstPtrRet trap_startSetPieceReception(Player* p, MOVERT::SequenceEnd
   SetSub(p, TRAP_SUB_APPROACH);
   AnimData d;
   d.contactTag = member->FindContactTag();
-  info->receiver.readyTick = SIM_now() + (d.contactTag ? ANIMDATA_contact(d).ticks : 0);
+  const ContactTagValues tag = d.contactTag ? ANIMDATA_contact(d) : ContactTagValues{};
+  const std::int32_t ticks = tag.ticks > 0 ? tag.ticks : 0;
+  info->receiver.readyTick = SIM_now() + tag.ticks;
+  // His root is brought to where the member meets the ball, as a launched
+  // trap's is; the member plays on his facing.
+  if (d.contactTag) {
+    COORD3 B = BALL_state().position;
+    BALL_forecastGetPosition(ticks, true, &B, nullptr);
+    const COORD3 R = LOCO_along(B, -tag.distance, tag.heading + Facing(p));
+    DRIBBLE_players()->AlignRootToBall(p, ticks, B.x - R.x, B.z - R.z, false);
+  }
   MOVERT::SeqInstPtrImpl<MOVERT::TrapInstance> trap =
       MOVERT::MakeInstance<MOVERT::TrapInstance>(MOVERT::SeqInstPtr(), member, &trap_onTouch, p, info->direction,
                                                  false, 0, false);

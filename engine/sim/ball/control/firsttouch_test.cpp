@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +28,8 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
+#include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/anim/movegroup.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/simfloat.h"
@@ -836,6 +840,163 @@ TEST_F(TrapFirstTouch, ALaunchedTrapKeepsTheBallsLineWithoutSprintOrAFirmStick) 
     auto* trap = static_cast<MOVERT::TrapInstance*>(scene.Actor(p)->CurrentInstance().get());
     ASSERT_EQ(trap->GetTypeHash(), MOVERT::TrapInstance::TypeHash()) << c.name;
     EXPECT_EQ(trap->KeepsDirection(), c.keeps) << c.name;
+  }
+}
+
+// A launched trap and a set-piece receiver's trap ask for the receiver's
+// root to be brought, over the ticks to the contact, to where the contact
+// tag (3 ticks in, 18 ahead of the root) meets the ball's forecast; the
+// launched trap claims the touch at the point that alignment gives back.
+TEST_F(TrapFirstTouch, ATrapBringsTheRootToWhereItsContactMeetsTheBall) {
+  StandingWithTheBallComing(TRAP_SUB_RECEIVE);
+  const AnimData& rec = trap_tables().turning[0];
+  const float h0 = trap_recordHeading(p, rec);
+  scene.alignments = 0;
+  ASSERT_TRUE(_launchTrap(p, rec));
+  ASSERT_EQ(scene.alignments, 1);
+  EXPECT_EQ(scene.alignTicks, 3);
+  EXPECT_NEAR(scene.alignDx, 18 * std::sin(6.2831853f * h0), 1e-3f);
+  EXPECT_NEAR(scene.alignDz, 18 * std::cos(6.2831853f * h0), 1e-3f);
+  COORD3 ball = BALL_state().position;
+  BALL_forecastGetPosition(3, true, &ball, nullptr);
+  EXPECT_NEAR(scene.I(p).touchPoint.z, ball.z, 1e-3f);
+
+  // The set-piece receiver faces a quarter turn: the tag lies along +x.
+  scene.Place(p, {0, 0, 0}, 0.25f, 0);
+  BALL_placeAt({0, 0, 300}, false);
+  scene.alignments = 0;
+  MOVERT::SequenceEndHandler end = nullptr;
+  ASSERT_TRUE(trap_startSetPieceReception(p, &end));
+  ASSERT_EQ(scene.alignments, 1);
+  EXPECT_EQ(scene.alignTicks, 3);
+  EXPECT_NEAR(scene.alignDx, 18, 1e-3f);
+  EXPECT_NEAR(scene.alignDz, 0, 1e-3f);
+}
+
+// The touch state lets the animation in hand play out when it may: its end
+// handler is taken off and the player may take the ball from its end on. A
+// category-41 animation, and a category-1 one with flag bit 20 or 22 in its
+// first 9 or last 3 ticks, is cut short instead; a move group runs on with
+// its handler.
+class TrapEnterTouch : public TrapFirstTouch {
+ protected:
+  std::string Bank() const override {
+    return FirstTouchBank() + R"(
+seq canned CUT_41 category=41
+  key clip=WALK end=20 limit=20
+seq canned FLAGGED_1 category=1 flags=0x400000
+  key clip=WALK end=20 limit=20
+seq canned POLE_MEMBER category=1
+  tag 42 0 0.0
+  tag 21 0 0.0 0.3 0.3
+  key clip=WALK end=20 limit=20
+seq composite POLE_CO
+  member POLE_MEMBER
+seq list POLE_CP
+  member POLE_CO
+)";
+  }
+  static MOVERT::SeqInstPtrRet Handler(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float*, float*, int*, void**,
+                                       void*) {
+    return MOVERT::SeqInstPtrRet();
+  }
+};
+
+TEST_F(TrapEnterTouch, TheAnimationInHandPlaysOutUnlessTheTouchStateCutsItShort) {
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  auto canned = [&](const char* name) -> MOVERT::SeqInstPtr {
+    return MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+        static_cast<const MOVERT::CannedSequence*>(bank->FindSequence(name)), 1.0f, 0.0f, false);
+  };
+  auto pole = [&](const char*) -> MOVERT::SeqInstPtr {
+    return MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(
+        static_cast<const MOVERT::SequenceList*>(bank->FindSequence("POLE_CP")), 0.0f, 0.0f, 1.0f, 0.0f, false);
+  };
+  auto group = [&](const char*) -> MOVERT::SeqInstPtr {
+    return MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+        static_cast<const MOVERT::MoveGroup*>(bank->FindSequence("PLAYER_WALK_MG")), 0.0f, 2.0f, 0.0f);
+  };
+  struct Case {
+    const char* name;
+    std::function<MOVERT::SeqInstPtr(const char*)> make;
+    const char* sequence;
+    int played;
+    bool handlerKept;
+    int readyIn;  // ticks from now
+  };
+  const Case cases[] = {
+      {"category 41 halfway", canned, "CUT_41", 10, false, 0},
+      {"flag bit 22 within its first 9 ticks", canned, "FLAGGED_1", 8, false, 0},
+      {"flag bit 22 within its last 3 ticks", canned, "FLAGGED_1", 18, false, 0},
+      {"flag bit 22 halfway", canned, "FLAGGED_1", 10, false, 10},
+      {"plain canned halfway", canned, "WALKING_TRAP", 5, false, 15},
+      {"plain canned not yet started", canned, "WALKING_TRAP", 0, false, 0},
+      {"contact pole halfway", pole, "", 5, false, 15},
+      {"move group", group, "", 5, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    scene.SetTask(p, TASK_POSITION, 0, false);
+    MOVERT::SeqInstPtr n = c.make(c.sequence);
+    ASSERT_TRUE(n);
+    MOVERT::Actor* a = scene.Actor(p);
+    a->PlaySequence(n, 0, 0, &TrapEnterTouch::Handler, p, 0, 0, 0);
+    ASSERT_EQ(a->CurrentInstance().get(), n.get());
+    if (c.played > 0) n->Advance(static_cast<float>(c.played));
+    DRIBBLE_enterTouchState(p, 0);
+    EXPECT_EQ(a->EndHandler() != nullptr, c.handlerKept);
+    EXPECT_EQ(scene.I(p).receiver.readyTick, SIM_now() + c.readyIn);
+    EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE);
+  }
+}
+
+// A first touch entered again runs the task's enter once more: the hand-over
+// marks the ball handed over and forgets the free kick. Entered from
+// another task it does not.
+TEST_F(TrapFirstTouch, TheFirstTouchEnteredAgainHandsItsAnimationOverOnceMore) {
+  struct Case {
+    std::int32_t task;
+    bool handedOver;
+  } cases[] = {{TASK_FIRST_TOUCH, true}, {TASK_POSITION, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 200}, false);
+    scene.SetTask(p, c.task, 0, false);
+    scene.F(p).possessionMark = 0;
+    const int forgotten = scene.freeKicksForgotten;
+    DRIBBLE_enterTouchState(p, 0);
+    EXPECT_EQ(scene.freeKicksForgotten - forgotten, c.handedOver ? 1 : 0);
+    EXPECT_EQ(scene.F(p).possessionMark, c.handedOver ? 100 : 0);
+    EXPECT_EQ(p->task, TASK_FIRST_TOUCH);
+    EXPECT_EQ(BALL_state().touchPending, 1);
+  }
+}
+
+// A trap that ends on the ball's line hands the ball to the dribble at
+// once: a user's trap runs on at full speed, a computer's at his own, and
+// the ball's first touch is no longer pending.
+TEST_F(TrapFirstTouch, ATrapEndingOnTheBallsLineRunsOnAtFullSpeedForAUser) {
+  for (bool user : {true, false}) {
+    SCOPED_TRACE(user ? "user-directed" : "computer");
+    scene.Place(p, {0, 0, 0}, 0, 0);
+    BALL_placeAt({0, 0, 18}, false);
+    DRIBBLE_enterTouchState(p, 0);
+    ASSERT_EQ(BALL_state().touchPending, 1);
+    scene.I(p).sprinting = 0;
+    auto trap = Make(0, user);
+    ASSERT_TRUE(trap);
+    scene.Actor(p)->PlaySequence(trap, 0, 0, &trap_onAnimEnd, p, 0, 0, 0);
+    ASSERT_TRUE(trap->IsOnBallLine());
+    float facing = 0, blend = 0;
+    int curve = 0;
+    void* handler = nullptr;
+    const MOVERT::SeqInstPtr current = trap;
+    EXPECT_FALSE(trap_onAnimEnd(scene.Actor(p), current, &facing, &blend, &curve, &handler, p));
+    EXPECT_EQ(scene.F(p).subState, DRIBBLE_SUB_RUN);
+    EXPECT_EQ(scene.I(p).sprinting, user ? 1 : 0);
+    EXPECT_EQ(BALL_state().touchPending, 0);
   }
 }
 

@@ -19,6 +19,13 @@
 #include "engine/sim/players/loco/turn.h"
 #include "engine/sim/players/simfloat.h"
 
+const MOVERT::Sequence* dribble_followOnGroup(const MOVERT::Sequence* s) {
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  if (!s || !bank || !s->followOn.data) return nullptr;
+  const MOVERT::Sequence* t = bank->At(s->followOn.targetIndex);
+  return t && t->GetKind() == MOVERT::kKindMoveGroup ? t : nullptr;
+}
+
 namespace {
 
 using namespace dribblecontrol;
@@ -67,14 +74,6 @@ const MOVERT::CannedSequence* Named(const char* name) {
   const MOVERT::Sequence* s = bank ? bank->FindSequence(name) : nullptr;
   if (!s) ANIM_noteMissingName(name);
   return SEQ_asCanned(s);
-}
-
-// The move group a move hands on to (its follow-on record's target), or null.
-const MOVERT::Sequence* FollowOnGroup(const MOVERT::Sequence* s) {
-  MOVERT::AnimBank* bank = MOVERT::MatchBank();
-  if (!s || !bank || !s->followOn.data) return nullptr;
-  const MOVERT::Sequence* t = bank->At(s->followOn.targetIndex);
-  return t && t->GetKind() == MOVERT::kKindMoveGroup ? t : nullptr;
 }
 
 // The player's phase move group at his speed and travel offset.
@@ -324,7 +323,7 @@ MOVERT::SeqInstPtrRet dribble_onSkillEnd(MOVERT::Actor*, const MOVERT::SeqInstPt
     const bool beat = dribble_didDekeBeatOpponent(deke.snapshot, p);
     if (beat && DRIBBLE_players()) DRIBBLE_players()->CountSkillMove(p);
     BALL_sendEvent<143>(DribblePossessionFields{p, beat ? 1 : 0, 0});
-    dribble_startRun(p, FollowOnGroup(ended), 0, 0, false);
+    dribble_startRun(p, dribble_followOnGroup(ended), 0, 0, false);
     dribble_clearJustStarted();
     return MOVERT::SeqInstPtrRet();
   }
@@ -396,7 +395,7 @@ bool dribble_chooseNextAfterMove(Player* p, DEKE_INFO_DEF* deke, const MOVERT::C
   if (info->kickPending && dribble_chooseTurn(p, &a, &b, info->holdDirection) && dribble_startTurnMove(p, deke, a))
     return true;
   if (!deke->endsAway) {
-    dribble_startRun(p, FollowOnGroup(s), 0, 0, false);
+    dribble_startRun(p, dribble_followOnGroup(s), 0, 0, false);
     dribble_clearJustStarted();
     return true;
   }

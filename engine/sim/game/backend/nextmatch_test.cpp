@@ -16,6 +16,8 @@
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
 
 namespace {
 
@@ -33,6 +35,23 @@ TEST_F(NextMatch, TheSameMatchAgainGivesTheSameHashStream) {
     while (tick < first.size() && next[tick] == first[tick]) ++tick;
     EXPECT_EQ(tick, first.size()) << "match " << again + 1 << " parts from the first at tick " << tick;
   }
+}
+
+// A keeper who ended the last match moving with the keeper groups (his
+// update leaves them as they are in the keeper task he starts play in)
+// starts the next on his base group, as in a fresh process.
+TEST_F(NextMatch, NoKeeperStartsOnTheKeeperGroupsTheLastMatchLeftHimOn) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  const std::vector<std::uint64_t> first = Stream(31, 2000);
+  ASSERT_EQ(first.size(), 2000u);
+  for (int team = 0; team < 2; ++team)
+    for (int i = 0; i < 11; ++i)
+      if (Player* p = PLAYERS_player(team, i)) p->keeperGroupsOn = 1;
+  const std::vector<std::uint64_t> next = Stream(31, 2000);
+  ASSERT_EQ(next.size(), first.size());
+  std::size_t tick = 0;
+  while (tick < first.size() && next[tick] == first[tick]) ++tick;
+  EXPECT_EQ(tick, first.size()) << "the next match parts from the first at tick " << tick;
 }
 
 // What the engine set-up read and a match's shutdown lets go is there again

@@ -252,6 +252,11 @@ class LiveDribblePlayers final : public DribblePlayers {
   void RefreshTouchPlan(Player* p) override {
     if (p) p->SnapshotTouch();
   }
+  COORD3 AlignRootToBall(Player* p, std::int32_t ticks, float dx, float dz, bool decay) override {
+    COORD3 at = BALL_state().position;
+    if (p) p->ComputeTrapSlide(&at, &dx, &dz, ticks, decay);
+    return at;
+  }
   void LookAt(const Player* p, const COORD3& point) override {
     if (p && p->actor) p->actor->LookAt(point, false, 0.25f, 0.25f);
   }

@@ -808,6 +808,28 @@ TEST_F(LiveTrap, EnteringTheDribbleHandsATouchedTrapOverToItsFollowOn) {
   EXPECT_EQ(currentTrap(), nullptr) << "the touched trap went on in its follow-on";
 }
 
+// A trap launched while another player is due to touch the ball first
+// slides the receiver's root, over the 8 ticks to its contact, to where the
+// contact (20 ahead of the root) meets the ball's forecast.
+TEST_F(LiveTrap, ATrapLaunchedWhileAnotherIsDueSlidesTheReceiverToItsContact) {
+  RunIn();
+  Player* mate = P(0, 9);
+  PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  NEXTTOUCH_claim(P(0, 5), SIM_now() + 1, BALL_state().position, 0);
+  const AnimData& rec = trap_tables().standingGround[0];
+  const float h0 = trap_recordHeading(mate, rec);
+  const COORD3 at = mate->actor->RootPosition();
+  ASSERT_TRUE(_launchTrap(mate, rec));
+  const COORD3 ball = DRIBBLE_players()->Info(mate)->touchPoint;
+  const COORD3 root = LOCO_along(ball, -20, h0);
+  ASSERT_GT(MATH_distanceXZ(root, at), 1) << "the receiver stands off that root";
+  EXPECT_EQ(mate->actor->slideTicks, 8);
+  EXPECT_NEAR(mate->actor->slidePerTickX * 8, root.x - at.x, 1e-2f);
+  EXPECT_NEAR(mate->actor->slidePerTickZ * 8, root.z - at.z, 1e-2f);
+}
+
 // The first touch steers its receiver through the loco record (the run's
 // movement target, speed limit and facing); the actor does the running and
 // gets what each of its updates wrote there. Left in the record, the target

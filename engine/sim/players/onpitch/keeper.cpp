@@ -373,15 +373,17 @@ COORD3 Player::AdjustKickDestByAccuracy(const COORD3& d) const {
 
 void Player::ComputeTrapSlide(COORD3* out, float* dx, float* dz, std::int32_t ticks, bool decay) {
   COORD3 p = BALL_state().position;
-  BALL_forecastGetPosition(ticks, false, &p, nullptr);
+  BALL_forecastGetPosition(ticks, true, &p, nullptr);
   *out = p;
   Player* next = nullptr;
   float ahead = 0;
   const bool dueNext = BALLPLAY_nextTouch(&next, &ahead) && next == this;
   const COORD3 at = Position();
   if (!dueNext && PITCH_isOnPitch(&p, -80) && BALL_isTrapSpotFree(p, this)) {
-    *dx = *dx - (p.x - at.x);
-    *dz = *dz - (p.z - at.z);
+    // Toward the root that puts the ball at the offset: subtracting the
+    // other way round slid him off by as much again.
+    *dx = (p.x - at.x) - *dx;
+    *dz = (p.z - at.z) - *dz;
     if (actor) actor->StartSlide(*dx, *dz, ticks, decay);
   } else {
     *dx = *dz = 0;

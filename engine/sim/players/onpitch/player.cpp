@@ -137,6 +137,9 @@ void TEAM_setupPlayers(std::int32_t team, std::int32_t count, bool simple) {
     // A new match: nothing of the last one's removals, injuries or roles.
     p->unavailable = p->hampered = p->excluded = p->teamFlag = 0;
     p->aiRole = 0;
+    // Nor the keeper groups he last moved with: the keeper's update leaves
+    // them as they are in his keeper task, the one he starts play in.
+    p->keeperGroupsOn = 0;
     r.players[filled] = p;
     p->team = &r;
     p->index = filled;

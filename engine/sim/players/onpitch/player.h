@@ -234,6 +234,10 @@ struct Player {
   void KeepOnside(const COORD3& in, COORD3* out) const;
   void ParkOffPitch();
   COORD3 AdjustKickDestByAccuracy(const COORD3& destination) const;
+  // Brings the actor's root to where an animation meets the ball: (dx, dz)
+  // is the ball's offset from the root at the contact, ticks ahead. out is
+  // the ball's forecast there; the slide that the actor starts is written
+  // back into dx, dz (0 when none starts).
   void ComputeTrapSlide(COORD3* out, float* dx, float* dz, std::int32_t ticks, bool decay);
   std::int32_t TestStickDirection(std::int32_t a, float heading, std::int32_t b) const;
   COORD3 GetStickPoint() const;

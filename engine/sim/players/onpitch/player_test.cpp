@@ -13,6 +13,7 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/rules/rules.h"
@@ -384,6 +385,51 @@ TEST_F(PlayerTest, TheTeamAiReadsTheLocomotionsAccelerationAndTurnRate) {
     EXPECT_FLOAT_EQ(AI_players()->Acceleration(p, v), LOCO_getAcceleration(v, p)) << v;
     p->actor->speed = v;
     EXPECT_FLOAT_EQ(AI_players()->TurnTicks(p, -0.25f), LOCO_getTurnTicks(v, -0.25f)) << v;
+  }
+}
+
+// A trap's root alignment slides the actor, over the ticks to the contact,
+// to where the ball's forecast lies at the given offset from his root; not
+// for the player due to touch the ball next, nor for a ball off the pitch.
+TEST_F(PlayerTest, ATrapSlideBringsTheRootToWhereTheBallLiesAtTheOffset) {
+  StartMatch();
+  Player* p = P(0, 3);
+  Player* other = P(0, 4);
+  const float wide = PITCH_constants().halfWidth + 200;
+  struct Case {
+    const char* name;
+    Player* next;
+    float ballX;
+    bool slides;
+  } cases[] = {
+      {"another player due next", other, 100, true},
+      {"himself due next", p, 100, false},
+      {"the ball off the pitch", other, wide, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p->actor->SetPosition(COORD3{c.ballX, 0, 200});
+    p->actor->StartSlide(0, 0, 1, false);
+    p->actor->Update(1, false);
+    BALL_placeAt(COORD3{c.ballX, 0, 260}, false);
+    NEXTTOUCH_claim(c.next, SIM_now() + 5, BALL_state().position, 0);
+    const COORD3 at = p->actor->RootPosition();
+    COORD3 out{0, 0, 0};
+    float dx = 6, dz = 20;
+    p->ComputeTrapSlide(&out, &dx, &dz, 5, false);
+    EXPECT_FLOAT_EQ(out.x, c.ballX);
+    EXPECT_FLOAT_EQ(out.z, 260);
+    if (!c.slides) {
+      EXPECT_FLOAT_EQ(dx, 0);
+      EXPECT_FLOAT_EQ(dz, 0);
+      continue;
+    }
+    // The root to reach: 6 and 20 short of the ball.
+    EXPECT_NEAR(dx, c.ballX - 6 - at.x, 1e-3f);
+    EXPECT_NEAR(dz, 260 - 20 - at.z, 1e-3f);
+    EXPECT_EQ(p->actor->slideTicks, 5);
+    EXPECT_NEAR(p->actor->slidePerTickX * 5, dx, 1e-3f);
+    EXPECT_NEAR(p->actor->slidePerTickZ * 5, dz, 1e-3f);
   }
 }
 
