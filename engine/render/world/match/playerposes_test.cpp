@@ -8,6 +8,7 @@
 #include "engine/sim/game/driver/sampleblocks.h"
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/movegroup.h"
@@ -169,7 +170,7 @@ TEST_F(SampleDataPoses, EachPlayerIsDrawnFacingTheWayHisActorFaces)
     std::vector<float> pose(16 * kPoseBones);
     auto* m = reinterpret_cast<float(*)[16]>(pose.data());
     const int feet[2][2] = {{20, 21}, {24, 25}};
-    int sequences = 0, groups = 0, blending = 0;
+    int sequences = 0, groups = 0, blending = 0, mirrored = 0;
     for (int tick = 0; tick < 1200 && run.Step(); ++tick) {
         if (tick % 40 != 39)
             continue;
@@ -181,9 +182,13 @@ TEST_F(SampleDataPoses, EachPlayerIsDrawnFacingTheWayHisActorFaces)
                     ++blending;
                     continue;
                 }
-                auto* group = MOVERT::AsMoveGroupInstance(actor->Channel()->Current().instance.get());
+                MOVERT::SequenceInstance* playing = actor->Channel()->Current().instance.get();
+                auto* group = MOVERT::AsMoveGroupInstance(playing);
                 const float facing = group ? group->GetMoveDirection() : actor->GetFacing();
                 ++(group ? groups : sequences);
+                if (playing && playing->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash() &&
+                    static_cast<MOVERT::CannedSequenceInstance*>(playing)->Mirror())
+                    ++mirrored;
                 for (const auto& foot : feet) {
                     const float dx = m[foot[1]][12] - m[foot[0]][12], dz = m[foot[1]][14] - m[foot[0]][14];
                     ASSERT_GT(dx * dx + dz * dz, 1.0f) << "the foot lies along the ground";
@@ -199,6 +204,7 @@ TEST_F(SampleDataPoses, EachPlayerIsDrawnFacingTheWayHisActorFaces)
     EXPECT_GT(sequences + groups, 2 * blending);
     EXPECT_GT(sequences, 30);
     EXPECT_GT(groups, 30);
+    EXPECT_GT(mirrored, 0) << "mirrored samples face the same way";
     run.Finish();
 }
 
