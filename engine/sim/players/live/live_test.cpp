@@ -46,6 +46,7 @@
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
@@ -1206,6 +1207,10 @@ TEST_F(LiveKickWorldReadings, ContestedByTheFirstTouchPartnerLink) {
     EXPECT_EQ(w.ShotContested(receiver), linked);
     EXPECT_FALSE(w.InContestedDribble(receiver));
     EXPECT_EQ(w.ContesterContested(carrier), linked);
+    // The same contact is what the players' own code calls playing the
+    // ball: the stamina's top activity and the full pressure on him.
+    EXPECT_EQ(PLAYER_isPlayingBall(receiver), linked);
+    if (linked) EXPECT_FLOAT_EQ(PLAYER_getPressure(receiver, 0, nullptr, nullptr), 1.0f);
   }
   TACKLE_fields(carrier).challenger = nullptr;
   PLAYER_setTask(receiver, PT_IDLE, false, 0, 0, nullptr);
