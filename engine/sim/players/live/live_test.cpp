@@ -1216,6 +1216,30 @@ TEST_F(LiveKickWorldReadings, ContestedByTheFirstTouchPartnerLink) {
   PLAYER_setTask(receiver, PT_IDLE, false, 0, 0, nullptr);
 }
 
+// A run's time in the players' code is the reach model's: the turn off his
+// travel, his speed and his acceleration rating, up to the top given.
+TEST_F(LiveKickWorldReadings, ARunTimeGoesByHisRatingTheTopGivenAndTheAllowance) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 7);
+  p->actor->direction = 0;
+  p->actor->speed = 0;
+  PLAYER_DATA_T* d = const_cast<PLAYER_DATA_T*>(p->Data());
+  ASSERT_NE(d, nullptr);
+  const std::int32_t keep = d->attributes[1];
+  d->attributes[1] = 99;
+  const float quick = PLAYER_estimateRunTime(p, 960, 0, 8.75f, 0);
+  d->attributes[1] = 10;
+  const float slow = PLAYER_estimateRunTime(p, 960, 0, 8.75f, 0);
+  d->attributes[1] = keep;
+  EXPECT_LT(quick, slow) << "the better accelerator is there first";
+  // Standing, he turns for free (a turn costs its braking from speed).
+  const float ahead = PLAYER_estimateRunTime(p, 960, 0, 8.75f, 0);
+  EXPECT_FLOAT_EQ(PLAYER_estimateRunTime(p, 960, 0.5f, 8.75f, 0), ahead);
+  EXPECT_GT(PLAYER_estimateRunTime(p, 960, 0, 6.0f, 0), ahead) << "a lower top speed";
+  EXPECT_GT(PLAYER_estimateRunTime(p, 960, 0, 8.75f, 1), ahead) << "without the arrival allowance";
+}
+
 TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {
   StartDribble();
   const std::int32_t side = dribbler->Side();

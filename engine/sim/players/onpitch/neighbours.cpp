@@ -95,13 +95,6 @@ float PLAYER_closingSpeed(const Player* p, const Player* o) {
   return len(a, b) - len(a1, b1);
 }
 
-LEAST float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float, float) {
-  if (!p || !p->actor) return 0;
-  const float turn = MATH_absWrappedTurns(heading - p->actor->direction);
-  const float top = p->actor->maxSpeed > 1 ? p->actor->maxSpeed : 1.0f;
-  return turn * 24 + (distance > 0 ? distance / top : 0.0f);
-}
-
 LEAST float GK_reactionFactor(const Player*) { return 1.0f; }
 LEAST void GK_refreshRecords(Player*) {}
 LEAST float SHOT_getKeeperSaveSkill(const Player* keeper) {
