@@ -45,6 +45,7 @@
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -1238,6 +1239,20 @@ TEST_F(LiveKickWorldReadings, ARunTimeGoesByHisRatingTheTopGivenAndTheAllowance)
   EXPECT_FLOAT_EQ(PLAYER_estimateRunTime(p, 960, 0.5f, 8.75f, 0), ahead);
   EXPECT_GT(PLAYER_estimateRunTime(p, 960, 0, 6.0f, 0), ahead) << "a lower top speed";
   EXPECT_GT(PLAYER_estimateRunTime(p, 960, 0, 8.75f, 1), ahead) << "without the arrival allowance";
+  // The keeper's run is the same model's from his facing: from standing he
+  // first has to reach his speed, and a quicker starter gets there first.
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  k->actor->speed = 0;
+  PLAYER_DATA_T* kd = const_cast<PLAYER_DATA_T*>(k->Data());
+  const std::int32_t kept = kd->attributes[1];
+  kd->attributes[1] = 10;
+  const float slowKeeper = GOALIE_runTime(k, 480, k->actor->facing, 8.75f);
+  kd->attributes[1] = 99;
+  const float quickKeeper = GOALIE_runTime(k, 480, k->actor->facing, 8.75f);
+  kd->attributes[1] = kept;
+  EXPECT_GT(quickKeeper, 480 / 8.75f);
+  EXPECT_LT(quickKeeper, slowKeeper);
 }
 
 TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {
