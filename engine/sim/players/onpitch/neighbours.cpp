@@ -1,10 +1,10 @@
 // The least forms of what the player code calls in its neighbours, each a
 // weak definition that the owner's own replaces when linked: locomotion's
-// speed bands and steering, the collision steps, the dribble and tackle
-// queries, the goalkeeper records, the set-piece taker, the indicators and
-// the kick-off pair. Four rules of the players' own live here too, as
-// strong definitions: the top speed, lowering the arm, the closing speed and
-// the keeper's start at a penalty.
+// speed bands and steering, the collision steps, the dribble queries, the
+// goalkeeper's reaction and save skill, the set-piece aim and penalty
+// taker, the indicators and the kick-off pair. Five rules of the players' own live here too, as
+// strong definitions: the top speed, lowering the arm, the closing speed,
+// the open shooting lane and the keeper's start at a penalty.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/curves.h"
@@ -118,7 +118,7 @@ LEAST bool AI_chooseSwitchTarget(Player*, std::int32_t, float) { return false; }
 LEAST bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
 LEAST std::int32_t AI_getPlayerState(const Player*) { return -1; }
 
-LEAST float PLAYER_shotLaneOpenness(const Player* p, float heading) {
+float PLAYER_shotLaneOpenness(const Player* p, float heading) {
   if (!p || !p->team || !p->team->opponent) return 1;
   const TEAM_DEF_T* o = p->team->opponent;
   if (o->playerCount == 0) return 1;
