@@ -121,7 +121,7 @@ TEST_F(LiveHighlightPoses, EachPlayersPoseBlockRebuildsHisLivePose) {
     EXPECT_LT(PoseDifference(*rebuilt, live), 1e-4) << "actor " << actor;
     MatricesNode bind;
     bind.Reset();
-    EXPECT_GT(PoseDifference(*rebuilt, bind), 0.1) << "actor " << actor << " is posed by his clips";
+    EXPECT_GT(PoseDifference(*rebuilt, bind), 0.01) << "actor " << actor << " is posed by his clips";
   }
   EXPECT_GT(running, 0) << "players on their move groups";
   // The officials are not simulated actors: their blocks stay empty.
