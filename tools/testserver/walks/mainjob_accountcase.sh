@@ -320,7 +320,7 @@ case $case in
     expect '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)'
     expect '[CAFCTeamMgmtPane] item 850100 refused'
     expect '[MessageBox] : AFC 챔피언스리그 팀관리창 에서는'
-    grep '\[testserver\] message 89 (' "$out" | grep -qv '(1 bytes)' && fail "a refused item's use reached the server"
+    grep '\[testserver\] message 89 (' "$out" | grep -v '(1 bytes)' >/dev/null && fail "a refused item's use reached the server"
     expect '[CAFCTeamMgmtPane] takers sent (68/4)'
     # The season's captain and penalty taker (its tactic block's), read
     # back by the server; no other road takes the stand-alone edit.

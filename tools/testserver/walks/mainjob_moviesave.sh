@@ -33,8 +33,10 @@ rep=$(find "$docs" -name '*.rep' -size +8k | head -n1)
 expect '[MessageBox] : 경기 주요장면을 동영상 파일로 저장하시겠습니까? -> OK'
 # The engine's second run is the record's copy as saved highlights: one
 # pass, ended with the status the box answers.
+# (grep reads to the end: a -q that stops at the first line would leave sed
+# writing into a closed pipe, and pipefail would take its SIGPIPE for a miss.)
 confirm=$(grep -nF '경기 주요장면을 동영상 파일로 저장하시겠습니까?' "$out" | head -n1 | cut -d: -f1)
-sed -n "$confirm,\$p" "$out" | grep -q '^BE: match played: 1 passes, ' || fail "the engine played no saved-highlights pass"
+sed -n "$confirm,\$p" "$out" | grep '^BE: match played: 1 passes, ' >/dev/null || fail "the engine played no saved-highlights pass"
 # The pass plays the saved reel to its end: the movie's frames (two match
 # steps each) run past the reel's first view, and the run reports the
 # movie made.

@@ -45,7 +45,7 @@ expect '[PSafetyLockPhoneNum] reset complete (180/13)'
 expect '[PSafetyLockFindPassword] closed: reset complete'
 # The number typed (01012345678) and the code (123456) are in no client
 # line; the server's lines name only kinds and results.
-grep -v '\[testserver\]' "$out" | grep -v '\[InputScript\]' | grep -qE '01012345678|123456' &&
+grep -v '\[testserver\]' "$out" | grep -v '\[InputScript\]' | grep -E '01012345678|123456' >/dev/null &&
   fail "the number or the code was logged"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended

@@ -342,7 +342,10 @@ if [ "$walk" = exchange ]; then
     "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
     "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
     "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"
-    "playertransfer|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
+    # The receiving side's prompt is read from its own part, in the green
+    # channel as on the card transfer dialog: in the whole picture Tesseract
+    # now and then reads its "감독을" as Latin letters.
+    "playertransfer@220x24+532+162:green|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
     "cardtransfer@220x24+532+162:green,120x40+610+316|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
@@ -1491,7 +1494,7 @@ for try in 1 2 3 4 5; do
   DISPLAY="$display" import -window root "$result_shot" || fail "no screenshot of the result after the quit"
   walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112 "$shots/03-quitresult1280.txt" ||
     fail "cannot read $result_shot"
-  tr -d ' ' <"$shots/03-quitresult1280.txt" | grep -q '경기평가' && break
+  tr -d ' ' <"$shots/03-quitresult1280.txt" | grep '경기평가' >/dev/null && break
   [ "$try" = 5 ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
 done
 walk_until "the end of the pause walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
