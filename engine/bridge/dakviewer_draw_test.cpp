@@ -18,6 +18,7 @@
 #include "platform/testing/sourcedir.h"
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,19 +219,27 @@ TEST_F(PlayerViewerDrawing, SampleScenePlayersWearTheirKits)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         GWC::DakViewport const& r = rects[k];
-        int shirt = 0, drawn = 0, white = 0;
+        int shirt = 0, drawn = 0, white = 0, left = kWidth, right = -1;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) {
                 const std::uint32_t c = pixels[std::size_t(y) * kWidth + x] & 0xFFFFFFu;
                 if ((c | 0xFF000000u) == kBackground)
                     continue;
                 ++drawn;
-                shirt += shirtOf(c, k);
+                if (shirtOf(c, k)) {
+                    ++shirt;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
                 white += ((c >> 16) & 0xFF) > 120 && ((c >> 8) & 0xFF) > 120 && (c & 0xFF) > 120;
             }
         EXPECT_GT(drawn, 6000);
         EXPECT_GT(shirt, 1500);
         EXPECT_GT(white, 300) << "the white shorts";
+        // The middle player, not turned, faces the viewer: his shirt about
+        // 90 pixels wide (seen from the side it is under 40).
+        if (k == 1)
+            EXPECT_GT(right - left, 70) << "the shirt's width";
     }
     viewer.ReleaseScene();
     GWC::SetFrontEndScene(nullptr);

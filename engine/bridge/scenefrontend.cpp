@@ -178,8 +178,15 @@ void SceneFrontEnd::DrawSlot(std::int32_t slot, float const model[16])
     if (!node)
         return;
     ApplySlot(slot);
+    // The viewer's people have no pose: their bones stay where the model
+    // has them, and the model is built in the skeleton's frame, which
+    // faces +x. A quarter turn, (x, y, z) to (-z, y, x), makes them face
+    // the viewer's +z, as the match stands a person without a pose.
     float m[16], t[16];
     GWGL::SetIdentity(m);
+    m[0] = m[10] = 0.0f;
+    m[2] = 1.0f;
+    m[8] = -1.0f;
     GWGL::Scale(m, kCentimetresPerUnit, kCentimetresPerUnit, kCentimetresPerUnit, 1.0f);
     GWGL::SetTranslation(t, 0.0f, -100.0f, 0.0f);
     GWGL::Multiply(m, t);

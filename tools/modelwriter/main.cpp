@@ -174,16 +174,22 @@ Model BallShadow(float r)
 // part mapped to its band of the kit texture (shirt, shorts, socks, skin,
 // hair, boots from the top down) and weighted to the bone of the match
 // skeleton it hangs from (the sample animation data's body: pelvis 1,
-// chest 3, neck 4, head 5, the arms 6-17, the legs 18-25; the side at +x
+// chest 3, neck 4, head 5, the arms 6-17, the legs 18-25; the side at -z
 // takes the first of each pair), so that the player moves as his pose
-// does. Units: the player stands on y = 0 and is height tall.
-Builder PlayerBody(float height)
+// does. The parts are given facing +z; in the skeleton's frame (which faces
+// +x, as the animation's body does) they are turned a quarter turn to
+// face +x, so that each box lies around its bone. Units: the player stands
+// on y = 0 and is height tall.
+Builder PlayerBody(float height, bool skeletonFrame)
 {
     Builder b;
     float const s = height / 188.0f;
     auto Part = [&](float x0, float y0, float z0, float x1, float y1, float z1, int band, int bone) {
         std::size_t const first = b.vertices.size();
-        b.Box(x0 * s, y0 * s, z0 * s, x1 * s, y1 * s, z1 * s, 0xFFFFFFFFu, 0.5f, GWLAB::KitBandV(band));
+        if (skeletonFrame)  // (x, y, z) -> (z, y, -x)
+            b.Box(z0 * s, y0 * s, -x1 * s, z1 * s, y1 * s, -x0 * s, 0xFFFFFFFFu, 0.5f, GWLAB::KitBandV(band));
+        else
+            b.Box(x0 * s, y0 * s, z0 * s, x1 * s, y1 * s, z1 * s, 0xFFFFFFFFu, 0.5f, GWLAB::KitBandV(band));
         for (std::size_t i = first; i < b.vertices.size(); ++i)
             b.vertices[i].bone = std::uint8_t(bone);
     };
@@ -209,16 +215,16 @@ Builder PlayerBody(float height)
 
 Model Player(float height)
 {
-    Builder const b = PlayerBody(height);
+    Builder const b = PlayerBody(height, true);
     return OneMesh("hibody", b, b.Make("LitTexture2x_Skin", Layout::PositionNormalColourTexSkinned, {"kit"}));
 }
 
-// The player's hard shadow: the same body in its rest pose (the sample's
-// people are not animated), flattened onto the pitch by the shadow matrix
-// it is drawn with.
+// The player's hard shadow: the same body, not skinned, standing as a
+// person without a pose does (facing +z), flattened onto the pitch by the
+// shadow matrix it is drawn with.
 Model PlayerShadow(float height)
 {
-    Builder const b = PlayerBody(height);
+    Builder const b = PlayerBody(height, false);
     return OneMesh("hibody_shadow", b, b.Make("PlanarShadow", Layout::Position));
 }
 

@@ -211,6 +211,23 @@ void ResetBonePalettes()
     }
 }
 
+void BindPoseFacing(float facing, int count, float (*out)[16])
+{
+    // A turn of a about y, as the animation turns a root: (x, z) becomes
+    // (x cos + z sin, z cos - x sin), here as a row-vector matrix.
+    const double a = 2.0 * 3.14159265358979323846 * (facing - 0.25);
+    float turn[16];
+    GWGL::SetIdentity(turn);
+    turn[0] = turn[10] = float(std::cos(a));
+    turn[8] = float(std::sin(a));
+    turn[2] = -turn[8];
+    const PlayerRenderState& s = PlayerRendering();
+    for (int b = 0; b < count && b < kRigBones; ++b) {
+        GWGL::Copy(out[b], s.bindPose[b]);
+        GWGL::Multiply(out[b], turn);
+    }
+}
+
 void ParseBodyTypes(const char* text, std::size_t length)
 {
     if (!text) return;
@@ -441,7 +458,8 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
     if (n) {
         const int count = g_setup->GameType() == 9 && !g_setup->ScriptPlaying() ? 26 : kRigBones;
         alignas(16) float pose[kRigBones][16];
-        if (!g_setup->PoseMatrices(*player, count, pose)) std::memcpy(pose, s.bindPose, sizeof pose);
+        const bool posed = g_setup->PoseMatrices(*player, count, pose);
+        if (!posed) BindPoseFacing(0.0f, kRigBones, pose);
         const float (*table)[16] = s.bodyTables[kMatchBodyTable];
         for (int b = 0; b < count; ++b) {
             float m[16];
@@ -450,10 +468,11 @@ bool SetupPlayerForFrame(GWLAB::SceneObjectNode* node, WV_PLAYER_DEF* player, in
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 4; ++c) n->bones[b][c * 4 + r] = m[r * 4 + c];
         }
-        // The feet where the pose puts them (a bone not computed stands
-        // where the bind pose has it).
+        // The feet where the pose puts them (a bone his pose did not
+        // compute stands where the bind pose has it).
         for (int k = 0; k < 2; ++k)
-            std::memcpy(places[k], (kFootBones[k] < count ? pose[kFootBones[k]] : s.bindPose[kFootBones[k]]) + 12,
+            std::memcpy(places[k],
+                        (posed && kFootBones[k] >= count ? s.bindPose[kFootBones[k]] : pose[kFootBones[k]]) + 12,
                         sizeof places[k]);
     }
     p.bonesComputed = n != nullptr;

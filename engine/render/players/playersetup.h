@@ -113,6 +113,12 @@ void SetPlayerSetupNeighbours(PlayerSetupNeighbours* neighbours);
 // BindPlayerGeometry when its models reload, SetupPlayerForFrame each frame.
 void InitPlayerRendering(bool frontEnd = false);
 void ResetBonePalettes();
+// The bind pose (the skeleton faces +x in it, as the animation's body frame
+// does: a pose turns the body by the facing less a quarter turn) turned to
+// face heading `facing` (turns; heading 0 is +z): how a person without a
+// pose of his own stands. count bones, each bone's matrix in the model's
+// space as `PoseMatrices` gives them.
+void BindPoseFacing(float facing, int count, float (*out)[16]);
 // Applies one body-type text ("%d %d %f %f %f" lines); lines outside the
 // tables' ranges are ignored.
 void ParseBodyTypes(const char* text, std::size_t length);

@@ -345,24 +345,33 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
         EXPECT_EQ(m[5], 0.0f);
         EXPECT_FLOAT_EQ(m[12], 100.0f);
         EXPECT_FLOAT_EQ(m[14], -50.0f);
-        EXPECT_EQ(node->bones[25][0], 2.0f) << "the body-type scale";
-        // Bind pose: the inverse bind by its scale, then the bind matrix;
-        // the palette's column form has the translation in its fourth
-        // column: (1 - 2) × 10 along x for the doubled bone.
-        EXPECT_FLOAT_EQ(node->bones[25][3], -10.0f);
-        EXPECT_EQ(node->bones[29][3], 0.0f) << "an unscaled bone in its bind pose moves nothing";
-        EXPECT_EQ(node->bones[40][0], gameType == 9 ? 7.0f : 1.0f) << "game type 9 computes 26 bones";
+        // Without a pose he stands in the bind pose turned from the
+        // skeleton's +x to face +z: (x, y, z) goes to (-z, y, x). Bone 25:
+        // the inverse bind by its scale, then the bind matrix and the turn;
+        // the palette's column form has x of the result in its first row
+        // and the translation in its fourth column: the doubled x lands on
+        // z, and (1 - 2) × (10, 5, 3) turned moves it by (3, -5, -10).
+        EXPECT_NEAR(node->bones[25][8], 2.0f, 1e-6f) << "the body-type scale";
+        EXPECT_NEAR(node->bones[25][0], 0.0f, 1e-6f);
+        const float moved[3] = {3.0f, -5.0f, -10.0f};
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(node->bones[25][4 * r + 3], moved[r], 1e-5f) << r;
+        EXPECT_NEAR(node->bones[29][3], 0.0f, 1e-6f) << "an unscaled bone in its bind pose only turns";
+        EXPECT_NEAR(node->bones[29][11], 0.0f, 1e-6f);
+        if (gameType == 9)
+            EXPECT_EQ(node->bones[40][0], 7.0f) << "game type 9 computes 26 bones";
+        else
+            EXPECT_NEAR(node->bones[40][8], 1.0f, 1e-6f) << "bone 40 turned as well";
         EXPECT_EQ(recorder.poseCount, gameType == 9 ? 26 : 51);
-        // Bone 25 at (10, 5, 3) (its own scale does not move it), the model
-        // scaled 1.5 and moved to (100, 0, -50); bone 29 at (-10, 5, 3),
-        // where the bind pose has it when game type 9 did not compute it.
+        // Bone 25 at (10, 5, 3) (its own scale does not move it), turned to
+        // (-3, 5, 10), the model scaled 1.5 and moved to (100, 0, -50);
+        // bone 29 at (-10, 5, 3), turned to (-3, 5, -10), also when game
+        // type 9 did not compute it.
         const PlayerSlot& p = PlayerRendering().slots[3];
         ASSERT_TRUE(p.feetSet);
-        EXPECT_FLOAT_EQ(p.feet[0][0], 115.0f);
-        EXPECT_FLOAT_EQ(p.feet[0][1], 7.5f);
-        EXPECT_FLOAT_EQ(p.feet[0][2], -45.5f);
-        const float right[3] = {85.0f, 7.5f, -45.5f};
-        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p.feet[1][k], right[k]) << k;
+        const float left[3] = {95.5f, 7.5f, -35.0f};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.feet[0][k], left[k], 1e-4f) << k;
+        const float right[3] = {95.5f, 7.5f, -65.0f};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.feet[1][k], right[k], 1e-4f) << k;
     }
     // The soft shadows take the kept feet; a person without them stands on
     // his place.
@@ -373,8 +382,8 @@ TEST_F(Setup, APlayerNodesShadowsBonesAndFeet)
     ASSERT_EQ(SoftShadowPeople(people), kPlayerSlots);
     EXPECT_TRUE(people[3].drawn);
     EXPECT_FALSE(people[4].drawn);
-    EXPECT_FLOAT_EQ(people[3].feet[0][0], 115.0f);
-    EXPECT_FLOAT_EQ(people[3].feet[1][0], 85.0f);
+    EXPECT_NEAR(people[3].feet[0][2], -35.0f, 1e-4f);
+    EXPECT_NEAR(people[3].feet[1][2], -65.0f, 1e-4f);
     EXPECT_FLOAT_EQ(people[3].root[0], 100.0f);
     EXPECT_FLOAT_EQ(people[4].feet[0][0], 7.0f);
     EXPECT_EQ(people[4].record, 4);
@@ -442,11 +451,13 @@ TEST_F(Setup, TheBonesTakeThePlayersPoseOfTheFrame)
     EXPECT_NEAR(at[0], 7.0f, 1e-5f);
     EXPECT_NEAR(at[2], 4.0f, 1e-5f);
     EXPECT_NEAR(PlayerRendering().slots[0].feet[0][0], 10.5f, 1e-5f);
-    // Without a pose of his own he stands in the bind pose: the palette
-    // leaves an unscaled bone's vertices where they are.
+    // Without a pose of his own he stands in the bind pose, turned from
+    // the skeleton's +x to face +z: the palette only turns an unscaled
+    // bone's vertices, (x, y, z) to (-z, y, x).
     recorder.pose.clear();
     ASSERT_TRUE(frame());
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(node->bones[29][i], i % 5 == 0 ? 1.0f : 0.0f, 1e-6f) << i;
+    const float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(node->bones[29][i], turned[i], 1e-6f) << i;
     GWLAB::ResetShadowConfig();
 }
 

@@ -75,18 +75,13 @@ public:
     void ReferenceBones(float out[RenderManager::kRigBones][16]) override { MATCHPOSE_referenceBones(out); }
     // Live play draws each player in his actor's pose. A replay draws the
     // recorded places, which carry no pose, and the officials have no
-    // actor: they stand in the bind pose, the away side's people turned to
-    // face the other way.
+    // actor: they stand in the bind pose facing +z, the away side's people
+    // turned to face the other way.
     bool PoseMatrices(WV_PLAYER_DEF const& player, int count, float (*out)[16]) override
     {
         if (!matchscene_replayPlaying() && MATCHPOSE_actorPose(player, count, out))
             return true;
-        float const (*bind)[16] = RenderManager::PlayerRendering().bindPose;
-        std::memcpy(out, bind, std::size_t(count) * sizeof bind[0]);
-        if (player.team == 1)
-            for (int b = 0; b < count; ++b)
-                for (int r = 0; r < 4; ++r)
-                    out[b][r * 4] = -out[b][r * 4], out[b][r * 4 + 2] = -out[b][r * 4 + 2];
+        RenderManager::BindPoseFacing(player.team == 1 ? 0.5f : 0.0f, count, out);
         return true;
     }
 };

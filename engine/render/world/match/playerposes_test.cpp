@@ -5,10 +5,14 @@
 #include "engine/render/world/match/playerposes.h"
 
 #include "engine/render/world/worlddef.h"
+#include "engine/sim/game/driver/sampleblocks.h"
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -18,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -136,6 +141,78 @@ TEST_F(MatchPoses, TheRenderersReadsLeaveTheMatchAsItPlays)
         }
     // The officials have no actor, so no pose of their own.
     EXPECT_FALSE(MATCHPOSE_actorPose(Entry(2, 0), kPoseBones, m));
+    run.Finish();
+}
+
+// The same match with the sample animation data given to start-up: its
+// skeleton and default clips, as the engine's start-up gives them.
+class SampleDataPoses : public MatchPoses {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sampleblocks::ReadAnimData(OB2_ENGINE_SAMPLE_DATA "/data2/ai.ebo"));
+        sampleblocks::Connect();
+        MatchPoses::SetUp();
+    }
+    void TearDown() override
+    {
+        MatchPoses::TearDown();
+        STARTUP_connectDataBlocks(nullptr);
+        // The graph keeps the data's evaluators; the next tests run without.
+        ANIM_unloadEvaluatorData();
+    }
+};
+
+// Each player is drawn facing the way his actor faces: in the pose the
+// renderer reads, both feet point along the actor's facing (from the ankle
+// to the toes, on the ground; heading 0 is +z, a quarter turn +x). A player
+// in a move group is drawn facing his travel direction: the sample groups'
+// one member runs straight ahead, so a facing away from the travel has no
+// clip to show it. (While two instances blend the body turns from one's
+// facing to the other's: those frames are left out.)
+TEST_F(SampleDataPoses, EachPlayerIsDrawnFacingTheWayHisActorFaces)
+{
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    GameMatchRun run;
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+    std::vector<float> pose(16 * kPoseBones);
+    auto* m = reinterpret_cast<float(*)[16]>(pose.data());
+    const int feet[2][2] = {{20, 21}, {24, 25}};
+    int sequences = 0, groups = 0, blending = 0, mirrored = 0;
+    for (int tick = 0; tick < 1200 && run.Step(); ++tick) {
+        if (tick % 40 != 39)
+            continue;
+        for (int team = 0; team < 2; ++team)
+            for (int i = 0; i < 11; ++i) {
+                ASSERT_TRUE(MATCHPOSE_actorPose(Entry(team, i), kPoseBones, m));
+                MOVERT::Actor* actor = TEAM_getRecord(team).players[i]->actor;
+                if (actor->IsBlending()) {
+                    ++blending;
+                    continue;
+                }
+                MOVERT::SequenceInstance* playing = actor->Channel()->Current().instance.get();
+                auto* group = MOVERT::AsMoveGroupInstance(playing);
+                const float facing = group ? group->GetMoveDirection() : actor->GetFacing();
+                ++(group ? groups : sequences);
+                if (playing && playing->GetTypeHash() == MOVERT::CannedSequenceInstance::TypeHash() &&
+                    static_cast<MOVERT::CannedSequenceInstance*>(playing)->Mirror())
+                    ++mirrored;
+                for (const auto& foot : feet) {
+                    const float dx = m[foot[1]][12] - m[foot[0]][12], dz = m[foot[1]][14] - m[foot[0]][14];
+                    ASSERT_GT(dx * dx + dz * dz, 1.0f) << "the foot lies along the ground";
+                    const double heading = std::atan2(double(dx), double(dz)) / (2.0 * M_PI);
+                    double off = heading - facing;
+                    off -= std::floor(off + 0.5);
+                    EXPECT_LT(std::fabs(off) * 360.0, 3.0) << team << "/" << i << " tick " << tick << (group ? " (move group)" : "")
+                                                           << ": feet at " << heading << ", facing " << facing;
+                }
+            }
+    }
+    EXPECT_EQ(sequences + groups + blending, 30 * 22);
+    EXPECT_GT(sequences + groups, 2 * blending);
+    EXPECT_GT(sequences, 30);
+    EXPECT_GT(groups, 30);
+    EXPECT_GT(mirrored, 0) << "mirrored samples face the same way";
     run.Finish();
 }
 

@@ -168,6 +168,9 @@ bool PLAYER_isInBodyContact(const Player* p) {
   }
 }
 
+// Playing the ball is being in body contact over it.
+bool PLAYER_isPlayingBall(const Player* p) { return PLAYER_isInBodyContact(p); }
+
 void DRIBBLE_stopPartner(Player* p) {
   DRIBBLE_INFO_DEF* info = Info(p);
   if (!info || !info->partner || info->earlyContact || Task(info->partner) != TASK_DRIBBLE) return;

@@ -457,6 +457,7 @@ bool DRIBBLE_isShieldWanted(const Player* p);
 void DRIBBLE_stopIfMoving(Player* p);
 // By task: 26 shielding, 31 the marking contact, 27 a partner set.
 bool PLAYER_isInBodyContact(const Player* p);
+bool PLAYER_isPlayingBall(const Player* p);
 // Stops the dribbling partner's two-player action (sub-state and counter 0).
 void DRIBBLE_stopPartner(Player* p);
 bool dribble_arbitrate(Player* p);

@@ -468,6 +468,10 @@ float REACH_timeAlongTravel(const Player* p, float D, float H, float top, bool n
                             noAllowance);
 }
 
+float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float top, float noAllowance) {
+  return REACH_timeAlongTravel(p, distance, heading, top, noAllowance != 0);
+}
+
 float REACH_timeForPlayer(const Player* p, float D, float H, float top) {
   return REACH_timeToReach(Facing(p), ActorTravel(p), ActorSpeed(p), ReachRating(p), top, D, H);
 }

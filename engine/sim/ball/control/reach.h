@@ -83,6 +83,9 @@ void REACH_interceptMovingTarget(const Player* p, const COORD3& P, const COORD3&
 
 // Wrappers on the player's current state.
 float REACH_timeAlongTravel(const Player* p, float D, float H, float top, bool noAllowance);
+// The same run for the players' code: its last argument non-zero leaves the
+// arrival allowance out.
+float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float top, float noAllowance);
 float REACH_timeAfterAnimation(const Player* p, const COORD3& target, bool keepSpeed);
 float REACH_timeForPlayer(const Player* p, float D, float H, float top);
 bool REACH_areFeetDown(const Player* p);

@@ -51,16 +51,17 @@ class AnimDataMatch : public BackEndMatchTest {
 };
 
 // Bone 1's turn in bone 0's frame (its matrices are concatenated down the
-// skeleton, rows as vectors): the x-rotation of R1 * transpose(R0).
-float SpineTurnAboutX(const float (*m)[16], float* offAxis) {
+// skeleton, rows as vectors): the z-rotation of R1 * transpose(R0), z being
+// the body's left-right axis.
+float SpineTurnAboutZ(const float (*m)[16], float* offAxis) {
   float local[3][3];
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       local[r][c] = 0;
       for (int k = 0; k < 3; ++k) local[r][c] += m[1][4 * r + k] * m[0][4 * c + k];
     }
-  *offAxis = std::fabs(local[0][0] - 1) + std::fabs(local[0][1]) + std::fabs(local[0][2]);
-  return std::atan2(local[1][2], local[1][1]) / 6.2831853f;
+  *offAxis = std::fabs(local[2][2] - 1) + std::fabs(local[2][0]) + std::fabs(local[2][1]);
+  return std::atan2(local[0][1], local[0][0]) / 6.2831853f;
 }
 
 TEST_F(AnimDataMatch, ThePlayersArePosedByTheEvaluatorsOfTheDataGraphs) {
@@ -81,8 +82,8 @@ TEST_F(AnimDataMatch, ThePlayersArePosedByTheEvaluatorsOfTheDataGraphs) {
         const float (*m)[16] = p->actor->GetBoneMatrices();
         if (!m) continue;
         float offAxis = 0;
-        const float turn = SpineTurnAboutX(m, &offAxis);
-        EXPECT_LT(offAxis, 0.01f) << "the spine sways about x only (its keys quantised)";
+        const float turn = SpineTurnAboutZ(m, &offAxis);
+        EXPECT_LT(offAxis, 0.01f) << "the spine sways about z only (its keys quantised)";
         least = std::min(least, turn);
         most = std::max(most, turn);
         ++posed;

@@ -11,6 +11,9 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/anim/posestate.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
 
 #include <cstring>
 
@@ -150,6 +153,12 @@ bool LiveHighlightSource::ActorPosition(int actor, float out[3]) const {
   out[1] = c.y;
   out[2] = c.z;
   return true;
+}
+
+void LiveHighlightSource::ActorPose(int actor, std::uint32_t out[REPLAY_poseWords]) const {
+  static_assert(REPLAY_poseWords == ANIM_stateWords);
+  const Player* p = HlSrcPlayer(actor);
+  if (p && p->actor) ANIM_saveState(p->actor, out);
 }
 
 void LiveHighlightSource::Ball(float position[3], float quaternion[4]) const {

@@ -9,6 +9,8 @@ class LiveHighlightSource final : public HighlightSource {
   int OnPitch(int team) const override;
   bool Possessor(std::uint16_t* slotValue, bool* firstTeam) const override;
   bool ActorPosition(int actor, float out[3]) const override;
+  // A player's actor's replay entry; the officials' blocks stay zero.
+  void ActorPose(int actor, std::uint32_t out[REPLAY_poseWords]) const override;
   void Ball(float position[3], float quaternion[4]) const override;
   BasicCamera Camera() const override;
   // The tick and kind (1 to 8) of the last ball strike on a goal net

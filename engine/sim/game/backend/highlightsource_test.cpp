@@ -2,13 +2,23 @@
 // replays: its tick and kind from event 65, from the highlights' start on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/highlightsource.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/players/anim/bank.h"
+#include "engine/sim/players/anim/channel.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/posestate.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/onpitch/player.h"
 
 namespace {
 
@@ -50,6 +60,77 @@ TEST(LiveHighlightSource, KeepsTheLastNetStrikeForTheReplays) {
   HIGHLIGHTS_destroy();
   EVENTBUS_clear();
   GAME_flow().tick = 0;
+}
+
+// Every tick the highlight buffer keeps each player's animation state in
+// his 37-word pose block: his look and lean and what his channel plays, from
+// which the replay rebuilds his pose. (Before, the live match left the
+// blocks empty, and a replay had nothing to pose its players with.)
+class LiveHighlightPoses : public BackEndMatchTest {};
+
+double PoseDifference(const MatricesNode& a, const MatricesNode& b) {
+  double worst = 0;
+  for (int bone = 0; bone < 26; ++bone)
+    for (int k = 0; k < 4; ++k) {
+      worst = std::max(worst, std::fabs(double(a.bones[bone].rotation[k]) - b.bones[bone].rotation[k]));
+      worst = std::max(worst, std::fabs(double(a.bones[bone].translation[k]) - b.bones[bone].translation[k]));
+    }
+  return worst;
+}
+
+float WordF(const std::uint32_t* w, int i) {
+  float f;
+  std::memcpy(&f, w + i, 4);
+  return f;
+}
+
+TEST_F(LiveHighlightPoses, EachPlayersPoseBlockRebuildsHisLivePose) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  GAME_startHighlights();
+  for (int i = 0; i < 240; ++i) {
+    ASSERT_TRUE(run.Step());
+    GAME_recordHighlights();
+  }
+  HighlightBuffer* hb = HIGHLIGHTS_buffer();
+  ASSERT_NE(hb, nullptr);
+  const ReplaySnapshot& s = hb->Newer();
+  ClipNodeCache* caches = ClipNodeCache::CreateSet(AnimGraph::Instance());
+  MatricesNode* rebuilt = MatricesNode::Acquire();
+  ASSERT_NE(rebuilt, nullptr);
+  int running = 0;
+  for (int actor = 0; actor < 22; ++actor) {
+    Player* p = TEAM_getRecord(actor / 11).players[actor % 11];
+    ASSERT_TRUE(p && p->actor) << actor;
+    const std::uint32_t* block = &s.w[ReplaySnapshot::kPoses + REPLAY_poseWords * actor];
+    MOVERT::SequenceChannel* ch = p->actor->Channel();
+    EXPECT_EQ(WordF(block, 0), ch->lookYaw) << actor;
+    EXPECT_EQ(WordF(block, 2), ch->turnLean) << actor;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(block);
+    MOVERT::PoseState st;
+    ASSERT_TRUE(MOVERT::PoseState::Decode(&st, bytes + 17, REPLAY_poseWords * 4 - 17)) << actor;
+    ASSERT_NE(st.slots[0].handle, MOVERT::kStateNothing) << "actor " << actor << " plays something";
+    if (const MOVERT::Sequence* q = MOVERT::BankRegistry::GetSequence(std::uint32_t(st.slots[0].handle)))
+      if (q->GetKind() == 6) ++running;
+    MatricesNode live = *p->actor->EvaluateMatrices(0);
+    p->actor->EndPose();
+    MatricesNode::ApplyLean(&live, ch->turnLean, ch->lean);
+    MatricesNode::ApplyLook(&live, ch->lookYaw, ch->lookPitch, ch->lookFlag != 0);
+    ASSERT_TRUE(MOVERT::PoseState::EvaluateActorFrame(rebuilt, 1, bytes, REPLAY_poseWords * 4, nullptr, 0, 0, caches,
+                                                      nullptr, false, 0));
+    EXPECT_LT(PoseDifference(*rebuilt, live), 1e-4) << "actor " << actor;
+    MatricesNode bind;
+    bind.Reset();
+    EXPECT_GT(PoseDifference(*rebuilt, bind), 0.01) << "actor " << actor << " is posed by his clips";
+  }
+  EXPECT_GT(running, 0) << "players on their move groups";
+  // The officials are not simulated actors: their blocks stay empty.
+  for (int actor = 22; actor < REPLAY_actors; ++actor)
+    EXPECT_EQ(s.w[ReplaySnapshot::kPoses + REPLAY_poseWords * actor], 0u);
+  MatricesNode::Release(rebuilt);
+  ClipNodeCache::DestroySet(caches);
+  HIGHLIGHTS_destroy();
+  run.Finish();
 }
 
 }  // namespace

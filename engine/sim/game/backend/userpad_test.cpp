@@ -384,7 +384,11 @@ const Player* PassMate(const Player* p) {
 // The user does what lessons 2 and 4 ask: to the ball, then with it the
 // pass (pad button 2), the through pass (0) and the lob (3) to a mate;
 // against the ball's holder the challenge (3). Each button is held for
-// eight ticks of every thirty.
+// eight ticks of every thirty, but the tackle step's button is held all the
+// while he is near the holder: that step counts a tackle made with the
+// button down, and his tackles come when his marking finds the ball, not at
+// the press, so a button held a quarter of the time counted only the few
+// that happened to fall in it, and the lesson hung on the match's timing.
 OrbaInput::PadState FollowTheLessons() {
   const Player* p = CONTROL_slot(0).player;
   if (!p || !p->team) return OrbaInput::PadState{};
@@ -402,7 +406,8 @@ OrbaInput::PadState FollowTheLessons() {
     const Player* holder = ball.possessor;
     if (holder == p) return pad;
     pad = Toward(p, holder ? holder->Position() : ball.position);
-    if (press && holder && holder->team != p->team && MATH_distanceXZ(holder->Position(), p->Position()) < 200)
+    if ((press || state == 20) && holder && holder->team != p->team &&
+        MATH_distanceXZ(holder->Position(), p->Position()) < 200)
       pad.actions[3].value = 255;
   }
   return pad;

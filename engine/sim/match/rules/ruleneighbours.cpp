@@ -29,9 +29,6 @@ LEAST void AI_refreshLinePositioning(std::int32_t) {}
 LEAST void GKLOG_note(std::int32_t) {}
 LEAST void SETPLAY_takeFoulRecord(const RulesFoulRecord&) {}
 LEAST void SETPLAY_onRelease(const Player*, std::int32_t) {}
-LEAST bool GK_teamHoldsBall(std::int32_t team) {
-  return GK_holdsBall(TEAM_getGoalkeeper(&TEAM_getRecord(team & 1)));
-}
 LEAST PenaltyTally& PRACTICE_penaltyTally() { return g_tally; }
 LEAST bool PRACTICE_kickOffPoint(float* x, float* y, float* z) {
   *x = *y = *z = 0;

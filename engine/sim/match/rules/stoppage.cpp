@@ -29,8 +29,6 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/platform/util/rand.h"
 
-#define LEAST __attribute__((weak))
-
 namespace {
 
 StoppageState g_stop;
@@ -497,7 +495,7 @@ void Advantage() {
 
 }  // namespace
 
-LEAST StoppageState& STOPPAGE_state() { return g_stop; }
+StoppageState& STOPPAGE_state() { return g_stop; }
 
 void RESTART_clearFoulPlayers() {
   RulesState& r = RULES_state();
@@ -553,7 +551,7 @@ bool PLAYER_isGettingIntoPlace(const Player* p) {
   return false;
 }
 
-LEAST void STOPPAGE_setStep(std::int32_t step) {
+void STOPPAGE_setStep(std::int32_t step) {
   // A sequence started (or cleared) in its place supersedes the award's
   // pending answer.
   g_awardAnswerDue = false;
@@ -581,10 +579,10 @@ bool BALL_isInGoalMouth() {
   return SIM_abs(b.position.z) >= k.halfLength - 72 && SIM_abs(b.position.x) <= k.goalHalfWidth + 16;
 }
 
-LEAST bool STOPPAGE_running() { return g_stop.step != 0; }
-LEAST std::int32_t STOPPAGE_step() { return g_stop.step; }
+bool STOPPAGE_running() { return g_stop.step != 0; }
+std::int32_t STOPPAGE_step() { return g_stop.step; }
 
-LEAST void STOPPAGE_runStep() {
+void STOPPAGE_runStep() {
   GameFlow& g = GAME_flow();
   switch (g_stop.step) {
     case 1:
@@ -665,7 +663,7 @@ void STOPPAGE_answerRestartReady(std::int32_t id, const void*) {
   REFEREE_addStoppage(0);
 }
 
-LEAST void STOPPAGE_periodStartCue() {
+void STOPPAGE_periodStartCue() {
   if (g_awardAnswerDue && g_stop.step == 0) {
     g_awardAnswerDue = false;
     if (!g_presentationRuns) REFEREE_addStoppage(0);

@@ -30,6 +30,10 @@
 
 namespace {
 
+// The one taker of the set piece in progress, read by the pad, the HUD and
+// every set-piece task.
+Player* g_currentTaker = nullptr;
+
 Player* g_designatedTaker = nullptr;
 
 // The selector's events: opened (with the taker), closed, cursor up and
@@ -102,6 +106,9 @@ bool IsStar(const Player* p, std::int32_t id) {
 }
 
 }  // namespace
+
+void SETPIECE_setCurrentTaker(Player* p) { g_currentTaker = p; }
+Player* SETPIECE_getCurrentTaker() { return g_currentTaker; }
 
 void SETPIECE_setDesignatedTaker(Player* p) { g_designatedTaker = p; }
 Player* SETPIECE_getDesignatedTaker() { return g_designatedTaker; }

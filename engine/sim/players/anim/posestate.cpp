@@ -272,3 +272,25 @@ bool PoseState::EvaluateActorFrame(MatricesNode* node, std::uint32_t layerMask, 
 }
 
 }  // namespace MOVERT
+
+bool ANIM_saveState(const MOVERT::Actor* actor, std::uint32_t out[ANIM_stateWords]) {
+  std::memset(out, 0, ANIM_stateWords * 4);
+  MOVERT::SequenceChannel* channel = actor ? actor->Channel() : nullptr;
+  if (!channel) return false;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+  MOVERT::StateWriter w;
+  w.at = bytes;
+  w.end = bytes + ANIM_stateWords * 4;
+  channel->WriteReplayState(w);
+  if (w.count <= ANIM_stateWords * 4u) return true;
+  // Too long: the look and lean stand (17 bytes), the channel becomes
+  // "nothing playing" (-1, 4, -2).
+  std::memset(bytes + 17, 0, ANIM_stateWords * 4 - 17);
+  MOVERT::StateWriter tail;
+  tail.at = bytes + 17;
+  tail.end = bytes + ANIM_stateWords * 4;
+  tail.PutI32(MOVERT::kStateNested);
+  tail.PutI32(4);
+  tail.PutI32(MOVERT::kStateNothing);
+  return false;
+}

@@ -13,6 +13,7 @@ class MatricesNode;
 struct ClipNodeCache;
 
 namespace MOVERT {
+class Actor;
 
 inline constexpr std::int32_t kStateNested = -1;
 inline constexpr std::int32_t kStateNothing = -2;
@@ -50,3 +51,14 @@ struct PoseState {
 };
 
 }  // namespace MOVERT
+
+// The words of an actor's saved animation state: one replay entry of the
+// highlight buffer's per-actor pose block.
+inline constexpr int ANIM_stateWords = 37;
+
+// Writes the actor's replay entry (SequenceChannel::WriteReplayState) into
+// the block, zeros after it. An entry that does not fit (nested channels of
+// branching touches deep enough to pass 148 bytes) is kept as its look and
+// lean with an empty channel, so that the block always decodes; false then,
+// and for an actor without a channel (the block is then all zeros).
+bool ANIM_saveState(const MOVERT::Actor* actor, std::uint32_t out[ANIM_stateWords]);

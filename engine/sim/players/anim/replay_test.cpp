@@ -383,6 +383,63 @@ TEST(PoseState, ReplayRecordsRebuildTheLiveMatrices) {
   ClipNodeCache::DestroySet(replayCaches);
 }
 
+// The saved state of an actor fills its 37-word block with the replay entry
+// and zeros after it; an entry too long for the block (channels nested twelve
+// deep) keeps its look and lean with an empty channel, so the block still
+// decodes and rebuilds a pose instead of a cut record.
+TEST(PoseState, SavedStateFitsItsBlockOrKeepsAnEmptyChannel) {
+  World w;
+  Actor actor(AnimGraph::Instance(), 1);
+  actor.PlaySequence(MakeInstance<CannedSequenceInstance>(w.animBank->GetCanned(1), 1.0f, 0.0f, false), 0, 0, nullptr,
+                     nullptr, 0, 0, 0);
+  actor.Step(1);
+  actor.Channel()->lookYaw = 0.125f;
+  actor.Channel()->lean = -0.03f;
+  std::uint32_t block[ANIM_stateWords];
+  ASSERT_TRUE(ANIM_saveState(&actor, block));
+  std::vector<std::uint8_t> entry(256);
+  StateWriter out{entry.data(), entry.data() + entry.size()};
+  actor.Channel()->WriteReplayState(out);
+  ASSERT_LT(out.count, ANIM_stateWords * 4u);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(block);
+  EXPECT_EQ(std::memcmp(bytes, entry.data(), out.count), 0);
+  for (std::uint32_t i = out.count; i < ANIM_stateWords * 4u; ++i) ASSERT_EQ(bytes[i], 0) << i;
+
+  Actor deep(AnimGraph::Instance(), 1);
+  SeqInstPtr inner = MakeInstance<CannedSequenceInstance>(w.animBank->GetCanned(1), 1.0f, 0.0f, false);
+  for (int level = 0; level < 12; ++level) {
+    auto channel = MakeInstance<SequenceChannel>(AnimGraph::Instance(), &deep);
+    channel->Play(inner, 0, 0, 0, 0);
+    inner = channel;
+  }
+  deep.PlaySequence(inner, 0, 0, nullptr, nullptr, 0, 0, 0);
+  deep.Channel()->lookYaw = 0.125f;
+  deep.Channel()->turnLean = 0.02f;
+  StateWriter measure{nullptr, nullptr};
+  deep.Channel()->WriteReplayState(measure);
+  ASSERT_GT(measure.count, ANIM_stateWords * 4u) << "the nesting makes an entry too long for the block";
+  EXPECT_FALSE(ANIM_saveState(&deep, block));
+  float yaw, turnLean;
+  std::memcpy(&yaw, bytes, 4);
+  std::memcpy(&turnLean, bytes + 8, 4);
+  EXPECT_EQ(yaw, 0.125f);
+  EXPECT_EQ(turnLean, 0.02f);
+  PoseState st;
+  std::size_t used = 0;
+  ASSERT_TRUE(PoseState::Decode(&st, bytes + 17, ANIM_stateWords * 4 - 17, &used));
+  EXPECT_EQ(used, 12u) << "-1, 4, -2: nothing playing";
+  EXPECT_EQ(st.slots[0].handle, kStateNothing);
+  ClipNodeCache* caches = ClipNodeCache::CreateSet(AnimGraph::Instance());
+  MatricesNode* node = MatricesNode::Acquire();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(PoseState::EvaluateActorFrame(node, 1, bytes, ANIM_stateWords * 4, nullptr, 0, 0, caches, nullptr, false,
+                                            0));
+  MatricesNode::Release(node);
+  ClipNodeCache::DestroySet(caches);
+  EXPECT_FALSE(ANIM_saveState(nullptr, block));
+  for (std::uint32_t v : block) ASSERT_EQ(v, 0u);
+}
+
 TEST(PoseState, RecordsAndDecodeBounds) {
   World w;
   Actor actor(AnimGraph::Instance(), 1);

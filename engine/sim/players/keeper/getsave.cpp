@@ -4,6 +4,7 @@
 // reactions, the forced outcomes of the settings, the anticipation dive
 // and the time to reach a point.
 #include "engine/platform/settings/settings.h"
+#include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/shooting.h"
 #include "engine/sim/ball/kickworld.h"
 #include "engine/sim/game/weather.h"
@@ -14,8 +15,6 @@
 #include "engine/sim/players/ssrand.h"
 
 using namespace gkint;
-
-#define WEAK __attribute__((weak))
 
 namespace {
 
@@ -242,7 +241,7 @@ float GK_reactionFactor(const Player* keeper) { return keeper ? GOALIEDATA_recor
 // keeper's reach estimate: the ball's nearest pass by him, graded by how
 // fast he would have to close on it, against the time his reaction, turn,
 // run and dive need at his save skill.
-WEAK bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty) {
+bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty) {
   GOALIEDATA_UpdateVisionFactor(keeper);
   std::int32_t grade = 0;
   const bool verdict = GK_estimateReach(const_cast<Player*>(keeper), BALL_state().position.x, &grade);
@@ -250,13 +249,10 @@ WEAK bool GAME_evaluateSaveChance(const Player* keeper, std::int32_t* difficulty
   return verdict;
 }
 
-// Ticks to run the distance at the top speed after turning from the
-// direction of travel (a quarter turn costs 6 ticks). The ball physics'
-// own estimate replaces this form.
-WEAK float GOALIE_runTime(const Player* keeper, float distance, float heading, float topSpeed) {
-  if (distance <= 0) return 0;
-  const float top = topSpeed > 0 ? topSpeed : 1.0f;
-  return MATH_absWrappedTurns(heading - DirectionOf(keeper)) * 24 + distance / top;
+// Ticks to run the distance in that heading at up to the top speed, turning
+// first from his facing: the reach model's time for him.
+float GOALIE_runTime(const Player* keeper, float distance, float heading, float topSpeed) {
+  return REACH_timeForPlayer(keeper, distance, heading, topSpeed);
 }
 
 void GK_reactToShotLaunch(const Player* kicker, float first, float backSpin, std::int32_t flags, float last) {

@@ -14,6 +14,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -432,3 +433,17 @@ const MOVERT::SequenceTag* FindEventOfType(const MOVERT::Sequence* s, int type, 
 }  // namespace gkint
 
 const MOVERT::CannedSequence* ANIM_findCanned(const char* name) { return gkint::FindCanned(name); }
+
+// The goalkeeper holds the ball while his side's record says so: set when
+// he takes it in his hands, cleared when he lets it go.
+bool GK_holdsBall(const Player* keeper) {
+  return keeper && keeper->slot == 0 && GOALIEDATA_record(keeper).ballInHands != 0;
+}
+
+bool GK_teamHoldsBall(std::int32_t team) { return team >= 0 && g_goalie[team & 1].ballInHands != 0; }
+
+void GK_startGoalKick(Player* keeper) {
+  if (!keeper) return;
+  BALL_setPossessor(keeper, 0);
+  PLAYER_setTask(keeper, 20, false, 0, 0, nullptr);
+}

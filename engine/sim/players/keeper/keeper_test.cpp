@@ -13,6 +13,7 @@
 
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/players/live/live.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/platform/settings/settings.h"
@@ -172,6 +173,30 @@ TEST_F(teamai_goalkeeper_Match, TheRecordsAreKeptPerSideAndTheDifficultyIsShared
   // The save event's difficulty classes.
   const std::int32_t grades[][2] = {{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {59, 2}, {60, 3}, {94, 3}, {95, 4}};
   for (const auto& g : grades) EXPECT_EQ(GOALIEDATA_SaveDifficultyClass(g[0]), g[1]) << g[0];
+}
+
+// Whether a keeper holds the ball is his side's record, kept by his catch
+// and his release, not the ball's own marks; the foul rules read it by team.
+TEST_F(teamai_goalkeeper_Match, HoldingTheBallIsTheSidesRecord) {
+  Player* a = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  Player* b = TEAM_getGoalkeeper(&TEAM_getRecord(1));
+  ASSERT_TRUE(a && b);
+  GOALIEDATA_ClearAll();
+  BALL_setPossessor(a, 0);
+  BALL_state().status |= BALLSTATUS_IN_HANDS;
+  EXPECT_FALSE(GK_holdsBall(a)) << "no catch noted";
+  EXPECT_FALSE(GK_teamHoldsBall(0));
+  GOALIEDATA_SetBallInHands(a, 1);
+  EXPECT_TRUE(GK_holdsBall(a));
+  EXPECT_TRUE(GK_teamHoldsBall(0));
+  EXPECT_FALSE(GK_holdsBall(b));
+  EXPECT_FALSE(GK_teamHoldsBall(1));
+  EXPECT_FALSE(GK_holdsBall(P(0, 3))) << "only the keeper himself";
+  BALL_state().status &= ~BALLSTATUS_IN_HANDS;
+  BALL_releasePossessor(a, false, false);
+  EXPECT_TRUE(GK_holdsBall(a)) << "until his release clears the record";
+  GOALIEDATA_SetBallInHands(a, 0);
+  EXPECT_FALSE(GK_teamHoldsBall(0));
 }
 
 TEST_F(teamai_goalkeeper_Match, NoChanceClearsItsStartTickAndSettingKeepsIt) {

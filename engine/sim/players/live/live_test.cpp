@@ -45,7 +45,9 @@
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
@@ -1228,9 +1230,51 @@ TEST_F(LiveKickWorldReadings, ContestedByTheFirstTouchPartnerLink) {
     EXPECT_EQ(w.ShotContested(receiver), linked);
     EXPECT_FALSE(w.InContestedDribble(receiver));
     EXPECT_EQ(w.ContesterContested(carrier), linked);
+    // The same contact is what the players' own code calls playing the
+    // ball: the stamina's top activity and the full pressure on him.
+    EXPECT_EQ(PLAYER_isPlayingBall(receiver), linked);
+    if (linked) EXPECT_FLOAT_EQ(PLAYER_getPressure(receiver, 0, nullptr, nullptr), 1.0f);
   }
   TACKLE_fields(carrier).challenger = nullptr;
   PLAYER_setTask(receiver, PT_IDLE, false, 0, 0, nullptr);
+}
+
+// A run's time in the players' code is the reach model's: the turn off his
+// travel, his speed and his acceleration rating, up to the top given.
+TEST_F(LiveKickWorldReadings, ARunTimeGoesByHisRatingTheTopGivenAndTheAllowance) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 7);
+  p->actor->direction = 0;
+  p->actor->speed = 0;
+  PLAYER_DATA_T* d = const_cast<PLAYER_DATA_T*>(p->Data());
+  ASSERT_NE(d, nullptr);
+  const std::int32_t keep = d->attributes[1];
+  d->attributes[1] = 99;
+  const float quick = PLAYER_estimateRunTime(p, 960, 0, 8.75f, 0);
+  d->attributes[1] = 10;
+  const float slow = PLAYER_estimateRunTime(p, 960, 0, 8.75f, 0);
+  d->attributes[1] = keep;
+  EXPECT_LT(quick, slow) << "the better accelerator is there first";
+  // Standing, he turns for free (a turn costs its braking from speed).
+  const float ahead = PLAYER_estimateRunTime(p, 960, 0, 8.75f, 0);
+  EXPECT_FLOAT_EQ(PLAYER_estimateRunTime(p, 960, 0.5f, 8.75f, 0), ahead);
+  EXPECT_GT(PLAYER_estimateRunTime(p, 960, 0, 6.0f, 0), ahead) << "a lower top speed";
+  EXPECT_GT(PLAYER_estimateRunTime(p, 960, 0, 8.75f, 1), ahead) << "without the arrival allowance";
+  // The keeper's run is the same model's from his facing: from standing he
+  // first has to reach his speed, and a quicker starter gets there first.
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  k->actor->speed = 0;
+  PLAYER_DATA_T* kd = const_cast<PLAYER_DATA_T*>(k->Data());
+  const std::int32_t kept = kd->attributes[1];
+  kd->attributes[1] = 10;
+  const float slowKeeper = GOALIE_runTime(k, 480, k->actor->facing, 8.75f);
+  kd->attributes[1] = 99;
+  const float quickKeeper = GOALIE_runTime(k, 480, k->actor->facing, 8.75f);
+  kd->attributes[1] = kept;
+  EXPECT_GT(quickKeeper, 480 / 8.75f);
+  EXPECT_LT(quickKeeper, slowKeeper);
 }
 
 TEST_F(LiveKickWorldReadings, AShooterSeesTheDefenderInHisLineAsABlocker) {

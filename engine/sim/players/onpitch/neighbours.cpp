@@ -1,10 +1,10 @@
 // The least forms of what the player code calls in its neighbours, each a
 // weak definition that the owner's own replaces when linked: locomotion's
-// speed bands and steering, the collision steps, the dribble and tackle
-// queries, the goalkeeper records, the set-piece taker, the indicators and
-// the kick-off pair. Four rules of the players' own live here too, as
-// strong definitions: the top speed, lowering the arm, the closing speed and
-// the keeper's start at a penalty.
+// speed bands and steering, the collision steps, the dribble queries, the
+// goalkeeper's reaction and save skill, the set-piece aim and penalty
+// taker, the indicators and the kick-off pair. Five rules of the players' own live here too, as
+// strong definitions: the top speed, lowering the arm, the closing speed,
+// the open shooting lane and the keeper's start at a penalty.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/curves.h"
@@ -22,8 +22,6 @@
 #define LEAST __attribute__((weak))
 
 namespace {
-
-Player* g_setPieceTaker = nullptr;
 
 // The locomotion speed bands: bound and acceleration for a top-rated and a
 // bottom-rated player, blended by the acceleration rating.
@@ -79,9 +77,6 @@ bool PLAYER_isArmRaised(const Player* p) {
 LEAST void PLAYER_collideWithPlayers(Player*) {}
 LEAST void PLAYER_collideWithFrames(Player*) {}
 
-LEAST bool PLAYER_isPlayingBall(const Player* p) {
-  return p && (p->task == PT_DRIBBLE || p->task == PT_FIRST_TOUCH) && BALL_state().possessor == p;
-}
 LEAST bool DRIBBLE_isHolding(const Player*) { return false; }
 LEAST bool DRIBBLE_getTouchPlan(const Player*, COORD3*, std::int32_t*, std::uint8_t*) { return false; }
 LEAST bool DRIBBLE_isTouchHigh(const Player*) { return false; }
@@ -100,28 +95,6 @@ float PLAYER_closingSpeed(const Player* p, const Player* o) {
   return len(a, b) - len(a1, b1);
 }
 
-LEAST float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float, float) {
-  if (!p || !p->actor) return 0;
-  const float turn = MATH_absWrappedTurns(heading - p->actor->direction);
-  const float top = p->actor->maxSpeed > 1 ? p->actor->maxSpeed : 1.0f;
-  return turn * 24 + (distance > 0 ? distance / top : 0.0f);
-}
-
-LEAST bool TACKLE_canTackleNow(const Player* p) {
-  if (!p || !p->actor) return false;
-  return MATH_absWrappedTurns(p->GetHeadingToBall() - p->actor->facing) <= 1.0f / 12;
-}
-
-LEAST bool TACKLE_startAggressive(Player* p, std::int32_t kind) {
-  if (!p || GAME_flow().gameState != GS_IN_PLAY) return false;
-  PLAYER_setTask(p, PT_STRIP_TACKLE, false, 0, kind == 5 ? 4 : 1, nullptr);
-  return true;
-}
-
-LEAST bool GK_holdsBall(const Player* keeper) {
-  const BALL_STATE_DEF& b = BALL_state();
-  return keeper && b.possessor == keeper && (b.status & BALLSTATUS_IN_HANDS);
-}
 LEAST float GK_reactionFactor(const Player*) { return 1.0f; }
 LEAST void GK_refreshRecords(Player*) {}
 LEAST float SHOT_getKeeperSaveSkill(const Player* keeper) {
@@ -145,7 +118,7 @@ LEAST bool AI_chooseSwitchTarget(Player*, std::int32_t, float) { return false; }
 LEAST bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
 LEAST std::int32_t AI_getPlayerState(const Player*) { return -1; }
 
-LEAST float PLAYER_shotLaneOpenness(const Player* p, float heading) {
+float PLAYER_shotLaneOpenness(const Player* p, float heading) {
   if (!p || !p->team || !p->team->opponent) return 1;
   const TEAM_DEF_T* o = p->team->opponent;
   if (o->playerCount == 0) return 1;
@@ -162,12 +135,6 @@ LEAST float PLAYER_shotLaneOpenness(const Player* p, float heading) {
 
 LEAST float MANAGER_substitutionScore(const Player* p) { return p ? p->stamina * 100 : 0.0f; }
 
-LEAST void GK_startGoalKick(Player* keeper) {
-  if (!keeper) return;
-  BALL_setPossessor(keeper, 0);
-  PLAYER_setTask(keeper, 20, false, 0, 0, nullptr);
-}
-
 // The keeper's start at a penalty against him (his rule): on the centre of
 // his goal line, target there too, facing up the pitch, into the penalty
 // stance task.
@@ -183,8 +150,6 @@ void GK_startPenalty(Player* keeper) {
 
 LEAST bool BALL_isTrapSpotFree(const COORD3&, const Player*) { return true; }
 
-LEAST void SETPIECE_setCurrentTaker(Player* p) { g_setPieceTaker = p; }
-LEAST Player* SETPIECE_getCurrentTaker() { return g_setPieceTaker; }
 LEAST float SETPIECE_getTakerAim(const Player*) { return 0; }
 // Without the set pieces there is no taker selection: the task only.
 LEAST std::int32_t SETPIECE_makePenaltyTaker(Player* p) {

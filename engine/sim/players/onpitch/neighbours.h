@@ -36,7 +36,7 @@ bool DRIBBLE_setAction(Player* p, std::int32_t value);
 void BALL_requestRelease(Player* p);
 // How fast the gap between the two closes in one tick.
 float PLAYER_closingSpeed(const Player* p, const Player* other);
-float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float c, float d);
+float PLAYER_estimateRunTime(const Player* p, float distance, float heading, float top, float noAllowance);
 bool TACKLE_canTackleNow(const Player* p);
 bool TACKLE_startAggressive(Player* p, std::int32_t kind);
 // The goalkeeper of the player's team holds the ball.

@@ -752,9 +752,12 @@ TEST_F(PlayerTest, PressureOnTheBallAndFromACloseTackler) {
   o->actor->SetPosition(COORD3{0, 0, 150});
   PLAYER_setTask(o, PT_STRIP_TACKLE, false, 0, 0, nullptr);
   EXPECT_FLOAT_EQ(PLAYER_getPressure(p, 0, nullptr, nullptr), 0.9f);
+  // On the ball is in body contact over it: a dribbler with the ball and
+  // nobody at his body is not (the contested cases are the live players').
   PLAYER_setTask(p, PT_DRIBBLE, false, 0, 0, nullptr);
   BALL_state().possessor = p;
-  EXPECT_FLOAT_EQ(PLAYER_getPressure(p, 0, nullptr, nullptr), 1.0f);
+  EXPECT_FALSE(PLAYER_isPlayingBall(p));
+  EXPECT_FLOAT_EQ(PLAYER_getPressure(p, 0, nullptr, nullptr), 0.9f);
   BALL_state().possessor = nullptr;
   PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
   PLAYER_setTask(o, PT_POSITION, false, 0, 0, nullptr);

@@ -500,9 +500,11 @@ float GK_timeToReach(Player* keeper, const COORD3& point, float skill, std::int3
   const COORD3 at = keeper->Position();
   const float ground = MATH_distanceXZ(at, point);
   const float facing = keeper->actor ? keeper->actor->facing : 0.0f;
+  // His runs are at his own top speed: a run capped at 0 would take no time.
+  const float top = PLAYER_getTopSpeed(keeper);
   float T = (ground > 32 || point.y > H) ? reaction + MATH_absWrappedTurns(keeper->GetHeadingToBall() - facing) * 12 : 0;
   if (point.y < H + 48) {
-    if (distance > H + 48) T += PLAYER_estimateRunTime(keeper, distance - (H + 80), keeper->GetHeadingTo(point), 0, 0) + (H + 48) / r;
+    if (distance > H + 48) T += PLAYER_estimateRunTime(keeper, distance - (H + 80), keeper->GetHeadingTo(point), top, 0) + (H + 48) / r;
     else if (ground > 32) T += (ground - 32) / r;
     const float G = H / 2;
     T += point.y > G ? (point.y - G) / r : (G - point.y) / s;
@@ -511,7 +513,7 @@ float GK_timeToReach(Player* keeper, const COORD3& point, float skill, std::int3
     for (int i = tick; i < kForecastEntries; ++i) {
       if (!BALL_forecastGetPosition(i, true, &f, nullptr) || f.y < H + 48) break;
     }
-    T += (f.y - H) / r + PLAYER_estimateRunTime(keeper, MATH_distanceXZ(at, f), keeper->GetHeadingTo(f), 0, 0);
+    T += (f.y - H) / r + PLAYER_estimateRunTime(keeper, MATH_distanceXZ(at, f), keeper->GetHeadingTo(f), top, 0);
   }
   return T;
 }

@@ -21,6 +21,7 @@
 #include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/loco/loco.h"
+#include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
@@ -470,6 +471,16 @@ std::int32_t strip_getAnimationEnd(const Player* p) {
 
 bool strip_isFacingBall(const Player* p) {
   return p && p->actor && MATH_absWrappedTurns(p->actor->facing - p->GetHeadingToBall()) < 1.0f / 12;
+}
+
+bool TACKLE_canTackleNow(const Player* p) { return strip_isFacingBall(p); }
+
+// The computer side's lunge at the carrier's feet: only in open play and
+// while nobody's task forbids a tackle.
+bool TACKLE_startAggressive(Player* p, std::int32_t kind) {
+  if (!p || GAME_flow().gameState != GS_IN_PLAY || !TACKLE_isAllowed(p)) return false;
+  PLAYER_setTask(p, kTaskStrip, false, 0, kind == 5 ? 4 : 1, nullptr);
+  return true;
 }
 
 void strip_setHandHolderIfPossessor(const Player* p) {

@@ -1665,6 +1665,25 @@ TEST_F(ContestMatch, TheAggressiveTackleIsConsideredFromPositioning) {
   BALL_releasePossessor(carrier, false, false);
 }
 
+// The lunge is refused outside open play and while a keeper's holding task
+// forbids every tackle; otherwise it goes in, at the front for kind 5.
+TEST_F(ContestMatch, TheAggressiveLungeGoesInOnlyWhereATackleIsAllowed) {
+  Player* keeper = P(1, 0);
+  GAME_flow().gameState = GS_IN_PLAY;
+  PLAYER_setTask(keeper, 18, false, 0, 0, nullptr);
+  ASSERT_EQ(keeper->task, 18);
+  EXPECT_FALSE(TACKLE_startAggressive(a, 1)) << "the keeper holds the ball in task 18";
+  EXPECT_EQ(a->task, 5);
+  PLAYER_setTask(keeper, 5, false, 0, 0, nullptr);
+  GAME_flow().gameState = 8;
+  EXPECT_FALSE(TACKLE_startAggressive(a, 1)) << "not in play";
+  EXPECT_EQ(a->task, 5);
+  GAME_flow().gameState = GS_IN_PLAY;
+  EXPECT_TRUE(TACKLE_startAggressive(a, 5));
+  EXPECT_EQ(a->task, PT_STRIP_TACKLE);
+  EXPECT_EQ(a->taskArg, 4);
+}
+
 // A ball an opponent struck is gone for unless his side is clearly slower
 // to it: its next touch known and more than 10 ticks before the other's, or
 // the other's unknown.
