@@ -11,6 +11,7 @@
 #include "engine/platform/shell/displaymodes.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/presentation/script/scriptengine.h"
+#include "engine/render/device/view.h"
 #include "engine/render/frame/sgrview.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/match/pitch.h"
@@ -42,6 +43,13 @@ Player const* KeyboardPadPlayer()
     return record >= 0 && record < kControllerSlots ? CONTROL_slot(record).player : nullptr;
 }
 
+// The match frame draws into a view.
+bool FrameView()
+{
+    GWGL::View const* v = SGR_currentView();
+    return v && v->viewport.width > 0 && v->viewport.height > 0;
+}
+
 // What the keyboard played as a pad reads of the match: the front end, the
 // loading screen, a script or a replay on screen, the match's flags and
 // restart, the screen's size, the pointer's ground point and the controlled
@@ -54,8 +62,12 @@ public:
     {
         return MAIN_presentation().HighlightPlaying() || MAIN_presentation().ReplaySequenceRunning();
     }
+    // Without a view (a headless match) there is no ground point (the
+    // last one is kept) and no player on the screen.
     bool ProjectToGround(float sx, float sy, float& gx, float& gz) override
     {
+        if (!FrameView())
+            return false;
         float point[3] = {sx, sy, 0};
         SGR_screenToPitch(point, 0);
         gx = point[0];
@@ -65,7 +77,7 @@ public:
     bool ControlledPlayerOnScreen(float& sx, float& sy) override
     {
         Player const* p = KeyboardPadPlayer();
-        if (!p)
+        if (!p || !FrameView())
             return false;
         COORD3 const at = p->Position();
         float const world[3] = {at.x, at.y, at.z};
