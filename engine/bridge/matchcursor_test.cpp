@@ -115,6 +115,9 @@ TEST(MatchCursor, TheKeyboardPadsGroundPointIsWhereTheFrameShowsIt)
     EXPECT_FALSE(pad.ControlledPlayerOnScreen(sx, sy)) << "no match: no player on the pad";
     EXPECT_FALSE(pad.TakerIsTeammate());
     f.Shutdown();
+    float gx = 7, gz = 7;
+    EXPECT_FALSE(pad.ProjectToGround(100, 100, gx, gz)) << "no view: no ground point";
+    EXPECT_EQ(gx, 7);
 }
 
 // The window closing under a match that is not over: the match record
