@@ -8,6 +8,11 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/shell/displaymodes.h"
+#include "engine/platform/math/quatmath.h"
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/world/match/matchscene.h"
+#include "engine/render/world/worldsetup.h"
+#include "engine/sim/match/pitch.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,47 @@ TEST(MatchCursor, FactoryAnswersTheShellFromTheCurrentMatch)
     EXPECT_FALSE(pad.FrontEnd()) << "a match owns the window";
     GWC::DakMatchFactory::Instance().ResetForTesting();
     f.Shutdown();
+}
+
+// In a match the keyboard pad's ground point is the pitch point that the
+// frame shows under the pointer; with no player on the pad it does not
+// steer.
+TEST(MatchCursor, TheKeyboardPadsGroundPointIsWhereTheFrameShowsIt)
+{
+    GWC::DakFactory& f = GWC::DakFactory::Instance();
+    ASSERT_TRUE(StartFactoryWindowed(f, 800, 600));
+    PITCH_setup(3360, 5040, 0, 0);
+    WV_CAMERA camera {{600.0f, 1500.0f, -4000.0f}, {-200.0f, 0.0f, 300.0f}, {0, 0, 0}, 1.1f, 10.0f, 30000.0f};
+    WV_aimCamera(&camera);
+    // The match frame's camera, as its draw sets it up.
+    float const degrees = 180.0f / 3.14159f;
+    SGR_beginFrame(true);
+    DEBUGCAM_setviewmatrix(-camera.rotation[1] * degrees, -camera.rotation[0] * degrees,
+                           -camera.rotation[2] * degrees, camera.position[0], camera.position[1], camera.position[2]);
+    SGR_setViewMatrix(DEBUGCAM_viewmatrix());
+    SGR_setPerspective(camera.fov * degrees, 10.0f, 30000.0f);
+    SGR_updateProjection();
+    SGR_setMatchCamera(MATCHSCENE_cameraRecord(camera));
+    OrbaInput::KBMousePadContext& pad = OrbaInput::KBMousePadContext::Current();
+    float const points[][3] = {{-200, 0, 300}, {700, 0, -1500}, {-1200, 0, 1800}};
+    for (auto const& p : points) {
+        float screen[4];
+        SGR_worldToScreen(p, screen);
+        float gx = 0, gz = 0;
+        ASSERT_TRUE(pad.ProjectToGround(screen[0], screen[1], gx, gz));
+        EXPECT_NEAR(gx, p[0], 2.0f);
+        EXPECT_NEAR(gz, p[2], 2.0f);
+    }
+    SGR_endFrame();
+    EXPECT_FLOAT_EQ(pad.PitchHalfLength(), PITCH_constants().halfLength);
+    EXPECT_FLOAT_EQ(pad.PitchHalfWidth(), PITCH_constants().halfWidth);
+    float sx = 0, sy = 0;
+    EXPECT_FALSE(pad.ControlledPlayerOnScreen(sx, sy)) << "no match: no player on the pad";
+    EXPECT_FALSE(pad.TakerIsTeammate());
+    f.Shutdown();
+    float gx = 7, gz = 7;
+    EXPECT_FALSE(pad.ProjectToGround(100, 100, gx, gz)) << "no view: no ground point";
+    EXPECT_EQ(gx, 7);
 }
 
 // The window closing under a match that is not over: the match record

@@ -232,6 +232,10 @@ OrbaInput::MouseState FeMouse(std::int32_t user) {
 // The front end's current user is the local one until the flow keeps its own.
 std::int32_t MAIN_FeInputSource::CurrentUser() { return SoccerNet::Session::Current().GetLocalIndex(); }
 std::int32_t MAIN_FeInputSource::LocalPlayer() { return SoccerNet::Session::Current().GetLocalIndex(); }
+// The connection's two mode queries are the core's peer and client
+// services, the operations that follow its activity query.
+bool MAIN_FeInputSource::ModeQuery7() { return SoccerNet::Session::Current().HasPeerService(); }
+bool MAIN_FeInputSource::ModeQuery8() { return SoccerNet::Session::Current().HasClientService(); }
 // The peer session's online-match query, not its connection type: a match
 // against the computer runs in the session with no connection, and its
 // pause menu takes the pointer as an online one does.

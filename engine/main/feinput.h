@@ -110,6 +110,8 @@ class MAIN_FeInputSource : public FeInputSource {
  public:
   std::int32_t CurrentUser() override;
   std::int32_t LocalPlayer() override;
+  bool ModeQuery7() override;
+  bool ModeQuery8() override;
   bool OnlineMatch() override;
   bool FrontEndFlag() override;
   bool MenuOpen() override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/main/services.h"
+#include "engine/main/soccernet.h"
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/vectorui/flow/guiflow.h"
 
@@ -136,6 +137,28 @@ TEST(fe_input_Source, ThePauseScreensFlagAndSideReachTheRouting) {
   EXPECT_FALSE(source.MenuSecondFlag());
   EXPECT_LT(source.MenuSide(), 0);
   GuiResetPauseState();
+}
+
+// The engine's source asks the network session for the two mode queries:
+// its peer service and its client service.
+TEST(fe_input_Source, TheModeQueriesAreTheSessionsServices) {
+  struct Net : SoccerNet::Session {
+    bool peer = false, client = false;
+    bool HasPeerService() override { return peer; }
+    bool HasClientService() override { return client; }
+  } net;
+  SoccerNet::Session::Install(&net);
+  MAIN_FeInputSource source;
+  const bool cases[][2] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    net.peer = c[0];
+    net.client = c[1];
+    EXPECT_EQ(source.ModeQuery7(), c[0]);
+    EXPECT_EQ(source.ModeQuery8(), c[1]);
+  }
+  SoccerNet::Session::Install(nullptr);
+  EXPECT_FALSE(source.ModeQuery7()) << "no session: no service";
+  EXPECT_FALSE(source.ModeQuery8());
 }
 
 TEST_F(fe_input_Route, AHiddenPointerGoes5000ToTheRight) {

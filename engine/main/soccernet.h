@@ -29,6 +29,12 @@ class Session {
     return 0;
   }
   virtual bool IsCongested() { return false; }
+  // The services the network core has open: a peer service (peer-to-peer
+  // play) or a client service (a client of another machine's host). The
+  // front end's routing spreads its slot codes and marks user 0's side
+  // codes by them.
+  virtual bool HasPeerService() { return false; }
+  virtual bool HasClientService() { return false; }
   // Whether this machine hosts the session, and its name as the session
   // shows it to the others.
   virtual bool IsHost() { return false; }

@@ -46,6 +46,8 @@ class CoreSession final : public SoccerNet::Session {
     return n > 0 ? std::size_t(n) : 0;
   }
   bool IsCongested() override { return g_core && g_core->IsCongested(); }
+  bool HasPeerService() override { return ORBA::Dazuri::HasPeerService() != 0; }
+  bool HasClientService() override { return ORBA::Dazuri::HasClientService() != 0; }
   bool IsHost() override { return ORBA::Dazuri::IsHost() != 0; }
   const char* MachineName() override { return g_core ? g_core->GetLocalName() : ""; }
   void SetMachineName(const char* name) override {

@@ -18,6 +18,7 @@
 #include "engine/bridge/net/net_testing.h"
 #include "engine/bridge/netlib/commserial.h"
 #include "engine/bridge/netlib/netsock.h"
+#include "engine/main/feinput.h"
 #include "engine/main/soccernet.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -131,6 +132,60 @@ TEST(Dazuri, SerialPortsAndModemsComeFromTheSettings) {
   s.SetString("NET/SERIAL_PORTS", "");
   s.SetString("NET/MODEM_DEVICES", "");
   Dazuri::ApplyNetworkSettings();
+}
+
+// The front end's routing asks the network core which service it has
+// open: a peer service spreads the slot codes by four.
+TEST(Dazuri, TheFrontEndsModeQueriesAreTheCoresServices) {
+  TestSettingsStore store;
+  Dazuri::Init();
+  auto* core = static_cast<SoccerNet::Core*>(Dazuri::GetCore());
+  core->Reset();
+  // The engine's own source; only the pad (user 0, slot 3, on side 0,
+  // pressing button 0) is the test's.
+  struct Source : MAIN_FeInputSource {
+    std::int32_t CurrentUser() override { return 4; }
+    std::int32_t FirstNewKey(std::int32_t) override { return kFeNoKey; }
+    std::int32_t SlotDeviceKind(std::int32_t) override { return 0; }
+    void ReadPads(std::int32_t, std::int32_t) override {}
+    bool ButtonPressed(std::int32_t slot, std::int32_t user, std::int32_t button) override {
+      return slot == 3 && user == 0 && button == 0;
+    }
+    bool ButtonReleased(std::int32_t, std::int32_t, std::int32_t) override { return false; }
+    std::int32_t Side(std::int32_t user, std::int32_t slot) override { return user == 0 && slot == 3 ? 0 : 2; }
+    std::int32_t RecordKind(std::int32_t, std::int32_t) override { return 0; }
+  } source;
+  struct Sink : FeInputSink {
+    std::vector<std::int32_t> sources;
+    void Key(std::int32_t, bool, std::int32_t from) override { sources.push_back(from); }
+    void Pointer(std::int32_t, std::int32_t) override {}
+  } sink;
+  FEINPUT_setSource(&source);
+  FEINPUT_setSink(&sink);
+  auto frame = [&] {
+    sink.sources.clear();
+    FEINPUT_reset();
+    FEINPUT_routeFrame();
+    return sink.sources;
+  };
+  EXPECT_FALSE(source.ModeQuery7());
+  EXPECT_FALSE(source.ModeQuery8());
+  EXPECT_EQ(frame(), (std::vector<std::int32_t>{106, 103, 3})) << "no service: slot code (3 - 2) * 1 + 0 + 2";
+  ASSERT_TRUE(core->Connections().OpenService(3));
+  EXPECT_TRUE(source.ModeQuery7());
+  EXPECT_FALSE(source.ModeQuery8());
+  EXPECT_EQ(frame(), (std::vector<std::int32_t>{106, 103, 6})) << "peer service: (3 - 2) * 4 + 0 + 2";
+  core->Reset();
+  EXPECT_FALSE(source.ModeQuery7()) << "a closed service";
+  EXPECT_EQ(frame(), (std::vector<std::int32_t>{106, 103, 3}));
+  // A client service counts only once connected to its host: a client of
+  // nobody answers as no service.
+  ASSERT_TRUE(core->Connections().OpenService(2));
+  EXPECT_FALSE(source.ModeQuery8());
+  core->Reset();
+  FEINPUT_setSource(nullptr);
+  FEINPUT_setSink(nullptr);
+  FEINPUT_reset();
 }
 
 TEST(Dazuri, DebugValuesOnlyWhileSwitchedOn) {

@@ -300,11 +300,12 @@ void KBMousePadDevicePoller::Steer(PadState& p) {
         if (deg >= 23 && deg <= 157) Set(p, 22, 1, 255);
         if (deg >= -157 && deg <= -23) Set(p, 23, 1, 255);
         if (restart == 9 || restart == 1 || restart == 3 || restart == 5 || restart == 2) {
+          // The pitch's length runs along z, its width along x.
           const float hl = c.PitchHalfLength(), hw = c.PitchHalfWidth();
           const float gx = std::fabs(g_kbPad.groundX), gz = std::fabs(g_kbPad.groundZ);
           const float edge = 0.05f * H;
           const bool nearEdge = mx < edge || my < edge || mx > W - edge || my > H - edge;
-          if (d > farD || gx > hl + 200.0f || gz > hw + 200.0f || ((gx > hl || gz > hw) && nearEdge))
+          if (d > farD || gz > hl + 200.0f || gx > hw + 200.0f || ((gz > hl || gx > hw) && nearEdge))
             Set(p, 13, 1, 255);
         }
       }

@@ -296,9 +296,11 @@ class Pitch : public KBMousePadContext {
   bool LocalPadUsesMouse() override { return true; }
   std::int32_t RestartKind() override { return restart; }
   bool ProjectToGround(float sx, float sy, float& gx, float& gz) override {
-    gx = sx * 5, gz = sy * 5;
+    gx = fixedGround ? groundX : sx * 5, gz = fixedGround ? groundZ : sy * 5;
     return true;
   }
+  bool fixedGround = false;
+  float groundX = 0, groundZ = 0;
   bool ControlledPlayerOnScreen(float& sx, float& sy) override {
     sx = 512, sy = 384;
     return true;
@@ -342,6 +344,29 @@ TEST_F(input_devices_pollers_slots, KeyboardPadSteersTowardsThePointer) {
     EXPECT_EQ(s.actions[28].valueKind, 25);
     EXPECT_EQ(s.actions[28].value, static_cast<std::uint8_t>(static_cast<int>((c.x - 512) / 512.0f * 127)));
   }
+  // Within the far distance, a ground point more than 200 beyond the
+  // touch line (x, the width) or the goal line (z, the length) asks for
+  // action 13; the pitch here is 5250 long and 3400 wide (halves).
+  struct Ground {
+    float x, z;
+    bool thirteen;
+  };
+  const Ground grounds[] = {
+      {3700, 0, true},      // past the touch line
+      {0, 5300, false},     // beyond the goal line, within 200
+      {0, 5500, true},      // past the goal line
+      {3500, 3500, false},  // off the pitch by the width, within 200, the pointer away from the edges
+  };
+  pitch.fixedGround = true;
+  MOUSE_setstate(INPUT_STATE_X, 560);
+  MOUSE_setstate(INPUT_STATE_Y, 384);
+  for (const Ground& g : grounds) {
+    pitch.groundX = g.x;
+    pitch.groundZ = g.z;
+    const PadState s = Poll(m.GetPoller(2));
+    EXPECT_EQ(s.actions[13].value != 0, g.thirteen) << g.x << "," << g.z;
+  }
+  pitch.fixedGround = false;
   // Set pieces steer by screen bands instead.
   pitch.restart = 4;
   MOUSE_setstate(INPUT_STATE_X, 100);

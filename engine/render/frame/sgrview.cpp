@@ -381,7 +381,10 @@ void SGR_screenToPitch(float* point, int mode)
         return;
     float const vw = static_cast<float>(v->viewport.width), vh = static_cast<float>(v->viewport.height);
     float const focal = (vw / 2) / std::tan(g_camera.fieldOfView / 2);
-    float d[3] = {(point[0] - vw / 2) / focal, -(point[1] - vh / 2) / focal, 1};
+    // The rotation below takes a forward +z with x to the right, where the
+    // view matrix the frame draws with looks along -z: a point right of the
+    // screen's centre lies on the rotation's -x.
+    float d[3] = {-(point[0] - vw / 2) / focal, -(point[1] - vh / 2) / focal, 1};
     float const ratio = (vw / vh) / (4.0f / 3.0f);
     if (SGR_display().widescreen) {
         d[0] *= ratio * (16.0f / 9.0f) / (vw / vh);

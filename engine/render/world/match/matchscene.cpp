@@ -369,6 +369,16 @@ void matchscene_postLoad()
     }
 }
 
+// The record's angles are the negated heading, pitch and roll; the
+// projection takes pitch, heading and roll.
+SGR_CameraRecord MATCHSCENE_cameraRecord(WV_CAMERA const& c)
+{
+    return SGR_CameraRecord{{c.position[0], c.position[1], c.position[2]},
+                            {c.target[0], c.target[1], c.target[2]},
+                            c.fov,
+                            {-c.rotation[1], -c.rotation[0], -c.rotation[2]}};
+}
+
 void matchscene_renderFrame()
 {
     if (!g_state.running)
@@ -401,6 +411,9 @@ void matchscene_renderFrame()
     DEBUGCAM_setviewmatrix(-c.rotation[1] * degrees, -c.rotation[0] * degrees, -c.rotation[2] * degrees,
                            c.position[0], c.position[1], c.position[2]);
     std::memcpy(GWLAB::TheMethodConstants().cameraPosition, c.position, 3 * sizeof(float));
+    // The frame's camera is the one a screen point is taken back to the
+    // pitch through (the keyboard pad's pointer, the HUD's marks).
+    SGR_setMatchCamera(MATCHSCENE_cameraRecord(c));
     // While the sky shows, the clear colour is a sky blue behind a scene
     // without a sky model; under a closed roof the stadium's set-up chose
     // the colour by the light, and blue-screen mode keeps pure blue.

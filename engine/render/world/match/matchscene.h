@@ -5,6 +5,9 @@
 // reads. Render thread only.
 #include <cstdint>
 
+#include "engine/render/frame/sgrview.h"
+#include "engine/render/world/worlddef.h"
+
 // What the match frame hands to its neighbours: the engine's pause flags,
 // the overlays drawn over the scene and the per-frame calls after it. The
 // back end installs its own; the default answers as if each were absent.
@@ -57,6 +60,8 @@ void matchscene_frontEndInit();
 void matchscene_init();
 void matchscene_postLoad();
 void matchscene_renderFrame();
+// The camera record as the screen-to-pitch projection reads it.
+SGR_CameraRecord MATCHSCENE_cameraRecord(WV_CAMERA const& c);
 void matchscene_shutdown();
 void matchscene_hideNodes();
 void matchscene_refreshNodes();

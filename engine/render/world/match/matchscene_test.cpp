@@ -8,6 +8,7 @@
 #include "engine/render/world/match/matchscene_testing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/device/rendersupport.h"
 #include "engine/render/frame/glyphbatch.h"
@@ -15,6 +16,7 @@
 #include "engine/render/post/screenfx.h"
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/render/lights/lighting.h"
 #include "engine/render/lights/scenelook.h"
 #include "engine/render/pitch/draw2d.h"
@@ -290,6 +292,44 @@ TEST_F(MatchSceneTest, TheCameraInTheTunnelSwitchesItsLightsAndNodes)
     EXPECT_EQ(GWLAB::CurrentLightSet(), 0);
     EXPECT_FALSE(GWLAB::TunnelFlag());
     EXPECT_FALSE(GWLAB::SGR_postFxOverride());
+    matchscene_shutdown();
+}
+
+// A screen point taken back to the pitch through the frame's camera lies
+// on the ray the frame draws there: projected again it is the same point.
+// The keyboard pad steers by that ground point and by the controlled
+// player's screen point.
+TEST_F(MatchSceneTest, AScreenPointTakenToThePitchIsDrawnWhereItWas)
+{
+    // The projection's pitch, whose bounds decide where a ray that misses
+    // the ground ends.
+    PITCH_setup(3360, 5040, 0, 0);
+    Start();
+    // Targets from the broadcast side, behind a goal, and from the far side.
+    struct Camera {
+        float position[3], target[3];
+    } const cameras[] = {{{0.0f, 1700.0f, -4300.0f}, {0.0f, 0.0f, -300.0f}},
+                         {{900.0f, 1200.0f, -3000.0f}, {-600.0f, 0.0f, 500.0f}},
+                         {{0.0f, 900.0f, 3600.0f}, {300.0f, 0.0f, 1200.0f}},
+                         {{-2500.0f, 2000.0f, 400.0f}, {0.0f, 0.0f, 0.0f}}};
+    float const W = SGR_display().width, H = SGR_display().height;
+    ASSERT_GT(W, 0);
+    // Points below the horizon whose ground point lies near the pitch.
+    float const screens[][2] = {{W / 2, H / 2}, {W * 0.2f, H * 0.8f}, {W * 0.9f, H * 0.6f}, {W * 0.4f, H * 0.7f}};
+    for (Camera const& cam : cameras) {
+        std::memcpy(match_.camera.position, cam.position, sizeof cam.position);
+        std::memcpy(match_.camera.target, cam.target, sizeof cam.target);
+        Frame();
+        for (auto const& sp : screens) {
+            float point[3] = {sp[0], sp[1], 0};
+            SGR_screenToPitch(point, 0);
+            EXPECT_NEAR(point[1], 0, 1e-2f) << "on the ground";
+            float back[4];
+            SGR_worldToScreen(point, back);
+            EXPECT_NEAR(back[0], sp[0], 0.5f) << cam.target[0] << " at " << sp[0];
+            EXPECT_NEAR(back[1], sp[1], 0.5f) << cam.target[0] << " at " << sp[1];
+        }
+    }
     matchscene_shutdown();
 }
 
