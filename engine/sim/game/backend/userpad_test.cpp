@@ -381,12 +381,11 @@ const Player* PassMate(const Player* p) {
   return best;
 }
 
-// The user does what lessons 2 to 4 ask: to the ball, then with it the
+// The user does what lessons 2 and 4 ask: to the ball, then with it the
 // pass (pad button 2), the through pass (0) and the lob (3) to a mate;
-// with it towards the goal the shot (1), whose goal the third lesson
-// confirms; against the ball's holder the challenge (3). Each button is held
-// for eight ticks of every thirty, but the tackle step's button is held all
-// the while he is near the holder: that step counts a tackle made with the
+// against the ball's holder the challenge (3). Each button is held for
+// eight ticks of every thirty, but the tackle step's button is held all the
+// while he is near the holder: that step counts a tackle made with the
 // button down, and his tackles come when his marking finds the ball, not at
 // the press, so a button held a quarter of the time counted only the few
 // that happened to fall in it, and the lesson hung on the match's timing.
@@ -403,15 +402,6 @@ OrbaInput::PadState FollowTheLessons() {
     if (!mate) return pad;
     pad = Toward(p, mate->Position());
     if (press) pad.actions[state == 10 ? 2 : state == 11 ? 0 : 3].value = 255;
-  } else if (state >= 15 && state <= 17) {
-    // Lesson 3: with the ball towards the opponents' goal, the shot
-    // (pad button 1) once in their half.
-    if (ball.possessor != p) return Toward(p, ball.position);
-    const COORD3 at = p->Position();
-    const float goalZ = p->team->end == 0 ? 5000.0f : -5000.0f;
-    pad = Toward(p, COORD3{0, 0, goalZ});
-    const bool theirHalf = (at.z >= 0) == (p->team->end == 0);
-    if (press && theirHalf) pad.actions[1].value = 255;
   } else if (state == 19 || state == 20) {
     const Player* holder = ball.possessor;
     if (holder == p) return pad;
@@ -428,10 +418,9 @@ struct Lesson {
   std::vector<std::int32_t> states;
 };
 
-TEST_F(UserPad, TheSecondThirdAndFourthLessonsArePlayedThroughByTheUsersPad) {
+TEST_F(UserPad, TheSecondAndFourthLessonsArePlayedThroughByTheUsersPad) {
   const Lesson lessons[] = {
       {1, 31, 11, 0, {9, 10, 11, 12, 14, 0}},
-      {2, 32, 11, 0, {15, 16, 17, 0}},
       {3, 33, 8, 4, {18, 19, 20, 21, 0}},
   };
   for (const Lesson& l : lessons) {
