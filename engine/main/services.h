@@ -135,6 +135,9 @@ class MAIN_VectorUi {
   // highlights play: no match runs then).
   virtual void UpdateFlow();
   virtual bool OverlayOpen() { return false; }
+  // The pause menu is shown over the match (from its pause event to its
+  // resume event); the match flow holds its frames meanwhile.
+  virtual bool PauseMenuShown() { return false; }
   // The GUI draw's screen offset in stage units, which the pointer loses on
   // its way to the stage; none without a GUI.
   virtual void ScreenOffset(std::int32_t* x, std::int32_t* y) { *x = *y = 0; }

@@ -257,6 +257,7 @@ class KelEngineUi : public MAIN_VectorUi {
     MAIN_VectorUi::UpdateFlow();
   }
   bool OverlayOpen() override { return g_kelEngineRunning && KelGuiLayerShown(); }
+  bool PauseMenuShown() override { return g_kelEngineRunning && IsPauseMenuShown(); }
   void ScreenOffset(std::int32_t* x, std::int32_t* y) override {
     float fx = 0, fy = 0;
     KelGuiScreenOffset(&fx, &fy);

@@ -439,6 +439,8 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   MAIN_setMatchRecord(record.get());
   ASSERT_TRUE(OpenThePauseMenu());
   EXPECT_TRUE(MAIN_vectorUi().OverlayOpen());
+  // The match flow holds the match while the loop's GUI reports the menu.
+  EXPECT_TRUE(MAIN_vectorUi().PauseMenuShown());
   const std::vector<std::uint32_t> px = Draw(1, 0);
   const KelRenderCounters& c = KelRenderCount();
   EXPECT_EQ(c.meshDraws, 7) << "panel, bar, the five buttons";
@@ -456,6 +458,7 @@ TEST_F(KelEngineSeams, ThePauseShowsTheSamplePauseMenuWithTheMatchFacts) {
   }
   CloseThePauseMenu();
   EXPECT_FALSE(MAIN_vectorUi().OverlayOpen());
+  EXPECT_FALSE(MAIN_vectorUi().PauseMenuShown());
   (void)Draw(1, 0);
   EXPECT_EQ(KelRenderCount().meshDraws, 0);
   EVENTBUS_clear();

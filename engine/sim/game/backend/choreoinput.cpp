@@ -5,6 +5,7 @@
 #include "engine/main/inputpackage.h"
 #include "engine/main/services.h"
 #include "engine/presentation/choreo/choreo.h"
+#include "engine/sim/game/backend/choreoview.h"
 
 namespace {
 
@@ -41,6 +42,24 @@ struct LiveChoreoInput final : Choreo::InputView {
 };
 LiveChoreoInput g_liveChoreoInput;
 
+// The pause menu holds the match while it is shown, in a match that no
+// other machine plays: there a pause is the peer session's, and one
+// machine's menu holding its own simulation alone would part its match from
+// the peers'.
+bool PauseMenuHoldsTheMatch() {
+  for (std::int32_t machine = 0; machine < Choreo::kControllerSlots; ++machine) {
+    if (machine == MAIN_localMachine()) continue;
+    for (std::int32_t slot = 0; slot < OrbaInput::kDeviceSlots; ++slot) {
+      const std::int32_t side = MAIN_sideEntry(machine, slot);
+      if (side == 0 || side == 1) return false;
+    }
+  }
+  return MAIN_vectorUi().PauseMenuShown();
+}
+
 }  // namespace
 
-void GAME_startChoreographyInput() { Choreo::SetInputView(&g_liveChoreoInput); }
+void GAME_startChoreographyInput() {
+  Choreo::SetInputView(&g_liveChoreoInput);
+  GAME_setPauseMenuHold(&PauseMenuHoldsTheMatch);
+}

@@ -26,6 +26,7 @@
 namespace {
 
 bool g_simulationHeld = false;
+bool (*g_pauseMenuHolds)() = nullptr;
 
 constexpr float kNearGoalSide = 480.0f, kNearGoalOver = 160.0f;
 
@@ -200,6 +201,18 @@ void GAME_stopChoreography() {
 void GAME_tickChoreography() {
   GAME_notePlayState();
   Choreo::Tick();
+  GAME_holdForPauseMenu();
+}
+
+void GAME_setPauseMenuHold(bool (*holds)()) { g_pauseMenuHolds = holds; }
+
+// After the choreography's tick, which may have opened the menu (a pause
+// request) or closed it (the menu's time limit): the same tick is held or
+// runs.
+void GAME_holdForPauseMenu() {
+  GameFlow& g = GAME_flow();
+  if (g_pauseMenuHolds && g_pauseMenuHolds()) g.matchFlags |= MF_PAUSED;
+  else g.matchFlags &= ~MF_PAUSED;
 }
 
 bool GAME_choreographyHoldsSimulation() { return g_simulationHeld; }

@@ -11,6 +11,12 @@ void GAME_startChoreography();
 void GAME_stopChoreography();
 // One tick of the choreography's runner.
 void GAME_tickChoreography();
+// While the installed test says the pause menu holds the match, the match
+// flow's paused flag holds its frames (nothing of the match runs); part of
+// the choreography's tick. Without one (a run of the simulation alone)
+// nothing holds it.
+void GAME_setPauseMenuHold(bool (*holds)());
+void GAME_holdForPauseMenu();
 // A sequence holds the simulation (its PauseSimulation step).
 bool GAME_choreographyHoldsSimulation();
 // The three above for a headless run.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/main/backend.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
@@ -438,6 +439,111 @@ TEST_F(ChoreographyRun, APlayersPausePressOpensThePauseMenuForHisSide) {
   MAIN_setInputFrame(nullptr);
   Choreo::SetInputView(nullptr);
   run.Finish();
+}
+
+// The pause menu as the GUI's pause handler keeps it: shown from the pause
+// event (177) to the resume event (178).
+struct PauseMenuUi final : MAIN_VectorUi {
+  bool PauseMenuShown() override { return shown; }
+  static void OnPause(std::int32_t id, const void*) { instance->shown = id == 177; }
+  static PauseMenuUi* instance;
+  bool shown = false;
+};
+PauseMenuUi* PauseMenuUi::instance = nullptr;
+
+// A match played into open play (past the opening sequence: a press is a
+// pause only while queue 0 is idle), where the local machine's player
+// presses pause; another machine has a player too when othersPlay.
+class PausedInOpenPlay {
+ public:
+  explicit PausedInOpenPlay(bool othersPlay) : saved_(OrbaInput::g_controllerSlots) {
+    run.SetPresentation(&GAME_choreographyPresentation());
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+    PauseMenuUi::instance = &ui;
+    MAIN_setVectorUi(&ui);
+    EVENTBUS_register(177, 20, &PauseMenuUi::OnPause);
+    EVENTBUS_register(178, 20, &PauseMenuUi::OnPause);
+    for (int steps = 0; steps < 3000 && (GAME_flow().gameState != GS_IN_PLAY || Choreo::HeadSequence(0) != -1 || steps < 150);
+         ++steps)
+      if (!run.Step()) return;
+    if (GAME_flow().gameState != GS_IN_PLAY || Choreo::HeadSequence(0) != -1) return;
+    const std::int32_t local = MAIN_localMachine(), other = (local + 1) % Choreo::kControllerSlots;
+    for (auto& machine : OrbaInput::g_controllerSlots.side)
+      for (auto& side : machine) side = OrbaInput::kNoSide;
+    OrbaInput::g_controllerSlots.side[local][2] = 0;
+    if (othersPlay) OrbaInput::g_controllerSlots.side[other][2] = 1;
+    frame_.machine = local;
+    MAIN_setInputFrame(&frame_);
+    GAME_startChoreographyInput();
+    MAIN_matchFlow().SendEvent(15, -1);
+    frame_.pressing = false;
+    paused = ui.shown;
+  }
+  ~PausedInOpenPlay() {
+    OrbaInput::g_controllerSlots = saved_;
+    MAIN_setInputFrame(nullptr);
+    Choreo::SetInputView(nullptr);
+    MAIN_setVectorUi(nullptr);
+    PauseMenuUi::instance = nullptr;
+    run.Finish();
+  }
+  GameMatchRun run;
+  PauseMenuUi ui;
+  bool paused = false;
+
+ private:
+  OrbaInput::ControllerSlotTables saved_;
+  PausePadFrame frame_;
+};
+
+// While the pause menu is shown nothing of the match runs (its tick, clock
+// and ball stand however long the user stays in the menu); the resume lets
+// play go on. A match another machine plays too is not held by this
+// machine's menu (the peers' matches would part).
+TEST_F(ChoreographyRun, ThePauseMenuHoldsTheMatchUntilItsResume) {
+  // The menu's own time limit (300 s, 15 000 ticks) lies beyond the test.
+  Settings::Instance().SetInt("OPTIONS/PAUSEMENU_TIME", 300);
+  for (const bool othersPlay : {false, true}) {
+    SCOPED_TRACE(othersPlay ? "another machine plays" : "alone");
+    PausedInOpenPlay m(othersPlay);
+    ASSERT_TRUE(m.paused) << "the press in open play opened the pause menu";
+    const std::int32_t tick = GAME_flow().tick, second = GAME_flow().periodSecond;
+    const COORD3 ball = BALL_state().position;
+    // Longer than any wait of the match's own (a restart, a sequence).
+    for (int i = 0; i < 1500; ++i) ASSERT_TRUE(m.run.Step());
+    if (othersPlay) {
+      EXPECT_GT(GAME_flow().tick, tick + 1000);
+    } else {
+      EXPECT_EQ(GAME_flow().tick, tick) << "the match ran under the pause menu";
+      EXPECT_EQ(GAME_flow().periodSecond, second);
+      EXPECT_EQ(BALL_state().position.x, ball.x);
+      EXPECT_EQ(BALL_state().position.z, ball.z);
+    }
+    // The menu's Resume.
+    const std::int32_t resume[5] = {0, 0, 0, 0, 0};
+    EVENTBUS_send(178, resume, sizeof resume);
+    ASSERT_FALSE(m.ui.shown);
+    const std::int32_t resumed = GAME_flow().tick;
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(m.run.Step());
+    EXPECT_EQ(GAME_flow().tick, resumed + 50) << "play goes on after the resume";
+  }
+}
+
+// The menu's time limit ("OPTIONS/PAUSEMENU_TIME" seconds of 50 ticks)
+// runs on while the menu holds the match: when it is out the pause is
+// released, the menu goes and play goes on.
+TEST_F(ChoreographyRun, ThePauseMenusTimeLimitRunsOutUnderTheHeldMatch) {
+  Settings::Instance().SetInt("OPTIONS/PAUSEMENU_TIME", 30);
+  PausedInOpenPlay m(false);
+  ASSERT_TRUE(m.paused);
+  const std::int32_t tick = GAME_flow().tick;
+  for (int i = 0; i < 30 * 50; ++i) ASSERT_TRUE(m.run.Step());
+  EXPECT_TRUE(m.ui.shown) << "the menu stays its 1 500 ticks";
+  EXPECT_EQ(GAME_flow().tick, tick);
+  ASSERT_TRUE(m.run.Step());
+  EXPECT_FALSE(m.ui.shown) << "the time limit released the pause";
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(m.run.Step());
+  EXPECT_GT(GAME_flow().tick, tick + 40);
 }
 
 }  // namespace
