@@ -177,16 +177,20 @@ if [ -n "$build" ]; then
   online_port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$(dirname "$sidfile")/server.out")
   cp "$sidfile" "$work/online.sid"
   birth "$(cat "$sidfile")" >"$work/online.sid.birth"
-  # The walk's program folders: those whose version.ini names its port.
+  # The walk's program folders: those made since it started whose
+  # version.ini names its port. (A walk that ended a moment ago may have had
+  # the same port, the system handing it out again: its folder, older than
+  # this walk, goes within a second or two.)
   online_folders() {
-    local v n=0
-    for v in "$build"/ob2walk-run.*/version.ini; do
-      grep -qE "^IP1=127\.0\.0\.1:$online_port([^0-9]|\$)" "$v" 2>/dev/null && n=$((n + 1))
-    done
+    local d n=0
+    while IFS= read -r d; do
+      grep -qE "^IP1=127\.0\.0\.1:$online_port([^0-9]|\$)" "$d/version.ini" 2>/dev/null && n=$((n + 1))
+    done < <(find "$build" -mindepth 1 -maxdepth 1 -name 'ob2walk-run.*' -newer "$work/online.walk" 2>/dev/null)
     echo "$n"
   }
   [ -n "$online_port" ] || fail "the online walk's server named no port"
-  [ "$(online_folders)" = 2 ] || fail "the online walk has not its two program folders ($(online_folders))"
+  two_folders() { [ "$(online_folders)" = 2 ]; }
+  until_true "the online walk's two program folders ($(online_folders) now)" two_folders
   kill -KILL "$walk"
   # Gone, or a zombie no one reaps here.
   server_gone() {
