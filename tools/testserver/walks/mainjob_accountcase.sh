@@ -375,8 +375,8 @@ case $case in
     # offer and the arrival's are one).
     expect '[PTeamRecommend] offered already'
     [ "$(grep -cF '[PTeamRecommend] 0 clubs' "$out")" = 1 ] || fail "not one recommended-teams dialog"
-    grep -n -F -e '[CChannelMigration] lobby entry read' -e '[PTeamRecommend] 0 clubs' "$out" | head -1 |
-      grep -qF 'lobby entry read' || fail "the recommended-teams dialog ran inside the lobby entry's handler"
+    grep -m1 -n -F -e '[CChannelMigration] lobby entry read' -e '[PTeamRecommend] 0 clubs' "$out" |
+      grep -F 'lobby entry read' >/dev/null || fail "the recommended-teams dialog ran inside the lobby entry's handler"
     expect '[PTeamRecommend] cancelled'
     expect '[PMakeTeamMapPane] country 14 reached, 1 leagues'
     expect '[PMainbarNewteam] mode 1'
@@ -400,8 +400,8 @@ case $case in
     # One make-team request, from the invitation screen, with the 19 clubs.
     [ "$(grep -cF '[testserver] [league] message 103:' "$out")" = 2 ] || fail "not one make-team request"
     expect '[testserver] [league] message 103: new side, league 900001, team 11, 0 entries, current team 0, 19 invited, byte 0'
-    grep -n -F -e '[PSuperLeagueInvite] 19 clubs invited' -e '[testserver] [league] message 103' "$out" | head -1 |
-      grep -qF 'PSuperLeagueInvite' || fail "the make-team request went before the invitation"
+    grep -m1 -n -F -e '[PSuperLeagueInvite] 19 clubs invited' -e '[testserver] [league] message 103' "$out" |
+      grep -F 'PSuperLeagueInvite' >/dev/null || fail "the make-team request went before the invitation"
     expect '[OnNewLeagueResult] team 11 taken'
     expect '[CLeaguePlayPane] shown' ;;
   cardtypes)

@@ -940,7 +940,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[MessageBox\] : 경매물건을 등록하였습니다' <<<"$room2" || fail "the registration's answer (218) showed no notice"
   grep -q '\[CQuickAuctionDialog\] ended with 1$' <<<"$room2" || fail "the registration's answer did not end the dialog with 1"
   sed -n '/\[testserver\] \[trade\] message 177: card 9101\/1 listed/,$p' <<<"$room2" |
-    grep -q '\[testserver\] \[lobby\] message 177: card auctions (7, 0)' ||
+    grep '\[testserver\] \[lobby\] message 177: card auctions (7, 0)' >/dev/null ||
     fail "the reward box did not ask for the user's goods (177 {7, 0}) after the listing"
   sed -n '/gift box (191)/,$p' <<<"$room2" | grep '\[testserver\] \[room\] gift box result seen (179)' >/dev/null ||
     fail "the result screen did not acknowledge the gift box's result (179)"
