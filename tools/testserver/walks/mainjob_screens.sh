@@ -767,19 +767,22 @@ fi
 # season's reward popup, the lobby on its status and history tabs, the top
 # rankers popup, the pushed blessing, grade-bonus and promotion popups
 # (each over the next), the pre-season screen and its pushed popups.
+# Each text is read from a cut-out that holds it: the whole picture's
+# reading moves with the figures idling at the screen's edges, and read
+# the grade bonus's title on one run and not on the next.
 if [ "$walk" = worldtour ]; then
   screens=(
     "wtseasonreward@600x560+212+104|mark worldtour seasonreward||월드투어 시즌 4이 끝났습니다|시즌 보상|15,000 LP"
     "wtstatus@200x24+704+284,110x24+252+438,220x24+422+437|mark worldtour status||조 순위|현재등급|등급 달성보너스"
     "wtguide@320x70+78+546:red|mark worldtour guide||월드투어 도움말|조 순위|등급 보너스"
-    "wthistory@200x26+60+272,80x20+440+438|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급|2450"
+    "wthistory@200x26+60+272,80x20+440+438,120x24+60+516|mark worldtour history||지난 시즌 기록|최고 등급|!현재등급|2450"
     "wtformation@630x410+46+266|mark worldtour formation||4-4-2 Formation|플레이횟수|우세 포메이션|열세 포메이션|슈팅정확도"
     "wttoprankers@290x44+367+180,110x40+704+92:blue|mark worldtour toprankers||지난 시즌 월드투어|상위 랭커"
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
-    "wtgradebonus@420x400+302+184|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
+    "wtgradebonus@420x400+302+184,160x30+440+195|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
-    "wtpreseason@200x24+66+378,604x36+68+124|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
-    "wtpspopups@420x340+302+214|mark worldtour preseason popups||축하 합니다!!|승점"
+    "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
+    "wtpspopups@420x340+302+214,120x24+796+364:red|mark worldtour preseason popups||축하 합니다!!|승점"
   )
 fi
 # ---- (end of the World Tour lobby's walk)
