@@ -219,13 +219,29 @@ Model Player(float height)
     return OneMesh("hibody", b, b.Make("LitTexture2x_Skin", Layout::PositionNormalColourTexSkinned, {"kit"}));
 }
 
-// The player's hard shadow: the same body, not skinned, standing as a
-// person without a pose does (facing +z), flattened onto the pitch by the
-// shadow matrix it is drawn with.
+// The player's hard shadow: the same body, posed as the body is, flattened
+// onto the pitch by the shadow matrix it is drawn with. The skinned
+// shadow's vertices name an entry of the renderer's fixed table of 18 bone
+// combinations, not a bone: each part takes the entry of its bone, and the
+// two bones the table lacks take their parent's (the pelvis the spine's,
+// the head the neck's). Its file name starts "m41__.tagged", which is what
+// makes the renderer hand the player's bones to the shadow's palette.
 Model PlayerShadow(float height)
 {
-    Builder const b = PlayerBody(height, false);
-    return OneMesh("hibody_shadow", b, b.Make("PlanarShadow", Layout::Position));
+    // Skeleton bone -> combination entry (bones 0, 2, 3, 4, 7, 9, 11, 13,
+    // 15, 17, 18, 19, 20, 22, 23, 24 are entries 2 to 17).
+    static constexpr int kSingles[16] = {0, 2, 3, 4, 7, 9, 11, 13, 15, 17, 18, 19, 20, 22, 23, 24};
+    auto entry = [](int bone) {
+        if (bone == 1) bone = 2;
+        if (bone == 5) bone = 4;
+        for (int i = 0; i < 16; ++i)
+            if (kSingles[i] == bone) return 2 + i;
+        return 2;  // the root
+    };
+    Builder b = PlayerBody(height, true);
+    for (Vertex& v : b.vertices)
+        v.bone = std::uint8_t(entry(v.bone));
+    return OneMesh("hibody_shadow", b, b.Make("PlanarShadow_Skin", Layout::PositionBlendIndex));
 }
 
 // The stadium's shadow over the pitch: a band along the touchline at x =

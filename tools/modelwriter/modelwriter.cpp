@@ -155,6 +155,10 @@ Primitive Builder::Make(std::string const& method, Layout layout, std::vector<st
             PutFloat(s, f);
         if (layout == Layout::Position)
             continue;
+        if (layout == Layout::PositionBlendIndex) {
+            PutU32(s, v.bone);
+            continue;
+        }
         bool const normal = layout == Layout::PositionNormalColourTex || layout == Layout::PositionNormalColourTexSkinned;
         if (normal)
             for (float f : v.n)
@@ -166,7 +170,7 @@ Primitive Builder::Make(std::string const& method, Layout layout, std::vector<st
             PutFloat(s, v.uv[i][1]);
         }
     }
-    static constexpr std::int32_t kStrides[] = {16, 24, 40, 36, 36, 12};
+    static constexpr std::int32_t kStrides[] = {16, 24, 40, 36, 36, 12, 16};
     p.stream0.stride = kStrides[static_cast<int>(layout)];
     if (layout == Layout::PositionNormalColourTexSkinned) {
         p.hasStream1 = true;

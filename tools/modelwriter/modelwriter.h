@@ -71,6 +71,7 @@ enum class Layout {
     PositionNormalColourTex,          // LitTexture2x, LitTextureIrradEnvmap: 36 bytes
     PositionNormalColourTexSkinned,   // LitTexture2x_Skin: 36 bytes and a 16-byte stream 1 (bone, weights)
     Position,                         // PlanarShadow: 12 bytes
+    PositionBlendIndex,               // PlanarShadow_Skin: 12 bytes and the vertex's bone index (4 bytes)
 };
 
 struct Builder {

@@ -10,6 +10,9 @@
 #include "engine/render/methods/quality.h"
 #include "engine/render/post/stadiumnodes.h"
 #include "engine/render/prim/catalogue.h"
+#include "engine/render/prim/geoprim.h"
+#include "engine/render/scene/modelinstance.h"
+#include "engine/render/scene/playernodes.h"
 #include "engine/render/scene/scenegraph.h"
 
 namespace {
@@ -135,6 +138,51 @@ TEST_F(MatchSceneShadowsTest, PlayersCastTheirShadowsOnThePitch)
     Change const c = Compare(with, without);
     EXPECT_GT(c.darker, 150) << "the players' shadows";
     EXPECT_EQ(c.brighter, 0);
+}
+
+// Each player's hard shadow is his posed body: the shadow model's skinned
+// primitive takes the player's bones of the frame through the fixed table
+// of bone combinations (two entries mixing a shoulder with the chest, the
+// rest one bone each), so the shadow moves as he does.
+TEST_F(MatchSceneShadowsTest, EachPlayersHardShadowTakesHisBonesOfTheFrame)
+{
+    StartStill();
+    Frame();
+    struct Entry {
+        int palette, bone;
+        float weight;
+        int second;
+        float secondWeight;
+    } const entries[] = {{0, 12, 0.66f, 3, 0.34f}, {1, 6, 0.68f, 3, 0.32f}, {2, 0, 1, -1, 0},
+                         {4, 3, 1, -1, 0},         {5, 4, 1, -1, 0},          {12, 18, 1, -1, 0},
+                         {14, 20, 1, -1, 0},       {17, 24, 1, -1, 0}};
+    int players = 0;
+    for (GWLAB::SceneObjectNode* node : GWLAB::TheSceneGraph().nodes) {
+        auto* player = dynamic_cast<GWLAB::PlayerNode*>(node);
+        if (!player || player->playerIndex >= 22)
+            continue;
+        for (GWLAB::SceneModelNode* m : player->children) {
+            if (!m->shadowColour || !m->instance || m->instance->LastPrimitiveDraws() == 0)
+                continue;
+            ASSERT_STREQ(m->instance->GetModelFileName(), "m41__.tagged.o");
+            GWLAB::SkinPalette const* palette = nullptr;
+            for (GWLAB::MeshPrimitives* g : m->instance->groups)
+                for (auto const& prim : g->primitives)
+                    if (prim->skinPalette)
+                        palette = prim->skinPalette;
+            ASSERT_NE(palette, nullptr) << "player " << player->playerIndex << ": the shadow is not skinned";
+            ++players;
+            for (Entry const& e : entries)
+                for (int k = 0; k < 16; ++k) {
+                    float want = e.weight * player->bones[e.bone][k];
+                    if (e.second >= 0)
+                        want += e.secondWeight * player->bones[e.second][k];
+                    EXPECT_NEAR(palette->matrices[e.palette][k], want, 1e-2f * (1.0f + std::fabs(want)))
+                        << "player " << player->playerIndex << " entry " << e.palette << " [" << k << "]";
+                }
+        }
+    }
+    EXPECT_GT(players, 10) << "the players whose shadows the frame drew";
 }
 
 // A model's fog: with stencil available the screen's stencil passes a pixel

@@ -171,13 +171,7 @@ AnimGraph* AnimGraph::Create(const AnimGraphConfig& config) {
   g->matrices_ = static_cast<MatricesNode*>(std::aligned_alloc(16, bytes));
   g->defaultMatrices_ = g->matrices_ + matrices;
   for (std::uint32_t i = matrices; i-- > 0;) g->freeMatrices_.push_back(&g->matrices_[i]);
-  for (int b = 0; b < kPoseBones; ++b) {
-    g->parents_[b] = static_cast<std::int16_t>(b - 1);
-    const float bind[8] = {0, 0, 0, 1, 0, 0, 0, 1};
-    std::memcpy(g->bind_[b], bind, sizeof bind);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(g->inverseBind_[b], identity, sizeof identity);
-  }
+  g->SetDefaultSkeleton();
   std::memset(g->poseFloats_, 0, sizeof g->poseFloats_);
   g->layers_ = new Layers;
   g->layers_->pose = {g->poseFloats_, kPoseFloats, nullptr};
@@ -218,6 +212,17 @@ void AnimGraph::Destroy() {
 }
 
 AnimGraph* AnimGraph::Instance() { return g_graph; }
+
+void AnimGraph::SetDefaultSkeleton() {
+  for (int b = 0; b < kPoseBones; ++b) {
+    parents_[b] = static_cast<std::int16_t>(b - 1);
+    const float bind[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(bind_[b], bind, sizeof bind);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(inverseBind_[b], identity, sizeof identity);
+  }
+  skeletonFromData_ = false;
+}
 
 const AnimClip* AnimGraph::AddClip(std::string_view name, const std::uint8_t* record, std::uint32_t size,
                                    const std::uint8_t* imageBase, std::uint32_t imageSize) {
@@ -265,6 +270,7 @@ std::int32_t AnimGraph::LoadData(EboManager& manager, std::uint8_t* image, std::
       bind[b][7] = 1;
     }
     SetSkeleton(parents, bind, inverse);
+    skeletonFromData_ = true;
   }
   const std::uint8_t* pose = GwglAnim::FindExport(image, size, GwglAnim::kObjectNamespace, "Pose");
   if (pose && GwglAnim::ResolveDofMap(img, img.Deref(img.At(pose), 12), &layers_->poseMap)) SetPoseMap(&layers_->poseMap);
@@ -431,6 +437,16 @@ void AnimGraph::UnloadData(EboManager& manager) {
   if (layers_ && layers_->pose.map == &layers_->poseMap) SetPoseMap(nullptr);
   for (auto& [image, size] : images_) manager.Unregister(image);
   images_.clear();
+  // A skeleton read from the images goes with them: the graph outlives a
+  // match's data, and the next set-up (or the renderer's reference bones)
+  // would otherwise start from the last data's skeleton rather than from
+  // what its own data gives.
+  if (skeletonFromData_) {
+    SetDefaultSkeleton();
+    std::uint32_t matrices = config_.matricesNodes ? config_.matricesNodeCount : 0;
+    for (std::uint32_t i = 0; i <= matrices; ++i) matrices_[i].Reset();
+  }
+  if (layers_) layers_->skeleton = GwglAnim::Skeleton{};
 }
 
 bool AnimGraph::HoldsImage(const std::uint8_t* image) const {
@@ -522,6 +538,7 @@ void AnimGraph::SetSkeleton(const std::int16_t* parents, const float (*bind)[8],
     if (bind) std::memcpy(bind_[b], bind[b], sizeof bind_[b]);
     if (inverseBind) std::memcpy(inverseBind_[b], inverseBind[b], sizeof inverseBind_[b]);
   }
+  skeletonFromData_ = false;
   std::uint32_t matrices = config_.matricesNodes ? config_.matricesNodeCount : 0;
   for (std::uint32_t i = 0; i <= matrices; ++i) matrices_[i].Reset();
 }

@@ -280,5 +280,8 @@ class AnimGraph {
   std::int16_t parents_[kPoseBones];
   float bind_[kPoseBones][8];
   float inverseBind_[kPoseBones][16];
+  // The skeleton above came from a loaded image and goes with it.
+  bool skeletonFromData_ = false;
+  void SetDefaultSkeleton();
   alignas(16) float poseFloats_[kPoseFloats];
 };

@@ -219,6 +219,28 @@ TEST(AnimGraph, SkeletonAndPoseComeFromTheData) {
   EXPECT_FLOAT_EQ(mirrored[3], plain[3]);
 }
 
+// The graph outlives a match's data: once the data is unloaded its
+// skeleton goes too, and the graph stands on its own chain of bones at the
+// origin again (what the next set-up or the renderer's reference bones
+// then read).
+TEST(AnimGraph, UnloadingTheDataTakesItsSkeleton) {
+  World w;
+  AnimGraph* g = AnimGraph::Instance();
+  ASSERT_NEAR(g->InverseBind(7)[13], -70, 1e-5f);
+  g->UnloadData(w.manager);
+  for (int b = 0; b < kPoseBones; ++b) {
+    EXPECT_EQ(g->Parents()[b], b - 1) << b;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(g->InverseBind(b)[k], k % 5 == 0 ? 1.0f : 0.0f) << b << " [" << k << "]";
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(g->Bind(b)[k], k == 3 || k == 7 ? 1.0f : 0.0f) << b << " [" << k << "]";
+  }
+  // A skeleton set by hand is no data's, and stays.
+  std::int16_t parents[kPoseBones];
+  for (int b = 0; b < kPoseBones; ++b) parents[b] = static_cast<std::int16_t>(b == 0 ? -1 : 0);
+  g->SetSkeleton(parents, nullptr, nullptr);
+  g->UnloadData(w.manager);
+  EXPECT_EQ(g->Parents()[9], 0);
+}
+
 TEST(AnimGraph, MirroredAndUnknownAnimationsEvaluateSafely) {
   World w;
   Actor actor(AnimGraph::Instance(), 1);
