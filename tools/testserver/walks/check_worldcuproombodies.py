@@ -9,8 +9,9 @@ the client's packet writer: 169 and 54 are empty; 58 is {u8 ready, u32
 usn, u32 choice1, u32 choice2 (the team), u32 choice3, u8 kind, u32 value,
 u8 0, u16 0}; 36 is one string (u16 length in code units, UTF-16LE); 57 is
 {u32 0}; 77 {u32 address, u32 port, u8 controller, u32 keys, u8 flag}; 124
-{u16}. The walk enters the room once (169), sends "hello cup" (36), and
-leaves once (54); a line with '<' never goes out.
+{u16}. The walk enters a room twice (169), sends "hello cup" (36) in the
+first, and leaves each once (54: by the leave command, then from the
+second one's team management); a line with '<' never goes out.
 
 Usage: check_worldcuproombodies.py OUTPUT_FILE
 """
@@ -66,10 +67,11 @@ def main():
             except struct.error as e:
                 fail("%s: %s" % (m.group(1), e))
     ids = [s[0] for s in seen]
-    if ids.count(169) != 1 or ids.count(54) != 1:
-        fail("expected one entry (169) and one leave (54), got %r" % ids)
-    if ids.index(169) > ids.index(54):
-        fail("the leave came before the entry")
+    if ids.count(169) != 2 or ids.count(54) != 2:
+        fail("expected two entries (169) and two leaves (54), got %r" % ids)
+    order = [i for i in ids if i in (169, 54)]
+    if order != [169, 54, 169, 54]:
+        fail("the entries and leaves do not alternate: %r" % order)
     lines = [s[1] for s in seen if s[0] == 36]
     if lines != ["hello cup"]:
         fail("expected the one chat line 'hello cup', got %r" % lines)
