@@ -88,7 +88,7 @@ expect '[CTeamMgmtPane] left the room'
 [ "$(grep -cF '[testserver] [wcroom] between rounds: team management (63)' "$out")" = 1 ] ||
   fail "not one round ended"
 expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
-/usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
+/usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" 2 >"$state/roombodies.txt" 2>&1 ||
   { cat "$state/roombodies.txt"; fail "the tournament room's request bodies"; }
 cat "$state/roombodies.txt"
 expect '[CWorldCupLobbyPane] left for the multi-play lobby'
