@@ -725,12 +725,14 @@ void CWaitingRoomPane::MoveToTeamManagement()
         bridge->ResetState();
     m_teamManagement = true;
     LogInfo("[CWaitingRoomPane] to team management (game type %d)", m_model.info.gameType);
+    // The modes' screens in their waiting-room forms: the room's edits do
+    // not change the season's copy of the team.
     if (m_model.info.gameType == 2) {
-        SwitchToMainScreen(EMainScreen::AFCTeamMgmt);
+        SwitchToMainScreen(EMainScreen::WaitingRoomAFCTeamMgmt);
         return;
     }
     if (m_model.info.gameType == 3) {
-        SwitchToMainScreen(EMainScreen::WorldCupPveTeamMgmt);
+        SwitchToMainScreen(EMainScreen::WaitingRoomWorldCupPveTeamMgmt);
         return;
     }
     // The switch closes this screen: what the team management screen takes

@@ -31,6 +31,8 @@
 #include "client/ui/controls/listctrl.h"
 #include "client/ui/controls/editctrl.h"
 #include "client/screens/rooms/makeroom.h"
+#include "client/screens/worldcup/modeteammgmt.h"
+#include "client/ui/common/screenswitch.h"
 #include "client/ui/panes/screenservices.h"
 #include "platform/msgbox/msgbox.h"
 #include "client/core/app/clientapp.h"
@@ -2007,4 +2009,48 @@ TEST_F(waitingroom_Pane, AWorldCupPvpRoomPicksAmongTheRegionsWorldCupTeams)
     worldCup.m_teams = held;
     ctx.worldCupPvpValues[0] = ctx.worldCupPvpValues[1] = 0;
     ctx.roomKind = 8;
+}
+
+// A room of the champions-league (game type 2) or World Cup single-player
+// (3) mode moves on to its mode's team management in the waiting-room form:
+// not the own saved team (the season's copy stays as it was), a room's
+// screen, and its move button goes back to the room without the takers
+// (68) that the lobby's form sends. The lobby's switch keeps to its own
+// form.
+TEST_F(waitingroom_Pane, TheModeRoomsMoveToTheirTeamManagementsWaitingRoomForm)
+{
+    RegisterModeTeamMgmtPanes();
+    RegisterWaitingRoom();
+    struct Case {
+        std::uint8_t gameType;
+        EMainScreen lobbyForm;
+    };
+    for (Case const c : {Case {2, EMainScreen::AFCTeamMgmt}, Case {3, EMainScreen::WorldCupPveTeamMgmt}}) {
+        ZRef<CPane> held = SwitchToWaitingRoom();
+        auto* waiting = dynamic_cast<CWaitingRoomPane*>(held.get());
+        ASSERT_NE(waiting, nullptr);
+        OutMessage const settings = RoomOf(0, 0, false, 1001, 1, 0, 2, c.gameType);
+        CInPacket in = CInPacket::FromPayload(settings.payload.data(), settings.payload.size());
+        const int id = in.ReadU16();
+        waiting->OnPacket(id, in);
+        waiting->MoveToTeamManagement();
+        CPane* screen = GetMainScreen();
+        auto* mode = dynamic_cast<CModeTeamMgmtPane*>(screen);
+        ASSERT_NE(mode, nullptr) << int(c.gameType);
+        if (c.gameType == 2)
+            EXPECT_NE(dynamic_cast<TAFCTeamMgmtPaneUnSave<CWaitingRoomPane>*>(screen), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<TWorldCupPveTeamMgmtPaneUnSave<CWaitingRoomPane>*>(screen), nullptr);
+        EXPECT_EQ(mode->IsOwnSavedTeam(), 0);
+        EXPECT_EQ(mode->GetScreenMode(), 0) << "a room's screen";
+        EXPECT_FALSE(IsMainScreenOf(c.lobbyForm, screen));
+        const int takers = Sent(kTeamEditMessage);
+        EXPECT_EQ(mode->OnAppEvent2049(0), 1);
+        EXPECT_EQ(Sent(kTeamEditMessage), takers) << "the move button sends nothing";
+        EXPECT_NE(dynamic_cast<CWaitingRoomPane*>(GetMainScreen()), nullptr) << "back to the room";
+        // The lobby's switch makes its own form, not the room's.
+        CPane* lobbyForm = SwitchToMainScreen(c.lobbyForm);
+        ASSERT_NE(dynamic_cast<CModeTeamMgmtPane*>(lobbyForm), nullptr);
+        EXPECT_EQ(dynamic_cast<CModeTeamMgmtPane*>(lobbyForm)->IsOwnSavedTeam(), 1) << int(c.gameType);
+    }
 }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 int CAFCTeamMgmtPane::OnAppEvent2049(std::uint32_t)
@@ -623,6 +624,12 @@ std::u16string CAFCTeamMgmtPane::HeaderName() const
 namespace {
 
 template <class T>
+bool IsExactly(CPane const* p)
+{
+    return p && typeid(*p) == typeid(T);
+}
+
+template <class T>
 CPane* NewTeamMgmt()
 {
     ZRef<T> screen = new T();
@@ -633,13 +640,25 @@ CPane* NewTeamMgmt()
 
 } // namespace
 
+void ReturnToWaitingRoomFromModeTeamMgmt(char const* screen)
+{
+    LogInfo("[%s] back to the waiting room", screen);
+    SwitchToWaitingRoom();
+}
+
 void RegisterModeTeamMgmtPanes()
 {
-    RegisterMainScreenSwitch(
-        EMainScreen::AFCTeamMgmt, [](CPane const* p) { return dynamic_cast<CAFCTeamMgmtPane const*>(p) != nullptr; },
-        &NewTeamMgmt<CAFCTeamMgmtPane>);
-    RegisterMainScreenSwitch(
-        EMainScreen::WorldCupPveTeamMgmt,
-        [](CPane const* p) { return dynamic_cast<CWorldCupPveTeamMgmtPane const*>(p) != nullptr; },
-        &NewTeamMgmt<CWorldCupPveTeamMgmtPane>);
+    // Each switch takes its own class only: the waiting-room forms derive
+    // from the lobby's screens, and the lobby's switch must not bring one
+    // of them back (nor the room's switch the lobby's screen).
+    RegisterMainScreenSwitch(EMainScreen::AFCTeamMgmt, &IsExactly<CAFCTeamMgmtPane>,
+                             &NewTeamMgmt<CAFCTeamMgmtPane>);
+    RegisterMainScreenSwitch(EMainScreen::WorldCupPveTeamMgmt, &IsExactly<CWorldCupPveTeamMgmtPane>,
+                             &NewTeamMgmt<CWorldCupPveTeamMgmtPane>);
+    RegisterMainScreenSwitch(EMainScreen::WaitingRoomAFCTeamMgmt,
+                             &IsExactly<TAFCTeamMgmtPaneUnSave<CWaitingRoomPane>>,
+                             &NewTeamMgmt<TAFCTeamMgmtPaneUnSave<CWaitingRoomPane>>);
+    RegisterMainScreenSwitch(EMainScreen::WaitingRoomWorldCupPveTeamMgmt,
+                             &IsExactly<TWorldCupPveTeamMgmtPaneUnSave<CWaitingRoomPane>>,
+                             &NewTeamMgmt<TWorldCupPveTeamMgmtPaneUnSave<CWaitingRoomPane>>);
 }

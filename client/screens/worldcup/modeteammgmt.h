@@ -114,11 +114,21 @@ protected:
     // The season's club, by the static data's name.
     std::u16string HeaderName() const override;
 };
+// The move button of the modes' screens that a waiting room opened: back
+// to the waiting room, sending nothing.
+void ReturnToWaitingRoomFromModeTeamMgmt(char const* screen);
 // The champions-league screen as the waiting room opens it: not the own
-// saved team.
+// saved team, a room's screen (not stand-alone), and its move button goes
+// back to the room.
 template <class X> class TAFCTeamMgmtPaneUnSave : public CAFCTeamMgmtPane {
 public:
     int IsOwnSavedTeam() override { return 0; }
+    int GetScreenMode() override { return 0; }
+    int OnAppEvent2049(std::uint32_t) override
+    {
+        ReturnToWaitingRoomFromModeTeamMgmt("TAFCTeamMgmtPaneUnSave");
+        return 1;
+    }
 };
 // The local user of the champions-league season: its club, squad and
 // tactic block.
@@ -194,11 +204,19 @@ protected:
     void RebuildSeasonUser() override;
 };
 // The World Cup season's screen as a waiting room opens it: not the own
-// saved team, so no season data changes there.
+// saved team, so no season data changes there; a room's screen whose move
+// button goes back to the room.
 template <class X> class TWorldCupPveTeamMgmtPaneUnSave : public CWorldCupPveTeamMgmtPane {
 public:
     int IsOwnSavedTeam() override { return 0; }
+    int GetScreenMode() override { return 0; }
+    int OnAppEvent2049(std::uint32_t) override
+    {
+        ReturnToWaitingRoomFromModeTeamMgmt("TWorldCupPveTeamMgmtPaneUnSave");
+        return 1;
+    }
 };
 
-// Registers the two screens' switches.
+// Registers the switches of the two screens and of their waiting-room
+// forms.
 void RegisterModeTeamMgmtPanes();

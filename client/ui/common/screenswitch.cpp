@@ -54,6 +54,8 @@ constexpr SSwitchKind kKinds[] = {
     {"super tournament team management", false, false},
     {"special-event team management", false, false},
     {"world-cup PvP room team management", false, false},
+    {"waiting-room AFC team management", false, false},
+    {"waiting-room world-cup PvE team management", false, false},
 };
 static_assert(std::size(kKinds) == static_cast<size_t>(EMainScreen::Count));
 

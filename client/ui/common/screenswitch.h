@@ -81,6 +81,11 @@ enum class EMainScreen {
     // The World Cup PvP room's team management between two rounds (it
     // closes the room; its leave opens the room again).
     WorldCupPVPRoomTeamMgmt,
+    // The champions-league and World Cup single-player team management as
+    // a waiting room of those modes opens it (its move button goes back to
+    // the room).
+    WaitingRoomAFCTeamMgmt,
+    WaitingRoomWorldCupPveTeamMgmt,
     Count
 };
 bool SwitchKeepsOld(EMainScreen screen);

@@ -9,10 +9,12 @@ the client's packet writer: 169 and 54 are empty; 58 is {u8 ready, u32
 usn, u32 choice1, u32 choice2 (the team), u32 choice3, u8 kind, u32 value,
 u8 0, u16 0}; 36 is one string (u16 length in code units, UTF-16LE); 57 is
 {u32 0}; 77 {u32 address, u32 port, u8 controller, u32 keys, u8 flag}; 124
-{u16}. The walk enters the room once (169), sends "hello cup" (36), and
-leaves once (54); a line with '<' never goes out.
+{u16}. The walk enters ROOMS rooms (169; one unless given), sends "hello
+cup" (36) in the first, and leaves each once (54) before it enters the
+next (the main walk: by the leave command, then from the second one's
+team management); a line with '<' never goes out.
 
-Usage: check_worldcuproombodies.py OUTPUT_FILE
+Usage: check_worldcuproombodies.py OUTPUT_FILE [ROOMS]
 """
 import re
 import struct
@@ -66,10 +68,10 @@ def main():
             except struct.error as e:
                 fail("%s: %s" % (m.group(1), e))
     ids = [s[0] for s in seen]
-    if ids.count(169) != 1 or ids.count(54) != 1:
-        fail("expected one entry (169) and one leave (54), got %r" % ids)
-    if ids.index(169) > ids.index(54):
-        fail("the leave came before the entry")
+    rooms = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    order = [i for i in ids if i in (169, 54)]
+    if order != [169, 54] * rooms:
+        fail("expected %d entries (169), each left (54) before the next, got %r" % (rooms, ids))
     lines = [s[1] for s in seen if s[0] == 36]
     if lines != ["hello cup"]:
         fail("expected the one chat line 'hello cup', got %r" % lines)

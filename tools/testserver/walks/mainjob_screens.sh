@@ -552,6 +552,9 @@ if [ "$walk" = worldcup ]; then
     "wcpvproomusers@120x24+370+390:white|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
     "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
+    # The second match's room moved on to its team management between the
+    # rounds (63): the bridge's failure to start the match there, over it.
+    "wcpvpteammgmt@340x140+342+310|wait log [CTeamMgmtPane] room team management shown|key 13|네트워크 연결이|좋지 않습니다"
   )
 fi
 # ---- (end of the World Cup lobby's walk)

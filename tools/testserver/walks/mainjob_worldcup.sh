@@ -76,8 +76,19 @@ expect '[testserver] [wcroom] 36: the line echoed (32)'
 expect '[PWorldCupPVPRoomChatImpl] a line with markup characters refused'
 expect '[testserver] [wcroom] 54: left (44)'
 expect '[CWorldCupPVPRoomPane] left (44): to the PVP lobby'
+# The second match's room: its forced ready ends the round, and 63 takes
+# the room to its team management between the rounds (the room's bridge
+# reset and its ping timer stopped); the bridge has no match to start
+# there (no players in the sample's national teams), so it leaves the room.
+expect '[testserver] [wcroom] between rounds: team management (63)'
+expect '[CWorldCupPVPRoomPane] to team management between rounds'
+expect '[CTeamMgmtPane] room team management shown'
+expect '[CTeamMgmtPane] left the room'
+[ "$(grep -cF '[testserver] [wcroom] 169: the room (49)' "$out")" = 2 ] || fail "the walk did not enter two rooms"
+[ "$(grep -cF '[testserver] [wcroom] between rounds: team management (63)' "$out")" = 1 ] ||
+  fail "not one round ended"
 expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
-/usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
+/usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" 2 >"$state/roombodies.txt" 2>&1 ||
   { cat "$state/roombodies.txt"; fail "the tournament room's request bodies"; }
 cat "$state/roombodies.txt"
 expect '[CWorldCupLobbyPane] left for the multi-play lobby'

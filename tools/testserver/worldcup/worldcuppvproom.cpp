@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "tools/testserver/core/fieldreader.h"
+#include "tools/testserver/core/handlermessages.h"
 #include "tools/testserver/lobby/lobbymessages.h"
 #include "tools/testserver/worldcup/worldcupmessages.h"
 
@@ -53,6 +54,12 @@ Responder WithWorldCupPvpRoomRoad(Responder inner, std::uint32_t localUser, std:
         // The entry's team while the match is being found; the room's after.
         std::uint32_t team = 0;
         bool matching = false, inRoom = false;
+        // The rooms entered (169). In the first one a ready stays a ready,
+        // so that the room's own steps can be walked; the second one's
+        // first ready ends the round, and 63 takes the room to its team
+        // management.
+        int visits = 0;
+        bool roundOver = false;
     };
     auto state = std::make_shared<State>();
     return [inner = std::move(inner), state, localUser, localName](const InMessage& m, const auto& log) {
@@ -77,6 +84,7 @@ Responder WithWorldCupPvpRoomRoad(Responder inner, std::uint32_t localUser, std:
             case 169:
                 body();
                 state->inRoom = true;
+                ++state->visits;
                 for (OutMessage& o : MakePvpRoom(localUser, localName, state->team))
                     out.push_back({std::move(o)});
                 log("[wcroom] 169: the room (49), the users (48 x2, 52 x2)");
@@ -98,6 +106,11 @@ Responder WithWorldCupPvpRoomRoad(Responder inner, std::uint32_t localUser, std:
                     if (auto q = ReadReadyRequest(m.fields)) {
                         out.push_back({MakeUserState(PvpRoomLocalUser(localUser, localName, state->team), q->ready != 0)});
                         log("[wcroom] 58: ready " + std::to_string(q->ready) + " (52)");
+                        if (q->ready && state->visits == 2 && !state->roundOver) {
+                            state->roundOver = true;
+                            out.push_back({MakeLeaveRoom(1, u"")});
+                            log("[wcroom] between rounds: team management (63)");
+                        }
                     } else {
                         log("[wcroom] 58: malformed");
                     }

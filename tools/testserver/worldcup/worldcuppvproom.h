@@ -3,7 +3,9 @@
 // preliminary entry (170) the match found (196) and the room's entry (46,
 // kind 2) for the room request (53); the room's settings and users for 169
 // (49, 48 for both users, 52 for both), the ball list (57: 55), the ready
-// request (58: 52), the chat (36: 32 echoed) and the leave (54: 44). Every
+// request (58: 52; in the second room entered the first ready ends the
+// round, and 63 takes the room to its team management), the chat (36: 32
+// echoed) and the leave (54: 44). Every
 // request of the room is logged with its body in hex for the body checker.
 #include <cstdint>
 #include <string>

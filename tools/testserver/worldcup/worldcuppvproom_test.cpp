@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/testserver/core/handlermessages.h"
+
 namespace ob2test {
 namespace {
 
@@ -57,11 +59,26 @@ TEST(WorldCupPvpRoomRoad, EntryMatchRoomAndLeave)
     EXPECT_TRUE(road(In(36, {5, 0}), log).empty()) << "a string longer than its body";
     Writer ready;
     ready.U8(1).U32(5001).U32('N').U32(1001386).U32(0).U8(0).U32(0).U8(0).U16(0);
+    // In the first room a ready stays a ready.
     EXPECT_EQ(Ids(road(In(58, ready.bytes()), log)), (std::vector<std::uint16_t> {52}));
     EXPECT_EQ(Ids(road(In(54), log)), (std::vector<std::uint16_t> {44}));
     const int before = innerCalls;
     EXPECT_TRUE(road(In(58, ready.bytes()), log).empty()) << "left: the other roads'";
     EXPECT_EQ(innerCalls, before + 1);
+    // The second room: an unready is the user's state; the first ready
+    // ends the round (63 with its flag set, the room to its team
+    // management); a ready after it is only the state again.
+    EXPECT_EQ(Ids(road(In(170, entry.bytes()), log)), (std::vector<std::uint16_t> {196}));
+    EXPECT_EQ(Ids(road(In(53), log)), (std::vector<std::uint16_t> {46}));
+    EXPECT_EQ(Ids(road(In(169), log)), (std::vector<std::uint16_t> {49, 48, 48, 52, 52}));
+    Writer unready;
+    unready.U8(0).U32(5001).U32('N').U32(1001386).U32(0).U8(0).U32(0).U8(0).U16(0);
+    EXPECT_EQ(Ids(road(In(58, unready.bytes()), log)), (std::vector<std::uint16_t> {52}));
+    const std::vector<Answer> first = road(In(58, ready.bytes()), log);
+    ASSERT_EQ(Ids(first), (std::vector<std::uint16_t> {52, 63}));
+    EXPECT_EQ(first[1].message.payload, MakeLeaveRoom(1, u"").payload);
+    EXPECT_EQ(Ids(road(In(58, ready.bytes()), log)), (std::vector<std::uint16_t> {52}));
+    EXPECT_EQ(Ids(road(In(54), log)), (std::vector<std::uint16_t> {44}));
 }
 
 TEST(WorldCupPvpRoomRoad, TheOpponentCarriesHisHistoryLevelAndPoints)
