@@ -1531,11 +1531,27 @@ result_shot=$shots/03-quitresult1280.png
 for try in 1 2 3 4 5; do
   sleep "$settle"
   DISPLAY="$display" import -window root "$result_shot" || fail "no screenshot of the result after the quit"
-  walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112 "$shots/03-quitresult1280.txt" ||
+  walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112,130x48+414+548 "$shots/03-quitresult1280.txt" ||
     fail "cannot read $result_shot"
   tr -d ' ' <"$shots/03-quitresult1280.txt" | grep '경기평가' >/dev/null && break
   [ "$try" = 5 ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
 done
+# A quit is scored as a loss by 0 - 3: the screen says why beside each
+# gift box (the first box's text read from a part of its own: its small
+# letters are lost in the whole picture).
+quit_read=$(tr -d ' \n' <"$shots/03-quitresult1280.txt")
+for said in 완료하지않아 받지못하였습니다; do
+  walk_read_in "$said" "$quit_read" ||
+    fail "the result after a quit does not say the match was not completed ('$said' not read, $result_shot)"
+done
+# The first box's picture alone: labelled in Korean (the text beside it
+# holds the same word, so it is read apart).
+convert "$result_shot" -crop 52x44+363+550 +repage -colorspace Gray -resize 400% -negate -threshold 50% \
+  "$work/quitbox.png" && OMP_THREAD_LIMIT=1 tesseract "$work/quitbox.png" "$work/quitbox" -l kor+eng --psm 11 \
+  >/dev/null 2>&1 || fail "cannot read the gift box on $result_shot"
+cp "$work/quitbox.txt" "$shots/03-quitbox1280.txt"
+tr -d ' \n' <"$work/quitbox.txt" | grep '상자' >/dev/null ||
+  fail "the gift box's picture is not labelled 상자 ($(tr '\n' ' ' <"$work/quitbox.txt"), $result_shot)"
 walk_until "the end of the pause walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
 wait "$jobpid"
 code=$?
