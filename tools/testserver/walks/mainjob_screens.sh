@@ -586,6 +586,11 @@ fi
 # are modal under a display: Enter closes them).
 if [ "$walk" = training ]; then
   screens=(
+    # The team button's menu, opened by the pointer resting on the button:
+    # its two entries on a ground of their own height, under the button
+    # (the second entry read alone too; its 훈련 at 11 points is seldom
+    # read, so 개인 stands for it).
+    "teammenu@113x58+639+55,105x20+643+85|click top 1 1||팀 관리|개인"
     "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
@@ -1815,4 +1820,12 @@ while read -r k <&4; do
   done
 done 4<"$state/reached"
 [ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$published" "$missing"; exit 1; }
+# The team menu's ground ends under its last entry: the band below it
+# shows what lies behind the menu, not the menu's dark ground.
+if [ "$walk" = training ]; then
+  below=$(convert "$shots/01-teammenu.png" -crop 113x10+639+113 +repage -fuzz 6% -fill black +opaque '#142238' \
+    -fill white -opaque '#142238' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the team menu's picture"
+  [ "${below:-0}" -lt 200 ] ||
+    fail "the team menu's ground runs $below pixels past its entries (${published}/01-teammenu.png)"
+fi
 echo "PASS: $count screens read, pictures in $published"
