@@ -586,6 +586,8 @@ fi
 # are modal under a display: Enter closes them).
 if [ "$walk" = training ]; then
   screens=(
+    # The club button's answer on a road with no club server.
+    "clubnoserver@340x140+342+310|point lobby 19|key 13|클럽 서버에|연결 할 수 없습니다"
     # The team button's menu, opened by the pointer resting on the button:
     # its two entries on a ground of their own height, under the button
     # (the second entry read alone too; its 훈련 at 11 points is seldom
@@ -1823,9 +1825,9 @@ done 4<"$state/reached"
 # The team menu's ground ends under its last entry: the band below it
 # shows what lies behind the menu, not the menu's dark ground.
 if [ "$walk" = training ]; then
-  below=$(convert "$shots/01-teammenu.png" -crop 113x10+639+113 +repage -fuzz 6% -fill black +opaque '#142238' \
+  below=$(convert "$shots/02-teammenu.png" -crop 113x10+639+113 +repage -fuzz 6% -fill black +opaque '#142238' \
     -fill white -opaque '#142238' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the team menu's picture"
   [ "${below:-0}" -lt 200 ] ||
-    fail "the team menu's ground runs $below pixels past its entries (${published}/01-teammenu.png)"
+    fail "the team menu's ground runs $below pixels past its entries (${published}/02-teammenu.png)"
 fi
 echo "PASS: $count screens read, pictures in $published"
