@@ -535,3 +535,7 @@ box sample/chat_window.bmp 640 320 '#16202c' '#9cc2ff'
 # The lobby chat's target drop-down, its own width (the shared list
 # picture, 200 wide, covered the start of the input line).
 box sample/chat_combo.bmp 88 20 '#0e1420' '#6080b0'
+# The left end of the lobby's button row: a slanted cap in the buttons'
+# colours over the lobby's green, with no mark on it (it is no button).
+convert -size 40x28 xc:'#2e8839' -fill '#1f3f6e' -stroke '#9cc2ff' -draw "polygon 39,0 31,0 23,27 39,27" \
+  -type TrueColor "BMP3:lobby/row_end.bmp"

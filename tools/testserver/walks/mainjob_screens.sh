@@ -1829,5 +1829,10 @@ if [ "$walk" = training ]; then
     -fill white -opaque '#142238' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the team menu's picture"
   [ "${below:-0}" -lt 200 ] ||
     fail "the team menu's ground runs $below pixels past its entries (${published}/02-teammenu.png)"
+  # The button row's left end is a cap, not a button: no mark on it (a
+  # "<" there reads as a back button that does nothing).
+  mark=$(convert "$shots/02-teammenu.png" -crop 10x16+593+24 +repage -fuzz 20% -fill black +opaque '#9cc2ff' \
+    -fill white -opaque '#9cc2ff' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the button row's end"
+  [ "${mark:-0}" -lt 4 ] || fail "the button row's end carries a mark ($mark light pixels, ${published}/02-teammenu.png)"
 fi
 echo "PASS: $count screens read, pictures in $published"
