@@ -1559,6 +1559,17 @@ convert "$result_shot" -crop 52x44+363+550 +repage -colorspace Gray -resize 400%
 cp "$work/quitbox.txt" "$shots/03-quitbox1280.txt"
 tr -d ' \n' <"$work/quitbox.txt" | grep '상자' >/dev/null ||
   fail "the gift box's picture is not labelled 상자 ($(tr '\n' ' ' <"$work/quitbox.txt"), $result_shot)"
+# The player panel lists the own squad, although the room played the
+# popular team: its rows read apart, a position, two names of the sample
+# squad and an attribute sum.
+convert "$result_shot" -crop 170x250+42+150 +repage -colorspace Gray -resize 400% -negate -level 20%,80% \
+  "$work/quitplayers.png" && OMP_THREAD_LIMIT=1 tesseract "$work/quitplayers.png" "$work/quitplayers" -l kor+eng \
+  --psm 4 >/dev/null 2>&1 || fail "cannot read the player panel on $result_shot"
+cp "$work/quitplayers.txt" "$shots/03-quitplayers1280.txt"
+for said in GK 김민준 박도윤 1380; do
+  grep -q "$said" "$work/quitplayers.txt" ||
+    fail "the result's player panel does not list the own squad ('$said' not read: $(tr '\n' ' ' <"$work/quitplayers.txt"), $result_shot)"
+done
 walk_until "the end of the pause walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
 wait "$jobpid"
 code=$?
