@@ -6,6 +6,7 @@
 #include "client/ui/notice/webctrl.h"
 #include "client/data/managers/fellowshipclient.h"
 #include "client/data/managers/friendstore.h"
+#include "client/data/managers/itempools.h"
 #include "client/data/managers/useritems.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -192,6 +193,9 @@ protected:
         SetClientConnectionForTesting(nullptr);
         main = nullptr;
         CMainBar::Destroy();
+        // The item pool the bar's slots made: the next test's host counts
+        // the items, and a pool left over would answer for them.
+        delete CUserItemPool::Published();
         DeletePaneSingletons();
         region.reset();
     }
@@ -239,6 +243,9 @@ protected:
         // root must get a bar of its own.
         CMainBar::Destroy();
         PMainbarNewteam::Destroy();
+        // The item pool the bar's slots made: the next test's host counts
+        // the items, and a pool left over would answer for them.
+        delete CUserItemPool::Published();
         DeletePaneSingletons();
         region.reset();
     }

@@ -16,6 +16,7 @@
 #include "client/data/static/textrules.h"
 #include "client/net/packet.h"
 #include "client/screens/squad/playerbuff.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/core/app/clientapp.h"
 #include "client/core/app/nation.h"
 #include "client/ui/common/crestplayer.h"
@@ -329,7 +330,10 @@ void PPlayerList::Refresh()
 {
     CGameContext* g = CGameContext::GetInstance();
     m_items.RemoveAll();
-    INSTANTTEAM* team = g->ownTeam.get();
+    // The own squad, whatever team the match played: a room's popular
+    // team is a side of its own, and the instance may not be made yet on
+    // a road that reached no squad screen.
+    INSTANTTEAM* team = OwnTeamInstance();
     if (team)
         team->ArrangeSquad(true, 0);
     if (g->IsCoopMatch()) {

@@ -118,9 +118,7 @@ SQuickStartWorld DefaultWorld()
         return s;
     };
     w.mainSquad = [] { return LeagueSquad(); };
-    w.team = []() -> INSTANTTEAM* {
-        return TeamSource() ? TeamSource()() : CGameContext::GetInstance()->ownTeam.get();
-    };
+    w.team = [] { return OwnTeamInstance(); };
     w.itemCount = [](std::uint32_t item, int kind) { return ItemUsesOfSource(item, kind); };
     w.nationCode = [] { return GetNationCode(); };
     w.fitness = [](OBMMPlayer const& p, int code, bool worldTour) -> double {
@@ -272,6 +270,11 @@ SQuickStartWorld const& QuickStartWorld() { return World(); }
 
 void SetTeamFormationSwitch(std::function<void()> open) { FormationSwitch() = std::move(open); }
 void SetQuickStartTeamSource(std::function<INSTANTTEAM*()> team) { TeamSource() = std::move(team); }
+
+INSTANTTEAM* OwnTeamInstance()
+{
+    return TeamSource() ? TeamSource()() : CGameContext::GetInstance()->ownTeam.get();
+}
 
 namespace {
 

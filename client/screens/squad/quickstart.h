@@ -82,6 +82,10 @@ SQuickStartWorld const& QuickStartWorld();
 // team screens'), installed at start-up.
 void SetTeamFormationSwitch(std::function<void()> open);
 void SetQuickStartTeamSource(std::function<INSTANTTEAM*()> team);
+// The game context's own team instance through that source (made from the
+// league team when the context holds none); without a source, the
+// context's as it stands. Every screen that shows the own squad reads it.
+INSTANTTEAM* OwnTeamInstance();
 
 // The squad check of the current mode (CheckSquadForMatch on its list);
 // with checkContracts, in the main-squad case, -2 when it passes but a

@@ -13,6 +13,7 @@
 #include "client/screens/squad/playerlist.h"
 #include "client/screens/squad/polygongraph.h"
 #include "client/screens/squad/positionlist.h"
+#include "client/screens/squad/quickstart.h"
 #include "client/screens/squad/squad_test_support.h"
 
 #include "client/bridge/gamecontext.h"
@@ -643,6 +644,28 @@ TEST_F(squad_Panes, CoopListsTheLeagueSquadByItsKey)
     // Larger keys first, equal keys in squad order; the trainee never.
     EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {402, 404, 401}));
     SetCoopSquadSource({});
+}
+
+// A room that played another team (the popular team) reaches the result
+// screen with no own team instance made: the list makes it through the
+// installed source and lists the own squad.
+TEST_F(squad_Panes, TheListMakesTheOwnTeamInstanceWhenTheRoadMadeNone)
+{
+    CGameContext::GetInstance()->ownTeam = nullptr;
+    int made = 0;
+    SetQuickStartTeamSource([&]() -> INSTANTTEAM* {
+        CGameContext* ctx = CGameContext::GetInstance();
+        if (!ctx->ownTeam) {
+            ++made;
+            ctx->ownTeam = Team({{201, 0, 0, 10, 0}, {202, 3, 3, 30, 2}});
+        }
+        return ctx->ownTeam.get();
+    });
+    Load(true);
+    EXPECT_EQ(ListedIds(), (std::vector<std::uint32_t> {202, 201}));
+    League()->List()->Refresh();
+    EXPECT_EQ(made, 1) << "made once, then read";
+    SetQuickStartTeamSource({});
 }
 
 TEST_F(squad_Panes, OffTheLeagueNoRequestAndNoRebuild)

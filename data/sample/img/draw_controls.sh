@@ -8,7 +8,10 @@ cd "$(dirname "$0")"
 box() {  # box <file> <w> <h> <fill> <border> [label]
   local args=(-size "$2x$3" xc:"$4" -fill none -stroke "$5" -draw "rectangle 0,0 $(($2 - 1)),$(($3 - 1))")
   if [ $# -ge 6 ]; then
-    args+=(-stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize 12 -gravity center -annotate +0+0 "$6")
+    # A Korean label needs a Hangul face: the Latin one draws it as boxes.
+    local face=DejaVu-Sans-Bold
+    LC_ALL=C.UTF-8 grep -qP '[^\x00-\x7f]' <<<"$6" && face=NanumGothicBold
+    args+=(-stroke none -fill "$5" -font "$face" -pointsize 12 -gravity center -annotate +0+0 "$6")
   fi
   convert "${args[@]}" -type TrueColor "BMP3:$1"
 }
@@ -279,8 +282,8 @@ box result/event_yellow.bmp 12 16 '#f0d020' '#806000'
 box result/event_red.bmp 12 16 '#e02020' '#800000'
 box result/event_sub.bmp 16 16 '#208040' '#ffffff' 's'
 box result/event_other.bmp 16 16 '#606060' '#ffffff' '+'
-box result/home.tga.bmp 40 16 '#2060c0' '#ffffff' 'HOME'
-box result/away.tga.bmp 40 16 '#c06020' '#ffffff' 'AWAY'
+box result/home.tga.bmp 40 16 '#2060c0' '#ffffff' '홈'
+box result/away.tga.bmp 40 16 '#c06020' '#ffffff' '원정'
 # The league victory popup's frame.
 box result/victory_frame.bmp 420 330 '#1c2438' '#d0a030'
 # The formation board's pitch, its share arrows' bar and marker.
@@ -345,14 +348,14 @@ edge common/info_bg_right2_dark.tga.bmp 6 18 '#283040' r notch
 edge common/info_bg_right2_1_dark.tga.bmp 6 18 '#283040' r
 # The result screen's gift boxes: closed, opening and uncovering looks, the
 # uncovered card's frames by price grade and the boxes' small buttons.
-box result/gift_box.bmp 48 40 '#8a2f2f' '#ffd24a' 'GIFT'
-box result/gift_open.bmp 48 40 '#b04a2a' '#ffffff' 'OPEN'
+box result/gift_box.bmp 48 40 '#8a2f2f' '#ffd24a' '선물'
+box result/gift_open.bmp 48 40 '#b04a2a' '#ffffff' '열림'
 box result/gift_light.bmp 48 40 '#f0e0a0' '#ffffff'
 # The event boxes' four themes.
-box result/gift_event0.bmp 48 40 '#2f6f3a' '#b8ffb0' 'EVENT'
-box result/gift_event1.bmp 48 40 '#2a4f9a' '#ffe27a' 'EVENT'
-box result/gift_event2.bmp 48 40 '#7a2f8a' '#ffd0ff' 'EVENT'
-box result/gift_event3.bmp 48 40 '#8a5a1f' '#ffffff' 'EVENT'
+box result/gift_event0.bmp 48 40 '#2f6f3a' '#b8ffb0' '이벤트'
+box result/gift_event1.bmp 48 40 '#2a4f9a' '#ffe27a' '이벤트'
+box result/gift_event2.bmp 48 40 '#7a2f8a' '#ffd0ff' '이벤트'
+box result/gift_event3.bmp 48 40 '#8a5a1f' '#ffffff' '이벤트'
 # The letter event's letters 11 to 19: the event word's six in their
 # colours, then three with no letter.
 box result/letter11.bmp 48 48 '#202020' '#666666' 'H'
@@ -367,10 +370,10 @@ box result/letter19.bmp 48 48 '#202020' '#808080'
 # A refused box's still picture per look: the gift box and the event
 # themes' boxes (theme 3's is named without an extension, which no picture
 # of the packs carries: that box shows nothing).
-box result/_gift01.tga.bmp 48 40 '#8a2f2f' '#ffd24a' 'GIFT'
-box result/box1.tga.bmp 48 40 '#2f6f3a' '#b8ffb0' 'BOX'
-box result/chelsea/chelseabox1.tga.bmp 48 40 '#2a4f9a' '#ffe27a' 'BOX'
-box result/mancity/mancitybox01.tga.bmp 48 40 '#7a2f8a' '#ffd0ff' 'BOX'
+box result/_gift01.tga.bmp 48 40 '#8a2f2f' '#ffd24a' '선물'
+box result/box1.tga.bmp 48 40 '#2f6f3a' '#b8ffb0' '상자'
+box result/chelsea/chelseabox1.tga.bmp 48 40 '#2a4f9a' '#ffe27a' '상자'
+box result/mancity/mancitybox01.tga.bmp 48 40 '#7a2f8a' '#ffd0ff' '상자'
 # The co-op result's room user buttons: plain (dark caption), lit for a
 # user the run lists, and hovered.
 box result/_id_bg2.tga.bmp 130 24 '#c8c8c8' '#808080'
@@ -532,3 +535,7 @@ box sample/chat_window.bmp 640 320 '#16202c' '#9cc2ff'
 # The lobby chat's target drop-down, its own width (the shared list
 # picture, 200 wide, covered the start of the input line).
 box sample/chat_combo.bmp 88 20 '#0e1420' '#6080b0'
+# The left end of the lobby's button row: a slanted cap in the buttons'
+# colours over the lobby's green, with no mark on it (it is no button).
+convert -size 40x28 xc:'#2e8839' -fill '#1f3f6e' -stroke '#9cc2ff' -draw "polygon 39,0 31,0 23,27 39,27" \
+  -type TrueColor "BMP3:lobby/row_end.bmp"

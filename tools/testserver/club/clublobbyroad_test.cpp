@@ -2,6 +2,7 @@
 // search, the join and its cancel, posts and replies echoed with their
 // club events, a deletion, and bodies that do not read.
 #include "tools/testserver/club/clublobbyroad.h"
+#include "tools/testserver/club/clubroad.h"
 
 #include "tools/testserver/core/fieldreader.h"
 #include "tools/testserver/core/wire.h"
@@ -684,6 +685,41 @@ TEST(ClubLobbyRoad, AMembersFinishedLeagueAndItsResult)
     master.o.myGrade = 1;
     for (const Answer& m : master.Ask(259, Writer()))
         EXPECT_NE(Id(m), 321) << "the master's club has no league before";
+}
+
+// The club button's request (234): on a road with no club server the club
+// road answers that the club server is out of reach (286 {0}), so the
+// button tells the user; with the club lobby's road it is that road's to
+// answer (286 {1}, the club screen), and the club road adds nothing.
+TEST(ClubRoad, TheClubButtonsRequestIsAnsweredOnEveryRoad)
+{
+    struct Case {
+        bool clubServer;
+        std::size_t answers;
+    };
+    for (Case c : {Case {false, 1}, Case {true, 0}}) {
+        ClubRoadOptions o;
+        o.clubServer = c.clubServer;
+        Responder road = WithClubRoad(nullptr, o);
+        InMessage ask;
+        ask.id = 234;
+        std::vector<Answer> a = road(ask, [](const std::string&) {});
+        ASSERT_EQ(a.size(), c.answers) << "club server " << c.clubServer;
+        if (c.answers) {
+            EXPECT_EQ(Id(a[0]), 286);
+            EXPECT_EQ(Body(a[0]), Bytes(4, 0));
+        }
+    }
+    // The club lobby's road over the club road: one answer, the screen's.
+    ClubRoadOptions o;
+    o.clubServer = true;
+    Responder both = WithClubLobbyRoad(WithClubRoad(nullptr, o), ClubLobbyOptions {});
+    InMessage ask;
+    ask.id = 234;
+    std::vector<Answer> a = both(ask, [](const std::string&) {});
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(Id(a[0]), 286);
+    EXPECT_EQ(Body(a[0]), Bytes({1, 0, 0, 0}));
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ Responder WithClubRoad(Responder inner, ClubRoadOptions options)
                     std::to_string(user) + " as master (291), league (316), service on (322)");
             }
         }
+        if (m.id == 234 && !options.clubServer) {
+            Writer w;
+            w.U32(0);
+            out.push_back({OutMessage::Make(286, w.bytes())});
+            log("[club] club screen asked (234) with no club server on this road; 286 {0} back");
+        }
         if (Logged(m.id)) {
             log("[club] message " + std::to_string(m.id) + " logged" + (m.id == 259 ? ", not answered" : ""));
             log("[club] body " + std::to_string(m.id) + ": " + HexBytes(m.fields, "-"));

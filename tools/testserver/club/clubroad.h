@@ -17,6 +17,10 @@ struct ClubRoadOptions {
     // The user's team (usn and csn) and name, as the lobby knows them.
     std::uint32_t userNumber = 0;
     std::u16string userName;
+    // Whether the club lobby's road serves the club server (its screen's
+    // requests). Without it the club button's request (234) is answered
+    // as a club server out of reach (286 {0}), so the button says so.
+    bool clubServer = false;
 };
 
 // A member record as 291 and 293 carry it (the member's user number as

@@ -432,6 +432,7 @@ int main(int argc, char** argv)
         {
             ob2test::ClubRoadOptions club;
             club.userName = first ? first->managerName : u"";
+            club.clubServer = clubLobby;
             ro.secondRespond = ob2test::WithClubRoad(std::move(ro.secondRespond), club);
         }
         // The club lobby: the all-club lists, joins, the locker room's posts.

@@ -226,13 +226,22 @@ std::optional<OutMessage> AnswerFormationEdit(const Bytes& fields, std::string& 
 Responder WithFormationMessages(Responder inner, std::uint32_t usn)
 {
     auto sets = std::make_shared<FormationSets>(kSampleFormationSets);
-    return [inner = std::move(inner), sets, usn](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    auto reported = std::make_shared<bool>(false);
+    return [inner = std::move(inner), sets, usn, reported](const InMessage& m,
+                                                           const std::function<void(const std::string&)>& log) {
         if (m.id == 287 || m.id == 284 || m.id == 68 || m.id == 179 || m.id == 286)
             log("[formation] body " + std::to_string(m.id) + ": " + FormationBodyHex(m.fields));
         if (m.id == 287) {
             // The trainings that ended while the user was away are reported
             // as the screen opens: one player of the sample squad whose
             // second value counts, and one record the report leaves out.
+            // They are told once: a later opening has nothing new to report
+            // (else its popup comes back on every visit).
+            if (*reported) {
+                log("[formation] screen opened (287); no training ended since the last report");
+                return std::vector<Answer> {};
+            }
+            *reported = true;
             log("[formation] screen opened (287); training report (341) back");
             Writer w;
             w.U32(2);

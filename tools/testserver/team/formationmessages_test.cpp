@@ -169,6 +169,24 @@ TEST(FormationMessages, TheUniformCardItemOnAPlayerIsAnsweredWithHisGrade)
     EXPECT_TRUE(respond(use, log).empty());
 }
 
+// The trainings ended while the user was away are reported as the screen
+// first opens, and not again on the next openings.
+TEST(FormationMessages, TheTrainingReportComesOnlyOnTheFirstOpening)
+{
+    std::vector<std::string> lines;
+    auto log = [&](std::string const& l) { lines.push_back(l); };
+    Responder respond = WithFormationMessages(nullptr);
+    InMessage open;
+    open.id = 287;
+    std::vector<Answer> first = respond(open, log);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].message.payload[0] | first[0].message.payload[1] << 8, 341);
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_TRUE(respond(open, log).empty());
+        EXPECT_EQ(lines.back(), "[formation] screen opened (287); no training ended since the last report");
+    }
+}
+
 TEST(FormationMessages, TheQuickEquipsClockAndBatch)
 {
     std::vector<std::string> lines;

@@ -589,6 +589,13 @@ fi
 # are modal under a display: Enter closes them).
 if [ "$walk" = training ]; then
   screens=(
+    # The club button's answer on a road with no club server.
+    "clubnoserver@340x140+342+310|point lobby 19|key 13|클럽 서버에|연결 할 수 없습니다"
+    # The team button's menu, opened by the pointer resting on the button:
+    # its two entries on a ground of their own height, under the button
+    # (the second entry read alone too; its 훈련 at 11 points is seldom
+    # read, so 개인 stands for it).
+    "teammenu@113x58+639+55,105x20+643+85|click top 1 1||팀 관리|개인"
     "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
@@ -1537,10 +1544,37 @@ result_shot=$shots/03-quitresult1280.png
 for try in 1 2 3 4 5; do
   sleep "$settle"
   DISPLAY="$display" import -window root "$result_shot" || fail "no screenshot of the result after the quit"
-  walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112 "$shots/03-quitresult1280.txt" ||
+  walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112,130x48+414+548 "$shots/03-quitresult1280.txt" ||
     fail "cannot read $result_shot"
   tr -d ' ' <"$shots/03-quitresult1280.txt" | grep '경기평가' >/dev/null && break
   [ "$try" = 5 ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
+done
+# A quit is scored as a loss by 0 - 3: the screen says why beside each
+# gift box (the first box's text read from a part of its own: its small
+# letters are lost in the whole picture).
+quit_read=$(tr -d ' \n' <"$shots/03-quitresult1280.txt")
+for said in 완료하지않아 받지못하였습니다; do
+  walk_read_in "$said" "$quit_read" ||
+    fail "the result after a quit does not say the match was not completed ('$said' not read, $result_shot)"
+done
+# The first box's picture alone: labelled in Korean (the text beside it
+# holds the same word, so it is read apart).
+convert "$result_shot" -crop 52x44+363+550 +repage -colorspace Gray -resize 400% -negate -threshold 50% \
+  "$work/quitbox.png" && OMP_THREAD_LIMIT=1 tesseract "$work/quitbox.png" "$work/quitbox" -l kor+eng --psm 11 \
+  >/dev/null 2>&1 || fail "cannot read the gift box on $result_shot"
+cp "$work/quitbox.txt" "$shots/03-quitbox1280.txt"
+tr -d ' \n' <"$work/quitbox.txt" | grep '상자' >/dev/null ||
+  fail "the gift box's picture is not labelled 상자 ($(tr '\n' ' ' <"$work/quitbox.txt"), $result_shot)"
+# The player panel lists the own squad, although the room played the
+# popular team: its rows read apart, a position, two names of the sample
+# squad and an attribute sum.
+convert "$result_shot" -crop 170x250+42+150 +repage -colorspace Gray -resize 400% -negate -level 20%,80% \
+  "$work/quitplayers.png" && OMP_THREAD_LIMIT=1 tesseract "$work/quitplayers.png" "$work/quitplayers" -l kor+eng \
+  --psm 4 >/dev/null 2>&1 || fail "cannot read the player panel on $result_shot"
+cp "$work/quitplayers.txt" "$shots/03-quitplayers1280.txt"
+for said in GK 김민준 박도윤 1380; do
+  grep -q "$said" "$work/quitplayers.txt" ||
+    fail "the result's player panel does not list the own squad ('$said' not read: $(tr '\n' ' ' <"$work/quitplayers.txt"), $result_shot)"
 done
 walk_until "the end of the pause walk" "$jobpid" eval '! kill -0 "$jobpid" 2>/dev/null'
 wait "$jobpid"
@@ -1805,4 +1839,17 @@ while read -r k <&4; do
   done
 done 4<"$state/reached"
 [ -z "$missing" ] || { printf 'FAIL: texts not read (or read where they must not be) on the screens (pictures and readings in %s):%b\n' "$published" "$missing"; exit 1; }
+# The team menu's ground ends under its last entry: the band below it
+# shows what lies behind the menu, not the menu's dark ground.
+if [ "$walk" = training ]; then
+  below=$(convert "$shots/02-teammenu.png" -crop 113x10+639+113 +repage -fuzz 6% -fill black +opaque '#142238' \
+    -fill white -opaque '#142238' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the team menu's picture"
+  [ "${below:-0}" -lt 200 ] ||
+    fail "the team menu's ground runs $below pixels past its entries (${published}/02-teammenu.png)"
+  # The button row's left end is a cap, not a button: no mark on it (a
+  # "<" there reads as a back button that does nothing).
+  mark=$(convert "$shots/02-teammenu.png" -crop 10x16+593+24 +repage -fuzz 20% -fill black +opaque '#9cc2ff' \
+    -fill white -opaque '#9cc2ff' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the button row's end"
+  [ "${mark:-0}" -lt 4 ] || fail "the button row's end carries a mark ($mark light pixels, ${published}/02-teammenu.png)"
+fi
 echo "PASS: $count screens read, pictures in $published"

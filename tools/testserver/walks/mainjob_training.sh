@@ -52,6 +52,7 @@ expect '[testserver] [formation] training return (286) of 1017; 340 back'
 expect '선수를 복귀시켰습니다. -> OK'
 expect '[CTrainingReset] 1 players at the limit of region 3'
 expect '[testserver] [training] reset (288): region 3, players 1016; 342 back'
+expect '[MessageBox] : 클럽 서버에 연결 할 수 없습니다. -> OK'
 expect '[MessageBox] : 훈련 횟수가 초기화되었습니다. -> OK'
 /usr/bin/python3 "$top/tools/testserver/walks/check_trainingbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the camp's request bodies"; }

@@ -464,15 +464,7 @@ void RegisterLobbyMain()
         menu.searchMarket = [](std::uint32_t player) { SearchCardMarketForPlayer(player); };
         SetPlayerMenuServices(std::move(menu));
     }
-    SetQuickStartTeamSource([]() -> INSTANTTEAM* {
-        CGameContext* ctx = CGameContext::GetInstance();
-        if (!ctx->ownTeam)
-            if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext()) {
-                ctx->ownTeam = BuildFormationTeam(*league);
-                ctx->ownTeam->TeamId = static_cast<std::uint32_t>(league->GetTeamId());
-            }
-        return ctx->ownTeam.get();
-    });
+    SetQuickStartTeamSource([] { return OwnFormationTeam(); });
     static CLobbyNewsData news;
     SetNewsItemData(&news);
     RegisterShopItemDialog();
