@@ -298,6 +298,11 @@ bool MAIN_FeInputSource::ButtonReleased(std::int32_t, std::int32_t, std::int32_t
 std::int32_t MAIN_FeInputSource::Side(std::int32_t user, std::int32_t slot) {
   return FeUserOk(user) && FeSlotOk(slot) ? OrbaInput::g_controllerSlots.side[user][slot] : 2;
 }
+// A slot's kind is its device's activity: 1 present, 2 just connected (the
+// routing's key 400), 3 just disconnected (key 401), 0 absent.
+std::int32_t MAIN_FeInputSource::SlotKind(std::int32_t user, std::int32_t slot) {
+  return FeUserOk(user) && FeSlotOk(slot) ? OrbaInput::g_activity[user][slot] : 0;
+}
 std::int32_t MAIN_FeInputSource::RecordKind(std::int32_t user, std::int32_t slot) {
   return FeUserOk(user) && FeSlotOk(slot) ? OrbaInput::GetLatestState(user, slot).type : -1;
 }

@@ -133,6 +133,7 @@ class MAIN_FeInputSource : public FeInputSource {
   bool ButtonPressed(std::int32_t slot, std::int32_t user, std::int32_t button) override;
   bool ButtonReleased(std::int32_t slot, std::int32_t user, std::int32_t button) override;
   std::int32_t Side(std::int32_t user, std::int32_t slot) override;
+  std::int32_t SlotKind(std::int32_t user, std::int32_t slot) override;
   std::int32_t RecordKind(std::int32_t user, std::int32_t slot) override;
 
  private:

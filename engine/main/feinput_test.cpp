@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
 #include "engine/main/soccernet.h"
 #include "engine/platform/settings/settings_testing.h"
@@ -159,6 +160,54 @@ TEST(fe_input_Source, TheModeQueriesAreTheSessionsServices) {
   SoccerNet::Session::Install(nullptr);
   EXPECT_FALSE(source.ModeQuery7()) << "no session: no service";
   EXPECT_FALSE(source.ModeQuery8());
+}
+
+// The engine's source gives each slot's kind from its device's activity:
+// a pad plugged in on slot 3 is an active slot and sends key 400 three
+// times from its slot code, once it is present it sends nothing, and
+// unplugged it sends key 401 once and is no longer active.
+TEST(fe_input_Source, APadPluggedInAndOutSendsTheSlotKindsKeys) {
+  TestSettingsStore store;
+  Settings::Instance().SetInt("WINDOWED", 1);
+  MAIN_FeInputSource source;
+  FakeFeSink out;
+  FEINPUT_reset();
+  FEINPUT_setSource(&source);
+  FEINPUT_setSink(&out);
+  const std::int32_t L = source.LocalPlayer();
+  ASSERT_TRUE(L >= 0 && L < kFeUsers);
+  auto& activity = OrbaInput::g_activity;
+  for (auto& row : activity)
+    for (auto& a : row) a = OrbaInput::kAbsent;
+  const std::string slotCode = std::to_string((3 - 2) + L + 2);
+  struct Step {
+    bool connected;
+    std::vector<std::string> keys;
+    std::int32_t active;
+  };
+  const Step steps[] = {
+      {true, {"K400d" + slotCode, "K400d" + slotCode, "K400d" + slotCode}, 1},
+      {true, {}, 1},
+      {false, {"K401d" + slotCode}, 0},
+      {false, {}, 0},
+  };
+  for (const Step& st : steps) {
+    OrbaInput::UpdateActivity(st.connected, 3, L);
+    out.events.clear();
+    FEINPUT_routeFrame();
+    std::vector<std::string> keys;
+    for (const std::string& e : out.events)
+      if (e.rfind("K40", 0) == 0) keys.push_back(e);
+    EXPECT_EQ(keys, st.keys) << "connected " << st.connected;
+    std::int32_t slots[kFeSlots];
+    EXPECT_EQ(FEINPUT_activeSlots(slots), st.active);
+    EXPECT_EQ(slots[3], st.active);
+  }
+  for (auto& row : activity)
+    for (auto& a : row) a = OrbaInput::kAbsent;
+  FEINPUT_setSource(nullptr);
+  FEINPUT_setSink(nullptr);
+  FEINPUT_reset();
 }
 
 TEST_F(fe_input_Route, AHiddenPointerGoes5000ToTheRight) {

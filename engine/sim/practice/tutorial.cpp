@@ -377,7 +377,9 @@ void TutorialOnEvent(std::int32_t event, const void* payload) {
     case 130: {
       if (!payload || !TutorialLessonMode(32)) break;
       const RulesGoalFields& g = *static_cast<const RulesGoalFields*>(payload);
-      const bool held = g.ownGoal == 0 && g.scored != 0 && s.kickFlag;
+      // A shot's goal into team 1's net, the side the lesson's user attacks;
+      // the opponents' goals do not count.
+      const bool held = g.ownGoal == 0 && g.keeperTeam != 0 && s.kickFlag;
       if (!held) break;
       if (s.state == 16 && TutorialNothingPending()) TutorialConfirm();
       else if (s.state == 17) h.PlayCue(kTutorialCue);

@@ -263,6 +263,10 @@ TEST_F(tutorial_Lessons, LessonThreeConfirmsAGoalAfterAKickOfTheRightKind) {
   TutorialOnEvent(130, &goal);
   EXPECT_EQ(GetTutorialState(), 16) << "an own goal";
   goal.ownGoal = 0;
+  goal.keeperTeam = 0;
+  TutorialOnEvent(130, &goal);
+  EXPECT_EQ(GetTutorialState(), 16) << "a goal into team 0's net";
+  goal.keeperTeam = 1;
   TutorialOnEvent(130, &goal);
   EXPECT_EQ(GetTutorialState(), 17);
   EXPECT_EQ(TUTORIAL_state().lastTextId, 35000272);

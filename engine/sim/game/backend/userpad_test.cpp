@@ -25,12 +25,15 @@
 #include "engine/platform/util/engmath.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/tickprofile.h"
+#include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/setpieces/user.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -242,12 +245,13 @@ OrbaInput::PadState FollowTheLesson() {
 
 std::vector<std::int32_t> g_states;
 constexpr std::int32_t kLessonTicks = 150 * 60;
+std::int32_t g_lessonTicks = kLessonTicks;
 void WatchLesson(TickSection section) {
   if (section != TICK_SECTION_END) return;
   const std::int32_t state = GetTutorialState();
   if (g_states.empty() || g_states.back() != state) g_states.push_back(state);
   // A lesson's match has no clock: it ends with the lesson, or here.
-  if (GAME_flow().tick >= kLessonTicks) g_mainLoopState = 3;
+  if (GAME_flow().tick >= g_lessonTicks) g_mainLoopState = 3;
 }
 
 // Lesson 1 played from the client's record (the tutorial kind 0), the user
@@ -301,6 +305,7 @@ struct KicksSeen {
   int attackTicks = 0;     // of those, in the attacking context
   int possessed = 0;       // of those, with the user's player on the ball
   int userKicks = 0;       // launches of the ball by the user's player soon after his request
+  int userShots = 0;       // kicks the match reports (event 84) as the user's player's shots
   std::int32_t lastLaunch = 0;
 };
 KicksSeen g_kicks;
@@ -340,6 +345,12 @@ void WatchKicks(TickSection section) {
   if (ball.possessor == slot.player) ++g_kicks.possessed;
 }
 
+void CountUserShots(std::int32_t, const void* payload) {
+  const auto* k = static_cast<const DribbleKickFields*>(payload);
+  if (k && k->player == CONTROL_slot(0).player && (k->flags & 0x04u)) ++g_kicks.userShots;
+}
+void ListenForKicks() { EVENTBUS_register(84, kEventPayloadBytes[84], CountUserShots); }
+
 // A user on the ball in open play has the attacking buttons: his pass and
 // shot buttons make pass and shot requests, and his player kicks the ball.
 TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
@@ -349,7 +360,9 @@ TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
   g_kicks = KicksSeen{};
   g_script = &RunPassAndShoot;
   GAME_setTickProfiler(&WatchKicks);
+  EVENTBUS_addMatchSetUp(&ListenForKicks);
   PlayMatch();
+  EVENTBUS_removeMatchSetUp(&ListenForKicks);
   USER_setServices(nullptr);
 
   ASSERT_GT(g_kicks.inPlayTicks, 1000);
@@ -358,6 +371,8 @@ TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
   EXPECT_GT(services.passes, 0);
   EXPECT_GT(services.shots, 0);
   EXPECT_GT(g_kicks.userKicks, 0) << "the requests launched the ball";
+  // The shot button's press files the shot and its release strikes it.
+  EXPECT_GT(g_kicks.userShots, 0) << "the shot requests struck shots";
 }
 
 // ---- the tutorial's passing and defending lessons ----------------------------------
@@ -381,14 +396,18 @@ const Player* PassMate(const Player* p) {
   return best;
 }
 
-// The user does what lessons 2 and 4 ask: to the ball, then with it the
+// The user does what lessons 2 to 4 ask: to the ball, then with it the
 // pass (pad button 2), the through pass (0) and the lob (3) to a mate;
-// against the ball's holder the challenge (3). Each button is held for
-// eight ticks of every thirty, but the tackle step's button is held all the
-// while he is near the holder: that step counts a tackle made with the
-// button down, and his tackles come when his marking finds the ball, not at
-// the press, so a button held a quarter of the time counted only the few
-// that happened to fall in it, and the lesson hung on the match's timing.
+// with it towards the goal, the shot (1) once within 1680 units of its
+// line (the depth of the shooting box the shot delay knows), again
+// whenever he has the ball there, until one goes in (the third lesson
+// confirms a goal from a shot); against the ball's holder the
+// challenge (3). Each button is held for eight ticks of every thirty, but
+// the tackle step's button is held all the while he is near the holder:
+// that step counts a tackle made with the button down, and his tackles
+// come when his marking finds the ball, not at the press, so a button held
+// a quarter of the time counted only the few that happened to fall in it,
+// and the lesson hung on the match's timing.
 OrbaInput::PadState FollowTheLessons() {
   const Player* p = CONTROL_slot(0).player;
   if (!p || !p->team) return OrbaInput::PadState{};
@@ -402,6 +421,11 @@ OrbaInput::PadState FollowTheLessons() {
     if (!mate) return pad;
     pad = Toward(p, mate->Position());
     if (press) pad.actions[state == 10 ? 2 : state == 11 ? 0 : 3].value = 255;
+  } else if (state >= 15 && state <= 17) {
+    if (ball.possessor != p) return Toward(p, ball.position);
+    const float goalZ = p->team->end == 0 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+    pad = Toward(p, COORD3{0, 0, goalZ});
+    if (press && std::fabs(goalZ - p->Position().z) < 1680) pad.actions[1].value = 255;
   } else if (state == 19 || state == 20) {
     const Player* holder = ball.possessor;
     if (holder == p) return pad;
@@ -416,11 +440,17 @@ OrbaInput::PadState FollowTheLessons() {
 struct Lesson {
   std::int32_t kind, mode, players, cpu;
   std::vector<std::int32_t> states;
+  std::int32_t ticks = kLessonTicks;  // the test's guard on the lesson's match
 };
 
-TEST_F(UserPad, TheSecondAndFourthLessonsArePlayedThroughByTheUsersPad) {
+TEST_F(UserPad, TheSecondThirdAndFourthLessonsArePlayedThroughByTheUsersPad) {
   const Lesson lessons[] = {
       {1, 31, 11, 0, {9, 10, 11, 12, 14, 0}},
+      // The shooting lesson waits for a goal from a shot into the opponents'
+      // net, and the user shoots again after every miss, save or loss of
+      // the ball, as a user would: against their full side his third shot
+      // goes in, some 75 seconds into the match; the guard leaves room.
+      {2, 32, 11, 0, {15, 16, 17, 0}, 600 * 50},  // ten minutes at 50 ticks a second
       {3, 33, 8, 4, {18, 19, 20, 21, 0}},
   };
   for (const Lesson& l : lessons) {
@@ -433,11 +463,12 @@ TEST_F(UserPad, TheSecondAndFourthLessonsArePlayedThroughByTheUsersPad) {
     g_script = &FollowTheLessons;
     GAME_setTickProfiler(&WatchLesson);
     g_mainLoopState = 0;
+    g_lessonTicks = l.ticks;
     PlayMatch();
     ASSERT_FALSE(g_states.empty()) << l.mode;
     if (g_states[0] == 0) g_states.erase(g_states.begin());
     EXPECT_EQ(g_states, l.states) << "mode " << l.mode;
-    EXPECT_LT(GAME_flow().tick, kLessonTicks) << "mode " << l.mode;
+    EXPECT_LT(GAME_flow().tick, g_lessonTicks) << "mode " << l.mode;
   }
 }
 

@@ -291,7 +291,7 @@ void RULES_announceGoal() {
   EVENTBUS_send((g.gameState == GS_SHOOTOUT || g.gameState == 7) ? 36 : 35, &p, sizeof p);
   // The practice drills and the tutorial's shooting lesson read the goal's
   // keeper, scorer and kind.
-  const RulesGoalFields goal{p.keeper, scorer, p.ownGoal, 1};
+  const RulesGoalFields goal{p.keeper, scorer, p.ownGoal, keeperTeam};
   EVENTBUS_send(130, &goal, sizeof goal);
   EVENTBUS_send(team == 0 ? 131 : 132);
 }

@@ -27,12 +27,13 @@ struct RulesDecisionPayload {
 };
 
 // Event 130: a goal, for the practice drills and the tutorial's shooting
-// lesson: the beaten keeper, the scorer, an own goal, and that it went in.
+// lesson: the beaten keeper, the scorer, an own goal, and the team of the
+// beaten keeper (1: the goal went into team 1's net).
 struct RulesGoalFields {
   const Player* keeper;
   const Player* scorer;
   std::uint8_t ownGoal;
-  std::uint8_t scored;
+  std::int32_t keeperTeam;
 };
 
 // Event 2: a free kick or penalty is awarded; where the referee stands

@@ -1102,7 +1102,11 @@ bool USER_isKickTooEarly(const Player* p) {
 
 bool USER_isShotTooEarly(const Player* p, bool start) {
   if (!p || UserRestartTakerKicked()) return false;
-  if (start && (!DRIBBLE_isKickPending(p) || DRIBBLE_isKickArmed(p))) return true;
+  // The press is what files the shot's request, so at the press none can be
+  // pending yet: asking for one there refused every shot from the dribble.
+  // A press while a kick of his is already placed starts no second one; a
+  // release without the press's request is refused by the request itself.
+  if (start && DRIBBLE_isKickPending(p)) return true;
   const BALL_STATE_DEF& ball = BALL_state();
   COORD3 n = p->Position();
   float ticks = 0;
