@@ -32,8 +32,9 @@ OutMessage MakeFriendFlag(const PresentFriend& f)
 
 OutMessage MakeFriendInformation(const PresentFriend& f, int nation)
 {
+    // Without the show flag: the record opens no user-information popup.
     UserTeamInfo u;
-    u.flag = 1;
+    u.flag = 0;
     u.header = {f.part1, f.part2};
     u.name = f.name;
     u.profile.nickname = f.name;

@@ -4,8 +4,8 @@
 // (20 {part 1, part 2}, then 49 {part 1, 11, 0, part 2, 2}, sent for every
 // friend once the list is read) are answered with the friend's flag (20
 // {1, part 1, part 2}: the state under which his location is kept) and
-// his user information (41: his key in the header, his name and his
-// location in the first text). Friends without a location are offline and
+// his user information (41 without the show flag: his key in the header,
+// his name and his location in the first text). Friends without a location are offline and
 // get no answer.
 #include "tools/testserver/core/testserver.h"
 
