@@ -583,6 +583,7 @@ assert bodies == [(0, 0, 8, 0, 0, 1, 0, 0)] * 2, bodies
     # The login's asks for the friend answered: he is online, where he is.
     expect '[testserver] [friends] message 20: friend 46042 is on (20)'
     expect '[testserver] [friends] message 49: friend 46042 at 1채널 로비 (41)'
+    expect '[PUserTrans] tab 1 shown'
     expect '[CWorldtourDialog] friend list: 2 registered, 1 online'
     expect '[CWorldtourDialog] friend entry chosen: value 46042'
     expect '[CWorldtourDialog] match type 1'

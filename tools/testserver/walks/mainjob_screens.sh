@@ -705,6 +705,7 @@ fi
 # friend chosen under it, the combo's main list still open below it.
 if [ "$walk" = worldtourfriend ]; then
   screens=(
+    "wffriends|mark friends online||한감독|1채널로비|온라인"
     "wfhelper@300x90+362+322|sleep 3000|key 27|도우미로|초대하였습니다"
     "worldtourfriend@200x22+322+364,380x70+322+284|mark worldtour friend||친구와 대전|정감독|연결됩니다"
     "wfnotfound@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
