@@ -4,6 +4,7 @@
 #include "client/bridge/gwcsystem.h"
 #include "client/core/app/translatedformat.h"
 #include "client/data/managers/fellowshipclient.h"
+#include "client/data/managers/friendstore.h"
 #include "client/data/managers/itempools.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
@@ -228,22 +229,23 @@ int OnFellowshipInfo(CInPacket& in)
     return 0;
 }
 
-int OnFellowshipMemberInfo(CInPacket& in)
+int OnUserInfoResult(CInPacket& in)
 {
-    CFellowshipClient* model = CFellowshipClient::GetInstance();
-    if (!model->MyTeam())
-        return 0;
     SUserInfoResult info;
     ReadUserTeamInfo(info, in);
-    model->StoreMemberInfo(info);
+    // A friend's record takes the result as his presence update.
+    FriendStore().MergeUserInfo(info);
+    CFellowshipClient* model = CFellowshipClient::GetInstance();
+    if (model->MyTeam())
+        model->StoreMemberInfo(info);
     return 0;
 }
 
 void RegisterFellowshipMessageHandlers(CClientSocket& socket)
 {
     socket.SetHandler(kFellowshipInfoMessage, OnFellowshipInfo);
-    socket.SetHandler(kUserInfoAnswerMessage, OnFellowshipMemberInfo);
-    socket.SetMatchHandler(kUserInfoAnswerMessage, OnFellowshipMemberInfo);
+    socket.SetHandler(kUserInfoAnswerMessage, OnUserInfoResult);
+    socket.SetMatchHandler(kUserInfoAnswerMessage, OnUserInfoResult);
     socket.SetHandler(kFellowshipReplyMessage, OnFellowshipReply);
     socket.SetMatchHandler(kFellowshipReplyMessage, OnFellowshipReplyInMatch);
     socket.SetHandler(kFellowshipMatchResultMessage, OnFellowshipMatchResult);

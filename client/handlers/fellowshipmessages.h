@@ -64,7 +64,8 @@ int OnFellowshipMatchResult(CInPacket& in);
 int OnFellowshipBuff(CInPacket& in);
 // Message 189 applied to the model; a failed search (7, 9) says so.
 int OnFellowshipInfo(CInPacket& in);
-// Message 41: a member's or applicant's user record kept by the model.
-int OnFellowshipMemberInfo(CInPacket& in);
+// Message 41: a friend's presence merged into the friend store, and a
+// member's or applicant's user record kept by the fellowship model.
+int OnUserInfoResult(CInPacket& in);
 
 void RegisterFellowshipMessageHandlers(CClientSocket& socket);

@@ -305,7 +305,7 @@ TEST_F(fellowship_Messages, TheOwnFellowshipAndItsMembersRecords)
     for (std::uint32_t key : {2003u, 2002u}) {
         ob2test::Bytes wire;
         CInPacket in = OpenServerMessage(ob2test::MakeUserInformation(key, 0), kUserInfoAnswerMessage, wire);
-        EXPECT_EQ(OnFellowshipMemberInfo(in), 0) << "the panes see it too";
+        EXPECT_EQ(OnUserInfoResult(in), 0) << "the panes see it too";
     }
     EXPECT_EQ(global->FindMemberInfo(5003), nullptr);
     ASSERT_NE(global->FindMemberInfo(5002), nullptr);

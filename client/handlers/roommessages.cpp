@@ -175,6 +175,7 @@ int OnUserStatusBlock(CInPacket& in)
     SResultEntry result;
     result.Read(in);
     UserCache::GetInstance()->MergeResult(a, b, result);
+    FriendStore().MergeResult(a, b, result);
     return 0;
 }
 

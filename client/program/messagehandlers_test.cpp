@@ -17,6 +17,8 @@
 #include "client/net/clientsocket.h"
 #include "client/net/packet.h"
 #include "client/ui/common/handlerseams.h"
+#include "tools/testserver/core/wire.h"
+#include "tools/testserver/lobby/friendpresence.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,64 @@ TEST_F(InlineCases, UserFlagsSetTheFriendsState)
     EXPECT_EQ(store.Find(7, 6), nullptr);
     EXPECT_EQ(store.Friends().GetCount(), 1u);
     store.Friends().RemoveAll();
+}
+
+// A friend of the login's list asked about (20 and 49 for each friend):
+// the server's flag (20) and user information (41) put him online with his
+// location, and a later result of his (23) goes into his tally; a result
+// of a user who is no friend changes nothing.
+TEST_F(InlineCases, TheServersAnswersPutAFriendOnlineWithHisLocation)
+{
+    // The record's optional blocks follow the nation's switches.
+    SetNationCodeForTesting(0);
+    CFriendStore& store = FriendStore();
+    std::vector<CSendPacket> sent;
+    std::vector<std::u16string> notices;
+    store.SetHooks({[&](CSendPacket const& p) { sent.push_back(p); }, [] { return 200000u; },
+                    [&](std::u16string const& t) { notices.push_back(t); return true; }, nullptr});
+    CFriendList list;
+    OBMyFriend entry;
+    entry.first = 46042;
+    entry.second = 46142;
+    entry.tally.kind0Count = 5;
+    list.m_friends.SetAt(FRIEND {46042, 46142}, entry);
+    store.LoadFriends(list);
+    ASSERT_EQ(sent.size(), 2u) << "20 and 49 for the friend";
+
+    const ob2test::PresentFriend friendOn {46042, 46142, u"정감독", u"1채널 로비"};
+    ob2test::PresentFriend stranger = friendOn;
+    stranger.part2 = 1;
+    stranger.location = u"2채널";
+    auto deliver = [&](ob2test::OutMessage const& m) {
+        CSendPacket p(static_cast<std::uint16_t>(m.payload[0] | m.payload[1] << 8));
+        p.WriteBytes(m.payload.data() + 2, static_cast<std::uint32_t>(m.payload.size() - 2));
+        Dispatch(socket, p);
+    };
+    deliver(ob2test::MakeFriendFlag(friendOn));
+    deliver(ob2test::MakeFriendInformation(friendOn, 0));
+    deliver(ob2test::MakeFriendInformation(stranger, 0));
+    SFriendInfo const* f = store.Find(46042, 46142);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->state, kFriendStateLocated);
+    EXPECT_EQ(f->location, ZXStringW(u"1채널 로비"));
+    EXPECT_EQ(f->nickname, ZXStringW(u"정감독"));
+    EXPECT_EQ(f->team.name, ZXStringW(u"정감독"));
+    EXPECT_EQ(store.Friends().GetCount(), 1u) << "the stranger's result adds no record";
+    ASSERT_TRUE(store.ShowNextLoginNotice());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"정감독"), std::u16string::npos);
+
+    CSendPacket result(23);
+    result.WriteU32(46042);
+    result.WriteU32(46142);
+    for (std::uint32_t w : {2u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 0u})
+        result.WriteU32(w);
+    Dispatch(socket, result);
+    EXPECT_EQ(f->display.tally.kind0Count, 6u) << "a win (fifth word 0) counts in his tally";
+    EXPECT_EQ(f->display.tally.history[0].values[0], 2);
+    store.Friends().RemoveAll();
+    store.SetHooks({});
+    ResetNationCodeCache();
 }
 
 // 44 clears the room's code; 140 empties the team record's id list; 210

@@ -3,6 +3,7 @@
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/framework/markupescape.h"
+#include "client/data/managers/userinforesult.h"
 #include "client/net/packet.h"
 #include "client/net/requestsender.h"
 #include "platform/base/clocks.h"
@@ -122,6 +123,31 @@ void CFriendStore::UpdateFriend(SFriendUpdate const& u)
     } else if (!wasOnline && online && now - f->lastOfflineTime > kFriendReturnQuietMs) {
         f->loginNotice = true;
     }
+}
+
+SFriendUpdate FriendUpdateOf(SUserInfoResult const& info)
+{
+    SFriendUpdate u;
+    u.part1 = info.header[0];
+    u.sequence = info.valueB;
+    u.nickname = info.name;
+    u.location = info.texts[0];
+    for (int i = 0; i < 4; ++i) u.profile[i] = info.idsB[i];
+    u.profileShort = info.word;
+    const ZXStringW nick = info.profile.GetNickname();
+    u.team.name = nick.IsEmpty() ? info.name : nick;
+    u.team.text = info.profile.GetText1166();
+    u.part2 = info.header[1];
+    return u;
+}
+
+bool CFriendStore::MergeResult(std::uint32_t part1, std::uint32_t part2, SResultEntry const& result)
+{
+    SFriendInfo* f = Find(part1, part2);
+    if (!f)
+        return false;
+    f->display.tally.AddResult(result);
+    return true;
 }
 
 SFriendInfo* CFriendStore::SetFriendState(std::uint32_t part1, std::uint32_t part2, int flag)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CInPacket;
+struct SUserInfoResult;
 
 // A friend who comes back within this time of going offline is not
 // announced again.
@@ -59,6 +60,14 @@ struct SFriendUpdate
     std::uint32_t part2 = 0;
 };
 
+// What a user-information result says of a friend's presence: the key is
+// the record's two header values, the nickname its name, the location its
+// first text (where the user is connected; empty while offline), the
+// sequence the value after the 16-bit word, the profile words its four
+// second ids and that word; the team block's name is the profile's
+// nickname (else the name) and its text the profile's own text.
+SFriendUpdate FriendUpdateOf(SUserInfoResult const& info);
+
 // A pending request: the record as the message carries it and one 16-bit
 // value. Its first word is the request's key.
 struct SFriendRequestEntry
@@ -98,6 +107,12 @@ public:
     void RemoveFriend(std::uint32_t part1, std::uint32_t part2) { m_friends.RemoveKey(FRIEND {part1, part2}); }
     // Nothing for a key the store does not hold.
     void UpdateFriend(SFriendUpdate const& update);
+    // A user-information result (message 41) applied as a presence update
+    // of the friend it names (FriendUpdateOf).
+    void MergeUserInfo(SUserInfoResult const& info) { UpdateFriend(FriendUpdateOf(info)); }
+    // A new result of a friend (message 23) folded into his record's
+    // tally; false when (part1, part2) is no friend.
+    bool MergeResult(std::uint32_t part1, std::uint32_t part2, SResultEntry const& result);
     SFriendInfo* SetFriendState(std::uint32_t part1, std::uint32_t part2, int flag);
     int SetFriendText(FRIEND const& key, ZXStringW const& text);
     SFriendInfo* FindFriendByNickname(ZXStringW const& nickname);

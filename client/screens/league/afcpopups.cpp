@@ -216,6 +216,7 @@ void CWorldtourDialog::FillFriendList()
     FriendInfoMap const& friends = FriendStore().Friends();
     if (friends.GetCount() == 0) {
         combo->AddChildItem(LobbyText(kNoFriendsText), 0);
+        LogInfo("[CWorldtourDialog] friend list: none registered");
         return;
     }
     int added = 0;

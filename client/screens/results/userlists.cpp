@@ -1,5 +1,8 @@
 // The user lists: rows, lists, the relation panel and its popup.
 #include "client/screens/results/userlists.h"
+
+#include "client/ui/common/inputscript.h"
+#include "client/ui/common/panesearch.h"
 #include "client/screens/lobby/home/multiplay.h"
 #include "client/screens/lobby/home/lobbyservices.h"
 
@@ -1003,4 +1006,7 @@ void RegisterUserLists()
     });
     SetLobbyUserPanelCreator(&NewPane<PUserTransparent>);
     SetFellowshipUserPanelCreator(&NewPane<PFellowshipUserTrans>);
+    // The popup by child path, for input scripts: the main bar's notice
+    // line can stand above it with a close button at the same path.
+    RegisterPaneFinder("userlist", [](CPane* root) -> CPane* { return FindTopmost<CUserListPopup>(root, true); });
 }

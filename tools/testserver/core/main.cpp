@@ -101,6 +101,7 @@
 #include "tools/testserver/core/testserver.h"
 #include "tools/testserver/rooms/quickmatchroad.h"
 #include "tools/testserver/lobby/lobbydialogsroad.h"
+#include "tools/testserver/lobby/friendpresence.h"
 #include "platform/base/codepage.h"
 #include "platform/base/utf.h"
 
@@ -452,6 +453,15 @@ int main(int argc, char** argv)
         ro.secondRespond = ob2test::WithChannelList(std::move(ro.secondRespond));
         // The instant messenger's partner, the second sample user.
         ro.secondRespond = ob2test::WithMessengerRoad(std::move(ro.secondRespond));
+        // The login list's friends the account places somewhere: their
+        // flag (20) and user information (41) on the client's asks.
+        {
+            std::vector<ob2test::PresentFriend> present;
+            for (const ob2test::Account::Friend& f : account->friends)
+                if (!f.location.empty())
+                    present.push_back({f.serial, f.user, f.name, f.location});
+            ro.secondRespond = ob2test::WithFriendPresence(std::move(ro.secondRespond), std::move(present), road.nation);
+        }
         // The gift box: its list, units, receive requests and expired
         // gifts, and the arrival (152) on cue.
         ro.secondRespond = ob2test::WithGiftRoad(std::move(ro.secondRespond), *account, held);

@@ -776,6 +776,7 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             f.serial = static_cast<std::uint32_t>(Num(e, "serial", ok));
             f.user = static_cast<std::uint32_t>(Num(e, "user", ok));
             f.name = Text(e, "name");
+            f.location = Text(e, "location");
             if (e.Attr("experience"))
                 f.experience = static_cast<std::uint32_t>(Num(e, "experience", ok));
             if (e.Attr("wins"))

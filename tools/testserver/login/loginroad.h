@@ -395,6 +395,8 @@ struct Account {
         // The record's seven numbers: points, world-tour rank, badge code,
         // badge back, badge mark, extra value, extra limit.
         std::array<std::int32_t, 7> values {-1, -1, -1, 0, 0, 0, 0};
+        // Where the friend is connected; empty: offline.
+        std::u16string location;
     };
     std::vector<Friend> friends;
 };

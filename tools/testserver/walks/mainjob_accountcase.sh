@@ -117,6 +117,12 @@
 #   worldtourentry  a channel of kind 0 with e-Sports grade 3: the room
 #             list's e-Sports button opens the dialog in its world-tour
 #             look, whose start searches (78 of kind 8); looked at under a
+#             display;
+#   worldtourfriend  the same channel, the friend 정감독 online in the
+#             lobby of channel 1 (the login's asks for him answered with
+#             20 and 41): the dialog's combo lists him under its friend
+#             entry, he is chosen, and the start searches with a friend
+#             (78 of kind 8, set-up 5, room kind 8); looked at under a
 #             display.
 set -uo pipefail
 top=$1
@@ -202,6 +208,10 @@ case $case in
   worldtourentry)
     edits=(-e '')
     wants=()
+    roads=(OB2_SERVER_TOURNAMENT_CHANNEL=0:3) ;;
+  worldtourfriend)
+    edits=(-e 's|^\(  <friend serial="46042" user="46142" name="정감독" \)|\1location="1채널 로비" |')
+    wants=('<friend serial="46042" user="46142" name="정감독" location="1채널 로비" ')
     roads=(OB2_SERVER_TOURNAMENT_CHANNEL=0:3) ;;
   *) fail "no such case: $case" ;;
 esac
@@ -569,6 +579,22 @@ import struct, sys
 bodies = [struct.unpack("<BBIBBBIIII", bytes.fromhex(l))[:8] for l in open(sys.argv[1]).read().split()]
 assert bodies == [(0, 0, 8, 0, 0, 1, 0, 0)] * 2, bodies
 ' "$state/bodies78.txt" || fail "the world-tour searches were not 78 {0, 0, 8, 0, 0, 1, 0, 0} twice" ;;
+  worldtourfriend)
+    # The login's asks for the friend answered: he is online, where he is.
+    expect '[testserver] [friends] message 20: friend 46042 is on (20)'
+    expect '[testserver] [friends] message 49: friend 46042 at 1채널 로비 (41)'
+    expect '[PUserTrans] tab 1 shown'
+    expect '[CWorldtourDialog] friend list: 2 registered, 1 online'
+    expect '[CWorldtourDialog] friend entry chosen: value 46042'
+    expect '[CWorldtourDialog] match type 1'
+    expect '[CWorldtourDialog] search (5, 8)'
+    expect '[CFindMatchDialog] search of kind 8 shown (set-up 5, room kind 8, helper 0)'
+    sed -n 's/.*\[testserver\] \[lobby\] body 78: \([0-9a-f]*\)$/\1/p' "$out" >"$state/bodies78.txt"
+    /usr/bin/python3 -c '
+import struct, sys
+bodies = [struct.unpack("<BBIBBBIIII", bytes.fromhex(l))[:8] for l in open(sys.argv[1]).read().split()]
+assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
+' "$state/bodies78.txt" || fail "the searches with a friend were not 78 {0, 0, 8, 5, 8, 1, 0, 0} twice" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -590,6 +616,7 @@ case $case in
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   esports) shown=('[CWorldtourDialog] e-Sports, 1 match types' '[PRoom] tour entry dialog opened (e-Sports)') ;;
   worldtourentry) shown=('[CWorldtourDialog] World Tour, 2 match types' '[CWorldtourDialog] search (0, 0)') ;;
+  worldtourfriend) shown=('[CWorldtourDialog] friend list: 2 registered, 1 online' '[CWorldtourDialog] search (5, 8)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;
   leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;

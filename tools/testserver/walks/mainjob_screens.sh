@@ -681,7 +681,7 @@ if [ "$walk" = specialmatch ]; then
 fi
 # ---- (end of the special match's walk)
 # ---- The e-Sports and world-tour match dialog's walks
-# (mainjob_accountcase.sh esports, worldtourentry): the tournament channel's
+# (mainjob_accountcase.sh esports, worldtourentry, worldtourfriend): the tournament channel's
 # menu, the dialog in its e-Sports look (its start button and texts), and
 # the dialog in its world-tour look from the room list's e-Sports button.
 # The boxes here are 320 x 168 at 352,300, over the multi-play lobby whose
@@ -709,6 +709,16 @@ if [ "$walk" = worldtourentry ]; then
     "wthelper@300x90+362+322|sleep 3000|key 27|도우미로|초대하였습니다"
     "worldtourdialog@380x70+322+284,200x22+322+364,380x24+318+419|mark worldtour dialog||연결됩니다|한판의 게임"
     "wtnotfound@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
+  )
+fi
+# The friend entry (mainjob_accountcase.sh worldtourfriend): the online
+# friend chosen under it, the combo's main list still open below it.
+if [ "$walk" = worldtourfriend ]; then
+  screens=(
+    "wffriends|mark friends online||한감독|1채널로비|온라인"
+    "wfhelper@300x90+362+322|sleep 3000|key 27|도우미로|초대하였습니다"
+    "worldtourfriend@200x22+322+364,380x70+322+284|mark worldtour friend||친구와 대전|정감독|연결됩니다"
+    "wfnotfound@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
   )
 fi
 # ---- (end of the e-Sports and world-tour match dialog's walks)
