@@ -19,6 +19,7 @@
 #include "client/ui/controls/droplist.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -582,6 +583,66 @@ TEST_F(capsule_Screen, PressesThatMayNotDraw)
     EXPECT_EQ(sent.sent.size(), 1u) << "only the opening's 145";
     EXPECT_TRUE(v->Press(2));
     EXPECT_FALSE(v->Press(3)) << "one draw at a time";
+}
+
+// A cursor whose tooltip box is a real layer, so that taking it away shows.
+struct CapsuleCursorHost : ICursorHost {
+    CPane* GetRootPane() override { return nullptr; }
+    IOBPaneLayer* GetRootLayer() override { return root; }
+    bool IsWaiting() override { return false; }
+    ZRef<IOBPaneLayer> MakeTooltipBox(std::u16string const&, std::u16string const&, IOBPaneLayer*) override
+    {
+        return new COBGraphLayer(0, 0, 40, 20, 0);
+    }
+    void GetPaneSize(CPane*, int& w, int& h) override { w = h = 0; }
+    void MovePane(CPane*, int, int) override {}
+    void MoveBox(IOBPaneLayer*, int, int) override {}
+    bool IsPaneShown(CPane*) override { return false; }
+    void ShowPane(CPane*, bool) override {}
+    ZRef<IOBPaneLayer> root = new COBGraphLayer(-512, -384, 1024, 768, 0);
+};
+
+// Pressing on the machines, as the pointer gives it, takes the pointer's
+// tooltip away while no draw runs: on a machine's body (which starts the
+// draw), on a body whose draw is refused, and beside the bodies; once a
+// draw runs a press leaves it.
+TEST_F(capsule_Screen, APressWhileIdleTakesThePointersTooltipAway)
+{
+    CapsuleCursorHost host;
+    std::unique_ptr<CCursor> cursor(new CCursor(&host));
+    CProbabilityCapsulePane* s = Open();
+    CProbabilityCapsuleView* v = s->View();
+    auto press = [&](CPane* at) {
+        int x = 0, y = 0;
+        at->GetPosOnRoot(x, y);
+        const PANERECT r = at->GetRect();
+        SInputEvent down;
+        down.type = IE_LBUTTONDOWN;
+        down.x = x + (r.right - r.left) / 2;
+        down.y = y + (r.bottom - r.top) / 2;
+        pm->DispatchMouse(down, nullptr);
+    };
+    CPane* green = v->GetChildByIndex(kCapsuleFirstBody + 2);
+    CPane* orange = v->GetChildByIndex(kCapsuleFirstBody);
+    ASSERT_NE(green, nullptr);
+    ASSERT_NE(orange, nullptr);
+    cursor->SetTooltip(u"top prize", nullptr);
+    ASSERT_NE(cursor->GetTooltipBox(), nullptr);
+    press(orange);
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"사용 할 코인이 부족 합니다. 구매 하시겠습니까?"});
+    EXPECT_EQ(cursor->GetTooltipBox(), nullptr) << "a refused draw still takes it away";
+    EXPECT_FALSE(v->Busy());
+    cursor->SetTooltip(u"top prize", nullptr);
+    v->OnLButtonDown(*std::make_unique<SInputEvent>());
+    EXPECT_EQ(cursor->GetTooltipBox(), nullptr) << "beside the bodies";
+    cursor->SetTooltip(u"top prize", nullptr);
+    press(green);
+    EXPECT_TRUE(v->Busy()) << "the press reached the green body";
+    EXPECT_EQ(cursor->GetTooltipBox(), nullptr);
+    cursor->SetTooltip(u"top prize", nullptr);
+    press(green);
+    v->OnLButtonDown(*std::make_unique<SInputEvent>());
+    EXPECT_NE(cursor->GetTooltipBox(), nullptr) << "a running draw keeps it";
 }
 
 TEST_F(capsule_Screen, PrizeOrderForTenAndACellLessPrize)
