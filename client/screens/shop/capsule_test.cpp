@@ -12,6 +12,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/screens.h"
@@ -687,6 +688,14 @@ TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(2)->GetChildByIndex(7))->GetText(), u"\n+50,000LP");
     EXPECT_TRUE(d->GetChildByIndex(3)->GetChildByIndex(6)->IsVisible()) << "the player card's grade";
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(3)->GetChildByIndex(6))->GetText(), u"+0");
+    // The player's top prize shows his club's crest, as the draw's best
+    // cell does; the item's name line is its tooltip too.
+    CPane* crest = d->GetChildByIndex(3)->GetChildByIndex(1);
+    EXPECT_TRUE(crest->IsVisible());
+    EXPECT_EQ(crest->GetLastImagePath(), ToU16String(GetTeamCrestImagePath(COBPermanentData::GetInstance()->FindTeamOfPlayer(1001, 1), 0)));
+    EXPECT_FALSE(d->GetChildByIndex(2)->GetChildByIndex(1)->IsVisible()) << "no crest for LP";
+    EXPECT_EQ(d->GetChildByIndex(4)->GetChildByIndex(7)->GetTooltipText(), u"명예 머플러 x 1개");
+    EXPECT_EQ(d->GetChildByIndex(3)->GetChildByIndex(7)->GetTooltipText(), u"");
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(4)->GetChildByIndex(7))->GetText(), u"명예 머플러 x 1개\n+1,000LP");
     for (int k = 5; k <= 12; ++k)
         EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(k)->GetChildByIndex(4))->GetText(), u"") << k;
