@@ -3,6 +3,7 @@
 // wrote, the draw's timeline under a fake clock (Python computed it), the
 // busy state's ends, the centre's prize order and the prize cells.
 #include "client/screens/shop/capsule.h"
+#include "client/screens/shop/cursorhost_test_support.h"
 #include "client/screens/shop/rewardlistitem.h"
 #include "client/ui/common/cardfaceicon.h"
 
@@ -20,7 +21,6 @@
 #include "client/ui/controls/droplist.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
-#include "client/ui/graphics/cursor.h"
 #include "client/ui/graphics/layer.h"
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/pane_test_support.h"
@@ -586,30 +586,13 @@ TEST_F(capsule_Screen, PressesThatMayNotDraw)
     EXPECT_FALSE(v->Press(3)) << "one draw at a time";
 }
 
-// A cursor whose tooltip box is a real layer, so that taking it away shows.
-struct CapsuleCursorHost : ICursorHost {
-    CPane* GetRootPane() override { return nullptr; }
-    IOBPaneLayer* GetRootLayer() override { return root; }
-    bool IsWaiting() override { return false; }
-    ZRef<IOBPaneLayer> MakeTooltipBox(std::u16string const&, std::u16string const&, IOBPaneLayer*) override
-    {
-        return new COBGraphLayer(0, 0, 40, 20, 0);
-    }
-    void GetPaneSize(CPane*, int& w, int& h) override { w = h = 0; }
-    void MovePane(CPane*, int, int) override {}
-    void MoveBox(IOBPaneLayer*, int, int) override {}
-    bool IsPaneShown(CPane*) override { return false; }
-    void ShowPane(CPane*, bool) override {}
-    ZRef<IOBPaneLayer> root = new COBGraphLayer(-512, -384, 1024, 768, 0);
-};
-
 // Pressing on the machines, as the pointer gives it, takes the pointer's
 // tooltip away while no draw runs: on a machine's body (which starts the
 // draw), on a body whose draw is refused, and beside the bodies; once a
 // draw runs a press leaves it.
 TEST_F(capsule_Screen, APressWhileIdleTakesThePointersTooltipAway)
 {
-    CapsuleCursorHost host;
+    ShopCursorHost host(true);
     std::unique_ptr<CCursor> cursor(new CCursor(&host));
     CProbabilityCapsulePane* s = Open();
     CProbabilityCapsuleView* v = s->View();
