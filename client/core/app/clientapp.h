@@ -46,6 +46,9 @@ public:
     void InitGraph();
 
     HANDLE QuitEvent() const { return m_quit; }
+    // A test's quit event in place of the one the start-up makes; the test
+    // keeps and closes it.
+    void SetQuitEventForTesting(HANDLE quit) { m_quit = quit; }
     HANDLE EscapeEvent() const { return m_escape; }
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int r) { m_modalResult = r; }

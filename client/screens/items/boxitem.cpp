@@ -26,6 +26,7 @@
 #include "client/ui/graphics/vector.h"
 #include "client/ui/panes/paneman.h"
 #include "platform/base/codepage.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 #include <set>
@@ -461,6 +462,7 @@ void PBoxitemUse::ShowKeyInfo(int row)
     info->SetPosition(rx - dx, ry - dy - (r.bottom - r.top), 0);
     info->FitToChildren();
     info->Show(1, 0);
+    LogInfo("[PBoxitemUse] key %u's information shown", e->code);
 }
 
 int PBoxitemUse::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
@@ -537,6 +539,13 @@ void PBoxitemOpening::OnTimer(std::int32_t id, std::uint32_t value)
         if (PBoxitemOpen* dialog = Enclosing<PBoxitemOpen>(this)) {
             dialog->SetState(2);
             dialog->UpdateAll();
+            std::string names;
+            if (dialog->Rewards().size() <= static_cast<std::size_t>(kBoxRewardSlots))
+                for (std::uint32_t id : dialog->Rewards())
+                    if (OBItemInfo const* p = ProductOf(id))
+                        names += (names.empty() ? "" : ", ") + platform::Utf16ToUtf8(ToU16String(p->GetName()));
+            LogInfo("[PBoxitemOpen] the reward shows: %s LP, %s", platform::Utf16ToUtf8(BoxLp(dialog->RewardLp())).c_str(),
+                    names.empty() ? "no products" : names.c_str());
         }
         skill_ui::ShowQuiet(GetChildByIndex(1), false);
         skill_ui::ShowQuiet(GetChildByIndex(2), false);

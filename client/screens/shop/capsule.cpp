@@ -23,6 +23,7 @@
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/droplist.h"
 #include "client/ui/controls/prgctrl.h"
+#include "client/ui/controls/selctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/graphics/canvaslib.h"
 #include "client/ui/graphics/layer.h"
@@ -246,6 +247,8 @@ int CCapsuleMachineBody::OnLButtonDown(SInputEvent& e)
 {
     auto* view = dynamic_cast<CProbabilityCapsuleView*>(GetParent());
     const int colour = GetPaneID() ? ColourOfBody(CPaneID::GetIndex(GetPaneID(), CPaneID::Length(GetPaneID()) - 1)) : -1;
+    if (view && !view->Busy())
+        HideCursorTooltip();
     if (view && colour >= 0 && view->Press(colour))
         SetCapture();
     CImgCtrl::OnLButtonDown(e);
@@ -669,6 +672,13 @@ int CProbabilityCapsuleView::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
             if (PProbabilityCapsuleCenter* centre = screen->Center())
                 centre->ShowRewardList(colour);
     return CInrCtrl::OnChildMouseEnter(id, param);
+}
+
+int CProbabilityCapsuleView::OnLButtonDown(SInputEvent& e)
+{
+    if (!m_busy)
+        HideCursorTooltip();
+    return CInrCtrl::OnLButtonDown(e);
 }
 
 int CProbabilityCapsuleView::OnChildMouseLeave(CPaneID* id, std::intptr_t param)

@@ -253,6 +253,9 @@ public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseEnter(CPaneID* id, std::intptr_t param) override;
     int OnChildMouseLeave(CPaneID* id, std::intptr_t param) override;
+    // A press anywhere on the machines while no draw runs takes the
+    // pointer's tooltip away (a machine's body starts its draw as well).
+    int OnLButtonDown(SInputEvent& e) override;
     void OnTimer(std::int32_t id, std::uint32_t value) override;
     void OnReplyTimeout(int replyId) override;
 

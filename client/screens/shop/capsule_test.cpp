@@ -3,6 +3,7 @@
 // wrote, the draw's timeline under a fake clock (Python computed it), the
 // busy state's ends, the centre's prize order and the prize cells.
 #include "client/screens/shop/capsule.h"
+#include "client/screens/shop/cursorhost_test_support.h"
 #include "client/screens/shop/rewardlistitem.h"
 #include "client/ui/common/cardfaceicon.h"
 
@@ -12,6 +13,7 @@
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
 #include "client/data/static/permanentdata.h"
+#include "client/data/static/teamcrest.h"
 #include "client/net/packet.h"
 #include "client/ui/common/dialog_test_support.h"
 #include "client/ui/common/screens.h"
@@ -584,6 +586,49 @@ TEST_F(capsule_Screen, PressesThatMayNotDraw)
     EXPECT_FALSE(v->Press(3)) << "one draw at a time";
 }
 
+// Pressing on the machines, as the pointer gives it, takes the pointer's
+// tooltip away while no draw runs: on a machine's body (which starts the
+// draw), on a body whose draw is refused, and beside the bodies; once a
+// draw runs a press leaves it.
+TEST_F(capsule_Screen, APressWhileIdleTakesThePointersTooltipAway)
+{
+    ShopCursorHost host(true);
+    std::unique_ptr<CCursor> cursor(new CCursor(&host));
+    CProbabilityCapsulePane* s = Open();
+    CProbabilityCapsuleView* v = s->View();
+    auto press = [&](CPane* at) {
+        int x = 0, y = 0;
+        at->GetPosOnRoot(x, y);
+        const PANERECT r = at->GetRect();
+        SInputEvent down;
+        down.type = IE_LBUTTONDOWN;
+        down.x = x + (r.right - r.left) / 2;
+        down.y = y + (r.bottom - r.top) / 2;
+        pm->DispatchMouse(down, nullptr);
+    };
+    CPane* green = v->GetChildByIndex(kCapsuleFirstBody + 2);
+    CPane* orange = v->GetChildByIndex(kCapsuleFirstBody);
+    ASSERT_NE(green, nullptr);
+    ASSERT_NE(orange, nullptr);
+    cursor->SetTooltip(u"top prize", nullptr);
+    ASSERT_NE(cursor->GetTooltipBox(), nullptr);
+    press(orange);
+    EXPECT_EQ(boxes, std::vector<std::u16string> {u"사용 할 코인이 부족 합니다. 구매 하시겠습니까?"});
+    EXPECT_EQ(cursor->GetTooltipBox(), nullptr) << "a refused draw still takes it away";
+    EXPECT_FALSE(v->Busy());
+    cursor->SetTooltip(u"top prize", nullptr);
+    v->OnLButtonDown(*std::make_unique<SInputEvent>());
+    EXPECT_EQ(cursor->GetTooltipBox(), nullptr) << "beside the bodies";
+    cursor->SetTooltip(u"top prize", nullptr);
+    press(green);
+    EXPECT_TRUE(v->Busy()) << "the press reached the green body";
+    EXPECT_EQ(cursor->GetTooltipBox(), nullptr);
+    cursor->SetTooltip(u"top prize", nullptr);
+    press(green);
+    v->OnLButtonDown(*std::make_unique<SInputEvent>());
+    EXPECT_NE(cursor->GetTooltipBox(), nullptr) << "a running draw keeps it";
+}
+
 TEST_F(capsule_Screen, PrizeOrderForTenAndACellLessPrize)
 {
     CProbabilityCapsulePane* s = Open();
@@ -626,6 +671,14 @@ TEST_F(capsule_Screen, ThePrizeTableShowsElevenPrizes)
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(2)->GetChildByIndex(7))->GetText(), u"\n+50,000LP");
     EXPECT_TRUE(d->GetChildByIndex(3)->GetChildByIndex(6)->IsVisible()) << "the player card's grade";
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(3)->GetChildByIndex(6))->GetText(), u"+0");
+    // The player's top prize shows his club's crest, as the draw's best
+    // cell does; the item's name line is its tooltip too.
+    CPane* crest = d->GetChildByIndex(3)->GetChildByIndex(1);
+    EXPECT_TRUE(crest->IsVisible());
+    EXPECT_EQ(crest->GetLastImagePath(), ToU16String(GetTeamCrestImagePath(COBPermanentData::GetInstance()->FindTeamOfPlayer(1001, 1), 0)));
+    EXPECT_FALSE(d->GetChildByIndex(2)->GetChildByIndex(1)->IsVisible()) << "no crest for LP";
+    EXPECT_EQ(d->GetChildByIndex(4)->GetChildByIndex(7)->GetTooltipText(), u"명예 머플러 x 1개");
+    EXPECT_EQ(d->GetChildByIndex(3)->GetChildByIndex(7)->GetTooltipText(), u"");
     EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(4)->GetChildByIndex(7))->GetText(), u"명예 머플러 x 1개\n+1,000LP");
     for (int k = 5; k <= 12; ++k)
         EXPECT_EQ(dynamic_cast<CTxtCtrl*>(d->GetChildByIndex(k)->GetChildByIndex(4))->GetText(), u"") << k;

@@ -155,6 +155,9 @@ void CCapsulePrizeCell::ShowShort(int colour, int index)
     for (int c : {3, 4, 5, 6})
         CapShow(GetChildByIndex(c), false);
     CapShow(GetChildByIndex(1), false, 1);
+    CPane* nameText = GetChildByIndex(7);
+    if (nameText)
+        nameText->SetTooltipText({});
     CPane* picture = GetChildByIndex(2);
     std::u16string name;
     if (p.kind == OBCapsule::kRewardShopItem) {
@@ -162,6 +165,8 @@ void CCapsulePrizeCell::ShowShort(int colour, int index)
         if (item && picture)
             picture->SetBkImage(u"item\\" + ToU16String(item->GetIconName()) + u".tga", 0, 0);
         name = ItemLine(item);
+        if (nameText)
+            nameText->SetTooltipText(name);
     } else if (p.kind == OBCapsule::kRewardCard) {
         if (picture)
             SetPlayerFaceImage(picture, static_cast<std::int32_t>(p.value), 9, -1, false);
@@ -169,6 +174,11 @@ void CCapsulePrizeCell::ShowShort(int colour, int index)
         CapShow(GetChildByIndex(5), true);
         CapShow(GetChildByIndex(6), true);
         CapText(GetChildByIndex(6), u"+" + Decimal(p.grade));
+        if (CPane* crest = GetChildByIndex(1)) {
+            const std::int32_t team = COBPermanentData::GetInstance()->FindTeamOfPlayer(static_cast<std::int32_t>(p.value), 1);
+            crest->SetBkImage(ToU16String(GetTeamCrestImagePath(team, 0)), 0, 0);
+            CapShow(crest, true, 1);
+        }
         SetTooltipText(ToU16String(GetPlayerDisplayName(static_cast<int>(p.value))));
     } else if (p.kind == OBCapsule::kRewardNone) {
         if (picture)

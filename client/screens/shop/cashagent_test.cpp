@@ -21,6 +21,8 @@
 #include "platform/testing/scopedenv.h"
 #include "platform/testing/tempname.h"
 
+#include "client/core/app/clientapp.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -558,6 +560,47 @@ TEST_F(CashAgent, TheChargeWindowEndsOnTheAgentsSignalOrItsClosedConnection)
     ASSERT_EQ(rec.size(), 4u);
     EXPECT_EQ(rec[1], "window return");
     EXPECT_EQ(rec[3], "window close");
+}
+
+// The client's quit ends the charge window too, while the agent keeps its
+// window up: the client leaves the external-window mode and asks the
+// balance again.
+TEST_F(CashAgent, TheChargeWindowEndsWhenTheClientQuits)
+{
+    StartAgent("window never\nbalance reply CASH=5000\nbalance reply CASH=7000\n");
+    CClientApp app;
+    HANDLE quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(quit, nullptr);
+    app.SetQuitEventForTesting(quit);
+    IBridgeHost host;
+    CGWCSystem bridge(host);
+    int polls = 0;
+    bool drawingAtQuit = false;
+    DWORD tick = 100000;
+    a.SetTickSource([&] {
+        if (++polls == 5) {
+            drawingAtQuit = bridge.ClientDrawing();
+            SetEvent(quit);
+        }
+        // A wait that missed the quit is ended here, as the agent would.
+        if (polls == 200)
+            if (HANDLE back = OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(agentprotocol::kWindowReturnEvent))) {
+                SetEvent(back);
+                CloseHandle(back);
+            }
+        return tick += 10;
+    });
+    EXPECT_EQ(a.GetCash(), 5000);
+    a.ShowAgentWindow();
+    a.SetTickSource(nullptr);
+    app.SetQuitEventForTesting(nullptr);
+    CloseHandle(quit);
+    EXPECT_GE(polls, 5) << "the window waited until the quit";
+    EXPECT_LT(polls, 200) << "the quit ended it, not the agent";
+    EXPECT_TRUE(drawingAtQuit);
+    EXPECT_FALSE(bridge.ClientDrawing());
+    EXPECT_EQ(a.Cash(), 7000) << "the balance asked again";
+    EXPECT_TRUE(a.IsConnected());
 }
 
 // The charge window's wait sends the keep-alive 1 each 60001 ms of ticks.

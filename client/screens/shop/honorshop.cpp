@@ -534,9 +534,12 @@ void PHonorStock<Owned>::OnUse()
 template <bool Owned>
 void PHonorStock<Owned>::OnEquip()
 {
-    const std::int32_t mode = CGameContext::GetInstance()->gameType;
-    if (mode == kAfcPlayMode || mode == kWorldCupLeaguePlayMode) {
-        HonorBox(HonorText(mode == kAfcPlayMode ? kTextNoAfcEquip : kTextNoWorldCupEquip));
+    // An AFC team, or a 2010 World Cup league team (outside a room match),
+    // wears no decorations.
+    CGameContext const* game = CGameContext::GetInstance();
+    const bool afc = game->gameType == kAfcPlayMode;
+    if (afc || game->IsPracticeRoom()) {
+        HonorBox(HonorText(afc ? kTextNoAfcEquip : kTextNoWorldCupEquip));
         return;
     }
     auto* screen = ShopAncestor<CHonorShopPane>(this);

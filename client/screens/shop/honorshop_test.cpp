@@ -349,6 +349,43 @@ TEST_F(HonorShop, AWornOwnedItemTakesOffAndAFreeOneGoesOnThePreviewedPlayer)
     EXPECT_EQ(opened[1], (std::vector<std::int64_t> {1030, 502, 741500, 74150, 5}));
 }
 
+// An AFC team and a 2010 World Cup league team put nothing on; the World
+// Cup league's code in a room match is no such team.
+TEST_F(HonorShop, AfcAndWorldCupLeagueTeamsEquipNothing)
+{
+    AddProduct(74170, 741700, u'G', u'P');
+    Own(0, 701, 741700);
+    ASSERT_NE(Open(), nullptr);
+    AnswerPools();
+    CGameContext* game = CGameContext::GetInstance();
+    const std::uint8_t savedType = game->gameType;
+    const std::int32_t savedDirect = game->directMatch;
+    struct Case {
+        std::uint8_t gameType;
+        std::int32_t roomMatch;
+        char16_t const* box; // null: the equip dialog opens
+    };
+    for (Case c : {Case {2, 0, u"<font color='blue'>AFC 챔피언스 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다."},
+                   Case {3, 0, u"<font color='blue'>2010 월드컵 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다."},
+                   Case {3, 1, nullptr}, Case {9, 0, nullptr}}) {
+        game->gameType = c.gameType;
+        game->directMatch = c.roomMatch;
+        boxes.clear();
+        opened.clear();
+        OwnedCell(0)->OnChildBtnClicked(CPaneID::Make({kHonorCellFirstButton}).get(), 0);
+        if (c.box) {
+            EXPECT_EQ(boxes, std::vector<std::u16string> {c.box}) << int(c.gameType) << "/" << c.roomMatch;
+            EXPECT_TRUE(opened.empty()) << int(c.gameType) << "/" << c.roomMatch;
+        } else {
+            EXPECT_TRUE(boxes.empty()) << int(c.gameType) << "/" << c.roomMatch;
+            ASSERT_EQ(opened.size(), 1u) << int(c.gameType) << "/" << c.roomMatch;
+            EXPECT_EQ(opened[0].back(), 5);
+        }
+    }
+    game->gameType = savedType;
+    game->directMatch = savedDirect;
+}
+
 TEST_F(HonorShop, AnEquipTheRulesRefuseShowsTheirTextAndOpensNothing)
 {
     SShopTryOnRules rules;

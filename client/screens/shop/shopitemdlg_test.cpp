@@ -7,6 +7,7 @@
 #include "client/ui/panes/timerman.h"
 
 #include "client/screens/shop/cashmgr.h"
+#include "client/screens/shop/cursorhost_test_support.h"
 #include "client/screens/shop/shopbadge.h"
 #include "client/screens/shop/shopbrowse.h"
 
@@ -549,22 +550,6 @@ TEST_F(shopitemdlg_Dialog, ACashPurchaseFailsAndSaysSo)
     COBCashMgr::GetInstance()->SetCash(0);
 }
 
-struct CursorHost : ICursorHost {
-    CPane* GetRootPane() override { return nullptr; }
-    IOBPaneLayer* GetRootLayer() override { return root; }
-    bool IsWaiting() override { return false; }
-    ZRef<IOBPaneLayer> MakeTooltipBox(std::u16string const&, std::u16string const&, IOBPaneLayer*) override
-    {
-        return nullptr;
-    }
-    void GetPaneSize(CPane*, int& w, int& h) override { w = h = 0; }
-    void MovePane(CPane*, int, int) override {}
-    void MoveBox(IOBPaneLayer*, int, int) override {}
-    bool IsPaneShown(CPane*) override { return false; }
-    void ShowPane(CPane*, bool) override {}
-    ZRef<IOBPaneLayer> root = new COBGraphLayer(-512, -384, 1024, 768, 0);
-};
-
 // Where the server takes the payment (nation 4): the balance (207/256),
 // the purchase (208/254), the success text, and the report 86 as the
 // dialog's own request awaiting 85.
@@ -582,7 +567,7 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     int (*const readers[])(CInPacket&) = {OnRemainCash, OnCouponList, OnBuyItemResult};
     int answered = 0;
     // The waiting cursor shows while the server answers.
-    CursorHost cursorHost;
+    ShopCursorHost cursorHost;
     std::unique_ptr<CCursor> cursor(new CCursor(&cursorHost));
     cursor->SetShape(3);
     std::vector<int> shapes;

@@ -11,6 +11,7 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/paneman.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 
@@ -366,6 +367,8 @@ int PAccessoryKindPane::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
         if (CPane* bg = info->GetChildByIndex(0))
             bg->SetBkImage(back, 0, 0);
         ShowChild(info, true);
+        LogInfo("[PAccessoryKindPane] information of %s%s shown", platform::Utf16ToUtf8(control->bracketName).c_str(),
+                platform::Utf16ToUtf8(control->tag).c_str());
     }
     return CRolloutSuicidePane::OnChildMouseEnter(id, param);
 }

@@ -21,6 +21,8 @@ done
 box sample/gift_msg_frame.bmp 380 250 '#182a44' '#5a7aaa'
 box sample/gift_info_frame.bmp 380 280 '#182a44' '#5a7aaa'
 box sample/gift_alarm_frame.bmp 400 380 '#182a44' '#5a7aaa'
+# The item box's open dialog: its rewards and buttons below the message.
+box sample/boxitem_open_frame.bmp 380 330 '#182a44' '#5a7aaa'
 # The item boxes: the four box pictures, the opening's still picture and
 # its 26 frames (the lid lifting), the sample box's and keys' icons and
 # the small icons of the two sample rewards.
@@ -37,3 +39,8 @@ box item/81010.tga.bmp 60 60 '#2a8a40' '#ffe060' 'KEY' 14
 box item/81010_s.tga.bmp 26 26 '#2a8a40' '#ffe060' 'K' 12
 box item/81020.tga.bmp 60 60 '#a08020' '#ffe060' 'KEY' 14
 box item/81020_s.tga.bmp 26 26 '#a08020' '#ffe060' 'K' 12
+# The bar's and the box dialog's slots: a held box or key (_s_r), a key
+# for sale (_b).
+box item/10080300_s_r.tga.bmp 26 26 '#30a050' '#ffffff' 'B' 12
+box item/81010_s_r.tga.bmp 26 26 '#2a8a40' '#ffe060' 'K' 12
+box item/81020_b.tga.bmp 26 26 '#5a4a20' '#ffe060' 'K' 12

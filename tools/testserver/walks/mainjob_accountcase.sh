@@ -123,7 +123,25 @@
 #             20 and 41): the dialog's combo lists him under its friend
 #             entry, he is chosen, and the start searches with a friend
 #             (78 of kind 8, set-up 5, room kind 8); looked at under a
-#             display.
+#             display;
+#   boxes     the sample account as it stands (two green boxes 10080300
+#             and two of their keys 81010 held) with switch 16 on for
+#             client and server (OB2_FEATURES_ON=16), so that the login
+#             carries the box table: in the item shop the bar's box opens
+#             the box dialog (the held key, then the key for sale), the
+#             held key opens the open dialog, whose button opens a box
+#             (127, answered by 181 and the two entries' 89/10) and shows
+#             the reward after the animation; the continue button opens
+#             the second, after which nothing is left: the box dialog's
+#             mode 1 and both keys for sale, and the button sends nothing;
+#             looked at under a display;
+#   accessorytags  the premium membership item (20010000) held (its product
+#             off sale, so that the item pools know it) and the
+#             injury cure (610200, a recovery item) sold as a wrist band
+#             (kind 2) as well: in the team formation's equipment popup
+#             the wrist band kind pane's cure product reads the tag
+#             "프리미엄 멤버쉽" in its information, another product its
+#             price; looked at under a display.
 set -uo pipefail
 top=$1
 build=$2
@@ -213,6 +231,16 @@ case $case in
     edits=(-e 's|^\(  <friend serial="46042" user="46142" name="정감독" \)|\1location="1채널 로비" |')
     wants=('<friend serial="46042" user="46142" name="정감독" location="1채널 로비" ')
     roads=(OB2_SERVER_TOURNAMENT_CHANNEL=0:3) ;;
+  boxes)
+    edits=(-e '')
+    wants=('<box code="10080300" keys="81010 81020 81030"/>' '<inuse slot="5" code="10080300" count="2"/>'
+           '<inuse slot="6" code="81010" count="2"/>')
+    roads=(OB2_FEATURES_ON=16) ;;
+  accessorytags)
+    edits=(-e 's|^\(  <inuse slot="6" code="81010" count="2"/>\)$|\1\n  <inuse slot="7" code="20010000" count="1"/>\n  <product id="20010001" code="20010000" sale="X" currency="L" price="0" quantity="1" unit="개" name="프리미엄 멤버쉽" icon="20010000"/>|'
+           -e 's|^\(  <product id="48006" code="394800" .*\)$|\1\n  <product id="61021" code="610200" currency="L" price="300" quantity="1" unit="개" kind="2" name="부상 치료제" summary="다친 선수를 바로 치료합니다." icon="acc_340600"/>\n  <accessory code="610200" words="152 0 2"/>|')
+    wants=('<inuse slot="7" code="20010000" count="1"/>' '<product id="61021" code="610200" ' '<accessory code="610200" words="152 0 2"/>')
+    ;;
   *) fail "no such case: $case" ;;
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
@@ -595,6 +623,35 @@ import struct, sys
 bodies = [struct.unpack("<BBIBBBIIII", bytes.fromhex(l))[:8] for l in open(sys.argv[1]).read().split()]
 assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
 ' "$state/bodies78.txt" || fail "the searches with a friend were not 78 {0, 0, 8, 5, 8, 1, 0, 0} twice" ;;
+  boxes)
+    # The login's box table: the bar's box is a box, its held key a key.
+    expect '[PBoxitemUse] box 10080300 shown in mode 0'
+    expect '[PBoxitemUse] box 10080300 keys (* held): 81010* 81020'
+    expect "[PBoxitemUse] key 81010's information shown"
+    expect '[PBoxitemOpen] box 10080300 with key 81010 shown'
+    expect '[testserver] [box] message 127: box 10080300 with key 81010 opened: 12345 LP and 2 products (181); 1 and 1 left (89/10)'
+    expect '[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발'
+    expect '[testserver] [box] message 127: box 10080300 with key 81010 opened: 12345 LP and 2 products (181); 0 and 0 left (89/10)'
+    [ "$(grep -cF '[PBoxitemOpen] the reward shows: 12,345 LP' "$out")" = 2 ] || fail "not two rewards shown"
+    # Nothing left: the box dialog's note and both keys for sale; the
+    # third press of the button sends nothing.
+    expect '[PBoxitemUse] box 10080300: mode 0 becomes 1'
+    expect '[PBoxitemUse] box 10080300 keys (* held): 81010 81020'
+    [ "$(grep -cF '[PBoxitemOpen] box 10080300 opened with key 81010 (127)' "$out")" = 2 ] ||
+      fail "not two openings sent"
+    [ "$(grep -cF '[testserver] [box] message 127:' "$out")" = 2 ] || fail "not two openings on the server"
+    expect '[PBoxitemOpen] closed'
+    expect '[PBoxitemUse] closed' ;;
+  accessorytags)
+    # The cure is the kind's fifth item (after the four wrist bands the
+    # sample's catalogue and the user's free one give); as a product of a
+    # recovery item for a member its tag is the membership's, where the
+    # first product keeps its price.
+    expect '[PAccessoryKindPane] kind 2: 5 items, 1 owned'
+    expect '[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown'
+    expect '[PAccessoryKindPane] information of [파란 손목밴드] (100 캐쉬) shown'
+    expect '[PAccessoryKindPane] closed'
+    expect '[CAccessoryManage] closed' ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -620,6 +677,8 @@ case $case in
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;
   leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;
+  accessorytags) shown=('[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown' '[CAccessoryManage] closed') ;;
+  boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then

@@ -722,6 +722,31 @@ if [ "$walk" = worldtourfriend ]; then
   )
 fi
 # ---- (end of the e-Sports and world-tour match dialog's walks)
+# ---- The item boxes' walk (mainjob_accountcase.sh boxes): the box dialog
+# over the item shop with its keys and the held key's information, the open
+# dialog's question, the reward after the first opening, and the dialogs
+# once nothing is left to open.
+if [ "$walk" = boxes ]; then
+  screens=(
+    "boxdialog@340x24+342+428|mark boxes box dialog||아이템 상자|초록 아이템상자|초록 열쇠로 열 수 있습니다|아이템상자를 열어보세요"
+    "boxkeyinfo|mark boxes key information||초록 열쇠|만료|클릭 : 사용"
+    "boxopen|mark boxes open dialog||아이템 상자 열기|여시겠습니까|상자 열기"
+    "boxreward|mark boxes reward||아이템 상자 열기|획득하였습니다|보상금|12,345 LP|체력 회복제|응원 깃발"
+    "boxnoneleft@240x26+455+352|mark boxes none left||아이템 상자|남은 아이템상자가 없습니다|!계속 열기"
+  )
+fi
+# ---- (end of the item boxes' walk)
+# ---- The accessory tags' walk (mainjob_accountcase.sh accessorytags): the
+# wrist band kind pane beside the equipment popup with the information of
+# the cure product, whose tag is the premium membership's. (Tesseract does
+# not read the panel's small blue and green line on its light background,
+# nor a cut-out of it: the tag itself is the headless walk's log line.)
+if [ "$walk" = accessorytags ]; then
+  screens=(
+    "accessorytag|mark accessorytags tag||장착 아이템 관리|주전선수|빠른 장착"
+  )
+fi
+# ---- (end of the accessory tags' walk)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
