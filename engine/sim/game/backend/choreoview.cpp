@@ -146,6 +146,8 @@ struct LiveChoreoView final : Choreo::MatchView {
   void SetRestartTakerRole(std::int32_t role) override {
     RULES_state().restartTaker = TEAM_getRolePlayer(&TEAM_getRecord(RestartTeam()), role & 1);
   }
+  // A shoot-out's kicks keep the takers the shoot-out named.
+  bool ShootoutBoardShown() const override { return RULES_shootoutBoardShown(); }
   bool TeamForfeited() const override { return TEAM_hasForfeited(0) || TEAM_hasForfeited(1); }
   float PitchHalfLength() const override { return PITCH_constants().halfLength; }
   float PenaltySpotZ() const override { return RULES_state().restartSpot.z; }

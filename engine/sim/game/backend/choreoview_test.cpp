@@ -315,6 +315,49 @@ TEST_F(ChoreographyRun, TheChosenTakerTakesTheRestartBehindTheFade) {
   run.Finish();
 }
 
+// While the shoot-out's kicks run, the board is up: the end of a foul's
+// stoppage then leaves the taker alone; at a penalty of the match the
+// player nearest the spot takes it.
+TEST_F(ChoreographyRun, AFoulsEndLeavesTheShootOutsTakerWhileTheBoardIsUp) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  GameFlow& g = GAME_flow();
+  RulesState& r = RULES_state();
+  const struct {
+    std::int32_t state;
+    std::uint8_t finished;
+    bool shown;
+  } cases[] = {{GS_SHOOTOUT, 0, true}, {GS_SHOOTOUT, 1, false}, {GS_PENALTY, 0, false}, {GS_IN_PLAY, 0, false}};
+  for (const auto& c : cases) {
+    g.gameState = c.state;
+    r.shootoutFinished = c.finished;
+    EXPECT_EQ(view->ShootoutBoardShown(), c.shown) << c.state << " " << int(c.finished);
+  }
+  r.shootoutFinished = 0;
+  g.restartTeam = 0;
+  r.foul.inPenaltyArea = 1;
+  // The spot on the halfway line, outside the defending third: the player
+  // nearest it would be chosen, never the goalkeeper named as the kicker.
+  r.restartSpot = COORD3{0.0f, 0.0f, 0.0f};
+  Player* kicker = TEAM_getRecord(0).players[0];
+  ASSERT_NE(kicker, nullptr);
+  for (const std::int32_t state : {GS_SHOOTOUT, GS_PENALTY}) {
+    g.gameState = state;
+    r.restartTaker = kicker;
+    while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+    EVENTBUS_send(160);
+    if (state == GS_SHOOTOUT)
+      EXPECT_EQ(r.restartTaker, kicker) << "the shoot-out's kicker stays";
+    else
+      EXPECT_NE(r.restartTaker, kicker) << "the match's penalty goes to the player nearest the spot";
+  }
+  r.foul.inPenaltyArea = 0;
+  run.Finish();
+}
+
 TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation) {
   EVENTBUS_register(44, 0, &CountResume);
   STOPPAGE_setPresentationRuns(true);
