@@ -146,6 +146,13 @@ struct LiveChoreoView final : Choreo::MatchView {
   void SetRestartTakerRole(std::int32_t role) override {
     RULES_state().restartTaker = TEAM_getRolePlayer(&TEAM_getRecord(RestartTeam()), role & 1);
   }
+  // The situation the match was set up from, with the period it starts in;
+  // none outside the situation mode.
+  bool SituationPeriod(std::int32_t* period) const override {
+    if (!SCENARIO_active()) return false;
+    *period = SCENARIO_period();
+    return true;
+  }
   // A shoot-out's kicks keep the takers the shoot-out named.
   bool ShootoutBoardShown() const override { return RULES_shootoutBoardShown(); }
   bool TeamForfeited() const override { return TEAM_hasForfeited(0) || TEAM_hasForfeited(1); }

@@ -27,6 +27,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/match/manage/ratings.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/takersel.h"
@@ -356,6 +357,45 @@ TEST_F(ChoreographyRun, AFoulsEndLeavesTheShootOutsTakerWhileTheBoardIsUp) {
   }
   r.foul.inPenaltyArea = 0;
   run.Finish();
+}
+
+// A match set up from a situation in the second half opens there: its
+// first kick-off is the match's opening (sequence 47 in the situation
+// mode), not a later period's (57); the period's end then has a situation
+// record (61 on a level score, where a plain match has 62).
+TEST_F(ChoreographyRun, AMatchFromASituationOpensInTheSituationsPeriod) {
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  ScenarioDescription& d = SCENARIO_description();
+  d = ScenarioDescription{};
+  d.present = 1;
+  d.period = 1;
+  d.minutesLeft = 10;
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  std::int32_t period = -1;
+  ASSERT_TRUE(view->SituationPeriod(&period));
+  EXPECT_EQ(period, 1);
+  std::uint8_t kickOff[8] = {};
+  kickOff[4] = 1;
+  while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+  EVENTBUS_send(24, kickOff, sizeof kickOff);
+  EXPECT_TRUE(Queued(47));
+  EXPECT_FALSE(Queued(57));
+  GameFlow& g = GAME_flow();
+  g.period = 1;
+  g.flowFlags &= ~std::uint32_t(FF_MATCH_STOPPED);
+  while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+  EVENTBUS_send(4);
+  EXPECT_TRUE(Queued(61));
+  run.Finish();
+  SCENARIO_release();
+  d = ScenarioDescription{};
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
+  // Without the situation mode there is no record.
+  EXPECT_FALSE(view->SituationPeriod(&period));
 }
 
 TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation) {
