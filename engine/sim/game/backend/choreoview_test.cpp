@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/main/backend.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
@@ -38,6 +39,8 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
@@ -356,6 +359,55 @@ TEST_F(ChoreographyRun, AFoulsEndLeavesTheShootOutsTakerWhileTheBoardIsUp) {
       EXPECT_NE(r.restartTaker, kicker) << "the match's penalty goes to the player nearest the spot";
   }
   r.foul.inPenaltyArea = 0;
+  run.Finish();
+}
+
+// The celebrations' wait ends once some player's current animation has
+// passed its event of type 32: the event of the sequence a player plays
+// now, ahead of its time and then behind it.
+// On the sample animation bank, so that the players play sequences.
+class AnimatedChoreographyRun : public BackEndMatchTest {
+ protected:
+  void TearDown() override {
+    Choreo::SetMatchView(nullptr);
+    STOPPAGE_setPresentationRuns(false);
+    BackEndMatchTest::TearDown();
+  }
+};
+
+TEST_F(AnimatedChoreographyRun, TheWaitEndsWhenAPlayersAnimationReachesItsReadyEvent) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  const Player* p = nullptr;
+  for (int i = 0; i < 3000 && !p; ++i) {
+    ASSERT_TRUE(run.Step());
+    for (int k = 0; k < 22 && !p; ++k) {
+      const Player* q = PLAYERS_get(k / 11, k % 11);
+      if (q && q->actor && q->actor->GetCurrentSequence()) p = q;
+    }
+  }
+  ASSERT_NE(p, nullptr) << "a player plays a sequence";
+  auto* sequence = const_cast<MOVERT::Sequence*>(p->actor->GetCurrentSequence());
+  const float now = p->actor->GetCurrentSequenceTime();
+  const bool before = view->AnimationReady();
+  std::uint8_t bytes[16] = {32, 0};
+  MOVERT::SequenceTag tag{bytes};
+  MOVERT::SequenceTag* const savedTags = sequence->tags;
+  const std::uint8_t savedCount = sequence->tagCount;
+  sequence->tags = &tag;
+  sequence->tagCount = 1;
+  const std::int16_t later = std::int16_t(now + 100.0f), reached = std::int16_t(now);
+  std::memcpy(bytes + 2, &later, 2);
+  EXPECT_EQ(view->AnimationReady(), before) << "not yet at the event's frame";
+  std::memcpy(bytes + 2, &reached, 2);
+  EXPECT_TRUE(view->AnimationReady());
+  bytes[0] = 31;
+  EXPECT_EQ(view->AnimationReady(), before) << "an event of another type";
+  sequence->tags = savedTags;
+  sequence->tagCount = savedCount;
   run.Finish();
 }
 
