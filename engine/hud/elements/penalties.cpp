@@ -61,7 +61,7 @@ Display GatherDisplay()
 {
     Display d;
     const RulesState& r = RULES_state();
-    d.phase = r.shootoutFinished == 0 && GAME_flow().gameState == GS_SHOOTOUT ? 1 : 0;
+    d.phase = RULES_shootoutBoardShown() ? 1 : 0;
     for (int t = 0; t < 2; ++t)
         for (int k = 0; k < 5; ++k) {
             const std::int32_t slot = r.shootout.slots[t][k];

@@ -864,6 +864,8 @@ TEST(FocusSmootherTest, LeadBlendsAndLimits) {
   for (int i = 0; i < 4; ++i) f.Advance();
   f.Get(out);
   EXPECT_FLOAT_EQ(out[0], 100.0f);
+  f.GetScaled(0.5f, out);
+  EXPECT_FLOAT_EQ(out[0], 25.0f) << "half the blended offset of 50";
   float const near[3] = {50.1f, 0, 0};  // within 0.2: no restart
   f.Update(near);
   EXPECT_GE(f.t, 1.0f);

@@ -988,10 +988,10 @@ void FocusSmoother::Update(const float v[3]) {
   }
 }
 
-void FocusSmoother::Get(float out[3]) const {
-  out[0] = leadFactor * (t * to[0] + (1 - t) * from[0]);
+void FocusSmoother::GetScaled(float k, float out[3]) const {
+  out[0] = k * (t * to[0] + (1 - t) * from[0]);
   out[1] = 0.0f;
-  out[2] = leadFactor * (t * to[2] + (1 - t) * from[2]);
+  out[2] = k * (t * to[2] + (1 - t) * from[2]);
 }
 
 void FocusSmoother::Advance() {

@@ -26,7 +26,10 @@ struct FocusSmoother {
   void Reset();
   void SetLength(int n) { rate = n < 1 ? 1.0f : 1.0f / float(n); }
   void Update(const float v[3]);
-  void Get(float out[3]) const;
+  // The lead offset: the blend times the lead factor.
+  void Get(float out[3]) const { GetScaled(leadFactor, out); }
+  // k times the blend of the offsets (y 0).
+  void GetScaled(float k, float out[3]) const;
   void Advance();
 };
 

@@ -200,8 +200,6 @@ struct MatchView {
     virtual const Player* RecordedLast() const { return nullptr; }
     // The match flow's no-celebration bit.
     virtual bool NoCelebration() const { return false; }
-    // A user pause request is pending.
-    virtual bool UserPauseRequested() const { return false; }
     virtual bool OnlineKindOne() const { return false; }
     // The peer session's pause count is below its limit.
     virtual bool SessionPausesLeft() const { return true; }
@@ -281,6 +279,8 @@ struct PauseState {
     std::int32_t flags[2] = {3, 3};
     bool requested[2] = {false, false};
     bool requestMade[2] = {false, false};
+    // A user's pause request waits for the next pause update.
+    bool RequestPending() const { return requested[0] || requested[1]; }
     // The input manager's active controller and second-player flag at the
     // reset.
     std::int32_t activeController = 0;

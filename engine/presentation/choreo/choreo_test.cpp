@@ -456,6 +456,21 @@ TEST_F(Choreography, LevelScoreAtTheEndOfPeriodOne) {
     EXPECT_EQ(HeadSequence(0), 61);
 }
 
+// A period's kick-off in a normal match opens with sequence 46, unless a
+// user's pause request waits for the pause update.
+TEST_F(Choreography, APendingPauseRequestHoldsBackTheKickOffSequence) {
+    const std::uint8_t kickOff[8] = {};
+    EVENTBUS_send(24, kickOff, sizeof kickOff);
+    EXPECT_EQ(HeadSequence(0), 46);
+    Pop(0);
+    for (const int user : {0, 1}) {
+        Pauses().Reset();
+        RequestUserPause(user);
+        EVENTBUS_send(24, kickOff, sizeof kickOff);
+        EXPECT_EQ(HeadSequence(0), -1) << user;
+    }
+}
+
 TEST_F(Choreography, RestartEventsPickTheirSequences) {
     EVENTBUS_send(5);
     EXPECT_EQ(HeadSequence(0), 0);

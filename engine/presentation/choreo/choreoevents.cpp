@@ -134,7 +134,7 @@ void OnPeriodKickOff(const void* payload) {
             Push(47);
             return;
         }
-        if (!M().UserPauseRequested()) Push(InModes(state, 1, 9) ? 72 : M().OnlineKindOne() ? 74 : 46);
+        if (!Pauses().RequestPending()) Push(InModes(state, 1, 9) ? 72 : M().OnlineKindOne() ? 74 : 46);
         if (SettingInt("FUSION_MODE") != 0) Push(49);
         return;
     }

@@ -19,7 +19,9 @@
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/players/keeper/keepertasks.h"
 #include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 
@@ -146,6 +148,29 @@ struct LiveChoreoView final : Choreo::MatchView {
   void SetRestartTakerRole(std::int32_t role) override {
     RULES_state().restartTaker = TEAM_getRolePlayer(&TEAM_getRecord(RestartTeam()), role & 1);
   }
+  // Some player's current animation has reached its event of type 32 (the
+  // celebrations' wait ends there).
+  bool AnimationReady() const override {
+    for (int team = 0; team < 2; ++team)
+      for (int i = 0; i < 11; ++i) {
+        const Player* p = PLAYERS_get(team, i);
+        if (!p || !p->actor) continue;
+        GoalieBallEvent e;
+        if (ANIM_findEvent(p->actor->GetCurrentSequence(), 32, &e) &&
+            p->actor->GetCurrentSequenceTime() >= float(e.tick))
+          return true;
+      }
+    return false;
+  }
+  // The situation the match was set up from, with the period it starts in;
+  // none outside the situation mode.
+  bool SituationPeriod(std::int32_t* period) const override {
+    if (!SCENARIO_active()) return false;
+    *period = SCENARIO_period();
+    return true;
+  }
+  // A shoot-out's kicks keep the takers the shoot-out named.
+  bool ShootoutBoardShown() const override { return RULES_shootoutBoardShown(); }
   bool TeamForfeited() const override { return TEAM_hasForfeited(0) || TEAM_hasForfeited(1); }
   float PitchHalfLength() const override { return PITCH_constants().halfLength; }
   float PenaltySpotZ() const override { return RULES_state().restartSpot.z; }

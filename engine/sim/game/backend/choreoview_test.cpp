@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/main/backend.h"
+#include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
 #include "engine/platform/settings/settings.h"
@@ -27,6 +28,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/match/manage/ratings.h"
+#include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/takersel.h"
@@ -37,6 +39,8 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/practice/practice.h"
 #include "engine/sim/practice/practice_testing.h"
@@ -313,6 +317,137 @@ TEST_F(ChoreographyRun, TheChosenTakerTakesTheRestartBehindTheFade) {
   EXPECT_FALSE(view->SetRestartValue(old));
   SETPIECE_setDesignatedTaker(nullptr);
   run.Finish();
+}
+
+// While the shoot-out's kicks run, the board is up: the end of a foul's
+// stoppage then leaves the taker alone; at a penalty of the match the
+// player nearest the spot takes it.
+TEST_F(ChoreographyRun, AFoulsEndLeavesTheShootOutsTakerWhileTheBoardIsUp) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  GameFlow& g = GAME_flow();
+  RulesState& r = RULES_state();
+  const struct {
+    std::int32_t state;
+    std::uint8_t finished;
+    bool shown;
+  } cases[] = {{GS_SHOOTOUT, 0, true}, {GS_SHOOTOUT, 1, false}, {GS_PENALTY, 0, false}, {GS_IN_PLAY, 0, false}};
+  for (const auto& c : cases) {
+    g.gameState = c.state;
+    r.shootoutFinished = c.finished;
+    EXPECT_EQ(view->ShootoutBoardShown(), c.shown) << c.state << " " << int(c.finished);
+  }
+  r.shootoutFinished = 0;
+  g.restartTeam = 0;
+  r.foul.inPenaltyArea = 1;
+  // The spot on the halfway line, outside the defending third: the player
+  // nearest it would be chosen, never the goalkeeper named as the kicker.
+  r.restartSpot = COORD3{0.0f, 0.0f, 0.0f};
+  Player* kicker = TEAM_getRecord(0).players[0];
+  ASSERT_NE(kicker, nullptr);
+  for (const std::int32_t state : {GS_SHOOTOUT, GS_PENALTY}) {
+    g.gameState = state;
+    r.restartTaker = kicker;
+    while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+    EVENTBUS_send(160);
+    if (state == GS_SHOOTOUT)
+      EXPECT_EQ(r.restartTaker, kicker) << "the shoot-out's kicker stays";
+    else
+      EXPECT_NE(r.restartTaker, kicker) << "the match's penalty goes to the player nearest the spot";
+  }
+  r.foul.inPenaltyArea = 0;
+  run.Finish();
+}
+
+// The celebrations' wait ends once some player's current animation has
+// passed its event of type 32: the event of the sequence a player plays
+// now, ahead of its time and then behind it.
+// On the sample animation bank, so that the players play sequences.
+class AnimatedChoreographyRun : public BackEndMatchTest {
+ protected:
+  void TearDown() override {
+    Choreo::SetMatchView(nullptr);
+    STOPPAGE_setPresentationRuns(false);
+    BackEndMatchTest::TearDown();
+  }
+};
+
+TEST_F(AnimatedChoreographyRun, TheWaitEndsWhenAPlayersAnimationReachesItsReadyEvent) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  const Player* p = nullptr;
+  for (int i = 0; i < 3000 && !p; ++i) {
+    ASSERT_TRUE(run.Step());
+    for (int k = 0; k < 22 && !p; ++k) {
+      const Player* q = PLAYERS_get(k / 11, k % 11);
+      if (q && q->actor && q->actor->GetCurrentSequence()) p = q;
+    }
+  }
+  ASSERT_NE(p, nullptr) << "a player plays a sequence";
+  auto* sequence = const_cast<MOVERT::Sequence*>(p->actor->GetCurrentSequence());
+  const float now = p->actor->GetCurrentSequenceTime();
+  const bool before = view->AnimationReady();
+  std::uint8_t bytes[16] = {32, 0};
+  MOVERT::SequenceTag tag{bytes};
+  MOVERT::SequenceTag* const savedTags = sequence->tags;
+  const std::uint8_t savedCount = sequence->tagCount;
+  sequence->tags = &tag;
+  sequence->tagCount = 1;
+  const std::int16_t later = std::int16_t(now + 100.0f), reached = std::int16_t(now);
+  std::memcpy(bytes + 2, &later, 2);
+  EXPECT_EQ(view->AnimationReady(), before) << "not yet at the event's frame";
+  std::memcpy(bytes + 2, &reached, 2);
+  EXPECT_TRUE(view->AnimationReady());
+  bytes[0] = 31;
+  EXPECT_EQ(view->AnimationReady(), before) << "an event of another type";
+  sequence->tags = savedTags;
+  sequence->tagCount = savedCount;
+  run.Finish();
+}
+
+// A match set up from a situation in the second half opens there: its
+// first kick-off is the match's opening (sequence 47 in the situation
+// mode), not a later period's (57); the period's end then has a situation
+// record (61 on a level score, where a plain match has 62).
+TEST_F(ChoreographyRun, AMatchFromASituationOpensInTheSituationsPeriod) {
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 1);
+  ScenarioDescription& d = SCENARIO_description();
+  d = ScenarioDescription{};
+  d.present = 1;
+  d.period = 1;
+  d.minutesLeft = 10;
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  std::int32_t period = -1;
+  ASSERT_TRUE(view->SituationPeriod(&period));
+  EXPECT_EQ(period, 1);
+  std::uint8_t kickOff[8] = {};
+  kickOff[4] = 1;
+  while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+  EVENTBUS_send(24, kickOff, sizeof kickOff);
+  EXPECT_TRUE(Queued(47));
+  EXPECT_FALSE(Queued(57));
+  GameFlow& g = GAME_flow();
+  g.period = 1;
+  g.flowFlags &= ~std::uint32_t(FF_MATCH_STOPPED);
+  while (Choreo::AnyQueueActive()) Choreo::Pop(0), Choreo::Pop(1);
+  EVENTBUS_send(4);
+  EXPECT_TRUE(Queued(61));
+  run.Finish();
+  SCENARIO_release();
+  d = ScenarioDescription{};
+  Settings::Instance().SetInt("OPTIONS/AIS_SITUATION_MODE", 0);
+  // Without the situation mode there is no record.
+  EXPECT_FALSE(view->SituationPeriod(&period));
 }
 
 TEST_F(ChoreographyRun, TheRulesAnswerAFinishedStoppageOnlyWithoutAPresentation) {

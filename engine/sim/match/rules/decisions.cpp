@@ -121,6 +121,7 @@ void RULES_nearMissInfo(NearMissInfo* out, const Player* player) {
 }
 
 RulesState& RULES_state() { return g_rules; }
+bool RULES_shootoutBoardShown() { return g_rules.shootoutFinished == 0 && GAME_flow().gameState == GS_SHOOTOUT; }
 COORD3 RULES_restartReference() { return g_rules.restartReference; }
 const Player* RULES_currentRestartTaker() { return g_rules.restartTaker; }
 Player* RULES_currentRestartTakerMutable() { return const_cast<Player*>(g_rules.restartTaker); }

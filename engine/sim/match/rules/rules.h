@@ -182,6 +182,10 @@ struct RulesState {
   std::uint8_t shootoutFinished;
 };
 RulesState& RULES_state();
+// The shoot-out board is up: a shoot-out's kicks are under way and its
+// result not yet decided (the HUD draws the board, the presentation leaves
+// the kickers the shoot-out chose).
+bool RULES_shootoutBoardShown();
 
 // --- decisions and restarts ---
 void RULES_register();

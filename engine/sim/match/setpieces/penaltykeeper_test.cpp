@@ -793,6 +793,36 @@ TEST_F(PenaltyKeeperSampleBank, TheKickerStartsBehindTheSpotWaitsForTheKeeperThe
   run.Finish();
 }
 
+// The strike's event (90) names the kicker: the replay's history reports
+// his team's shot from it and the penalty challenge opens its kick record.
+const Player*& StruckBy() {
+  static const Player* p = nullptr;
+  return p;
+}
+void OnStrike(std::int32_t, const void* payload) {
+  StruckBy() = nullptr;
+  if (payload) std::memcpy(&StruckBy(), payload, sizeof(const Player*));
+}
+
+TEST_F(PenaltyKeeperSampleBank, TheStrikesEventNamesTheKicker) {
+  StruckBy() = nullptr;
+  ASSERT_TRUE(StartPenalty(4));
+  EVENTBUS_register(90, kEventPayloadBytes[90], &OnStrike);
+  Player* kicker = SETPIECE_getCurrentTaker();
+  ASSERT_TRUE(kicker && kicker->actor && kicker->task == PT_PENALTY_TAKER);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_TRUE(keeper && keeper->actor);
+  keeper->actor->targetPoint = keeper->actor->RootPosition();
+  for (int i = 0; i < 800 && kicker->task == PT_PENALTY_TAKER; ++i) {
+    PLAYERTASK_penalty_kick(kicker);
+    ++GAME_flow().tick;
+  }
+  ASSERT_NE(kicker->task, PT_PENALTY_TAKER) << "the kick was struck";
+  EXPECT_EQ(StruckBy(), kicker);
+  EVENTBUS_clear();
+  run.Finish();
+}
+
 TEST(PenaltyShotType, TheShootCommandsHeld) {
   EXPECT_EQ(PK_shotTypeFromCommands(true, true), PKS_FINESSE);
   EXPECT_EQ(PK_shotTypeFromCommands(true, false), PKS_FINESSE);

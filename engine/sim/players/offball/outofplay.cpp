@@ -438,12 +438,14 @@ bool OopReaction(Player* p, OOP_REACTION_DEF& d, OOP_REACTION_ITEM& it, std::int
   if (it.subState == 0) {
     OopChooseLocomotion(p, true, true);
     if (a->speed > 0 && !OopNearLine(p, true)) it.flags &= ~std::int32_t(kOopReactionBit);
-    if (!it.sequence) it.sequence = oop_chooseReactionSequence(it.flags, p, it.hasLookAt ? &it.lookAt : nullptr, 0);
+    // Chosen afresh every tick he has not started: his speed, facing and
+    // place change what fits while he slows or holds back from a line.
+    it.sequence = oop_chooseReactionSequence(it.flags, p, it.hasLookAt ? &it.lookAt : nullptr, 0);
     if (!it.sequence) {
-      // Nothing fits: he faces his way of travel, and an item without a
-      // duration is skipped.
+      // Nothing fits now: he faces his way of travel and the item waits
+      // (to its duration, or until something fits).
       a->targetFacing = a->direction;
-      return it.duration <= 0;
+      return false;
     }
     it.entrySpeed = OopEntrySpeed(it.sequence);
     if (OopNearLine(p, false)) {
@@ -497,6 +499,8 @@ bool OopSlowStart(Player* p, OOP_REACTION_DEF& d, OOP_REACTION_ITEM& it) {
     a->targetFacing = Abs(MATH_wrapTurns(a->direction - a->facing)) <= 0.25f
                           ? OopTurnTowards(a->facing, a->direction, 0.05f)
                           : OopTurnTowards(a->facing, a->direction + 0.5f, 0.05f);
+  } else {
+    a->targetFacing = a->facing;
   }
   if (!it.slowFlag) {
     std::int32_t want = 0x10;
@@ -510,7 +514,7 @@ bool OopSlowStart(Player* p, OOP_REACTION_DEF& d, OOP_REACTION_ITEM& it) {
       case 4: want |= 0x100000; break;
       default: break;
     }
-    if (!it.sequence) it.sequence = oop_chooseReactionSequence(want, p, it.hasLookAt ? &it.lookAt : nullptr, excluded);
+    it.sequence = oop_chooseReactionSequence(want, p, it.hasLookAt ? &it.lookAt : nullptr, excluded);
     if (it.sequence) {
       it.entrySpeed = OopEntrySpeed(it.sequence);
       if (Abs(SEQ_getTotalTurn(it.sequence)) > 0.25f) a->targetFacing = MATH_wrapTurns(a->direction + 0.5f);

@@ -199,6 +199,78 @@ TEST_F(OutOfPlayTask, NoReactionWhileRunningAcrossHisFacing) {
   EXPECT_NE(oop_chooseReactionSequence(0x400000, p, nullptr, 0), nullptr) << "slower than 1 he may";
 }
 
+// A reaction that finds nothing fitting waits for one, however long, and
+// chooses again each tick until it starts: while a player holds back from a
+// line, the reaction that fits follows his facing.
+TEST_F(OutOfPlayTask, AReactionChoosesAgainEachTickUntilItStarts) {
+  Player* p = P(0, 5);
+  ORBAActor* a = p->actor;
+  PLAYER_setTask(p, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  Tick(p, 500);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  a->StartMoveGroup(a->runGroup, 0);
+
+  // Running across his facing faster than 1: nothing fits, and the item
+  // without a duration waits. (Just inside the touch line he keeps the
+  // reaction bit; the outer line is far enough not to hold him back.)
+  const PitchConstants& k = PITCH_constants();
+  a->SetPosition(COORD3{k.halfWidth - 20, 0, 0});
+  OOP_clear(d);
+  OOP_addReaction(d, 0, nullptr, 0);
+  a->facing = 0;
+  a->direction = 0.2f;
+  a->speed = 1.5f;
+  for (std::int32_t t = 501; t < 505; ++t) {
+    a->speed = 1.5f;
+    Tick(p, t);
+    ASSERT_EQ(d->current, 0) << "tick " << t;
+    EXPECT_EQ(d->items[0].sequence, nullptr);
+    EXPECT_FLOAT_EQ(a->targetFacing, 0.2f) << "he faces his way of travel";
+  }
+  a->speed = 0.9f;
+  Tick(p, 505);
+  EXPECT_EQ(d->current, 0);
+  EXPECT_EQ(d->items[0].sequence, Named("REACT_PLAIN")) << "slower, a reaction fits";
+
+  // Beyond the goal line, moving out: he holds back from the line, and the
+  // direction the look-at point lies in changes with his facing.
+  a->SetPosition(COORD3{0, 0, k.halfLength + 100});
+  const COORD3 lookAt{500, 0, k.halfLength + 100};
+  OOP_clear(d);
+  OOP_addReaction(d, 0x800000F, &lookAt, 0);
+  a->direction = 0;
+  a->speed = 0.5f;
+  for (const float facing : {0.0f, 0.5f}) {
+    a->facing = facing;
+    a->speedLimit = 5;
+    Tick(p, facing == 0 ? 510 : 511);
+    ASSERT_EQ(d->current, 0);
+    EXPECT_EQ(d->items[0].subState, 0) << "held back from the line";
+    EXPECT_EQ(d->items[0].sequence, Named(facing == 0 ? "REACT_DIR1" : "REACT_DIR2")) << "facing " << facing;
+  }
+}
+
+// A slow item's first tick at walking pace keeps the facing he has.
+TEST_F(OutOfPlayTask, ASlowDownAtWalkingPaceKeepsHisFacing) {
+  Player* p = P(0, 6);
+  ORBAActor* a = p->actor;
+  PLAYER_setTask(p, PT_OUT_OF_PLAY, false, 0, 0, nullptr);
+  Tick(p, 600);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  for (const float speed : {0.8f, 1.0f}) {
+    a->StartMoveGroup(a->runGroup, 0);
+    OOP_clear(d);
+    OOP_addSlow(d, nullptr, 2, false, 0);
+    a->facing = 0.1f;
+    a->direction = 0.15f;
+    a->targetFacing = 0.4f;
+    a->speed = speed;
+    Tick(p, 601);
+    EXPECT_EQ(d->items[0].subState, 3) << "nothing fits this bank's slow-downs";
+    EXPECT_FLOAT_EQ(a->targetFacing, 0.1f) << "speed " << speed;
+  }
+}
+
 TEST_F(OutOfPlayTask, ACelebrationRunsInTheArmUpGroupAndReturns) {
   const MOVERT::MoveGroup* armUp = PLAYERS_group(PG_ARM_UP);
   ASSERT_NE(armUp, nullptr);
