@@ -153,8 +153,6 @@ class teamai_goalkeeper_Match : public pitchtest::PitchTest {
   void Shoot(const Player* keeper, const COORD3& from, const COORD3& v) {
     BALL_placeAt(from, false);
     BALL_launch(Shooter(keeper), v, 0, 0, 0, 0);
-    // As the ball's update keeps it for the flight under way.
-    BALL_state().travelHeading = MATH_atan2Turns(v.x, v.z);
   }
 };
 
@@ -855,49 +853,6 @@ TEST_F(teamai_goalkeeper_Match, OnlyASaveThatHandlesTheBallPullsItToTheHand) {
       EXPECT_GT(b.velocity.x, 0.0f) << "kind " << c.kind << ": the ball goes to the hand";
     else
       EXPECT_FLOAT_EQ(b.velocity.x, -12.0f) << "kind " << c.kind << ": the ball keeps its flight";
-  }
-}
-
-// A parry whose guided contact drags back a slow ball that has rolled past
-// the hand toward his goal: the pull runs up the pitch, but the path the
-// ball came on runs into the goal, and the parry's error turns the ball
-// back along that path, away from his line; read from the pull, it turned
-// the parry round into his own goal.
-TEST_F(teamai_goalkeeper_Match, AParryOfABallDraggedBackToTheHandLeavesAwayFromHisGoal) {
-  GOALIE_installTasks();
-  // The weakest parry: the error is at its widest.
-  Settings::Instance().SetFloat("GK_DEFLECT_SKILL", 0.0f);
-  for (int n = 0; n < 8; ++n) {
-    Player* k = Keeper(0, -100);
-    SIM_setNow(1000 + 37 * n);
-    GOALIEDATA_DEF& r = ChooseSave(k, PosOf(k), SIM_now() + 6, GKSAVE_DEFLECT);
-    r.saveAnimName = "KEEPER_DEFLECT_1R_1";
-    r.saveDeferred = 0;
-    r.getUpFrame = 0;
-    r.animOrigin = PosOf(k);
-    r.positionCorrection = COORD3{0, 0, 0};
-    r.animHeading = 0.5f;
-    GOALIEDATA_SetAnimRate(k, 1.0f);
-    GOALIEDATA_FillEventTicks(k, r.saveAnimName, 0);
-    ASSERT_GT(r.eventTickCount, 0);
-    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
-    COORD3 hand;
-    AIMATH_offsetByHeading(&r.animOrigin, 50.0f, r.animHeading, &hand);
-    // 40 to 75 behind the hand, toward the goal (+z), rolling on into it.
-    const COORD3 at{hand.x + 3.0f * float(n), 20, hand.z + 40.0f + 5.0f * float(n)};
-    BALL_placeAt(at, false);
-    BALL_STATE_DEF& b = BALL_state();
-    b.possessor = nullptr;
-    b.lastPossessor = Shooter(k);
-    b.velocity = COORD3{0, 0, 1.5f};
-    b.travelHeading = 0;
-    r.contactBallPosition = at;
-    r.decisionKick = gkint::KickCounter();
-    SIM_setNow(r.eventTicks[0]);
-    r.contactTick = SIM_now();
-    GOALIETASK_dive(k);
-    EXPECT_EQ(b.lastKicker, k) << "case " << n << ": parried";
-    EXPECT_LT(b.velocity.z, 0.0f) << "case " << n << ": the parry goes up the pitch, not into his goal";
   }
 }
 

@@ -946,11 +946,9 @@ void gtask_deflectBall(Player* keeper) {
   const float base = Min(Min(b * c, ceiling), 20);
   const float facing = FacingOf(keeper);
   const bool mirror = keeper->actor->IsCurrentCannedMirrored();
-  // The ball's flight heading is the one its last update kept: the guided
-  // contacts of this tick have just launched it toward his hand, and that
-  // pull (up the pitch for a ball that has rolled past the hand) is not the
-  // path the shot came on, which the error turns the parry back along.
-  const float flight = ball.travelHeading;
+  // The ball's flight heading as it meets him (the travel heading the
+  // ball's update keeps lags a launch of this tick).
+  const float flight = in.x != 0 || in.z != 0 ? MATH_atan2Turns(in.x, in.z) : ball.travelHeading;
   COORD3 v{}, spins{};
   if (!BALL_solveDeflection(*e, &v, &spins, facing, 1, mirror, 10000, base)) {
     // Once more an eighth of a turn further round, on the side of the
