@@ -581,12 +581,12 @@ void trap_update(Player* p) {
   }
   if (dribble_runExitTimer(p)) return;
   trap_autoSwitchCheck(p, info);
+  // The dribble's arbitration sends a challenger and takes the stick (or,
+  // without one, the run's own heading) as the desired direction; turning
+  // it to the ball instead aimed a computer receiver's touch back along the
+  // ball's path.
+  if (!dribble_arbitrate(p)) return;
   if (info->holdActive) info->direction = info->holdDirection;
-  else {
-    float heading = 0;
-    if (DRIBBLE_players()->StickDirection(p, &heading)) info->direction = heading;
-    else info->direction = LOCO_headingTo(Pos(p), ball.position);
-  }
   info->receiver.stickDeflection = DRIBBLE_players()->StickMagnitude(p);
   // Contest detection: two opponents meeting the ball together are linked.
   const bool sameTime = trap_isContestSameTime(p);

@@ -509,6 +509,31 @@ TEST_F(TrapFirstTouch, TheTouchStateStartsTheTaskAtSubStateFiveAndEndsTeamMatesT
   EXPECT_NE(mate->task, TASK_FIRST_TOUCH) << "only one player of a side takes the first touch";
 }
 
+TEST_F(TrapFirstTouch, TheReceiversDesiredDirectionIsTheStickTheHoldOrHisRunNotTheBall) {
+  struct Case {
+    bool stick;
+    bool hold;
+    float expected;
+  };
+  // He runs along 0.375 with the ball coming from straight ahead (heading
+  // 0); the stick points along 0.25 and the hold along 0.125.
+  for (const Case& c : {Case{false, false, 0.375f}, Case{true, false, 0.25f}, Case{true, true, 0.125f}}) {
+    scene.Place(p, {0, 0, 0}, 0.375f, 3);
+    BALL_placeAt({0, 0, 300}, false);
+    BALL_launch(nullptr, COORD3{0, 0, -5}, 0, 0, 0, 0);
+    DRIBBLE_enterTouchState(p, 0);
+    scene.I(p).ballSerial = BALL_state().motionSerial;
+    scene.F(p).subState = TRAP_SUB_DUMMY;
+    if (c.stick) scene.Stick(p, 0.25f, 1);
+    else scene.Stick(p, 0, 0);
+    scene.I(p).holdActive = c.hold ? 1 : 0;
+    scene.I(p).holdDirection = 0.125f;
+    trap_update(p);
+    ASSERT_EQ(p->task, TASK_FIRST_TOUCH) << c.stick << c.hold;
+    EXPECT_NEAR(scene.I(p).direction, c.expected, 1e-4f) << "stick " << c.stick << " hold " << c.hold;
+  }
+}
+
 TEST_F(TrapFirstTouch, ASecondRequestWithinThreeTicksMayNotTurnMoreThanAQuarter) {
   scene.Place(p, {0, 0, 0}, 0, 0);
   BALL_placeAt({0, 0, 300}, false);

@@ -812,6 +812,50 @@ TEST_F(teamai_goalkeeper_Match, AGuidedContactMissesABallThatTravelsAwayOutOfRea
   }
 }
 
+// Only a save that handles the ball pulls it to the hand at a contact
+// event: a slight miss, a no-chance reaction and an anticipation dive leave
+// its flight alone, however near the hand it passes.
+TEST_F(teamai_goalkeeper_Match, OnlyASaveThatHandlesTheBallPullsItToTheHand) {
+  GOALIE_installTasks();
+  struct Case {
+    std::int32_t kind;
+    bool pulled;
+  } const cases[] = {
+      {GKSAVE_CATCH, true},
+      {GKSAVE_DEFLECT, true},
+      {GKSAVE_SLIGHT_MISS, false},
+      {GKSAVE_NO_CHANCE, false},
+      {GKSAVE_ANTICIPATION, false},
+  };
+  for (const Case& c : cases) {
+    Player* k = Keeper(0, -100);
+    SIM_setNow(1000);
+    GOALIEDATA_DEF& r = ChooseSave(k, PosOf(k), SIM_now() + 20, c.kind);
+    r.saveDeferred = 0;
+    r.getUpFrame = 0;
+    r.animOrigin = PosOf(k);
+    r.positionCorrection = COORD3{0, 0, 0};
+    r.animHeading = 0.5f;
+    GOALIEDATA_SetAnimRate(k, 1.0f);
+    GOALIEDATA_FillEventTicks(k, r.saveAnimName, 0);
+    ASSERT_GT(r.eventTickCount, 0);
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    COORD3 hand;
+    AIMATH_offsetByHeading(&r.animOrigin, 50.0f, r.animHeading, &hand);
+    // 40 wide of the hand, flying across the goal.
+    BALL_placeAt(COORD3{hand.x - 40, 40, hand.z}, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.velocity = COORD3{-12, 0, 0};
+    r.decisionKick = gkint::KickCounter();
+    SIM_setNow(r.eventTicks[0]);
+    GOALIETASK_dive(k);
+    if (c.pulled)
+      EXPECT_GT(b.velocity.x, 0.0f) << "kind " << c.kind << ": the ball goes to the hand";
+    else
+      EXPECT_FLOAT_EQ(b.velocity.x, -12.0f) << "kind " << c.kind << ": the ball keeps its flight";
+  }
+}
+
 TEST_F(teamai_goalkeeper_Match, AThrowReceiverStandsBetween288AndTheHardThrowReach) {
   Player* k = Keeper(0, -200);
   Settings::Instance().SetInt("GOALIE_HARD_THROW_THRESHOLD", 60);

@@ -1038,8 +1038,13 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
     gtask_getUp(keeper, nullptr);
     if (keeper->task == 21) return 1;
   }
-  // 4. Guided contacts at the animation's ball events.
-  if (!r.saveDeferred) {
+  // 4. Guided contacts at the animation's ball events. A slight miss, a
+  // no-chance reaction and an anticipation dive handle no ball (their
+  // handling fields stay clear): their hands pass where the ball is not,
+  // and pulling it in would fly it, from wherever it is, into them.
+  const bool handles = r.saveKind != GKSAVE_SLIGHT_MISS && r.saveKind != GKSAVE_NO_CHANCE &&
+                       r.saveKind != GKSAVE_ANTICIPATION;
+  if (!r.saveDeferred && handles) {
     const MOVERT::CannedSequence* s = FindCanned(r.saveAnimName);
     for (int i = 0; i < r.eventTickCount; ++i) {
       if (r.eventTicks[i] != now || !s) continue;
