@@ -97,26 +97,26 @@ fi
 # named line by line: the whole screen's reading may put stray marks
 # between the lines where the figures behind the box happen to stand.
 screens=(
-  "account|key 13||online football manager"
+  "account@204x28+410+318|key 13||online football manager"
   "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
-  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
+  "teamselect@87x31+468+80,58x19+37+517,89x24+137+490|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   # Its controls tab: the keyboard page's action rows and the switch level.
-  "optionscontrols@70x22+318+153:blue,120x26+712+554|click options 2 0 1 0 0 2||옵션|컨트롤|전환 레벨|기본값으로|패스 / 선수 선택"
+  "optionscontrols@70x22+318+153:blue,120x26+712+554,37x27+176+122,64x25+547+196,105x39+186+224|click options 2 0 1 0 0 2||옵션|컨트롤|전환 레벨|기본값으로|패스 / 선수 선택"
   "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
   # The quest window from the main bar's quest button: today's daily
   # quests, then the favourites (the blue current quest and the small help
   # lines are left to the unit tests: the reading passes them over).
-  "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
+  "questdaily@52x27+206+118,95x24+350+247,117x23+351+403|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite@300x24+386+207|click top 4 2||즐겨찾는 퀘스트"
   # The basic quests on the league category, its first quest clicked: the
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
   # first word into the window's title).
-  "questbasic@560x28+228+183,480x52+232+462|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  "questbasic@560x28+228+183,480x52+232+462,89x32+290+453|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
-  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
+  "questhistory@480x170+328+207,110x40+214+214,106x25+386+207:red,65x25+386+431:red|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
@@ -135,11 +135,11 @@ screens=(
   # formation advice with its shortcut, whose small caption is read on its
   # own, and the close button), naming the league's captain (blue: read
   # from the blue channel).
-  "leaguenews|click top 3 1||신임 감독 부임|서울 타이거즈"
+  "leaguenews@103x27+296+222,98x27+296+192|click top 3 1||신임 감독 부임|서울 타이거즈"
   "leaguenewsadvice@140x30+590+220,200x24+296+372:blue|click top 3 2||포메이션 변경 바로가기|김민준"
   # The schedule block's time machine asks first (a modal box under the
   # display: Esc presses its cancel button).
-  "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
+  "timemachineask@320x170+352+299,65x25+362+344|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
   "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
   # The notice list's lines and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the
@@ -148,30 +148,30 @@ screens=(
   # news (two lines) and the contract notice have come in first: lines two
   # to five are each read.
   "guide@250x80+75+600,200x40+30+85,340x24+480+151,340x24+480+177,340x24+480+203,340x24+480+229|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
-  "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
-  "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
+  "roombox@200x40+530+95,97x27+114+197,99x42+608+190,150x32+452+342,100x26+489+359|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
+  "userinfo@420x220+170+190,70x27+187+168,35x24+666+281,65x24+746+333|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
+  "leaguerecords@130x27+203+160,55x30+493+410,71x32+386+314|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
   # User information, the card view slid in over the profile, and the
   # formation view slid back.
-  "userinfocard@360x22+170+199|click top 0 2 2||보유 선수 카드|포지션|소속팀"
-  "userinfoformation|sleep 1200||Formation"
-  "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
-  "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
+  "userinfocard@360x22+170+199,104x27+174+174|click top 0 2 2||보유 선수 카드|포지션|소속팀"
+  "userinfoformation@87x25+236+186|sleep 1200||Formation"
+  "userinfocompare@178x24+518+396,34x24+232+155,53x33+180+448,54x23+395+475|click top 7 2||이감독|송재원|대한민국|배경수"
+  "userinfobadges@220x30+188+282,69x25+186+185,58x23+338+285|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour@560x24+200+388,90x22+186+414|click top 7 4||시즌 기록|2800+"
-  "userinfodeck|click top 7 5||활성 덱|체력"
-  "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
+  "userinfodeck@59x34+186+426,49x30+243+231:red|click top 7 5||활성 덱|체력"
+  "userinfocoop@142x27+188+182,65x24+186+322,46x24+187+212|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|순위|승점|컴퓨터 난이도 2|!선택되었습니다"
   # The room's team management: its title, both sides' team names over
   # their lists (yellow on the pitch: read from the red channel), the own
   # pick's card.
-  "roomteammgmt@140x30+440+60,180x24+84+106:red,200x24+578+106:red|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
+  "roomteammgmt@140x30+440+60,180x24+84+106:red,200x24+578+106:red,53x26+534+440|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.
-  "leaguerecordrelative|click leaguerecord 5 0||종합 평가|리그승률|기준으로 비교합니다"
-  "leaguerecordteam|click leaguerecord 5 1||팀 평가|순위|패스성공률"
-  "leaguerecordplayer|click leaguerecord 5 3||선수 평가|시즌 능력 그래프|최근 5경기 평점"
-  "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
+  "leaguerecordrelative@72x27+34+128,59x32+34+280,194x25+266+236|click leaguerecord 5 0||종합 평가|리그승률|기준으로 비교합니다"
+  "leaguerecordteam@58x27+35+128,35x24+421+128:red,66x23+34+417:red|click leaguerecord 5 1||팀 평가|순위|패스성공률"
+  "leaguerecordplayer@66x26+34+128,109x26+494+128,103x32+500+149:red|click leaguerecord 5 3||선수 평가|시즌 능력 그래프|최근 5경기 평점"
+  "teammgmtsave@194x320+800+100,53x21+579+480,68x20+579+462|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
   # The player management panel, its renewal question and the renewal
   # dialog with the fellowship's share.
   "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
@@ -182,18 +182,18 @@ screens=(
   # its blue channel: the package's name is blue, the rest white), the league play menu and the
   # tutorial screen its first entry opens. Under a
   # display the boxes are panes: Enter answers them.
-  "mainbartip@440x130+580+615|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
-  "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
-  "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
+  "mainbartip@440x130+580+615,76x32+817+692|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
+  "mainbaruse@340x140+342+310,76x32+817+692|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
+  "mainbarbuy@340x140+342+310,97x27+395+191|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
   "packagepopup@380x260+322+254,290x40+410+282:blue|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
   "leagueplaymenu@168x160+636+548|click top 1 0||리그 시뮬레이션|!획득하였습니다"
   # Its first entry's tutorial screen: the kick training's panel.
-  "tutorial@430x50+545+128|click bar 11||골키퍼|연습 합니다"
+  "tutorial@430x50+545+128,46x26+291+142|click bar 11||골키퍼|연습 합니다"
   # ---- (end of the main bar's items)
-  "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
-  "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
-  "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"
-  "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|Cook"
+  "trainingreport@640x40+182+269,77x26+473+168,38x23+492+278|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
+  "formation@450x60+590+130,43x23+636+159:white,46x24+635+242,70x24+635+285|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
+  "formationswap@450x60+590+130,34x24+634+158:red,62x21+844+159|click top 1||교체 선수|오지훈|A. Cook"
+  "formationmenu@450x60+590+130,46x24+635+158:white,42x21+863+159:white|point 1 6 8 2||교체 선수|오지훈|Cook"
   "formationring@160x44+250+340|click top 0||컨디션 회복"
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!선수정보"
   "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
@@ -209,13 +209,13 @@ screens=(
   # price) and the balance in the top bar, the buy question, then the three
   # boxes after it, each closed by Enter: the server's answer (85) over the
   # success text, then the coupon item's use.
-  "cashdialog@300x30+390+355,140x22+150+8|answer ok 아이템을 구매 하시겠습니까||아이템 구매|마르세유 턴|십 퍼센트 쿠폰|630|5,000"
-  "cashbuyask@340x140+342+310|wait log [CShopItemDlg] cash purchase of product 319: result 1|key 13|마르세유 턴|구매 하시겠습니까"
-  "cashbought@340x140+342+310|sleep 1000|key 13|구입에 성공했습니다"
+  "cashdialog@300x30+390+355,140x22+150+8,65x22+307+171,83x27+396+191,38x23+609+412|answer ok 아이템을 구매 하시겠습니까||아이템 구매|마르세유 턴|십 퍼센트 쿠폰|630|5,000"
+  "cashbuyask@340x140+342+310,85x34+396+190|wait log [CShopItemDlg] cash purchase of product 319: result 1|key 13|마르세유 턴|구매 하시겠습니까"
+  "cashbought@340x140+342+310,128x24+469+352|sleep 1000|key 13|구입에 성공했습니다"
   "cashboxes@340x140+342+310|sleep 1001|key 13|성공적으로 구매"
   "cashclosed@340x140+342+310|sleep 1002|key 13|사용할 수 없습니다"
   # ---- (end of the cash purchase)
-  "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
+  "skillkind@128x24+441+585,124x24+457+561|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
   "skillmoved@160x30+590+132|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
   # The new-equipment mark beside the first button (an accessory came
   # with the walk's purchases) throws the whole panel's reading off the
@@ -223,11 +223,11 @@ screens=(
   "teamright@264x290+756+410,132x26+887+617|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
   # Attribute tree: the information tab of the fifth starter, its five
   # groups collapsed.
-  "attrtree@264x290+756+410|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
+  "attrtree@264x290+756+410,48x31+75+608|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
   "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
-  "accessorymanage|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
+  "accessorymanage@121x26+451+114,60x26+28+168,60x31+28+563|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
   # The card screen on its question cards, and the open confirmation.
-  "cardscreen@300x120+16+90|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
+  "cardscreen@300x120+16+90,94x41+474+34|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
   "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
   # (Card screen, the open dialogs:) the opened card after its roll, and
   # a card's detail graph.
@@ -245,21 +245,21 @@ screens=(
   # black card's question (Enter answers it) and its popup with the
   # server's list; the legendary card's question; the bingo page on its
   # second card and its completion's question.
-  "nationalcard@120x24+246+188|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
+  "nationalcard@120x24+246+188,131x26+246+540|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
   "wgroupcard@300x24+330+231,360x40+330+263,100x22+350+313,320x100+350+365|click wgroupcard 5||W 조별 카드|W 조별 카드를 사용합니다|원하는 조를 선택해주세요|조 선택|포르투갈"
   "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
-  "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
+  "blackcard@400x24+505+622,111x34+56+115|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
   "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
   # (Card screen, the workshop tabs:) the selling tab with its fees, its
   # question, the registration's notice (a deferred text: a modal box
   # under a display, closed by Enter) and the list without the registered
   # card; the recycling's question and the new card's dialog; the ten
   # cards opened at once.
-  "cardsell@120x22+326+209,100x22+502+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
-  "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
+  "cardsell@120x22+326+209,100x22+502+209,76x24+325+180|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
+  "sellask@77x26+541+343|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
   "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
-  "sellregistered|sleep 500||경매 시작가|Turner"
-  "recycleask@320x170+352+299|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
+  "sellregistered@76x24+325+180,50x20+441+294|sleep 500||경매 시작가|Turner"
+  "recycleask@320x170+352+299,133x26+463+367:blue|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards@200x40+412+512|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
@@ -271,11 +271,11 @@ screens=(
   # The card auction market: the recommended list with the selected
   # auction's card face; the bid's question and its notice; the fee refund's box over
   # the collect-all result, then the result itself.
-  "auctionmarket|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
-  "auctionask|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
+  "auctionmarket@57x30+627+175,66x23+756+177,44x23+334+593,44x22+524+593|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
+  "auctionask@121x26+530+367|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
   "auctionbidnotice@340x140+342+310|sleep 500|key 13|높은 가격에 입찰하여"
-  "auctionrefund|sleep 1000|key 13|환급됩니다"
-  "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
+  "auctionrefund@76x26+572+351|sleep 1000|key 13|환급됩니다"
+  "auctioncollectall@554x133+22+151|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   # The item shop: the home page's titles and the new arrival in its
   # showcase, the coupon dialog with the two coupons the billing agent
   # lists, the functions' tab on its second page with its LP best
@@ -284,23 +284,23 @@ screens=(
   # server's answer (85) over the success text, my items (its hint, read
   # from the blue channel, and its buy-again button) and the equip's
   # confirmation.
-  "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
-  "shopcoupons|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
-  "shopfunctions|mark shopfunctions||체력 회복제|비타민 음료"
-  "shoppreview|mark shoppreview||파란 헤어"
+  "shophome@84x27+10+209,110x27+250+209,77x26+330+307,77x39+330+516,77x26+90+267|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
+  "shopcoupons@81x29+316+224,84x26+316+281,96x26+316+310|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
+  "shopfunctions@78x32+90+258,77x26+554+259|mark shopfunctions||체력 회복제|비타민 음료"
+  "shoppreview@65x25+90+402|mark shoppreview||파란 헤어"
   "shopnomatch@340x140+342+310|wait log [CShopMain] search: 0 (\"Zebra\", 0 items|key 13|검색 단어와 일치하는|아이템이 없습니다"
-  "shopsearch|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"
-  "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
-  "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
+  "shopsearch@84x27+10+205,77x39+90+394|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"
+  "shoplpask@340x140+342+310,86x27+395+191,121x33+481+352|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
+  "shoplpbought@340x140+342+310,126x32+468+350|sleep 1003|key 13|구입에 성공했습니다"
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
-  "shopequip@220x22+440+288|mark shopequip||장착 하시겠습니까|파란 헤어"
+  "shopequip@220x22+440+288,131x27+447+428|mark shopequip||장착 하시겠습니까|파란 헤어"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the
   # reading misses: the rows' tooltips are the unit tests', as are the
   # titles, where the reading takes "캡슐" for other syllables).
-  "capsuletable|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
-  "capsuleprizes|mark capsuleprizes||5,000 LP"
+  "capsuletable@81x46+491+123,68x26+332+259,73x23+615+260|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
+  "capsuleprizes@62x23+737+643|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@200x30+432+348|sleep 1500|key 13|상대를 찾지 못했습니다"
   # The multi-play lobby's chat box with its first lines (the sent one
@@ -311,7 +311,7 @@ screens=(
   # The instant messenger: the offered conversation's question (Enter
   # accepts it), then its window (its title; its small button and lines
   # are not read reliably).
-  "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
+  "imask@142x32+483+350|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
   "messenger@340x260+342+338|click messenger 3||1:1 대화"
   # The window minimised to its tile, where it stood (its title too small
   # to read); the channel popup on the free tab's first page, its title,
@@ -327,7 +327,7 @@ screens=(
   # (blue on light grey, read in a part of their own from the blue channel:
   # the teams' crests beside the sides unsettle the whole picture's reading
   # of the chat).
-  "computerroom@230x60+130+395:red|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
+  "computerroom@230x60+130+395:red,96x25+115+198,97x30+609+196|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
 # coupon's question, the exchange screen in dream-team mode on the
