@@ -340,15 +340,15 @@ if [ "$walk" = exchange ]; then
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
     "exchange@300x30+20+88,300x30+704+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
     "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
-    "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
+    "recoveryask@340x140+342+310,76x32+817+692|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
     "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"
     # The receiving side's prompt is read from its own part, in the green
     # channel as on the card transfer dialog: in the whole picture Tesseract
     # now and then reads its "감독을" as Latin letters.
-    "playertransfer@220x24+532+162:green|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
+    "playertransfer@220x24+532+162:green,70x25+132+125,56x23+538+199,44x29+202+313|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
-    "cardtransfer@220x24+532+162:green,120x40+610+316|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
+    "cardtransfer@220x24+532+162:green,120x40+610+316,116x25+131+125,54x22+539+199,68x21+228+332|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
     "cardtransfermove@340x170+342+299|wait log [PCardTransfer] card 51001 to manager 900001: asked|key 13|유니폼 카드를|감독에게 이동 하시겠습니까"
   )
 fi
