@@ -380,12 +380,12 @@ fi
 if [ "$walk" = lobbydialogs ]; then
   screens=(
     "ldguidetalk@340x44+607+563|click guidetalk 5||로비에 오신|환영합니다"
-    "ldmusic|click options 3 1 2||한빛 밴드|Northbound"
+    "ldmusic@69x51+215+226,86x23+214+267|click options 3 1 2||한빛 밴드|Northbound"
     "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
     "ldintroset@340x140+342+310|point bar 7|key 13|감독 소개 문구가|설정되었습니다"
     "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
     "ldbeginner@320x220+352+274|click beginnerreward 1||달성 기념 특별 아이템|축하 드립니다"
-    "ldhalvik@320x220+352+274|click halvik 1||알파벳 발견|파랑 A 알파벳"
+    "ldhalvik@320x220+352+274,92x24+426+317|click halvik 1||알파벳 발견|파랑 A 알파벳"
   )
 fi
 # ---- (end of the lobby dialogs' walk)
