@@ -396,9 +396,9 @@ if [ "$walk" = battle ]; then
     "battlehelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
     "battlehelperrefused@340x140+342+310|sleep 3000|key 13|선수가 부족하여"
     "battlepopularbox@340x170+342+299|click 2 8 10 5|key 13|인기팀이 선택되었습니다"
-    "battlegame@200x50+412+320|click bar 12||배틀|남은선수배점"
+    "battlegame@200x50+412+320,40x27+595+4|click bar 12||배틀|남은선수배점"
     "battleboards@200x50+412+314|key 32||힌트|남음"
-    "battlesim|click bar 12||배틀 시뮬레이션"
+    "battlesim@123x29+450+7|click bar 12||배틀 시뮬레이션"
   )
 fi
 # ---- (end of the battle walk)
