@@ -418,7 +418,7 @@ if [ "$walk" = cards ]; then
     # (The question read from its place: the player's name under the
     # card runs into it on the whole picture's reading.)
     "exptransform@260x50+448+345|mark exptransform||유니폼 카드로 변환합니다"
-    "exptransformresult|mark exptransformresult||+3 유니폼|변환되었습니다"
+    "exptransformresult@70x24+489+339,99x24+596+339|mark exptransformresult||+3 유니폼|변환되었습니다"
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
     "randomitemresult@80x24+424+481|click top 8||획득|계속오픈"
@@ -428,26 +428,26 @@ if [ "$walk" = cards ]; then
     "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
     "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
     "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
-    "finderfound|click questioncard close||Cooper"
+    "finderfound@59x25+570+149|click questioncard close||Cooper"
     # The AFC question card: its question, its popup with the country
     # list (its instruction read from its place: the blue words on the
     # dark frame are passed over by the reading), and the server's refusal
     # (a box).
-    "afcask@340x140+342+310|wait log [PAFCCard] shown|key 13|AFC 물음표카드|오픈하시겠습니까"
+    "afcask@340x140+342+310,102x24+381+352:red,115x26+526+351|wait log [PAFCCard] shown|key 13|AFC 물음표카드|오픈하시겠습니까"
     "afccard@340x44+342+321|click afccard 1||AFC|원하시는 선수가|선택해 주세요"
     "afcrefused@340x140+342+310|sleep 1502|key 13|테스트 서버에서는"
     # (The protection coupon held, the +5 card's question is the protected
     # one, without the warning's heading.)
     "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|강화하시겠습니까"
     "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
-    "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
+    "strengthenwarn2@340x170+342+299,40x24+491+320:green|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
     # (The failure's red line is not read by Tesseract on these readings:
     # the picture is kept, the headless run checks the failure.)
     "strengthenfailed|click workshop 7||"
     # The +5 card's failure with the protection coupon held: the warning,
     # then the coupon's question.
     "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
-    "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    "strengthencoupon@380x24+322+417,102x32+406+417|click workshop 2||카드강화 쿠폰을"
     # The same card fails again with the coupon's gift waiting: the
     # warning, the popup's gift offer under the failure's red line (read
     # from the red channel; the offer over the list behind the popup read
@@ -456,27 +456,27 @@ if [ "$walk" = cards ]; then
     # coupon's question.
     "strengthenwarn4@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
     "strengthengift@200x26+410+384:red,400x44+312+428|click workshop 7||유니폼카드 강화실패!|선물함에서|받아가시겠습니까"
-    "giftarrival|key 13||아이템 도착|이벤트 축구공"
+    "giftarrival@95x29+336+254,102x37+412+385|key 13||아이템 도착|이벤트 축구공"
     "giftreceived@340x140+342+310|sleep 1500|key 13|받는데 성공하였습니다"
-    "strengthencoupon2@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    "strengthencoupon2@380x24+322+417,102x32+406+417|click workshop 2||카드강화 쿠폰을"
     # Once more with nothing held or waiting: the popup's purchase offer,
     # the purchase dialog's question and its success text (boxes), then
     # the coupon's question.
     "strengthenwarn5@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
     "strengthenbuy@200x26+410+384:red,400x44+312+428:blue|click workshop 7||유니폼카드 강화실패!|카드강화 보호 쿠폰을|구매 하시겠습니까"
     "couponbuyask@340x140+342+310|sleep 1500|key 13|아이템을 구매 하시겠습니까"
-    "couponbought@340x140+342+310|sleep 1501|key 13|구입에 성공했습니다"
-    "strengthencoupon3@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    "couponbought@340x140+342+310,128x26+470+351|sleep 1501|key 13|구입에 성공했습니다"
+    "strengthencoupon3@380x24+322+417,102x32+406+417|click workshop 2||카드강화 쿠폰을"
     # The add-card item's use and its player choice's question of the
     # chosen player's card (modal under a display: Enter answers them).
-    "addcarduse@340x140+342+310|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
+    "addcarduse@340x140+342+310,86x21+589+637:white|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
     "addcardask@340x140+342+310|wait log [CSelectPlayerAddCardPane] item 411000: player|key 13|오픈 하시겠습니까"
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
     # digits are the unit tests') and the necklace tried on; the owned
     # items' view with the necklace the account holds.
-    "honourshop@460x26+20+70,260x24+470+168|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
-    "honourowned@460x26+20+70|mark honourowned||오신 것을|명예 목걸이"
+    "honourshop@460x26+20+70,260x24+470+168,70x34+219+296,77x26+94+261|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
+    "honourowned@460x26+20+70,78x26+94+261|mark honourowned||오신 것을|명예 목걸이"
   )
 fi
 # ---- (end of the card items' walk)
