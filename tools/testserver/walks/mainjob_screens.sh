@@ -486,24 +486,24 @@ fi
 # it) and the collect-all result.
 if [ "$walk" = auction_finished ]; then
   screens=(
-    "finishedbids@60x22+202+107,60x22+306+107,120x24+570+500|click finished 2 1 0||입찰|판매|낙찰자|남은시간|즉시구매가"
-    "finishedsales@60x22+202+107,60x22+306+107|click finished 5 9||판매|남은시간|받을 카드나"
+    "finishedbids@60x22+202+107,60x22+306+107,120x24+570+500,57x30+469+177,67x23+597+179|click finished 2 1 0||입찰|판매|낙찰자|남은시간|즉시구매가"
+    "finishedsales@60x22+202+107,60x22+306+107,56x30+469+177,71x23+170+467|click finished 5 9||판매|남은시간|받을 카드나"
     "finishedrefund@340x140+342+310|wait log [PCardAuctionFinishedDlg] collect all done: 1 cards|key 13|환급됩니다"
-    "finishedcollected|click collectall 3||경매 대금 수령 결과"
+    "finishedcollected@126x26+450+168|click collectall 3||경매 대금 수령 결과"
     # Then the card screen's market: the name box's proposal, the search's list, the typed bid's
     # refusal, its question and its notice (the deferred notices are modal
     # boxes under a display: Enter closes them), the guide's notice and
     # the guide (its name box keeps the keyword, so its hint is not shown).
     # The name box's proposal: the player the typed syllable names, listed
     # above the box.
-    "auctionnames|key 13||즉시구매가"
-    "auctionfound|click 2 4 1 10 0 0||남은시간|즉시구매가"
+    "auctionnames@65x23+756+177|key 13||즉시구매가"
+    "auctionfound@56x31+627+175,66x24+756+176|click 2 4 1 10 0 0||남은시간|즉시구매가"
     "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
     "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
     "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
     "auctiontimeout@340x140+342+310|sleep 600|key 13|검색하지 못했습니다"
     "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 27 players: to the guide|key 13|검색 가이드로 이동합니다"
-    "auctionguide|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
+    "auctionguide@59x23+335+553,44x24+568+177,291x23+335+613,44x24+389+177,34x24+796+176|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
   )
 fi
 # ---- (end of the finished-auctions walk)
