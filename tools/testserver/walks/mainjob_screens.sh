@@ -514,27 +514,27 @@ if [ "$walk" = worldcup ]; then
   screens=(
     "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
     "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
-    "wcschedule@360x200+660+80,360x200+660+290|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
-    "wcgroups|mark worldcup groups||조별 경기 대진표|경기장"
-    "wcstandings|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
-    "wcbracket|mark worldcup bracket||본선 토너먼트 대진표"
+    "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    "wcgroups@125x27+246+119|mark worldcup groups||조별 경기 대진표|경기장"
+    "wcstandings@109x27+246+119,130x27+72+119|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
+    "wcbracket@139x27+260+119:green|mark worldcup bracket||본선 토너먼트 대진표"
     "wcrewards@440x620+292+74|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
     # The single-player season: team selection, group draw, its lobby's
     # group matches and standings, its team management's item refusal.
     "wcpveteams@300x50+710+450,160x28+545+66,100x28+590+96|mark worldcup pve teamselect||원하시는 팀을 선택하시고|오세아니아|능력치"
-    "wcpvedraw@320x32+325+65|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
-    "wcpvematches@300x28+185+157|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
-    "wcpvestandings|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
+    "wcpvedraw@320x32+325+65,45x24+407+147|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
+    "wcpvematches@300x28+185+157,331x27+24+119,119x38+184+151:red|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
+    "wcpvestandings@296x27+24+119,139x25+112+190|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
     "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
     "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
     # The restart's question (modal under a display: Enter answers yes),
     # the team selection again, and the season served at its quarter-finals:
     # the bracket on the last sixteen's scores, then scrolled to the
     # quarter-finals with the side's tie.
-    "wcpverestart@340x170+342+299|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
+    "wcpverestart@340x170+342+299,168x26+431+327:blue|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
     "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
-    "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
-    "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
+    "wcpvebracket@291x27+24+119,38x25+35+227|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
+    "wcpvebracketend@291x27+24+119,69x30+285+202|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
     # The guide's topic menu of the lobby's page (29), still open once the
     # invitation it brought is refused.
     "wcguide@320x70+78+546:red|mark worldcup guide||월드컵 도움말|싱글 플레이|멀티 플레이"
@@ -548,9 +548,9 @@ if [ "$walk" = worldcup ]; then
     # and the unit tests: the readings pass them over), and the leave's
     # question (modal under a display: Enter answers yes). The preview's
     # player name is small grey text on the pitch: read from its cut-out.
-    "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
-    "wcpvproomusers@120x24+370+390:white|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
-    "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
+    "wcpvproom@120x26+680+71,153x31+15+30,42x23+513+119|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
+    "wcpvproomusers@120x24+370+390:white,153x31+15+30,42x22+513+120|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
+    "wcpvproomchat@71x24+120+620:white,70x24+148+501|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
 fi
