@@ -566,15 +566,15 @@ if [ "$walk" = bracket ]; then
     # (The popular team's notice, a modal box under a display, is closed
     # by Enter.)
     "bkpopular@340x170+342+299|mark bracket shown|key 13|인기팀이 선택되었습니다"
-    "bracketroom|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
+    "bracketroom@50x25+33+98:white,48x21+160+294,48x21+280+294,48x21+400+294,76x17+181+317|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
     # The Tab key's team view before the final: the user against the first
     # round's other winner (ready, on the ready ground, his title item
     # beside his card).
-    "bracketteams1|mark team view first round||어웨이|정감독|멀티전적"
+    "bracketteams1@63x40+641+190,35x24+45+138,58x30+45+229|mark team view first round||어웨이|정감독|멀티전적"
     "bracketprize@400x180+312+294|mark prize shown||축하합니다|카리스마 넘치는 플레이로"
     # The Tab key's team view: the sides' cards (the home side's with the
     # chosen ball's picture).
-    "bracketteams|mark team view||어웨이|멀티전적|박감독"
+    "bracketteams@54x27+539+101,58x30+45+229,35x24+45+138|mark team view||어웨이|멀티전적|박감독"
   )
 fi
 # ---- (end of the tournament room's walk)
