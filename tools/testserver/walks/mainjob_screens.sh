@@ -586,11 +586,11 @@ fi
 # are modal under a display: Enter closes them).
 if [ "$walk" = training ]; then
   screens=(
-    "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
+    "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
     "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
-    "trainingstart@560x430+232+169|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
+    "trainingstart@560x430+232+169,50x25+486+208,64x24+247+486|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
     "trainingstarted@340x140+342+310|answer ok 복귀시키겠습니까|quit|지역으로 훈련을 떠났습니다"
   )
 fi
