@@ -606,9 +606,9 @@ if [ "$walk" = worldmap ]; then
     "wmhelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
     "wmhelperrefused@340x140+342+310|sleep 1200|key 13|선수가 부족하여"
     "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
-    "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
-    "maketeammap@240x34+420+178|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
-    "maketeamteam@300x120+40+196|mark maketeam team chosen||13954|13718|노스필드 로버스"
+    "worldmap@172x30+15+22,81x24+660+252,71x24+860+252,67x25+172+427,103x26+215+463,103x24+250+641|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
+    "maketeammap@240x34+420+178,97x22+113+171|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+    "maketeamteam@300x120+40+196,110x29+366+104|mark maketeam team chosen||13954|13718|노스필드 로버스"
   )
 fi
 # ---- (end of the team-selection world map's walk)
