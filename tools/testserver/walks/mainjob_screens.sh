@@ -638,11 +638,11 @@ fi
 # taken (the boxes are modal under a display: Enter answers them).
 if [ "$walk" = superleague ]; then
   screens=(
-    "slmap|mark superleague map popup||아시아, 호주|수퍼리그|리그 정보"
-    "slmaketeam@300x120+40+196,200x20+40+95:blue|mark superleague team chosen||당신의 팀을 선택하세요!|수퍼리그|이스트포트 유나이티드"
-    "slinvite@240x30+430+132,220x26+374+556,150x26+830+556,150x26+120+520|mark superleague invitation||수퍼리그 팀 초대|내 팀 외에 초청할 19개 팀|노스필드 로버스|이스트포트 유나이티드|자동 채우기|초대 목록 유지|초대하기"
+    "slmap@81x24+660+252,67x25+434+357|mark superleague map popup||아시아, 호주|수퍼리그|리그 정보"
+    "slmaketeam@300x120+40+196,200x20+40+95:blue,64x33+34+553,148x34+367+101|mark superleague team chosen||당신의 팀을 선택하세요!|수퍼리그|이스트포트 유나이티드"
+    "slinvite@240x30+430+132,220x26+374+556,150x26+830+556,150x26+120+520,130x32+36+92,100x24+401+218|mark superleague invitation||수퍼리그 팀 초대|내 팀 외에 초청할 19개 팀|노스필드 로버스|이스트포트 유나이티드|자동 채우기|초대 목록 유지|초대하기"
     "sltoofew@260x24+390+352,340x140+342+310|mark superleague too few|key 13|내 팀 외에 19개|초청해야 합니다"
-    "slinvited|mark superleague invited again||수퍼리그 팀 초대|노스필드 로버스|!초청해야 합니다"
+    "slinvited@130x27+36+94,100x24+401+218|mark superleague invited again||수퍼리그 팀 초대|노스필드 로버스|!초청해야 합니다"
     "slwelcome@340x140+342+310|mark superleague welcome|key 13|환영합니다|이스트포트 유나이티드"
   )
 fi
