@@ -653,7 +653,7 @@ fi
 # detail graph.
 if [ "$walk" = cardtypes ]; then
   screens=(
-    "cardtypes@120x86+440+408|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
+    "cardtypes@120x86+440+408,94x41+474+34|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
     "cardtypesgraph@440x360+292+204|mark cardtypes detail||선수카드 정보|V. Wallace"
   )
 fi
