@@ -665,7 +665,7 @@ fi
 # under a display: Enter answers it).
 if [ "$walk" = specialmatch ]; then
   screens=(
-    "specialmatch@400x34+312+233,400x30+312+494|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
+    "specialmatch@400x34+312+233,400x30+312+494,85x22+349+450,90x24+587+450|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
     "smdecline@320x60+352+336|wait log [CSpecialMatchPopup] team 111205 answered 0 (85)|key 13|이번 시즌이 종료될 때|전설의 팀과 다시 대전할 수 없습니다"
   )
 fi
