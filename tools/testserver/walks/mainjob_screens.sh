@@ -712,7 +712,7 @@ if [ "$walk" = cup ]; then
     # size: its first word and the status under it are asked.)
     "cupbracket@330x50+140+165|mark cup bracket||유럽|16강 경기를 하고"
     # The cup match's room: the settings area's cup match panel.
-    "cupmatchroom@320x96+30+552|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
+    "cupmatchroom@320x96+30+552,98x27+114+197|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
   )
 fi
 # ---- (end of the cup day's walk)
