@@ -721,11 +721,11 @@ fi
 # standings and its season grades.
 if [ "$walk" = season ]; then
   screens=(
-    "cupstart|mark cup start dialog||새로운 컵 대회가 시작되었습니다"
-    "seasonend|mark season end dialog||시즌 종료|이번 시즌을 마쳤습니다|부산 웨이브스"
+    "cupstart@201x24+402+335|mark cup start dialog||새로운 컵 대회가 시작되었습니다"
+    "seasonend@80x29+76+141,160x34+118+192,84x37+546+260|mark season end dialog||시즌 종료|이번 시즌을 마쳤습니다|부산 웨이브스"
     # The grades tab keeps the dialog's frame (the header image's second
     # state): the league play screen behind it is not read through it.
-    "seasongrades|mark season end grades||종합 평가|이번 시즌을 마쳤습니다|!팀 관리|!타임머신"
+    "seasongrades@72x27+506+192,157x34+118+192|mark season end grades||종합 평가|이번 시즌을 마쳤습니다|!팀 관리|!타임머신"
   )
 fi
 # ---- (end of the season end's walk)
