@@ -735,20 +735,20 @@ fi
 # the room of three with the start notice.
 if [ "$walk" = coop ]; then
   screens=(
-    "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
+    "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668,126x32+168+336:white|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
     # Co-op record popup: the partner's record with a second run opened.
     "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368,120x22+70+393,120x22+30+152|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
     # The area information's league pointed at: its roll-over information
     # (the area's first league, the Asian clubs').
     "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
-    "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
+    "coopchat@470x270+30+330,240x40+518+354,140x50+632+712,120x25+130+423,79x26+758+343|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
     # The invitation popup of the free seat: friends and club tabs, two
     # places (four seats of three users' co-op room, less two).
     "coopinvite@380x24+322+500|mark coop invite||최대 2명까지 초대할 수 있습니다"
     # The team search's waiting dialog, centred on the dimmer; the master
     # cancels it with its close button.
     "coopsearch@320x40+352+364|mark coop search||협동플레이|팀을 찾고 있습니다"
-    "coopthree@470x270+30+330,120x40+640+716|mark coop three||정감독|시작하여 주세요|경기시작"
+    "coopthree@470x270+30+330,120x40+640+716,104x24+250+355|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
     # Co-op notice: the co-op match's team management with the owner's
