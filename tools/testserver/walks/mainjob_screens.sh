@@ -789,7 +789,7 @@ fi
 if [ "$walk" = fellowship ]; then
   screens=(
     "fsmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
-    "fsranking@674x130+330+80|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
+    "fsranking@674x130+330+80,124x24+651+96,79x28+413+543|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
     "fsboard@674x130+330+80|mark fellowship board||원정대 랭킹|Abc 독수리"
     # The forbidden word's refusal is modal under a display: Enter closes it.
     "fsrefusal@340x140+342+310|wait log [PFellowshipList] search refused (5 characters)|key 13|사용할 수 없는 단어"
