@@ -810,27 +810,27 @@ if [ "$walk" = fellowship_leader ]; then
     "fsmembers@440x140+350+130,92x24+560+184|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
     # The questions and the server's refusal are modal under a display:
     # Enter answers them.
-    "fsgradeask@320x170+352+299,80x24+448+354:red|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
+    "fsgradeask@320x170+352+299,80x24+448+354:red,48x32+806+208|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
     # The advertisement popup, its LP question and the deletion's question
     # (modal under a display: Enter answers OK); the invitation popup and
     # the server's refusal of a name it does not know.
     "fsadvert@400x200+312+284|mark fellowship advertise||원정대 모집 공고"
-    "fsadvertask|wait log [PFellowshipAdvertisePopup] advertisement sent|key 13|등록 하시겠습니까"
+    "fsadvertask@120x26+455+399|wait log [PFellowshipAdvertisePopup] advertisement sent|key 13|등록 하시겠습니까"
     "fsadvertdelete@320x170+352+299|wait log [PFellowshipMgmt] advertisement deletion sent|key 13|모집공고를|하시겠습니까"
     # (The invitation's "이름을" reads as Latin letters whatever the cut-out.)
     "fsinvite@400x200+312+284|mark fellowship invite||원정대에 초대할 감독"
     "fsinviterefused@340x140+342+310|wait log [CFellowshipClient] command 7 refused|key 13|찾을 수 없습니다"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
-    "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
+    "fsregioninfo@60x26+583+257,79x26+643+309|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
     # The match start popup; the single search's end (its box is modal
     # under a display: Enter closes it); the double search's fellowship
     # room with its panel: both fellowships.
-    "fsmatchstart@484x300+270+234|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
+    "fsmatchstart@484x300+270+234,76x24+298+429|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
     "fssearchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
-    "fsroom@90x30+34+560|mark fellowship room|quit|유럽 1|12.31"
+    "fsroom@90x30+34+560,137x21+305+561|mark fellowship room|quit|유럽 1|12.31"
   )
 fi
 # ---- (end of the fellowship leader's walk)
