@@ -842,10 +842,10 @@ if [ "$walk" = fellowship_member ]; then
     "fsmembermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
     "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
     # The user panel on its fellowship tab: the members by their records.
-    "fsmember@240x60+100+88,200x72+760+448|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다|문대원"
+    "fsmember@240x60+100+88,200x72+760+448,195x27+568+186|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다|문대원"
     "fsmemberguide@320x70+78+546:red|mark fellowship member guide||원정대 도움말|지역 선택|지역 대항전"
     # The dismissal's notice is modal under a display: Enter closes it.
-    "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
+    "fsmemberdismissed@156x32+90+309|mark fellowship member dismissed||가입한 원정대가 없습니다"
   )
 fi
 # ---- (end of the fellowship member's walk)
