@@ -856,10 +856,10 @@ fi
 if [ "$walk" = fellowship_disband ]; then
   screens=(
     "fsdisbandmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
-    "fsremove@400x200+312+284|mark fellowship disband||원정대 해체|원정대 해체를 원하시면|vzrl|를 입력하세요"
+    "fsremove@400x200+312+284,144x32+376+349:red|mark fellowship disband||원정대 해체|원정대 해체를 원하시면|vzrl|를 입력하세요"
     "fsremovecancelled@340x140+342+310|wait log [PFellowshipRemovePopup] disbanding cancelled|key 13|해체가 취소되었습니다"
     "fsdisbandnotice@340x140+342+310|key 13||원정대가 성공적으로 해체되었습니다"
-    "fsdisbanded|mark fellowship disbanded||가입한 원정대가 없습니다|!성공적으로 해체되었습니다"
+    "fsdisbanded@156x32+90+309|mark fellowship disbanded||가입한 원정대가 없습니다|!성공적으로 해체되었습니다"
   )
 fi
 # ---- (end of the fellowship disband walk)
