@@ -869,7 +869,7 @@ fi
 if [ "$walk" = bingo_offer ]; then
   screens=(
     "bingooffer@340x140+342+310|mark bingo offer|key 13|빙고카드는 최대 3장까지|보유 중인 빙고카드를|받지 않기"
-    "bingopage@60x20+720+595,60x20+815+595|mark bingo page||버리기|완료|빙고은행|!받지 않기"
+    "bingopage@60x20+720+595,60x20+815+595,278x23+20+337|mark bingo page||버리기|완료|빙고은행|!받지 않기"
   )
 fi
 # ---- (end of the bingo offer walk)
