@@ -880,15 +880,15 @@ fi
 # compose tab with two decks, its question and the composed deck.
 if [ "$walk" = decksystem ]; then
   screens=(
-    "deckmain@140x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
+    "deckmain@140x24+200+86,140x22+106+200,95x31+464+28,109x25+658+59,70x23+67+117,56x25+11+559|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
     "deckrecharge@340x170+342+299,200x24+420+368:red|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
     "decknotice@340x140+342+310|wait log [PDeckLobby] notice (349)|key 13|덱이 충전되었습니다"
     "deckrecycle@300x30+362+26,300x22+362+58,130x22+705+108|mark decksystem recycle||덱 재활용|재활용할 덱|예상 등급"
     "deckrecycleask@340x140+342+310|wait log [PDeckRecycle] recycle of four decks asked (291)|key 13|재활용 하시겠습니까"
     "deckmystery@340x250+342+259|mark decksystem mystery||미스터리 덱 오픈|확인"
-    "deckcompose@300x30+362+26|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
+    "deckcompose@300x30+362+26,48x32+375+98,48x32+686+98,78x26+375+327,73x32+446+326|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
     "deckcomposeask@340x140+342+310|wait log [PDeckComposer] compose of decks 63090 and 63006 asked (292)|key 13|합성하시겠습니까"
-    "deckcomposed@300x30+362+26|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
+    "deckcomposed@300x30+362+26,47x32+375+98|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
   )
 fi
 # ---- (end of the deck system screen's walk)
