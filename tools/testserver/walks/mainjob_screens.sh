@@ -902,39 +902,39 @@ fi
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
-    "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
-    "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    "clublist@220x26+40+112,64x24+103+233,76x24+103+275,45x24+103+192,119x34+0+733|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
+    "clubreplydelete@340x140+342+310,52x26+37+106:red,42x22+804+189:red,59x21+115+386|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
+    "clubpostdelete@340x140+342+310,75x21+85+219|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
     # The board after its thumb was dragged down twice: its last page's
     # notice over the oldest posts.
     "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
     # My club's information tab: its league tour, then the quick join's
     # refusal (no room of 4 players; modal under a display: Enter closes it).
-    "clubtourstate@200x18+672+514,224x66+766+533|mark club tour state||클럽리그 투어|리가 프리메라|650/1000|3승 1무 2패"
+    "clubtourstate@200x18+672+514,224x66+766+533,75x30+763+574|mark club tour state||클럽리그 투어|리가 프리메라|650/1000|3승 1무 2패"
     "clubtournoroom@340x140+342+310|wait log [ClubTour] quick join: no room of kind 4|key 13|바로입장 가능한 방이 없습니다"
     # The league tour tab: its information on entry, then its rooms.
     "clubtourinfo@368x20+328+246,180x20+328+470|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어|다시 보지 않기"
-    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
+    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476,71x46+674+468,67x46+773+468|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
     # The winner's popup of the league before, over the new one's notice.
-    "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
+    "clubwinner@560x460+232+154,114x27+266+220:red|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # The new league's opening notice, once the winner's popup is closed.
-    "clubleaguenotice|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|김부장|참가 신청 기간|리그 진행 기간"
+    "clubleaguenotice@187x27+417+309,48x25+476+341,94x25+357+365,95x25+356+389,50x22+355+343:red|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|김부장|참가 신청 기간|리그 진행 기간"
     # My club's member tab of a full member; leaving asks (Enter is OK)
     # and the club event of the user gone is told.
-    "clubmembertab@600x150+60+186|click 1 1 1 15||감독명|정식멤버|부클럽장"
+    "clubmembertab@600x150+60+186,119x34+0+733,53x30+251+233:white,44x38+255+179:white|click 1 1 1 15||감독명|정식멤버|부클럽장"
     "clubleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
     "clubleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
     # Without a club: the searched club's visit popup, its member page.
-    "clubvisit|click top 3 1 0||클럽방문|Blue Wings|백전노장|클럽리그우승자"
-    "clubvisitmembers|click top 198||클럽방문"
+    "clubvisit@64x34+32+152,88x26+112+153,59x32+77+289,95x24+77+331:red|click top 3 1 0||클럽방문|Blue Wings|백전노장|클럽리그우승자"
+    "clubvisitmembers@64x34+32+152|click top 198||클럽방문"
     # The join asked and pending, the pending-request panel behind the
     # cancel's question, and the cancel told.
     "clubjoinask@340x140+342+310|wait log [PClubAllClub] join asked (241|key 13|하시겠습니까"
     "clubjoinpending@340x140+342+310|click 1 0 2 6|key 13|클럽 가입 승인 요청중입니다"
     "clubcancelask@340x140+342+310|wait log [PClubAllClub] join cancelled (242|key 13|가입을 취소합니다"
-    "clubcancelled@340x140+342+310|click 1 0 15|key 13|클럽 가입 신청이 취소되었습니다"
+    "clubcancelled@340x140+342+310,202x32+411+350:red|click 1 0 15|key 13|클럽 가입 신청이 취소되었습니다"
     # The opening wizard's first step, and its refusal of the manager.
-    "clubopeninfofirst|click clubopeninfo 4||클럽 개설|개설하시겠습니까"
+    "clubopeninfofirst@72x27+475+244,115x25+490+453|click clubopeninfo 4||클럽 개설|개설하시겠습니까"
     "clubopenrefused@340x140+342+310|wait log [PClubOpenInfoPopup] ended with -1|key 13|이상의 감독이|개설할 수 있습니다"
   )
 fi
