@@ -952,39 +952,39 @@ fi
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
-    "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
+    "clubmembers@600x150+60+186,39x22+178+162,53x23+251+187:white,54x37+252+253:white|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
     # The introduction changed in its popup, the server's answer boxed.
     "clubintrochanged@340x140+342+310|mark club intro changed|key 13|클럽 소개글이 변경 되었습니다"
     # The skin popup one skin up, and the change's answer.
     "clubskinpopup@940x22+42+161,120x20+282+539,200x18+672+533|mark club skin popup||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|클럽리그 투어"
     "clubskinchanged@340x140+342+310|mark club skin changed|key 13|클럽 스킨이 변경 되었습니다"
-    "clubbasic@130x380+656+196,300x30+50+540:blue|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
-    "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
-    "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
+    "clubbasic@130x380+656+196,300x30+50+540:blue,65x26+37+151,201x143+57+151:green|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
+    "clubleagueopen@560x460+232+154,77x25+266+280,96x25+266+384|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
+    "clubinvite@360x170+332+299,198x32+411+352|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
     # Another club visited, its member page; the user menu's "클럽초대" on
     # its master, whose name the invitation shows.
-    "clubvisitmembers|rclick top 1 12 0 0||클럽방문|감독명"
+    "clubvisitmembers@64x34+32+152,119x34+0+733|rclick top 1 12 0 0||클럽방문|감독명"
     "clubinviteuser@360x170+332+299|mark club invite user||클럽 초대"
     "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
-    "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
-    "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
-    "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clublockercollapsed@200x26+131+108,46x24+292+72|click clublocker 10||라커룸"
+    "clubgrade@720x170+42+220,67x32+36+150|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
+    "clubemblem@174x27+424+244,71x29+476+284,59x34+476+341,59x32+476+408,51x33+553+306|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
     "clubemblemchanged@340x140+342+310|click 1 3 0 5|key 13|클럽 마크가 변경 되었습니다"
     # The league opened, and a second one refused while it is held.
-    "clubleagueopened@340x140+342+310|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
+    "clubleagueopened@340x140+342+310,172x37+426+336|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
     "clubleagueheld@340x140+342+310|click 1 3 3 1|key 13|클럽리그가 이미 개최되었습니다"
     # The join page with the three requests marked, and the approval's box.
-    "clubjoin@110x20+786+244,110x20+786+284|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
+    "clubjoin@110x20+786+244,110x20+786+284,65x26+36+151,44x30+167+201,42x23+622+203|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
     "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
     # The grade permission popup; the grade changes applied; the expulsion
     # asked (Enter is OK) and answered (its line also read without the
     # expelled member's blue name, which sets the whole line's reading off).
-    "clubgradeinfo|click clubgradeinfo 10||등급별 권한 안내"
+    "clubgradeinfo@117x27+453+94|click clubgradeinfo 10||등급별 권한 안내"
     "clubgradeapplied@340x140+342+310|click 1 3 2 8 0 12|key 13|변경된 등급 설정이 적용되었습니다"
-    "clubexpelask@340x140+342+310|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
+    "clubexpelask@340x140+342+310,174x26+458+351:red|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
     "clubexpelled@340x140+342+310,260x30+412+350|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
     # The dissolution popup with the word typed, and the dissolution's box.
-    "clubunreg|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
+    "clubunreg@72x27+475+311,55x24+510+354,92x26+561+353|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
     "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다"
   )
 fi
