@@ -1020,17 +1020,17 @@ fi
 if [ "$walk" = clubopen ]; then
   screens=(
     "clubopenappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clubopenmembers@600x150+60+186|click 1 1 1 15||감독명|정식멤버"
+    "clubopenmembers@600x150+60+186,53x30+251+233:white|click 1 1 1 15||감독명|정식멤버"
     # Leaving the club asks first, and the server's answer is told (both
     # modal under a display: Enter closes each).
     "clubopenleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
     "clubopenleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
     "clubopeninfo@368x20+328+246|mark club open info||클럽 개설"
-    "clubopennamemark@368x20+328+246|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
-    "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
-    "clubopenskin@940x22+42+161,120x20+282+539|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
+    "clubopennamemark@368x20+328+246,59x32+402+274|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
+    "clubopenintro@368x20+328+246,113x26+326+388|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
+    "clubopenskin@940x22+42+161,120x20+282+539,62x33+797+224|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
     "clubopencreated@340x140+342+310|wait log [PClubLobby] club 69199 created|key 13|클럽이 성공적으로 생성되었습니다"
-    "clubopenmanagement@130x380+656+196,120x20+56+364|mark club open created|quit|기본 설정|스킨_2|함께 뛰는 새 클럽|!클럽이 성공적으로 생성되었습니다"
+    "clubopenmanagement@130x380+656+196,120x20+56+364,65x26+37+151,113x26+56+220|mark club open created|quit|기본 설정|스킨_2|함께 뛰는 새 클럽|!클럽이 성공적으로 생성되었습니다"
   )
 fi
 # ---- (end of the club opening's walk)
