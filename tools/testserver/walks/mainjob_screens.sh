@@ -1043,7 +1043,7 @@ fi
 # league victory popup over the result screen, its description faded in.
 if [ "$walk" = leagueday_display ]; then
   screens=(
-    "leaguevictory|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
+    "leaguevictory@82x27+470+230,65x26+320+297,99x32+320+328,83x26+472+361|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
   )
 fi
 # ---- (end of the league's last day's walk)
