@@ -1052,10 +1052,10 @@ if [ "$walk" = clubtour ]; then
     "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clubtourinfoentry@368x20+328+246|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어"
     # The make-room dialog on the tour's list of two to four players.
-    "clubtourmakeroom|mark club tour make room||방 만들기|인원|3명|4명|초대할 수 있습니다"
+    "clubtourmakeroom@69x27+477+82,34x24+326+210,29x24+409+224,30x24+408+240:blue,198x24+323+626|mark club tour make room||방 만들기|인원|3명|4명|초대할 수 있습니다"
     # The tour room: the user's own team cannot play in it, and the box
     # saying a popular team was chosen is modal under a display.
-    "clubtourroom@320x80+352+330|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
+    "clubtourroom@320x80+352+330,66x32+25+45,40x21+630+137|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
   )
 fi
 # ---- (end of the club league tour match's walk)
