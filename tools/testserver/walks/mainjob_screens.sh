@@ -1065,11 +1065,11 @@ fi
 if [ "$walk" = clubtourjoin ]; then
   screens=(
     "clubtourjoinappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clubtourjoinmenu|wait log [ClubTour] quick join menu: 4 entries||전체 경기|2인 경기|3인 경기|4인 경기"
+    "clubtourjoinmenu@63x24+784+494,64x15+784+511,64x15+784+524,64x15+784+537|wait log [ClubTour] quick join menu: 4 entries||전체 경기|2인 경기|3인 경기|4인 경기"
     # The room: the user's own team cannot play in it, and the box saying a
     # popular team was chosen is modal under a display (Enter closes it).
     "clubtourjoinbox@320x80+352+330|sleep 1500|key 13|인기팀이 선택되었습니다"
-    "clubtourjoinroom@90x30+24+46,240x24+540+200|click bar 12|quit|대기실|부산 웨이브스|방장"
+    "clubtourjoinroom@90x30+24+46,240x24+540+200,35x25+722+136|click bar 12|quit|대기실|부산 웨이브스|방장"
   )
 fi
 # ---- (end of the club league tour room joined at once)
