@@ -1139,10 +1139,10 @@ if [ "$walk" = regional_china ]; then
     "memoreceive@420x80+302+264|click memoreceive 6||받은 쪽지|김감독"
     "memosend@420x60+302+254|click memosend 7||쪽지 보내기|!받은 쪽지"
     "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
-    "exitdialog@300x30+362+352|click exitdialog 6||게임을 종료하시겠습니까"
+    "exitdialog@300x30+362+352,157x32+433+354:red|click exitdialog 6||게임을 종료하시겠습니까"
     # After the log-out: the new account screen over the new lobby main
     # pane, whose top row no longer shows the last account's LP and GP.
-    "accountagain|quit||online football manager|!50,000|!1,234,567"
+    "accountagain@204x28+410+318|quit||online football manager|!50,000|!1,234,567"
   )
 fi
 # ---- (end of China's walk)
