@@ -638,9 +638,9 @@ fi
 # taken (the boxes are modal under a display: Enter answers them).
 if [ "$walk" = superleague ]; then
   screens=(
-    "slmap@81x24+660+252,67x25+434+357|mark superleague map popup||아시아, 호주|수퍼리그|리그 정보"
+    "slmap@81x24+660+252,67x25+434+357,80x28+660+324|mark superleague map popup||아시아, 호주|수퍼리그|리그 정보"
     "slmaketeam@300x120+40+196,200x20+40+95:blue,64x33+34+553,148x34+367+101|mark superleague team chosen||당신의 팀을 선택하세요!|수퍼리그|이스트포트 유나이티드"
-    "slinvite@240x30+430+132,220x26+374+556,150x26+830+556,150x26+120+520,130x32+36+92,100x24+401+218|mark superleague invitation||수퍼리그 팀 초대|내 팀 외에 초청할 19개 팀|노스필드 로버스|이스트포트 유나이티드|자동 채우기|초대 목록 유지|초대하기"
+    "slinvite@240x30+430+132,220x26+374+556,150x26+830+556,150x26+120+520,130x32+36+92,100x24+401+218,162x22+368+177|mark superleague invitation||수퍼리그 팀 초대|내 팀 외에 초청할 19개 팀|노스필드 로버스|이스트포트 유나이티드|자동 채우기|초대 목록 유지|초대하기"
     "sltoofew@260x24+390+352,340x140+342+310|mark superleague too few|key 13|내 팀 외에 19개|초청해야 합니다"
     "slinvited@130x27+36+94,100x24+401+218|mark superleague invited again||수퍼리그 팀 초대|노스필드 로버스|!초청해야 합니다"
     "slwelcome@340x140+342+310|mark superleague welcome|key 13|환영합니다|이스트포트 유나이티드"
@@ -712,7 +712,7 @@ if [ "$walk" = cup ]; then
     # size: its first word and the status under it are asked.)
     "cupbracket@330x50+140+165|mark cup bracket||유럽|16강 경기를 하고"
     # The cup match's room: the settings area's cup match panel.
-    "cupmatchroom@320x96+30+552,98x27+114+197|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
+    "cupmatchroom@320x96+30+552,98x27+114+197,100x20+122+556:blue|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
   )
 fi
 # ---- (end of the cup day's walk)
@@ -888,7 +888,7 @@ if [ "$walk" = decksystem ]; then
     "deckmystery@340x250+342+259|mark decksystem mystery||미스터리 덱 오픈|확인"
     "deckcompose@300x30+362+26,48x32+375+98,48x32+686+98,78x26+375+327,73x32+446+326|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
     "deckcomposeask@340x140+342+310|wait log [PDeckComposer] compose of decks 63090 and 63006 asked (292)|key 13|합성하시겠습니까"
-    "deckcomposed@300x30+362+26,47x32+375+98|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
+    "deckcomposed@300x30+362+26,47x32+375+98,128x22+623+291|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
   )
 fi
 # ---- (end of the deck system screen's walk)
