@@ -515,7 +515,7 @@ if [ "$walk" = worldcup ]; then
     "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
     "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
     "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
-    "wcgroups@125x27+246+119|mark worldcup groups||조별 경기 대진표|경기장"
+    "wcgroups@125x27+246+119,46x24+504+195|mark worldcup groups||조별 경기 대진표|경기장"
     "wcstandings@109x27+246+119,130x27+72+119|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
     "wcbracket@139x27+260+119:green|mark worldcup bracket||본선 토너먼트 대진표"
     "wcrewards@440x620+292+74|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
