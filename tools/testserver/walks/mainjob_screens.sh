@@ -97,26 +97,26 @@ fi
 # named line by line: the whole screen's reading may put stray marks
 # between the lines where the figures behind the box happen to stand.
 screens=(
-  "account|key 13||online football manager"
+  "account@204x28+410+318|key 13||online football manager"
   "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
-  "teamselect|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
+  "teamselect@87x31+468+80,58x19+37+517,89x24+137+490|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   # Its controls tab: the keyboard page's action rows and the switch level.
-  "optionscontrols@70x22+318+153:blue,120x26+712+554|click options 2 0 1 0 0 2||옵션|컨트롤|전환 레벨|기본값으로|패스 / 선수 선택"
+  "optionscontrols@70x22+318+153:blue,120x26+712+554,37x27+176+122,64x25+547+196,105x39+186+224|click options 2 0 1 0 0 2||옵션|컨트롤|전환 레벨|기본값으로|패스 / 선수 선택"
   "lobbynotice@640x420+192+174?|key 27||아이템 샵|PC방 혜택"
   # The quest window from the main bar's quest button: today's daily
   # quests, then the favourites (the blue current quest and the small help
   # lines are left to the unit tests: the reading passes them over).
-  "questdaily|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
+  "questdaily@52x27+206+118,95x24+350+247,117x23+351+403|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
   "questfavourite@300x24+386+207|click top 4 2||즐겨찾는 퀘스트"
   # The basic quests on the league category, its first quest clicked: the
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
   # first word into the window's title).
-  "questbasic@560x28+228+183,480x52+232+462|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  "questbasic@560x28+228+183,480x52+232+462,89x32+290+453|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
-  "questhistory@480x170+328+207,110x40+214+214|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
+  "questhistory@480x170+328+207,110x40+214+214,106x25+386+207:red,65x25+386+431:red|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
@@ -135,11 +135,11 @@ screens=(
   # formation advice with its shortcut, whose small caption is read on its
   # own, and the close button), naming the league's captain (blue: read
   # from the blue channel).
-  "leaguenews|click top 3 1||신임 감독 부임|서울 타이거즈"
+  "leaguenews@103x27+296+222,98x27+296+192|click top 3 1||신임 감독 부임|서울 타이거즈"
   "leaguenewsadvice@140x30+590+220,200x24+296+372:blue|click top 3 2||포메이션 변경 바로가기|김민준"
   # The schedule block's time machine asks first (a modal box under the
   # display: Esc presses its cancel button).
-  "timemachineask@320x170+352+299|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
+  "timemachineask@320x170+352+299,65x25+362+344|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
   "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
   # The notice list's lines and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the
@@ -148,30 +148,30 @@ screens=(
   # news (two lines) and the contract notice have come in first: lines two
   # to five are each read.
   "guide@250x80+75+600,200x40+30+85,340x24+480+151,340x24+480+177,340x24+480+203,340x24+480+229|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
-  "roombox@200x40+530+95|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "userinfo@420x220+170+190|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
-  "leaguerecords|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
+  "roombox@200x40+530+95,97x27+114+197,99x42+608+190,150x32+452+342,100x26+489+359|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
+  "userinfo@420x220+170+190,70x27+187+168,35x24+666+281,65x24+746+333|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
+  "leaguerecords@130x27+203+160,55x30+493+410,71x32+386+314|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
   # User information, the card view slid in over the profile, and the
   # formation view slid back.
-  "userinfocard@360x22+170+199|click top 0 2 2||보유 선수 카드|포지션|소속팀"
-  "userinfoformation|sleep 1200||Formation"
-  "userinfocompare@178x24+518+396|click top 7 2||이감독|송재원|대한민국|배경수"
-  "userinfobadges@220x30+188+282|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
+  "userinfocard@360x22+170+199,104x27+174+174|click top 0 2 2||보유 선수 카드|포지션|소속팀"
+  "userinfoformation@87x25+236+186|sleep 1200||Formation"
+  "userinfocompare@178x24+518+396,34x24+232+155,53x33+180+448,54x23+395+475|click top 7 2||이감독|송재원|대한민국|배경수"
+  "userinfobadges@220x30+188+282,69x25+186+185,58x23+338+285|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
   "userinfotour@560x24+200+388,90x22+186+414|click top 7 4||시즌 기록|2800+"
-  "userinfodeck|click top 7 5||활성 덱|체력"
-  "userinfocoop|click top 198||이전 기록|지난 기록|난이도"
+  "userinfodeck@59x34+186+426,49x30+243+231:red|click top 7 5||활성 덱|체력"
+  "userinfocoop@142x27+188+182,65x24+186+322,46x24+187+212|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|순위|승점|컴퓨터 난이도 2|!선택되었습니다"
   # The room's team management: its title, both sides' team names over
   # their lists (yellow on the pitch: read from the red channel), the own
   # pick's card.
-  "roomteammgmt@140x30+440+60,180x24+84+106:red,200x24+578+106:red|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
+  "roomteammgmt@140x30+440+60,180x24+84+106:red,200x24+578+106:red,53x26+534+440|point 6 0 12 2 1||관리|서울 타이거즈|부산 웨이브스|이서준"
   "marking@230x200+265+248|click top 4||전담 키커|왼쪽|오른쪽|주장|전담 마크"
   # The league record screen from the league play screen's user-count
   # panel: the relative rank, the team record and the player record tabs.
-  "leaguerecordrelative|click leaguerecord 5 0||종합 평가|리그승률|기준으로 비교합니다"
-  "leaguerecordteam|click leaguerecord 5 1||팀 평가|순위|패스성공률"
-  "leaguerecordplayer|click leaguerecord 5 3||선수 평가|시즌 능력 그래프|최근 5경기 평점"
-  "teammgmtsave@194x320+800+100|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
+  "leaguerecordrelative@72x27+34+128,59x32+34+280,194x25+266+236|click leaguerecord 5 0||종합 평가|리그승률|기준으로 비교합니다"
+  "leaguerecordteam@58x27+35+128,35x24+421+128:red,66x23+34+417:red|click leaguerecord 5 1||팀 평가|순위|패스성공률"
+  "leaguerecordplayer@66x26+34+128,109x26+494+128,103x32+500+149:red|click leaguerecord 5 3||선수 평가|시즌 능력 그래프|최근 5경기 평점"
+  "teammgmtsave@194x320+800+100,53x21+579+480,68x20+579+462|wait log [CTeamMgmtPaneSave] player 1030 picked||파란 손목밴드|기본 세레모니|기본 축구화|대한민국|1989.1.26"
   # The player management panel, its renewal question and the renewal
   # dialog with the fellowship's share.
   "playermgt@470x100+30+604|click 13 2 2 0||경매시장에서 검색|컨디션 회복"
@@ -182,18 +182,18 @@ screens=(
   # its blue channel: the package's name is blue, the rest white), the league play menu and the
   # tutorial screen its first entry opens. Under a
   # display the boxes are panes: Enter answers them.
-  "mainbartip@440x130+580+615|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
-  "mainbaruse@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
-  "mainbarbuy@340x140+342+310|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
+  "mainbartip@440x130+580+615,76x32+817+692|answer ok 아이템을 사용 합니다||체력 회복제|선수들의"
+  "mainbaruse@340x140+342+310,76x32+817+692|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제|아이템을 사용 합니다"
+  "mainbarbuy@340x140+342+310,97x27+395+191|wait log [PPopupPackage] package 850900 shown|key 13|스타터 패키지|구매 하시겠습니까"
   "packagepopup@380x260+322+254,290x40+410+282:blue|click package 4||스타터 패키지|를 구매하여 다음의 아이템을|체력 회복제|응원 깃발"
   "leagueplaymenu@168x160+636+548|click top 1 0||리그 시뮬레이션|!획득하였습니다"
   # Its first entry's tutorial screen: the kick training's panel.
-  "tutorial@430x50+545+128|click bar 11||골키퍼|연습 합니다"
+  "tutorial@430x50+545+128,46x26+291+142|click bar 11||골키퍼|연습 합니다"
   # ---- (end of the main bar's items)
-  "trainingreport@640x40+182+269|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
-  "formation@450x60+590+130|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
-  "formationswap@450x60+590+130|click top 1||교체 선수|오지훈|A. Cook"
-  "formationmenu@450x60+590+130|point 1 6 8 2||교체 선수|오지훈|Cook"
+  "trainingreport@640x40+182+269,77x26+473+168,38x23+492+278|click trainingreport 22||훈련 보고서|알프스|5경기|획득했습니다"
+  "formation@450x60+590+130,43x23+636+159:white,46x24+635+242,70x24+635+285|click 1 6 3||교체 선수|오지훈|신태양|M. Hayes"
+  "formationswap@450x60+590+130,34x24+634+158:red,62x21+844+159|click top 1||교체 선수|오지훈|A. Cook"
+  "formationmenu@450x60+590+130,46x24+635+158:white,42x21+863+159:white|point 1 6 8 2||교체 선수|오지훈|Cook"
   "formationring@160x44+250+340|click top 0||컨디션 회복"
   "captainkicker@320x220+352+274|click top 4||주장 임명|역할마다 한 선수를|!선수정보"
   "formationslots@430x50+150+522|click 1 3 0 0 0||주전술|예비전술1"
@@ -209,13 +209,13 @@ screens=(
   # price) and the balance in the top bar, the buy question, then the three
   # boxes after it, each closed by Enter: the server's answer (85) over the
   # success text, then the coupon item's use.
-  "cashdialog@300x30+390+355,140x22+150+8|answer ok 아이템을 구매 하시겠습니까||아이템 구매|마르세유 턴|십 퍼센트 쿠폰|630|5,000"
-  "cashbuyask@340x140+342+310|wait log [CShopItemDlg] cash purchase of product 319: result 1|key 13|마르세유 턴|구매 하시겠습니까"
-  "cashbought@340x140+342+310|sleep 1000|key 13|구입에 성공했습니다"
+  "cashdialog@300x30+390+355,140x22+150+8,65x22+307+171,83x27+396+191,38x23+609+412|answer ok 아이템을 구매 하시겠습니까||아이템 구매|마르세유 턴|십 퍼센트 쿠폰|630|5,000"
+  "cashbuyask@340x140+342+310,85x34+396+190|wait log [CShopItemDlg] cash purchase of product 319: result 1|key 13|마르세유 턴|구매 하시겠습니까"
+  "cashbought@340x140+342+310,128x24+469+352|sleep 1000|key 13|구입에 성공했습니다"
   "cashboxes@340x140+342+310|sleep 1001|key 13|성공적으로 구매"
   "cashclosed@340x140+342+310|sleep 1002|key 13|사용할 수 없습니다"
   # ---- (end of the cash purchase)
-  "skillkind|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
+  "skillkind@128x24+441+585,124x24+457+561|click top 2 0 1||속이는 개인기입니다|2030-12-31 만료"
   "skillmoved@160x30+590+132|click 1 13 3 0 0||교체 선수|!속이는 개인기입니다"
   # The new-equipment mark beside the first button (an accessory came
   # with the walk's purchases) throws the whole panel's reading off the
@@ -223,11 +223,11 @@ screens=(
   "teamright@264x290+756+410,132x26+887+617|click 1 10 11 2 0||모든 선수 체력|모든 부상 선수 치료|LCM"
   # Attribute tree: the information tab of the fifth starter, its five
   # groups collapsed.
-  "attrtree@264x290+756+410|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
+  "attrtree@264x290+756+410,48x31+75+608|click 1 10 2 1 0 1 0 0||공통|공격|수비|골키핑|정지호"
   "teaminfo@264x290+756+410|click 1 10 11 0 0||생년월일|몸무게"
-  "accessorymanage|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
+  "accessorymanage@121x26+451+114,60x26+28+168,60x31+28+563|click accessorymanage 7||장착 아이템 관리|주전선수|교체선수"
   # The card screen on its question cards, and the open confirmation.
-  "cardscreen@300x120+16+90|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
+  "cardscreen@300x120+16+90,94x41+474+34|click 2 3 1 1 11 0||유니폼 카드|파란색카드|전체선수중|내 카드"
   "cardopen@320x170+352+299|click top 2||한 장을|오픈하시겠습니까"
   # (Card screen, the open dialogs:) the opened card after its roll, and
   # a card's detail graph.
@@ -245,21 +245,21 @@ screens=(
   # black card's question (Enter answers it) and its popup with the
   # server's list; the legendary card's question; the bingo page on its
   # second card and its completion's question.
-  "nationalcard@120x24+246+188|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
+  "nationalcard@120x24+246+188,131x26+246+540|click nationalcard 9||국가대표 카드|선택한 국가 대표팀의"
   "wgroupcard@300x24+330+231,360x40+330+263,100x22+350+313,320x100+350+365|click wgroupcard 5||W 조별 카드|W 조별 카드를 사용합니다|원하는 조를 선택해주세요|조 선택|포르투갈"
   "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
-  "blackcard@400x24+505+622|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
+  "blackcard@400x24+505+622,111x34+56+115|click questioncard 1 15||블랙 물음표카드|오른쪽 검색 창에서 원하는 선수를 선택한 다음"
   "legendaryask@340x140+342+310,130x24+380+352|wait log [PLegendaryCard] shown|key 13|전설의 물음표카드|오픈하시겠습니까"
   # (Card screen, the workshop tabs:) the selling tab with its fees, its
   # question, the registration's notice (a deferred text: a modal box
   # under a display, closed by Enter) and the list without the registered
   # card; the recycling's question and the new card's dialog; the ten
   # cards opened at once.
-  "cardsell@120x22+326+209,100x22+502+209|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
-  "sellask|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
+  "cardsell@120x22+326+209,100x22+502+209,76x24+325+180|answer ok 경매에 등록||경매 시작가|등록 수수료|판매 수수료"
+  "sellask@77x26+541+343|wait log [PCardSell] registration answer 1: registered|key 13|경매에 등록"
   "sellnotice@340x140+342+310|wait log [PCardList] 24 cards listed|key 13|경매물건을 등록하였습니다"
-  "sellregistered|sleep 500||경매 시작가|Turner"
-  "recycleask@320x170+352+299|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
+  "sellregistered@76x24+325+180,50x20+441+294|sleep 500||경매 시작가|Turner"
+  "recycleask@320x170+352+299,133x26+463+367:blue|wait log [PCardRecycle] recycled into card 51100 of player 1008|key 13|재활용 하시겠습니까"
   "recycleresult@72x24+476+530|click top 3||확인"
   "tencards@200x40+412+512|click workshop 3||물음표 카드"
   "bingoboard@60x20+720+595,60x20+815+595|click 2 2 1 1 0 129||버리기|완료"
@@ -271,11 +271,11 @@ screens=(
   # The card auction market: the recommended list with the selected
   # auction's card face; the bid's question and its notice; the fee refund's box over
   # the collect-all result, then the result itself.
-  "auctionmarket|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
-  "auctionask|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
+  "auctionmarket@57x30+627+175,66x23+756+177,44x23+334+593,44x22+524+593|click 2 4 3 6||남은시간|즉시구매가|상한가|하한가"
+  "auctionask@121x26+530+367|wait log [PCardAuction] bid of 22000 on auction 15001 sent|key 13|입찰 하시겠습니까"
   "auctionbidnotice@340x140+342+310|sleep 500|key 13|높은 가격에 입찰하여"
-  "auctionrefund|sleep 1000|key 13|환급됩니다"
-  "auctioncollectall|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
+  "auctionrefund@76x26+572+351|sleep 1000|key 13|환급됩니다"
+  "auctioncollectall@554x133+22+151|click collectall 3||경매 대금 수령 결과|낙찰대금으로|기본 적용된 수수료 할인|프리미엄 실버 할인"
   # The item shop: the home page's titles and the new arrival in its
   # showcase, the coupon dialog with the two coupons the billing agent
   # lists, the functions' tab on its second page with its LP best
@@ -284,23 +284,23 @@ screens=(
   # server's answer (85) over the success text, my items (its hint, read
   # from the blue channel, and its buy-again button) and the equip's
   # confirmation.
-  "shophome|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
-  "shopcoupons|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
-  "shopfunctions|mark shopfunctions||체력 회복제|비타민 음료"
-  "shoppreview|mark shoppreview||파란 헤어"
+  "shophome@84x27+10+209,110x27+250+209,77x26+330+307,77x39+330+516,77x26+90+267|click 1 5 2||신규 아이템|추천 캐쉬아이템|마르세유 턴|드림팀 쿠폰|얼음 찜질팩"
+  "shopcoupons@81x29+316+224,84x26+316+281,96x26+316+310|click top 198||보유 쿠폰|천 캐쉬 쿠폰|십 퍼센트 쿠폰"
+  "shopfunctions@78x32+90+258,77x26+554+259|mark shopfunctions||체력 회복제|비타민 음료"
+  "shoppreview@65x25+90+402|mark shoppreview||파란 헤어"
   "shopnomatch@340x140+342+310|wait log [CShopMain] search: 0 (\"Zebra\", 0 items|key 13|검색 단어와 일치하는|아이템이 없습니다"
-  "shopsearch|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"
-  "shoplpask@340x140+342+310|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
-  "shoplpbought@340x140+342+310|sleep 1003|key 13|구입에 성공했습니다"
+  "shopsearch@84x27+10+205,77x39+90+394|click shopslot 401200 10||주제어 선택|드림팀 쿠폰"
+  "shoplpask@340x140+342+310,86x27+395+191,121x33+481+352|wait log [CShopItemDlg] bought product 304 for 3000 LP (86)|key 13|드림팀 쿠폰|구매 하시겠습니까"
+  "shoplpbought@340x140+342+310,126x32+468+350|sleep 1003|key 13|구입에 성공했습니다"
   "shopmyitems@240x20+484+320:blue,80x26+564+350|mark shopmyitems||정보를 확인해보세요|재구매"
-  "shopequip@220x22+440+288|mark shopequip||장착 하시겠습니까|파란 헤어"
+  "shopequip@220x22+440+288,131x27+447+428|mark shopequip||장착 하시겠습니까|파란 헤어"
   # The probability capsule screen: the purple machine's prize table, and
   # the green machine's prize list in the centre after the draw, its first
   # row's tooltip (the player) under the pointer (dark on light, which the
   # reading misses: the rows' tooltips are the unit tests', as are the
   # titles, where the reading takes "캡슐" for other syllables).
-  "capsuletable|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
-  "capsuleprizes|mark capsuleprizes||5,000 LP"
+  "capsuletable@81x46+491+123,68x26+332+259,73x23+615+260|mark capsuletable||보상 목록|J. Hughes|+34,333LP"
+  "capsuleprizes@62x23+737+643|mark capsuleprizes||5,000 LP"
   "helperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다|수락하시겠습니까"
   "searchbox@200x30+432+348|sleep 1500|key 13|상대를 찾지 못했습니다"
   # The multi-play lobby's chat box with its first lines (the sent one
@@ -311,7 +311,7 @@ screens=(
   # The instant messenger: the offered conversation's question (Enter
   # accepts it), then its window (its title; its small button and lines
   # are not read reliably).
-  "imask|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
+  "imask@142x32+483+350|wait log [CIMPane] joined conversation 55001: 1|key 13|대화를 신청하셨습니다"
   "messenger@340x260+342+338|click messenger 3||1:1 대화"
   # The window minimised to its tile, where it stood (its title too small
   # to read); the channel popup on the free tab's first page, its title,
@@ -327,7 +327,7 @@ screens=(
   # (blue on light grey, read in a part of their own from the blue channel:
   # the teams' crests beside the sides unsettle the whole picture's reading
   # of the chat).
-  "computerroom@230x60+130+395:red|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
+  "computerroom@230x60+130+395:red,96x25+115+198,97x30+609+196|wait log [CWaitingRoomPane] user -1 not ready|key 13|서울 타이거즈|부산 웨이브스|입장하셨습니다"
 )
 # ---- Player exchange and player transfer (mainjob_exchange.sh): the
 # coupon's question, the exchange screen in dream-team mode on the
@@ -340,15 +340,15 @@ if [ "$walk" = exchange ]; then
     "couponask@340x140+342+310|wait log [CPlayerExchangePane] opened in dream-team mode|key 13|드림팀 쿠폰을 사용합니다"
     "exchange@300x30+20+88,300x30+704+88,270x50+720+178|click 1 1 0 0||원하는 선수를 검색하세요.|이 목록의 선수들이 팀을 구성합니다.|부산 웨이브스"
     "exchangeask@340x170+342+299|wait log [CPlayerExchangePane] dream team: 1 swaps sent|key 13|아이템을|사용하시겠습니까"
-    "recoveryask@340x140+342+310|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
+    "recoveryask@340x140+342+310,76x32+817+692|wait log [CMainBar] item list (* held): 850100*|key 13|체력 회복제"
     "transferask@340x140+342+310|wait log [PPlayerTransfer] shown|key 13|아이템을 사용 합니다"
     # The receiving side's prompt is read from its own part, in the green
     # channel as on the card transfer dialog: in the whole picture Tesseract
     # now and then reads its "감독을" as Latin letters.
-    "playertransfer@220x24+532+162:green|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
+    "playertransfer@220x24+532+162:green,70x25+132+125,56x23+538+199,44x29+202+313|key 13||선수 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|송재원"
     "transfermove@340x140+342+310|wait log [CLeaguePlayPane] player transfer item: a move chosen|key 13|감독에게 이동 하시겠습니까"
     "cardtransferask@340x140+342+310|wait log [PCardTransfer] shown|key 13|아이템을 사용 합니다"
-    "cardtransfer@220x24+532+162:green,120x40+610+316|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
+    "cardtransfer@220x24+532+162:green,120x40+610+316,116x25+131+125,54x22+539+199,68x21+228+332|click top 2 1||유니폼 카드 이동|옮겨 받을 감독을 선택 해 주세요.|한강 FC|T. Walker|문영호|양상우"
     "cardtransfermove@340x170+342+299|wait log [PCardTransfer] card 51001 to manager 900001: asked|key 13|유니폼 카드를|감독에게 이동 하시겠습니까"
   )
 fi
@@ -380,12 +380,12 @@ fi
 if [ "$walk" = lobbydialogs ]; then
   screens=(
     "ldguidetalk@340x44+607+563|click guidetalk 5||로비에 오신|환영합니다"
-    "ldmusic|click options 3 1 2||한빛 밴드|Northbound"
+    "ldmusic@69x51+215+226,86x23+214+267|click options 3 1 2||한빛 밴드|Northbound"
     "ldhelper@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 27|도우미로|초대하였습니다"
     "ldintroset@340x140+342+310|point bar 7|key 13|감독 소개 문구가|설정되었습니다"
     "ldrewardpopup@320x220+352+274|click rewardpopup 5||보상 획득|스페셜 매치 보상으로"
     "ldbeginner@320x220+352+274|click beginnerreward 1||달성 기념 특별 아이템|축하 드립니다"
-    "ldhalvik@320x220+352+274|click halvik 1||알파벳 발견|파랑 A 알파벳"
+    "ldhalvik@320x220+352+274,92x24+426+317|click halvik 1||알파벳 발견|파랑 A 알파벳"
   )
 fi
 # ---- (end of the lobby dialogs' walk)
@@ -396,9 +396,9 @@ if [ "$walk" = battle ]; then
     "battlehelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
     "battlehelperrefused@340x140+342+310|sleep 3000|key 13|선수가 부족하여"
     "battlepopularbox@340x170+342+299|click 2 8 10 5|key 13|인기팀이 선택되었습니다"
-    "battlegame@200x50+412+320|click bar 12||배틀|남은선수배점"
+    "battlegame@200x50+412+320,40x27+595+4|click bar 12||배틀|남은선수배점"
     "battleboards@200x50+412+314|key 32||힌트|남음"
-    "battlesim|click bar 12||배틀 시뮬레이션"
+    "battlesim@123x29+450+7|click bar 12||배틀 시뮬레이션"
   )
 fi
 # ---- (end of the battle walk)
@@ -418,7 +418,7 @@ if [ "$walk" = cards ]; then
     # (The question read from its place: the player's name under the
     # card runs into it on the whole picture's reading.)
     "exptransform@260x50+448+345|mark exptransform||유니폼 카드로 변환합니다"
-    "exptransformresult|mark exptransformresult||+3 유니폼|변환되었습니다"
+    "exptransformresult@70x24+489+339,99x24+596+339|mark exptransformresult||+3 유니폼|변환되었습니다"
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
     "randomitemresult@80x24+424+481|click top 8||획득|계속오픈"
@@ -428,26 +428,26 @@ if [ "$walk" = cards ]; then
     "worldelevenask@340x140+342+310|wait log [POrbaWorld11Card] shown|key 13|아이템을 사용 합니다"
     "worldeleven@300x24+55+118|click questioncard 2 13||ORBA 월드 일레븐 물음표카드"
     "blackask@340x140+342+310,100x20+386+354|wait log [PBlackCard] card type 0 shown|key 13|블랙 물음표카드|오픈하시겠습니까"
-    "finderfound|click questioncard close||Cooper"
+    "finderfound@59x25+570+149|click questioncard close||Cooper"
     # The AFC question card: its question, its popup with the country
     # list (its instruction read from its place: the blue words on the
     # dark frame are passed over by the reading), and the server's refusal
     # (a box).
-    "afcask@340x140+342+310|wait log [PAFCCard] shown|key 13|AFC 물음표카드|오픈하시겠습니까"
+    "afcask@340x140+342+310,102x24+381+352:red,115x26+526+351|wait log [PAFCCard] shown|key 13|AFC 물음표카드|오픈하시겠습니까"
     "afccard@340x44+342+321|click afccard 1||AFC|원하시는 선수가|선택해 주세요"
     "afcrefused@340x140+342+310|sleep 1502|key 13|테스트 서버에서는"
     # (The protection coupon held, the +5 card's question is the protected
     # one, without the warning's heading.)
     "strengthenwarn@340x170+342+299|wait log [CCardStrengthenDialog] final state|key 13|강화하시겠습니까"
     "strengthenresult@300x30+390+436|click workshop 7||카드가 강화되었습니다"
-    "strengthenwarn2@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
+    "strengthenwarn2@340x170+342+299,40x24+491+320:green|wait log [CCardStrengthenDialog] failure of card 82101|key 13|주의"
     # (The failure's red line is not read by Tesseract on these readings:
     # the picture is kept, the headless run checks the failure.)
     "strengthenfailed|click workshop 7||"
     # The +5 card's failure with the protection coupon held: the warning,
     # then the coupon's question.
     "strengthenwarn3@340x170+342+299|wait log [CCardStrengthenItemUseDlg] coupon 440600 offered for card 67001|key 13|강화하시겠습니까"
-    "strengthencoupon@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    "strengthencoupon@380x24+322+417,102x32+406+417|click workshop 2||카드강화 쿠폰을"
     # The same card fails again with the coupon's gift waiting: the
     # warning, the popup's gift offer under the failure's red line (read
     # from the red channel; the offer over the list behind the popup read
@@ -456,27 +456,27 @@ if [ "$walk" = cards ]; then
     # coupon's question.
     "strengthenwarn4@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
     "strengthengift@200x26+410+384:red,400x44+312+428|click workshop 7||유니폼카드 강화실패!|선물함에서|받아가시겠습니까"
-    "giftarrival|key 13||아이템 도착|이벤트 축구공"
+    "giftarrival@95x29+336+254,102x37+412+385|key 13||아이템 도착|이벤트 축구공"
     "giftreceived@340x140+342+310|sleep 1500|key 13|받는데 성공하였습니다"
-    "strengthencoupon2@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    "strengthencoupon2@380x24+322+417,102x32+406+417|click workshop 2||카드강화 쿠폰을"
     # Once more with nothing held or waiting: the popup's purchase offer,
     # the purchase dialog's question and its success text (boxes), then
     # the coupon's question.
     "strengthenwarn5@340x170+342+299|wait log [CCardStrengthenDialog] failure of card 67001|key 13|강화하시겠습니까"
     "strengthenbuy@200x26+410+384:red,400x44+312+428:blue|click workshop 7||유니폼카드 강화실패!|카드강화 보호 쿠폰을|구매 하시겠습니까"
     "couponbuyask@340x140+342+310|sleep 1500|key 13|아이템을 구매 하시겠습니까"
-    "couponbought@340x140+342+310|sleep 1501|key 13|구입에 성공했습니다"
-    "strengthencoupon3@380x24+322+417|click workshop 2||카드강화 쿠폰을"
+    "couponbought@340x140+342+310,128x26+470+351|sleep 1501|key 13|구입에 성공했습니다"
+    "strengthencoupon3@380x24+322+417,102x32+406+417|click workshop 2||카드강화 쿠폰을"
     # The add-card item's use and its player choice's question of the
     # chosen player's card (modal under a display: Enter answers them).
-    "addcarduse@340x140+342+310|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
+    "addcarduse@340x140+342+310,86x21+589+637:white|wait log [PSelectPlayerAddCardList] item 411000 offers|key 13|선수 선택 카드|아이템을 사용 합니다"
     "addcardask@340x140+342+310|wait log [CSelectPlayerAddCardPane] item 411000: player|key 13|오픈 하시겠습니까"
     # The honour shop: the catalogue view with the welcome panel (its
     # greeting and the balance line, read on their own: the balance's red
     # digits are the unit tests') and the necklace tried on; the owned
     # items' view with the necklace the account holds.
-    "honourshop@460x26+20+70,260x24+470+168|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
-    "honourowned@460x26+20+70|mark honourowned||오신 것을|명예 목걸이"
+    "honourshop@460x26+20+70,260x24+470+168,70x34+219+296,77x26+94+261|mark honourshop||명예의 전당|오신 것을|명예포인트|명예 목걸이"
+    "honourowned@460x26+20+70,78x26+94+261|mark honourowned||오신 것을|명예 목걸이"
   )
 fi
 # ---- (end of the card items' walk)
@@ -486,24 +486,24 @@ fi
 # it) and the collect-all result.
 if [ "$walk" = auction_finished ]; then
   screens=(
-    "finishedbids@60x22+202+107,60x22+306+107,120x24+570+500|click finished 2 1 0||입찰|판매|낙찰자|남은시간|즉시구매가"
-    "finishedsales@60x22+202+107,60x22+306+107|click finished 5 9||판매|남은시간|받을 카드나"
+    "finishedbids@60x22+202+107,60x22+306+107,120x24+570+500,57x30+469+177,67x23+597+179|click finished 2 1 0||입찰|판매|낙찰자|남은시간|즉시구매가"
+    "finishedsales@60x22+202+107,60x22+306+107,56x30+469+177,71x23+170+467|click finished 5 9||판매|남은시간|받을 카드나"
     "finishedrefund@340x140+342+310|wait log [PCardAuctionFinishedDlg] collect all done: 1 cards|key 13|환급됩니다"
-    "finishedcollected|click collectall 3||경매 대금 수령 결과"
+    "finishedcollected@126x26+450+168|click collectall 3||경매 대금 수령 결과"
     # Then the card screen's market: the name box's proposal, the search's list, the typed bid's
     # refusal, its question and its notice (the deferred notices are modal
     # boxes under a display: Enter closes them), the guide's notice and
     # the guide (its name box keeps the keyword, so its hint is not shown).
     # The name box's proposal: the player the typed syllable names, listed
     # above the box.
-    "auctionnames|key 13||즉시구매가"
-    "auctionfound|click 2 4 1 10 0 0||남은시간|즉시구매가"
+    "auctionnames@65x23+756+177|key 13||즉시구매가"
+    "auctionfound@56x31+627+175,66x24+756+176|click 2 4 1 10 0 0||남은시간|즉시구매가"
     "auctionrefused@340x140+342+310|wait log [PCardAuction] bid of 5100 on auction 99001 refused|key 13|입찰단위에 맞게"
     "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
     "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
     "auctiontimeout@340x140+342+310|sleep 600|key 13|검색하지 못했습니다"
     "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 27 players: to the guide|key 13|검색 가이드로 이동합니다"
-    "auctionguide|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
+    "auctionguide@59x23+335+553,44x24+568+177,291x23+335+613,44x24+389+177,34x24+796+176|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
   )
 fi
 # ---- (end of the finished-auctions walk)
@@ -514,27 +514,27 @@ if [ "$walk" = worldcup ]; then
   screens=(
     "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
     "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
-    "wcschedule@360x200+660+80,360x200+660+290|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
-    "wcgroups|mark worldcup groups||조별 경기 대진표|경기장"
-    "wcstandings|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
-    "wcbracket|mark worldcup bracket||본선 토너먼트 대진표"
+    "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    "wcgroups@125x27+246+119,46x24+504+195|mark worldcup groups||조별 경기 대진표|경기장"
+    "wcstandings@109x27+246+119,130x27+72+119|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
+    "wcbracket@139x27+260+119:green|mark worldcup bracket||본선 토너먼트 대진표"
     "wcrewards@440x620+292+74|mark worldcup rewards||월드컵 레벨별 보상 아이템|팀 이동 쿠폰"
     # The single-player season: team selection, group draw, its lobby's
     # group matches and standings, its team management's item refusal.
     "wcpveteams@300x50+710+450,160x28+545+66,100x28+590+96|mark worldcup pve teamselect||원하시는 팀을 선택하시고|오세아니아|능력치"
-    "wcpvedraw@320x32+325+65|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
-    "wcpvematches@300x28+185+157|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
-    "wcpvestandings|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
+    "wcpvedraw@320x32+325+65,45x24+407+147|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
+    "wcpvematches@300x28+185+157,331x27+24+119,119x38+184+151:red|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
+    "wcpvestandings@296x27+24+119,139x25+112+190|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
     "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
     "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
     # The restart's question (modal under a display: Enter answers yes),
     # the team selection again, and the season served at its quarter-finals:
     # the bracket on the last sixteen's scores, then scrolled to the
     # quarter-finals with the side's tie.
-    "wcpverestart@340x170+342+299|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
+    "wcpverestart@340x170+342+299,168x26+431+327:blue|wait log [PWorldCupPvELobbyMain] new season asked (167)|key 13|월드컵 새로하기|다시 시작하겠습니까"
     "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
-    "wcpvebracket|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
-    "wcpvebracketend|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
+    "wcpvebracket@291x27+24+119,38x25+35+227|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
+    "wcpvebracketend@291x27+24+119,69x30+285+202|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
     # The guide's topic menu of the lobby's page (29), still open once the
     # invitation it brought is refused.
     "wcguide@320x70+78+546:red|mark worldcup guide||월드컵 도움말|싱글 플레이|멀티 플레이"
@@ -548,9 +548,9 @@ if [ "$walk" = worldcup ]; then
     # and the unit tests: the readings pass them over), and the leave's
     # question (modal under a display: Enter answers yes). The preview's
     # player name is small grey text on the pitch: read from its cut-out.
-    "wcpvproom@120x26+680+71|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
-    "wcpvproomusers@120x24+370+390:white|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
-    "wcpvproomchat|mark worldcup pvp room chat||hello cup|남았습니다"
+    "wcpvproom@120x26+680+71,153x31+15+30,42x23+513+119|mark worldcup pvp room||월드컵 토너먼트|팀정보 보기|71300"
+    "wcpvproomusers@120x24+370+390:white,153x31+15+30,42x22+513+120|mark worldcup pvp room users||월드컵 토너먼트|Walker|71300"
+    "wcpvproomchat@71x24+120+620:white,70x24+148+501|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
     # The second match's room moved on to its team management between the
     # rounds (63): the bridge's failure to start the match there, over it.
@@ -569,15 +569,15 @@ if [ "$walk" = bracket ]; then
     # (The popular team's notice, a modal box under a display, is closed
     # by Enter.)
     "bkpopular@340x170+342+299|mark bracket shown|key 13|인기팀이 선택되었습니다"
-    "bracketroom|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
+    "bracketroom@50x25+33+98:white,48x21+160+294,48x21+280+294,48x21+400+294,76x17+181+317|mark bracket drawn||대진표|이감독|최감독|정감독|부산 웨이브스|!인기팀이 선택되었습니다"
     # The Tab key's team view before the final: the user against the first
     # round's other winner (ready, on the ready ground, his title item
     # beside his card).
-    "bracketteams1|mark team view first round||어웨이|정감독|멀티전적"
+    "bracketteams1@63x40+641+190,35x24+45+138,58x30+45+229|mark team view first round||어웨이|정감독|멀티전적"
     "bracketprize@400x180+312+294|mark prize shown||축하합니다|카리스마 넘치는 플레이로"
     # The Tab key's team view: the sides' cards (the home side's with the
     # chosen ball's picture).
-    "bracketteams|mark team view||어웨이|멀티전적|박감독"
+    "bracketteams@54x27+539+101,58x30+45+229,35x24+45+138|mark team view||어웨이|멀티전적|박감독"
   )
 fi
 # ---- (end of the tournament room's walk)
@@ -596,11 +596,11 @@ if [ "$walk" = training ]; then
     # (the second entry read alone too; its 훈련 at 11 points is seldom
     # read, so 개인 stands for it).
     "teammenu@113x58+639+55,105x20+643+85|click top 1 1||팀 관리|개인"
-    "trainingcamp@240x64+14+346,130x26+395+160|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
+    "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
     "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
-    "trainingstart@560x430+232+169|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
+    "trainingstart@560x430+232+169,50x25+486+208,64x24+247+486|mark training start shown||훈련 시작|스페인|반값 훈련 쿠폰|총 훈련비용|보유 쿠폰"
     "trainingstarted@340x140+342+310|answer ok 복귀시키겠습니까|quit|지역으로 훈련을 떠났습니다"
   )
 fi
@@ -616,9 +616,9 @@ if [ "$walk" = worldmap ]; then
     "wmhelperbox@340x140+342+310|wait log [CMultiPlayPane] entry sent|key 13|도우미로|초대하였습니다"
     "wmhelperrefused@340x140+342+310|sleep 1200|key 13|선수가 부족하여"
     "teammove@340x170+342+299|wait log [PMakeTeamMapPane] shown|key 13|팀 이동을 하면"
-    "worldmap|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
-    "maketeammap@240x34+420+178|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
-    "maketeamteam@300x120+40+196|mark maketeam team chosen||13954|13718|노스필드 로버스"
+    "worldmap@172x30+15+22,81x24+660+252,71x24+860+252,67x25+172+427,103x26+215+463,103x24+250+641|mark worldmap popup shown||팀 선택|아시아, 호주|북아메리카|리그 정보|프리미어 디비전|리그가 있습니다"
+    "maketeammap@240x34+420+178,97x22+113+171|mark maketeam from the map||선택된 팀이 없습니다|프리미어 디비전"
+    "maketeamteam@300x120+40+196,110x29+366+104|mark maketeam team chosen||13954|13718|노스필드 로버스"
   )
 fi
 # ---- (end of the team-selection world map's walk)
@@ -633,8 +633,8 @@ if [ "$walk" = newteam ]; then
   screens=(
     "ntfirstmsg@372x120+326+274,72x24+524+474|mark newteam first message||튜토리얼을|건너뛰려면|패널티를 받지 않습니다|건너뛰기"
     "ntrecommend@420x70+302+220,200x20+370+296,170x30+20+720,170x30+190+720|mark newteam recommendation||사람들이 가장 많이|누르면 바로 팀이|모든 팀을 보려면|팀이름 / 소속리|1. 지역 선택|2. 팀 선택"
-    "ntmap@170x30+20+720,170x30+190+720|mark newteam map popup||팀 선택|리그 정보|프리미어 디비전|1. 지역 선택|2. 팀 선택|!사람들이 가장 많이"
-    "ntmaketeam@300x120+40+196,200x20+40+95:blue,170x30+20+720,170x30+190+720,140x50+630+712|mark newteam team chosen||당신의 팀을 선택하세요!|13954|노스필드 로버스|2. 팀 선택|선택 완료"
+    "ntmap@170x30+20+720,170x30+190+720,67x25+172+427,103x26+215+463|mark newteam map popup||팀 선택|리그 정보|프리미어 디비전|1. 지역 선택|2. 팀 선택|!사람들이 가장 많이"
+    "ntmaketeam@300x120+40+196,200x20+40+95:blue,170x30+20+720,170x30+190+720,140x50+630+712,108x25+368+105|mark newteam team chosen||당신의 팀을 선택하세요!|13954|노스필드 로버스|2. 팀 선택|선택 완료"
     "ntwelcome@340x140+342+310|mark newteam welcome|key 13|환영합니다|노스필드 로버스 팀을|최고의 명문구단으로"
   )
 fi
@@ -648,11 +648,11 @@ fi
 # taken (the boxes are modal under a display: Enter answers them).
 if [ "$walk" = superleague ]; then
   screens=(
-    "slmap|mark superleague map popup||아시아, 호주|수퍼리그|리그 정보"
-    "slmaketeam@300x120+40+196,200x20+40+95:blue|mark superleague team chosen||당신의 팀을 선택하세요!|수퍼리그|이스트포트 유나이티드"
-    "slinvite@240x30+430+132,220x26+374+556,150x26+830+556,150x26+120+520|mark superleague invitation||수퍼리그 팀 초대|내 팀 외에 초청할 19개 팀|노스필드 로버스|이스트포트 유나이티드|자동 채우기|초대 목록 유지|초대하기"
+    "slmap@81x24+660+252,67x25+434+357,80x28+660+324|mark superleague map popup||아시아, 호주|수퍼리그|리그 정보"
+    "slmaketeam@300x120+40+196,200x20+40+95:blue,64x33+34+553,148x34+367+101|mark superleague team chosen||당신의 팀을 선택하세요!|수퍼리그|이스트포트 유나이티드"
+    "slinvite@240x30+430+132,220x26+374+556,150x26+830+556,150x26+120+520,130x32+36+92,100x24+401+218,162x22+368+177|mark superleague invitation||수퍼리그 팀 초대|내 팀 외에 초청할 19개 팀|노스필드 로버스|이스트포트 유나이티드|자동 채우기|초대 목록 유지|초대하기"
     "sltoofew@260x24+390+352,340x140+342+310|mark superleague too few|key 13|내 팀 외에 19개|초청해야 합니다"
-    "slinvited|mark superleague invited again||수퍼리그 팀 초대|노스필드 로버스|!초청해야 합니다"
+    "slinvited@130x27+36+94,100x24+401+218|mark superleague invited again||수퍼리그 팀 초대|노스필드 로버스|!초청해야 합니다"
     "slwelcome@340x140+342+310|mark superleague welcome|key 13|환영합니다|이스트포트 유나이티드"
   )
 fi
@@ -663,7 +663,7 @@ fi
 # detail graph.
 if [ "$walk" = cardtypes ]; then
   screens=(
-    "cardtypes@120x86+440+408|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
+    "cardtypes@120x86+440+408,94x41+474+34|mark cardtypes rows||유니폼 카드|Wallace|Spring|Autumn"
     "cardtypesgraph@440x360+292+204|mark cardtypes detail||선수카드 정보|V. Wallace"
   )
 fi
@@ -675,7 +675,7 @@ fi
 # under a display: Enter answers it).
 if [ "$walk" = specialmatch ]; then
   screens=(
-    "specialmatch@400x34+312+233,400x30+312+494|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
+    "specialmatch@400x34+312+233,400x30+312+494,85x22+349+450,90x24+587+450|mark specialmatch offer||대전을 신청해 왔습니다|Pablo Garcia|Sergio Martin|보상으로 지급되며"
     "smdecline@320x60+352+336|wait log [CSpecialMatchPopup] team 111205 answered 0 (85)|key 13|이번 시즌이 종료될 때|전설의 팀과 다시 대전할 수 없습니다"
   )
 fi
@@ -757,7 +757,7 @@ if [ "$walk" = cup ]; then
     # size: its first word and the status under it are asked.)
     "cupbracket@330x50+140+165|mark cup bracket||유럽|16강 경기를 하고"
     # The cup match's room: the settings area's cup match panel.
-    "cupmatchroom@320x96+30+552|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
+    "cupmatchroom@320x96+30+552,98x27+114+197,100x20+122+556:blue|mark cup match room||서울 타이거즈|카메룬 대표팀|16강 1차|유럽"
   )
 fi
 # ---- (end of the cup day's walk)
@@ -766,11 +766,11 @@ fi
 # standings and its season grades.
 if [ "$walk" = season ]; then
   screens=(
-    "cupstart|mark cup start dialog||새로운 컵 대회가 시작되었습니다"
-    "seasonend|mark season end dialog||시즌 종료|이번 시즌을 마쳤습니다|부산 웨이브스"
+    "cupstart@201x24+402+335|mark cup start dialog||새로운 컵 대회가 시작되었습니다"
+    "seasonend@80x29+76+141,160x34+118+192,84x37+546+260|mark season end dialog||시즌 종료|이번 시즌을 마쳤습니다|부산 웨이브스"
     # The grades tab keeps the dialog's frame (the header image's second
     # state): the league play screen behind it is not read through it.
-    "seasongrades|mark season end grades||종합 평가|이번 시즌을 마쳤습니다|!팀 관리|!타임머신"
+    "seasongrades@72x27+506+192,157x34+118+192|mark season end grades||종합 평가|이번 시즌을 마쳤습니다|!팀 관리|!타임머신"
   )
 fi
 # ---- (end of the season end's walk)
@@ -780,20 +780,20 @@ fi
 # the room of three with the start notice.
 if [ "$walk" = coop ]; then
   screens=(
-    "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
+    "cooproom@470x270+30+330,240x40+518+354,120x40+640+716,266x76+756+668,126x32+168+336:white|mark coop room||협동플레이|2 VS 1|님이 입장하셨습니다|경기시작|협동플레이를"
     # Co-op record popup: the partner's record with a second run opened.
     "cooprecord@420x26+34+112,300x20+686+126,240x22+30+368,120x22+70+393,120x22+30+152|mark coop record||이전 기록|지난 기록|선수 명단|레벨별 승률|남아메리카"
     # The area information's league pointed at: its roll-over information
     # (the area's first league, the Asian clubs').
     "coopleague@260x60+582+530|mark coop league information||아시아 클럽 리그|아시아 클럽들의 리그입니다"
-    "coopchat@470x270+30+330,240x40+518+354,140x50+632+712|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
+    "coopchat@470x270+30+330,240x40+518+354,140x50+632+712,120x25+130+423,79x26+758+343|mark coop chat||3 VS 1|hello coop team|반갑습니다|남아메리카|팀 찾기"
     # The invitation popup of the free seat: friends and club tabs, two
     # places (four seats of three users' co-op room, less two).
     "coopinvite@380x24+322+500|mark coop invite||최대 2명까지 초대할 수 있습니다"
     # The team search's waiting dialog, centred on the dimmer; the master
     # cancels it with its close button.
     "coopsearch@320x40+352+364|mark coop search||협동플레이|팀을 찾고 있습니다"
-    "coopthree@470x270+30+330,120x40+640+716|mark coop three||정감독|시작하여 주세요|경기시작"
+    "coopthree@470x270+30+330,120x40+640+716,104x24+250+355|mark coop three||정감독|시작하여 주세요|경기시작"
     # Co-op schedule: the match waiting room's small schedule.
     "coopschedule@260x100+726+552|mark coop schedule||남아메리카|2:1"
     # Co-op notice: the co-op match's team management with the owner's
@@ -837,7 +837,7 @@ fi
 if [ "$walk" = fellowship ]; then
   screens=(
     "fsmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
-    "fsranking@674x130+330+80|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
+    "fsranking@674x130+330+80,124x24+651+96,79x28+413+543|mark fellowship ranking||원정대|모집 공고|현재 진행 시즌 순위|명예 점수|Abc 독수리"
     "fsboard@674x130+330+80|mark fellowship board||원정대 랭킹|Abc 독수리"
     # The forbidden word's refusal is modal under a display: Enter closes it.
     "fsrefusal@340x140+342+310|wait log [PFellowshipList] search refused (5 characters)|key 13|사용할 수 없는 단어"
@@ -858,27 +858,27 @@ if [ "$walk" = fellowship_leader ]; then
     "fsmembers@440x140+350+130,92x24+560+184|mark fellowship members||원정대원|부원정대장|원정대장|정부대장"
     # The questions and the server's refusal are modal under a display:
     # Enter answers them.
-    "fsgradeask@320x170+352+299,80x24+448+354:red|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
+    "fsgradeask@320x170+352+299,80x24+448+354:red,48x32+806+208|wait log [PFellowshipClass] grade of 82202: 3 -> 4 asked|key 13|한대원|부원정대장"
     "fsexpelask@360x200+332+284|wait log [PFellowshipClass] expulsion of 82203 asked|key 13|추방 하시겠습니까"
     "fsmotd@400x200+312+284|mark fellowship motd||오늘의 한마디"
     # The advertisement popup, its LP question and the deletion's question
     # (modal under a display: Enter answers OK); the invitation popup and
     # the server's refusal of a name it does not know.
     "fsadvert@400x200+312+284|mark fellowship advertise||원정대 모집 공고"
-    "fsadvertask|wait log [PFellowshipAdvertisePopup] advertisement sent|key 13|등록 하시겠습니까"
+    "fsadvertask@120x26+455+399|wait log [PFellowshipAdvertisePopup] advertisement sent|key 13|등록 하시겠습니까"
     "fsadvertdelete@320x170+352+299|wait log [PFellowshipMgmt] advertisement deletion sent|key 13|모집공고를|하시겠습니까"
     # (The invitation's "이름을" reads as Latin letters whatever the cut-out.)
     "fsinvite@400x200+312+284|mark fellowship invite||원정대에 초대할 감독"
     "fsinviterefused@340x140+342+310|wait log [CFellowshipClient] command 7 refused|key 13|찾을 수 없습니다"
     "fsselect@400x30+20+640,110x28+442+220,110x28+482+280,110x28+802+390,110x28+532+220,110x28+182+240|mark fellowship select||원정 지역 선택|유럽 1|유럽 2|아시아, 호주|유럽 4|북아메리카"
-    "fsregioninfo|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
+    "fsregioninfo@60x26+583+257,79x26+643+309|mark fellowship regioninfo||챔피언쉽|Abc 독수리"
     "fsrefused@340x140+342+310|wait log [PFellowshipSelect] the choice was refused|key 13|마감되었습니다"
     # The match start popup; the single search's end (its box is modal
     # under a display: Enter closes it); the double search's fellowship
     # room with its panel: both fellowships.
-    "fsmatchstart@484x300+270+234|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
+    "fsmatchstart@484x300+270+234,76x24+298+429|mark fellowship matchstart||Championship|싱글 경기|원정대 챔피언쉽"
     "fssearchbox@340x90+342+330|sleep 1500|key 13|상대를 찾지 못했습니다"
-    "fsroom@90x30+34+560|mark fellowship room|quit|유럽 1|12.31"
+    "fsroom@90x30+34+560,137x21+305+561|mark fellowship room|quit|유럽 1|12.31"
   )
 fi
 # ---- (end of the fellowship leader's walk)
@@ -890,10 +890,10 @@ if [ "$walk" = fellowship_member ]; then
     "fsmembermove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
     "fsmembernotice@560x220+232+274|mark fellowship member notice||시작되었습니다|유럽 1"
     # The user panel on its fellowship tab: the members by their records.
-    "fsmember@240x60+100+88,200x72+760+448|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다|문대원"
+    "fsmember@240x60+100+88,200x72+760+448,195x27+568+186|mark fellowship member||검은 곰|강대장|현재 챔피언쉽이 진행중입니다|문대원"
     "fsmemberguide@320x70+78+546:red|mark fellowship member guide||원정대 도움말|지역 선택|지역 대항전"
     # The dismissal's notice is modal under a display: Enter closes it.
-    "fsmemberdismissed|mark fellowship member dismissed||가입한 원정대가 없습니다"
+    "fsmemberdismissed@156x32+90+309|mark fellowship member dismissed||가입한 원정대가 없습니다"
   )
 fi
 # ---- (end of the fellowship member's walk)
@@ -904,10 +904,10 @@ fi
 if [ "$walk" = fellowship_disband ]; then
   screens=(
     "fsdisbandmove@340x140+342+310|wait log [CPlaymodeMenu] move to the fellowship channel asked|key 13|원정대 채널로 이동합니다"
-    "fsremove@400x200+312+284|mark fellowship disband||원정대 해체|원정대 해체를 원하시면|vzrl|를 입력하세요"
+    "fsremove@400x200+312+284,144x32+376+349:red|mark fellowship disband||원정대 해체|원정대 해체를 원하시면|vzrl|를 입력하세요"
     "fsremovecancelled@340x140+342+310|wait log [PFellowshipRemovePopup] disbanding cancelled|key 13|해체가 취소되었습니다"
     "fsdisbandnotice@340x140+342+310|key 13||원정대가 성공적으로 해체되었습니다"
-    "fsdisbanded|mark fellowship disbanded||가입한 원정대가 없습니다|!성공적으로 해체되었습니다"
+    "fsdisbanded@156x32+90+309|mark fellowship disbanded||가입한 원정대가 없습니다|!성공적으로 해체되었습니다"
   )
 fi
 # ---- (end of the fellowship disband walk)
@@ -917,7 +917,7 @@ fi
 if [ "$walk" = bingo_offer ]; then
   screens=(
     "bingooffer@340x140+342+310|mark bingo offer|key 13|빙고카드는 최대 3장까지|보유 중인 빙고카드를|받지 않기"
-    "bingopage@60x20+720+595,60x20+815+595|mark bingo page||버리기|완료|빙고은행|!받지 않기"
+    "bingopage@60x20+720+595,60x20+815+595,278x23+20+337|mark bingo page||버리기|완료|빙고은행|!받지 않기"
   )
 fi
 # ---- (end of the bingo offer walk)
@@ -928,15 +928,15 @@ fi
 # compose tab with two decks, its question and the composed deck.
 if [ "$walk" = decksystem ]; then
   screens=(
-    "deckmain@140x24+200+86,140x22+106+200|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
+    "deckmain@140x24+200+86,140x22+106+200,95x31+464+28,109x25+658+59,70x23+67+117,56x25+11+559|mark decksystem main||덱 시스템|높은등급순|남은 경기|조건을 만족하는|장신 스쿼드|활성 덱"
     "deckrecharge@340x170+342+299,200x24+420+368:red|wait log [PDeckListItem] deck 63008: recharge asked (295)|key 13|덱을 충전하시겠습니까|3,000 LP"
     "decknotice@340x140+342+310|wait log [PDeckLobby] notice (349)|key 13|덱이 충전되었습니다"
     "deckrecycle@300x30+362+26,300x22+362+58,130x22+705+108|mark decksystem recycle||덱 재활용|재활용할 덱|예상 등급"
     "deckrecycleask@340x140+342+310|wait log [PDeckRecycle] recycle of four decks asked (291)|key 13|재활용 하시겠습니까"
     "deckmystery@340x250+342+259|mark decksystem mystery||미스터리 덱 오픈|확인"
-    "deckcompose@300x30+362+26|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
+    "deckcompose@300x30+362+26,48x32+375+98,48x32+686+98,78x26+375+327,73x32+446+326|mark decksystem compose||덱 합성|기본덱|재료덱|합성할 효과|2개 선택"
     "deckcomposeask@340x140+342+310|wait log [PDeckComposer] compose of decks 63090 and 63006 asked (292)|key 13|합성하시겠습니까"
-    "deckcomposed@300x30+362+26|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
+    "deckcomposed@300x30+362+26,47x32+375+98,128x22+623+291|mark decksystem composed||덱 합성|기본덱|재료덱을 선택하세요"
   )
 fi
 # ---- (end of the deck system screen's walk)
@@ -950,39 +950,39 @@ fi
 if [ "$walk" = club ]; then
   screens=(
     "clubappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clublist@220x26+40+112|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
-    "clubreplydelete@340x140+342+310|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
-    "clubpostdelete@340x140+342+310|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
+    "clublist@220x26+40+112,64x24+103+233,76x24+103+275,45x24+103+192,119x34+0+733|mark club list||전체 클럽|신규 클럽|번개 축구|새벽 축구단|Night|감독"
+    "clubreplydelete@340x140+342+310,52x26+37+106:red,42x22+804+189:red,59x21+115+386|wait log [PClubLockerRoomComment] reply 69418 deleted (258)|key 13|답글을 삭제하시겠습니까|라커룸|김부장|nice one"
+    "clubpostdelete@340x140+342+310,75x21+85+219|wait log deleted (257)|key 13|삭제하시겠습니까|hello club"
     # The board after its thumb was dragged down twice: its last page's
     # notice over the oldest posts.
     "clubnomore@340x140+342+310|wait log [PClubLockerRoomComment] no more posts|key 13|더이상 글이 없습니다"
     # My club's information tab: its league tour, then the quick join's
     # refusal (no room of 4 players; modal under a display: Enter closes it).
-    "clubtourstate@200x18+672+514,224x66+766+533|mark club tour state||클럽리그 투어|리가 프리메라|650/1000|3승 1무 2패"
+    "clubtourstate@200x18+672+514,224x66+766+533,75x30+763+574|mark club tour state||클럽리그 투어|리가 프리메라|650/1000|3승 1무 2패"
     "clubtournoroom@340x140+342+310|wait log [ClubTour] quick join: no room of kind 4|key 13|바로입장 가능한 방이 없습니다"
     # The league tour tab: its information on entry, then its rooms.
     "clubtourinfo@368x20+328+246,180x20+328+470|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어|다시 보지 않기"
-    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
+    "clubtourrooms@200x22+318+533,200x22+318+569,120x22+732+605,190x22+662+476,71x46+674+468,67x46+773+468|mark club tour rooms||대기방|비밀 3인방|진행중|방 만들기|바로입장"
     # The winner's popup of the league before, over the new one's notice.
-    "clubwinner@560x460+232+154|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
+    "clubwinner@560x460+232+154,114x27+266+220:red|click clubprize 6||Congratulations|우승 상금 획득|5,000LP|참가 인원|나의 기록"
     # The new league's opening notice, once the winner's popup is closed.
-    "clubleaguenotice|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|김부장|참가 신청 기간|리그 진행 기간"
+    "clubleaguenotice@187x27+417+309,48x25+476+341,94x25+357+365,95x25+356+389,50x22+355+343:red|click clubleaguenotice 8||클럽 리그가 개최되었습니다|개최자|김부장|참가 신청 기간|리그 진행 기간"
     # My club's member tab of a full member; leaving asks (Enter is OK)
     # and the club event of the user gone is told.
-    "clubmembertab@600x150+60+186|click 1 1 1 15||감독명|정식멤버|부클럽장"
+    "clubmembertab@600x150+60+186,119x34+0+733,53x30+251+233:white,44x38+255+179:white|click 1 1 1 15||감독명|정식멤버|부클럽장"
     "clubleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
     "clubleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
     # Without a club: the searched club's visit popup, its member page.
-    "clubvisit|click top 3 1 0||클럽방문|Blue Wings|백전노장|클럽리그우승자"
-    "clubvisitmembers|click top 198||클럽방문"
+    "clubvisit@64x34+32+152,88x26+112+153,59x32+77+289,95x24+77+331:red|click top 3 1 0||클럽방문|Blue Wings|백전노장|클럽리그우승자"
+    "clubvisitmembers@64x34+32+152|click top 198||클럽방문"
     # The join asked and pending, the pending-request panel behind the
     # cancel's question, and the cancel told.
     "clubjoinask@340x140+342+310|wait log [PClubAllClub] join asked (241|key 13|하시겠습니까"
     "clubjoinpending@340x140+342+310|click 1 0 2 6|key 13|클럽 가입 승인 요청중입니다"
     "clubcancelask@340x140+342+310|wait log [PClubAllClub] join cancelled (242|key 13|가입을 취소합니다"
-    "clubcancelled@340x140+342+310|click 1 0 15|key 13|클럽 가입 신청이 취소되었습니다"
+    "clubcancelled@340x140+342+310,202x32+411+350:red|click 1 0 15|key 13|클럽 가입 신청이 취소되었습니다"
     # The opening wizard's first step, and its refusal of the manager.
-    "clubopeninfofirst|click clubopeninfo 4||클럽 개설|개설하시겠습니까"
+    "clubopeninfofirst@72x27+475+244,115x25+490+453|click clubopeninfo 4||클럽 개설|개설하시겠습니까"
     "clubopenrefused@340x140+342+310|wait log [PClubOpenInfoPopup] ended with -1|key 13|이상의 감독이|개설할 수 있습니다"
   )
 fi
@@ -1000,39 +1000,39 @@ fi
 if [ "$walk" = club_master ]; then
   screens=(
     "clubmasterappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened: club 3, grade 1|key 13|클럽장에 임명 되었습니다"
-    "clubmembers@600x150+60+186|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
+    "clubmembers@600x150+60+186,39x22+178+162,53x23+251+187:white,54x37+252+253:white|dclick 1 1 1 12 0 0||감독명|정식멤버|부클럽장"
     # The introduction changed in its popup, the server's answer boxed.
     "clubintrochanged@340x140+342+310|mark club intro changed|key 13|클럽 소개글이 변경 되었습니다"
     # The skin popup one skin up, and the change's answer.
     "clubskinpopup@940x22+42+161,120x20+282+539,200x18+672+533|mark club skin popup||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|클럽리그 투어"
     "clubskinchanged@340x140+342+310|mark club skin changed|key 13|클럽 스킨이 변경 되었습니다"
-    "clubbasic@130x380+656+196,300x30+50+540:blue|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
-    "clubleagueopen@560x460+232+154|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
-    "clubinvite@360x170+332+299|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
+    "clubbasic@130x380+656+196,300x30+50+540:blue,65x26+37+151,201x143+57+151:green|click 1 3 0 5||기본 설정|클럽 마크를 설정합니다|클럽을 해체합니다|소개글 변경|클럽 해체"
+    "clubleagueopen@560x460+232+154,77x25+266+280,96x25+266+384|click clubleague 9||클럽 리그 개최|리그 참가비|리그 진행 기간|리그를 개최하시겠습니까"
+    "clubinvite@360x170+332+299,198x32+411+352|click clubinvite 1||클럽 초대|초대할 감독의 이름을 입력하세요"
     # Another club visited, its member page; the user menu's "클럽초대" on
     # its master, whose name the invitation shows.
-    "clubvisitmembers|rclick top 1 12 0 0||클럽방문|감독명"
+    "clubvisitmembers@64x34+32+152,119x34+0+733|rclick top 1 12 0 0||클럽방문|감독명"
     "clubinviteuser@360x170+332+299|mark club invite user||클럽 초대"
     "clublockerexpanded@200x26+28+108,220x22+762+140|click clublocker 9||라커룸|클럽 멤버"
-    "clublockercollapsed@200x26+131+108|click clublocker 10||라커룸"
-    "clubgrade@720x170+42+220|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
-    "clubemblem|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
+    "clublockercollapsed@200x26+131+108,46x24+292+72|click clublocker 10||라커룸"
+    "clubgrade@720x170+42+220,67x32+36+150|click 1 3 3 0||멤버 등급|감독명|부클럽장|정식멤버|준멤버"
+    "clubemblem@174x27+424+244,71x29+476+284,59x34+476+341,59x32+476+408,51x33+553+306|click clubmark 3||클럽마크를 선택해 주세요|마크캐릭터|마크배경|휘장색상|마크_5"
     "clubemblemchanged@340x140+342+310|click 1 3 0 5|key 13|클럽 마크가 변경 되었습니다"
     # The league opened, and a second one refused while it is held.
-    "clubleagueopened@340x140+342+310|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
+    "clubleagueopened@340x140+342+310,172x37+426+336|click 1 3 0 5|key 13|클럽 리그가 개최되었습니다"
     "clubleagueheld@340x140+342+310|click 1 3 3 1|key 13|클럽리그가 이미 개최되었습니다"
     # The join page with the three requests marked, and the approval's box.
-    "clubjoin@110x20+786+244,110x20+786+284|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
+    "clubjoin@110x20+786+244,110x20+786+284,65x26+36+151,44x30+167+201,42x23+622+203|click 1 3 1 14||가입 신청|감독명|신청일|가입 승인|가입 거부"
     "clubjoinapproved@340x140+342+310|click 1 3 3 2|key 13|가입을 승인하였습니다"
     # The grade permission popup; the grade changes applied; the expulsion
     # asked (Enter is OK) and answered (its line also read without the
     # expelled member's blue name, which sets the whole line's reading off).
-    "clubgradeinfo|click clubgradeinfo 10||등급별 권한 안내"
+    "clubgradeinfo@117x27+453+94|click clubgradeinfo 10||등급별 권한 안내"
     "clubgradeapplied@340x140+342+310|click 1 3 2 8 0 12|key 13|변경된 등급 설정이 적용되었습니다"
-    "clubexpelask@340x140+342+310|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
+    "clubexpelask@340x140+342+310,174x26+458+351:red|wait log [PClubManagementGrade] expulsion answered (306)|key 13|클럽에서 추방 하시겠습니까"
     "clubexpelled@340x140+342+310,260x30+412+350|click 1 3 3 0|key 13|클럽에서 추방 되었습니다"
     # The dissolution popup with the word typed, and the dissolution's box.
-    "clubunreg|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
+    "clubunreg@72x27+475+311,55x24+510+354,92x26+561+353|click clubunreg 1||클럽 해체|지금해체|를 입력하세요"
     "clubdissolved@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|클럽이 해체되었습니다"
   )
 fi
@@ -1068,17 +1068,17 @@ fi
 if [ "$walk" = clubopen ]; then
   screens=(
     "clubopenappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clubopenmembers@600x150+60+186|click 1 1 1 15||감독명|정식멤버"
+    "clubopenmembers@600x150+60+186,53x30+251+233:white|click 1 1 1 15||감독명|정식멤버"
     # Leaving the club asks first, and the server's answer is told (both
     # modal under a display: Enter closes each).
     "clubopenleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
     "clubopenleft@340x140+342+310|wait log [PClubLobby] tabs shown: 0|key 13|하였습니다"
     "clubopeninfo@368x20+328+246|mark club open info||클럽 개설"
-    "clubopennamemark@368x20+328+246|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
-    "clubopenintro@368x20+328+246|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
-    "clubopenskin@940x22+42+161,120x20+282+539|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
+    "clubopennamemark@368x20+328+246,59x32+402+274|mark club open namemark||클럽명과 마크를 선택해 주세요|한강클럽"
+    "clubopenintro@368x20+328+246,113x26+326+388|mark club open intro||클럽 소개 글을 입력해 주세요|함께 뛰는 새 클럽"
+    "clubopenskin@940x22+42+161,120x20+282+539,62x33+797+224|mark club open skin||클럽 메인 화면 스킨을 선택해 주세요|스킨_2|한강클럽"
     "clubopencreated@340x140+342+310|wait log [PClubLobby] club 69199 created|key 13|클럽이 성공적으로 생성되었습니다"
-    "clubopenmanagement@130x380+656+196,120x20+56+364|mark club open created|quit|기본 설정|스킨_2|함께 뛰는 새 클럽|!클럽이 성공적으로 생성되었습니다"
+    "clubopenmanagement@130x380+656+196,120x20+56+364,65x26+37+151,113x26+56+220|mark club open created|quit|기본 설정|스킨_2|함께 뛰는 새 클럽|!클럽이 성공적으로 생성되었습니다"
   )
 fi
 # ---- (end of the club opening's walk)
@@ -1091,7 +1091,7 @@ fi
 # league victory popup over the result screen, its description faded in.
 if [ "$walk" = leagueday_display ]; then
   screens=(
-    "leaguevictory|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
+    "leaguevictory@82x27+470+230,65x26+320+297,99x32+320+328,83x26+472+361|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
   )
 fi
 # ---- (end of the league's last day's walk)
@@ -1100,10 +1100,10 @@ if [ "$walk" = clubtour ]; then
     "clubtourappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
     "clubtourinfoentry@368x20+328+246|wait log [PClubMyClubLeagueTourInfo] shown on entry||클럽리그 투어"
     # The make-room dialog on the tour's list of two to four players.
-    "clubtourmakeroom|mark club tour make room||방 만들기|인원|3명|4명|초대할 수 있습니다"
+    "clubtourmakeroom@69x27+477+82,34x24+326+210,29x24+409+224,30x24+408+240:blue,198x24+323+626|mark club tour make room||방 만들기|인원|3명|4명|초대할 수 있습니다"
     # The tour room: the user's own team cannot play in it, and the box
     # saying a popular team was chosen is modal under a display.
-    "clubtourroom@320x80+352+330|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
+    "clubtourroom@320x80+352+330,66x32+25+45,40x21+630+137|sleep 1500|quit|인기팀이 선택되었습니다|대기실|COM"
   )
 fi
 # ---- (end of the club league tour match's walk)
@@ -1113,11 +1113,11 @@ fi
 if [ "$walk" = clubtourjoin ]; then
   screens=(
     "clubtourjoinappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clubtourjoinmenu|wait log [ClubTour] quick join menu: 4 entries||전체 경기|2인 경기|3인 경기|4인 경기"
+    "clubtourjoinmenu@63x24+784+494,64x15+784+511,64x15+784+524,64x15+784+537|wait log [ClubTour] quick join menu: 4 entries||전체 경기|2인 경기|3인 경기|4인 경기"
     # The room: the user's own team cannot play in it, and the box saying a
     # popular team was chosen is modal under a display (Enter closes it).
     "clubtourjoinbox@320x80+352+330|sleep 1500|key 13|인기팀이 선택되었습니다"
-    "clubtourjoinroom@90x30+24+46,240x24+540+200|click bar 12|quit|대기실|부산 웨이브스|방장"
+    "clubtourjoinroom@90x30+24+46,240x24+540+200,35x25+722+136|click bar 12|quit|대기실|부산 웨이브스|방장"
   )
 fi
 # ---- (end of the club league tour room joined at once)
@@ -1187,10 +1187,10 @@ if [ "$walk" = regional_china ]; then
     "memoreceive@420x80+302+264|click memoreceive 6||받은 쪽지|김감독"
     "memosend@420x60+302+254|click memosend 7||쪽지 보내기|!받은 쪽지"
     "memosent@340x140+342+310|click memobox 198|key 13|메시지가 발송되었습니다"
-    "exitdialog@300x30+362+352|click exitdialog 6||게임을 종료하시겠습니까"
+    "exitdialog@300x30+362+352,157x32+433+354:red|click exitdialog 6||게임을 종료하시겠습니까"
     # After the log-out: the new account screen over the new lobby main
     # pane, whose top row no longer shows the last account's LP and GP.
-    "accountagain|quit||online football manager|!50,000|!1,234,567"
+    "accountagain@204x28+410+318|quit||online football manager|!50,000|!1,234,567"
   )
 fi
 # ---- (end of China's walk)
