@@ -375,6 +375,11 @@ TEST_F(buttons_Context, AButtonHeldThroughAContextChangeDoesNotActAgain) {
   Tick();
   ButtonEntry* list = USER_buttonEntries(0);
   ASSERT_NE(list[1].update, nullptr) << "the shot charge is bound";
+  // The press filed the shot's first request; its final one comes only
+  // with the release.
+  const int pressed = fake.Count("shot");
+  ASSERT_EQ(pressed, 1);
+  EXPECT_EQ(fake.Last("shot")->b, 0) << "not the final request";
   // The ball goes to an opponent: the context changes, the list is reset
   // and the held button is no new press.
   p->task = PT_POSITION;
@@ -384,7 +389,7 @@ TEST_F(buttons_Context, AButtonHeldThroughAContextChangeDoesNotActAgain) {
   EXPECT_EQ(list[1].update, nullptr);
   Tick(5);
   EXPECT_EQ(list[1].update, nullptr);
-  EXPECT_EQ(fake.Count("shot"), 0);
+  EXPECT_EQ(fake.Count("shot"), pressed) << "no shot asked for again";
   // A shot in his own half is a clearance.
   BALL_state().position.z = -BALL_state().position.z;
   ButtonEntry own{};
