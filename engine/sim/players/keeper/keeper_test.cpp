@@ -1100,6 +1100,56 @@ TEST_F(teamai_goalkeeper_Match, FacingACarrierInHisThirdTheKeeperSettlesOffHisLi
   for (const auto& v : values) s.SetInt(v.key, 0);
 }
 
+// Guarding against a carrier in his third, a keeper who runs toward his
+// target keeps guarding (mode 3) and one who runs away from it stops to turn
+// (mode 1), at both ends of the pitch: his direction of travel is a pitch
+// heading, whichever way his end's frame is turned.
+TEST_F(teamai_goalkeeper_Match, AKeeperRunningToHisTargetKeepsGuardingAtEitherEnd) {
+  using gkint::HeadingXZ;
+  Settings& s = Settings::Instance();
+  const struct {
+    const char* key;
+    std::int32_t value;
+  } values[] = {{"NEARTHIRD_LINEDISTANCE", 18}, {"ANCHOR_WIDTH", 10},          {"ANCHOR_MAX_BALL_ANGLE", 20},
+                {"TARGET_ANTICIPATION", 50},    {"ANCHOR_ANTICIPATION", 100}, {"MAX_BALL_PREDICT_TIME", 25},
+                {"BALL_PREDICT_RANGE", 36}};
+  for (const auto& v : values) s.SetInt(v.key, v.value);
+  const float L = PITCH_constants().halfLength;
+  BALL_STATE_DEF& b = BALL_state();
+  for (int t = 0; t < 2; ++t) {
+    Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+    const float g = TEAM_getRecord(t).end == 1 ? 1.0f : -1.0f;
+    Player* attacker = k->team->opponent->players[9];
+    const COORD3 at{250 * g, 0, (L - 1300) * g};
+    attacker->actor->SetPosition(at);
+    BALL_placeAt(at, false);
+    b.possessor = b.lastPossessor = attacker;
+    const struct {
+      float turn;
+      std::int32_t mode;
+    } cases[] = {{0.0f, 3}, {0.5f, 1}};
+    for (const auto& c : cases) {
+      const COORD3 from{0, 0, (L - 150) * g};
+      k->actor->SetPosition(from);
+      k->actor->speed = 0;
+      GKBALLTARGET bt;
+      COORD3 target{0, 0, 0};
+      gtask_getBallTarget(&bt, k);
+      ASSERT_EQ(gtask_choosePosition(&bt, k, &target), 3) << "end " << g << ": standing, he guards";
+      ASSERT_GT(MATH_distanceXZ(from, target), 48.0f);
+      k->actor->direction = MATH_wrapTurns(HeadingXZ(from, target) + c.turn);
+      k->actor->facing = k->actor->direction;
+      k->actor->speed = 4;
+      gtask_getBallTarget(&bt, k);
+      EXPECT_EQ(gtask_choosePosition(&bt, k, &target), c.mode) << "end " << g << ", running " << c.turn
+                                                               << " turn off the heading to his target";
+    }
+    k->actor->speed = 0;
+  }
+  b.possessor = b.lastPossessor = nullptr;
+  for (const auto& v : values) s.SetInt(v.key, 0);
+}
+
 TEST_F(teamai_goalkeeper_Match, ThePredictionCapsTheBallsPaceFromAboveAndTheDeadZoneTakesTheNearPost) {
   Player* k = Keeper();
   Settings& s = Settings::Instance();

@@ -272,7 +272,12 @@ std::int32_t gtask_choosePosition(const GKBALLTARGET* target, Player* keeper, CO
     mode = MATH_distanceXZ(P, tl) <= 48 ? 1 : 2;
   } else {
     pullHalfway();
-    mode = (MATH_absWrappedTurns(HeadingXZ(P, tl) - DirectionOf(keeper)) >= 0.375f && SpeedOf(keeper) > 0.75f) ? 1 : 3;
+    // His direction of travel is a pitch heading: the heading to the target
+    // is taken on the pitch too. At the end whose frame is turned round, the
+    // frame's heading is half a turn off his, and a keeper running straight
+    // to his target was told to stop and turn.
+    const float toTarget = HeadingXZ(Pw, ToLocal(keeper, tl));
+    mode = (MATH_absWrappedTurns(toTarget - DirectionOf(keeper)) >= 0.375f && SpeedOf(keeper) > 0.75f) ? 1 : 3;
   }
   if (P.z > L && tl.z <= L) {
     if (P.x > kPostX && tl.x < kPostX) tl.x = kPostX + 32;
