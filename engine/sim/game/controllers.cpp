@@ -73,6 +73,12 @@ void CONTROL_connect() {
   CMDQ_connect(&g_records, &g_teams);
 }
 
+void CONTROL_resetForMatch() {
+  for (ControllerSlot& s : g_slots)
+    if (s.player) s.player->controller = nullptr;
+  std::memset(g_slots, 0, sizeof g_slots);
+}
+
 void CONTROL_stepTimers() {
   // No online session is busy in this engine yet; a playing presentation
   // script holds every countdown.

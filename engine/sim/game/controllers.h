@@ -23,5 +23,11 @@ ControllerSlot& CONTROL_slot(int i);
 // Clears the slots and connects them and the team records to the command
 // stream.
 void CONTROL_connect();
+// The match start: every slot as the engine set-up clears it, controlling
+// no player and holding no state. That clearing runs once per process, so
+// without this a slot kept the last match's player (an entry of the player
+// pool, which the next match fills anew) with its team's count of human
+// controllers, and its state buffers and which of them is current.
+void CONTROL_resetForMatch();
 // The frame driver's step of the four countdowns of each slot.
 void CONTROL_stepTimers();

@@ -5,6 +5,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/clock.h"
+#include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/gameinternal.h"
 #include "engine/sim/game/periods.h"
@@ -230,6 +231,7 @@ void GAME_init() {
   g.holdPossessor = -1;
   g.bestPlayerTeam = g.bestPlayerIndex = -1;
   CLOCK_state() = ClockState{};
+  CONTROL_resetForMatch();
   TEAM_resetRecordsForMatch();
   KICKGAUGE_reset(0);                                                    // 1
   KICKGAUGE_reset(1);

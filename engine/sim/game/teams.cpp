@@ -121,13 +121,11 @@ void TEAM_clearRecords() {
 }
 
 void TEAM_resetRecordsForMatch() {
-  const std::int32_t controllers[2] = {g_teams[0].humanControllers, g_teams[1].humanControllers};
+  // No human controls a player before the match assigns the controllers:
+  // the count starts at 0, as the slots do.
   const std::uint8_t maySubstitute[2] = {g_teams[0].maySubstitute, g_teams[1].maySubstitute};
   TEAM_clearRecords();
-  for (int t = 0; t < 2; ++t) {
-    g_teams[t].humanControllers = controllers[t];
-    g_teams[t].maySubstitute = maySubstitute[t];
-  }
+  for (int t = 0; t < 2; ++t) g_teams[t].maySubstitute = maySubstitute[t];
 }
 
 void TEAM_linkPlayers() {

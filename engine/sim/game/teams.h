@@ -51,8 +51,10 @@ struct TEAM_DEF_T {
 TEAM_DEF_T& TEAM_getRecord(int team);
 // Zeroes both records and links them (engine set-up).
 void TEAM_clearRecords();
-// Clears both records for a new match; the human controllers that the
-// command stream assigned before the match stay.
+// Clears both records for a new match; only the substitution permission
+// stays. The count of human controllers starts at 0: the command stream
+// assigns controllers only once team 0's record has players, which the
+// match start links after this.
 void TEAM_resetRecordsForMatch();
 // Fills the players of both records from the player objects.
 void TEAM_linkPlayers();

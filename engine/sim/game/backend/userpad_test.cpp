@@ -30,6 +30,7 @@
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/tickprofile.h"
 #include "engine/sim/match/eventbus.h"
@@ -85,6 +86,8 @@ class ScriptedDevices : public OrbaInput::NamedTestDevices {
   std::unique_ptr<InputSystem::DevicePoller> pollers_[OrbaInput::kDeviceSlots];
 };
 
+struct Lesson;
+
 class UserPad : public BackEndMatchTest {
  protected:
   void SetUp() override {
@@ -130,6 +133,7 @@ class UserPad : public BackEndMatchTest {
     clock.Install();
     MAIN_enterGame();
   }
+  void PlayLesson(const Lesson& l);
   SixtiethClock clock;
   ScriptedDevices devices;
   std::unique_ptr<Tarn::CParMatch> record;
@@ -443,33 +447,65 @@ struct Lesson {
   std::int32_t ticks = kLessonTicks;  // the test's guard on the lesson's match
 };
 
+// The state hash at the end of each tick of the lesson's match.
+std::vector<std::uint64_t> g_hashes;
+void WatchLessonAndHash(TickSection section) {
+  if (section == TICK_SECTION_END) g_hashes.push_back(GAME_stateHash());
+  WatchLesson(section);
+}
+
+// Plays the lesson's match from the record through the user's pad; the
+// tutorial states it went through are in g_states, its per-tick state
+// hashes in g_hashes.
+void UserPad::PlayLesson(const Lesson& l) {
+  record->hasPracticeScenario = 1;
+  record->practiceScenarioId = l.kind;
+  Settings::Instance().SetInt("PRACTICE_MODE", l.mode);
+  Settings::Instance().SetInt("PRACTICE_PLAYERS", l.players);
+  Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", l.cpu);
+  g_states.clear();
+  g_hashes.clear();
+  g_script = &FollowTheLessons;
+  GAME_setTickProfiler(&WatchLessonAndHash);
+  g_mainLoopState = 0;
+  g_lessonTicks = l.ticks;
+  PlayMatch();
+  if (!g_states.empty() && g_states[0] == 0) g_states.erase(g_states.begin());
+}
+
+// The shooting lesson waits for a goal from a shot into the opponents'
+// net, and the user shoots again after every miss, save or loss of the
+// ball, as a user would: against their full side his third shot goes in,
+// some 75 seconds into the match; the guard leaves room.
+const Lesson kShootingLesson = {2, 32, 11, 0, {15, 16, 17, 0}, 600 * 50};  // ten minutes at 50 ticks a second
+
 TEST_F(UserPad, TheSecondThirdAndFourthLessonsArePlayedThroughByTheUsersPad) {
   const Lesson lessons[] = {
       {1, 31, 11, 0, {9, 10, 11, 12, 14, 0}},
-      // The shooting lesson waits for a goal from a shot into the opponents'
-      // net, and the user shoots again after every miss, save or loss of
-      // the ball, as a user would: against their full side his third shot
-      // goes in, some 75 seconds into the match; the guard leaves room.
-      {2, 32, 11, 0, {15, 16, 17, 0}, 600 * 50},  // ten minutes at 50 ticks a second
+      kShootingLesson,
       {3, 33, 8, 4, {18, 19, 20, 21, 0}},
   };
   for (const Lesson& l : lessons) {
-    record->hasPracticeScenario = 1;
-    record->practiceScenarioId = l.kind;
-    Settings::Instance().SetInt("PRACTICE_MODE", l.mode);
-    Settings::Instance().SetInt("PRACTICE_PLAYERS", l.players);
-    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", l.cpu);
-    g_states.clear();
-    g_script = &FollowTheLessons;
-    GAME_setTickProfiler(&WatchLesson);
-    g_mainLoopState = 0;
-    g_lessonTicks = l.ticks;
-    PlayMatch();
+    PlayLesson(l);
     ASSERT_FALSE(g_states.empty()) << l.mode;
-    if (g_states[0] == 0) g_states.erase(g_states.begin());
     EXPECT_EQ(g_states, l.states) << "mode " << l.mode;
     EXPECT_LT(GAME_flow().tick, g_lessonTicks) << "mode " << l.mode;
   }
+}
+
+// The peers of a lesson's match compute the same state whatever each played
+// before in its process: the shooting lesson played again after the passing
+// lesson gives the hash stream it gave as the process's first match.
+TEST_F(UserPad, ALessonAfterAnotherMatchGivesTheSameHashStream) {
+  PlayLesson(kShootingLesson);
+  const std::vector<std::uint64_t> first = g_hashes;
+  ASSERT_EQ(g_states, kShootingLesson.states);
+  PlayLesson({1, 31, 11, 0, {}});
+  PlayLesson(kShootingLesson);
+  std::size_t tick = 0;
+  while (tick < first.size() && tick < g_hashes.size() && g_hashes[tick] == first[tick]) ++tick;
+  EXPECT_EQ(tick, first.size()) << "the lesson parts from its first play at tick " << tick;
+  EXPECT_EQ(g_hashes.size(), first.size());
 }
 
 }  // namespace
