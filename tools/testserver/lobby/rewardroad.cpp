@@ -50,16 +50,20 @@ Responder WithRewardRoad(Responder inner, std::uint32_t pcRoomGrade)
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         std::lock_guard<std::mutex> hold(state->lock);
         if (m.id == 5 && state->lobby[m.connection] == 0) {
+            // The lobby entry: a PC room's user hears the grade before the
+            // lobby's panes are made, as with the login's answers.
             state->lobby[m.connection] = 1;
-        } else if (m.id == 215 && state->lobby[m.connection] == 1) {
-            // The lobby's first welcome: a PC room's user hears the grade
-            // and today's play time so far.
-            state->lobby[m.connection] = 2;
             if (pcRoomGrade > 0) {
                 out.push_back({MakePCRoomGrade(pcRoomGrade)});
+                log("[reward] PC room: grade " + std::to_string(pcRoomGrade) + " (156)");
+            }
+        } else if (m.id == 215 && state->lobby[m.connection] == 1) {
+            // The lobby's first welcome: today's play time so far, for the
+            // lobby's play-time pane.
+            state->lobby[m.connection] = 2;
+            if (pcRoomGrade > 0) {
                 out.push_back({MakePlayTimeGrant(0, kPCRoomMinutes, 0)});
-                log("[reward] PC room: grade " + std::to_string(pcRoomGrade) + " (156), " +
-                    std::to_string(kPCRoomMinutes) + " minutes played today (333)");
+                log("[reward] PC room: " + std::to_string(kPCRoomMinutes) + " minutes played today (333)");
             }
         } else if (m.id == 296 && m.fields.empty()) {
             ++state->entries[m.connection];

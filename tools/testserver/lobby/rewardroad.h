@@ -23,9 +23,10 @@ constexpr std::uint32_t kBonusLp = 1200;
 constexpr std::uint32_t kPlayTimeGranted = 10;
 // 333: u32 granted interval (0: none), u32 minutes, u32 seconds today.
 OutMessage MakePlayTimeGrant(std::uint32_t granted, std::uint32_t minutes, std::uint32_t seconds);
-// A PC room's user (OB2_SERVER_PCROOM_GRADE, a grade above 0): the lobby's
-// first welcome request (215 after the entry, 5) of a connection brings the grade (156: u32) and today's
-// play time so far (333: none granted, kPCRoomMinutes minutes, 0 seconds).
+// A PC room's user (OB2_SERVER_PCROOM_GRADE, a grade above 0): a
+// connection's lobby entry (5) brings the grade (156: u32), the lobby's
+// first welcome request (215) today's play time so far (333: none granted,
+// kPCRoomMinutes minutes, 0 seconds).
 // Unset, no PC room: every other walk sees neither.
 constexpr std::uint32_t kPCRoomMinutes = 115;
 OutMessage MakePCRoomGrade(std::uint32_t grade);

@@ -665,7 +665,8 @@ assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
     expect '[PAccessoryKindPane] closed'
     expect '[CAccessoryManage] closed' ;;
   pcroom)
-    expect '[testserver] [reward] PC room: grade 1 (156), 115 minutes played today (333)'
+    expect '[testserver] [reward] PC room: grade 1 (156)'
+    expect '[testserver] [reward] PC room: 115 minutes played today (333)'
     expect '[PTSInfo] 333: granted 0, 115 min 0 s, 3 received today, 0 queued'
     expect '[CMainPane] PC-room play time shown'
     expect '[PTSInfo] countdown 01:15'
