@@ -331,6 +331,10 @@ void CMainPane::OnUpdate()
     LayOutMenuRow(shown);
     if (CPane* pc = Child(kMainPCRoom)) {
         const bool on = h.IsFeatureOn(32) && h.IsPCRoom() && !(s.account || s.credit || s.develop || s.teamSelect);
+        if (int(on) != m_pcRoomLogged) {
+            m_pcRoomLogged = int(on);
+            LogInfo("[CMainPane] PC-room play time %s", on ? "shown" : "hidden");
+        }
         pc->Show(on ? 1 : 0, 0);
         if (on && pc->GetLayer())
             pc->GetLayer()->SetDepth(1);

@@ -114,6 +114,7 @@ public:
     std::uint32_t Skin() const { return m_skin; }
 
 private:
+    int m_pcRoomLogged = -1;  // the play-time pane's shown state last logged
     CPane* Child(int index) { return GetChildByIndex(index); }
     // Places the menu under its opener and runs it modally; the opener's
     // area reaches down to the menu's top.

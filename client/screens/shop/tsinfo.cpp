@@ -231,6 +231,12 @@ void PTSInfo::OnUpdate()
     }
     TSSetText(this, kHours, TSHoursText(left));
     TSSetText(this, kMinutes, TSMinutesText(left));
+    if (left != m_loggedLeft) {
+        // Once a minute at most: what the countdown reads now.
+        m_loggedLeft = left;
+        LogInfo("[PTSInfo] countdown %s:%s", platform::Utf16ToUtf8(TSHoursText(left)).c_str(),
+                platform::Utf16ToUtf8(TSMinutesText(left)).c_str());
+    }
     TSShowChild(this, kSeparator, m_blink == 1);
     m_blink = m_blink == 1 ? 0 : 1;
 
@@ -398,6 +404,19 @@ int PTSInfoDetail::OnChildMouseEnter(CPaneID* id, std::intptr_t param)
         return Base::OnChildMouseEnter(id, param);
     m_selected = TSRecord().Table().FindByMinutes(kTSDetailStep * (i + 1));
     OnUpdate();
+    if (m_selected >= 0) {
+        // What the user reads: the heading and the list's rows.
+        std::string rows;
+        if (auto* list = dynamic_cast<PTSRewardList*>(GetChildByIndex(kRewardList)))
+            for (int r = 0; r < kTSRewardRows; ++r)
+                if (PTSRewardListItem* item = list->Row(r))
+                    if (auto* text = dynamic_cast<CTxtCtrl*>(item->GetChildByIndex(1)))
+                        rows += " [" + platform::Utf16ToUtf8(text->GetText()) + "]";
+        std::string heading;
+        if (auto* text = dynamic_cast<CTxtCtrl*>(GetChildByIndex(kHeading)))
+            heading = platform::Utf16ToUtf8(text->GetText());
+        LogInfo("[PTSInfoDetail] interval %d selected: %s%s", kTSDetailStep * (i + 1), heading.c_str(), rows.c_str());
+    }
     return 1;
 }
 

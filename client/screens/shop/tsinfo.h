@@ -89,6 +89,7 @@ private:
     // hold an announcement for weeks or drop it at once.
     std::uint64_t m_deadline = 0;
     std::int32_t m_active = 0;
+    std::int32_t m_loggedLeft = -1;  // the countdown last logged
     std::deque<std::u16string> m_queue;
 };
 

@@ -382,7 +382,7 @@ int main(int argc, char** argv)
         // record are answered before every other road.
         ro.secondRespond = ob2test::WithMainBarMessages(std::move(ro.secondRespond), *account, road.nation, squad, held);
         // The reward screens' pushes on cue (stamp card).
-        ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond));
+        ro.secondRespond = ob2test::WithRewardRoad(std::move(ro.secondRespond), ob2test::PCRoomGradeFromEnvironment());
         // The World Cup lobby: the sample tournament, the ranking, the pushes.
         ro.secondRespond = ob2test::WithWorldCupRoad(std::move(ro.secondRespond), account->lobby.worldCup);
         // The World Cup PVP tournament room: the match found after the

@@ -3,6 +3,7 @@
 
 #include "tools/testserver/core/handlermessages.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,8 +15,26 @@ struct CueState {
     std::mutex lock;
     std::map<int, int> entries;  // 296 by connection
     std::map<int, int> cues;     // guide openings after the second entry
+    std::map<int, int> lobby;    // 1 after the lobby entry (5), 2 once 215 came
 };
 }  // namespace
+
+OutMessage MakePCRoomGrade(std::uint32_t grade)
+{
+    Writer w;
+    w.U32(grade);
+    return OutMessage::Make(156, w.bytes());
+}
+
+std::uint32_t PCRoomGradeFromEnvironment()
+{
+    const char* v = std::getenv("OB2_SERVER_PCROOM_GRADE");
+    if (!v || !*v)
+        return 0;
+    char* end = nullptr;
+    const unsigned long g = std::strtoul(v, &end, 10);
+    return end && *end == '\0' && g <= 0x7fffffffUL ? static_cast<std::uint32_t>(g) : 0;
+}
 
 OutMessage MakePlayTimeGrant(std::uint32_t granted, std::uint32_t minutes, std::uint32_t seconds)
 {
@@ -24,13 +43,29 @@ OutMessage MakePlayTimeGrant(std::uint32_t granted, std::uint32_t minutes, std::
     return OutMessage::Make(333, w.bytes());
 }
 
-Responder WithRewardRoad(Responder inner)
+Responder WithRewardRoad(Responder inner, std::uint32_t pcRoomGrade)
 {
     auto state = std::make_shared<CueState>();
-    return [inner = std::move(inner), state](const InMessage& m, const std::function<void(const std::string&)>& log) {
+    return [inner = std::move(inner), state, pcRoomGrade](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         std::lock_guard<std::mutex> hold(state->lock);
-        if (m.id == 296 && m.fields.empty()) {
+        if (m.id == 5 && state->lobby[m.connection] == 0) {
+            // The lobby entry: a PC room's user hears the grade before the
+            // lobby's panes are made, as with the login's answers.
+            state->lobby[m.connection] = 1;
+            if (pcRoomGrade > 0) {
+                out.push_back({MakePCRoomGrade(pcRoomGrade)});
+                log("[reward] PC room: grade " + std::to_string(pcRoomGrade) + " (156)");
+            }
+        } else if (m.id == 215 && state->lobby[m.connection] == 1) {
+            // The lobby's first welcome: today's play time so far, for the
+            // lobby's play-time pane.
+            state->lobby[m.connection] = 2;
+            if (pcRoomGrade > 0) {
+                out.push_back({MakePlayTimeGrant(0, kPCRoomMinutes, 0)});
+                log("[reward] PC room: " + std::to_string(kPCRoomMinutes) + " minutes played today (333)");
+            }
+        } else if (m.id == 296 && m.fields.empty()) {
             ++state->entries[m.connection];
         } else if (m.id == 14 && state->entries[m.connection] >= 2) {
             switch (++state->cues[m.connection]) {

@@ -23,6 +23,14 @@ constexpr std::uint32_t kBonusLp = 1200;
 constexpr std::uint32_t kPlayTimeGranted = 10;
 // 333: u32 granted interval (0: none), u32 minutes, u32 seconds today.
 OutMessage MakePlayTimeGrant(std::uint32_t granted, std::uint32_t minutes, std::uint32_t seconds);
-Responder WithRewardRoad(Responder inner);
+// A PC room's user (OB2_SERVER_PCROOM_GRADE, a grade above 0): a
+// connection's lobby entry (5) brings the grade (156: u32), the lobby's
+// first welcome request (215) today's play time so far (333: none granted,
+// kPCRoomMinutes minutes, 0 seconds).
+// Unset, no PC room: every other walk sees neither.
+constexpr std::uint32_t kPCRoomMinutes = 115;
+OutMessage MakePCRoomGrade(std::uint32_t grade);
+std::uint32_t PCRoomGradeFromEnvironment();
+Responder WithRewardRoad(Responder inner, std::uint32_t pcRoomGrade = 0);
 
 }  // namespace ob2test

@@ -141,7 +141,15 @@
 #             (kind 2) as well: in the team formation's equipment popup
 #             the wrist band kind pane's cure product reads the tag
 #             "프리미엄 멤버쉽" in its information, another product its
-#             price; looked at under a display.
+#             price; looked at under a display;
+#   pcroom    the sample account as it stands, named a PC room's user by
+#             the server (OB2_SERVER_PCROOM_GRADE=1: the lobby's welcome
+#             brings 156 with grade 1 and 333 with 115 minutes today) in
+#             the sample nation, whose PC-room mode is 1: the lobby's
+#             play-time pane shows the countdown to the table's 190-minute
+#             interval (01:15) and three benefits received; its button
+#             opens the detail dialog, whose 60-minute interval reads as
+#             received with its rows; looked at under a display.
 set -uo pipefail
 top=$1
 build=$2
@@ -241,6 +249,10 @@ case $case in
            -e 's|^\(  <product id="48006" code="394800" .*\)$|\1\n  <product id="61021" code="610200" currency="L" price="300" quantity="1" unit="개" kind="2" name="부상 치료제" summary="다친 선수를 바로 치료합니다." icon="acc_340600"/>\n  <accessory code="610200" words="152 0 2"/>|')
     wants=('<inuse slot="7" code="20010000" count="1"/>' '<product id="61021" code="610200" ' '<accessory code="610200" words="152 0 2"/>')
     ;;
+  pcroom)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_PCROOM_GRADE=1) ;;
   *) fail "no such case: $case" ;;
 esac
 prog=$(walk_program_folder "$build") || fail "no program folder"
@@ -652,6 +664,17 @@ assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
     expect '[PAccessoryKindPane] information of [파란 손목밴드] (100 캐쉬) shown'
     expect '[PAccessoryKindPane] closed'
     expect '[CAccessoryManage] closed' ;;
+  pcroom)
+    expect '[testserver] [reward] PC room: grade 1 (156)'
+    expect '[testserver] [reward] PC room: 115 minutes played today (333)'
+    expect '[PTSInfo] 333: granted 0, 115 min 0 s, 3 received today, 0 queued'
+    expect '[CMainPane] PC-room play time shown'
+    expect '[PTSInfo] countdown 01:15'
+    expect '[PTSInfoDetail] shown'
+    expect '[PTSInfoDetail] interval 60 selected: 이미 받으신 혜택입니다. [에너지 드링크 2개] [구급상자 1개] [LP보너스 +30%] []'
+    expect '[PTSInfoDetail] closed'
+    # Without a grade the pane stays hidden: no end-of-benefit box either.
+    grep -qF '혜택을 받을 수 있는 시간이 종료되어' "$out" && fail "a PC room with a grade was told its time ended" ;;
 esac
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
@@ -678,6 +701,7 @@ case $case in
   season) shown=('[CLeagueFinishDialog] closed') ;;
   leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;
   accessorytags) shown=('[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown' '[CAccessoryManage] closed') ;;
+  pcroom) shown=('[PTSInfo] countdown 01:15' '[PTSInfoDetail] closed') ;;
   boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed') ;;
   *) shown=() ;;
 esac

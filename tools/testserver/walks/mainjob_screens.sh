@@ -747,6 +747,16 @@ if [ "$walk" = accessorytags ]; then
   )
 fi
 # ---- (end of the accessory tags' walk)
+# ---- The PC-room play time's walk (mainjob_accountcase.sh pcroom): the
+# lobby with its play-time pane counting down, then the detail dialog with
+# the 60-minute interval pointed at.
+if [ "$walk" = pcroom ]; then
+  screens=(
+    "pcroom|mark pcroom countdown||"
+    "pcroomdetail|mark pcroom detail||PC방 플레이 시간 혜택|다음 혜택까지"
+  )
+fi
+# ---- (end of the PC-room play time's walk)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
