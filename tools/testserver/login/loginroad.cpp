@@ -606,7 +606,6 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.itemCode = static_cast<std::uint32_t>(Num(e, "code", ok));
             pr.price = static_cast<std::uint32_t>(Num(e, "price", ok));
             pr.name = Text(e, "name");
-            pr.nameEn = Text(e, "nameEn");
             if (const std::u16string c = Text(e, "currency"); !c.empty())
                 pr.currency = c[0];
             pr.billing = Text(e, "billing");
@@ -884,7 +883,7 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.saleStart = p.saleStart;
         sp.saleEnd = {2030, 12, 2, 31, 23, 59, 59, 0};
         sp.texts[0] = p.name;
-        sp.texts[1] = p.summary.empty() ? p.nameEn : p.summary;
+        sp.texts[1] = p.summary;
         sp.texts[5] = p.icon;
         if (!p.explain.empty())
             sp.texts[4] = p.explain;

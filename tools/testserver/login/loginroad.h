@@ -95,8 +95,8 @@ struct CatalogueProduct {
     std::uint32_t quantity = 0;  // units granted; non-zero: a count-based item
     std::uint32_t holdingLimit = 0; // no purchase while this many are held (0: none)
     char16_t useClass = 0;          // 'P': worn by players (tried on in the shop)
-    std::u16string name, nameEn;
-    std::u16string icon, summary;  // text slots 5 and 1 (none: the English name)
+    std::u16string name;
+    std::u16string icon, summary;  // text slots 5 and 1 (the description: shown in Korean beside the name)
     std::u16string explain;        // text slot 4 (an item box's explanation)
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)

@@ -5,6 +5,8 @@
 #include "tools/testserver/login/accountlobby.h"
 #include "tools/testserver/shop/shopmessages.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,30 @@ TEST(ShopRoad, TheCatalogueFilesEachProductUnderItsCategories)
     for (const char* date : {"2026 12", "2026 12 1 9 30 0 7", "soon"}) {
         const std::string xml = std::string(R"(<account user="1"><product id="1" code="1" start=")") + date + R"("/></account>)";
         EXPECT_FALSE(ParseAccount(xml, error)) << date;
+    }
+}
+
+// The catalogue's second text is the item's description, shown beside its
+// name in the shop, the gift box and the reward tooltips of a Korean client:
+// every sample product has one, written in Korean.
+TEST(ShopRoad, EverySampleProductIsDescribedInKorean)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    for (const char* file : {"account.xml", "guest.xml", "quickstart.xml", "training.xml"}) {
+        std::string error;
+        const auto a = LoadAccount(std::string(top) + "/data/sample/server/" + file, error);
+        ASSERT_TRUE(a) << file << ": " << error;
+        const ShopCatalogue c = AccountCatalogue(*a);
+        ASSERT_FALSE(c.products.empty()) << file;
+        for (const ShopProduct& p : c.products) {
+            const std::u16string& d = p.texts[1];
+            const bool hangul = std::any_of(d.begin(), d.end(), [](char16_t ch) { return ch >= 0xAC00 && ch <= 0xD7A3; });
+            const bool latin = std::any_of(d.begin(), d.end(), [](char16_t ch) {
+                return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+            });
+            EXPECT_TRUE(hangul && !latin) << file << ": product " << p.id;
+        }
     }
 }
 

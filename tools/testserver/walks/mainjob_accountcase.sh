@@ -134,7 +134,8 @@
 #             the reward after the animation; the continue button opens
 #             the second, after which nothing is left: the box dialog's
 #             mode 1 and both keys for sale, and the button sends nothing;
-#             looked at under a display;
+#             then the lobby's gift box opens and closes; looked at under
+#             a display;
 #   accessorytags  the premium membership item (20010000) held (its product
 #             off sale, so that the item pools know it) and the
 #             injury cure (610200, a recovery item) sold as a wrist band
@@ -653,7 +654,10 @@ assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
       fail "not two openings sent"
     [ "$(grep -cF '[testserver] [box] message 127:' "$out")" = 2 ] || fail "not two openings on the server"
     expect '[PBoxitemOpen] closed'
-    expect '[PBoxitemUse] closed' ;;
+    expect '[PBoxitemUse] closed'
+    # The gift box from the lobby opens and closes.
+    expect '[CGiftDialog] shown'
+    expect '[CGiftDialog] closed' ;;
   accessorytags)
     # The cure is the kind's fifth item (after the four wrist bands the
     # sample's catalogue and the user's free one give); as a product of a
@@ -702,7 +706,7 @@ case $case in
   leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;
   accessorytags) shown=('[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown' '[CAccessoryManage] closed') ;;
   pcroom) shown=('[PTSInfo] countdown 01:15' '[PTSInfoDetail] closed') ;;
-  boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed') ;;
+  boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed' '[CGiftDialog] closed') ;;
   *) shown=() ;;
 esac
 if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then

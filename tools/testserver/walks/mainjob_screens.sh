@@ -733,6 +733,10 @@ if [ "$walk" = boxes ]; then
     "boxopen|mark boxes open dialog||아이템 상자 열기|여시겠습니까|상자 열기"
     "boxreward|mark boxes reward||아이템 상자 열기|획득하였습니다|보상금|12,345 LP|체력 회복제|응원 깃발"
     "boxnoneleft@240x26+455+352|mark boxes none left||아이템 상자|남은 아이템상자가 없습니다|!계속 열기"
+    # The gift box from the lobby: each row's item with its description,
+    # in Korean (the sample products once described themselves by their
+    # English names).
+    "boxgiftbox@180x24+314+356|mark boxes gift box||선물함|다친 선수를 치료합니다|!First-aid kit|!Energy drink|!Home kit"
   )
 fi
 # ---- (end of the item boxes' walk)
