@@ -99,7 +99,7 @@ fi
 screens=(
   "account@204x28+410+318|key 13||online football manager"
   "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
-  "teamselect@87x31+468+80,58x19+37+517,89x24+137+490|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
+  "teamselect@87x31+468+80,58x19+37+517,89x24+137+490,41x20+158+447:blue|click options 0||감독 선택|소속리그|서울 타이거즈|박감독|!아이템 샵|!PC방 혜택"
   "options@420x270+180+195|click options 1 1 2||배경음악|효과음|입력 장치|해상도"
   # Its controls tab: the keyboard page's action rows and the switch level.
   "optionscontrols@70x22+318+153:blue,120x26+712+554,37x27+176+122,64x25+547+196,105x39+186+224|click options 2 0 1 0 0 2||옵션|컨트롤|전환 레벨|기본값으로|패스 / 선수 선택"
@@ -421,7 +421,7 @@ if [ "$walk" = cards ]; then
     "exptransformresult@70x24+489+339,99x24+596+339|mark exptransformresult||+3 유니폼|변환되었습니다"
     "itemcardask@340x140+342+310|wait log [CCardContinueOpenDetailDlg] the roll ended: player 1021|key 13|아이템을 사용 합니다"
     "itemcardroll@440x360+292+204|click top 4||카드 오픈|새 선수카드를 얻었습니다|Cooper"
-    "randomitemresult@80x24+424+481|click top 8||획득|계속오픈"
+    "randomitemresult@80x24+424+481,130x26+455+395:red|click top 8||획득|계속오픈"
     "randomitemmulti|click workshop 3||"
     "convertask@340x170+342+299|wait log [CCCardConvertDlg] the roll ended|key 13|+7카드를"
     "convertresult@400x26+312+532|click workshop 4||성공적으로 변환"
@@ -1082,7 +1082,7 @@ fi
 if [ "$walk" = clubopen ]; then
   screens=(
     "clubopenappointed@340x140+342+310,300x24+362+352|wait log [PClubLobby] opened|key 13|클럽장에 임명 되었습니다"
-    "clubopenmembers@600x150+60+186,53x30+251+233:white|click 1 1 1 15||감독명|정식멤버"
+    "clubopenmembers@600x150+60+186,53x30+251+233:white,60x20+168+163:blue|click 1 1 1 15||감독명|정식멤버"
     # Leaving the club asks first, and the server's answer is told (both
     # modal under a display: Enter closes each).
     "clubopenleave@340x140+342+310|wait log [OnClubNotify] the user left his club (307 kind 1)|key 13|하시겠습니까"
