@@ -355,15 +355,22 @@ std::int32_t TEAM_listPracticePlayers(int team, std::int32_t n, Player** out) {
   const bool lessons = mode >= 30 && mode <= 34;
   std::int32_t count = 0;
   const auto free = [](const Player* p) { return p->task != PT_KICKOFF_TAKER && p->task != PT_KICKOFF_PARTNER; };
+  // Only the men taking part: those beyond the count have left already.
+  const int on = t.playerCount < 11 ? t.playerCount : 11;
   if ((lessons && mode != 33 && !(type >= 18 && type <= 21)) || t.index == 1) {
-    for (int i = 0; i < 11 && count < n; ++i)
+    for (int i = 0; i < on && count < n; ++i)
       if (t.players[i] && free(t.players[i])) out[count++] = t.players[i];
     return count;
   }
   // From the back of the line-up, outfield men first, the goalkeeper last.
-  for (int i = 10; i >= 0 && count < n; --i)
-    if (t.players[i] && PLAYER_formationSlot(t.players[i]) != 0 && free(t.players[i])) out[count++] = t.players[i];
-  if (t.index == 0 && lessons && count < n && t.goalkeeper) out[count++] = t.goalkeeper;
+  Player* keeper = nullptr;
+  for (int i = on - 1; i >= 0; --i) {
+    Player* p = t.players[i];
+    if (!p) continue;
+    if (p == t.goalkeeper) keeper = p;
+    else if (count < n && PLAYER_formationSlot(p) != 0 && free(p)) out[count++] = p;
+  }
+  if (t.index == 0 && lessons && count < n && keeper) out[count++] = keeper;
   return count;
 }
 
