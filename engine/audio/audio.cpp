@@ -121,6 +121,10 @@ void AUDIO_destroy() {
   g_speech = nullptr;
 }
 
+// The start word the back end hands the mixer engine; the engine itself
+// reads none of its bits.
+constexpr std::uint32_t kSoundEngineStartFlags = 592133;
+
 int BE_startSoundEngine() {
   SND_setVoiceCount(0, 32);
   SND_setRandomSeed(std::int32_t(AUDIO_random() % 1000u));
@@ -130,7 +134,7 @@ int BE_startSoundEngine() {
   if (g_audioSystem) g_audioSystem->heap = heap;
   SND_registerService();
   SND_setHeap(0, heap, heap ? bytes : 0);
-  return SND_start(0);
+  return SND_start(kSoundEngineStartFlags);
 }
 
 void AUDIO_init() {

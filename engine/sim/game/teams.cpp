@@ -9,7 +9,11 @@
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/subsystems.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/subs.h"
+#include "engine/sim/players/onpitch/onpitch.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -338,7 +342,62 @@ void TEAM_animatePlayers(int team) {
     if (t.players[i]) PLAYER_animate(t.players[i]);
 }
 
+namespace {
+bool PracticeControlMode(std::int32_t mode) {
+  return mode == 10 || mode == 11 || mode == 12 || mode == 27 || (mode >= 30 && mode <= 34);
+}
+}  // namespace
+
+std::int32_t TEAM_listPracticePlayers(int team, std::int32_t n, Player** out) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  const std::int32_t mode = GAME_flow().practiceMode;
+  const std::int32_t type = MATCH_data().matchType;
+  const bool lessons = mode >= 30 && mode <= 34;
+  std::int32_t count = 0;
+  const auto free = [](const Player* p) { return p->task != PT_KICKOFF_TAKER && p->task != PT_KICKOFF_PARTNER; };
+  // Only the men taking part: those beyond the count have left already.
+  const int on = t.playerCount < 11 ? t.playerCount : 11;
+  if ((lessons && mode != 33 && !(type >= 18 && type <= 21)) || t.index == 1) {
+    for (int i = 0; i < on && count < n; ++i)
+      if (t.players[i] && free(t.players[i])) out[count++] = t.players[i];
+    return count;
+  }
+  // From the back of the line-up, outfield men first, the goalkeeper last.
+  Player* keeper = nullptr;
+  for (int i = on - 1; i >= 0; --i) {
+    Player* p = t.players[i];
+    if (!p) continue;
+    if (p == t.goalkeeper) keeper = p;
+    else if (count < n && PLAYER_formationSlot(p) != 0 && free(p)) out[count++] = p;
+  }
+  if (t.index == 0 && lessons && count < n && keeper) out[count++] = keeper;
+  return count;
+}
+
+// A practice side plays with as many men as the practice settings give it;
+// the rest leave the pitch the first time the task pass runs. The away side
+// of a practice without at least two computer men keeps its players.
+void TEAM_updatePracticeControl(int team) {
+  const GameFlow& g = GAME_flow();
+  if (!PracticeControlMode(g.practiceMode)) return;
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  std::int32_t n = t.playerCount;
+  if (t.index == 0) n -= g.practicePlayers;
+  else if (g.practiceMode != 10 && g.practicePlayersCpu >= 2) n -= g.practicePlayersCpu;
+  else return;
+  if (n <= 0) return;
+  Player* listed[11];
+  const std::int32_t count = TEAM_listPracticePlayers(t.index, n > 11 ? 11 : n, listed);
+  for (std::int32_t i = 0; i < count; ++i) {
+    Player* p = listed[i];
+    // A user steering a man taken off takes over a team mate, as after a
+    // sending-off.
+    if (SUBS_removePlayer(t.index, p->id) && p->controller) CONTROL_moveToNearestTeamMate(p);
+  }
+}
+
 void TEAM_runPlayerTasks(int team) {
+  TEAM_updatePracticeControl(team);
   const TEAM_DEF_T& t = g_teams[team & 1];
   for (int i = 0; i < t.playerCount && i < 11; ++i)
     if (t.players[i]) PLAYER_runTask(t.players[i]);

@@ -72,6 +72,11 @@ TEAM_DEF_T* TEAM_clearOffsideWatch(int team);
 // The four player passes of one team.
 void TEAM_animatePlayers(int team);
 void TEAM_runPlayerTasks(int team);
+// The task pass's first part in the practice modes: the men beyond the
+// practice settings' counts are taken off without replacement.
+void TEAM_updatePracticeControl(int team);
+// Up to n players of the team a practice takes off, into out; their count.
+std::int32_t TEAM_listPracticePlayers(int team, std::int32_t n, Player** out);
 void TEAM_snapshotTouches(int team);
 void TEAM_collidePlayers(int team);
 // A player's slot as the hash and the focus see it: team * 11 + index, -1

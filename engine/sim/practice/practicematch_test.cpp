@@ -38,14 +38,20 @@ class practice_InTheMatch : public GameTest {
     PRACTICE_setWorld(&world);
   }
   // A lesson's match, its texts from the host.
+  // The lesson's mode with the side counts the match set-up writes for it.
   void StartLesson(TutorialHost* host, std::int32_t mode) {
     TUTORIAL_setHost(host);
+    const std::int32_t players = mode == 30 ? 1 : mode == 33 ? 8 : 11;
     Settings::Instance().SetInt("PRACTICE_MODE", mode);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS", players);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", mode == 33 ? 4 : 0);
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
   }
   void TearDown() override {
     PRACTICE_setWorld(nullptr);
     Settings::Instance().SetInt("PRACTICE_MODE", 0);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS", 0);
+    Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", 0);
     GameTest::TearDown();
   }
 };

@@ -5,6 +5,7 @@
 // presses and releases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -250,8 +251,35 @@ OrbaInput::PadState FollowTheLesson() {
 std::vector<std::int32_t> g_states;
 constexpr std::int32_t kLessonTicks = 150 * 60;
 std::int32_t g_lessonTicks = kLessonTicks;
+
+// Each side's men on the pitch over a lesson's match (the fewest and the
+// most at a tick's end), whether its goalkeeper stayed on, and the ticks on
+// which a man beyond a side's count was still taking part.
+struct SidesSeen {
+  std::int32_t fewest[2] = {99, 99}, most[2] = {-1, -1};
+  bool keeperOn[2] = {true, true};
+  std::int32_t strayTicks = 0;
+};
+SidesSeen g_sides;
+void WatchSides() {
+  for (int t = 0; t < 2; ++t) {
+    const TEAM_DEF_T& r = TEAM_getRecord(t);
+    g_sides.fewest[t] = std::min(g_sides.fewest[t], r.playerCount);
+    g_sides.most[t] = std::max(g_sides.most[t], r.playerCount);
+    bool keeper = false;
+    for (int i = 0; i < r.playerCount; ++i) keeper = keeper || r.players[i] == r.goalkeeper;
+    g_sides.keeperOn[t] = g_sides.keeperOn[t] && keeper;
+    for (int i = r.playerCount; i < 11; ++i)
+      if (r.players[i] && !r.players[i]->unavailable) {
+        ++g_sides.strayTicks;
+        break;
+      }
+  }
+}
+
 void WatchLesson(TickSection section) {
   if (section != TICK_SECTION_END) return;
+  WatchSides();
   const std::int32_t state = GetTutorialState();
   if (g_states.empty() || g_states.back() != state) g_states.push_back(state);
   // A lesson's match has no clock: it ends with the lesson, or here.
@@ -272,10 +300,17 @@ TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
   Settings::Instance().SetInt("PRACTICE_PLAYERS", 1);
   Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", 0);
   g_states.clear();
+  g_sides = SidesSeen{};
   g_script = &FollowTheLesson;
   GAME_setTickProfiler(&WatchLesson);
   PlayMatch();
   EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 30);
+  // The user's man alone against the full away side, from the first tick.
+  EXPECT_EQ(g_sides.fewest[0], 1);
+  EXPECT_EQ(g_sides.most[0], 1);
+  EXPECT_EQ(g_sides.fewest[1], 11);
+  EXPECT_FALSE(g_sides.keeperOn[0]);
+  EXPECT_EQ(g_sides.strayTicks, 0);
   // Before the first start of play the tutorial has not begun.
   ASSERT_FALSE(g_states.empty());
   if (g_states[0] == 0) g_states.erase(g_states.begin());
@@ -445,6 +480,8 @@ struct Lesson {
   std::int32_t kind, mode, players, cpu;
   std::vector<std::int32_t> states;
   std::int32_t ticks = kLessonTicks;  // the test's guard on the lesson's match
+  std::int32_t men[2] = {11, 11};     // each side's men on the pitch throughout
+  bool keeperOn[2] = {true, true};
 };
 
 // The state hash at the end of each tick of the lesson's match.
@@ -464,6 +501,7 @@ void UserPad::PlayLesson(const Lesson& l) {
   Settings::Instance().SetInt("PRACTICE_PLAYERS", l.players);
   Settings::Instance().SetInt("PRACTICE_PLAYERS_CPU", l.cpu);
   g_states.clear();
+  g_sides = SidesSeen{};
   g_hashes.clear();
   g_script = &FollowTheLessons;
   GAME_setTickProfiler(&WatchLessonAndHash);
@@ -483,13 +521,21 @@ TEST_F(UserPad, TheSecondThirdAndFourthLessonsArePlayedThroughByTheUsersPad) {
   const Lesson lessons[] = {
       {1, 31, 11, 0, {9, 10, 11, 12, 14, 0}},
       kShootingLesson,
-      {3, 33, 8, 4, {18, 19, 20, 21, 0}},
+      // The tackling lesson: eight home men, the goalkeeper kept, against
+      // the away side's last four, its goalkeeper gone.
+      {3, 33, 8, 4, {18, 19, 20, 21, 0}, kLessonTicks, {8, 4}, {true, false}},
   };
   for (const Lesson& l : lessons) {
     PlayLesson(l);
     ASSERT_FALSE(g_states.empty()) << l.mode;
     EXPECT_EQ(g_states, l.states) << "mode " << l.mode;
     EXPECT_LT(GAME_flow().tick, g_lessonTicks) << "mode " << l.mode;
+    for (int t = 0; t < 2; ++t) {
+      EXPECT_EQ(g_sides.fewest[t], l.men[t]) << "mode " << l.mode << " side " << t;
+      EXPECT_EQ(g_sides.most[t], l.men[t]) << "mode " << l.mode << " side " << t;
+      EXPECT_EQ(g_sides.keeperOn[t], l.keeperOn[t]) << "mode " << l.mode << " side " << t;
+    }
+    EXPECT_EQ(g_sides.strayTicks, 0) << "mode " << l.mode;
   }
 }
 

@@ -975,6 +975,13 @@ TEST_F(RulesTest, AnAwayTeamWithTenUnavailableStartersPlaysPracticeModeTen) {
   EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 10);
   EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_PLAYERS_CPU"), 1);
   EXPECT_EQ(TEAM_getRecord(1).playerCount, 11) << "its keys are forgotten";
+  // The match plays on with the practice's counts: the home side keeps its
+  // eleven, and the away side too (it has fewer than two computer men).
+  EXPECT_EQ(GAME_flow().practicePlayers, 11);
+  EXPECT_EQ(GAME_flow().practicePlayersCpu, 1);
+  Step(5);
+  EXPECT_EQ(TEAM_getRecord(0).playerCount, 11);
+  EXPECT_EQ(TEAM_getRecord(1).playerCount, 11);
   Settings::Instance().SetInt("PRACTICE_MODE", 0);
 }
 

@@ -674,8 +674,12 @@ void STOPPAGE_periodStartCue() {
       (g.matchFlags & MF_PRESENTATION))
     return;
   // A team short of players cannot kick off: rather than waiting for a
-  // kick that never comes, the period ends at once with the forfeit.
-  if (TEAM_hasForfeited(0) || TEAM_hasForfeited(1)) {
+  // kick that never comes, the period ends at once with the forfeit. A
+  // practice that plays a side short on purpose kicks off all the same.
+  const auto cannotKickOff = [](std::int32_t t) {
+    return TEAM_getData(t).forfeited || (TEAM_hasForfeited(t) && SUBS_fewestOnPitch(t) > 0);
+  };
+  if (cannotKickOff(0) || cannotKickOff(1)) {
     RULES_endPeriod();
     return;
   }

@@ -216,13 +216,16 @@ bool SUBS_isNotTakingPart(std::int32_t team, std::int32_t key) {
   return false;
 }
 
+std::int32_t SUBS_fewestOnPitch(std::int32_t team) {
+  const std::int32_t mode = GAME_flow().practiceMode;
+  if (team == 1 && (mode == 10 || mode == 11 || mode == 12 || mode == 27)) return 0;
+  return IsParty(mode) ? 0 : kForfeitMinimum;
+}
+
 bool SUBS_removePlayer(std::int32_t team, std::int32_t key) {
   if (!ValidTeam(team) || SUBS_isNotTakingPart(team, key)) return false;
   TEAM_DEF_T& r = TEAM_getRecord(team);
-  const std::int32_t mode = GAME_flow().practiceMode;
-  std::int32_t minimum = kForfeitMinimum;
-  if (team == 1 && (mode == 10 || mode == 11 || mode == 12 || mode == 27)) minimum = 0;
-  else if (IsParty(mode)) minimum = 0;
+  const std::int32_t minimum = SUBS_fewestOnPitch(team);
   // A removal that would leave fewer than the minimum leaves the list as it
   // is: the team has forfeited.
   if (r.playerCount - 1 < minimum) return false;
@@ -271,7 +274,11 @@ void SUBS_removeUnavailableStarters() {
     s.SetInt("PRACTICE_MODE", 10);
     s.SetInt("PRACTICE_PLAYERS", 11 - counts[0]);
     s.SetInt("PRACTICE_PLAYERS_CPU", 1);
-    GAME_flow().practiceMode = 10;
+    // The match reads the three settings through its bound copies.
+    GameFlow& g = GAME_flow();
+    g.practiceMode = 10;
+    g.practicePlayers = 11 - counts[0];
+    g.practicePlayersCpu = 1;
     counts[1] = 0;
   }
   for (int t = 0; t < 2; ++t)

@@ -33,6 +33,10 @@ void SUBS_executePending();
 void SUBS_execute(std::int32_t team, std::int32_t keyOff, std::int32_t keyOn, bool silent);
 bool SUBS_isNotTakingPart(std::int32_t team, std::int32_t key);
 bool SUBS_removePlayer(std::int32_t team, std::int32_t key);
+// The fewest men a removal may leave the team: 0 where a practice plays
+// the side short on purpose (the lessons, the away side of the training
+// modes), else the forfeit limit.
+std::int32_t SUBS_fewestOnPitch(std::int32_t team);
 void SUBS_clearAssignments(std::int32_t team, std::int32_t key);
 std::int32_t SUBS_chooseReplacement(std::int32_t team, std::int32_t positionCode, bool fromBench);
 std::int32_t SUBS_chooseFromBench(std::int32_t team, std::int32_t positionCode);
