@@ -6,6 +6,7 @@
 #include "engine/render/images/glmatrix.h"
 #include "engine/render/world/worlddef.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/posestate.h"
@@ -36,13 +37,18 @@ void ToModelSpace(AnimGraph const* graph, MatricesNode const* node, int count, f
 }
 
 // A pose block that holds a state to evaluate: its channel record decodes
-// and plays something.
+// and plays something the loaded banks hold (a saved highlight shown
+// without its match's bank has nothing to pose its people with).
 bool HoldsState(std::uint32_t const* block)
 {
     auto const* bytes = reinterpret_cast<std::uint8_t const*>(block);
     MOVERT::PoseState state;
-    return MOVERT::PoseState::Decode(&state, bytes + 17, REPLAY_poseWords * 4 - 17) &&
-           state.slots[0].handle != MOVERT::kStateNothing;
+    if (!MOVERT::PoseState::Decode(&state, bytes + 17, REPLAY_poseWords * 4 - 17))
+        return false;
+    std::int32_t const handle = state.slots[0].handle;
+    if (handle == MOVERT::kStateNothing)
+        return false;
+    return handle == MOVERT::kStateNested || MOVERT::BankRegistry::GetSequence(std::uint32_t(handle)) != nullptr;
 }
 
 bool LivePose(MOVERT::Actor* actor, MatricesNode* target, bool allLayers)
