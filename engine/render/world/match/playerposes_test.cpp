@@ -1,7 +1,8 @@
 // The players' poses read from a running match: each the pose the match
-// itself computes for the actor, moving from tick to tick, and the match
-// the same, hash for hash, whether or not the renderer reads the poses
-// between its ticks.
+// itself computes for the actor, moving from tick to tick; the poses the
+// highlight buffer recorded, drawn in play and in a replay at its clock;
+// and the match the same, hash for hash, whether or not the renderer reads
+// the poses between its ticks.
 #include "engine/render/world/match/playerposes.h"
 #include "engine/render/world/match/matchscene_testing.h"
 
@@ -92,6 +93,40 @@ WV_PLAYER_DEF Entry(int team, int index)
     return p;
 }
 
+// The match's people as the back end's capture reads them: each player's
+// place and the animation state his actor saves.
+class CapturedMatch final : public HighlightSource {
+public:
+    std::uint32_t Tick() const override { return std::uint32_t(GAME_flow().tick); }
+    int OnPitch(int) const override { return 11; }
+    bool ActorPosition(int actor, float out[3]) const override
+    {
+        Player const* p = actor < 22 ? TEAM_getRecord(actor / 11).players[actor % 11] : nullptr;
+        if (!p || !p->actor)
+            return false;
+        COORD3 const c = p->actor->RootPosition();
+        out[0] = c.x, out[1] = c.y, out[2] = c.z;
+        return true;
+    }
+    void ActorPose(int actor, std::uint32_t out[REPLAY_poseWords]) const override
+    {
+        Player const* p = actor < 22 ? TEAM_getRecord(actor / 11).players[actor % 11] : nullptr;
+        if (p && p->actor)
+            ANIM_saveState(p->actor, out);
+    }
+    void Ball(float position[3], float q[4]) const override
+    {
+        position[0] = position[1] = position[2] = 0.0f;
+        q[0] = q[1] = q[2] = 0.0f, q[3] = 1.0f;
+    }
+    BasicCamera Camera() const override
+    {
+        BasicCamera c;
+        c.SetDefault();
+        return c;
+    }
+};
+
 TEST_F(MatchPoses, TheRenderersReadsLeaveTheMatchAsItPlays)
 {
     Settings::Instance().SetInt("HALF_SECONDS", 5);
@@ -101,6 +136,11 @@ TEST_F(MatchPoses, TheRenderersReadsLeaveTheMatchAsItPlays)
 
     GameMatchRun run;
     run.Start(kSampleTeamIds[0], kSampleTeamIds[1], kSeed);
+    // The highlight buffer records every tick, as the back end's does, and
+    // the frames draw from it too.
+    HIGHLIGHTS_create();
+    CapturedMatch capture;
+    HIGHLIGHTS_buffer()->SetSource(&capture);
     std::vector<std::uint64_t> read;
     std::vector<float> pose(16 * kPoseBones);
     std::vector<std::vector<float>> last(22);
@@ -108,10 +148,16 @@ TEST_F(MatchPoses, TheRenderersReadsLeaveTheMatchAsItPlays)
     int moved = 0, posed = 0;
     for (int tick = 0; tick < kTicks && run.Step(); ++tick) {
         read.push_back(GAME_stateHash());
+        HIGHLIGHTS_buffer()->Record();
+        HIGHLIGHTS_buffer()->EndTick();
         // Three frames drawn between two ticks, every player each frame.
         for (int frame = 0; frame < 3; ++frame)
             for (int team = 0; team < 2; ++team)
                 for (int i = 0; i < 11; ++i) {
+                    HIGHLIGHTS_buffer()->SetSubTickFraction(float(frame) / 3.0f);
+                    std::vector<float> recorded(16 * kPoseBones);
+                    EXPECT_TRUE(MATCHPOSE_drawnPose(Entry(team, i), kPoseBones, false,
+                                                    reinterpret_cast<float(*)[16]>(recorded.data())));
                     if (!MATCHPOSE_actorPose(Entry(team, i), kPoseBones, m))
                         continue;
                     ++posed;
@@ -148,42 +194,9 @@ TEST_F(MatchPoses, TheRenderersReadsLeaveTheMatchAsItPlays)
         }
     // The officials have no actor, so no pose of their own.
     EXPECT_FALSE(MATCHPOSE_actorPose(Entry(2, 0), kPoseBones, m));
+    HIGHLIGHTS_destroy();
     run.Finish();
 }
-
-// The match's people as the back end's capture reads them: each player's
-// place and the animation state his actor saves.
-class CapturedMatch final : public HighlightSource {
-public:
-    std::uint32_t Tick() const override { return std::uint32_t(GAME_flow().tick); }
-    int OnPitch(int) const override { return 11; }
-    bool ActorPosition(int actor, float out[3]) const override
-    {
-        Player const* p = actor < 22 ? TEAM_getRecord(actor / 11).players[actor % 11] : nullptr;
-        if (!p || !p->actor)
-            return false;
-        COORD3 const c = p->actor->RootPosition();
-        out[0] = c.x, out[1] = c.y, out[2] = c.z;
-        return true;
-    }
-    void ActorPose(int actor, std::uint32_t out[REPLAY_poseWords]) const override
-    {
-        Player const* p = actor < 22 ? TEAM_getRecord(actor / 11).players[actor % 11] : nullptr;
-        if (p && p->actor)
-            ANIM_saveState(p->actor, out);
-    }
-    void Ball(float position[3], float q[4]) const override
-    {
-        position[0] = position[1] = position[2] = 0.0f;
-        q[0] = q[1] = q[2] = 0.0f, q[3] = 1.0f;
-    }
-    BasicCamera Camera() const override
-    {
-        BasicCamera c;
-        c.SetDefault();
-        return c;
-    }
-};
 
 using Pose = std::vector<float>;
 
