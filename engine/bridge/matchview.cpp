@@ -167,6 +167,10 @@ public:
     {
         WV_update();
         wv_refreshDirtyPlayers();
+        // Outside a replay the people are drawn between the last two
+        // captures by how far the loop is into its next tick.
+        if (HighlightBuffer* buffer = HIGHLIGHTS_buffer())
+            buffer->SetSubTickFraction(float(GAME_flow().tickAccumulator & 0xFFFFu) * (1.0f / 65536.0f));
         POPUP_setIconObserver(&ObserveEmblems);
         g_emblemsDrawn = 0;
         const std::int32_t framesBefore = MatchScene().frames;

@@ -219,6 +219,7 @@ void HighlightBuffer::Reset() {
   ringLimit_ = kRingLimit;
   frameCount_ = 0;
   highlightActive_ = false;
+  liveFilled_ = frozenFilled_ = false;
   discontinuity_ = true;
 }
 
@@ -275,6 +276,7 @@ void HighlightBuffer::Record() {
   int& cur = recording ? current_ : frozenCurrent_;
   std::swap(prev, cur);
   Capture(&snaps_[cur]);
+  (recording ? liveFilled_ : frozenFilled_) = true;
   REPLAY_packSnapshot(snaps_[cur], packed_[cur]);
   if (discontinuity_) {
     // The jump goes into the ring as a frame at the old tick, so playback
@@ -316,6 +318,7 @@ void HighlightBuffer::SetFrozen(bool frozen) {
     snaps_[frozenCurrent_] = snaps_[current_];
     std::memcpy(packed_[frozenPrevious_], packed_[previous_], sizeof packed_[0]);
     std::memcpy(packed_[frozenCurrent_], packed_[current_], sizeof packed_[0]);
+    frozenFilled_ = liveFilled_;
   }
   frozen_ = frozen;
   discontinuity_ = true;
@@ -477,11 +480,31 @@ bool HighlightBuffer::Seek(float t) {
 
 float HighlightBuffer::CurrentFraction() const {
   Pair const pair = Current();
+  return PairFraction(*pair.older, *pair.newer);
+}
+
+float HighlightBuffer::PairFraction(const ReplaySnapshot& olderSnap, const ReplaySnapshot& newerSnap) const {
   if (!playing_) return subTick_;
-  float const older = float(pair.older->w[ReplaySnapshot::kTick]);
-  float const newer = float(pair.newer->w[ReplaySnapshot::kTick]);
+  float const older = float(olderSnap.w[ReplaySnapshot::kTick]);
+  float const newer = float(newerSnap.w[ReplaySnapshot::kTick]);
   if (clock_ >= newer || newer <= older) return 1.0f;
   return (clock_ - older) / (newer - older);
+}
+
+bool HighlightBuffer::CurrentPair(const ReplaySnapshot** older, const ReplaySnapshot** newer, float* fraction) const {
+  int a = -1, b = -1;
+  if (HighlightActive()) {
+    a = 4, b = 5;
+  } else if (frozen_ && !playing_) {
+    if (frozenFilled_) a = frozenPrevious_, b = frozenCurrent_;
+  } else if (liveFilled_) {
+    a = previous_, b = current_;
+  }
+  if (a < 0) return false;
+  *older = &snaps_[a];
+  *newer = &snaps_[b];
+  *fraction = PairFraction(snaps_[a], snaps_[b]);
+  return true;
 }
 
 bool HighlightBuffer::Step(float n) {

@@ -170,6 +170,13 @@ class HighlightBuffer {
   const InterpolatedFrame& Frame();
   const ReplaySnapshot& Older() const;
   const ReplaySnapshot& Newer() const;
+  // The pair a drawn actor's pose is blended from and its fraction: a saved
+  // highlight's pair while one is active and highlights exist, the frozen
+  // pair while recording is frozen and no replay plays, else the live pair.
+  // False when that pair has not been filled by a capture or a load.
+  bool CurrentPair(const ReplaySnapshot** older, const ReplaySnapshot** newer, float* fraction) const;
+  // The blend threshold the poses drawn from the pairs are evaluated with.
+  float PoseBlendThreshold() const { return poseBlendThreshold_; }
 
   // Highlights.
   bool SaveHighlight(int frames, unsigned importance, const HighlightFacts& facts);
@@ -222,6 +229,7 @@ class HighlightBuffer {
   bool MoveBack(Pair& pair);
   bool MoveForward(Pair& pair);
   float CurrentFraction() const;
+  float PairFraction(const ReplaySnapshot& older, const ReplaySnapshot& newer) const;
   int RangeBytes(int frames, int* start, int* count) const;
   int ChunkBlocks(int chunkBytes) const;
   void RestoreLiveRing();
@@ -245,6 +253,10 @@ class HighlightBuffer {
   std::uint32_t packed_[6][REPLAY_packedWords];
   int previous_ = 0, current_ = 1, frozenPrevious_ = 2, frozenCurrent_ = 3;
   bool frozen_ = false, discontinuity_ = true, cameraCut_ = true;
+  // Whether a capture has gone into the live and the frozen pair since the
+  // last reset (a pair of cleared snapshots holds no pose to draw).
+  bool liveFilled_ = false, frozenFilled_ = false;
+  float poseBlendThreshold_ = 0.02f;
 
   // The ring, as offsets into ring_ (the live memory, or a loaded
   // highlight's bytes).

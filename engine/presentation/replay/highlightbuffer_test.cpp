@@ -370,3 +370,51 @@ TEST(HighlightFreshness, EventsAreFreshAgainstTheMatchBuffersNewestTick) {
 }
 
 }  // namespace
+
+// The pair the people's poses are drawn from: the live pair once a capture
+// filled it, the frozen pair while recording is frozen outside a replay,
+// the ring's pair again in a replay, a loaded highlight's own pair; each
+// with its fraction (the loop's outside a replay, the clock's in one).
+TEST(HighlightBufferTest, ThePosesPairFollowsTheBuffersState) {
+  HighlightBuffer hb;
+  HbScriptedMatch m;
+  hb.SetSource(&m);
+  const ReplaySnapshot *older = nullptr, *newer = nullptr;
+  float fraction = -1.0f;
+  auto ticks = [&]() {
+    return std::vector<std::uint32_t>{older->w[ReplaySnapshot::kTick], newer->w[ReplaySnapshot::kTick]};
+  };
+  EXPECT_FALSE(hb.CurrentPair(&older, &newer, &fraction)) << "nothing captured yet";
+  HbRecord(hb, m, 100, 200);
+  hb.SetSubTickFraction(0.25f);
+  ASSERT_TRUE(hb.CurrentPair(&older, &newer, &fraction));
+  EXPECT_EQ(ticks(), (std::vector<std::uint32_t>{199, 200}));
+  EXPECT_EQ(fraction, 0.25f);
+  hb.SetFrozen(true);
+  HbRecord(hb, m, 201, 210);
+  ASSERT_TRUE(hb.CurrentPair(&older, &newer, &fraction));
+  EXPECT_EQ(ticks(), (std::vector<std::uint32_t>{209, 210})) << "frozen: the frozen pair goes on capturing";
+  hb.StartPlayback();
+  ASSERT_FALSE(hb.Seek(150.5f));
+  ASSERT_TRUE(hb.CurrentPair(&older, &newer, &fraction));
+  EXPECT_EQ(ticks(), (std::vector<std::uint32_t>{150, 151})) << "a replay plays the ring's pair, frozen or not";
+  EXPECT_EQ(fraction, 0.5f);
+  hb.EndPlayback();
+  hb.Reset();
+  EXPECT_FALSE(hb.CurrentPair(&older, &newer, &fraction)) << "a reset empties both pairs";
+
+  HighlightBuffer saved;
+  std::vector<std::uint8_t> const block = HbSavedBlock(m);
+  ASSERT_TRUE(saved.Deserialize(block.data(), block.size()));
+  EXPECT_FALSE(saved.CurrentPair(&older, &newer, &fraction));
+  saved.ResetCurrent();
+  ASSERT_TRUE(saved.LoadHighlight());
+  ASSERT_FALSE(saved.Seek(250.0f));
+  ASSERT_TRUE(saved.CurrentPair(&older, &newer, &fraction)) << "the highlight's decoded pair";
+  EXPECT_LE(older->w[ReplaySnapshot::kTick], 250u);
+  EXPECT_EQ(newer->w[ReplaySnapshot::kTick], older->w[ReplaySnapshot::kTick] + 1);
+  EXPECT_EQ(&saved.Older(), older) << "the pair the highlight's frame is made from";
+  EXPECT_EQ(saved.PoseBlendThreshold(), 0.02f);
+  saved.EndPlayback();
+  EXPECT_FALSE(saved.CurrentPair(&older, &newer, &fraction)) << "the highlight's pair goes with it";
+}

@@ -73,13 +73,13 @@ public:
     bool ScriptPlaying() override { return NIS_isPlaying(); }
     bool ReplayShown() override { return matchscene_replayPlaying(); }
     void ReferenceBones(float out[RenderManager::kRigBones][16]) override { MATCHPOSE_referenceBones(out); }
-    // Live play draws each player in his actor's pose. A replay draws the
-    // recorded places, which carry no pose, and the officials have no
-    // actor: they stand in the bind pose facing +z, the away side's people
-    // turned to face the other way.
+    // Each person in the pose the highlight buffer recorded for him, in
+    // live play before the first capture his actor's. Without either (the
+    // officials have no actor and no recorded pose) he stands in the bind
+    // pose facing +z, the away side's people turned to face the other way.
     bool PoseMatrices(WV_PLAYER_DEF const& player, int count, float (*out)[16]) override
     {
-        if (!matchscene_replayPlaying() && MATCHPOSE_actorPose(player, count, out))
+        if (MATCHPOSE_drawnPose(player, count, matchscene_replayPlaying(), out))
             return true;
         RenderManager::BindPoseFacing(player.team == 1 ? 0.5f : 0.0f, count, out);
         return true;
