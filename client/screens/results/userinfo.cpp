@@ -479,7 +479,10 @@ void CUserInfoBasic::SetUserInfo(const SUserInfoResult& user)
 {
     if (PUserInfoBasic* p = Profile()) {
         p->SetFreeData(user.freeData, user.profile.GetTeamId());
-        p->SetUserInfo(UserInfoProfileOf(user));
+        // The record's values and the pane's headings follow one reading of
+        // where the local user is.
+        const SUserInfoLocalState local = CurrentUserInfoLocalState();
+        p->SetUserInfo(UserInfoProfileOf(user, local), local);
     }
     if (PUserInfoCard* c = Cards())
         c->SetCards(user.cards, user.players, UserHasFullCardSet(user));

@@ -462,6 +462,32 @@ TEST_F(UserInfoPopup, ATournamentChannelShowsTheTournamentsRecord)
     EXPECT_EQ(TextOf(p, kBasicGames), u"46") << "the overall record again";
 }
 
+// Opened on a tournament channel, the popup's own path shows the
+// tournament's record under the tournament heading, not the overall one.
+TEST_F(UserInfoPopup, OnATournamentChannelThePopupShowsTheTournamentsRecord)
+{
+    auto user = SampleUser();
+    SUserBaseInfo& b = user->profile;
+    b.SetU32(601 + 4, 7);
+    b.SetU32(601 + 12, 3);
+    b.SetU32(601 + 16, 2);
+    for (const int channel : {5, 6, 7}) {
+        host.channelKind = channel;
+        CUserInfo* popup = OpenUserInfoPopup(*user);
+        ASSERT_NE(popup, nullptr);
+        PUserInfoBasic* p = Profile(popup);
+        if (channel == 7) {
+            EXPECT_EQ(TextOf(p, kBasicGames), u"46") << "the overall record off a tournament channel";
+        } else {
+            EXPECT_EQ(TextOf(p, kBasicRecordTitle), u"대회전적") << channel;
+            EXPECT_EQ(TextOf(p, kBasicGames), u"7") << channel;
+            EXPECT_EQ(TextOf(p, kBasicDisconnects), u"3") << channel;
+            EXPECT_EQ(TextOf(p, kBasicTournamentDisconnects), u"2") << channel;
+        }
+        popup->Close();
+    }
+}
+
 // A full member's fellowship is named by 189 of its id; the shout buff
 // adds its icon.
 TEST_F(UserInfoPopup, TheFellowshipsNameComesWithItsTeam)

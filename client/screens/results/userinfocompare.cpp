@@ -334,10 +334,10 @@ void CUserInfoCompare::ShowPlayer(int side, INSTANTPLAYER const& player)
 {
     if (PPlayerInfo2* info = Info())
         info->SetInstantPlayer(side, &player, false);
-    if (PPlayerPentagonGraph* graph = Pentagon()) {
-        graph->ClearSeries();
+    // Only the cyan outline: a yellow one drawn by a hover stays until the
+    // next hover redraws it.
+    if (PPlayerPentagonGraph* graph = Pentagon())
         graph->SetPlayer(player.EffectiveStats);
-    }
 }
 
 int CUserInfoCompare::OnChildSelChanged(CPaneID* id, std::intptr_t param)

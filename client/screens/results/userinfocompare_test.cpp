@@ -427,6 +427,24 @@ TEST_F(ComparePage, HoverComparesWithTheSelectedPlayer)
     EXPECT_EQ(page->Info()->Shown(), 1043u);
 }
 
+// A new selection redraws only the cyan outline: the yellow one of the last
+// hover stays as it was.
+TEST_F(ComparePage, SelectingARowKeepsTheHoveredOutline)
+{
+    CUserInfoCompare* page = Open(*other);
+    ASSERT_NE(page, nullptr);
+    Select(page, kCompareLeft, 2);
+    Hover(page, kCompareRight, 3);
+    ASSERT_EQ(Keys(page), (std::vector<std::int32_t> {kPentagonPlayerKey, kPentagonCompareKey}));
+    const std::vector<std::int32_t> hovered = page->Pentagon()->Graph()->Series().at(1).values;
+    const std::vector<std::int32_t> first = page->Pentagon()->Graph()->Series().at(0).values;
+    Select(page, kCompareRight, 1);
+    EXPECT_EQ(page->Info()->Shown(), 1044u);
+    EXPECT_EQ(Keys(page), (std::vector<std::int32_t> {kPentagonPlayerKey, kPentagonCompareKey}));
+    EXPECT_EQ(page->Pentagon()->Graph()->Series().at(1).values, hovered);
+    EXPECT_NE(page->Pentagon()->Graph()->Series().at(0).values, first);
+}
+
 // The own team changed (136): the left side is rebuilt from the new record
 // and keeps its selected row index, though the squad is another.
 TEST_F(ComparePage, TheOwnSideIsRebuiltOn136WithTheSameRowSelected)
