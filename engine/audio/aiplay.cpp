@@ -1229,11 +1229,20 @@ bool AiAUDIO_possessionLost() {
   const AudioPlayerView* holder = AiAUDIO_player(v.play.possessor);
   bool kept;
   if (holder) kept = AiPlayMates(holder, r);
-  else
-    kept = v.play.teamAiSideState[r->side & 1] < 0 || AiAUDIO_sideOf(v.play.lastToucher) == r->side;
+  else {
+    // His own last touch keeps it only while the ball's motion is still his
+    // strike; a placed ball (or another's strike since) does not.
+    const std::int32_t t = v.play.lastToucher;
+    const bool own = t == r->key && v.play.motionKicker == r->key && v.play.motionKickerTask != 0;
+    const bool mate = t != 0 && t != r->key && AiAUDIO_sideOf(t) == r->side;
+    kept = own || v.play.teamAiSideState[r->side & 1] < 0 || mate;
+  }
   if (!kept) {
     const std::uint32_t fl = m.possessionLostFlags;
     AiAUDIO_say(28, {1, ((fl & 1u) ? 0x10 : 0) + ((fl & 2u) ? 0x20000 : 0) + ((fl & 4u) ? 0x4000000 : 0), 0});
+    m.possessionLostPosted = true;
+  } else {
+    m.possessionLostPosted = false;
   }
   m.possessionLostFlags = 0;
   return true;
