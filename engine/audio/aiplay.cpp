@@ -202,8 +202,16 @@ bool AiAUDIO_sayPossessionFollowUp() {
   const std::uint32_t kind = m.changeKind;
   const float goalZ = v.attackedGoalZ[p->side & 1];
   const float towards = goalZ >= 0.0f ? f.bounceZ : -f.bounceZ;  // past the centre line toward the goal
-  // 3.
-  if (f.bounce && (kind & 0x8u)) {
+  // The direction of the attack: the recorded shooter himself played the
+  // ball wide in his attacking third near the defence, the change's marks
+  // hold the ball's height and neither "another player" (4) nor "far from
+  // the defence" (8). It is the follow-up's line.
+  const std::uint32_t marks = m.followMarks;
+  if ((marks & 0x3u) && !(marks & 0xCu) && m.attackKey != 0) {
+    AiAUDIO_attackDirection();
+    said = true;
+  } else if (f.bounce && (kind & 0x8u)) {
+    // 3.
     said = true;
     if (v.ballY >= 104.0f) {
       // A zone line of kind 1 or 2 (the first of a spell) is only recorded.

@@ -270,6 +270,45 @@ TEST_F(AiPlayTest, ALongBallFromDeepInHisOwnEnd) {
   }
 }
 
+// A wide ball in the attacking third near the defence, played by the
+// recorded shooter himself, is followed by the direction of the attack:
+// low ball 2, home 1, the shot's point on the left of side 0 1. By another
+// player, or far from the defence, it is not.
+TEST_F(AiPlayTest, TheShootersOwnWideBallIsFollowedByTheAttacksDirection) {
+  const struct {
+    const char* name;
+    bool shooter;
+    float defenceZ;
+    bool line;
+  } rows[] = {{"the shooter, near the defence", true, 2000, true},
+              {"another player", false, 2000, false},
+              {"far from the defence", true, 1800 + 1440, false}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    Put(0, 9, 1300, 1800);
+    Put(0, 8, 0, 0);
+    Put(1, 4, 1200, r.defenceZ);
+    v.ballX = 1300;
+    v.ballZ = 1800;
+    v.ballY = 10;
+    v.play.thirdEventPredicted = true;
+    v.play.shotX = -100;
+    g_aiSit.attackKey = r.shooter ? Key(0, 9) : Key(0, 8);
+    v.play.possessor = Key(0, 9);
+    AiAUDIO_onPossessionChange(Key(0, 9), 1u << 17);
+    v.play.possessor = 0;
+    for (int i = 0; i < 12; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    int lines = 0;
+    for (const std::string& s : Said()) lines += s == "100 2 1 1 4";
+    EXPECT_EQ(lines, r.line ? 1 : 0) << r.name;
+    if (r.line) EXPECT_EQ(Said().size(), 1u) << "the follow-up's only line";
+  }
+}
+
 // ---- the claim -------------------------------------------------------------------------
 
 TEST_F(AiPlayTest, ALongPassIntoSpaceIsClaimed) {
