@@ -202,8 +202,16 @@ bool AiAUDIO_sayPossessionFollowUp() {
   const std::uint32_t kind = m.changeKind;
   const float goalZ = v.attackedGoalZ[p->side & 1];
   const float towards = goalZ >= 0.0f ? f.bounceZ : -f.bounceZ;  // past the centre line toward the goal
-  // 3.
-  if (f.bounce && (kind & 0x8u)) {
+  // The direction of the attack: the recorded shooter himself played the
+  // ball wide in his attacking third near the defence, the change's marks
+  // hold the ball's height and neither "another player" (4) nor "far from
+  // the defence" (8). It is the follow-up's line.
+  const std::uint32_t marks = m.followMarks;
+  if ((marks & 0x3u) && !(marks & 0xCu) && m.attackKey != 0) {
+    AiAUDIO_attackDirection();
+    said = true;
+  } else if (f.bounce && (kind & 0x8u)) {
+    // 3.
     said = true;
     if (v.ballY >= 104.0f) {
       // A zone line of kind 1 or 2 (the first of a spell) is only recorded.
@@ -1229,11 +1237,20 @@ bool AiAUDIO_possessionLost() {
   const AudioPlayerView* holder = AiAUDIO_player(v.play.possessor);
   bool kept;
   if (holder) kept = AiPlayMates(holder, r);
-  else
-    kept = v.play.teamAiSideState[r->side & 1] < 0 || AiAUDIO_sideOf(v.play.lastToucher) == r->side;
+  else {
+    // His own last touch keeps it only while the ball's motion is still his
+    // strike; a placed ball (or another's strike since) does not.
+    const std::int32_t t = v.play.lastToucher;
+    const bool own = t == r->key && v.play.motionKicker == r->key && v.play.motionKickerTask != 0;
+    const bool mate = t != 0 && t != r->key && AiAUDIO_sideOf(t) == r->side;
+    kept = own || v.play.teamAiSideState[r->side & 1] < 0 || mate;
+  }
   if (!kept) {
     const std::uint32_t fl = m.possessionLostFlags;
     AiAUDIO_say(28, {1, ((fl & 1u) ? 0x10 : 0) + ((fl & 2u) ? 0x20000 : 0) + ((fl & 4u) ? 0x4000000 : 0), 0});
+    m.possessionLostPosted = true;
+  } else {
+    m.possessionLostPosted = false;
   }
   m.possessionLostFlags = 0;
   return true;

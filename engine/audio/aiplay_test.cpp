@@ -270,6 +270,45 @@ TEST_F(AiPlayTest, ALongBallFromDeepInHisOwnEnd) {
   }
 }
 
+// A wide ball in the attacking third near the defence, played by the
+// recorded shooter himself, is followed by the direction of the attack:
+// low ball 2, home 1, the shot's point on the left of side 0 1. By another
+// player, or far from the defence, it is not.
+TEST_F(AiPlayTest, TheShootersOwnWideBallIsFollowedByTheAttacksDirection) {
+  const struct {
+    const char* name;
+    bool shooter;
+    float defenceZ;
+    bool line;
+  } rows[] = {{"the shooter, near the defence", true, 2000, true},
+              {"another player", false, 2000, false},
+              {"far from the defence", true, 1800 + 1440, false}};
+  for (const auto& r : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    Put(0, 9, 1300, 1800);
+    Put(0, 8, 0, 0);
+    Put(1, 4, 1200, r.defenceZ);
+    v.ballX = 1300;
+    v.ballZ = 1800;
+    v.ballY = 10;
+    v.play.thirdEventPredicted = true;
+    v.play.shotX = -100;
+    g_aiSit.attackKey = r.shooter ? Key(0, 9) : Key(0, 8);
+    v.play.possessor = Key(0, 9);
+    AiAUDIO_onPossessionChange(Key(0, 9), 1u << 17);
+    v.play.possessor = 0;
+    for (int i = 0; i < 12; ++i) {
+      ++v.tick;
+      AiAUDIO_runFollowUp();
+    }
+    int lines = 0;
+    for (const std::string& s : Said()) lines += s == "100 2 1 1 4";
+    EXPECT_EQ(lines, r.line ? 1 : 0) << r.name;
+    if (r.line) EXPECT_EQ(Said().size(), 1u) << "the follow-up's only line";
+  }
+}
+
 // ---- the claim -------------------------------------------------------------------------
 
 TEST_F(AiPlayTest, ALongPassIntoSpaceIsClaimed) {
@@ -557,6 +596,46 @@ TEST_F(AiPlayTest, TheInjuryOptionLowersTheLevel) {
   AiAUDIO_onTackleOutcome(Key(1, 8), 3, 0);
   EXPECT_EQ(g_aiSit.injuryLevel, 3);
   EXPECT_EQ(g_aiSit.freshInjuries, 1);
+}
+
+// The challenged man's side keeps the ball through a mate on it or a
+// mate's last touch; his own last touch counts only while the ball's
+// motion is still his strike. A lost ball is said with the flags' words.
+TEST_F(AiPlayTest, ThePossessionLostRemarkWeighsWhoseBallItStillIs) {
+  const std::int32_t r = Key(0, 7), mate = Key(0, 8), opp = Key(1, 4);
+  const std::string lost = "28 1 131088 0";
+  const struct {
+    const char* name;
+    std::int32_t possessor, toucher, motionKicker, task, holdingBack;
+    std::string line;
+  } rows[] = {{"a mate on the ball", mate, opp, opp, 5, 0, ""},
+              {"an opponent on the ball", opp, r, r, 5, 0, lost},
+              {"his own strike still running", 0, r, r, 12, 0, ""},
+              {"his touch, the ball placed since", 0, r, 0, -1, 0, lost},
+              {"his touch, another's strike since", 0, r, opp, 12, 0, lost},
+              {"his strike without a task", 0, r, r, 0, 0, lost},
+              {"a mate's touch", 0, mate, mate, 3, 0, ""},
+              {"an opponent's touch", 0, opp, opp, 3, 0, lost},
+              {"his side holding back", 0, opp, opp, 3, -1, ""}};
+  for (const auto& c : rows) {
+    SetUp();
+    AudioMatchView& v = AUDIO_matchView();
+    Put(0, 7, 0, 0);
+    Put(0, 8, 100, 0);
+    Put(1, 4, -100, 0);
+    v.play.possessor = c.possessor;
+    v.play.lastToucher = c.toucher;
+    v.play.motionKicker = c.motionKicker;
+    v.play.motionKickerTask = c.task;
+    v.play.teamAiSideState[0] = c.holdingBack;
+    g_aiSit.possessionLostKey = r;
+    g_aiSit.possessionLostFlags = 3;
+    g_aiSit.possessionLostPosted = !c.line.empty() ? false : true;
+    EXPECT_TRUE(AiAUDIO_possessionLost());
+    EXPECT_EQ(Said(), c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line}) << c.name;
+    EXPECT_EQ(g_aiSit.possessionLostPosted, !c.line.empty()) << c.name;
+    EXPECT_EQ(g_aiSit.possessionLostFlags, 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ struct AiSituationMemory {
   float standingTime, buildUpLastZ;
   std::int32_t possessionLostKey;
   std::uint32_t possessionLostFlags;
+  bool possessionLostPosted;  // the lost-ball line was said for the record
   // The minute marks, their flags and the quiet counter.
   std::int32_t markMode, marks[4];
   bool markSaid, rainStartBarred, rainStopBarred;

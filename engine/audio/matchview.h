@@ -69,6 +69,9 @@ struct AudioTableReach {
 // table positions. Players are named by their keys (0 nobody).
 struct AudioPlayFacts {
   std::int32_t possessor, lastPossessor, possessorBeforeLast, lastToucher, lastKicker;
+  // Who struck the ball's current motion (0 once it is placed) and his task
+  // id at the strike (-1 once placed): a player whose own ball it still is.
+  std::int32_t motionKicker, motionKickerTask;
   std::int32_t lastPlayedBy[2];  // per side the last player of that side to play the ball
   bool deflectedByOther;
   float crossX, crossY;  // where the ball last crossed a goal line (across, up)

@@ -656,6 +656,8 @@ void GAME_refreshAudioView() {
   f.possessorBeforeLast = b.priorPossessor ? AudioKey(b.priorPossessor) : 0;
   f.lastKicker = b.lastKicker ? AudioKey(b.lastKicker) : 0;
   f.lastToucher = f.lastKicker;
+  f.motionKicker = b.lastKickerOfMotion ? AudioKey(b.lastKickerOfMotion) : 0;
+  f.motionKickerTask = b.lastKickerTask;
   for (int side = 0; side < 2; ++side)
     f.lastPlayedBy[side] = b.lastKickerBySide[side] ? AudioKey(b.lastKickerBySide[side]) : 0;
   f.groundSpeed = b.groundSpeed;

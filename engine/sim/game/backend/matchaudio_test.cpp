@@ -1422,6 +1422,31 @@ TEST_F(MatchAudioCommentary, TheBallsTravelStartsAgainAtEveryTouch) {
   EXPECT_GT(restarts, 20);
 }
 
+// The striker of the ball's motion and his task reach the view from the
+// ball, and leave it when the ball is placed for a restart.
+TEST_F(MatchAudioCommentary, TheMotionsStrikerAndHisTaskComeFromTheBall) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  GAME_startMatchAudio(5);
+  int struck = 0, placed = 0;
+  for (int ticks = 0; ticks < 6000 && run.Step(); ++ticks) {
+    const AudioMatchView& v = AUDIO_matchView();
+    if (v.tick != GAME_flow().tick || v.tick == 0) continue;
+    const BALL_STATE_DEF& b = BALL_state();
+    if (b.lastKickerOfMotion) {
+      ++struck;
+      const int side = PLAYER_team(b.lastKickerOfMotion) & 1;
+      EXPECT_EQ(v.play.motionKicker, 1 + side * AUDIO_VIEW_PLAYERS + PLAYER_index(b.lastKickerOfMotion));
+      EXPECT_EQ(v.play.motionKickerTask, b.lastKickerTask);
+    } else {
+      ++placed;
+      EXPECT_EQ(v.play.motionKicker, 0);
+    }
+  }
+  EXPECT_GT(struck, 100);
+  EXPECT_GT(placed, 0);
+}
+
 TEST_F(MatchAudioCommentary, TheLastShotAndTheHighlightsFromTheMatchsRecords) {
   GameMatchRun run;
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
