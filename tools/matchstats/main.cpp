@@ -1,10 +1,11 @@
 // ob2_matchstats: plays whole seeded matches of the sample squads headless
 // and prints one record a match (a JSON object on a line of its own): every
-// team statistic both data blocks keep, the restarts each side took, own
-// goals, how the match ended and the checks a sound match passes (a period
-// within its length, no loose ball left at rest in play, saves within the
-// opponent's shots on target). tools/matchstats/matchstats.py runs it on
-// several processes and sums the records up.
+// team statistic both data blocks keep, the restarts each side took, how
+// long each kind of restart kept the ball out of play, own goals, how the
+// match ended and the checks a sound match passes (a period within its
+// length, no loose ball left at rest in play, saves within the opponent's
+// shots on target). tools/matchstats/matchstats.py runs it on several
+// processes and sums the records up.
 //
 //   ob2_matchstats [--half SECONDS] [--bench] [--no-presentation] [--detail]
 //                  [--watch FROM-TO] [--set KEY=VALUE] SEED...
@@ -415,6 +416,11 @@ struct MatchRecord {
   int longestRest = 0, longestRestTick = 0;
   // Ticks of open play (game state 9): the ball in play.
   int inPlayTicks = 0;
+  // The ball out of play, by the restart that brought it back (the game
+  // state of the restart, kick-off to free kick): stoppages and the ticks
+  // from leaving open play to coming back to it. A period's first kick-off
+  // counts from the period's start.
+  int outStoppages[6] = {}, outTicks[6] = {};
   // The longest an outfield player stood on one spot in play (ticks), who
   // (team x 11 + index), from when, and the task he stood in.
   int longestStill = 0, longestStillPlayer = -1, longestStillFrom = 0, longestStillTask = -1;
@@ -443,6 +449,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   // A match that has not ended at twice its length is cut there.
   const long cut = 2L * 2 * halfSeconds * kTicksPerSecond;
   int lastState = -1, period = GAME_flow().period, periodStart = 0;
+  // Where the ball went out of play and the restart that brings it back.
+  int outFrom = 0, outKind = -1;
   int restTicks = 0, restStart = 0;
   int stillTicks[22] = {};
   COORD3 lastAt[22] = {};
@@ -476,6 +484,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
     if (g.period != period) {
       closePeriod(int(tick) - 1);
       period = g.period;
+      outFrom = int(tick) - 1;
+      outKind = -1;
     }
     running.clockSecond = g.periodSecond;
     running.length = g.periodLength;
@@ -483,6 +493,15 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
     if (g.gameState != lastState) {
       if (g.gameState >= GS_KICKOFF && g.gameState <= GS_FREEKICK && g.restartTeam >= 0 && g.restartTeam < 2)
         ++m.restarts[g.restartTeam][g.gameState];
+      if (lastState == GS_IN_PLAY) {
+        outFrom = int(tick) - 1;
+        outKind = -1;
+      }
+      if (g.gameState >= GS_KICKOFF && g.gameState <= GS_FREEKICK) outKind = g.gameState;
+      if (g.gameState == GS_IN_PLAY && outKind >= 0) {
+        ++m.outStoppages[outKind];
+        m.outTicks[outKind] += int(tick) - 1 - outFrom;
+      }
       lastState = g.gameState;
     }
     if (tick >= g_watchFrom && tick <= g_watchTo && tick % 25 == 0) Watch(tick);
@@ -594,6 +613,11 @@ std::string RecordLine(const MatchRecord& m) {
   PrintInt(&out, "longestStillTask", m.longestStillTask);
   PrintInt(&out, "longestRestTicks", m.longestRest);
   PrintInt(&out, "inPlayPermille", m.ticks ? long(m.inPlayTicks) * 1000 / m.ticks : 0);
+  // Mean ticks out of play a stoppage, by its restart (-1 without one).
+  static const char* const kOutNames[6] = {"outTicksKickOff",  "outTicksThrowIn", "outTicksCorner",
+                                           "outTicksGoalKick", "outTicksPenalty", "outTicksFreeKick"};
+  for (int k = 0; k < 6; ++k)
+    PrintInt(&out, kOutNames[k], m.outStoppages[k] ? m.outTicks[k] / m.outStoppages[k] : -1);
   PrintInt(&out, "longestRestFrom", m.longestRestTick);
   PrintInt(&out, "longestRestX", long(m.longestRestX));
   PrintInt(&out, "longestRestZ", long(m.longestRestZ));

@@ -12,7 +12,9 @@ Each process runs build/tools/matchstats/ob2_matchstats on its share of the
 seeds (a build folder of another kind, e.g. one made with -DOB2_SANITIZE=ON,
 is named with --build). The report gives every statistic of the team blocks
 per match (both sides together) and per side, as mean, spread (standard
-deviation), least and most; the score distribution; how the matches ended;
+deviation), least and most (outTicks...: the mean ticks a stoppage kept
+the ball out of play, from leaving open play to coming back, by the restart
+that brought it back); the score distribution; how the matches ended;
 and the failures: a crash (with the seed and the tail of its report), a
 match past its length, a loose ball left at rest in play for more than 30 s;
 beside them the team-matches whose saves exceed the opponent's shots on
@@ -39,7 +41,8 @@ TEAM_STATS = [
 ]
 MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
                "keeperDepthAtShot", "shotDistance", "presserAtShot", "presserGoalSide", "shotsWithoutPresser",
-               "longestStillTicks", "longestRestTicks", "inPlayPermille"]
+               "longestStillTicks", "longestRestTicks", "inPlayPermille", "outTicksKickOff", "outTicksThrowIn",
+               "outTicksCorner", "outTicksGoalKick", "outTicksPenalty", "outTicksFreeKick"]
 
 
 def parse_seeds(text):
@@ -190,8 +193,9 @@ def main():
             print("  %-18s %10.2f %7.2f %6d %5d   | %10.2f %10.2f" %
                   (name, mean, spread, lo, hi, stats_of(home)[0], stats_of(away)[0]))
         for name in MATCH_STATS:
-            # Records of an older tool lack the later statistics.
-            kept = [r[name] for r in records if name in r]
+            # Records of an older tool lack the later statistics; a match
+            # without a restart of a kind has no out-of-play time for it (-1).
+            kept = [r[name] for r in records if name in r and not (name.startswith("outTicks") and r[name] < 0)]
             if not kept:
                 continue
             mean, spread, lo, hi = stats_of(kept)
