@@ -537,8 +537,10 @@ std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
   const MOVERT::Sequence* s = n ? n->GetSequence() : nullptr;
   const bool canned = kind == MOVERT::CannedSequenceInstance::TypeHash();
   const bool freshOrEnding = n && (n->GetRemainingTime() < kCutShortLeft || n->GetTime() < kCutShortPlayed);
-  if (canned && s &&
-      (s->category == kCutShortCategory || (freshOrEnding && s->category == 1 && (s->flags & kCutShortFlags)))) {
+  // A flagged category-1 animation near either end is cut short whatever
+  // instance plays it; category 41 only as a canned one.
+  if (s && ((canned && s->category == kCutShortCategory) ||
+            (freshOrEnding && s->category == 1 && (s->flags & kCutShortFlags)))) {
     a->SetEndHandler(nullptr, nullptr);
     r.restart = 1;
   } else if (n && n->GetTime() > 0 && s && s->category != 16 && s != BankSequence("TRAP_STAND") &&

@@ -919,6 +919,8 @@ seq composite POLE_CO
   member POLE_MEMBER
 seq list POLE_CP
   member POLE_CO
+seq list FLAGGED_CP category=1 flags=0x100000
+  member POLE_CO
 )";
   }
   static MOVERT::SeqInstPtrRet Handler(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float*, float*, int*, void**,
@@ -933,9 +935,10 @@ TEST_F(TrapEnterTouch, TheAnimationInHandPlaysOutUnlessTheTouchStateCutsItShort)
     return MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
         static_cast<const MOVERT::CannedSequence*>(bank->FindSequence(name)), 1.0f, 0.0f, false);
   };
-  auto pole = [&](const char*) -> MOVERT::SeqInstPtr {
+  auto pole = [&](const char* name) -> MOVERT::SeqInstPtr {
     return MOVERT::MakeInstance<MOVERT::ContactPoleInstance>(
-        static_cast<const MOVERT::SequenceList*>(bank->FindSequence("POLE_CP")), 0.0f, 0.0f, 1.0f, 0.0f, false);
+        static_cast<const MOVERT::SequenceList*>(bank->FindSequence(*name ? name : "POLE_CP")), 0.0f, 0.0f, 1.0f,
+        0.0f, false);
   };
   auto group = [&](const char*) -> MOVERT::SeqInstPtr {
     return MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
@@ -957,6 +960,8 @@ TEST_F(TrapEnterTouch, TheAnimationInHandPlaysOutUnlessTheTouchStateCutsItShort)
       {"plain canned halfway", canned, "WALKING_TRAP", 5, false, 15},
       {"plain canned not yet started", canned, "WALKING_TRAP", 0, false, 0},
       {"contact pole halfway", pole, "", 5, false, 15},
+      {"flag bit 20 contact pole within its first 9 ticks", pole, "FLAGGED_CP", 5, false, 0},
+      {"flag bit 20 contact pole halfway", pole, "FLAGGED_CP", 10, false, 10},
       {"move group", group, "", 5, true, 0},
   };
   for (const Case& c : cases) {
