@@ -57,9 +57,14 @@ bool PauseMenuHoldsTheMatch() {
   return MAIN_vectorUi().PauseMenuShown();
 }
 
+const GameOnlineMatch kSessionMatch{[] { return MAIN_peerSession().OnlineMatchRunning(); },
+                                    [] { return MAIN_peerSession().OnlinePeerCount(); },
+                                    [] { MAIN_peerSession().EndOnlineMatch(); }};
+
 }  // namespace
 
 void GAME_startChoreographyInput() {
   Choreo::SetInputView(&g_liveChoreoInput);
   GAME_setPauseMenuHold(&PauseMenuHoldsTheMatch);
+  GAME_setOnlineMatch(&kSessionMatch);
 }

@@ -2,6 +2,8 @@
 // The choreography's view of the running match, and its life in a match:
 // started between the match's initialisation and its first period, stepped
 // once per tick before the tick runs.
+#include <cstdint>
+
 struct GameMatchPresentation;
 
 // Installs the live view and starts the choreography for a new match.
@@ -17,6 +19,16 @@ void GAME_tickChoreography();
 // nothing holds it.
 void GAME_setPauseMenuHold(bool (*holds)());
 void GAME_holdForPauseMenu();
+// The peer session's online match as the choreography reads it: whether
+// one runs, its number of peers (the pause rules count each side's pauses
+// with more than one) and its end at a period's end. Installed with the
+// back end's input; without it (a headless run) no match is online.
+struct GameOnlineMatch {
+  bool (*running)();
+  std::int32_t (*peers)();
+  void (*end)();
+};
+void GAME_setOnlineMatch(const GameOnlineMatch* online);
 // A sequence holds the simulation (its PauseSimulation step).
 bool GAME_choreographyHoldsSimulation();
 // The three above for a headless run.
