@@ -340,7 +340,7 @@ protected:
     {
         Choreo::SetMatchView(nullptr);
         Choreo::SetInputView(nullptr);
-        GAME_setOnlineMatch(nullptr);
+        GAME_setChoreoServices(nullptr);
         STOPPAGE_setPresentationRuns(false);
         MAIN_setPeerSession(nullptr);
         GWC::MatchPeerSession(nullptr);
@@ -351,7 +351,8 @@ protected:
 
 // A match of two peers online, its choreography reading the peer session:
 // a pause request of the side off the ball is refused with its notice, the
-// side on the ball uses one of its three pauses, and the final whistle ends
+// side on the ball uses one of its three pauses (the telemetry marks the
+// menu's start and end), and the final whistle ends
 // the match through the session (the links go, eState 8 with the second
 // peer still there, the loop stops) rather than leaving it running.
 TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEndsTheSession)
@@ -383,6 +384,9 @@ TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEn
     BALL_setPossessor(PLAYERS_get(1, 9), 0);
     std::int32_t const onBall = 1;
     ASSERT_EQ(view.PossessingSide(), onBall);
+    // The match's timing telemetry records from here.
+    GWC::InputRecord_Start(nullptr);
+    GWC::Telemetry_MatchBegins(*pair.ra);
     EVENTBUS_register(177, 20, &RecordPause);
     g_pauseWords.clear();
     pads.side = 1 - onBall;
@@ -396,6 +400,9 @@ TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEn
     EXPECT_EQ(g_pauseWords, (std::vector<std::int32_t> {0, onBall, 1, 3, 0})) << "one used of three";
     EXPECT_EQ(Choreo::Pauses().flags[onBall], 2);
     Choreo::Pauses().Release();
+    EXPECT_EQ(GWC::Telemetry_MarkersForTesting(), (std::vector<std::uint32_t> {1, 15, 16}))
+        << "the match's start, the menu's start and end";
+    GWC::InputRecord_MatchEnded();
 
     int steps = 0;
     while (g_mainLoopState == 0 && run.Step() && ++steps < 40000) {

@@ -57,14 +57,15 @@ bool PauseMenuHoldsTheMatch() {
   return MAIN_vectorUi().PauseMenuShown();
 }
 
-const GameOnlineMatch kSessionMatch{[] { return MAIN_peerSession().OnlineMatchRunning(); },
-                                    [] { return MAIN_peerSession().OnlinePeerCount(); },
-                                    [] { MAIN_peerSession().EndOnlineMatch(); }};
+const GameChoreoServices kEngineServices{[] { return MAIN_peerSession().OnlineMatchRunning(); },
+                                         [] { return MAIN_peerSession().OnlinePeerCount(); },
+                                         [] { MAIN_peerSession().EndOnlineMatch(); },
+                                         [](std::int32_t code) { MAIN_telemetry().TelemetryPhase(code); }};
 
 }  // namespace
 
 void GAME_startChoreographyInput() {
   Choreo::SetInputView(&g_liveChoreoInput);
   GAME_setPauseMenuHold(&PauseMenuHoldsTheMatch);
-  GAME_setOnlineMatch(&kSessionMatch);
+  GAME_setChoreoServices(&kEngineServices);
 }

@@ -19,16 +19,19 @@ void GAME_tickChoreography();
 // nothing holds it.
 void GAME_setPauseMenuHold(bool (*holds)());
 void GAME_holdForPauseMenu();
-// The peer session's online match as the choreography reads it: whether
-// one runs, its number of peers (the pause rules count each side's pauses
-// with more than one) and its end at a period's end. Installed with the
-// back end's input; without it (a headless run) no match is online.
-struct GameOnlineMatch {
-  bool (*running)();
+// What the engine around the match gives the choreography: the peer
+// session's online match (whether one runs, its number of peers, with more
+// than one of which the pause rules count each side's pauses, and its end
+// at a period's end) and the timing telemetry's phase markers (the menus
+// and replays). Installed with the back end's input; without it (a
+// headless run) no match is online and nothing is marked.
+struct GameChoreoServices {
+  bool (*online)();
   std::int32_t (*peers)();
-  void (*end)();
+  void (*endOnline)();
+  void (*telemetryPhase)(std::int32_t code);
 };
-void GAME_setOnlineMatch(const GameOnlineMatch* online);
+void GAME_setChoreoServices(const GameChoreoServices* services);
 // A sequence holds the simulation (its PauseSimulation step).
 bool GAME_choreographyHoldsSimulation();
 // The three above for a headless run.
