@@ -335,6 +335,7 @@ protected:
         Settings::Instance().SetInt("HALF_SECONDS", 5);
         HIGHLIGHTS_destroy();
         g_mainLoopState = 0;
+        savedFlow_ = GAME_flow();
     }
     void TearDown() override
     {
@@ -345,8 +346,12 @@ protected:
         MAIN_setPeerSession(nullptr);
         GWC::MatchPeerSession(nullptr);
         g_mainLoopState = 0;
+        // The match played to its end: the session's later tests would see
+        // it over.
+        GAME_flow() = savedFlow_;
         GameTest::TearDown();
     }
+    GameFlow savedFlow_ {};
 };
 
 // A match of two peers online, its choreography reading the peer session:
