@@ -357,7 +357,7 @@ protected:
 // A match of two peers online, its choreography reading the peer session:
 // a pause request of the side off the ball is refused with its notice, the
 // side on the ball uses one of its three pauses (the telemetry marks the
-// menu's start and end), and the final whistle ends
+// menu's start and end) and a fourth is refused, and the final whistle ends
 // the match through the session (the links go, eState 8 with the second
 // peer still there, the loop stops) rather than leaving it running.
 TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEndsTheSession)
@@ -408,6 +408,24 @@ TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEn
     EXPECT_EQ(GWC::Telemetry_MarkersForTesting(), (std::vector<std::uint32_t> {1, 15, 16}))
         << "the match's start, the menu's start and end";
     GWC::InputRecord_MatchEnded();
+    // Two more pauses use the side's last two; a fourth is refused with the
+    // no-pauses-left notice.
+    for (std::int32_t used = 2; used <= 4; ++used) {
+        for (int i = 0; i < 4000 && (Choreo::HeadSequence(0) != -1 || Choreo::State().requestTicks < 10); ++i)
+            ASSERT_TRUE(run.Step());
+        ASSERT_EQ(Choreo::HeadSequence(0), -1);
+        BALL_setPossessor(PLAYERS_get(onBall, 9), 0);
+        g_pauseWords.clear();
+        EVENTBUS_send(15);
+        if (used <= 3) {
+            EXPECT_EQ(g_pauseWords, (std::vector<std::int32_t> {0, onBall, used, 3, 0})) << used;
+            Choreo::Pauses().Release();
+        } else {
+            EXPECT_TRUE(g_pauseWords.empty()) << "no pauses left";
+            EXPECT_TRUE(Choreo::Notice().noPausesLeft);
+        }
+    }
+    EXPECT_EQ(Choreo::Pauses().flags[onBall], 0);
 
     int steps = 0;
     while (g_mainLoopState == 0 && run.Step() && ++steps < 40000) {
