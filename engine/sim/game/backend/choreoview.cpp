@@ -29,6 +29,7 @@ namespace {
 
 bool g_simulationHeld = false;
 bool (*g_pauseMenuHolds)() = nullptr;
+const GameChoreoServices* g_services = nullptr;
 
 constexpr float kNearGoalSide = 480.0f, kNearGoalOver = 160.0f;
 
@@ -169,6 +170,16 @@ struct LiveChoreoView final : Choreo::MatchView {
     *period = SCENARIO_period();
     return true;
   }
+  // An online match runs in the peer session: its pause rules count each
+  // side's pauses while more than one peer plays, and a period's end ends it.
+  bool Online() const override { return g_services && g_services->online(); }
+  std::int32_t OnlinePeers() const override { return g_services ? g_services->peers() : 1; }
+  void EndOnlineMatch() override {
+    if (g_services) g_services->endOnline();
+  }
+  void TelemetryPhase(std::int32_t code) override {
+    if (g_services) g_services->telemetryPhase(code);
+  }
   // A shoot-out's kicks keep the takers the shoot-out named.
   bool ShootoutBoardShown() const override { return RULES_shootoutBoardShown(); }
   bool TeamForfeited() const override { return TEAM_hasForfeited(0) || TEAM_hasForfeited(1); }
@@ -230,6 +241,8 @@ void GAME_tickChoreography() {
 }
 
 void GAME_setPauseMenuHold(bool (*holds)()) { g_pauseMenuHolds = holds; }
+
+void GAME_setChoreoServices(const GameChoreoServices* services) { g_services = services; }
 
 // After the choreography's tick, which may have opened the menu (a pause
 // request) or closed it (the menu's time limit): the same tick is held or
