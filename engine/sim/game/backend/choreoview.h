@@ -32,6 +32,10 @@ struct GameChoreoServices {
   void (*telemetryPhase)(std::int32_t code);
 };
 void GAME_setChoreoServices(const GameChoreoServices* services);
+// The choreography ended this online match through the session (at a
+// period's end, or the soak test's kick-off): the match is over though its
+// flow never reached the final whistle's end.
+bool GAME_choreographyEndedTheMatch();
 // A sequence holds the simulation (its PauseSimulation step).
 bool GAME_choreographyHoldsSimulation();
 // The three above for a headless run.
