@@ -740,6 +740,57 @@ TEST_F(EngineHost, AnOnlineMatchsRecordPlayedBackAlonePlaysTheSameMatch)
     std::filesystem::remove_all(folder, ec);
 }
 
+// An online match has no extra time: where the record's tie rules would
+// play it (tie mode 1), the level second half's end ends the match through
+// the session before its flow reaches an end of its own. The match's
+// results and its input record are written all the same (end word 0: no
+// second peer), and the record plays back to the same match.
+TEST_F(EngineHost, AnOnlineMatchEndedAtItsPeriodsEndWritesItsResultsAndItsRecord)
+{
+    const std::filesystem::path folder = UniqueTempPath("ob2-bridge-online-end");
+    std::filesystem::create_directories(folder);
+    ScopedEnv data("OB2_USER_DATA_DIR", folder.string().c_str());
+    const std::string path = (folder / "online.ird").string();
+    auto online = NewRecord();
+    online->mGameSetup.mode = 1;
+    online->mGameSetup.userCount = 1;
+    online->mGameSetup.localPort = nettest::FreeUdpPort();
+    online->mGameSettings.numHalfLengthSeconds = 5;
+    online->tieMode = 1;
+    std::strcpy(online->users[0].name, "host");
+    std::strcpy(online->mGameSettings.inputRecordPath, path.c_str());
+    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+    ASSERT_EQ(match->SetMatch(online.get(), 1, 2), GWC::kSessionConnecting);
+    ASSERT_EQ(match->UpdateInit(), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    ASSERT_EQ(online->teams[0].teamStats.numGoals, online->teams[1].teamStats.numGoals) << "a level match";
+    EXPECT_EQ(online->eState, 0);
+    EXPECT_EQ(online->mGameWentToExtraTime, 0);
+    EXPECT_GE(online->mGameTimeInSeconds, 10) << "both halves";
+    EXPECT_GT(online->teams[0].players[0].playerStats.numMinutesPlayed, 0) << "the players' results reached the record";
+    ASSERT_TRUE(std::filesystem::exists(path)) << "the online end lost the input record";
+
+    auto replay = NewRecord();
+    std::strcpy(replay->mGameSettings.inputRecordPath, path.c_str());
+    replay->mGameSettings.bReplayInputs = 1;
+    ASSERT_EQ(match->SetMatch(replay.get(), 1, 2), GWC::kSessionReady);
+    ASSERT_EQ(match->UpdateInit(), GWC::kSessionReady);
+    ASSERT_TRUE(match->PrepareMatch());
+    EXPECT_EQ(match->RunMatch(), 0);
+    match->Uninitialize();
+    EXPECT_EQ(replay->resultHash, online->resultHash);
+    EXPECT_EQ(replay->mGameTimeInSeconds, online->mGameTimeInSeconds);
+    EXPECT_EQ(replay->mGameSettings.inputRecordFlag, 1) << "the played-back results match the record's";
+    {
+        std::lock_guard<std::mutex> g(callbacks.lock);
+        callbacks.events.clear();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
 // The client's end request stops the match at its next frame.
 TEST_F(EngineHost, EndRequestEndsTheMatchAtItsFirstFrame)
 {

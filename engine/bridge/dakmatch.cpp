@@ -217,6 +217,11 @@ public:
     }
     bool OverlayShown() const { return m_overlayShown; }
     bool LocalPeerSpectating() override { return MPPS::DakMppsImpl::Instance().IsLocalSpectator(); }
+    // The presentation's online rules: the pause rules with more than one
+    // peer, and the end of the match at a period's end.
+    bool OnlineMatchRunning() override { return Own().OnlineMatchRunning(); }
+    std::int32_t OnlinePeerCount() override { return Own().PeerCount(); }
+    void EndOnlineMatch() override { Own().EndAtPeriodEnd(); }
     void PeerReportDesync(std::int32_t user) override { MPPS::DakMppsImpl::Instance().ReportDesync(user); }
     void PeerFileAccessBegins() override { MPPS::DakMppsImpl::Instance().FileAccess(true); }
     void PeerFileAccessEnds() override { MPPS::DakMppsImpl::Instance().FileAccess(false); }

@@ -25,6 +25,14 @@
 #include "engine/platform/settings/settings_testing.h"
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/input/vibration.h"
+#include "engine/presentation/choreo/choreo.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/sim/game/backend/choreoinput.h"
+#include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/ball/ball.h"
+#include "engine/sim/game/gametest.h"
+#include "engine/sim/game/subsystems.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/platform/sys/devinput.h"
 #include "engine/main/inputstep.h"
 #include "engine/render/frame/overlay.h"
@@ -294,6 +302,159 @@ TEST(EngineMatchHooks, APlayersRumbleTakesTheLocalUsersControllerOnly)
     GWC::InputRecord_MatchEnded();
     INPUT_shutdown();
     VIBRATION_init();
+}
+
+// The controllers of the pause requests: one local player of the side the
+// test names, pressing pause.
+struct OnePlayerPressing final : Choreo::InputView {
+    int ControllerCount() const override { return Choreo::kControllerSlots; }
+    Choreo::Controller Get(int i) const override
+    {
+        Choreo::Controller c;
+        if (i != 0)
+            return c;
+        c.pressing = c.human = c.local = true;
+        c.side = side;
+        return c;
+    }
+    std::int32_t side = 2;
+};
+
+std::vector<std::int32_t> g_pauseWords;
+void RecordPause(std::int32_t, const void* payload)
+{
+    auto const* w = static_cast<std::int32_t const*>(payload);
+    g_pauseWords.assign(w, w + 5);
+}
+
+class OnlineChoreography : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Settings::Instance().SetInt("HALF_SECONDS", 5);
+        HIGHLIGHTS_destroy();
+        g_mainLoopState = 0;
+        savedFlow_ = GAME_flow();
+    }
+    void TearDown() override
+    {
+        Choreo::SetMatchView(nullptr);
+        Choreo::SetInputView(nullptr);
+        GAME_setChoreoServices(nullptr);
+        STOPPAGE_setPresentationRuns(false);
+        MAIN_setPeerSession(nullptr);
+        GWC::MatchPeerSession(nullptr);
+        g_mainLoopState = 0;
+        // The match played to its end: the session's later tests would see
+        // it over.
+        GAME_flow() = savedFlow_;
+        GameTest::TearDown();
+    }
+    GameFlow savedFlow_ {};
+};
+
+// A match of two peers online, its choreography reading the peer session:
+// a pause request of the side off the ball is refused with its notice, the
+// side on the ball uses one of its three pauses (the telemetry marks the
+// menu's start and end) and a fourth is refused, and the final whistle ends
+// the match through the session (the links go, eState 8 with the second
+// peer still there, the loop stops) rather than leaving it running.
+TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEndsTheSession)
+{
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    a.SetMatchHooks(GWC::EngineMatchHooks());
+    MAIN_setPeerSession(&GWC::MatchPeerSession(&a));
+
+    GameMatchRun run;
+    run.SetPresentation(&GAME_choreographyPresentation());
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+    GAME_startChoreographyInput();
+    OnePlayerPressing pads;
+    Choreo::SetInputView(&pads);
+    Choreo::MatchView& view = *Choreo::CurrentMatchView();
+    EXPECT_TRUE(view.Online());
+    EXPECT_EQ(view.OnlinePeers(), 2);
+    // In open play with queue 0 idle (a request is a pause, not a skip),
+    // past the spacing of requests; an away player on the ball.
+    for (int i = 0; i < 4000 && (GAME_flow().gameState != GS_IN_PLAY || Choreo::HeadSequence(0) != -1 ||
+                                 Choreo::State().requestTicks < 10);
+         ++i)
+        ASSERT_TRUE(run.Step());
+    ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+    BALL_setPossessor(PLAYERS_get(1, 9), 0);
+    std::int32_t const onBall = 1;
+    ASSERT_EQ(view.PossessingSide(), onBall);
+    // The match's timing telemetry records from here.
+    GWC::InputRecord_Start(nullptr);
+    GWC::Telemetry_MatchBegins(*pair.ra);
+    EVENTBUS_register(177, 20, &RecordPause);
+    g_pauseWords.clear();
+    pads.side = 1 - onBall;
+    EVENTBUS_send(15);
+    EXPECT_TRUE(g_pauseWords.empty()) << "the side off the ball cannot pause";
+    EXPECT_TRUE(Choreo::Notice().notInPossession);
+    EXPECT_EQ(Choreo::Notice().refusedSide, 1 - onBall);
+    EXPECT_EQ(Choreo::Pauses().flags[1 - onBall], 3);
+    pads.side = onBall;
+    EVENTBUS_send(15);
+    EXPECT_EQ(g_pauseWords, (std::vector<std::int32_t> {0, onBall, 1, 3, 0})) << "one used of three";
+    EXPECT_EQ(Choreo::Pauses().flags[onBall], 2);
+    Choreo::Pauses().Release();
+    EXPECT_EQ(GWC::Telemetry_MarkersForTesting(), (std::vector<std::uint32_t> {1, 15, 16}))
+        << "the match's start, the menu's start and end";
+    GWC::InputRecord_MatchEnded();
+    // Two more pauses use the side's last two; a fourth is refused with the
+    // no-pauses-left notice.
+    for (std::int32_t used = 2; used <= 4; ++used) {
+        for (int i = 0; i < 4000 && (Choreo::HeadSequence(0) != -1 || Choreo::State().requestTicks < 10); ++i)
+            ASSERT_TRUE(run.Step());
+        ASSERT_EQ(Choreo::HeadSequence(0), -1);
+        BALL_setPossessor(PLAYERS_get(onBall, 9), 0);
+        g_pauseWords.clear();
+        EVENTBUS_send(15);
+        if (used <= 3) {
+            EXPECT_EQ(g_pauseWords, (std::vector<std::int32_t> {0, onBall, used, 3, 0})) << used;
+            Choreo::Pauses().Release();
+        } else {
+            EXPECT_TRUE(g_pauseWords.empty()) << "no pauses left";
+            EXPECT_TRUE(Choreo::Notice().noPausesLeft);
+        }
+    }
+    EXPECT_EQ(Choreo::Pauses().flags[onBall], 0);
+
+    int steps = 0;
+    while (g_mainLoopState == 0 && run.Step() && ++steps < 40000) {
+    }
+    EXPECT_EQ(g_mainLoopState, 3) << "the session stopped the loop";
+    EXPECT_EQ(pair.ra->eState, 8) << "the end word with a second peer";
+    EXPECT_EQ(GAME_flow().period, 1) << "at the second half's end, with no extra time";
+    run.Finish();
+}
+
+// The same end with the other peer gone: the end word is 0.
+TEST(EngineMatchHooks, AnOnlineMatchEndedAloneAtAPeriodsEndSaysSo)
+{
+    TestSettingsStore settings;
+    sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
+    ASSERT_GT(pair.port, 0);
+    ASSERT_TRUE(pair.Connect());
+    ASSERT_TRUE(pair.Kickoff());
+    MPPS::DakMppsImpl& a = *pair.a.session;
+    a.SetMatchHooks(GWC::EngineMatchHooks());
+    MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
+    ASSERT_TRUE(loop.OnlineMatchRunning());
+    a.DropPeer(1);
+    g_mainLoopState = 0;
+    loop.EndOnlineMatch();
+    EXPECT_EQ(pair.ra->eState, 0);
+    EXPECT_EQ(g_mainLoopState, 3);
+    g_mainLoopState = 0;
+    GWC::MatchPeerSession(nullptr);
 }
 
 } // namespace

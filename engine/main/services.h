@@ -19,6 +19,15 @@ class MAIN_PeerSession {
   // A peer match runs. Every match the client starts runs in the session,
   // the one against the computer too (without peers to connect).
   virtual bool PeerMatchRunning() { return g_mainPeerMatch != 0; }
+  // An online match (the record's online mode) runs in the session, past
+  // its start, with its number of peers; a match against the computer is
+  // not one.
+  virtual bool OnlineMatchRunning() { return false; }
+  virtual std::int32_t OnlinePeerCount() { return 1; }
+  // The presentation ends an online match at a period's end (an online
+  // match has no extra time): the peers' links go, the record's end word
+  // says whether a second peer was there, and the loop stops.
+  virtual void EndOnlineMatch() {}
   // The online play set-up's step, with each frame's housekeeping.
   virtual void PeerFrameStep() {}
   // The session's own per-frame call, once a frame (MAIN_peerPlayFrame).

@@ -801,6 +801,19 @@ void DakMppsImpl::EndSession(std::int32_t reason)
         m_hooks.stopLoop();
 }
 
+bool DakMppsImpl::OnlineMatchRunning() const
+{
+    return m_record && m_record->mGameSetup.mode == 1 && m_state == kPeerStarted;
+}
+
+void DakMppsImpl::EndAtPeriodEnd()
+{
+    int present = 0;
+    for (int i = 0; i < m_peerCount; ++i)
+        present += m_peers[i].present;
+    EndBeforeTheWhistle(present > 1 ? kEndPeriodWithPeer : kEndGameOver);
+}
+
 void DakMppsImpl::QuitCommand()
 {
     if (QuitRequestsLeft() == 0)

@@ -73,6 +73,9 @@ constexpr std::int32_t kEndNoPlayerLeft = 9;
 constexpr std::int32_t kEndSpectatorLinkLost = 10;
 constexpr std::int32_t kEndPeerLostRanked = 11;
 constexpr std::int32_t kEndPauseTooLong = 12;
+// The presentation ended an online match at a period's end with a second
+// peer still present.
+constexpr std::int32_t kEndPeriodWithPeer = 8;
 // How a peer lost is answered (ResolvePause).
 enum PeerLossResolution : std::int32_t { kLossEndsMatch = 0, kLossDropsPeer = 1, kLossEndsRanked = 2 };
 
@@ -212,6 +215,12 @@ public:
     // peer's pause and, while switched on, the network statistics.
     void Update(std::uint32_t nowMs);
     void EndSession(std::int32_t reason);
+    // An online match that runs (the record's online mode, past StartMatch).
+    bool OnlineMatchRunning() const;
+    // The presentation's end of an online match at a period's end: the
+    // links go, eState becomes 8 while a second peer is present (0 when
+    // this engine was left alone) and the loop stops.
+    void EndAtPeriodEnd();
     // The input distribution lost a user's link.
     void OnLinkLost(std::int32_t userIndex);
     // The sync words of a user's packages parted from the others' (the

@@ -126,6 +126,9 @@ struct MatchView {
     virtual bool Online() const { return false; }
     virtual std::int32_t OnlinePeers() const { return 1; }
     virtual void EndOnlineMatch() {}
+    // A phase marker of the timing telemetry (15, 16 a pause menu's start
+    // and end, 17, 18 an instant replay's).
+    virtual void TelemetryPhase(std::int32_t code) { (void)code; }
     // The side (0, 1) of the last player in possession; -1 while nobody has
     // the ball (also while it is above 16 units in the air).
     virtual std::int32_t PossessingSide() const { return -1; }

@@ -26,6 +26,10 @@ namespace {
 constexpr std::uint32_t kKeeperFirst = 0x1;
 constexpr std::uint32_t kGoalPlayers = 0x3;
 
+// The timing telemetry's phase markers of the pause menu and the replays.
+constexpr std::int32_t kTelemetryMenuStarts = 15, kTelemetryMenuEnds = 16, kTelemetryReplayStarts = 17,
+                       kTelemetryReplayEnds = 18;
+
 bool g_sawEvent5 = false;
 std::int32_t g_indicatorShown = 0;
 bool g_ticked = false;
@@ -641,10 +645,12 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
             if ((Presentation::PayloadInt(payload, 1, kKeeperFirst) & 0xFF) != 0) SaveHighlightNow(60, 12, 0, 1);
             break;
         case 145:
+            m.TelemetryPhase(kTelemetryReplayStarts);
             if (CameraSystem* cs = CAMERA_system()) cs->PushLevel();
             F().replayActive = true;
             break;
         case 146: {
+            m.TelemetryPhase(kTelemetryReplayEnds);
             F().replayActive = false;
             if (CameraSystem* cs = CAMERA_system()) {
                 cs->PopLevel();
@@ -661,6 +667,7 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
         }
         case 176: Replays().skipView = true; break;
         case 177: {
+            m.TelemetryPhase(kTelemetryMenuStarts);
             const std::int32_t screen = Presentation::PayloadInt(payload, 0);
             F().pauseScreenType = screen;
             if (screen != 4 && !F().paused) {
@@ -674,6 +681,7 @@ void OnPresentationEvent(std::int32_t id, const void* payload) {
             break;
         }
         case 178: {
+            m.TelemetryPhase(kTelemetryMenuEnds);
             const std::int32_t screen = Presentation::PayloadInt(payload, 0);
             const std::int32_t value = Presentation::PayloadInt(payload, 1);
             F().localPause = false;

@@ -57,9 +57,15 @@ bool PauseMenuHoldsTheMatch() {
   return MAIN_vectorUi().PauseMenuShown();
 }
 
+const GameChoreoServices kEngineServices{[] { return MAIN_peerSession().OnlineMatchRunning(); },
+                                         [] { return MAIN_peerSession().OnlinePeerCount(); },
+                                         [] { MAIN_peerSession().EndOnlineMatch(); },
+                                         [](std::int32_t code) { MAIN_telemetry().TelemetryPhase(code); }};
+
 }  // namespace
 
 void GAME_startChoreographyInput() {
   Choreo::SetInputView(&g_liveChoreoInput);
   GAME_setPauseMenuHold(&PauseMenuHoldsTheMatch);
+  GAME_setChoreoServices(&kEngineServices);
 }

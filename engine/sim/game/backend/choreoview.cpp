@@ -29,6 +29,8 @@ namespace {
 
 bool g_simulationHeld = false;
 bool (*g_pauseMenuHolds)() = nullptr;
+const GameChoreoServices* g_services = nullptr;
+bool g_onlineMatchEnded = false;
 
 constexpr float kNearGoalSide = 480.0f, kNearGoalOver = 160.0f;
 
@@ -169,6 +171,21 @@ struct LiveChoreoView final : Choreo::MatchView {
     *period = SCENARIO_period();
     return true;
   }
+  // An online match runs in the peer session: its pause rules count each
+  // side's pauses while more than one peer plays, and a period's end ends it.
+  bool Online() const override { return g_services && g_services->online(); }
+  std::int32_t OnlinePeers() const override { return g_services ? g_services->peers() : 1; }
+  // The session's end stops the loop before the match flow reaches its
+  // end, which is where the results and the input record are written: the
+  // match is over here all the same.
+  void EndOnlineMatch() override {
+    if (!g_services) return;
+    g_services->endOnline();
+    g_onlineMatchEnded = true;
+  }
+  void TelemetryPhase(std::int32_t code) override {
+    if (g_services) g_services->telemetryPhase(code);
+  }
   // A shoot-out's kicks keep the takers the shoot-out named.
   bool ShootoutBoardShown() const override { return RULES_shootoutBoardShown(); }
   bool TeamForfeited() const override { return TEAM_hasForfeited(0) || TEAM_hasForfeited(1); }
@@ -212,6 +229,7 @@ const GameMatchPresentation kChoreography{&GAME_startChoreography, &GAME_tickCho
 
 void GAME_startChoreography() {
   g_simulationHeld = false;
+  g_onlineMatchEnded = false;
   STOPPAGE_setPresentationRuns(true);
   Choreo::SetMatchView(&g_liveChoreoView);
   GAME_startReplayViews();
@@ -230,6 +248,10 @@ void GAME_tickChoreography() {
 }
 
 void GAME_setPauseMenuHold(bool (*holds)()) { g_pauseMenuHolds = holds; }
+
+void GAME_setChoreoServices(const GameChoreoServices* services) { g_services = services; }
+
+bool GAME_choreographyEndedTheMatch() { return g_onlineMatchEnded; }
 
 // After the choreography's tick, which may have opened the menu (a pause
 // request) or closed it (the menu's time limit): the same tick is held or

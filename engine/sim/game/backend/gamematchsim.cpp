@@ -248,7 +248,7 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   ++ticks_;
   stateStream_ = GAME_foldStateHash(stateStream_, GAME_stateHash());
   ++streamTicks_;
-  if (GAME_matchOver()) {
+  if (GAME_matchOver() || GAME_choreographyEndedTheMatch()) {
     GAME_writeResults();
     // The scripts let the actors go while the players still exist; the
     // match itself is let go by the back end's shutdown of it, after the

@@ -159,6 +159,67 @@ TEST(GameMatchSim, PlaysTwoHalvesPassByPassAndWritesTheResults) {
   EVENTBUS_clear();
 }
 
+// An online match of two peers, as the session answers it.
+struct TwoPeersOnline final : MAIN_PeerSession {
+  bool OnlineMatchRunning() override { return true; }
+  std::int32_t OnlinePeerCount() override { return 2; }
+  void EndOnlineMatch() override { ++ends; }
+  int ends = 0;
+};
+
+// An online match has no extra time: the second half's end, level, ends it
+// through the session, which stops the loop. Where the tie rules would
+// play extra time the match flow never reaches its own end (its period is
+// over, another would follow), and the end of the flow is where the results
+// (and with them the input record's hand-over) are written: they are written
+// at the session's end all the same. The half time ends nothing.
+TEST(GameMatchSim, AnOnlineMatchEndedAtItsPeriodsEndStillWritesItsResults) {
+  struct Case {
+    std::int32_t tieMode;
+    bool flowEnds;  // whether the level second half ends the flow as well
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.tieMode);
+    TestSettingsStore store;
+    Settings& s = Settings::Instance();
+    HEADLESS_setPitch();
+    s.SetInt("OPTIONS/HALF_LENGTH", 30);
+    s.SetInt("HALF_SECONDS", 5);
+    s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
+    s.SetInt("TIEMODE", c.tieMode);
+    TwoPeersOnline session;
+    MAIN_setPeerSession(&session);
+    ASSERT_NO_FATAL_FAILURE(StartSeededMatch());
+    MAIN_MatchSim& sim = MAIN_matchSim();
+    int passes = 0;
+    std::int32_t periodAtEnd = -1;
+    bool flowOver = false;
+    // The loop stops with the session's end; a pass otherwise runs to its
+    // period's end.
+    do {
+      sim.KickOff();
+      ++passes;
+      for (int i = 0; i < 50000 && session.ends == 0 && !(sim.Flags() & MAIN_MatchSim::kFlagOver); ++i) {
+        sim.Frame(0x10000, 0x3C0000 / 50);
+        if (session.ends > 0) {
+          periodAtEnd = GAME_flow().period;
+          flowOver = GAME_matchOver();
+        }
+      }
+    } while (session.ends == 0 && !(sim.Flags() & MAIN_MatchSim::kFlagNoInput) && passes < 5);
+    EXPECT_EQ(session.ends, 1);
+    EXPECT_EQ(passes, 2) << "the half time went on to the second half";
+    EXPECT_EQ(periodAtEnd, 1) << "at the second half's end, with no extra time";
+    EXPECT_EQ(flowOver, c.flowEnds);
+    EXPECT_EQ(sim.Score(0), sim.Score(1));
+    EXPECT_TRUE(GAME_backEndSim().ResultsWritten()) << "the online end lost the match's results";
+    EXPECT_TRUE(sim.Flags() & MAIN_MatchSim::kFlagOver);
+    MAIN_callSeam("match shutdown");
+    MAIN_setPeerSession(nullptr);
+    EVENTBUS_clear();
+  }
+}
+
 // A match left mid-way (an abort) is let go by the same step, and a second
 // call finds nothing to let go.
 TEST(GameMatchSim, TheMatchShutdownStepLetsAnUnfinishedMatchGoOnce) {

@@ -454,9 +454,10 @@ const Player* MatchPlayer(std::int32_t player) {
 class MatchChoiceView final : public ScriptMatchView {
 public:
     std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
-    // A match of the peer session: every peer walks the trees alike, without
-    // the recent lists a machine keeps of its own.
-    bool OnlineMatch() const override { return MAIN_peerSession().PeerMatchRunning(); }
+    // An online match of the peer session: every peer walks the trees alike,
+    // without the recent lists a machine keeps of its own. A match against
+    // the computer runs in the session too, but keeps them.
+    bool OnlineMatch() const override { return MAIN_peerSession().OnlineMatchRunning(); }
     // The stadium the world was set up in, as the camera reads it.
     std::int32_t Stadium() const override { return Settings::Instance().GetIntOr("STADIUM", 0); }
     std::int32_t MatchImportance() const override {

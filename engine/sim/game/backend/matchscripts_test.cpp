@@ -890,7 +890,13 @@ TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
   // selector his injury and fitness.
   EXPECT_FALSE(v.OnlineMatch());
   g_mainPeerMatch = 1;
-  EXPECT_TRUE(v.OnlineMatch()) << "a match of the peer session";
+  EXPECT_FALSE(v.OnlineMatch()) << "a match against the computer in the peer session";
+  struct OnlineSession final : MAIN_PeerSession {
+    bool OnlineMatchRunning() override { return true; }
+  } online;
+  MAIN_setPeerSession(&online);
+  EXPECT_TRUE(v.OnlineMatch()) << "an online match of the peer session";
+  MAIN_setPeerSession(nullptr);
   g_mainPeerMatch = 0;
   Settings::Instance().SetInt("STADIUM", 7);
   EXPECT_EQ(v.Stadium(), 7);

@@ -795,19 +795,21 @@ TEST_F(PenaltyKeeperSampleBank, TheKickerStartsBehindTheSpotWaitsForTheKeeperThe
 
 // The strike's event (90) names the kicker: the replay's history reports
 // his team's shot from it and the penalty challenge opens its kick record.
-const Player*& StruckBy() {
-  static const Player* p = nullptr;
-  return p;
+// The player each of the penalty's two kicker events (89 the run-up's
+// start reached, 90 the strike) names in its payload word 0.
+const Player*& NamedBy(std::int32_t event) {
+  static const Player* p[2] = {};
+  return p[event == 90];
 }
-void OnStrike(std::int32_t, const void* payload) {
-  StruckBy() = nullptr;
-  if (payload) std::memcpy(&StruckBy(), payload, sizeof(const Player*));
+void OnNamingEvent(std::int32_t id, const void* payload) {
+  NamedBy(id) = nullptr;
+  if (payload) std::memcpy(&NamedBy(id), payload, sizeof(const Player*));
 }
 
-TEST_F(PenaltyKeeperSampleBank, TheStrikesEventNamesTheKicker) {
-  StruckBy() = nullptr;
+TEST_F(PenaltyKeeperSampleBank, TheRunUpAndStrikeEventsNameTheKicker) {
+  NamedBy(89) = NamedBy(90) = nullptr;
   ASSERT_TRUE(StartPenalty(4));
-  EVENTBUS_register(90, kEventPayloadBytes[90], &OnStrike);
+  for (std::int32_t id : {89, 90}) EVENTBUS_register(id, kEventPayloadBytes[id], &OnNamingEvent);
   Player* kicker = SETPIECE_getCurrentTaker();
   ASSERT_TRUE(kicker && kicker->actor && kicker->task == PT_PENALTY_TAKER);
   Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
@@ -818,7 +820,7 @@ TEST_F(PenaltyKeeperSampleBank, TheStrikesEventNamesTheKicker) {
     ++GAME_flow().tick;
   }
   ASSERT_NE(kicker->task, PT_PENALTY_TAKER) << "the kick was struck";
-  EXPECT_EQ(StruckBy(), kicker);
+  for (std::int32_t id : {89, 90}) EXPECT_EQ(NamedBy(id), kicker) << "event " << id;
   EVENTBUS_clear();
   run.Finish();
 }

@@ -1078,7 +1078,7 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       if (pr->deadline == 0)
         pr->deadline = TakerNow() + (TakerSetPlayFlag() ? kPenaltyUserTicks : kPenaltyUserTicks + kPenaltyUserTicksNoSetPlay);
       p->taskArg = pr->deadline;
-      EVENTBUS_send(89);
+      EVENTBUS_send(89, &p, sizeof p);
       PenaltyStepTo(p, PKS_WAIT_KEEPER);
       [[fallthrough]];
     case PKS_WAIT_KEEPER:
