@@ -1459,7 +1459,7 @@ class teamai_goalkeeper_SampleBank : public pitchtest::PitchTest {
 
 TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPutsTheHands) {
   std::set<std::string> seen;
-  int checked = 0;
+  int checked = 0, parries = 0;
   for (int i = 0; i < kSaveTableRows; ++i) {
     const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
     // The first row of a name gives its animation; the penalty dives are
@@ -1468,6 +1468,14 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
     const MOVERT::CannedSequence* s = FindCanned(r.animName);
     if (!s) continue;
     const MOVERT::SequenceTag* e = gkint::FindEventOfType(s, gkint::kEventBallContact, 0);
+    // A parry meets the ball with its deflection at the contact frame and
+    // guides none into the hands.
+    if (const MOVERT::SequenceTag* parry = gkint::FindEventOfType(s, 55, 0); parry) {
+      EXPECT_EQ(e, nullptr) << r.animName;
+      if (!gkint::FindEventOfType(s, 25, 0)) EXPECT_EQ(parry->U16(2), r.contactFrame) << r.animName;
+      ++parries;
+      continue;
+    }
     ASSERT_TRUE(e) << r.animName;
     if (gkint::FindEventOfType(s, 25, 0)) continue;
     EXPECT_EQ(e->U16(2), r.contactFrame) << r.animName;
@@ -1476,7 +1484,8 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
     EXPECT_NEAR(e->F32(12), r.contactHeight, 1e-3f) << r.animName;
     ++checked;
   }
-  EXPECT_GT(checked, 300);
+  EXPECT_GT(checked, 180);
+  EXPECT_GT(parries, 120);
 }
 
 // A computer keeper holding the ball outside his hold area (still in his
@@ -1549,6 +1558,71 @@ TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHi
   EXPECT_EQ(b.handHolder, nullptr);
   EXPECT_EQ(b.status & BALLSTATUS_IN_HANDS, 0u);
   EXPECT_EQ(k->task, TASK_FIRST_TOUCH);
+}
+
+// A parry of the sample bank meets the ball as it comes: the dive's first
+// ball contact falls on the contact tick, so a parry that carried one
+// pulled the ball to his hand in that tick and weighed its error on the
+// pull (here 40 in one tick) instead of the shot. A ball slower than 10,
+// 40 from his hand, leaves his dive along the parry's own heading from his
+// facing, up the pitch, at its base speed halved: no error.
+TEST_F(teamai_goalkeeper_SampleBank, AParryMeetsTheBallAsItComesNotAPullToHisHand) {
+  StartMatch();
+  GOALIE_installTasks();
+  GAME_flow().gameState = GS_IN_PLAY;
+  GOALIEDATA_ClearAll();
+  Player* k = nullptr;
+  for (int t = 0; t < 2; ++t)
+    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  ASSERT_NE(k, nullptr);
+  const float L = PITCH_constants().halfLength;
+  const COORD3 K{0, 0, L - 100};
+  k->actor->SetPosition(K);
+  k->actor->facing = k->actor->targetFacing = 0.5f;
+  k->actor->direction = 0.5f;
+  const char* const parries[] = {"KEEPER_DEFLECT_1R_1", "KEEPER_DEFLECT_9R_6", "KEEPER_DEFLECT_5R_2"};
+  for (const char* name : parries) {
+    SCOPED_TRACE(name);
+    const MOVERT::CannedSequence* s = FindCanned(name);
+    ASSERT_NE(s, nullptr);
+    const MOVERT::SequenceTag* parry = gkint::FindEventOfType(s, 55, 0);
+    ASSERT_NE(parry, nullptr);
+    k->actor->SetPosition(K);
+    k->actor->facing = 0.5f;
+    // The ball 10 in front of him at chest height, rolling slowly at his
+    // goal; the save's hand point (the row's contact: 44 to 53 out, a
+    // seventh of a turn or more off his facing) some 40 from it.
+    const COORD3 ball{0, 30, K.z - 10};
+    BALL_placeAt(ball, false);
+    BALL_launch(k->team->opponent->players[9], COORD3{0, 0, 8}, 0, 0, 0, 0);
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    const std::int32_t now = SIM_now();
+    r.saveChosen = r.saveInProgress = 1;
+    r.saveDeferred = 0;
+    r.saveAnimName = name;
+    r.saveKind = GKSAVE_DEFLECT;
+    r.saveOnGoal = 1;
+    r.contactTick = now;
+    r.contactBallPosition = ball;
+    r.plannedOrigin = r.animOrigin = K;
+    r.positionCorrection = COORD3{0, 0, 0};
+    r.animHeading = r.saveHeading = 0.5f;
+    r.getUpFrame = 0;
+    r.decisionKick = gkint::KickCounter();
+    GOALIEDATA_SetAnimRate(k, 1.0f);
+    GOALIEDATA_ClearEventTicks(k);
+    GOALIEDATA_FillEventTicks(k, name, 0);
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    GOALIETASK_dive(k);
+    const COORD3 v = BALL_state().velocity;
+    EXPECT_EQ(BALL_state().lastKicker, k) << "he parried it";
+    EXPECT_LT(v.z, 0.0f) << "away from his goal";
+    EXPECT_LT(MATH_absWrappedTurns(MATH_atan2Turns(v.x, v.z) - MATH_wrapTurns(0.5f + parry->F32(4))), 1e-3f)
+        << "along the parry's heading from his facing";
+    // The reference speed 20 against a slow ball: the base speed is
+    // max(20 x 0.5, 8 x 0.75) = 10, halved by the parry.
+    EXPECT_NEAR(MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 5.0f, 0.05f);
+  }
 }
 
 }  // namespace
