@@ -364,16 +364,26 @@ TEST_F(teamai_goalkeeper_Match, HandlingIsBarredAfterOwnFeetAndTeamDistributions
 
 // The save chosen for a shot notes whether the ball was going in: the
 // count of his saves asks it.
+// Only a shot going in (the kick struck as a shot, as the kick code records
+// a shot attempt: flags 4, a header 12) is noted as a save's ball: a pass
+// (flags 2) or a cross running on into his goal is no shot on target, and
+// stopping it is no save.
 TEST_F(teamai_goalkeeper_Match, TheSaveChosenNotesWhetherTheShotWasGoingIn) {
   const float L = PITCH_constants().halfLength;
   const struct {
     const char* what;
     float x;
-    bool goingIn;
-  } cases[] = {{"inside the post", 80, true}, {"wide of the post", 240, false}};
+    std::uint32_t flags;
+    bool goingIn, onGoal;
+  } cases[] = {{"a shot inside the post", 80, 4, true, true},
+               {"a header inside the post", 80, 12, true, true},
+               {"a shot wide of the post", 240, 4, false, false},
+               {"a pass running on inside the post", 80, 2, true, false},
+               {"a cross running on inside the post", 80, 0x20000, true, false}};
   for (const auto& c : cases) {
     Player* k = Keeper(0, -60);
-    Shoot(k, COORD3{c.x, 6, L - 500}, COORD3{0, 0, 20});
+    BALL_placeAt(COORD3{c.x, 6, L - 500}, false);
+    BALL_launch(Shooter(k), COORD3{0, 0, 20}, 0, 0, 0, c.flags);
     // As a strike does, the forecast is run on for the new flight.
     BALL_forecastGetPosition(90, true, nullptr, nullptr);
     ASSERT_EQ(BALL_isGoalPredicted(), c.goingIn) << c.what;
@@ -383,7 +393,14 @@ TEST_F(teamai_goalkeeper_Match, TheSaveChosenNotesWhetherTheShotWasGoingIn) {
     SIM_setNow(300);
     ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
         << c.what;
-    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.goingIn ? 1 : 0) << c.what;
+    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.onGoal ? 1 : 0) << c.what;
+    if (!c.goingIn) continue;
+    // The free save of the same ball notes it the same way.
+    GOALIEDATA_ClearAll();
+    GOALIEDATA_record(k).saveOnGoal = c.onGoal ? 0 : 1;
+    GGETSAVE_FreeSave(k, true);
+    ASSERT_EQ(GOALIEDATA_GetSaveInProgress(k), 1) << c.what;
+    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.onGoal ? 1 : 0) << c.what;
   }
 }
 

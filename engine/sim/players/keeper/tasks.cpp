@@ -1186,10 +1186,10 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
           default:
             break;
         }
-        // A save is a ball that was going in when he chose the save and
-        // is no longer after his contact: a caught cross or a shot going
-        // wide is no save, and the saves never outnumber the shots on
-        // target.
+        // A save is a shot that was going in when he chose the save and
+        // is no longer after his contact: a caught cross, a pass running
+        // on into his goal or a shot going wide is no save, and the saves
+        // never outnumber the shots on target.
         const bool counts = r.saveOnGoal && ((r.saveKind == GKSAVE_SLIGHT_MISS && shooter &&
                                               SideOf(shooter) != SideOf(keeper)) ||
                                              r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||
