@@ -1887,6 +1887,45 @@ TEST_F(teamai_goalkeeper_Approach, TheApproachSetsItsLocomotionTheHandlingAndThe
   }
 }
 
+// The approach turns his run: the direction of travel it gives his
+// locomotion is a direction on the pitch, which his run then takes, while
+// he faces the ball off to his side. He runs on to his save's start point.
+TEST_F(teamai_goalkeeper_Approach, TurnedTowardsHisStartPointHeRunsOnToIt) {
+  const float L = PITCH_constants().halfLength;
+  Player* k = Alone();
+  BALL_placeAt(COORD3{600, 0, L - 500}, false);
+  GOALIEDATA_DEF& r = Decided(k, 15, 80);
+  const COORD3 K = PosOf(k);
+  // First he trots out up the pitch towards one start point...
+  r.plannedOrigin = COORD3{K.x, 0, K.z - 300};
+  auto step = [&] {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+  };
+  for (int i = 0; i < 10; ++i) step();
+  ASSERT_EQ(k->task, 15);
+  ASSERT_TRUE(k->actor->IsCurrentMoveGroup());
+  ASSERT_GT(k->actor->speed, 1.0f);
+  // ... which moves a quarter of a turn round, off to his left.
+  const COORD3 A = PosOf(k);
+  r.plannedOrigin = COORD3{A.x - 200, 0, A.z};
+  const float start = MATH_distanceXZ(A, r.plannedOrigin);
+  float off = MATH_absWrappedTurns(k->actor->direction - gkint::HeadingXZ(A, r.plannedOrigin));
+  float d = start;
+  for (int i = 0; i < 30 && k->task == 15; ++i) {
+    step();
+    // Every tick his run turns further round to it and takes him nearer.
+    const float offNow = MATH_absWrappedTurns(k->actor->direction - gkint::HeadingXZ(PosOf(k), r.plannedOrigin));
+    const float dNow = MATH_distanceXZ(PosOf(k), r.plannedOrigin);
+    EXPECT_LE(offNow, off + 1e-3f) << "tick " << i;
+    EXPECT_LE(dNow, d + 0.25f) << "tick " << i;
+    off = offNow;
+    d = dNow;
+  }
+  EXPECT_LT(off, 1.0f / 48) << "running straight at it";
+  EXPECT_LT(d, start - 60) << "he runs on to it";
+}
+
 // A decided save of a high free kick is the keeper's even when an opponent
 // claims the ball right after the contact, unless it is a kick he gave up;
 // an ordinary ball gives the opponent three ticks.

@@ -236,8 +236,10 @@ bool gtask_turnTowardMoveTarget(Player* keeper) {
   }
   const float step = diff / 8;
   if (SIM_abs(step) <= LOCO_getTurnRate(a->speed)) return false;
+  // The group holds the direction of travel on the pitch (the actor's
+  // update reads it back as his direction), not one relative to his facing.
   a->direction = MATH_wrapTurns(a->direction + step);
-  g->SetMoveDirection(MATH_wrapTurns(a->direction - a->facing));
+  g->SetMoveDirection(a->direction);
   return true;
 }
 
