@@ -78,15 +78,19 @@ expect '[testserver] [wcroom] 54: left (44)'
 expect '[CWorldCupPVPRoomPane] left (44): to the PVP lobby'
 # The second match's room: its forced ready ends the round, and 63 takes
 # the room to its team management between the rounds (the room's bridge
-# reset and its ping timer stopped); the bridge has no match to start
-# there (no players in the sample's national teams), so it leaves the room.
+# reset and its ping timer stopped). The bridge sets the match up there
+# as in the room, from the two national teams' squads; the move button
+# goes back to the room and its leave to the PVP lobby.
 expect '[testserver] [wcroom] between rounds: team management (63)'
 expect '[CWorldCupPVPRoomPane] to team management between rounds'
 expect '[CTeamMgmtPane] room team management shown'
-expect '[CTeamMgmtPane] left the room'
-[ "$(grep -cF '[testserver] [wcroom] 169: the room (49)' "$out")" = 2 ] || fail "the walk did not enter two rooms"
+[ "$(grep -cF '[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-1' "$out")" -ge 3 ] ||
+  fail "the bridge did not set up the match in both rooms and the team management"
+grep -qF 'FillParMatch result-0' "$out" && fail "a side without players"
+[ "$(grep -cF '[testserver] [wcroom] 169: the room (49)' "$out")" -ge 2 ] || fail "the walk did not enter two rooms"
 [ "$(grep -cF '[testserver] [wcroom] between rounds: team management (63)' "$out")" = 1 ] ||
   fail "not one round ended"
+[ "$(grep -cF '[CWorldCupPVPRoomPane] left (44): to the PVP lobby' "$out")" = 2 ] || fail "not both rooms left"
 expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" 2 >"$state/roombodies.txt" 2>&1 ||
   { cat "$state/roombodies.txt"; fail "the tournament room's request bodies"; }
