@@ -439,7 +439,15 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({MakeRoomInfo(number, tour ? tour->title : u"리그 경기 한 판 어때요?", kSampleHostUser, false, 0,
                                             0, state->gameType)});
                 out.push_back({MakeRoomUserAdd(host)});
-                out.push_back({MakeRoomUserAdd(local)});
+                // In a mode's room (the champions league's, the World Cup
+                // season's) two of the user's starters come in tired: the
+                // mode's team management has something to recover.
+                RoomUser seated = local;
+                if (state->gameType == 2 || state->gameType == 3) {
+                    seated.squad[1].fatigue = kModeRoomFatigue[0];
+                    seated.squad[2].fatigue = kModeRoomFatigue[1];
+                }
+                out.push_back({MakeRoomUserAdd(seated)});
                 out.push_back({MakeUserState(host, true)});
                 // The host's team as the room holds it (eleven starters from
                 // 1043 on in formation 3): the room's team management lists
