@@ -63,11 +63,13 @@ expect '[testserver] [wcroom] 170: the match found (196), team 10'
 expect '[testserver] [wcroom] 53: the tournament room entered (46, kind 2)'
 expect '[testserver] [wcroom] 169: the room (49), the users (48 x2, 52 x2)'
 expect '[CWorldCupPVPRoomPane::OnUserState] usn-2002 ready-0'
-# Both sides in with their teams: the bridge's match is set up; the bridge
-# knows no users, so the countdown asks for them at 18 seconds left.
+# Both sides in with their teams: the bridge's match is set up with both
+# national teams' squads and both users, so the countdown has no users to
+# ask for at 18 seconds left (69).
 expect '[CWorldCupPVPRoomPane::InitParMatchUser] home-5001, away-6002'
 expect '[CWorldCupPVPRoomPane::InitParMatchUser] UpdateParMatchUser'
-expect '[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN CI_InitParmatchUser not usercount'
+expect '[CGWCSystem::UpdateParMatchUser] end. usercount-2'
+grep -qF 'CI_InitParmatchUser not usercount' "$out" && fail "the bridge lacked a user at the countdown's 18 seconds"
 expect '[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready'
 expect '[testserver] [wcroom] 58: ready 1 (52)'
 expect '[CWorldCupPVPRoomPane::OnUserState] usn-1001 ready-1'
