@@ -60,6 +60,9 @@ struct RoomUser {
     // none without players.
     std::vector<DeckPlayer> squad;
     std::uint32_t formation = 0;
+    // The formation of the user's tactic block (48; 0 leaves the block
+    // zero).
+    std::uint32_t tacticFormation = 0;
     // The team value 52 carries (the co-op tabs tell values above 20000).
     std::uint32_t teamValue = 0;
     // The own team's name in the team record (a team id below 0 goes by it).

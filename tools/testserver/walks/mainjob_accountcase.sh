@@ -184,6 +184,10 @@ case $case in
            -e 's|<player id="1030" contract="8"/>|<player id="1030" contract="8" fatigue="14"/>|')
     wants=('<league team="20" roomGameType="2" afcClub="111674" afcSeason="1 1 0" ' '<leaguefreedata key="196" a="1"/>'
            '<player id="1030" contract="8" fatigue="14"/>') ;;
+  wcpveroom)
+    # The automatic match's room is of the World Cup season's game type.
+    edits=(-e "s|$league|\\1roomGameType=\"3\" |")
+    wants=('<league team="20" roomGameType="3" ') ;;
   maketeam)
     edits=(-e "s|$league|\\1teamPoints=\"30\" |"
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
@@ -343,6 +347,23 @@ case $case in
     expect '[testserver] [quick] next match (84): day 0, round 1, group 0, kind 1; 78 {1, 1}'
     expect '[testserver] [quick] room request (76) on a cup day: the cup match'"'"'s room 1502 against team 1001364 (46, 49 of game type 1, 48, 48, 52)'
     expect '[CWaitingRoomPane] cup match 20 v 1001364: cup 1, round 2, group 0, day 1' ;;
+  wcpveroom)
+    # Both ready: the room's team management in the World Cup season's
+    # waiting-room form, a room's screen: the two tired starters' recovery
+    # (135 of game type 3, not stand-alone), its ready (58) and the room's
+    # start (65, 66) called off by the server (54), back in the room.
+    expect "[testserver] [room] the automatic match's room is of game type 3"
+    expect '[testserver] [room] all ready: team management (63)'
+    expect '[CWaitingRoomPane] to team management (game type 3)'
+    expect '[TWorldCupPveTeamMgmtPaneUnSave] shown'
+    expect '[CTeamMgmtPane] recovery of 0 for 500 LP (135)'
+    expect '[testserver] [room] team management: message 135 answered'
+    expect '[CTeamMgmtPane] recovery done for 0'
+    expect '[testserver] message 16 (0 bytes)'
+    expect '[testserver] [room] team management: all ready, start preparation (65)'
+    expect '[testserver] [room] message 66 {1}: both sides received; match cancelled (54)'
+    expect '[CTeamMgmtPane] match over: back to the room'
+    expect '[CWaitingRoomPane] left the room, to screen ' ;;
   afc)
     expect "[testserver] [room] the automatic match's room is of game type 2"
     expect '[CWaitingRoomPane] shown'
