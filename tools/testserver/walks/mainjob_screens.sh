@@ -1152,12 +1152,20 @@ fi
 # reads the same from run to run. The group list's first row is read
 # from its blue channel: the row's yellow-green frame runs through its
 # name, and is dark there.
+# The champions league's room (mainjob_accountcase.sh afcroom): its
+# team management in the waiting-room form, its title and the recover-all
+# button by the own header.
+if [ "$walk" = afcroom ]; then
+  screens=(
+    "afcroomwait@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
+    "afcroomteammgmt@140x30+440+60,80x24+266+102|mark afc room teammgmt||관리|전체회복"
+    # The recover-all question (modal under a display: Enter answers yes).
+    "afcroomrecover@320x170+352+299|wait log [CTeamMgmtPane] recovery of 0 for 500 LP (135)|key 13|회복하시겠습니까|500 LP"
+  )
+fi
 if [ "$walk" = afc ]; then
   screens=(
     "afcroom@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
-    # The room's team management in the champions league's form: its
-    # title and the recover-all button under the own list.
-    "afcroomteammgmt@140x30+440+60,80x24+36+417|mark afc room teammgmt||관리|전체회복"
     # The notices come in a random order: the rows' titles are read on
     # their own too, whichever of them is selected, and each row once more
     # alone (the small dim title of the third row is passed over in the
@@ -1176,6 +1184,8 @@ if [ "$walk" = afc ]; then
     # them (yellow on the green pitch: read from the red channel), and the
     # picked starter's card.
     "afcteamlists@140x30+440+60,200x24+38+106:red,450x264+40+154,460x80+530+440|mark afc team lists||관리|하버시티|김민준|이서준"
+    # The tired starter's own recovery question (modal: Enter answers yes).
+    "afcrecoverone@320x170+352+299|wait log [CTeamMgmtPane] recovery of 1030 for 200 LP (135)|key 13|회복하시겠습니까|200 LP"
     "afcitemask@340x60+342+335|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
     "afcteamrefusal@340x60+342+335|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
   )
