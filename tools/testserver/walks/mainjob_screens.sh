@@ -1154,11 +1154,11 @@ fi
 # name, and is dark there.
 # The champions league's room (mainjob_accountcase.sh afcroom): its
 # team management in the waiting-room form, its title and the recover-all
-# button by the own header.
+# button by the own header (white on orange: read from the blue channel).
 if [ "$walk" = afcroom ]; then
   screens=(
     "afcroomwait@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
-    "afcroomteammgmt@140x30+440+60,80x24+266+102|mark afc room teammgmt||관리|전체회복"
+    "afcroomteammgmt@140x30+440+60,80x24+266+102:blue|mark afc room teammgmt||관리|전체회복"
     # The recover-all question (modal under a display: Enter answers yes).
     "afcroomrecover@320x170+352+299|wait log [CTeamMgmtPane] recovery of 0 for 500 LP (135)|key 13|회복하시겠습니까|500 LP"
   )
