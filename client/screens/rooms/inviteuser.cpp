@@ -19,6 +19,7 @@
 #include "client/ui/common/obdialog.h"
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/text/stylefont.h"
+#include "platform/base/utf.h"
 
 #include <algorithm>
 
@@ -135,6 +136,8 @@ void CInviteUser::SetMaxInvites(int places)
     m_places = places < 0 ? 0 : places;
     COBPermanentData const* data = COBPermanentData::Published();
     SetTabRows(kInviteFriendTab, FriendInviteRows(FriendStore().Friends(), data));
+    LogInfo("[CInviteUser] friends tab: %d of %d friends listed", static_cast<int>(m_rows[kInviteFriendTab].size()),
+            static_cast<int>(FriendStore().Friends().GetCount()));
     SetTabRows(kInviteFellowshipTab, FellowshipInviteRows(*CFellowshipClient::GetInstance(), m_local.csn, data));
     FillClubTab();
     m_pickedNames.clear();
@@ -227,6 +230,7 @@ bool CInviteUser::TogglePick(int tab, std::size_t row)
     }
     SetPaneText(GetChildByIndex(kInvitePickedText), EscapeMarkupText(PickedNamesText()));
     RefreshTab(tab, false);
+    LogInfo("[CInviteUser] tab %d: %s %s", tab, platform::Utf16ToUtf8(r.name).c_str(), r.selected ? "picked" : "unpicked");
     return true;
 }
 

@@ -96,6 +96,7 @@ int CRoomInvite::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             shown[t] = TabOffered(t);
         if (CInviteUser* panel = Panel(); panel && panel->SendInvites(m_setup.room, shown)) {
             m_sent = true;
+            LogInfo("[CRoomInvite] closed, invitations sent");
             Close();
         }
         return 1;

@@ -204,7 +204,8 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
         auto room = inviter ? m_rooms.find(inviter->usn) : m_rooms.end();
         const int to = ConnectionOf(q->usn);
         if (!inviter || room == m_rooms.end() || to == 0) {
-            log("[invite] message 33 for user " + std::to_string(q->usn) + ": no room or invitee not here");
+            log("[invite] message 33 for user " + std::to_string(q->usn) + " (" + std::to_string(q->csn) + ", " +
+                ToUtf8(q->name) + ", kind " + std::to_string(q->kind) + "): no room or invitee not here");
             break;
         }
         // The room's channel, value and number; kind 0, set-up 0, named by

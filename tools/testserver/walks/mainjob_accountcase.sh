@@ -124,6 +124,11 @@
 #             entry, he is chosen, and the start searches with a friend
 #             (78 of kind 8, set-up 5, room kind 8); looked at under a
 #             display;
+#   roominvitefriend  the friend 정감독 online as for worldtourfriend: the
+#             co-op room's invitation popup lists him on its friends tab
+#             with his location (한감독, offline, not), his row is picked
+#             and the send invites him (33 with his serials, his name and
+#             the co-op room's kind 7); looked at under a display;
 #   boxes     the sample account as it stands (two green boxes 10080300
 #             and two of their keys 81010 held) with switch 16 on for
 #             client and server (OB2_FEATURES_ON=16), so that the login
@@ -251,6 +256,9 @@ case $case in
     edits=(-e 's|^\(  <friend serial="46042" user="46142" name="정감독" \)|\1location="1채널 로비" |')
     wants=('<friend serial="46042" user="46142" name="정감독" location="1채널 로비" ')
     roads=(OB2_SERVER_TOURNAMENT_CHANNEL=0:3) ;;
+  roominvitefriend)
+    edits=(-e 's|^\(  <friend serial="46042" user="46142" name="정감독" \)|\1location="1채널 로비" |')
+    wants=('<friend serial="46042" user="46142" name="정감독" location="1채널 로비" ') ;;
   boxes)
     edits=(-e '')
     wants=('<box code="10080300" keys="81010 81020 81030"/>' '<inuse slot="5" code="10080300" count="2"/>'
@@ -477,6 +485,16 @@ case $case in
     expect "; 119 back with the own team"
     expect '[OnNewLeagueResult] team 10 taken'
     expect '[CLeaguePlayPane] shown' ;;
+  roominvitefriend)
+    expect '[testserver] [friends] message 49: friend 46042 at 1채널 로비 (41)'
+    expect '[CRoomInvite] shown: 2 places'
+    expect '[CInviteUser] friends tab: 1 of 2 friends listed'
+    expect '[CInviteUser] tab 0: 정감독 picked'
+    expect '[MessageBox] : 정감독에게 초대 메시지를 보냈습니다.'
+    expect '[CRoomInvite] closed, invitations sent'
+    # One invitation, to the friend's serials, of the co-op room's kind.
+    [ "$(grep -cF '[testserver] [invite] message 33' "$out")" = 1 ] || fail "not one invitation"
+    expect '[testserver] [invite] message 33 for user 46042 (46142, 정감독, kind 7)' ;;
   superleague)
     expect '[PMaketeamMapInfo] popup of 1 leagues for country 188'
     expect '[PMakeTeamMapPane] country 188 reached, 1 leagues'
@@ -743,6 +761,7 @@ case $case in
   specialmatch) shown=('[CSpecialMatchPopup] team 111205 answered 0 (85)') ;;
   esports) shown=('[CWorldtourDialog] e-Sports, 1 match types' '[PRoom] tour entry dialog opened (e-Sports)') ;;
   worldtourentry) shown=('[CWorldtourDialog] World Tour, 2 match types' '[CWorldtourDialog] search (0, 0)') ;;
+  roominvitefriend) shown=('[CInviteUser] tab 0: 정감독 picked' '[CRoomInvite] closed, invitations sent') ;;
   worldtourfriend) shown=('[CWorldtourDialog] friend list: 2 registered, 1 online' '[CWorldtourDialog] search (5, 8)') ;;
   cup) shown=('[CCupRecordTournamentPopup] closed' '[CWaitingRoomPane] cup match 20 v 1001364') ;;
   season) shown=('[CLeagueFinishDialog] closed') ;;

@@ -722,6 +722,15 @@ if [ "$walk" = worldtourfriend ]; then
     "wfnotfound@300x36+362+346|sleep 1500|key 13|상대를 찾지 못했습니다"
   )
 fi
+# The room invitation popup's friends tab (mainjob_accountcase.sh
+# roominvitefriend): the online friend listed and picked, then the sent
+# box (modal under a display: Enter).
+if [ "$walk" = roominvitefriend ]; then
+  screens=(
+    "roominvitefriend@80x22+470+287,340x44+322+482,70x24+329+226|mark room invite friend||정감독|최대 2명까지|친구"
+    "rifsent@300x30+362+348|wait log [CRoomInvite] closed, invitations sent|key 13|정감독에게|초대 메시지를"
+  )
+fi
 # ---- (end of the e-Sports and world-tour match dialog's walks)
 # ---- The item boxes' walk (mainjob_accountcase.sh boxes): the box dialog
 # over the item shop with its keys and the held key's information, the open
