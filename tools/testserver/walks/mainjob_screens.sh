@@ -750,6 +750,15 @@ if [ "$walk" = accessorytags ]; then
     "accessorytag|mark accessorytags tag||장착 아이템 관리|주전선수|빠른 장착"
   )
 fi
+# The same pane in a PC room (accessorytagspc): the cure's tag is the PC
+# room's, read from the panel's line in its red and blue channels (the
+# Korean reading takes the Latin "PC" for other marks: the words round it
+# are read, the membership's tag must be gone).
+if [ "$walk" = accessorytagspc ]; then
+  screens=(
+    "accessorytagpc@220x18+234+248:red,100x18+314+248:blue|mark accessorytags tag||장착 아이템 관리|주전선수|부상 치료제|(전용|방용)|!프리미엄 멤버쉽"
+  )
+fi
 # ---- (end of the accessory tags' walk)
 # ---- The PC-room play time's walk (mainjob_accountcase.sh pcroom): the
 # lobby with its play-time pane counting down, then the detail dialog with
