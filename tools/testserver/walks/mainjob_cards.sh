@@ -179,7 +179,7 @@ expect '[PSelectPlayerAddCardList] item 411000 offers'
 expect '[testserver] [mainbar] message 89/7: item 411000 x1 used, 0 left'
 grep -q '\[testserver\] \[card\] add-card item 411000 used for player [0-9]*, card [0-9]*; 223 back' "$out" ||
   fail "the add-card item's use brought no card"
-expect '[CShopMain] search: 1 ("Dream", 1 items, level 3)'
+expect '[CShopMain] search: 1 ("드림팀", 1 items, level 3)'
 # The honour shop: its opening requests, the GP balance the login data's
 # user record holds, the catalogue's GP product, the necklace tried on (it
 # raises a gauge), the owned items' view.
