@@ -867,6 +867,8 @@ if [ "$walk" = fellowship ]; then
     "fsnotice@560x220+232+274|mark fellowship season notice||시작되었습니다|유럽 1"
     "fsinfo@760x140+132+84|mark fellowship information||원정대 정보|Abc 독수리|원정대장|김대장"
     "fscreate@320x220+352+274|mark fellowship create||원정대 만들기|원정대 이름"
+    # The list window's close button left the window standing.
+    "fsclose@674x130+330+80,300x60+20+310|mark fellowship close||명예 점수|Abc 독수리|가입한 원정대가 없습니다"
   )
 fi
 # ---- (end of the fellowship lobby's walk)
