@@ -107,16 +107,16 @@ screens=(
   # The quest window from the main bar's quest button: today's daily
   # quests, then the favourites (the blue current quest and the small help
   # lines are left to the unit tests: the reading passes them over).
-  "questdaily@52x27+206+73,95x24+350+202,117x23+351+358|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
-  "questfavourite@300x24+386+162|click top 4 2||즐겨찾는 퀘스트"
+  "questdaily@52x27+206+108,95x24+350+237,117x23+351+393|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
+  "questfavourite@300x24+386+197|click top 4 2||즐겨찾는 퀘스트"
   # The basic quests on the league category, its first quest clicked: the
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
   # first word into the window's title).
-  "questbasic@560x28+228+138,480x52+232+417,89x32+290+408|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  "questbasic@560x28+228+173,480x52+232+452,89x32+290+443|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
-  "questhistory@480x170+328+162,110x40+214+169,106x25+386+162:red,65x25+386+386:red|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
+  "questhistory@480x170+328+197,110x40+214+204,106x25+386+197:red,65x25+386+421:red|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
