@@ -3,6 +3,8 @@
 #include "client/bridge/roomuserteams.h"
 
 #include "client/core/app/log.h"
+#include "client/data/managers/leaguecontext.h"
+#include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/rules/card.h"
 #include "client/data/static/permanentdata.h"
@@ -183,6 +185,26 @@ void CGameContext::ClearSideLists(USERINFO& user)
         ClearRoomDeck(deck);
 }
 
+SUserTeamRecord OwnTeamRecord(SUserTeamRecord const& session, COBLeagueContext const* league)
+{
+    // The own team is the league context's record (the login's and 116's):
+    // its team block opens with the team serial the rooms know the team by.
+    // The session's record keeps only what later messages (117, 136) wrote
+    // into it; its block is blank until a 136 comes, so its serial is 0.
+    if (!league || league->GetCsn() == 0)
+        return session;
+    SUserTeamRecord r;
+    r.profile = league->m_teamBlock;
+    for (int k = 0; k < SUserTeamRecord::kTacticSets && k < COBLeagueContext::kTacticBlocks; ++k)
+        r.tacticSets[k] = league->m_tactics[k];
+    for (OBMMPlayer const& p : league->m_squad)
+        r.players.AddTail(p);
+    for (auto const& f : league->m_freeData)
+        r.freeData.SetAt(static_cast<std::int32_t>(f.key), f.value);
+    std::memcpy(r.tail, session.tail, sizeof r.tail);
+    return r;
+}
+
 void RebuildLocalUserFromOwnTeam() { CGameContext::GetInstance()->BuildLocalUser(false, OwnLocalTeamData()); }
 
 SLocalTeamData OwnLocalTeamData()
@@ -191,8 +213,8 @@ SLocalTeamData OwnLocalTeamData()
     CMyInfo const& info = *CMyInfo::GetInstance();
     SLocalTeamData own;
     own.name = info.GetName();
-    own.serial = TeamRecordSerial(info.m_teamRecord);
-    own.records = {info.m_teamRecord};
+    own.records = {OwnTeamRecord(info.m_teamRecord, GetMyLeagueContext().get())};
+    own.serial = TeamRecordSerial(own.records.front());
     CMyCardPool::GetInstance()->CopyCards(own.cards);
     if (FreeData const* free = info.FindFreeData(kLocalUserFreeDataKey)) {
         own.hasFreeData = true;

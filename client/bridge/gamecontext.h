@@ -42,6 +42,7 @@ constexpr int kMatchKindOption = 0, kSuperTournamentOption = 2, kSpecialEventOpt
 int SlotGroup(std::uint8_t slot);
 inline int SlotPosition(std::uint8_t slot) { return slot % 5; }
 
+class COBLeagueContext;
 class COBPermanentData;
 class CSendPacket;
 
@@ -549,5 +550,9 @@ inline bool IsCoopMatchNow() { return CGameContext::GetInstance()->IsCoopMatch()
 void RebuildLocalUserFromOwnTeam();
 // The own team data that rebuild takes (for the modes' own local users).
 SLocalTeamData OwnLocalTeamData();
+// The own team's record: the league context's team block, tactic sets,
+// squad and free data when it names a team serial, else the session's
+// record as it stands; the deck block is the session record's.
+SUserTeamRecord OwnTeamRecord(SUserTeamRecord const& session, COBLeagueContext const* league);
 // The deck system's decks, in its order, into the own team data.
 void TakeDeckSystemDecks(SLocalTeamData& own, CDeckSystemBase const& model);

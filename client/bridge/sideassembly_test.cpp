@@ -8,6 +8,7 @@
 #include "client/bridge/sidelineup.h"
 
 #include "client/data/managers/itempools.h"
+#include "client/data/managers/leaguecontext.h"
 #include "client/data/rules/decksystem.h"
 #include "client/data/static/permanentdata.h"
 #include "client/net/packet.h"
@@ -472,6 +473,56 @@ TEST(SideAssembly, TheLocalUserIsFilledByTeamSerialAndBuildsTheSides)
     EXPECT_EQ(TeamRecordSerial(room.Me().teamRecords[0]), 7u);
     EXPECT_EQ(room.Me().teamRecords[0].players.GetCount(), 0);
     EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 0u);
+}
+
+// The own team is the league context's record: the session's own record
+// holds a blank block (serial 0) until a 136 comes, and a local user built
+// from it has no record for its side.
+TEST(SideAssembly, TheOwnTeamIsTheLeagueContextsRecord)
+{
+    SideRoom room;
+    SUserTeamRecord session = Record(0, 3, 1, 301); // a 117's players, no block
+    session.tail[0] = 0x5A;
+    COBLeagueContext league;
+    SUserTeamRecord sent = Record(3001, 16, 1);
+    league.m_teamBlock = sent.profile;
+    league.m_teamBlock.SetU32(SUserBaseInfo::kTeamIdAt, std::uint32_t(kStaticTeam));
+    league.m_teamBlock.lp = 77;
+    for (OBMMPlayer const& p : sent.players)
+        league.m_squad.AddTail(p);
+    league.m_tactics[0].formationId = 1;
+    league.m_tactics[11].formationId = 2;
+    league.m_freeData.SetAt(1010, FreeData {});
+
+    const SUserTeamRecord own = OwnTeamRecord(session, &league);
+    EXPECT_EQ(TeamRecordSerial(own), 3001u);
+    EXPECT_EQ(own.profile.GetTeamId(), kStaticTeam);
+    EXPECT_EQ(own.profile.lp, 77u);
+    EXPECT_EQ(own.players.GetCount(), 16);
+    EXPECT_EQ(own.tacticSets[11].formationId, 2u);
+    EXPECT_EQ(own.freeData.GetCount(), 1u);
+    EXPECT_EQ(own.tail[0], 0x5A) << "the deck block is the session record's";
+    // No league team (no context, or a context of serial 0): the session's.
+    EXPECT_EQ(OwnTeamRecord(session, nullptr).players.GetCount(), 3);
+    league.m_teamBlock.SetU32(0, 0);
+    EXPECT_EQ(OwnTeamRecord(session, &league).players.GetCount(), 3);
+    league.m_teamBlock.SetU32(0, 3001);
+
+    // Built into the local user, side 0 is the league team.
+    room.ctx->SideTeam(0).Clear();
+    SLocalTeamData data;
+    data.records = {own};
+    data.serial = TeamRecordSerial(own);
+    room.ctx->BuildLocalUser(false, data);
+    EXPECT_EQ(room.Me().csn, 3001u);
+    EXPECT_EQ(room.ctx->SideTeam(0).OwnerId, 3001u);
+    EXPECT_EQ(room.ctx->SideTeam(0).Players.GetCount(), 16);
+    // From the session's record the side has no record to come from.
+    room.ctx->SideTeam(0).Clear();
+    data.records = {session};
+    data.serial = TeamRecordSerial(session);
+    room.ctx->BuildLocalUser(false, data);
+    EXPECT_EQ(room.ctx->SideTeam(0).Players.GetCount(), 0);
 }
 
 TEST(SideAssembly, AnAutomaticRoomBuildsTheSidesWithItsTeam)

@@ -467,6 +467,31 @@ TEST(Pack, TheBasicQuestsDetailHoldsTheHistoryRowsPictures)
     EXPECT_LE(y + h, 460);
 }
 
+// The quest history's menu moves its items by 37 pixels (a newer manager's
+// rows close up over the two hidden ones), so the layout stands them 37
+// apart; all thirteen, each of its button picture's height, fit the page's
+// inner panel (data/sample/img/quest/draw.sh: 60 from the top to 10 above
+// the bottom), which the last ones ran past in a 470-pixel window.
+TEST(Pack, TheQuestHistorysThirteenCategoriesFitTheQuestPage)
+{
+    constexpr int kPitch = 37, kItems = 13;
+    const std::vector<std::string> page = SampleLayoutChildren("_quest_all.xml");
+    ASSERT_GE(page.size(), 2u);
+    ASSERT_NE(page[1].find("_quest_history_menu"), std::string::npos) << page[1];
+    const std::vector<std::string> items = SampleLayoutChildren("_quest_history_menu.xml");
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(kItems));
+    for (int i = 0; i < kItems; ++i)
+        EXPECT_EQ(std::stoi(LenientAttribute(items[static_cast<std::size_t>(i)], "y")), i * kPitch) << "item " << i;
+    const std::vector<std::string> item = SampleLayoutChildren("_quest_history_menuitem.xml");
+    ASSERT_FALSE(item.empty());
+    const int buttonHeight = SamplePictureSize(LenientAttribute(item[0], "imgpath")).second;
+    ASSERT_GT(buttonHeight, 0);
+    const int pageHeight = std::stoi(LenientAttribute(page[0], "height"));
+    const int bottom = std::stoi(LenientAttribute(page[1], "y")) + (kItems - 1) * kPitch + buttonHeight;
+    EXPECT_LE(bottom, pageHeight - 10) << "the last category's bottom against the page's inner panel";
+    EXPECT_EQ(SamplePictureSize(LenientAttribute(page[0], "imgpath")).second, pageHeight) << "the frame's picture";
+}
+
 // The card view moves its pager's page text to x 172 of the pager, whatever
 // the layout says: the sample's buttons stand clear of it (the text was
 // half under the ten-pages-on button).

@@ -45,6 +45,12 @@ LeagueContextData SampleContext()
     std::memcpy(record.data(), &bar, 4);
     d.playerRecords = {{701, record}, {702, ob2test::Bytes(96, 0)}};
     d.questIds = {11, 12};
+    ob2test::QuestFields done;
+    done.id = 13;
+    done.complete = 1;
+    done.arg1 = 3;
+    done.completeData = u"20261224";
+    d.quests = {done};
     d.freeData = {{8000, 1, 0, 0, u"afs", 0}, {10001, 1, 2, 3, u"", 1}};
     d.codes = {1, 1103};
     ob2test::ComTeam full;
@@ -101,7 +107,11 @@ TEST(LeagueContext, ReadsTheServersRecordInOrderAndRepairsComputerTeams)
     ASSERT_EQ(c.m_squad.GetCount(), 3);
     EXPECT_EQ(c.FindPlayer(702)->GetPosition(2), 5) << "the tail's position codes";
     EXPECT_EQ(c.GetPlayerOwnName(702), ZXStringW(u"Own Name"));
-    EXPECT_EQ(c.m_quests.GetCount(), 2u);
+    EXPECT_EQ(c.m_quests.GetCount(), 3u);
+    ASSERT_NE(c.m_quests.Lookup(13), nullptr);
+    EXPECT_EQ(c.m_quests.Lookup(13)->complete, 1);
+    EXPECT_EQ(c.m_quests.Lookup(13)->arg1, 3);
+    EXPECT_EQ(c.m_quests.Lookup(13)->completeData, ZXStringW(u"20261224"));
     FreeData f;
     ASSERT_EQ(c.GetFreeData(10001, f), 1);
     EXPECT_EQ(f.arg3, 3);

@@ -3,6 +3,7 @@
 // layout with the fellowship road's answers.
 #include "client/screens/fellowship/fellowship.h"
 #include "client/screens/fellowship/fellowshipinfo.h"
+#include "client/screens/fellowship/fellowshiplist.h"
 
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/fellowshipclient.h"
@@ -259,4 +260,20 @@ TEST_F(fellowship_ScreenPane, TheOwnFellowshipsInformation)
     EXPECT_EQ(screen->ViewKind(), kFellowshipViewList);
     be->OnChildBtnClicked(CPaneID::Make({PFellowshipInfoBe::kRankingButton}).get(), 0);
     EXPECT_EQ(screen->ViewKind(), kFellowshipViewOwn);
+    // On the list, the list window's close button goes back to the own
+    // fellowship; without a fellowship it leaves the list standing.
+    be->OnChildBtnClicked(CPaneID::Make({PFellowshipInfoBe::kRankingButton}).get(), 0);
+    ASSERT_EQ(screen->ViewKind(), kFellowshipViewList);
+    auto* list = screen->GetChild<PFellowshipList>(CFellowship::kList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->CloseButton(), nullptr);
+    // The button's pane is the window's, so a click on it reaches the window.
+    EXPECT_TRUE(CPaneID::Match(list->CloseButton()->GetPaneID(), CPaneID::Append(list->GetPaneID(), kCloseButtonIndex).get()));
+    EXPECT_EQ(list->OnChildBtnClicked(CPaneID::Make({kCloseButtonIndex}).get(), 0), 1);
+    EXPECT_EQ(screen->ViewKind(), kFellowshipViewOwn);
+    be->OnChildBtnClicked(CPaneID::Make({PFellowshipInfoBe::kRankingButton}).get(), 0);
+    CFellowshipClient::GetInstance()->SetMember(Fellowship::Member {});
+    EXPECT_EQ(list->OnChildBtnClicked(CPaneID::Make({kCloseButtonIndex}).get(), 0), 1);
+    EXPECT_EQ(screen->ViewKind(), kFellowshipViewList);
+    EXPECT_TRUE(list->IsVisible());
 }

@@ -1018,6 +1018,19 @@ void PFellowshipList::ShowSearchTab(bool show)
 int PFellowshipList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     CFellowshipClient* model = CFellowshipClient::GetInstance();
+    // The window's own close button (the template's, matched by its pane,
+    // not by a child index).
+    if (CloseButton() && GetPaneID() && IsCloseClick(this, CloseButton(), id)) {
+        auto* info = FlScreenOf(this) ? FlScreenOf(this)->GetChild<PFellowshipInfo>(CFellowship::kInfo) : nullptr;
+        auto* be = info ? info->GetChild<PFellowshipInfoBe>(PFellowshipInfo::kBe) : nullptr;
+        // Without a fellowship there is nothing to go back to: the window
+        // stays, the screen's move button leaves it.
+        const bool back = be && model->IsMember();
+        if (back)
+            be->BackToLobby();
+        LogInfo("[PFellowshipList] close button: %s", back ? "back to the own fellowship" : "no fellowship to go back to");
+        return 1;
+    }
     if (CPaneID::Length(id) == 1) {
         const int child = CPaneID::GetIndex(id, 0);
         if (child == kSearchButton) {
@@ -1060,13 +1073,6 @@ int PFellowshipList::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             p.WriteU32(season ? static_cast<std::uint32_t>(season->id) : 0);
             SendPacket(p, 0, 0);
             LogInfo("[PFellowshipList] application to fellowship %u sent", m_selectedFellowshipId);
-            return 1;
-        }
-        if (child == kCloseButtonIndex) {
-            auto* info = FlScreenOf(this) ? FlScreenOf(this)->GetChild<PFellowshipInfo>(CFellowship::kInfo) : nullptr;
-            auto* be = info ? info->GetChild<PFellowshipInfoBe>(PFellowshipInfo::kBe) : nullptr;
-            if (be && model->IsMember())
-                be->BackToLobby();
             return 1;
         }
     }

@@ -20,6 +20,7 @@
 #include "client/handlers/purchasemessages.h"
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/base/utf.h"
 #include "client/ui/panes/paneman.h"
 
 #include <algorithm>
@@ -243,7 +244,8 @@ int CRewardPopUp3::OnInitialUpdate()
         if (auto* t = GetChild<CTxtCtrl>(kLevelRewardNextLevel))
             t->SetFontSize(kLevelRewardSmallFont, 1);
     // The next record's picture is its product's; its text is the record's own.
-    if (OBItemInfo const* nextReward = next ? shop->FindItemInfo(next->b) : nullptr)
+    OBItemInfo const* nextReward = next ? shop->FindItemInfo(next->b) : nullptr;
+    if (nextReward)
         if (CPane* image = GetChildByIndex(kLevelRewardNextIcon))
             image->SetBkImage(RewardItemImage(*nextReward), 0, 0);
     if (next)
@@ -265,8 +267,9 @@ int CRewardPopUp3::OnInitialUpdate()
         PopupText(GetChildByIndex(kLevelRewardReceivedText),
                   ToU16String(FormatLocalized(kLevelRewardBlue, ZXStringW(text.c_str()))));
     }
-    LogInfo("[CRewardPopUp3] shown: item %u x%u at level %d, level reward %d, next at %d", m_product, m_count, level,
-            reached ? reached->b : 0, nextLevel);
+    LogInfo("[CRewardPopUp3] shown: item %u x%u at level %d, level reward %d, next at %d (%s)", m_product, m_count,
+            level, reached ? reached->b : 0, nextLevel,
+            nextReward ? platform::Utf16ToUtf8(ToU16String(nextReward->name)).c_str() : "no product");
     return Base::OnInitialUpdate();
 }
 

@@ -55,10 +55,12 @@ for n in $(seq 1 29); do
   # popup's emblem) are the large ones under their own names.
   cp "fellowship/_mark_b_59_${code}.tga.bmp" "fellowship/_mark_b_${code}.tga.bmp"
   cp "fellowship/_mark_f_59_${code}.tga.bmp" "fellowship/_mark_f_${code}.tga.bmp"
-  # The small marks (35 pixels) of the waiting room's fellowship panel.
+  # The small marks (35 pixels) of the waiting room's fellowship panel,
+  # which the user lists' badges show too, in rows of 24 and 26 pixels: the
+  # mark is drawn in the picture's top 24 rows, the rest is clear.
   for side in b f; do
-    convert "fellowship/_mark_${side}_59_${code}.tga.bmp" -resize 35x35 -define bmp3:alpha=true \
-      "BMP3:fellowship/_mark_${side}_35_${code}.tga.bmp"
+    convert "fellowship/_mark_${side}_59_${code}.tga.bmp" -resize 24x24 -background none -gravity north \
+      -extent 35x35 -define bmp3:alpha=true "BMP3:fellowship/_mark_${side}_35_${code}.tga.bmp"
   done
 done
 convert -size 16x16 xc:none -fill '#ffb000' -stroke '#ffffff' -draw "polygon 8,1 10,6 15,6 11,9 13,15 8,11 3,15 5,9 1,6 6,6" \

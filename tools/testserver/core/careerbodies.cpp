@@ -93,9 +93,11 @@ Bytes WriteLeagueContextRecord(const LeagueContextData& d)
     Bytes teamStats(79, 0);
     PutAt(teamStats, 74, d.evaluation.data(), d.evaluation.size());
     w.Raw(teamStats);
-    w.U32(static_cast<std::uint32_t>(d.questIds.size()));
+    w.U32(static_cast<std::uint32_t>(d.questIds.size() + d.quests.size()));
     for (std::uint32_t id : d.questIds)
         w.U32(id).U8(0).U8(0).U32(0).U32(0).Str(u"").Str(u"").U8(0);
+    for (const QuestFields& q : d.quests)
+        WriteQuest(w, q);
     w.U32(static_cast<std::uint32_t>(d.freeData.size()));
     for (const FreeDataEntry& f : d.freeData)
         w.U32(f.key).U32(static_cast<std::uint32_t>(f.arg1)).U32(static_cast<std::uint32_t>(f.arg2))

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/testserver/core/gamebodies.h"
+#include "tools/testserver/lobby/lobbymessages.h"
 #include "tools/testserver/core/wire.h"
 
 namespace ob2test {
@@ -69,7 +70,8 @@ struct LeagueContextData {
     // The relative-evaluation grades that end the team statistics block:
     // previous grade in the tens digit, current grade in the units digit.
     std::array<std::uint8_t, 5> evaluation {};
-    std::vector<std::uint32_t> questIds;
+    std::vector<std::uint32_t> questIds;  // blank records of these quests
+    std::vector<QuestFields> quests;      // then these records as they stand
     std::vector<FreeDataEntry> freeData;
     std::vector<std::uint32_t> codes;
     std::vector<ComTeam> comTeams;

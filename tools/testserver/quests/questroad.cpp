@@ -35,21 +35,29 @@ QuestFields Done(std::uint32_t id, std::u16string date)
 
 } // namespace
 
-std::vector<OutMessage> QuestHistoryMessages()
+namespace {
+
+// Growth: a basic quest done; league & cup: a basic quest done (its badge
+// of grade 3), a hidden quest done, an extension quest under way (the walk
+// registers it), another registered; the hidden quest not done stays
+// unlisted.
+std::vector<QuestFields> HistoryRecords()
+{
+    return {Done(91001, u"20261220"), Done(91005, u"20261224"), Done(91003, u"20261228"),
+            Quest(91002, 0, 0, 2),    Quest(91006, 0, 1, 0),    Quest(91004, 0, 0, 0)};
+}
+
+std::vector<OutMessage> Updates(const std::vector<QuestFields>& records)
 {
     std::vector<OutMessage> out;
-    // Growth: a basic quest done; league & cup: a basic quest done (its
-    // badge of grade 3), a hidden quest done, an extension quest under way
-    // (the walk registers it), another registered; the hidden quest not
-    // done stays unlisted.
-    out.push_back(MakeQuestUpdate(Done(91001, u"20261220")));
-    out.push_back(MakeQuestUpdate(Done(91005, u"20261224")));
-    out.push_back(MakeQuestUpdate(Done(91003, u"20261228")));
-    out.push_back(MakeQuestUpdate(Quest(91002, 0, 0, 2)));
-    out.push_back(MakeQuestUpdate(Quest(91006, 0, 1, 0)));
-    out.push_back(MakeQuestUpdate(Quest(91004, 0, 0, 0)));
+    for (const QuestFields& q : records)
+        out.push_back(MakeQuestUpdate(q));
     return out;
 }
+
+} // namespace
+
+std::vector<OutMessage> QuestHistoryMessages() { return Updates(HistoryRecords()); }
 
 std::optional<OutMessage> AnswerQuestFavourite(const Bytes& fields)
 {
@@ -71,23 +79,35 @@ std::optional<OutMessage> QuestCompletionCue(const Bytes& fields)
     return MakeQuestComplete(Done(id, u"20261231"));
 }
 
-std::vector<OutMessage> QuestWelcomeMessages()
+std::vector<QuestFields> SampleQuestRecords()
 {
-    std::vector<OutMessage> out;
-    out.push_back(MakeQuestUpdate(Quest(kSampleFavouriteQuest, 0, 1, 1)));
-    // The basic quests' first league slot: done, so that its slot and its
-    // details show it so.
-    out.push_back(MakeQuestUpdate(Done(kSampleBasicQuest, u"20261215")));
-    out.push_back(MakeQuestUpdate(Quest(11001, 1, 0, 1)));
-    out.push_back(MakeQuestUpdate(Quest(11002, 1, 0, 1)));
-    out.push_back(MakeQuestUpdate(Quest(11004, 0, 0, 3)));
+    std::vector<QuestFields> out {Quest(kSampleFavouriteQuest, 0, 1, 1),
+                                  // The basic quests' first league slot: done,
+                                  // so that its slot and its details show it so.
+                                  Done(kSampleBasicQuest, u"20261215"), Quest(11001, 1, 0, 1), Quest(11002, 1, 0, 1),
+                                  Quest(11004, 0, 0, 3)};
+    for (QuestFields& q : HistoryRecords())
+        out.push_back(std::move(q));
+    return out;
+}
+
+FreeDataFields SampleDailyQuests()
+{
     FreeDataFields day;
-    day.key = 10001;
+    day.key = kDailyQuestsKey;
     day.arg1 = 11004;
     day.arg2 = kSampleDailySet;
     day.arg3 = 2;
-    out.push_back(MakeFreeData(day));
-    for (OutMessage& m : QuestHistoryMessages())
+    return day;
+}
+
+std::vector<OutMessage> QuestWelcomeMessages()
+{
+    const std::vector<QuestFields> records = SampleQuestRecords();
+    const std::size_t daily = records.size() - HistoryRecords().size();
+    std::vector<OutMessage> out = Updates({records.begin(), records.begin() + static_cast<std::ptrdiff_t>(daily)});
+    out.push_back(MakeFreeData(SampleDailyQuests()));
+    for (OutMessage& m : Updates({records.begin() + static_cast<std::ptrdiff_t>(daily), records.end()}))
         out.push_back(std::move(m));
     return out;
 }

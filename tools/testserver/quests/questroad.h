@@ -4,6 +4,7 @@
 // two of today's daily quests done, progress on the third) and today's
 // daily quests (130, FreeData 10001: set 45001, its third quest current);
 // the quest history's records and the favourite toggle's answer.
+#include "tools/testserver/core/handlermessages.h"
 #include "tools/testserver/core/wire.h"
 
 #include <optional>
@@ -17,6 +18,12 @@ constexpr std::uint32_t kSampleBasicQuest = 2000;
 constexpr std::int32_t kSampleDailySet = 45001;
 
 std::vector<OutMessage> QuestWelcomeMessages();
+// What that welcome leaves the user with: the quest records, and today's
+// daily quests (free data 10001). The server's own team carries them too,
+// so that a league context sent again (116 after a match) keeps them.
+constexpr std::int32_t kDailyQuestsKey = 10001;
+std::vector<QuestFields> SampleQuestRecords();
+FreeDataFields SampleDailyQuests();
 
 // The quest history's sample quests (91001-91016): their records, kept by
 // the account across the lobby's welcome.

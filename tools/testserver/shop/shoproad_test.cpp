@@ -6,6 +6,8 @@
 #include "tools/testserver/shop/shopmessages.h"
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -226,6 +228,42 @@ TEST(ShopRoad, EverySampleProductIsDescribedInKorean)
             EXPECT_TRUE(hangul && !latin) << file << ": product " << p.id;
         }
     }
+}
+
+// The level-up popup shows the next level's reward by its product's
+// picture, with the table's text: each record of the sample table names a
+// product of the sample catalogue and is written in Korean.
+TEST(ShopRoad, EveryLevelUpRewardIsASampleProduct)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::string error;
+    const auto a = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(a) << error;
+    const ShopCatalogue c = AccountCatalogue(*a);
+    std::ifstream table(std::string(top) + "/data/sample/db/LevelUpReward2.db");
+    ASSERT_TRUE(table) << "LevelUpReward2.db";
+    std::string line;
+    int records = 0;
+    while (std::getline(table, line)) {
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::size_t a1 = line.find('|'), a2 = line.find('|', a1 + 1);
+        ASSERT_NE(a2, std::string::npos) << line;
+        const std::uint32_t product = static_cast<std::uint32_t>(std::stoul(line.substr(a1 + 1, a2 - a1 - 1)));
+        EXPECT_TRUE(std::any_of(c.products.begin(), c.products.end(),
+                                [&](const ShopProduct& p) { return p.id == product; }))
+            << "level " << line.substr(0, a1) << ": product " << product;
+        const std::string text = line.substr(a2 + 1);
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+            << "level " << line.substr(0, a1) << ": " << text;
+        ++records;
+    }
+    EXPECT_GT(records, 0);
 }
 
 } // namespace ob2test

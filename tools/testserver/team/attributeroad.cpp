@@ -4,6 +4,7 @@
 #include "tools/testserver/login/accountlobby.h"
 #include "tools/testserver/core/fieldreader.h"
 #include "tools/testserver/core/handlermessages.h"
+#include "tools/testserver/quests/questroad.h"
 
 #include <algorithm>
 #include <utility>
@@ -57,6 +58,14 @@ std::shared_ptr<ServerSquad> MakeServerSquad(const Account& account, int nation)
 {
     auto squad = std::make_shared<ServerSquad>();
     squad->league = AccountLeagueContext(account, nation);
+    // The quests the lobby's welcome gave the user are the team's: every
+    // league context sent again carries them, or the client's quest lists
+    // would empty.
+    squad->league.quests = SampleQuestRecords();
+    const FreeDataFields day = SampleDailyQuests();
+    std::vector<FreeDataEntry>& free = squad->league.freeData;
+    if (std::none_of(free.begin(), free.end(), [&](const FreeDataEntry& f) { return f.key == std::uint32_t(day.key); }))
+        free.push_back({std::uint32_t(day.key), day.arg1, day.arg2, day.arg3, day.text, day.flag});
     squad->raisable = account.lobby.league.raisable;
     return squad;
 }

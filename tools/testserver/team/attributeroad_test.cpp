@@ -4,7 +4,11 @@
 #include "tools/testserver/team/attributeroad.h"
 
 #include "tools/testserver/login/accountlobby.h"
+#include "tools/testserver/quests/questroad.h"
 
+#include <set>
+#include <cstdlib>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace ob2test {
@@ -295,4 +299,38 @@ TEST(attributeroad_DreamTeam, TheNewSquadComesBackIn104)
 }
 
 } // namespace
+// The own team the server sends again (116 after a match) carries the quest
+// records and today's daily quests that the lobby's welcome gave: the
+// client reads its quests from that team, and its quest lists would empty.
+TEST(attributeroad_Road, TheOwnTeamKeepsTheWelcomesQuests)
+{
+    const char* top = std::getenv("OB2_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::string error;
+    const auto account = LoadAccount(std::string(top) + "/data/sample/server/account.xml", error);
+    ASSERT_TRUE(account) << error;
+    const auto squad = MakeServerSquad(*account, 0);
+    std::set<std::uint32_t> held;
+    for (const QuestFields& q : squad->league.quests)
+        held.insert(q.id);
+    int quests = 0, days = 0;
+    for (const OutMessage& m : QuestWelcomeMessages()) {
+        const Bytes& p = m.payload;
+        ASSERT_GE(p.size(), 6u);
+        const int id = p[0] | p[1] << 8;
+        const std::uint32_t first = p[2] | p[3] << 8 | p[4] << 16 | std::uint32_t(p[5]) << 24;
+        if (id == 135) {
+            ++quests;
+            EXPECT_EQ(held.count(first), 1u) << "quest " << first;
+        } else if (id == 130) {
+            ++days;
+            EXPECT_TRUE(std::any_of(squad->league.freeData.begin(), squad->league.freeData.end(),
+                                    [&](const FreeDataEntry& f) { return f.key == first; }))
+                << "free data " << first;
+        }
+    }
+    EXPECT_GT(quests, 0);
+    EXPECT_EQ(days, 1);
+}
+
 } // namespace ob2test

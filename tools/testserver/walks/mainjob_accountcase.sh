@@ -155,7 +155,12 @@
 #             play-time pane shows the countdown to the table's 190-minute
 #             interval (01:15) and three benefits received; its button
 #             opens the detail dialog, whose 60-minute interval reads as
-#             received with its rows; looked at under a display.
+#             received with its rows; looked at under a display;
+#   accessorytagspc  the accessorytags copy in a PC room
+#             (OB2_SERVER_PCROOM_GRADE=1): the cure, which nation 0 allows
+#             PC rooms five of, reads "전용PC방용" as a product (the PC
+#             room comes before the membership), the other product still
+#             its price; looked at under a display.
 set -uo pipefail
 top=$1
 build=$2
@@ -264,7 +269,8 @@ case $case in
     wants=('<box code="10080300" keys="81010 81020 81030"/>' '<inuse slot="5" code="10080300" count="2"/>'
            '<inuse slot="6" code="81010" count="2"/>')
     roads=(OB2_FEATURES_ON=16) ;;
-  accessorytags)
+  accessorytags|accessorytagspc)
+    [ "$case" = accessorytagspc ] && roads=(OB2_SERVER_PCROOM_GRADE=1)
     edits=(-e 's|^\(  <inuse slot="6" code="81010" count="2"/>\)$|\1\n  <inuse slot="7" code="20010000" count="1"/>\n  <product id="20010001" code="20010000" sale="X" currency="L" price="0" quantity="1" unit="개" name="프리미엄 멤버쉽" icon="20010000"/>|'
            -e 's|^\(  <product id="48006" code="394800" .*\)$|\1\n  <product id="61021" code="610200" currency="L" price="300" quantity="1" unit="개" kind="2" name="부상 치료제" summary="다친 선수를 바로 치료합니다." icon="acc_340600"/>\n  <accessory code="610200" words="152 0 2"/>|')
     wants=('<inuse slot="7" code="20010000" count="1"/>' '<product id="61021" code="610200" ' '<accessory code="610200" words="152 0 2"/>')
@@ -727,6 +733,12 @@ assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
     expect '[PAccessoryKindPane] information of [파란 손목밴드] (100 캐쉬) shown'
     expect '[PAccessoryKindPane] closed'
     expect '[CAccessoryManage] closed' ;;
+  accessorytagspc)
+    expect '[testserver] [reward] PC room: grade 1 (156)'
+    expect '[PAccessoryKindPane] kind 2: 5 items, 1 owned'
+    expect '[PAccessoryKindPane] information of [부상 치료제] (전용PC방용) shown'
+    expect '[PAccessoryKindPane] information of [파란 손목밴드] (100 캐쉬) shown'
+    expect '[CAccessoryManage] closed' ;;
   pcroom)
     expect '[testserver] [reward] PC room: grade 1 (156)'
     expect '[testserver] [reward] PC room: 115 minutes played today (333)'
@@ -767,6 +779,7 @@ case $case in
   season) shown=('[CLeagueFinishDialog] closed') ;;
   leagueday) shown=('[CResultLeagueVictory] shown' '[CResultLeagueVictory] closed') ;;
   accessorytags) shown=('[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown' '[CAccessoryManage] closed') ;;
+  accessorytagspc) shown=('[PAccessoryKindPane] information of [부상 치료제] (전용PC방용) shown' '[CAccessoryManage] closed') ;;
   pcroom) shown=('[PTSInfo] countdown 01:15' '[PTSInfoDetail] closed') ;;
   boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed' '[CGiftDialog] closed') ;;
   *) shown=() ;;

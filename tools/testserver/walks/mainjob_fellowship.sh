@@ -53,6 +53,7 @@ expect '[testserver] [fellowship] message 157/10: result of 68101 in season 1'
 expect '[testserver] [fellowship] message 156/9: fellowship 68101 echoed (188/9)'
 expect '[PFellowshipInfo] application pane shown'
 expect '[PFellowshipCreatePopup] closed'
+expect '[PFellowshipList] close button: no fellowship to go back to'
 # The forbidden word refused, and only the "ab" search sent.
 expect '[PFellowshipList] search refused (5 characters)'
 expect '[MessageBox] : 사용할 수 없는 단어[idiot]가 검색어에 포함되어 있습니다'

@@ -107,16 +107,16 @@ screens=(
   # The quest window from the main bar's quest button: today's daily
   # quests, then the favourites (the blue current quest and the small help
   # lines are left to the unit tests: the reading passes them over).
-  "questdaily@52x27+206+118,95x24+350+247,117x23+351+403|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
-  "questfavourite@300x24+386+207|click top 4 2||즐겨찾는 퀘스트"
+  "questdaily@52x27+206+108,95x24+350+237,117x23+351+393|click top 4 1||퀘스트|오늘의 첫 경기|1,000 LP +500 GP"
+  "questfavourite@300x24+386+197|click top 4 2||즐겨찾는 퀘스트"
   # The basic quests on the league category, its first quest clicked: the
   # quest history's row shows it. The help line and the row are read from
   # their places too (the whole screen's reading runs the help line's
   # first word into the window's title).
-  "questbasic@560x28+228+183,480x52+232+462,89x32+290+453|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
+  "questbasic@560x28+228+173,480x52+232+452,89x32+290+443|click top 4 3||기본퀘스트는|리그 살펴보기|리그 경기를 한 번 하세요"
   # The quest history on its second category: the menu, the league quests
   # (the completed ones first) and the count of completed quests.
-  "questhistory@480x170+328+207,110x40+214+214,106x25+386+207:red,65x25+386+431:red|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
+  "questhistory@480x170+328+197,110x40+214+204,106x25+386+197:red,65x25+386+421:red|click top 0 3||리그 & 컵|숨은 리그 퀘스트|리그 연승"
   # The user list popup from the main bar's user popup: the channel's
   # users (names and places), then the friends tab's columns.
   "userlist@420x80+302+280,140x28+286+200|click top 1 1||유저 목록|이감독|최감독|게임중"
@@ -760,6 +760,15 @@ if [ "$walk" = accessorytags ]; then
     "accessorytag|mark accessorytags tag||장착 아이템 관리|주전선수|빠른 장착"
   )
 fi
+# The same pane in a PC room (accessorytagspc): the cure's tag is the PC
+# room's, read from the panel's line in its red and blue channels (the
+# Korean reading takes the Latin "PC" for other marks: the words round it
+# are read, the membership's tag must be gone).
+if [ "$walk" = accessorytagspc ]; then
+  screens=(
+    "accessorytagpc@220x18+234+248:red,100x18+314+248:blue|mark accessorytags tag||장착 아이템 관리|주전선수|부상 치료제|(전용|방용)|!프리미엄 멤버쉽"
+  )
+fi
 # ---- (end of the accessory tags' walk)
 # ---- The PC-room play time's walk (mainjob_accountcase.sh pcroom): the
 # lobby with its play-time pane counting down, then the detail dialog with
@@ -870,6 +879,8 @@ if [ "$walk" = fellowship ]; then
     "fsnotice@560x220+232+274|mark fellowship season notice||시작되었습니다|유럽 1"
     "fsinfo@760x140+132+84|mark fellowship information||원정대 정보|Abc 독수리|원정대장|김대장"
     "fscreate@320x220+352+274|mark fellowship create||원정대 만들기|원정대 이름"
+    # The list window's close button left the window standing.
+    "fsclose@674x130+330+80,300x60+20+310|mark fellowship close||명예 점수|Abc 독수리|가입한 원정대가 없습니다"
   )
 fi
 # ---- (end of the fellowship lobby's walk)
@@ -1925,5 +1936,17 @@ if [ "$walk" = training ]; then
   mark=$(convert "$shots/02-teammenu.png" -crop 10x16+593+24 +repage -fuzz 20% -fill black +opaque '#9cc2ff' \
     -fill white -opaque '#9cc2ff' -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the button row's end"
   [ "${mark:-0}" -lt 4 ] || fail "the button row's end carries a mark ($mark light pixels, ${published}/02-teammenu.png)"
+fi
+# The user list's first row carries the channel user's fellowship mark
+# (background code 2, green): drawn inside its row, none of it on the line
+# under the row (a 35-pixel mark in a 26-pixel row ran over it).
+if [ "$walk" = login ]; then
+  list_shot=$(ls "$shots"/*-userlist.png 2>/dev/null | head -n1)
+  [ -n "$list_shot" ] || fail "no user list picture"
+  green() { convert "$list_shot" -crop "$1" +repage -fuzz 12% -fill black +opaque '#2f7f2f' -fill white -opaque '#2f7f2f' \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  inside=$(green 40x24+350+281) && under=$(green 40x3+350+305) || fail "cannot read the user list's picture"
+  [ "${inside:-0}" -gt 100 ] || fail "the user list's first row shows no fellowship mark ($inside pixels, $list_shot)"
+  [ "${under:-1}" = 0 ] || fail "the fellowship mark runs over its row's edge ($under pixels, $list_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"

@@ -991,10 +991,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
     fail "the room's leave did not return to the multi-play lobby"
   grep -q 'screen is registered; the switch is not made\|\[CResultPane\] no screen' <<<"$back" && fail "the result screen routed to a screen not built"
   # Back in the multi-play lobby the server reports the level-up reward
-  # (171, product 302 x3): the level-up popup shows it, its button closes it.
+  # (171, product 302 x3): the level-up popup shows it and the next level's
+  # reward with its product, its button closes it.
   grep -q '\[testserver\] \[lobby\] level-up reward sent (171): product 302 x3' "$out" ||
     fail "the server did not send the level-up reward (171)"
-  grep -q '\[CRewardPopUp3\] shown: item 302 x3 at level [0-9]*, level reward [0-9]*, next at [0-9]*$' "$out" ||
+  grep -q '\[CRewardPopUp3\] shown: item 302 x3 at level [0-9]*, level reward [0-9]*, next at [0-9]* ([^n][^)]*)$' "$out" ||
     fail "the level-up reward popup did not show the reward"
   # One reader: a grep -q ending a pipe early would fail it under pipefail.
   awk '/\[CRewardPopUp3\] shown/ { shown = 1 } shown && /\[CRewardPopUp3\] closed/ { closed = 1 } END { exit !closed }' "$out" ||

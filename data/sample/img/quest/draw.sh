@@ -45,11 +45,12 @@ for n in 13 300; do
   [ "$(identify -format '%w' "badge/badge_$n.tga.bmp")" = "$badge_size" ] ||
     convert "badge/badge_$n.tga.bmp" -resize "${badge_size}x${badge_size}!" -type TrueColor "BMP3:badge/badge_$n.tga.bmp"
 done
-# The fellowship mark's two layers, 35 pixels as their names say.
+# The fellowship mark's two layers, 35 pixels as their names say, the mark
+# in the top 24 rows (it stands in the user lists' rows of 24 pixels).
 convert -size 35x35 xc:none -fill '#3a6a3a' -stroke '#d0e0d0' -strokewidth 2 -draw "roundrectangle 2,2 32,32 6,6" \
-  -type TrueColorAlpha "BMP:../fellowship/_mark_b_35_2.tga.bmp"
+  -resize 24x24 -background none -gravity north -extent 35x35 -type TrueColorAlpha "BMP:../fellowship/_mark_b_35_2.tga.bmp"
 convert -size 35x35 xc:none -fill '#f0f0f0' -stroke none -draw "polygon 17,6 29,28 5,28" \
-  -type TrueColorAlpha "BMP:../fellowship/_mark_f_35_1.tga.bmp"
+  -resize 24x24 -background none -gravity north -extent 35x35 -type TrueColorAlpha "BMP:../fellowship/_mark_f_35_1.tga.bmp"
 # The same mark as a badge names it, its codes written with two digits.
 cp ../fellowship/_mark_b_35_2.tga.bmp ../fellowship/_mark_b_35_02.tga.bmp
 cp ../fellowship/_mark_f_35_1.tga.bmp ../fellowship/_mark_f_35_01.tga.bmp
@@ -58,10 +59,11 @@ cp ../fellowship/_mark_f_35_1.tga.bmp ../fellowship/_mark_f_35_01.tga.bmp
 convert ../sample/option_bg.bmp -fill '#dfe3ea' -stroke '#8a94a6' -strokewidth 1 -draw "roundrectangle 26,124 670,478 6,6" \
   -type TrueColor "BMP3:../sample/userinfo_badges_bg.bmp"
 # The quest window's frame (its layouts' "sample\" picture): a dark panel
-# with a light edge, a title band, and the pages' inner box under the tabs.
-convert -size 640x470 xc:'#0e1626' -stroke '#5a7aaa' -strokewidth 2 -fill none -draw "rectangle 1,1 638,468" \
+# with a light edge, a title band, and the pages' inner box under the tabs,
+# tall enough for the quest history's thirteen categories 37 pixels apart.
+convert -size 640x560 xc:'#0e1626' -stroke '#5a7aaa' -strokewidth 2 -fill none -draw "rectangle 1,1 638,558" \
   -stroke none -fill '#1a2844' -draw "rectangle 3,3 636,26" \
-  -stroke '#3a5a8a' -strokewidth 1 -fill '#161f33' -draw "rectangle 20,60 619,459" \
+  -stroke '#3a5a8a' -strokewidth 1 -fill '#161f33' -draw "rectangle 20,60 619,549" \
   -type TrueColor "BMP3:../sample/quest_frame.bmp"
 # The daily page's buttons, wide enough for "퀘스트 알리미": the sample
 # button's four looks stretched to 96 pixels.
