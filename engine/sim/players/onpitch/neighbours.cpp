@@ -115,7 +115,8 @@ LEAST bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float tim
 }
 
 LEAST bool AI_chooseSwitchTarget(Player*, std::int32_t, float) { return false; }
-LEAST bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
+// The role number the team AI keeps in the player: 1 and 2 are its active roles.
+bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
 LEAST std::int32_t AI_getPlayerState(const Player*) { return -1; }
 
 float PLAYER_shotLaneOpenness(const Player* p, float heading) {
