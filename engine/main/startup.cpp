@@ -647,6 +647,8 @@ void MAIN_shutdown() {
   MAIN_freeFonts();
   MAIN_callSeam("render objects release");
   MAIN_callSeam("command stream release");
+  // The players' actors and the animation bank, pool and graph.
+  MAIN_callSeam("animation runtime shutdown");
   MAIN_freeDataFiles();
   SYNCTASK_remove(SHELL_idleTask);
   SHELL_removeFocusChangeCallback();

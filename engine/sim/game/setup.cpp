@@ -17,6 +17,10 @@
 #include "engine/sim/match/cmdq.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/referee.h"
+#include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 
 namespace {
@@ -118,6 +122,15 @@ std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, s
   CURVE_init();
   GAME_registerEngineListeners();
   return missing;
+}
+
+void GAME_shutdownEngine() {
+  // The actors hold instances of the pool: they go before it does.
+  PLAYERS_releaseActors();
+  REFEREE_destroy();
+  LINESMEN_destroy();
+  ANIM_stopRuntime();
+  AnimGraph::Destroy();
 }
 
 void GAME_registerEngineListeners() {

@@ -39,6 +39,12 @@ extern const char* const kGameEssentialKeys[4];
 std::int32_t GAME_setupEngine(const std::int32_t* rigs, std::int32_t rigCount, std::int32_t a, std::int32_t b,
                               std::int32_t c, std::int32_t invisibleWalls, std::int32_t flag, const char* animSource);
 
+// The engine's shut-down, the counterpart of the set-up above: every actor
+// let go, then the animation runtime unloaded (bank, tables, instance pool,
+// evaluator data) and its graph destroyed. A later set-up builds all of them
+// again.
+void GAME_shutdownEngine();
+
 // The listeners of the simulation's own modules, in their order: the ratings
 // and commentary state, the rules, the practice script. The set-up above
 // registers them, and the back end again for every match it loads (a listener

@@ -8,11 +8,14 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/main/startup.h"
 #include "engine/platform/sys/datablocks.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/players/anim/instance.h"
 #include "engine/sim/players/loco/animlist.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -135,6 +138,53 @@ TEST_F(AnimDataMatch, ThePlayersBonesStandWhereTheirBodiesAre) {
       ++players;
     }
   EXPECT_EQ(players, 22);
+}
+
+// The program's shut-down lets every actor go and unloads the animation
+// runtime: bank, instance pool and graph. The next set-up builds them again
+// and plays the same match as the first did.
+TEST_F(AnimDataMatch, TheShutDownFreesTheAnimationRuntimeAndTheNextSetUpPlaysTheSameMatch) {
+  struct Played {
+    std::vector<COORD3> roots;
+    std::uint32_t instances = 0;
+  };
+  auto play = [] {
+    Played out;
+    GameMatchRun run;
+    run.SetPresentation(&GAME_choreographyPresentation());
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 20260611);
+    for (int tick = 0; tick < 150 && run.Step(); ++tick) {
+    }
+    for (int side = 0; side < 2; ++side)
+      for (const Player* p : TEAM_getRecord(side).players)
+        if (p && p->actor) out.roots.push_back(p->actor->RootPosition());
+    out.instances = MOVERT::SequenceInstancePool::InUse();
+    GAME_shutdown();
+    return out;
+  };
+  const Played first = play();
+  ASSERT_EQ(first.roots.size(), 22u);
+  ASSERT_GT(first.instances, 0u);
+  MAIN_callSeam("animation runtime shutdown");
+  EXPECT_EQ(AnimGraph::Instance(), nullptr);
+  EXPECT_FALSE(MOVERT::SequenceInstancePool::Exists());
+  EXPECT_EQ(MOVERT::MatchBank(), nullptr);
+  EXPECT_FALSE(ANIM_isBankLoaded());
+  EXPECT_EQ(REFEREE_actor(), nullptr);
+  for (int n = 0; n < 22; ++n) EXPECT_EQ(PLAYERS_pool()[n].actor, nullptr) << n;
+
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  ASSERT_NE(AnimGraph::Instance(), nullptr);
+  EXPECT_TRUE(AnimGraph::Instance()->EvaluatorsFromData());
+  EXPECT_TRUE(ANIM_isBankLoaded());
+  EXPECT_NE(REFEREE_actor(), nullptr);
+  const Played second = play();
+  ASSERT_EQ(second.roots.size(), 22u);
+  EXPECT_EQ(second.instances, first.instances) << "the first set-up's instances went back with its pool";
+  for (std::size_t i = 0; i < 22; ++i) {
+    EXPECT_EQ(second.roots[i].x, first.roots[i].x) << i;
+    EXPECT_EQ(second.roots[i].z, first.roots[i].z) << i;
+  }
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ struct Registration {
     MAIN_setSeam("event-bus listeners shutdown", &EVENTBUS_clear);
     MAIN_setSeam("team statistics clear", &STATS_reset);
     MAIN_setSeam("match shutdown", [] { g_sim.Shutdown(); });
+    MAIN_setSeam("animation runtime shutdown", [] { g_sim.ShutdownEngine(); });
     MAIN_setSeam("presentation, replay and HUD clear", &GAME_stopChoreography);
   }
 } g_registration;
@@ -267,6 +268,12 @@ void GameMatchSim::Shutdown() {
   GAME_endMatchAudio();
   GAME_shutdown();
   matchHeld_ = false;
+}
+
+void GameMatchSim::ShutdownEngine() {
+  Shutdown();
+  GAME_shutdownEngine();
+  engineSetUp_ = false;
 }
 
 std::uint32_t GameMatchSim::Flags() {

@@ -31,6 +31,10 @@ class GameMatchSim : public MAIN_MatchSim {
   // Lets the played match go (the back end's "match shutdown", after the
   // results are in the record); nothing when no match is held.
   void Shutdown();
+  // The program's shut-down ("animation runtime shutdown"): a match still
+  // held is let go, then the engine set-up is undone; the next match sets
+  // the engine up again.
+  void ShutdownEngine();
   bool MatchHeld() const { return matchHeld_; }
   bool ResultsWritten() const { return resultsWritten_; }
   // The match's hash stream so far: every tick's state hash folded in, and

@@ -39,6 +39,7 @@ FollowThrough* FollowOf(Player* p) { return reinterpret_cast<FollowThrough*>(p->
 constexpr float kDodgeSpeed = 6, kDodgeDistance = 48;
 // Told to run on after his pass, he starts once this long in the task.
 constexpr std::int32_t kAfterPassTaskTicks = 14;
+constexpr float kLeaveToRunBlend = 8;
 
 float CurrentTime(const ORBAActor* a) {
   return a && a->CurrentInstance() ? a->CurrentInstance()->GetTime() : 0.0f;
@@ -144,9 +145,12 @@ std::int32_t PLAYERTASK_kickFollowThrough(Player* p) {
   }
   if (r->earlyContactSequence && r->contactEvent && BALL_state().motionSerial != r->earlyContactSerial &&
       CurrentTime(a) + 3 <= float(r->contactEvent->U16(2))) {
-    // Launched anew before our contact: the kick is abandoned.
-    if (a) a->RestartLocomotion();
-    return PLAYER_setTask(p, kTaskPosition, true, 0, 0, nullptr);
+    // Launched anew before our contact: the kick is abandoned the way a
+    // dribble leaves to a plain run (positioning entered, his move group
+    // blended in over 8 ticks from his speed and travel), and the tick ends.
+    PLAYER_setTask(p, kTaskPosition, false, 0, 0, nullptr);
+    if (a) a->RestartLocomotion(kLeaveToRunBlend);
+    return 1;
   }
   if (holding && a) a->SetTargetPosition(a->RootPosition(), 1);
   // Back in a move group, still on the approach run of a first touch that

@@ -480,6 +480,14 @@ TEST_F(FollowThroughKicks, AnEarlyContactIsAbandonedWhenTheBallIsLaunchedAnew) {
     ASSERT_EQ(p->task, PT_AFTER_KICK);
     EXPECT_GE(p->taskCountdown, 40) << "held at least the sequence's remaining time";
     if (c.relaunch) ++BALL_state().motionSerial;
+    if (c.abandoned) {
+      // The tick that abandons it ends there: the player is back on his
+      // move group, blending in over 8 ticks.
+      Tick(p, 700);
+      EXPECT_EQ(p->task, PT_POSITION) << c.kick;
+      EXPECT_TRUE(p->actor->IsCurrentMoveGroup()) << c.kick;
+      EXPECT_FLOAT_EQ(p->actor->Channel()->GetBlendDuration(), 8) << c.kick;
+    }
     Tick(p, 700);
     EXPECT_EQ(p->task, c.abandoned ? PT_POSITION : PT_AFTER_KICK) << c.kick << " " << c.relaunch;
     PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);

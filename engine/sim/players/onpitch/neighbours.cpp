@@ -115,7 +115,8 @@ LEAST bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float tim
 }
 
 LEAST bool AI_chooseSwitchTarget(Player*, std::int32_t, float) { return false; }
-LEAST bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
+// The role number the team AI keeps in the player: 1 and 2 are its active roles.
+bool AI_isInActiveRole(const Player* p) { return p && (p->aiRole == 1 || p->aiRole == 2); }
 LEAST std::int32_t AI_getPlayerState(const Player*) { return -1; }
 
 float PLAYER_shotLaneOpenness(const Player* p, float heading) {
@@ -135,17 +136,25 @@ float PLAYER_shotLaneOpenness(const Player* p, float heading) {
 
 LEAST float MANAGER_substitutionScore(const Player* p) { return p ? p->stamina * 100 : 0.0f; }
 
-// The keeper's start at a penalty against him (his rule): on the centre of
-// his goal line, target there too, facing up the pitch, into the penalty
-// stance task.
+namespace {
+// The first of the four special idle groups: the penalty keeper's.
+constexpr std::int32_t kPenaltyKeeperIdles = 0x800;
+}  // namespace
+
+// The keeper's start at a penalty against him: on the centre of his goal
+// line, target there too, facing away from the dead-ball point's end, his
+// idles only the penalty keeper's own group (the task keeps that flag while
+// he waits), and the penalty stance task run at once.
 void GK_startPenalty(Player* keeper) {
   if (!keeper || !keeper->actor || !keeper->team) return;
   const float half = PITCH_constants().halfLength;
   const COORD3 spot{0, 0, keeper->team->end == 1 ? half : -half};
-  keeper->actor->SetPosition(spot);
-  keeper->actor->SetTargetPosition(spot, 1);
-  keeper->actor->SetFacing(spot.z > 0 ? 0.5f : 0.0f);
-  PLAYER_setTask(keeper, PT_PENALTY_KEEPER_WAIT, false, 0, 0, nullptr);
+  ORBAActor* a = keeper->actor;
+  a->SetPosition(spot);
+  a->SetTargetPosition(spot, 1);
+  a->SetFacing(BALL_state().restartSpot.z >= 0 ? 0.5f : 0.0f);
+  a->idleFlags = kPenaltyKeeperIdles;
+  PLAYER_setTask(keeper, PT_PENALTY_KEEPER_WAIT, true, 0, 0, nullptr);
 }
 
 LEAST bool BALL_isTrapSpotFree(const COORD3&, const Player*) { return true; }

@@ -377,12 +377,12 @@ void ORBAActor::ResetLocomotion(bool reset, const MOVERT::MoveGroup* group) {
   moveGroup = runGroup;
 }
 
-void ORBAActor::RestartLocomotion() {
+void ORBAActor::RestartLocomotion(float blendTime) {
   if (!current_ || current_->GetTypeHash() != MOVERT::CannedSequenceInstance::TypeHash() || !moveGroup) return;
   SeqInstPtr next = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(moveGroup, GetMoveDirectionRelative(), speed, phase);
   if (!next) return;
   locomotion = next;
-  PlaySequence(next, facing, 0, nullptr, nullptr, 0, 0, 0);
+  PlaySequence(next, facing, blendTime, nullptr, nullptr, 0, 0, 0);
 }
 
 void ORBAActor::PredictTravel(float n, COORD3* point, float* distance, float* heading, float a, bool braking) const {

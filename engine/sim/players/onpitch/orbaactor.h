@@ -87,7 +87,7 @@ class ORBAActor : public MOVERT::Actor {
   void StartMoveGroup(const MOVERT::MoveGroup* group, float blendTime);
   void LookAt(const COORD3& point, bool useHeadBone, float maxUp, float maxDown);
   void ResetLocomotion(bool reset, const MOVERT::MoveGroup* group);
-  void RestartLocomotion();
+  void RestartLocomotion(float blendTime = 0);
   void PredictTravel(float n, COORD3* point, float* distance, float* heading, float a, bool braking) const;
   // Where an instance (the current one when empty) takes the actor in n
   // ticks: the point, the speed then, the facing at its end and the

@@ -88,6 +88,13 @@ bool PoolFreshActor(int n) {
 }
 }  // namespace
 
+void PLAYERS_releaseActors() {
+  for (int n = 0; n < 22; ++n) {
+    g_pool[n].actor = nullptr;
+    g_actors[n].reset();
+  }
+}
+
 bool PLAYERS_createPool() {
   for (auto& a : g_actors) a.reset();
   for (Player& p : g_pool) p = Player{};

@@ -277,5 +277,8 @@ struct Player {
 Player* PLAYERS_pool();
 // Builds the pool and the actors; false when an actor cannot be made.
 bool PLAYERS_createPool();
+// Lets the actors go (their instances return to the instance pool); the
+// players keep their records but have no actor until the pool is built again.
+void PLAYERS_releaseActors();
 // The player being updated by the task pass (read by the tasks).
 Player* PLAYER_current();

@@ -876,13 +876,18 @@ TEST_F(PlayerTest, APenaltyPutsTheOtherKeeperOnHisLineFacingThePitch) {
   Player* k = TEAM_getGoalkeeper(&defending);
   ASSERT_NE(k, nullptr);
   k->actor->SetPosition(COORD3{300, 0, 0});
-  TEAM_settask(1, GS_PENALTY, nullptr);
+  k->actor->idleFlags = 0x206;
   const float line = defending.end == 1 ? half : -half;
+  // The kick is taken from the spot in front of his goal.
+  BALL_state().restartSpot = COORD3{0, 0, line > 0 ? half - 576 : -(half - 576)};
+  TEAM_settask(1, GS_PENALTY, nullptr);
   EXPECT_FLOAT_EQ(k->Position().x, 0);
   EXPECT_FLOAT_EQ(k->Position().z, line);
   EXPECT_FLOAT_EQ(k->actor->targetPoint.z, line);
   EXPECT_FLOAT_EQ(k->actor->facing, line > 0 ? 0.5f : 0.0f);
   EXPECT_EQ(k->task, PT_PENALTY_KEEPER_WAIT);
+  EXPECT_EQ(k->actor->idleFlags, 0x800) << "only the penalty keeper's idles";
+  EXPECT_EQ(k->subState, 2) << "the stance task ran at once: his first idle is playing";
   Player* own = TEAM_getGoalkeeper(&TEAM_getRecord(0));
   TEAM_settask(0, GS_PENALTY, nullptr);
   EXPECT_NE(own->task, PT_PENALTY_KEEPER_WAIT);
