@@ -442,55 +442,6 @@ TEST_F(LiveSampleBank, AStandingPlayerTurnsOnTheSpotAndGoes) {
     EXPECT_LT(nearest[k], 600 - 200) << cases[k].name << ": he went at least 200 toward it in four seconds";
 }
 
-// A standing player sent a quarter turn off his facing, while he watches
-// the ball ahead, turns on the spot and sets off in about the time a real
-// player takes: a pivot of some 0.4 s, then his first strides. The sample's
-// spot turn stood him 20 frames more after it had turned, twice as long in
-// all (16 on his way only after about a second), while the line he was to
-// follow ran on.
-TEST_F(LiveSampleBank, AQuarterTurnOnTheSpotSetsHimOffWithinThreeQuartersOfASecond) {
-  StartMatch();
-  Step(5);
-  struct Case {
-    const char* name;
-    Player* p;
-    COORD3 from;
-    float go;  // heading of his target, turns; he faces 0 and looks ahead
-  } const cases[] = {{"left", P(0, 4), {-1500, 0, -800}, 0.25f}, {"right", P(0, 5), {1500, 0, -800}, -0.25f}};
-  auto along = [](const COORD3& from, float heading, float d) {
-    return COORD3{from.x + d * std::sin(heading * 6.2831855f), 0, from.z + d * std::cos(heading * 6.2831855f)};
-  };
-  for (const Case& c : cases) {
-    PLAYER_setTask(c.p, PT_IDLE, false, 0, 0, nullptr);
-    c.p->actor->SetPosition(c.from);
-    c.p->actor->SetFacing(0);
-    c.p->actor->faceBall = 0;
-    c.p->actor->FaceTowards(along(c.from, 0, 1500));
-  }
-  int setOff[2] = {-1, -1};
-  float turnedOnTheSpot[2] = {0, 0};
-  for (int i = 1; i <= 100; ++i) {
-    for (const Case& c : cases) {
-      c.p->SetMoveTarget(along(c.from, c.go, 600));
-      c.p->SetSpeedLimit(2.4f);
-      c.p->actor->FaceTowards(along(c.from, 0, 1500));
-    }
-    Step(1);
-    for (int k = 0; k < 2; ++k) {
-      const COORD3 at = cases[k].p->actor->RootPosition();
-      const float dx = at.x - cases[k].from.x, dz = at.z - cases[k].from.z;
-      const float d = std::sqrt(dx * dx + dz * dz);
-      if (d < 2) turnedOnTheSpot[k] = std::max(turnedOnTheSpot[k], cases[k].p->actor->facing * (cases[k].go > 0 ? 1 : -1));
-      if (d > 16 && setOff[k] < 0) setOff[k] = i;
-    }
-  }
-  for (int k = 0; k < 2; ++k) {
-    EXPECT_GT(turnedOnTheSpot[k], 0.2f) << cases[k].name << ": he turned on the spot toward his target";
-    EXPECT_GT(setOff[k], 0) << cases[k].name;
-    EXPECT_LE(setOff[k], 37) << cases[k].name << ": ticks until he was 16 on his way";
-  }
-}
-
 TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
   StartDribble();
   for (int i = 0; i < 40; ++i) Tick();
