@@ -391,12 +391,13 @@ struct GkValueEvent {
 // and victim, the contact kind as the foul's type, the angle between the
 // victim's facing and the direction to the offender (turns, 0 to 0.5) as
 // its severity, from behind (beyond a third of a turn) as cautionable, and
-// the booking word as the check for a card even on a light foul; then what
-// the referee does not weigh.
+// the victim's stored injury as the check for a card even on a light foul;
+// then what the referee does not weigh (the report value rides beside the
+// foul's type, unread by him).
 struct GkChallengeEvent {
   RulesFoulPayload foul;
   float victimFacing;
-  std::int32_t injuryType;
+  std::int32_t reportValue;
 };
 struct GkSaveEvent {
   const Player* keeper;

@@ -131,9 +131,11 @@ void MATCHREPORT_Challenge(const Player* offender, Player* victim, std::int32_t 
   e.victimFacing = FacingOf(victim);
   e.foul.severity = MATH_absWrappedTurns(FacingOf(victim) - HeadingXZ(PosOf(victim), PosOf(offender)));
   e.foul.cautionable = e.foul.severity > 1.0f / 3 ? 1 : 0;
+  // The victim's injury as it stood before this contact makes the referee
+  // weigh a card even for a light foul; the report value is not his.
   const PLAYER_DATA_T* d = victim->Data();
-  e.injuryType = d ? d->injuryValue : 0;
-  e.foul.forceBookingCheck = booking;
+  e.foul.forceBookingCheck = d ? d->injuryValue : 0;
+  e.reportValue = booking;
   // Not a light foul: the referee lets it go only by its type and angle.
   e.foul.clearFoul = 1;
   if (booking) SendPair(22, offender, victim);

@@ -433,7 +433,9 @@ TEST_F(ContestMatch, ATackleCountsOneAttemptWithItsResult) {
 
 // A foul of the tackle code reaches the referee typed by its contact (0 a
 // ball tackle, 1 a strip, 2 a body collision, 6 a jostle), weighed by the
-// victim's approach angle in turns, cautionable from behind.
+// victim's approach angle in turns, cautionable from behind; a victim
+// already carrying an injury makes the referee weigh a card (the report
+// value, 2 here, is no part of that).
 TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
   static RulesFoulPayload seen;
   struct Case {
@@ -441,12 +443,13 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     COORD3 offender;  // the victim stands at the centre facing +z
     float severity;
     std::uint8_t cautionable;
+    std::int32_t injured;  // the victim's stored injury before the contact
   } const cases[] = {
-      {0, {0, 0, -40}, 0.5f, 1},      // a ball tackle from behind
-      {1, {0, 0, -40}, 0.5f, 1},      // a strip from behind
-      {2, {40, 0, 0}, 0.25f, 0},      // a body collision from the side
-      {6, {0, 0, 40}, 0.0f, 0},       // a jostle face to face
-      {1, {35.05f, 0, -19.27f}, 0.33f, 0},  // just short of a third of a turn
+      {0, {0, 0, -40}, 0.5f, 1, 0},      // a ball tackle from behind
+      {1, {0, 0, -40}, 0.5f, 1, 0},      // a strip from behind
+      {2, {40, 0, 0}, 0.25f, 0, 3},      // a body collision from the side, on a hurt man
+      {6, {0, 0, 40}, 0.0f, 0, 0},       // a jostle face to face
+      {1, {35.05f, 0, -19.27f}, 0.33f, 0, 1},  // just short of a third of a turn
   };
   EVENTBUS_register(55, kEventPayloadBytes[55], [](std::int32_t, const void* payload) {
     std::memcpy(&seen, payload, sizeof seen);
@@ -458,6 +461,8 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     victim->actor->SetPosition({0, 0, 0});
     victim->actor->facing = 0;
     offender->actor->SetPosition(c.offender);
+    ASSERT_NE(victim->Data(), nullptr);
+    victim->Data()->injuryValue = c.injured;
     MATCHREPORT_Challenge(offender, victim, c.contact, 0, 0, 0, 2);
     EXPECT_EQ(seen.fouler, offender) << c.contact;
     EXPECT_EQ(seen.victim, victim);
@@ -466,7 +471,7 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     EXPECT_EQ(seen.clearFoul, 1);
     EXPECT_EQ(seen.lightFoul, 0);
     EXPECT_EQ(seen.source, 0);
-    EXPECT_EQ(seen.forceBookingCheck, 2) << "the report value";
+    EXPECT_EQ(seen.forceBookingCheck, c.injured) << c.contact << ": the victim's injury, not the report value";
     EXPECT_NEAR(seen.severity, c.severity, 2e-3f) << c.contact;
   }
 }
