@@ -506,22 +506,18 @@ int CUserInfoBasic::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 
 void CUserInfoBasic::OnUpdate()
 {
-    // The sample layout lays both views over the profile: until a button
-    // chose one, the layout's look (the profile) stays.
-    if (m_chosen) {
-        CPane* upper = GetChildByIndex(kFormationOpen);
-        CPane* lower = GetChildByIndex(kFormationClose);
-        if (upper)
-            upper->Show(m_view == kCardView ? 1 : 0, 1);
-        if (lower)
-            lower->Show(m_view == kFormationView ? 1 : 0, 1);
-        // Each view goes with its button (the buttons' own flags: the tab
-        // may be hidden behind another one).
-        if (CPane* cards = GetChildByIndex(kCards))
-            cards->Show(m_view == kCardView ? 1 : 0, 1);
-        if (CPane* formation = GetChildByIndex(kFormation))
-            formation->Show(m_view == kFormationView ? 1 : 0, 1);
-    }
+    CPane* upper = GetChildByIndex(kFormationOpen);
+    CPane* lower = GetChildByIndex(kFormationClose);
+    if (upper)
+        upper->Show(m_view == kCardView ? 1 : 0, 1);
+    if (lower)
+        lower->Show(m_view == kFormationView ? 1 : 0, 1);
+    // Each view goes with its button: the view, not the buttons' visibility,
+    // which a hidden tab would also clear.
+    if (CPane* cards = GetChildByIndex(kCards))
+        cards->Show(m_view == kCardView ? 1 : 0, 1);
+    if (CPane* formation = GetChildByIndex(kFormation))
+        formation->Show(m_view == kFormationView ? 1 : 0, 1);
     CInrCtrl::OnUpdate();
 }
 
@@ -534,7 +530,6 @@ void CUserInfoBasic::OnTimer(std::int32_t id, std::uint32_t value)
 
 void CUserInfoBasic::StartSlide()
 {
-    m_chosen = true;
     // 0 marks no slide: a clock reading of 0 starts at 1.
     m_slideStart = std::max<std::uint32_t>(timeGetTime(), 1);
     SetTimer(kCurtainTimer, kCurtainTickMs, 0);

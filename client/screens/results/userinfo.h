@@ -216,8 +216,6 @@ private:
 
     int m_view = kFormationView;
     std::uint32_t m_slideStart = 0;
-    // The view shown before the first click: the layout's (the profile).
-    bool m_chosen = false;
 };
 
 // The fellowship team the popup asks for (157 {1, id}), 0 for none: the

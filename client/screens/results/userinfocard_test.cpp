@@ -257,6 +257,35 @@ TEST_F(UserInfoBasicTab, ASecondPopupIsRefusedUnderTheMainBar)
     EXPECT_FALSE(IsUserInfoOnTop());
 }
 
+// The popup opens on the formation view with the lower button under it;
+// both views share the area under the profile, where the curtain's edge
+// runs from the upper button's resting place down.
+TEST_F(UserInfoBasicTab, ThePopupOpensOnTheFormationView)
+{
+    auto user = UserWithCards();
+    CUserInfo* popup = OpenUserInfoPopup(*user);
+    ASSERT_NE(popup, nullptr);
+    auto* basic = dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage));
+    ASSERT_NE(basic, nullptr);
+    CPane* upper = basic->GetChildByIndex(CUserInfoBasic::kFormationOpen);
+    CPane* lower = basic->GetChildByIndex(CUserInfoBasic::kFormationClose);
+    CPane* profile = basic->Profile();
+    ASSERT_TRUE(upper && lower && profile && basic->Cards() && basic->Formation());
+    EXPECT_EQ(basic->View(), CUserInfoBasic::kFormationView);
+    EXPECT_FALSE(basic->Sliding());
+    EXPECT_TRUE(basic->Formation()->IsVisible());
+    EXPECT_FALSE(basic->Cards()->IsVisible());
+    EXPECT_TRUE(lower->IsVisible());
+    EXPECT_FALSE(upper->IsVisible());
+    EXPECT_TRUE(profile->IsVisible());
+    EXPECT_EQ(basic->Formation()->GetRect().top, kCurtainTopY);
+    for (CPane* view : {static_cast<CPane*>(basic->Cards()), static_cast<CPane*>(basic->Formation())}) {
+        const PANERECT v = view->GetRect(), p = profile->GetRect();
+        const bool apart = v.right <= p.left || p.right <= v.left || v.bottom <= p.top || p.bottom <= v.top;
+        EXPECT_TRUE(apart) << "a view over the profile: " << v.left << "," << v.top << "," << v.right << "," << v.bottom << " / " << p.left << "," << p.top << "," << p.right << "," << p.bottom;
+    }
+}
+
 // The lower button slides the card view in: the button rises along the
 // curtain and covers the formation view; the step past 1000 ms moves it
 // once more, ends the slide and snaps both buttons; the upper button

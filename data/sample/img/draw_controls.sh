@@ -523,6 +523,7 @@ box sample/tmyrow_on.bmp 450 22 '#aec4ea' '#5a7fc0'
 # button at y 565) and the card view's rows, light so that the dark texts
 # read: off, hovered, chosen.
 box sample/userinfo_basic_bg.bmp 700 600 '#141c2a' '#9cc2ff'
+box sample/userinfo_wide_bg.bmp 1020 648 '#141c2a' '#9cc2ff'
 box sample/uicard_bg.bmp 680 470 '#1c2638' '#3a4a66'
 box sample/uicard_row_off.bmp 420 20 '#d8e0ec' '#8090b0'
 box sample/uicard_row_over.bmp 420 20 '#eef2f8' '#6080b0'

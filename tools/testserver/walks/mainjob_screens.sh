@@ -149,17 +149,18 @@ screens=(
   # to five are each read.
   "guide@250x80+75+600,200x40+30+85,340x24+480+151,340x24+480+177,340x24+480+203,340x24+480+229|click top 1 0 10||리그 플레이|변동이 생겼습니|시작됩니다"
   "roombox@200x40+530+95,97x27+114+197,99x42+608+190,150x32+452+342,100x26+489+359|sleep 3000|key 13|어웨이|서울 타이거즈|부산 웨이브스|팀으로 경기를 진행할 수|선택되었습니다"
-  "userinfo@420x220+170+190,70x27+187+168,35x24+666+281,65x24+746+333|click top 0 1 57||감독 정보|이감독|바다|번개 클럽"
+  "userinfo@110x26+16+117,80x24+96+140,60x24+96+420,90x24+96+460,150x26+350+127|click top 0 1 57||감독 정보|이감독|바다|번개 클럽|Formation"
   "leaguerecords@130x27+203+160,55x30+493+410,71x32+386+314|click top 198||리그 포메이션 기록|평균평점|플레이횟수"
-  # User information, the card view slid in over the profile, and the
-  # formation view slid back.
-  "userinfocard@360x22+170+199,104x27+174+174|click top 0 2 2||보유 선수 카드|포지션|소속팀"
-  "userinfoformation@87x25+236+186|sleep 1200||Formation"
-  "userinfocompare@178x24+518+396,34x24+232+155,53x33+180+448,54x23+395+475|click top 7 2||이감독|송재원|대한민국|배경수"
-  "userinfobadges@220x30+188+282,69x25+186+185,58x23+338+285|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
-  "userinfotour@560x24+200+388,90x22+186+414|click top 7 4||시즌 기록|2800+"
-  "userinfodeck@59x34+186+426,49x30+243+231:red|click top 7 5||활성 덱|체력"
-  "userinfocoop@142x27+188+182,65x24+186+322,46x24+187+212|click top 198||이전 기록|지난 기록|난이도"
+  # User information: it opens on the formation view beside the profile;
+  # the card view slid in over the formation view, and the formation view
+  # slid back.
+  "userinfocard@440x22+336+171,130x26+340+145|click top 0 2 2||보유 선수 카드|포지션|소속팀"
+  "userinfoformation@150x26+350+127|sleep 1200||Formation"
+  "userinfocompare@178x24+518+372,34x24+232+131,53x33+180+424,54x23+395+451|click top 7 2||이감독|송재원|대한민국|배경수"
+  "userinfobadges@220x30+188+258,69x25+186+161,58x23+338+261|click top 7 3||보유 뱃지|골든 부트|철벽 수비|바다 원정대"
+  "userinfotour@560x24+200+364,90x22+186+390|click top 7 4||시즌 기록|2800+"
+  "userinfodeck@59x34+186+402,49x30+243+207:red|click top 7 5||활성 덱|체력"
+  "userinfocoop@142x27+188+158,65x24+186+298,46x24+187+188|click top 198||이전 기록|지난 기록|난이도"
   "room@340x90+342+330,200x40+30+370,120x24+110+233|click bar 12||경기장|순위|승점|컴퓨터 난이도 2|!선택되었습니다"
   # The room's team management: its title, both sides' team names over
   # their lists (yellow on the pitch: read from the red channel), the own
