@@ -8,6 +8,10 @@
 #include "client/data/managers/shop.h"
 #include "client/screens/quests/quest_test_support.h"
 #include "client/screens/rooms/roomteamlists.h"
+#include "client/screens/team/parts/tmcommands.h"
+#include "client/screens/quests/questdata.h"
+#include "client/ui/common/obdialog.h"
+#include "client/ui/controls/txtctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,22 @@ protected:
         }
     }
     COBLeagueContext& Context() { return *league->GetContext(); }
+    // The season's squad at the codes and fatigues given in its order, the
+    // local user built from it and the screen opened over it.
+    ZRef<CAFCTeamMgmtPane> OpenOver(std::uint16_t const* codes, std::int32_t const* fatigue)
+    {
+        int k = 0;
+        for (OBMMPlayer& p : Context().m_afcSquad) {
+            std::fill(std::begin(p.positions), std::end(p.positions), codes[k]);
+            p.status.fatigue = static_cast<std::uint16_t>(fatigue[k++]);
+        }
+        BuildAfcLocalUser();
+        ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
+        EXPECT_TRUE(pane->Create(0));
+        pane->Show(1, 0);
+        pane->OnInitialUpdate();
+        return pane;
+    }
     static CSendPacket Takers(std::uint32_t user)
     {
         CSendPacket p(64);
@@ -127,22 +147,13 @@ TEST_F(afcteammgmt_Screen, TheMoveButtonSendsTheSeasonsTakersAndStartersAsMarker
 // and the swap marker asks the swap of the pick (68/2, applied at once).
 TEST_F(afcteammgmt_Screen, TheOwnListsShowTheSeasonsClubAndThePickSwapsWithAnotherItem)
 {
-    int k = 0;
     // Two starters and a substitute; the second starter is tired.
     const std::uint16_t codes[3] = {0, 5, 32};
     const std::int32_t fatigue[3] = {0, 85, 0};
     OBMMPlayer sub;
     sub.playerId = 78203;
     Context().m_afcSquad.AddTail(sub);
-    for (OBMMPlayer& p : Context().m_afcSquad) {
-        std::fill(std::begin(p.positions), std::end(p.positions), codes[k]);
-        p.status.fatigue = static_cast<std::uint16_t>(fatigue[k++]);
-    }
-    BuildAfcLocalUser();
-    ZRef<CAFCTeamMgmtPane> pane = new CAFCTeamMgmtPane();
-    ASSERT_TRUE(pane->Create(0));
-    pane->Show(1, 0);
-    pane->OnInitialUpdate();
+    ZRef<CAFCTeamMgmtPane> pane = OpenOver(codes, fatigue);
     _PMyPlayerList* starting = pane->OwnStartingList();
     _PMyPlayerList* bench = pane->OwnBenchList();
     ASSERT_NE(starting, nullptr);
@@ -187,4 +198,48 @@ TEST_F(afcteammgmt_Screen, TheOwnListsShowTheSeasonsClubAndThePickSwapsWithAnoth
     EXPECT_EQ(starting->ItemRecord(1)->PlayerId, 78203u);
     ASSERT_EQ(bench->Items().GetCount(), 1);
     EXPECT_EQ(bench->ItemRecord(0)->PlayerId, 78202u);
+}
+
+// The own lists' recovery buttons: an item's ([6/0/12/i/20]) asks the LP
+// of its player's fatigue, all ([6/0/13]) the sum, each confirmed before
+// 135 goes out as the stand-alone screen's (apply 1) with the player (0:
+// all); nothing to recover is told and sends nothing.
+TEST_F(afcteammgmt_Screen, TheRecoveryButtonsAskTheirLpAndSend135)
+{
+    const std::uint16_t codes[2] = {0, 5};
+    const std::int32_t fatigue[2] = {11, 0};
+    ZRef<CAFCTeamMgmtPane> pane = OpenOver(codes, fatigue);
+    connection.sent.clear();
+    struct Case {
+        int item; // -1: recover all
+        std::uint32_t player;
+        bool sent;
+        char16_t const* box;
+    };
+    for (Case const& c : {Case {0, 78201, true, u"200 LP"}, Case {1, 78202, false, u"회복할 체력이 없습니다."},
+                          Case {-1, 0, true, u"전체 선수의 체력을 회복하는 데"}}) {
+        const int before = Sent(kRecoveryMessage);
+        // The box answered with its OK (the question's yes).
+        std::u16string asked;
+        loop.Then([&asked] {
+            CPane* box = questdata::TopPane();
+            ASSERT_NE(box, nullptr);
+            if (auto* t = dynamic_cast<CTxtCtrl*>(box->GetChildByIndex(kMsgText)))
+                asked = t->GetText();
+            ZRef<CPaneID> ok = CPaneID::Make({kMsgButton2});
+            box->OnChildBtnClicked(ok.get(), 0);
+        });
+        ZRef<CPaneID> id = c.item < 0 ? CPaneID::Make({kTmOwn, kTmOwnStarting, kTmRecoverAll})
+                                      : CPaneID::Make({kTmOwn, kTmOwnStarting, kTmStartingList, c.item, kTmItemRecover});
+        EXPECT_EQ(pane->OnChildBtnClicked(id.get(), 0), 1) << c.item;
+        EXPECT_TRUE(loop.script.empty()) << c.item;
+        EXPECT_NE(asked.find(c.box), std::u16string::npos) << c.item;
+        ASSERT_EQ(Sent(kRecoveryMessage), before + (c.sent ? 1 : 0)) << c.item;
+        if (!c.sent)
+            continue;
+        const std::vector<std::uint8_t> rq = LastBody(kRecoveryMessage);
+        ASSERT_EQ(rq.size(), 14u);
+        EXPECT_EQ(rq[1], 1) << "the stand-alone screen's";
+        EXPECT_EQ(static_cast<std::uint32_t>(rq[6] | rq[7] << 8 | rq[8] << 16 | rq[9] << 24), c.player);
+    }
 }

@@ -725,21 +725,16 @@ void CWaitingRoomPane::MoveToTeamManagement()
         bridge->ResetState();
     m_teamManagement = true;
     LogInfo("[CWaitingRoomPane] to team management (game type %d)", m_model.info.gameType);
-    // The modes' screens in their waiting-room forms: the room's edits do
-    // not change the season's copy of the team.
-    if (m_model.info.gameType == 2) {
-        SwitchToMainScreen(EMainScreen::WaitingRoomAFCTeamMgmt);
-        return;
-    }
-    if (m_model.info.gameType == 3) {
-        SwitchToMainScreen(EMainScreen::WaitingRoomWorldCupPveTeamMgmt);
-        return;
-    }
+    // The modes' rooms open their modes' screens in the waiting-room forms:
+    // the room's edits do not change the season's copy of the team.
+    const EMainScreen screen = m_model.info.gameType == 2   ? EMainScreen::WaitingRoomAFCTeamMgmt
+                               : m_model.info.gameType == 3 ? EMainScreen::WaitingRoomWorldCupPveTeamMgmt
+                                                            : EMainScreen::WaitingRoomTeamMgmt;
     // The switch closes this screen: what the team management screen takes
     // over is copied first.
     const std::optional<SUserTeamRecord> opponent = m_model.sideTeams[1];
     const bool multiPlay = m_model.info.multiPlay != 0;
-    if (auto* tm = dynamic_cast<CRoomTeamMgmtPane*>(SwitchToMainScreen(EMainScreen::WaitingRoomTeamMgmt))) {
+    if (auto* tm = dynamic_cast<CRoomTeamMgmtPane*>(SwitchToMainScreen(screen))) {
         if (opponent)
             tm->SetSideTeam(1, *opponent);
         tm->BeginRoom(multiPlay, m_model.IsSpecialRoom(), m_model.settings.setup);

@@ -2014,9 +2014,9 @@ TEST_F(waitingroom_Pane, AWorldCupPvpRoomPicksAmongTheRegionsWorldCupTeams)
 // A room of the champions-league (game type 2) or World Cup single-player
 // (3) mode moves on to its mode's team management in the waiting-room form:
 // not the own saved team (the season's copy stays as it was), a room's
-// screen, and its move button goes back to the room without the takers
-// (68) that the lobby's form sends. The lobby's switch keeps to its own
-// form.
+// screen whose bar action is the room's ready, and its move button goes
+// back to the room without the takers (68) that the lobby's form sends.
+// The lobby's switch keeps to its own form.
 TEST_F(waitingroom_Pane, TheModeRoomsMoveToTheirTeamManagementsWaitingRoomForm)
 {
     RegisterModeTeamMgmtPanes();
@@ -2033,9 +2033,11 @@ TEST_F(waitingroom_Pane, TheModeRoomsMoveToTheirTeamManagementsWaitingRoomForm)
         CInPacket in = CInPacket::FromPayload(settings.payload.data(), settings.payload.size());
         const int id = in.ReadU16();
         waiting->OnPacket(id, in);
+        CGameContext::GetInstance()->SetLocalUsn(1001);
+        Feed(ob2test::MakeRoomUserAdd(UserAt(0, 1001, u"박감독")));
         waiting->MoveToTeamManagement();
         CPane* screen = GetMainScreen();
-        auto* mode = dynamic_cast<CModeTeamMgmtPane*>(screen);
+        auto* mode = dynamic_cast<CModeRoomTeamMgmtPane*>(screen);
         ASSERT_NE(mode, nullptr) << int(c.gameType);
         if (c.gameType == 2)
             EXPECT_NE(dynamic_cast<TAFCTeamMgmtPaneUnSave<CWaitingRoomPane>*>(screen), nullptr);
@@ -2044,6 +2046,11 @@ TEST_F(waitingroom_Pane, TheModeRoomsMoveToTheirTeamManagementsWaitingRoomForm)
         EXPECT_EQ(mode->IsOwnSavedTeam(), 0);
         EXPECT_EQ(mode->GetScreenMode(), 0) << "a room's screen";
         EXPECT_FALSE(IsMainScreenOf(c.lobbyForm, screen));
+        // A room's screen: the bar's action is the room's ready (58).
+        const int readies = Sent(58);
+        EXPECT_EQ(mode->OnAppEvent2050(0), 1);
+        EXPECT_EQ(Sent(58), readies + 1) << "the ready goes to the room";
+        EXPECT_TRUE(mode->IsReady());
         const int takers = Sent(kTeamEditMessage);
         EXPECT_EQ(mode->OnAppEvent2049(0), 1);
         EXPECT_EQ(Sent(kTeamEditMessage), takers) << "the move button sends nothing";
@@ -2053,4 +2060,5 @@ TEST_F(waitingroom_Pane, TheModeRoomsMoveToTheirTeamManagementsWaitingRoomForm)
         ASSERT_NE(dynamic_cast<CModeTeamMgmtPane*>(lobbyForm), nullptr);
         EXPECT_EQ(dynamic_cast<CModeTeamMgmtPane*>(lobbyForm)->IsOwnSavedTeam(), 1) << int(c.gameType);
     }
+    CGameContext::GetInstance()->SetLocalUsn(0);
 }

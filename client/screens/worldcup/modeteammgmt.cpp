@@ -19,6 +19,7 @@
 #include "client/screens/team/parts/tmcommands.h"
 #include "client/screens/team/parts/tmitemhost.h"
 #include "client/screens/team/parts/tmitems.h"
+#include "client/screens/team/parts/tmtext.h"
 #include "client/screens/team/parts/sideview.h"
 #include "client/screens/team/lockplayer.h"
 #include "client/data/static/permanentdata.h"
@@ -368,6 +369,19 @@ int CModeTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (OnCardHistoryClicked(id, m_selectedPlayer))
         return 1;
+    // Recovery of all ([6/0/13]) or of an item's player ([6/p/l/i/20]).
+    if (CPaneID::GetIndex(id, 0) == kTmOwn) {
+        const int n = CPaneID::Length(id);
+        if (n == 3 && CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmRecoverAll) {
+            RecoverPlayers(0);
+            return 1;
+        }
+        if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
+            if (const std::uint32_t player = PlayerAt(id)) {
+                RecoverPlayers(player);
+                return 1;
+            }
+    }
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
         if (const std::uint32_t player = PlayerAt(id)) {
@@ -375,6 +389,23 @@ int CModeTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             return 1;
         }
     return CTeamMgmtPane::OnChildBtnClicked(id, param);
+}
+
+bool CModeTeamMgmtPane::RecoverPlayers(std::uint32_t player)
+{
+    const bool standalone = GetScreenMode() != 0;
+    if (!RecoveryAllowed(HoldsLeadSlot(), false, standalone)) {
+        ShowMessageBox(Localized(kTmOwnTeamOnlyRecover), 1);
+        return false;
+    }
+    SUserTeamRecord* own = SideRecord(0);
+    if (!own)
+        return false;
+    int cost = 0;
+    for (OBMMPlayer const& p : own->players)
+        if (player == 0 || p.playerId == player)
+            cost += RecoveryCost(p.status.fatigue);
+    return AskAndSendRecovery(cost, player, standalone, static_cast<std::uint32_t>(own->profile.GetTeamId()));
 }
 
 bool CModeTeamMgmtPane::TrySwap(std::uint32_t target)
@@ -523,19 +554,22 @@ int CModeTeamMgmtPane::UseModeItem(int itemCode, int count, char const* screen, 
     return OfferItemUse(itemCode, count, TmUseItem(code, TmScreenItemContext(true, false, 0), host));
 }
 
+char16_t const kWorldCupPveTeamMgmtItemRefusal[] =
+    u"<font color='blue'>2010 월드컵리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
+    u"사용 할 수 없습니다.";
+char16_t const kAfcTeamMgmtItemRefusal[] =
+    u"<font color='blue'>AFC 챔피언스리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
+    u"사용 할 수 없습니다.";
+
 int CWorldCupPveTeamMgmtPane::OnUseItem(int itemCode, int count)
 {
-    return UseModeItem(itemCode, count, "CWorldCupPveTeamMgmtPane",
-                       u"<font color='blue'>2010 월드컵리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
-                       u"사용 할 수 없습니다.");
+    return UseModeItem(itemCode, count, "CWorldCupPveTeamMgmtPane", kWorldCupPveTeamMgmtItemRefusal);
 }
 
 // ---- the champions-league screen
 
-void CModeTeamMgmtPane::HideDecorations()
+void HideModeTeamMgmtDecorations(CPane& screen)
 {
-    CPane& screen = *this;
-    // The season's team wears no accessories: their controls go.
     if (CPane* list = screen.GetChildByIndex(31))
         if (dynamic_cast<PAccessorlist*>(list))
             list->Show(0, 0);
@@ -559,9 +593,7 @@ int CAFCTeamMgmtPane::OnInitialUpdate()
 
 int CAFCTeamMgmtPane::OnUseItem(int itemCode, int count)
 {
-    return UseModeItem(itemCode, count, "CAFCTeamMgmtPane",
-                       u"<font color='blue'>AFC 챔피언스리그</font> 팀관리창 에서는\n<font color='green'> %s</font> 아이템을 "
-                       u"사용 할 수 없습니다.");
+    return UseModeItem(itemCode, count, "CAFCTeamMgmtPane", kAfcTeamMgmtItemRefusal);
 }
 
 void BuildAfcLocalUser()
@@ -640,10 +672,46 @@ CPane* NewTeamMgmt()
 
 } // namespace
 
-void ReturnToWaitingRoomFromModeTeamMgmt(char const* screen)
+// ---- the waiting room's forms
+
+CModeRoomTeamMgmtPane::CModeRoomTeamMgmtPane(char const* screen, char16_t const* refusal)
+    : CRoomTeamMgmtPane(EMainScreen::WaitingRoom), m_screen(screen), m_refusal(refusal)
 {
-    LogInfo("[%s] back to the waiting room", screen);
-    SwitchToWaitingRoom();
+}
+
+int CModeRoomTeamMgmtPane::OnInitialUpdate()
+{
+    const int r = CRoomTeamMgmtPane::OnInitialUpdate();
+    HideModeTeamMgmtDecorations(*this);
+    LogInfo("[%s] shown", m_screen);
+    return r;
+}
+
+int CModeRoomTeamMgmtPane::OnUseItem(int itemCode, int count)
+{
+    if (!IsModeTeamMgmtItem(static_cast<std::uint32_t>(itemCode)))
+        return RefuseModeTeamMgmtItem(m_screen, m_refusal, itemCode);
+    return CRoomTeamMgmtPane::OnUseItem(itemCode, count);
+}
+
+int CModeRoomTeamMgmtPane::OnPacket(int type, CInPacket& packet)
+{
+    // The room-state messages rebuild the local user from the season only
+    // on the own saved team: here they are taken as they come.
+    if (type == kModeSquadMessage || type == kModeRoomStateMessage)
+        return 1;
+    if (type == kModeTeamEditReply && packet.GetRemaining() >= 1) {
+        const std::uint32_t start = packet.GetReadPos();
+        const std::uint8_t sub = packet.ReadU8();
+        packet.SetReadPos(start);
+        // The reduced handler's sub-codes go to the room's side records;
+        // any other is taken without effect.
+        if (sub != 2 && sub != 3 && sub != 4 && sub != 9 && sub != 16) {
+            LogInfo("[%s] team edit %d taken", m_screen, sub);
+            return 1;
+        }
+    }
+    return CRoomTeamMgmtPane::OnPacket(type, packet);
 }
 
 void RegisterModeTeamMgmtPanes()

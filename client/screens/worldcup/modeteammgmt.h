@@ -3,6 +3,7 @@
 // single-player mode: the team management screen whose move button sends
 // the set-piece takers and goes back to the mode's lobby.
 #include "client/screens/rooms/roomteamlists.h"
+#include "client/screens/rooms/roomteammgmt.h"
 #include "client/screens/team/teammgmtpane.h"
 #include "client/ui/common/panesearch.h"
 
@@ -23,6 +24,10 @@ constexpr int kModeTeamMgmtMoveStyle = 1;
 // The own side's lists are the local user's record as the season built
 // it: its starters, its bench and its kept players; a pick shows his card
 // and the swap marker of another item asks the swap (68/2).
+// The decoration (accessory) controls of a mode screen hidden: the
+// season's team wears none.
+void HideModeTeamMgmtDecorations(CPane& screen);
+
 class CModeTeamMgmtPane : public CTeamMgmtPane, private ITmListHost {
 public:
     CModeTeamMgmtPane();
@@ -45,6 +50,10 @@ public:
     // and sends nothing), then 68/2 and the screen disabled until the
     // answer.
     bool TrySwap(std::uint32_t target);
+    // Recovery of one player (0: all) of side record 0 with LP: 135 after
+    // the confirmation (a room form sends it as not stand-alone); the
+    // answer is 141.
+    bool RecoverPlayers(std::uint32_t player);
     _PMyPlayerList* OwnStartingList();
     _PMyPlayerList* OwnBenchList();
     // 1 when the screen shows the season's own saved team, whose season
@@ -61,9 +70,7 @@ protected:
     // Message 68 sub-code 4 with the local user's side's takers and markers.
     void SendOwnTakers();
     int UseModeItem(int itemCode, int count, char const* screen, char16_t const* refusal);
-    // The decoration (accessory) controls hidden: the season's team wears
-    // none.
-    void HideDecorations();
+    void HideDecorations() { HideModeTeamMgmtDecorations(*this); }
     virtual char const* ScreenName() const = 0;
     // The season's squad and tactic block (null without a season).
     virtual ZList<OBMMPlayer>* SeasonSquad() = 0;
@@ -114,21 +121,32 @@ protected:
     // The season's club, by the static data's name.
     std::u16string HeaderName() const override;
 };
-// The move button of the modes' screens that a waiting room opened: back
-// to the waiting room, sending nothing.
-void ReturnToWaitingRoomFromModeTeamMgmt(char const* screen);
-// The champions-league screen as the waiting room opens it: not the own
-// saved team, a room's screen (not stand-alone), and its move button goes
-// back to the room.
-template <class X> class TAFCTeamMgmtPaneUnSave : public CAFCTeamMgmtPane {
+// The modes' screens as the waiting room opens them: the room's team
+// management (both sides' lists, the ready and its countdown, the match
+// start, the move button back to the room) with the modes' changes: the
+// decoration controls hidden, the short item list (any other item refused
+// with the mode's box), the server's team edits (64) only in the reduced
+// handler's sub-codes, the recovery's answer (141) without a line-up
+// upload, and the room-state messages (116, 117) taken without a rebuild:
+// this is not the own saved team, so no season data changes here.
+class CModeRoomTeamMgmtPane : public CRoomTeamMgmtPane {
 public:
-    int IsOwnSavedTeam() override { return 0; }
-    int GetScreenMode() override { return 0; }
-    int OnAppEvent2049(std::uint32_t) override
-    {
-        ReturnToWaitingRoomFromModeTeamMgmt("TAFCTeamMgmtPaneUnSave");
-        return 1;
-    }
+    CModeRoomTeamMgmtPane(char const* screen, char16_t const* refusal);
+    int OnInitialUpdate() override;
+    int OnUseItem(int itemCode, int count) override;
+    int OnPacket(int type, CInPacket& packet) override;
+    char const* ScreenName() const { return m_screen; }
+
+private:
+    char const* m_screen;
+    char16_t const* m_refusal;
+};
+extern char16_t const kAfcTeamMgmtItemRefusal[];
+extern char16_t const kWorldCupPveTeamMgmtItemRefusal[];
+// The champions-league screen as the waiting room opens it.
+template <class X> class TAFCTeamMgmtPaneUnSave : public CModeRoomTeamMgmtPane {
+public:
+    TAFCTeamMgmtPaneUnSave() : CModeRoomTeamMgmtPane("TAFCTeamMgmtPaneUnSave", kAfcTeamMgmtItemRefusal) {}
 };
 // The local user of the champions-league season: its club, squad and
 // tactic block.
@@ -203,17 +221,12 @@ protected:
     SFormationSlots* SeasonTactics() override;
     void RebuildSeasonUser() override;
 };
-// The World Cup season's screen as a waiting room opens it: not the own
-// saved team, so no season data changes there; a room's screen whose move
-// button goes back to the room.
-template <class X> class TWorldCupPveTeamMgmtPaneUnSave : public CWorldCupPveTeamMgmtPane {
+// The World Cup season's screen as the waiting room opens it.
+template <class X> class TWorldCupPveTeamMgmtPaneUnSave : public CModeRoomTeamMgmtPane {
 public:
-    int IsOwnSavedTeam() override { return 0; }
-    int GetScreenMode() override { return 0; }
-    int OnAppEvent2049(std::uint32_t) override
+    TWorldCupPveTeamMgmtPaneUnSave()
+        : CModeRoomTeamMgmtPane("TWorldCupPveTeamMgmtPaneUnSave", kWorldCupPveTeamMgmtItemRefusal)
     {
-        ReturnToWaitingRoomFromModeTeamMgmt("TWorldCupPveTeamMgmtPaneUnSave");
-        return 1;
     }
 };
 

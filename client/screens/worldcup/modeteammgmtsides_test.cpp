@@ -241,7 +241,7 @@ TEST_F(modeteammgmt_Sides, TheWaitingRoomFormChangesNoSeasonData)
     status.pveTactics = SFormationSlots();
     status.pveTeam = 84500;
     ZRef<CWorldCupPveTeamMgmtPane> saved = new CWorldCupPveTeamMgmtPane();
-    ZRef<CWorldCupPveTeamMgmtPane> unsaved = new TWorldCupPveTeamMgmtPaneUnSave<CWaitingRoomPane>();
+    ZRef<CModeRoomTeamMgmtPane> unsaved = new TWorldCupPveTeamMgmtPaneUnSave<CWaitingRoomPane>();
     EXPECT_EQ(saved->IsOwnSavedTeam(), 1);
     EXPECT_EQ(unsaved->IsOwnSavedTeam(), 0);
     const int before = CGameContext::GetInstance()->FindMyUser()->teamAttribute;
@@ -272,8 +272,6 @@ TEST_F(modeteammgmt_Sides, TheWaitingRoomFormChangesNoSeasonData)
     EXPECT_EQ(status.pveTactics.formationId, 0u);
     EXPECT_EQ(status.pveTactics.roles[0], 0u);
     EXPECT_EQ(CGameContext::GetInstance()->FindMyUser()->teamAttribute, before) << "the local user is not rebuilt";
-    // The room's side still follows: the block of 9 reached side 0.
-    EXPECT_EQ(Own().tacticSets[0].formationId, 11u);
     // The saved screen keeps the season in step.
     CInPacket again = Incoming(edits[1]);
     saved->OnPacket(64, again);

@@ -129,7 +129,11 @@ OutMessage MakeRoomUserAdd(const RoomUser& u)
     Writer w;
     w.U8(1).U8(u.seat).U32(u.usn).U32(u.csn).U32(u.league).U32(u.teamId).Str(u.name);
     w.U32(0).U32(3).U32(0).U32(0).U8(0).U8(0).U8(0);
-    w.Raw(Bytes(134, 0));
+    // The user's tactic block: its formation first.
+    Bytes tactic(134, 0);
+    for (int i = 0; i < 4; ++i)
+        tactic[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u.tacticFormation >> (8 * i));
+    w.Raw(tactic);
     if (u.squad.empty() && u.titleItem == 0) {
         w.U8(0);  // no own teams
     } else {
@@ -438,8 +442,20 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 out.push_back({MakeJoinRoomEntered(entry)});
                 out.push_back({MakeRoomInfo(number, tour ? tour->title : u"리그 경기 한 판 어때요?", kSampleHostUser, false, 0,
                                             0, state->gameType)});
-                out.push_back({MakeRoomUserAdd(host)});
-                out.push_back({MakeRoomUserAdd(local)});
+                // In a mode's room (the champions league's, the World Cup
+                // season's) two of the user's starters come in tired: the
+                // mode's team management has something to recover. The
+                // modes' matches play each user's tactic block (the
+                // season's), here his own team's formation.
+                RoomUser seated = local, opposing = host;
+                if (state->gameType == 2 || state->gameType == 3) {
+                    seated.squad[1].fatigue = kModeRoomFatigue[0];
+                    seated.squad[2].fatigue = kModeRoomFatigue[1];
+                    seated.tacticFormation = seated.formation;
+                    opposing.tacticFormation = opposing.formation;
+                }
+                out.push_back({MakeRoomUserAdd(opposing)});
+                out.push_back({MakeRoomUserAdd(seated)});
                 out.push_back({MakeUserState(host, true)});
                 // The host's team as the room holds it (eleven starters from
                 // 1043 on in formation 3): the room's team management lists

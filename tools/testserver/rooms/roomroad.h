@@ -60,6 +60,9 @@ struct RoomUser {
     // none without players.
     std::vector<DeckPlayer> squad;
     std::uint32_t formation = 0;
+    // The formation of the user's tactic block (48; 0 leaves the block
+    // zero).
+    std::uint32_t tacticFormation = 0;
     // The team value 52 carries (the co-op tabs tell values above 20000).
     std::uint32_t teamValue = 0;
     // The own team's name in the team record (a team id below 0 goes by it).
@@ -78,6 +81,9 @@ struct RoomUser {
     std::vector<PvpHistory> worldCupHistory;
     std::uint32_t worldCupLevel = 0, worldCupPoints = 0;
 };
+// The fatigue of the user's second and third starters in a mode's room
+// (game types 2 and 3): their recovery costs 200 and 300 LP.
+constexpr std::int16_t kModeRoomFatigue[2] = {12, 25};
 // A user of league 78's team 21 in the seat, with team serial usn + 4000.
 RoomUser SampleSeatedUser(std::uint8_t seat, std::uint32_t usn, const std::u16string& name);
 // An active deck (target mode 0) of the grade, condition and abilities,

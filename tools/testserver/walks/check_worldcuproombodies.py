@@ -70,6 +70,9 @@ def main():
     ids = [s[0] for s in seen]
     rooms = int(sys.argv[2]) if len(sys.argv) > 2 else 1
     order = [i for i in ids if i in (169, 54)]
+    # The room shown again after its team management asks for itself once
+    # more (169) within the same visit.
+    order = [i for k, i in enumerate(order) if not (i == 169 and k > 0 and order[k - 1] == 169)]
     if order != [169, 54] * rooms:
         fail("expected %d entries (169), each left (54) before the next, got %r" % (rooms, ids))
     lines = [s[1] for s in seen if s[0] == 36]

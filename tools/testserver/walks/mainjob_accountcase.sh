@@ -178,9 +178,20 @@ case $case in
     # A season played before with club 111674 of group B, out in the last
     # 16 (stage 1, day 0, no match ahead), and free data 196 lets a new
     # season start.
+    # Player 1030 tired (14): the club's team management recovers him.
     edits=(-e "s|$league|\\1roomGameType=\"2\" afcClub=\"111674\" afcSeason=\"1 1 0\" |"
-           -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="196" a="1"/>|')
-    wants=('<league team="20" roomGameType="2" afcClub="111674" afcSeason="1 1 0" ' '<leaguefreedata key="196" a="1"/>') ;;
+           -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="196" a="1"/>|'
+           -e 's|<player id="1030" contract="8"/>|<player id="1030" contract="8" fatigue="14"/>|')
+    wants=('<league team="20" roomGameType="2" afcClub="111674" afcSeason="1 1 0" ' '<leaguefreedata key="196" a="1"/>'
+           '<player id="1030" contract="8" fatigue="14"/>') ;;
+  afcroom)
+    # The automatic match's room is of the champions league's game type.
+    edits=(-e "s|$league|\\1roomGameType=\"2\" |")
+    wants=('<league team="20" roomGameType="2" ') ;;
+  wcpveroom)
+    # The automatic match's room is of the World Cup season's game type.
+    edits=(-e "s|$league|\\1roomGameType=\"3\" |")
+    wants=('<league team="20" roomGameType="3" ') ;;
   maketeam)
     edits=(-e "s|$league|\\1teamPoints=\"30\" |"
            -e 's|^\(  <package id="809" products="801 802"/>\)$|\1\n  <product id="67001" code="260100" billing="BR260100" currency="L" price="3000" quantity="1" unit="장" place="L" name="선수 교체 확장 카드" summary="팀 이동 때 한 명을 더 교체합니다."/>\n  <product id="67002" code="190200" billing="BR190200" currency="L" price="3000" quantity="1" unit="장" place="L" name="포지션 제한 해제 카드" summary="다른 라인의 선수와도 교체합니다."/>|')
@@ -340,6 +351,30 @@ case $case in
     expect '[testserver] [quick] next match (84): day 0, round 1, group 0, kind 1; 78 {1, 1}'
     expect '[testserver] [quick] room request (76) on a cup day: the cup match'"'"'s room 1502 against team 1001364 (46, 49 of game type 1, 48, 48, 52)'
     expect '[CWaitingRoomPane] cup match 20 v 1001364: cup 1, round 2, group 0, day 1' ;;
+  afcroom | wcpveroom)
+    # Both ready: the room's team management in the mode's waiting-room
+    # form, a room's screen: the bridge sets up the match of the two sides'
+    # records and tactic blocks, the two tired starters' recovery (135 of
+    # the mode's game type, not stand-alone, for 500 LP, answered by 141,
+    # told back by 16), its ready (58) and the room's start (65, 66) called
+    # off by the server (54), back in the room.
+    type=2 form=TAFCTeamMgmtPaneUnSave
+    [ "$case" = wcpveroom ] && type=3 form=TWorldCupPveTeamMgmtPaneUnSave
+    expect "[testserver] [room] the automatic match's room is of game type $type"
+    expect '[testserver] [room] all ready: team management (63)'
+    expect "[CWaitingRoomPane] to team management (game type $type)"
+    expect "[$form] shown"
+    [ "$(grep -cF '[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-1' "$out")" -ge 2 ] ||
+      fail "the bridge did not set the match up in the room and its team management"
+    grep -qF 'FillParMatch result-0' "$out" && fail "a side the bridge could not build"
+    expect '[CTeamMgmtPane] recovery of 0 for 500 LP (135)'
+    expect '[testserver] [room] team management: message 135 answered'
+    expect '[CTeamMgmtPane] recovery done for 0'
+    expect '[testserver] message 16 (0 bytes)'
+    expect '[testserver] [room] team management: all ready, start preparation (65)'
+    expect '[testserver] [room] message 66 {1}: both sides received; match cancelled (54)'
+    expect '[CTeamMgmtPane] match over: back to the room'
+    expect '[CWaitingRoomPane] left the room, to screen ' ;;
   afc)
     expect "[testserver] [room] the automatic match's room is of game type 2"
     expect '[CWaitingRoomPane] shown'
@@ -386,6 +421,12 @@ case $case in
     expect '[CAFCTeamMgmtPane] swap 1030/1031 requested (68/2)'
     expect '[testserver] [formation] message 68: swap 1030 1031 in set 0; 64 back'
     expect '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)'
+    # The tired starter's own recovery button: 135 for him (stand-alone),
+    # 141 back, and 16 tells the server without a line-up upload.
+    expect '[CTeamMgmtPane] recovery of 1030 for 200 LP (135)'
+    expect '[testserver] [squadcare] message 135: recovery of 1030 for 200 LP (game type 2'
+    expect '[CAFCTeamMgmtPane] recovery done for 1030'
+    expect '[testserver] message 16 (0 bytes)'
     expect '[CAFCTeamMgmtPane] item 850100 refused'
     expect '[MessageBox] : AFC 챔피언스리그 팀관리창 에서는'
     grep '\[testserver\] message 89 (' "$out" | grep -v '(1 bytes)' >/dev/null && fail "a refused item's use reached the server"
@@ -691,9 +732,11 @@ case $case in
   clubopen) shown=('[PClubOpenSkinPopup] ended with 11' '[PClubLobby] club 69199 created') ;;
   clubtour) shown=('[PClubMyClubLeagueTourRoom] tour room asked (52, kind 6)' '[CWaitingRoomPane] shown') ;;
   clubtourjoin) shown=('[CClubManager_Client] joining league tour room 7801' '[CWaitingRoomPane] shown') ;;
+  afcroom) shown=('[TAFCTeamMgmtPaneUnSave] shown' '[CTeamMgmtPane] recovery done for 0'
+                 '[CTeamMgmtPane] match over: back to the room') ;;
   afc) shown=('[CAFCSelTrainPane] set-up answered (192): 1' '[PAFCScheduleTournament] round 3: 8 winner lines lit'
-             '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)' '[CAFCTeamMgmtPane] item 850100 refused'
-             '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
+             '[CAFCTeamMgmtPane] team edit 2 for side 0 (1)' '[CAFCTeamMgmtPane] recovery done for 1030'
+             '[CAFCTeamMgmtPane] item 850100 refused' '[CAFCTeamMgmtPane] takers sent (68/4)') ;;
   newteam) shown=('[PTutorialFirstMsg] ended with 3' '[PTeamRecommend] cancelled' '[CLeaguePlayPane] shown') ;;
   superleague) shown=('[PSuperLeagueInvite] club 10 invited' '[PSuperLeagueInvite] 19 clubs invited, keep 0, mode 0' '[CLeaguePlayPane] shown') ;;
   cardtypes) shown=('[PCardList] 24 cards listed, page 2 of 3' '[CCardPane] left for the screen before') ;;

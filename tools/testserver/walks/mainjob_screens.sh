@@ -553,8 +553,9 @@ if [ "$walk" = worldcup ]; then
     "wcpvproomchat@71x24+120+620:white,70x24+148+501|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
     # The second match's room moved on to its team management between the
-    # rounds (63): the bridge's failure to start the match there, over it.
-    "wcpvpteammgmt@340x140+342+310|wait log [CTeamMgmtPane] room team management shown|key 13|네트워크 연결이|좋지 않습니다"
+    # rounds (63), and the room's leave asked again after it.
+    "wcpvpteammgmt@300x30+362+58|mark worldcup pvp teammgmt||팀 관리"
+    "wcpvpleave2@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
 fi
 # ---- (end of the World Cup lobby's walk)
@@ -825,7 +826,8 @@ fi
 # ---- The World Tour lobby's walk (mainjob_worldtour.sh): the last
 # season's reward popup, the lobby on its status and history tabs, the top
 # rankers popup, the pushed blessing, grade-bonus and promotion popups
-# (each over the next), the pre-season screen and its pushed popups.
+# (each over the next), the pre-season screen and its pushed popups, the
+# reward popup alone once the win popup over it is closed.
 # Each text is read from a cut-out that holds it: the whole picture's
 # reading moves with the figures idling at the screen's edges, and read
 # the grade bonus's title on one run and not on the next.
@@ -841,7 +843,8 @@ if [ "$walk" = worldtour ]; then
     "wtgradebonus@420x400+302+184,160x30+440+195|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
     "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
-    "wtpspopups@420x340+302+214,120x24+796+364:red|mark worldtour preseason popups||축하 합니다!!|승점"
+    "wtpspopups@500x340+262+214|mark worldtour preseason popups||축하 합니다!!|!승점"
+    "wtpsreward@460x70+282+226,300x24+280+432:red,280x44+330+458|mark worldtour preseason reward||프리시즌 보상|돌파했습니다|점 보상|3,000 LP|!축하 합니다"
   )
 fi
 # ---- (end of the World Tour lobby's walk)
@@ -1149,6 +1152,17 @@ fi
 # reads the same from run to run. The group list's first row is read
 # from its blue channel: the row's yellow-green frame runs through its
 # name, and is dark there.
+# The champions league's room (mainjob_accountcase.sh afcroom): its
+# team management in the waiting-room form, its title and the recover-all
+# button by the own header (white on orange: read from the blue channel).
+if [ "$walk" = afcroom ]; then
+  screens=(
+    "afcroomwait@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
+    "afcroomteammgmt@140x30+440+60,80x24+266+102:blue|mark afc room teammgmt||관리|전체회복"
+    # The recover-all question (modal under a display: Enter answers yes).
+    "afcroomrecover@320x170+352+299|wait log [CTeamMgmtPane] recovery of 0 for 500 LP (135)|key 13|회복하시겠습니까|500 LP"
+  )
+fi
 if [ "$walk" = afc ]; then
   screens=(
     "afcroom@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
@@ -1170,6 +1184,8 @@ if [ "$walk" = afc ]; then
     # them (yellow on the green pitch: read from the red channel), and the
     # picked starter's card.
     "afcteamlists@140x30+440+60,200x24+38+106:red,450x264+40+154,460x80+530+440|mark afc team lists||관리|하버시티|김민준|이서준"
+    # The tired starter's own recovery question (modal: Enter answers yes).
+    "afcrecoverone@320x170+352+299|wait log [CTeamMgmtPane] recovery of 1030 for 200 LP (135)|key 13|회복하시겠습니까|200 LP"
     "afcitemask@340x60+342+335|wait log [CAFCTeamMgmtPane] item 850100 refused|key 13|사용 합니다"
     "afcteamrefusal@340x60+342+335|mark afc team refusal|key 13|팀관리창 에서는|사용 할 수 없습니다"
   )

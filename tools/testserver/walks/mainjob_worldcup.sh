@@ -63,11 +63,13 @@ expect '[testserver] [wcroom] 170: the match found (196), team 10'
 expect '[testserver] [wcroom] 53: the tournament room entered (46, kind 2)'
 expect '[testserver] [wcroom] 169: the room (49), the users (48 x2, 52 x2)'
 expect '[CWorldCupPVPRoomPane::OnUserState] usn-2002 ready-0'
-# Both sides in with their teams: the bridge's match is set up; the bridge
-# knows no users, so the countdown asks for them at 18 seconds left.
+# Both sides in with their teams: the bridge's match is set up with both
+# national teams' squads and both users, so the countdown has no users to
+# ask for at 18 seconds left (69).
 expect '[CWorldCupPVPRoomPane::InitParMatchUser] home-5001, away-6002'
 expect '[CWorldCupPVPRoomPane::InitParMatchUser] UpdateParMatchUser'
-expect '[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN CI_InitParmatchUser not usercount'
+expect '[CGWCSystem::UpdateParMatchUser] end. usercount-2'
+grep -qF 'CI_InitParmatchUser not usercount' "$out" && fail "the bridge lacked a user at the countdown's 18 seconds"
 expect '[CWorldCupPVPRoomPane::OnTimer] TC_TIMESPAN end: ready'
 expect '[testserver] [wcroom] 58: ready 1 (52)'
 expect '[CWorldCupPVPRoomPane::OnUserState] usn-1001 ready-1'
@@ -78,15 +80,19 @@ expect '[testserver] [wcroom] 54: left (44)'
 expect '[CWorldCupPVPRoomPane] left (44): to the PVP lobby'
 # The second match's room: its forced ready ends the round, and 63 takes
 # the room to its team management between the rounds (the room's bridge
-# reset and its ping timer stopped); the bridge has no match to start
-# there (no players in the sample's national teams), so it leaves the room.
+# reset and its ping timer stopped). The bridge sets the match up there
+# as in the room, from the two national teams' squads; the move button
+# goes back to the room and its leave to the PVP lobby.
 expect '[testserver] [wcroom] between rounds: team management (63)'
 expect '[CWorldCupPVPRoomPane] to team management between rounds'
 expect '[CTeamMgmtPane] room team management shown'
-expect '[CTeamMgmtPane] left the room'
-[ "$(grep -cF '[testserver] [wcroom] 169: the room (49)' "$out")" = 2 ] || fail "the walk did not enter two rooms"
+[ "$(grep -cF '[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-1' "$out")" -ge 3 ] ||
+  fail "the bridge did not set up the match in both rooms and the team management"
+grep -qF 'FillParMatch result-0' "$out" && fail "a side without players"
+[ "$(grep -cF '[testserver] [wcroom] 169: the room (49)' "$out")" -ge 2 ] || fail "the walk did not enter two rooms"
 [ "$(grep -cF '[testserver] [wcroom] between rounds: team management (63)' "$out")" = 1 ] ||
   fail "not one round ended"
+[ "$(grep -cF '[CWorldCupPVPRoomPane] left (44): to the PVP lobby' "$out")" = 2 ] || fail "not both rooms left"
 expect '[CWorldCupPVPLobbyPane] left for the World Cup lobby'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldcuproombodies.py" "$out" 2 >"$state/roombodies.txt" 2>&1 ||
   { cat "$state/roombodies.txt"; fail "the tournament room's request bodies"; }
