@@ -271,6 +271,20 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
     m_playerFilter = nullptr;
+    // A side whose user plays a game-data team (a tournament's national
+    // team) has no room team record: its lists are the team the game
+    // context builds for the match, again on every visit (the opponent
+    // changes from round to round).
+    auto playsGameDataTeam = [](USERINFO const* u) { return u && u->teamAttribute == 'N' && u->baseTeamId != 0; };
+    USERINFO const* opponentLead = nullptr;
+    if (const int group = ctx.GetOpponentGroup(); group != kNoGroup)
+        opponentLead = ctx.FindUserBySlot(std::uint8_t(group * 5));
+    if (playsGameDataTeam(ctx.FindMyUser()) || playsGameDataTeam(opponentLead)) {
+        ctx.BuildMatchTeams();
+        for (int side : {0, 1})
+            if (playsGameDataTeam(side == 0 ? ctx.FindMyUser() : opponentLead) && !ctx.SideTeam(side).Order.IsEmpty())
+                m_sides[side] = TmRecordOfTeam(ctx.SideTeam(side));
+    }
     if (!m_sides[0]) {
         // The local user's record of the room, else the own league team.
         USERINFO* me = ctx.FindMyUser();
