@@ -280,10 +280,17 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     if (const int group = ctx.GetOpponentGroup(); group != kNoGroup)
         opponentLead = ctx.FindUserBySlot(std::uint8_t(group * 5));
     if (playsGameDataTeam(ctx.FindMyUser()) || playsGameDataTeam(opponentLead)) {
-        ctx.BuildMatchTeams();
-        for (int side : {0, 1})
-            if (playsGameDataTeam(side == 0 ? ctx.FindMyUser() : opponentLead) && !ctx.SideTeam(side).Order.IsEmpty())
-                m_sides[side] = TmRecordOfTeam(ctx.SideTeam(side));
+        const bool built = ctx.BuildMatchTeams();
+        for (int side : {0, 1}) {
+            USERINFO const* u = side == 0 ? ctx.FindMyUser() : opponentLead;
+            if (!playsGameDataTeam(u))
+                continue;
+            INSTANTTEAM const& team = ctx.SideTeam(side);
+            LogInfo("[CTeamMgmtPane] side %d plays game-data team %d: %d players (sides built %d)", side,
+                    static_cast<int>(u->baseTeamId), static_cast<int>(team.Order.GetCount()), built ? 1 : 0);
+            if (!team.Order.IsEmpty())
+                m_sides[side] = TmRecordOfTeam(team);
+        }
     }
     if (!m_sides[0]) {
         // The local user's record of the room, else the own league team.

@@ -382,8 +382,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         std::uint8_t playTime = 0;
         // The game type of the room made (the club league tour's 5).
         std::uint8_t gameType = 0;
-        // The automatic match's room as it seated the user (49, 48 x2, 52,
-        // 56) in a mode's room: a called-off start seats him in it once
+        // The automatic match's room as it seated the user (49, 48 x2, 56)
+        // in a mode's room: a called-off start seats him in it once
         // more, as the room screen he goes back to starts empty.
         std::vector<OutMessage> seating;
     };
@@ -471,11 +471,14 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // The modes' rooms only: their leave picks the mode's lobby
                 // from the room's game type, which the room screen has again
                 // only from the server. The other rooms' walks go on in the
-                // empty room.
+                // empty room. The host's state (52) is not sent again: the
+                // room's first state message asks the popular-team question
+                // once more, a box no walk waits for after a called-off start.
                 state->seating.clear();
                 if (state->gameType == 2 || state->gameType == 3)
                     for (std::size_t i = seatingFrom; i < out.size(); ++i)
-                        state->seating.push_back(out[i].message);
+                        if (i != seatingFrom + 3)
+                            state->seating.push_back(out[i].message);
                 if (tour)
                     log("[room] league tour room " + std::to_string(number) + " joined (53): game type " +
                         std::to_string(state->gameType));
@@ -653,7 +656,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 for (OutMessage const& again : state->seating)
                     out.push_back({again});
                 log("[room] message 66 {1}: both sides received; match cancelled (54)" +
-                    std::string(state->seating.empty() ? "" : ", the room again (49, 48 x2, 52, 56)"));
+                    std::string(state->seating.empty() ? "" : ", the room again (49, 48 x2, 56)"));
             } else {
                 log("[room] message 66: malformed");
             }

@@ -1161,9 +1161,6 @@ if [ "$walk" = afcroom ]; then
     "afcroomteammgmt@140x30+440+60,80x24+266+102:blue|mark afc room teammgmt||관리|전체회복"
     # The recover-all question (modal under a display: Enter answers yes).
     "afcroomrecover@320x170+352+299|wait log [CTeamMgmtPane] recovery of 0 for 500 LP (135)|key 13|회복하시겠습니까|500 LP"
-    # Back in the room after the called-off start, seated again by the
-    # server: the popular-team notice once more (modal: Enter).
-    "afcroomback@200x40+530+95,260x40+382+342|sleep 3000|key 13|팀으로 경기를 진행할 수"
   )
 fi
 if [ "$walk" = afc ]; then
