@@ -271,11 +271,13 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
     m_playerFilter = nullptr;
-    // A side whose user plays a game-data team (a tournament's national
-    // team) has no room team record: its lists are the team the game
+    // A side whose user plays a game-data team and has no room team record
+    // (a tournament's national team): its lists are the team the game
     // context builds for the match, again on every visit (the opponent
     // changes from round to round).
-    auto playsGameDataTeam = [](USERINFO const* u) { return u && u->teamAttribute == 'N' && u->baseTeamId != 0; };
+    auto playsGameDataTeam = [&ctx](USERINFO const* u) {
+        return u && u->teamAttribute == 'N' && u->baseTeamId != 0 && !ctx.FindTeamRecord(u->csn);
+    };
     USERINFO const* opponentLead = nullptr;
     if (const int group = ctx.GetOpponentGroup(); group != kNoGroup)
         opponentLead = ctx.FindUserBySlot(std::uint8_t(group * 5));
