@@ -295,6 +295,11 @@ STmOwnRows TmOwnRows(std::vector<OBMMPlayer const*> const& order, SUserTeamRecor
 // players. Without the formation, by code. The record's codes stay.
 class COBPermanentData;
 std::vector<OBMMPlayer const*> TmArrangeSide(SUserTeamRecord const& side, COBPermanentData const* data);
+// The room record of a side that plays a game-data team (a national team
+// has no room team record): the side's team as the game context built it,
+// its players in the team's order with their codes, base attributes and
+// state, the team id in the profile block.
+SUserTeamRecord TmRecordOfTeam(INSTANTTEAM const& team);
 // Every worn accessory code that the pool no longer holds as a usable item
 // of that player is taken off.
 class CItemPool;

@@ -271,6 +271,29 @@ int CRoomTeamMgmtPane::OnInitialUpdate()
     m_selectedPlayer = m_focusPlayer = 0;
     m_ownBonus = m_opponentBonus = false;
     m_playerFilter = nullptr;
+    // A side whose user plays a game-data team and has no room team record
+    // (a tournament's national team): its lists are the team the game
+    // context builds for the match, again on every visit (the opponent
+    // changes from round to round).
+    auto playsGameDataTeam = [&ctx](USERINFO const* u) {
+        return u && u->teamAttribute == 'N' && u->baseTeamId != 0 && !ctx.FindTeamRecord(u->csn);
+    };
+    USERINFO const* opponentLead = nullptr;
+    if (const int group = ctx.GetOpponentGroup(); group != kNoGroup)
+        opponentLead = ctx.FindUserBySlot(std::uint8_t(group * 5));
+    if (playsGameDataTeam(ctx.FindMyUser()) || playsGameDataTeam(opponentLead)) {
+        const bool built = ctx.BuildMatchTeams();
+        for (int side : {0, 1}) {
+            USERINFO const* u = side == 0 ? ctx.FindMyUser() : opponentLead;
+            if (!playsGameDataTeam(u))
+                continue;
+            INSTANTTEAM const& team = ctx.SideTeam(side);
+            LogInfo("[CTeamMgmtPane] side %d plays game-data team %d: %d players (sides built %d)", side,
+                    static_cast<int>(u->baseTeamId), static_cast<int>(team.Order.GetCount()), built ? 1 : 0);
+            if (!team.Order.IsEmpty())
+                m_sides[side] = TmRecordOfTeam(team);
+        }
+    }
     if (!m_sides[0]) {
         // The local user's record of the room, else the own league team.
         USERINFO* me = ctx.FindMyUser();

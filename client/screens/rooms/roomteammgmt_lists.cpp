@@ -85,6 +85,32 @@ std::vector<OBMMPlayer const*> TmArrangeSide(SUserTeamRecord const& side, COBPer
     return rows;
 }
 
+SUserTeamRecord TmRecordOfTeam(INSTANTTEAM const& team)
+{
+    SUserTeamRecord r;
+    r.profile.SetU32(SUserBaseInfo::kTeamIdAt, team.TeamId);
+    r.tacticSets[0] = team.TacticSets[0];
+    for (int k = 1; k < INSTANTTEAM::kSets && k < SUserTeamRecord::kTacticSets; ++k)
+        r.tacticSets[k] = team.TacticSets[k];
+    for (int i = 0; i < team.Order.GetCount(); ++i) {
+        INSTANTPLAYER const* ip = team.GetPlayer(static_cast<std::uint32_t>(team.Order[i]));
+        if (!ip)
+            continue;
+        OBMMPlayer p;
+        p.playerId = ip->PlayerId;
+        p.levelIndex = static_cast<std::uint32_t>(ip->LevelIndex);
+        p.experience = ip->Experience;
+        p.baseStats = ip->BaseStats;
+        p.bonusStats = ip->BonusStats;
+        p.status = ip->Status;
+        p.specialKind = ip->SpecialKind;
+        for (int k = 0; k < 4; ++k)
+            p.positions[k] = static_cast<std::uint16_t>(ip->PositionCodes[k]);
+        r.players.AddTail(p);
+    }
+    return r;
+}
+
 void TmDropUnusableAccessories(SUserTeamRecord& side, CItemPool const& items, SYSTEMTIME const* now)
 {
     for (OBMMPlayer& p : side.players)
@@ -360,6 +386,8 @@ void CRoomTeamMgmtPane::FillOpponentList(bool bonus)
             rows.push_back(RtlShownPlayer<InstantYrPlayerAug>(*p, nullptr, bonus, deck, *m_sides[1]));
     TakeDeckResults(1, rows);
     TmFillList(*list, rows, false);
+    LogInfo("[CTeamMgmtPane] opponent list: %d starting (first %u)", static_cast<int>(rows.size()),
+            rows.empty() ? 0u : rows.front().PlayerId);
     ShowOpponentPlayerCard();
     // The match entry's opponent page lists them too.
     if (PMatchEntrySub* sub = EntrySub())

@@ -382,6 +382,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
         std::uint8_t playTime = 0;
         // The game type of the room made (the club league tour's 5).
         std::uint8_t gameType = 0;
+        // The automatic match's room as it seated the user (49, 48 x2, 56)
+        // in a mode's room: a called-off start seats him in it once
+        // more, as the room screen he goes back to starts empty.
+        std::vector<OutMessage> seating;
     };
     auto state = std::make_shared<State>();
     RoomUser host {5, kSampleHostUser, 5002, 78, 21, u"이감독", 7, 3};
@@ -440,6 +444,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 RoomEntry entry;
                 entry.room = number;
                 out.push_back({MakeJoinRoomEntered(entry)});
+                const std::size_t seatingFrom = out.size();
                 out.push_back({MakeRoomInfo(number, tour ? tour->title : u"리그 경기 한 판 어때요?", kSampleHostUser, false, 0,
                                             0, state->gameType)});
                 // In a mode's room (the champions league's, the World Cup
@@ -463,6 +468,17 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // its ten field players.
                 out.push_back({MakeSideTeamSquad(host.seat / 5, host.teamId, kSampleSideReward, host.squad,
                                                  host.formation)});
+                // The modes' rooms only: their leave picks the mode's lobby
+                // from the room's game type, which the room screen has again
+                // only from the server. The other rooms' walks go on in the
+                // empty room. The host's state (52) is not sent again: the
+                // room's first state message asks the popular-team question
+                // once more, a box no walk waits for after a called-off start.
+                state->seating.clear();
+                if (state->gameType == 2 || state->gameType == 3)
+                    for (std::size_t i = seatingFrom; i < out.size(); ++i)
+                        if (i != seatingFrom + 3)
+                            state->seating.push_back(out[i].message);
                 if (tour)
                     log("[room] league tour room " + std::to_string(number) + " joined (53): game type " +
                         std::to_string(state->gameType));
@@ -636,8 +652,11 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 // No peers to connect here: the match is called off and
                 // the room goes on.
                 state->teamManagement = false;
-                log("[room] message 66 {1}: both sides received; match cancelled (54)");
                 out.push_back({MakeMatchCancelled()});
+                for (OutMessage const& again : state->seating)
+                    out.push_back({again});
+                log("[room] message 66 {1}: both sides received; match cancelled (54)" +
+                    std::string(state->seating.empty() ? "" : ", the room again (49, 48 x2, 56)"));
             } else {
                 log("[room] message 66: malformed");
             }
@@ -665,6 +684,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     " (54 kind 0), 49, 48, 52");
             } else if (m.fields.empty() && state->seated) {
                 state->seated = false;
+                state->seating.clear();
                 state->teamManagement = false;
                 state->computer = false;
                 log("[room] message 54: leave; answer 44");

@@ -272,6 +272,41 @@ TEST(RoomRoad, ReportedMatchesCountInTheUsersMultiPlayRecord)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[room] multi-play record: 1 won, 1 drawn, 1 lost"), lines.end());
 }
 
+// A start called off after the room's team management (66 {1}, answered by
+// 54): in a mode's room (game type 2, 3) the user is seated in the room once
+// more (49 of its game type, 48 for both users, 56), without the host's
+// state (52); a plain room (0) only calls the start off.
+TEST(RoomRoad, ACalledOffStartSeatsTheUserAgainInAModesRoom)
+{
+    for (std::uint8_t type : {std::uint8_t {2}, std::uint8_t {3}, std::uint8_t {0}}) {
+        SCOPED_TRACE(int(type));
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20, 0, {}, type);
+        road(In(14), log);
+        road(In(14), log);
+        Writer join;
+        join.U32(kSampleRoomKey).U8(1).U8(0).U8(0).U8(0).U8(0).U32(0x0100007F).U16(0).Str(u"").U8(0).U32(8).U32(0).U32(0);
+        ASSERT_FALSE(road(In(53, join.bytes()), log).empty());
+        Writer ready;
+        ready.U8(1).U32(1001).U32(78).U32(20).U32(1).U8(0).U32(0).U8(0).U16(0);
+        ASSERT_EQ(road(In(58, ready.bytes()), log).size(), 2u);
+        road(In(58, ready.bytes()), log);
+        road(In(65, Bytes(8, 0)), log);
+        std::vector<Answer> called = road(In(66, Bytes {1}), log);
+        std::vector<int> ids;
+        for (const Answer& a : called) ids.push_back(IdOf(a.message));
+        if (type == 0) {
+            EXPECT_EQ(ids, (std::vector<int> {54}));
+            continue;
+        }
+        EXPECT_EQ(ids, (std::vector<int> {54, 49, 48, 48, 56}));
+        RoomRecord rec;
+        ASSERT_TRUE(ReadRoomRecord(called[1].message, rec));
+        EXPECT_EQ(rec.gameType, type);
+    }
+}
+
 }  // namespace
 }  // namespace ob2test
 
@@ -465,3 +500,4 @@ TEST(ComputerRoom, MatchRecordPerformanceRecord)
     EXPECT_EQ(ob2test::PerformanceLine(*s), "direct 1, set-up 1250 ms, pause 40 ms, latency mean 20 ms sd 26, spikes 1, "
                                             "loss 2 per mille, rated 2445 MHz, counter frequency 1000000000");
 }
+

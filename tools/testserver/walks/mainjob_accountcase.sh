@@ -386,9 +386,15 @@ case $case in
     expect '[CTeamMgmtPane] recovery done for 0'
     expect '[testserver] message 16 (0 bytes)'
     expect '[testserver] [room] team management: all ready, start preparation (65)'
-    expect '[testserver] [room] message 66 {1}: both sides received; match cancelled (54)'
+    expect '[testserver] [room] message 66 {1}: both sides received; match cancelled (54), the room again (49, 48 x2, 56)'
     expect '[CTeamMgmtPane] match over: back to the room'
-    expect '[CWaitingRoomPane] left the room, to screen ' ;;
+    # The room screen it goes back to starts empty; the server's messages
+    # seat the user again, so its leave goes to the mode's lobby.
+    lobby='[CAFCLobbyPane] shown'
+    [ "$case" = wcpveroom ] && lobby='[CWorldCupPvELobbyPane] shown:'
+    awk -v want="$lobby" 'index($0, "[CWaitingRoomPane] left the room, to screen ") { f = 1 } f && index($0, want) { ok = 1 }
+      END { exit !ok }' "$out" ||
+      fail "the room's leave after its team management did not go to the mode's lobby ($lobby)" ;;
   afc)
     expect "[testserver] [room] the automatic match's room is of game type 2"
     expect '[CWaitingRoomPane] shown'

@@ -86,6 +86,19 @@ expect '[CWorldCupPVPRoomPane] left (44): to the PVP lobby'
 expect '[testserver] [wcroom] between rounds: team management (63)'
 expect '[CWorldCupPVPRoomPane] to team management between rounds'
 expect '[CTeamMgmtPane] room team management shown'
+# Both sides play game-data teams (no room team record): the lists are the
+# two teams the game context builds for the match, the entry's team 10
+# and the opponent's 1001377, eleven starters each.
+expect '[CTeamMgmtPane] side 0 plays game-data team 10: '
+expect '[CTeamMgmtPane] side 1 plays game-data team 1001377: '
+after_shown() { # <text>: a line holding it after the team management is shown
+  awk -v want="$1" 'index($0, "[CTeamMgmtPane] room team management shown") { f = 1 } f && index($0, want) { ok = 1 }
+    END { exit !ok }' "$out"
+}
+after_shown '[CTeamMgmtPane] own lists: 11 starting' ||
+  fail "the team management between the rounds did not list the own team's eleven"
+after_shown '[CTeamMgmtPane] opponent list: 11 starting' ||
+  fail "the team management between the rounds did not list the opponent's eleven"
 [ "$(grep -cF '[CGWCSystem::OBInitializeMatchOnly] FillParMatch result-1' "$out")" -ge 3 ] ||
   fail "the bridge did not set up the match in both rooms and the team management"
 grep -qF 'FillParMatch result-0' "$out" && fail "a side without players"
