@@ -635,6 +635,32 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   EXPECT_GT(scene.sandbox.world.alertedFlagSets, 0) << "the keeper who must react hears of the shot";
 }
 
+// The kick's report word of a shot is the flag word the shooting system was
+// given, with 4 for a line straight at the keeper or 0x10 for one wide of
+// him.
+TEST_F(Dribble, AShotsKickReportCarriesItsFlagWordAndItsLineAgainstTheKeeper) {
+  const struct {
+    std::int32_t line;
+    std::uint32_t report;
+    std::int32_t shooter;  // each case a fresh player
+  } cases[] = {{0, 0x14u, 7}, {1, 0x10u, 6}, {2, 0x20u, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Events().count = 0;
+    scene.shotLineClass = c.line;
+    dribbler = scene.P(0, c.shooter);
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0.0f, 0.8f, 1, 0, 0, false));
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
+    for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+    ASSERT_EQ(Count(84), 1);
+    EXPECT_EQ(scene.sandbox.kick.lastStrike.flags, 0x10u);
+    EXPECT_EQ(static_cast<const DribbleKickFields*>(Last(84))->report, c.report);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -541,6 +541,8 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
   const Player* receiver = nullptr;
   std::int32_t arrival = 0;
   COORD3 target = r.target;
+  // The kick report's word: a shot's flag word with its line class.
+  std::uint32_t report = 0;
   switch (r.kind) {
     case KICKKIND_TAG: {
       ContactSurface surface{};
@@ -603,7 +605,12 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
       break;
     }
     case KICKKIND_SHOT: {
+      report = dribble_shotFlagWord(p, info);
       if (KickServices* services = KICK_services()) services->ShotStrike(p, dribble_shotContact(p, info));
+      // The struck line against the keeper: straight at him or wide of him.
+      const std::int32_t line = DRIBBLE_players()->ShotLineClass(p);
+      if (line == 0) report += 4;
+      else if (line == 2) report += 0x10;
       BALL_setLastTouchKind(stay);
       ball.status |= BALLSTATUS_KICK_IN_FLIGHT;
       DRIBBLE_players()->RecordShot(p);
@@ -635,6 +642,7 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
   dribble_sendReceiveEvent(p);
   DribbleKickFields e{};
   e.player = p;
+  e.report = report;
   e.flags = F;
   const float pw = info->kickPower * 100;
   e.power = pw < 0 ? 0 : pw > 100 ? 100 : SIM_floatToInt(pw);
