@@ -72,6 +72,7 @@ class PadDribblers : public DribblePlayers {
   std::int32_t Situation() override { return 9; }
   void RecordShot(const Player*) override {}
   void NotifyShotComing(const Player*) override {}
+  std::int32_t ShotLineClass(const Player*) override { return 1; }
 };
 
 class GesturePad : public pitchtest::PitchTest {

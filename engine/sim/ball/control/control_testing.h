@@ -150,6 +150,8 @@ class DribbleScene : public locotest::Scene, public DribblePlayers {
   std::int32_t Situation() override { return situation; }
   void RecordShot(const Player*) override { ++shots; }
   void NotifyShotComing(const Player*) override {}
+  std::int32_t shotLineClass = 1;
+  std::int32_t ShotLineClass(const Player*) override { return shotLineClass; }
 
   // A tick of the match: ball and actors, then the dribbling players' task.
   void MatchTick() {

@@ -316,6 +316,9 @@ class DribblePlayers {
   virtual std::int32_t Situation() = 0;
   virtual void RecordShot(const Player* p) = 0;
   virtual void NotifyShotComing(const Player* p) = 0;
+  // How the struck shot's line lies against the opposing keeper: 0 straight
+  // at him, 2 wide of him, 1 between (or no keeper).
+  virtual std::int32_t ShotLineClass(const Player* p) = 0;
   // The reach model's reads: the player's height scale and where his
   // actor's motion takes him in n ticks (position, speed, facing, direction
   // of travel). Without a binding of its own the body is the standard one

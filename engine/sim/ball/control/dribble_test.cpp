@@ -635,6 +635,32 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   EXPECT_GT(scene.sandbox.world.alertedFlagSets, 0) << "the keeper who must react hears of the shot";
 }
 
+// The kick's report word of a shot is the flag word the shooting system was
+// given, with 4 for a line straight at the keeper or 0x10 for one wide of
+// him.
+TEST_F(Dribble, AShotsKickReportCarriesItsFlagWordAndItsLineAgainstTheKeeper) {
+  const struct {
+    std::int32_t line;
+    std::uint32_t report;
+    std::int32_t shooter;  // each case a fresh player
+  } cases[] = {{0, 0x14u, 7}, {1, 0x10u, 6}, {2, 0x20u, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Events().count = 0;
+    scene.shotLineClass = c.line;
+    dribbler = scene.P(0, c.shooter);
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0.0f, 0.8f, 1, 0, 0, false));
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
+    for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+    ASSERT_EQ(Count(84), 1);
+    EXPECT_EQ(scene.sandbox.kick.lastStrike.flags, 0x10u);
+    EXPECT_EQ(static_cast<const DribbleKickFields*>(Last(84))->report, c.report);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -650,6 +676,38 @@ TEST_F(Dribble, RepeatedLobsStartTheReceiversRun) {
   EXPECT_EQ(scene.lastRunDelay, 60);
   DRIBBLE_cancelKick(dribbler);
   EXPECT_FALSE(DRIBBLE_requestLob(dribbler, 0.1f, 0.7f, true)) << "a repeat needs the re-request mark";
+}
+
+// At the strike a cross's curl that turns against the kicking foot (its
+// spin sign, from the kick animation's foot flags) is dropped; one that
+// turns with it is kept.
+TEST_F(Dribble, ACrossKeepsOnlyTheCurlOfItsKickingFoot) {
+  const struct {
+    float curl;
+    std::int32_t crosser;  // each case a fresh player
+  } cases[] = {{0.01f, 7}, {-0.01f, 6}};
+  int dropped = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curl);
+    dribbler = scene.P(0, c.crosser);
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    for (PassPlan& plan : scene.sandbox.kick.plans) plan = PassPlan{mate, {400, 0, 400}, 40, c.curl, 0, 0, 0, 0};
+    ASSERT_TRUE(DRIBBLE_requestCross(dribbler, 0.1f, 0.7f, 0, false));
+    ASSERT_TRUE(DRIBBLE_requestCross(dribbler, 0.1f, 0.7f, 1, true));
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
+    const MOVERT::CannedSequence* kick = scene.I(dribbler).kickSequence;
+    ASSERT_NE(kick, nullptr);
+    const bool a = kick->flags & 0x4000, b = kick->flags & 0x10000;
+    const float sign = a == b ? -1.0f : 1.0f;
+    for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+    ASSERT_NE(scene.B(dribbler).task, TASK_DRIBBLE) << "struck";
+    const bool against = c.curl * sign < 0;
+    dropped += against;
+    EXPECT_FLOAT_EQ(BALL_state().curl, against ? 0.0f : c.curl);
+  }
+  EXPECT_EQ(dropped, 1);
 }
 
 // A dribbler's lofted kick or through ball waits unarmed while its button

@@ -35,6 +35,10 @@ namespace {
 
 using namespace dribblecontrol;
 
+// kickExtra is the kick's contact record (KickContact, field by field at
+// these offsets); the strike reads it back.
+constexpr int kKickExtraSwitchToTag = 0, kKickExtraContactValue = 4, kKickExtraReachKind = 8,
+              kKickExtraLimitHeading = 12, kKickExtraSpinSign = 16;
 KickContactSolver g_solver = nullptr;
 
 // The widest the shot may leave either side of the kick animation's own
@@ -365,12 +369,16 @@ bool dribble_playContact(Player* p, const KickContactSolution& solution, bool ch
   info->kickStarted = info->kickArmed = 1;
   if (info->forcedExitTick > 0) info->forcedExitTick = info->eventTick + 1;
   slot->kickStarted = 1;
+  // The kick's contact record (kickExtra, read at the strike): the kicking
+  // foot's sign of a lofted kick or cross is its spin sign.
   if (kind == KICKKIND_LOFTED || kind == KICKKIND_CROSS) {
     const std::uint32_t fl = solution.sequence->flags;
     const bool a = fl & 0x4000, b = fl & 0x10000;
-    info->kickExtra[0] = static_cast<std::uint8_t>(a == b ? -1 : 1);
+    const float sign = a == b ? -1.0f : 1.0f;
+    std::memcpy(info->kickExtra + kKickExtraSpinSign, &sign, sizeof sign);
   }
-  if (DRIBBLE_ballStayClass(solution.sequence, Task(p)) == 1 && kind != KICKKIND_SHOT) info->kickExtra[0] = 1;
+  if (DRIBBLE_ballStayClass(solution.sequence, Task(p)) == 1 && kind != KICKKIND_SHOT)
+    info->kickExtra[kKickExtraSwitchToTag] = 1;
   // The kick plays on, but the ball passes above it: the dribble ends.
   if (abandoned) {
     DRIBBLE_exit(p, true);
@@ -456,6 +464,19 @@ void dribble_stateKick(DRIBBLE_INFO_DEF* info, Player* p) {
   if (fromPace >= -kKickPaceReach && fromPace <= kKickPaceReach) dribble_checkPaceWindow(p, info, &info->deke);
 }
 
+namespace {
+KickContact KickContactOf(const DRIBBLE_INFO_DEF* info) {
+  KickContact c{};
+  const std::uint8_t* x = info->kickExtra;
+  c.switchToTag = x[kKickExtraSwitchToTag];
+  std::memcpy(&c.contactValue, x + kKickExtraContactValue, sizeof c.contactValue);
+  std::memcpy(&c.reachKind, x + kKickExtraReachKind, sizeof c.reachKind);
+  c.limitHeading = x[kKickExtraLimitHeading];
+  std::memcpy(&c.spinSign, x + kKickExtraSpinSign, sizeof c.spinSign);
+  return c;
+}
+}  // namespace
+
 std::uint32_t dribble_shotFlagWord(const Player* p, const DRIBBLE_INFO_DEF* info) {
   const MOVERT::CannedSequence* s = info->kickSequence;
   std::uint32_t w = 0;
@@ -531,16 +552,16 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
     if (kick->category == 15 && (kick->flags & 0x1118) == 0x1118) style = 1;
     else if (kick->category == 6 && (kick->flags & 0x200)) style = 2;
     else if (kick->category == 6 && (kick->flags & 0x100)) style = 3;
-    std::memcpy(info->kickExtra + 8, &style, 4);
+    std::memcpy(info->kickExtra + kKickExtraReachKind, &style, sizeof style);
   }
-  KickContact contact{};
-  contact.contactValue = 0;
-  slot->Finalize(contact);
+  slot->Finalize(KickContactOf(info));
   const std::int32_t stay = DRIBBLE_ballStayClass(kick, Task(p));
   const COORD3 from = ball.position;
   const Player* receiver = nullptr;
   std::int32_t arrival = 0;
   COORD3 target = r.target;
+  // The kick report's word: a shot's flag word with its line class.
+  std::uint32_t report = 0;
   switch (r.kind) {
     case KICKKIND_TAG: {
       ContactSurface surface{};
@@ -603,7 +624,12 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
       break;
     }
     case KICKKIND_SHOT: {
+      report = dribble_shotFlagWord(p, info);
       if (KickServices* services = KICK_services()) services->ShotStrike(p, dribble_shotContact(p, info));
+      // The struck line against the keeper: straight at him or wide of him.
+      const std::int32_t line = DRIBBLE_players()->ShotLineClass(p);
+      if (line == 0) report += 4;
+      else if (line == 2) report += 0x10;
       BALL_setLastTouchKind(stay);
       ball.status |= BALLSTATUS_KICK_IN_FLIGHT;
       DRIBBLE_players()->RecordShot(p);
@@ -635,6 +661,7 @@ void dribble_launchKick(Player* p, DRIBBLE_INFO_DEF* info) {
   dribble_sendReceiveEvent(p);
   DribbleKickFields e{};
   e.player = p;
+  e.report = report;
   e.flags = F;
   const float pw = info->kickPower * 100;
   e.power = pw < 0 ? 0 : pw > 100 ? 100 : SIM_floatToInt(pw);

@@ -37,7 +37,7 @@ bool Plays(const Player* p, const MOVERT::CannedSequence* s);
 void SendKickAnimation(Player* p, std::uint32_t flags, std::int32_t contact, std::uint32_t extra);
 // The kick's record as every kick sends it: the kicker, his kick flags,
 // the power value, his side and the ball's point.
-void SendKick(std::int32_t id, Player* p, std::uint32_t flags, std::int32_t power = 50);
+void SendKick(std::int32_t id, Player* p, std::uint32_t flags, std::int32_t power = 50, std::uint32_t report = 0);
 // A lofted ball from the kicker: to the target (a computer's choice) or
 // along the aim by the power, its apex by the power within the range.
 void LaunchLofted(Player* kicker, DirectFKInfo& in, const LoftRange& r, std::uint32_t flags);

@@ -211,9 +211,10 @@ void SendKickAnimation(Player* p, std::uint32_t flags, std::int32_t contact, std
   EVENTBUS_send(108, &e, sizeof e);
 }
 
-void SendKick(std::int32_t id, Player* p, std::uint32_t flags, std::int32_t power) {
+void SendKick(std::int32_t id, Player* p, std::uint32_t flags, std::int32_t power, std::uint32_t report) {
   DribbleKickFields e{};
   e.player = p;
+  e.report = report;
   e.flags = flags;
   e.power = power;
   e.side = PLAYER_team(p);

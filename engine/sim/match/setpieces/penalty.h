@@ -13,6 +13,8 @@ struct Player;
 enum PKZONE : std::int32_t { PKZ_LEFT_HIGH, PKZ_LEFT_LOW, PKZ_CENTRE_HIGH, PKZ_CENTRE_LOW, PKZ_RIGHT_HIGH, PKZ_RIGHT_LOW };
 // The flags of a penalty kick's launch (and of its re-aim at a save).
 constexpr std::uint32_t kPenaltyKickFlags = 0x80004;
+// The report word of the penalty's kick event (84).
+constexpr std::uint32_t kPenaltyKickReport = 8192;
 
 enum PKSHOTTYPE : std::int32_t { PKS_FINESSE, PKS_DRIVEN, PKS_CHIP, PKS_NONE };
 

@@ -14,6 +14,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
+#include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/gametest.h"
 #include "engine/sim/game/setup.h"
@@ -738,12 +739,23 @@ std::vector<std::pair<std::int32_t, std::int32_t>>& KickerEvents() {
   return v;
 }
 void OnKickerEvent(std::int32_t id, const void*) { KickerEvents().push_back({id, GAME_flow().tick}); }
+// The kick event's record of the penalty (84): its flags and report words.
+DribbleKickFields& PenaltyKick() {
+  static DribbleKickFields k{};
+  return k;
+}
+void OnPenaltyKick(std::int32_t id, const void* payload) {
+  std::memcpy(&PenaltyKick(), payload, sizeof(DribbleKickFields));
+  OnKickerEvent(id, payload);
+}
 
 TEST_F(PenaltyKeeperSampleBank, TheKickerStartsBehindTheSpotWaitsForTheKeeperThenAims) {
   KickerEvents().clear();
   for (std::int32_t id : {168, 89}) EVENTBUS_register(id, kEventPayloadBytes[id], &OnKickerEvent);
   ASSERT_TRUE(StartPenalty(4));
   EVENTBUS_register(46, kEventPayloadBytes[46], &OnKickerEvent);
+  PenaltyKick() = DribbleKickFields{};
+  EVENTBUS_register(84, kEventPayloadBytes[84], &OnPenaltyKick);
   Player* kicker = SETPIECE_getCurrentTaker();
   ASSERT_TRUE(kicker && kicker->actor && kicker->task == PT_PENALTY_TAKER);
   const COORD3 spot = BALL_state().position;
@@ -789,6 +801,13 @@ TEST_F(PenaltyKeeperSampleBank, TheKickerStartsBehindTheSpotWaitsForTheKeeperThe
   for (int i = 0; i < 100 && kicker->task == PT_PENALTY_TAKER; ++i) tick();
   ASSERT_EQ(KickerEvents().back().first, 46) << "taken";
   EXPECT_EQ(KickerEvents().back().second, PK_runUp().startTick + g.contactTicks);
+  // Its kick event, just before: the shot's launch flags, and the report
+  // word that marks a shot at goal (bit 13).
+  ASSERT_GE(KickerEvents().size(), 2u);
+  EXPECT_EQ(KickerEvents()[KickerEvents().size() - 2].first, 84);
+  EXPECT_EQ(PenaltyKick().player, kicker);
+  EXPECT_EQ(PenaltyKick().flags, kPenaltyKickFlags);
+  EXPECT_EQ(PenaltyKick().report, 0x2000u);
   EVENTBUS_clear();
   run.Finish();
 }

@@ -1152,7 +1152,8 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       // The kick's record, its power twice the launch's cheap ground speed.
       const float ax = v.x < 0 ? -v.x : v.x, az = v.z < 0 ? -v.z : v.z;
       const std::int32_t power = std::int32_t(2 * (ax + az - (ax < az ? ax : az) / 2));
-      dfk::SendKick(84, p, kPenaltyKickFlags, power < 0 ? 0 : (power > 100 ? 100 : power));
+      // Its report word marks the kick as a shot at goal (bit 13).
+      dfk::SendKick(84, p, kPenaltyKickFlags, power < 0 ? 0 : (power > 100 ? 100 : power), kPenaltyKickReport);
       // A shoot-out kick is taken with event 47, a penalty in play with 46.
       if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
       else TakerAnnounceTaken();

@@ -34,6 +34,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/match/setpieces/user.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/geom.h"
 #include "engine/sim/players/loco/loco.h"
 #include "engine/sim/players/loco/turn.h"
@@ -338,6 +339,7 @@ class LiveDribblePlayers final : public DribblePlayers {
     if (p) STATS_recordShotAttempt(p->Side(), p->id, BALL_isGoalPredicted(), false, BALL_state().kickFlags);
   }
   void NotifyShotComing(const Player*) override {}
+  std::int32_t ShotLineClass(const Player* p) override { return GOALIEDATA_GetBallLineClass(p); }
   float HeightScale(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
   void PlayContestJostle(Player* p, const char* name, float contestHeading, float pushHeading, float pushAmount,
                          float pushValue) override {
