@@ -233,6 +233,10 @@ int BALL_setLastTouchKind(int kind);
 int BALL_getLastTouchKind();
 float BALL_getHeightMax();
 bool BALL_isGoalPredicted();
+// The ball was struck as a shot (its kick's flags carry the shot mark, as
+// the kick code records a shot attempt) and the forecast has it in the goal:
+// the ball a keeper's stop of which is a save.
+bool BALL_isShotGoingIn();
 // The forecast's one-off event of the slot (a BallEventTick) lies ahead of
 // the ball and within what the forecast has computed.
 bool BALL_isForecastEventAhead(int slot);

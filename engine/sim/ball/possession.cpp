@@ -240,6 +240,10 @@ bool ForecastEventAhead(int slot) {
 }  // namespace
 
 bool BALL_isGoalPredicted() { return ForecastEventAhead(FCTICK_GOAL); }
+bool BALL_isShotGoingIn() {
+  constexpr std::uint32_t kShotKick = 0x04;
+  return (BALL_state().kickFlags & kShotKick) && BALL_isGoalPredicted();
+}
 bool BALL_isForecastEventAhead(int slot) { return slot >= 0 && slot < FCTICK_COUNT && ForecastEventAhead(slot); }
 
 // The period end waits for a predicted goal, net contact or hit of the frame.

@@ -306,7 +306,7 @@ void GGETSAVE_FreeSave(Player* keeper, bool fromGuardTask) {
         rec.saveKind = GKSAVE_FREE_NO_HANDS;
       }
       rec.saveInProgress = 1;
-      rec.saveOnGoal = BALL_isGoalPredicted() ? 1 : 0;
+      rec.saveOnGoal = BALL_isShotGoingIn() ? 1 : 0;
       rec.decisionKick = kick;
       rec.saveEventCategory = R.eventCategory;
       rec.saveEventFlags = 1;

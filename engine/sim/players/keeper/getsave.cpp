@@ -560,7 +560,7 @@ bool GGETSAVE_GetBestSave(const Player* keeper, SAVE_SPEED mode, MISS_FACTOR mis
   rec.plannedOrigin = rec.animOrigin = best.anchor;
   rec.contactBallPosition = best.contact;
   rec.saveChosen = 1;
-  rec.saveOnGoal = BALL_isGoalPredicted() ? 1 : 0;
+  rec.saveOnGoal = BALL_isShotGoingIn() ? 1 : 0;
   c += extra;
   rec.saveDeferred = R.contactFrame < c ? 1 : 0;
   rec.saveAnimName = R.animName;

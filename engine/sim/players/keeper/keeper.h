@@ -98,8 +98,8 @@ struct GOALIEDATA_DEF {
   std::int32_t delayedCountdown;
   std::int32_t delayedKick;
   std::int32_t distributionAction;
-  // The ball was going into his goal when the save was chosen: only such
-  // a ball, kept out, is a save.
+  // The ball was a shot going into his goal when the save was chosen:
+  // only such a ball, kept out, is a save.
   std::uint8_t saveOnGoal;
   // The action last noted for the keeper and how often it was noted again
   // in a row.

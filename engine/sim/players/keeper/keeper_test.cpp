@@ -364,16 +364,26 @@ TEST_F(teamai_goalkeeper_Match, HandlingIsBarredAfterOwnFeetAndTeamDistributions
 
 // The save chosen for a shot notes whether the ball was going in: the
 // count of his saves asks it.
+// Only a shot going in (the kick struck as a shot, as the kick code records
+// a shot attempt: flags 4, a header 12) is noted as a save's ball: a pass
+// (flags 2) or a cross running on into his goal is no shot on target, and
+// stopping it is no save.
 TEST_F(teamai_goalkeeper_Match, TheSaveChosenNotesWhetherTheShotWasGoingIn) {
   const float L = PITCH_constants().halfLength;
   const struct {
     const char* what;
     float x;
-    bool goingIn;
-  } cases[] = {{"inside the post", 80, true}, {"wide of the post", 240, false}};
+    std::uint32_t flags;
+    bool goingIn, onGoal;
+  } cases[] = {{"a shot inside the post", 80, 4, true, true},
+               {"a header inside the post", 80, 12, true, true},
+               {"a shot wide of the post", 240, 4, false, false},
+               {"a pass running on inside the post", 80, 2, true, false},
+               {"a cross running on inside the post", 80, 0x20000, true, false}};
   for (const auto& c : cases) {
     Player* k = Keeper(0, -60);
-    Shoot(k, COORD3{c.x, 6, L - 500}, COORD3{0, 0, 20});
+    BALL_placeAt(COORD3{c.x, 6, L - 500}, false);
+    BALL_launch(Shooter(k), COORD3{0, 0, 20}, 0, 0, 0, c.flags);
     // As a strike does, the forecast is run on for the new flight.
     BALL_forecastGetPosition(90, true, nullptr, nullptr);
     ASSERT_EQ(BALL_isGoalPredicted(), c.goingIn) << c.what;
@@ -383,7 +393,14 @@ TEST_F(teamai_goalkeeper_Match, TheSaveChosenNotesWhetherTheShotWasGoingIn) {
     SIM_setNow(300);
     ASSERT_TRUE(GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, SAVESTYLE_DECIDE, 0, 0, 0, 0, flag, point, value))
         << c.what;
-    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.goingIn ? 1 : 0) << c.what;
+    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.onGoal ? 1 : 0) << c.what;
+    if (!c.goingIn) continue;
+    // The free save of the same ball notes it the same way.
+    GOALIEDATA_ClearAll();
+    GOALIEDATA_record(k).saveOnGoal = c.onGoal ? 0 : 1;
+    GGETSAVE_FreeSave(k, true);
+    ASSERT_EQ(GOALIEDATA_GetSaveInProgress(k), 1) << c.what;
+    EXPECT_EQ(GOALIEDATA_record(k).saveOnGoal, c.onGoal ? 1 : 0) << c.what;
   }
 }
 
@@ -1459,7 +1476,7 @@ class teamai_goalkeeper_SampleBank : public pitchtest::PitchTest {
 
 TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPutsTheHands) {
   std::set<std::string> seen;
-  int checked = 0;
+  int checked = 0, parries = 0;
   for (int i = 0; i < kSaveTableRows; ++i) {
     const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
     // The first row of a name gives its animation; the penalty dives are
@@ -1468,6 +1485,14 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
     const MOVERT::CannedSequence* s = FindCanned(r.animName);
     if (!s) continue;
     const MOVERT::SequenceTag* e = gkint::FindEventOfType(s, gkint::kEventBallContact, 0);
+    // A parry meets the ball with its deflection at the contact frame and
+    // guides none into the hands.
+    if (const MOVERT::SequenceTag* parry = gkint::FindEventOfType(s, 55, 0); parry) {
+      EXPECT_EQ(e, nullptr) << r.animName;
+      if (!gkint::FindEventOfType(s, 25, 0)) EXPECT_EQ(parry->U16(2), r.contactFrame) << r.animName;
+      ++parries;
+      continue;
+    }
     ASSERT_TRUE(e) << r.animName;
     if (gkint::FindEventOfType(s, 25, 0)) continue;
     EXPECT_EQ(e->U16(2), r.contactFrame) << r.animName;
@@ -1476,7 +1501,8 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
     EXPECT_NEAR(e->F32(12), r.contactHeight, 1e-3f) << r.animName;
     ++checked;
   }
-  EXPECT_GT(checked, 300);
+  EXPECT_GT(checked, 180);
+  EXPECT_GT(parries, 120);
 }
 
 // A computer keeper holding the ball outside his hold area (still in his
@@ -1549,6 +1575,71 @@ TEST_F(teamai_goalkeeper_SampleBank, TheBallRidesInTheKeepersHandUntilHeLeavesHi
   EXPECT_EQ(b.handHolder, nullptr);
   EXPECT_EQ(b.status & BALLSTATUS_IN_HANDS, 0u);
   EXPECT_EQ(k->task, TASK_FIRST_TOUCH);
+}
+
+// A parry of the sample bank meets the ball as it comes: the dive's first
+// ball contact falls on the contact tick, so a parry that carried one
+// pulled the ball to his hand in that tick and weighed its error on the
+// pull (here 40 in one tick) instead of the shot. A ball slower than 10,
+// 40 from his hand, leaves his dive along the parry's own heading from his
+// facing, up the pitch, at its base speed halved: no error.
+TEST_F(teamai_goalkeeper_SampleBank, AParryMeetsTheBallAsItComesNotAPullToHisHand) {
+  StartMatch();
+  GOALIE_installTasks();
+  GAME_flow().gameState = GS_IN_PLAY;
+  GOALIEDATA_ClearAll();
+  Player* k = nullptr;
+  for (int t = 0; t < 2; ++t)
+    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  ASSERT_NE(k, nullptr);
+  const float L = PITCH_constants().halfLength;
+  const COORD3 K{0, 0, L - 100};
+  k->actor->SetPosition(K);
+  k->actor->facing = k->actor->targetFacing = 0.5f;
+  k->actor->direction = 0.5f;
+  const char* const parries[] = {"KEEPER_DEFLECT_1R_1", "KEEPER_DEFLECT_9R_6", "KEEPER_DEFLECT_5R_2"};
+  for (const char* name : parries) {
+    SCOPED_TRACE(name);
+    const MOVERT::CannedSequence* s = FindCanned(name);
+    ASSERT_NE(s, nullptr);
+    const MOVERT::SequenceTag* parry = gkint::FindEventOfType(s, 55, 0);
+    ASSERT_NE(parry, nullptr);
+    k->actor->SetPosition(K);
+    k->actor->facing = 0.5f;
+    // The ball 10 in front of him at chest height, rolling slowly at his
+    // goal; the save's hand point (the row's contact: 44 to 53 out, a
+    // seventh of a turn or more off his facing) some 40 from it.
+    const COORD3 ball{0, 30, K.z - 10};
+    BALL_placeAt(ball, false);
+    BALL_launch(k->team->opponent->players[9], COORD3{0, 0, 8}, 0, 0, 0, 0);
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    const std::int32_t now = SIM_now();
+    r.saveChosen = r.saveInProgress = 1;
+    r.saveDeferred = 0;
+    r.saveAnimName = name;
+    r.saveKind = GKSAVE_DEFLECT;
+    r.saveOnGoal = 1;
+    r.contactTick = now;
+    r.contactBallPosition = ball;
+    r.plannedOrigin = r.animOrigin = K;
+    r.positionCorrection = COORD3{0, 0, 0};
+    r.animHeading = r.saveHeading = 0.5f;
+    r.getUpFrame = 0;
+    r.decisionKick = gkint::KickCounter();
+    GOALIEDATA_SetAnimRate(k, 1.0f);
+    GOALIEDATA_ClearEventTicks(k);
+    GOALIEDATA_FillEventTicks(k, name, 0);
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    GOALIETASK_dive(k);
+    const COORD3 v = BALL_state().velocity;
+    EXPECT_EQ(BALL_state().lastKicker, k) << "he parried it";
+    EXPECT_LT(v.z, 0.0f) << "away from his goal";
+    EXPECT_LT(MATH_absWrappedTurns(MATH_atan2Turns(v.x, v.z) - MATH_wrapTurns(0.5f + parry->F32(4))), 1e-3f)
+        << "along the parry's heading from his facing";
+    // The reference speed 20 against a slow ball: the base speed is
+    // max(20 x 0.5, 8 x 0.75) = 10, halved by the parry.
+    EXPECT_NEAR(MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 5.0f, 0.05f);
+  }
 }
 
 }  // namespace
@@ -1794,6 +1885,45 @@ TEST_F(teamai_goalkeeper_Approach, TheApproachSetsItsLocomotionTheHandlingAndThe
     const float h = gkint::HeadingXZ(PosOf(k), r.plannedOrigin);
     EXPECT_NEAR(k->actor->direction, MATH_wrapTurns(0.5f + MATH_wrapTurns(h - 0.5f) / 8), 1e-4f) << task;
   }
+}
+
+// The approach turns his run: the direction of travel it gives his
+// locomotion is a direction on the pitch, which his run then takes, while
+// he faces the ball off to his side. He runs on to his save's start point.
+TEST_F(teamai_goalkeeper_Approach, TurnedTowardsHisStartPointHeRunsOnToIt) {
+  const float L = PITCH_constants().halfLength;
+  Player* k = Alone();
+  BALL_placeAt(COORD3{600, 0, L - 500}, false);
+  GOALIEDATA_DEF& r = Decided(k, 15, 80);
+  const COORD3 K = PosOf(k);
+  // First he trots out up the pitch towards one start point...
+  r.plannedOrigin = COORD3{K.x, 0, K.z - 300};
+  auto step = [&] {
+    Step(1);
+    GAME_flow().gameState = GS_IN_PLAY;
+  };
+  for (int i = 0; i < 10; ++i) step();
+  ASSERT_EQ(k->task, 15);
+  ASSERT_TRUE(k->actor->IsCurrentMoveGroup());
+  ASSERT_GT(k->actor->speed, 1.0f);
+  // ... which moves a quarter of a turn round, off to his left.
+  const COORD3 A = PosOf(k);
+  r.plannedOrigin = COORD3{A.x - 200, 0, A.z};
+  const float start = MATH_distanceXZ(A, r.plannedOrigin);
+  float off = MATH_absWrappedTurns(k->actor->direction - gkint::HeadingXZ(A, r.plannedOrigin));
+  float d = start;
+  for (int i = 0; i < 30 && k->task == 15; ++i) {
+    step();
+    // Every tick his run turns further round to it and takes him nearer.
+    const float offNow = MATH_absWrappedTurns(k->actor->direction - gkint::HeadingXZ(PosOf(k), r.plannedOrigin));
+    const float dNow = MATH_distanceXZ(PosOf(k), r.plannedOrigin);
+    EXPECT_LE(offNow, off + 1e-3f) << "tick " << i;
+    EXPECT_LE(dNow, d + 0.25f) << "tick " << i;
+    off = offNow;
+    d = dNow;
+  }
+  EXPECT_LT(off, 1.0f / 48) << "running straight at it";
+  EXPECT_LT(d, start - 60) << "he runs on to it";
 }
 
 // A decided save of a high free kick is the keeper's even when an opponent

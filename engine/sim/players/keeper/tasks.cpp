@@ -236,8 +236,10 @@ bool gtask_turnTowardMoveTarget(Player* keeper) {
   }
   const float step = diff / 8;
   if (SIM_abs(step) <= LOCO_getTurnRate(a->speed)) return false;
+  // The group holds the direction of travel on the pitch (the actor's
+  // update reads it back as his direction), not one relative to his facing.
   a->direction = MATH_wrapTurns(a->direction + step);
-  g->SetMoveDirection(MATH_wrapTurns(a->direction - a->facing));
+  g->SetMoveDirection(a->direction);
   return true;
 }
 
@@ -1186,10 +1188,10 @@ std::int32_t GOALIETASK_dive(Player* keeper) {
           default:
             break;
         }
-        // A save is a ball that was going in when he chose the save and
-        // is no longer after his contact: a caught cross or a shot going
-        // wide is no save, and the saves never outnumber the shots on
-        // target.
+        // A save is a shot that was going in when he chose the save and
+        // is no longer after his contact: a caught cross, a pass running
+        // on into his goal or a shot going wide is no save, and the saves
+        // never outnumber the shots on target.
         const bool counts = r.saveOnGoal && ((r.saveKind == GKSAVE_SLIGHT_MISS && shooter &&
                                               SideOf(shooter) != SideOf(keeper)) ||
                                              r.saveKind == GKSAVE_CATCH || r.saveKind == GKSAVE_DEFLECT ||

@@ -378,10 +378,14 @@ bool BALLCONTACT_update() {
         return true;
       }
       const bool save = toucher && !SameSide(toucher, p) && BALL_isGoalPredicted();
+      // Only a shot kept out is counted a save (a pass running into his
+      // goal that he stops is not), so the saves never outnumber the
+      // shots on target.
+      const bool shot = save && BALL_isShotGoingIn();
       if (!BALLCONTACT_test(p, true, nullptr)) continue;
       BALL_noteKeeperTouch(p, save);
       SendTackleEvent(135, p, nullptr, 0, 0);
-      if (save && !BALL_isGoalPredicted() && state != GS_PENALTY) STATS_recordSaveOfBall(p->Side(), p->id);
+      if (shot && !BALL_isGoalPredicted() && state != GS_PENALTY) STATS_recordSaveOfBall(p->Side(), p->id);
       return true;
     }
   }
