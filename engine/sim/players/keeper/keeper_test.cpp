@@ -1642,6 +1642,70 @@ TEST_F(teamai_goalkeeper_SampleBank, AParryMeetsTheBallAsItComesNotAPullToHisHan
   }
 }
 
+// A fumble is a save that spills: the dive meets the ball with the
+// fumble's deflection and lets it loose at a spill's pace, through his legs
+// behind him (wide of the goal) or off his chest in front of him; it never
+// pulls the ball to his hands in a tick and lets it fly on from there.
+TEST_F(teamai_goalkeeper_SampleBank, AFumbleSpillsTheBallItNeverHoldsIt) {
+  StartMatch();
+  GOALIE_installTasks();
+  GAME_flow().gameState = GS_IN_PLAY;
+  GOALIEDATA_ClearAll();
+  Player* k = nullptr;
+  for (int t = 0; t < 2; ++t)
+    if (TEAM_getRecord(t).end == 1) k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+  ASSERT_NE(k, nullptr);
+  const float L = PITCH_constants().halfLength;
+  const COORD3 K{0, 0, L - 100};
+  const struct {
+    std::int32_t row;
+    bool towardsHisGoal;
+  } fumbles[] = {{SAVEROW_FUMBLE, true}, {SAVEROW_FUMBLE + 1, false}};
+  for (const auto& f : fumbles) {
+    const SAVE_TABLE_INFOdef& row = GGETSAVE_table()[f.row];
+    SCOPED_TRACE(row.animName);
+    const MOVERT::CannedSequence* s = FindCanned(row.animName);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(gkint::FindEventOfType(s, gkint::kEventBallContact, 0), nullptr) << "no pull into the hands";
+    k->actor->SetPosition(K);
+    k->actor->facing = k->actor->targetFacing = k->actor->direction = 0.5f;
+    // A slow ball 10 in front of him, low, rolling at his goal.
+    const COORD3 ball{0, 4, K.z - 10};
+    BALL_placeAt(ball, false);
+    BALL_launch(k->team->opponent->players[9], COORD3{0, 0, 8}, 0, 0, 0, 0);
+    GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    const std::int32_t now = SIM_now();
+    r.saveChosen = r.saveInProgress = 1;
+    r.saveDeferred = 0;
+    r.saveAnimName = row.animName;
+    // Every fumble is a deflection.
+    r.saveKind = GKSAVE_DEFLECT;
+    r.saveOnGoal = 1;
+    r.contactTick = now;
+    r.contactBallPosition = ball;
+    r.plannedOrigin = r.animOrigin = K;
+    r.positionCorrection = COORD3{0, 0, 0};
+    r.animHeading = r.saveHeading = 0.5f;
+    r.getUpFrame = 0;
+    r.decisionKick = gkint::KickCounter();
+    GOALIEDATA_SetAnimRate(k, 1.0f);
+    GOALIEDATA_ClearEventTicks(k);
+    GOALIEDATA_FillEventTicks(k, row.animName, 0);
+    PLAYER_setTask(k, 16, false, 0, 0, nullptr);
+    GOALIETASK_dive(k);
+    const COORD3 v = BALL_state().velocity;
+    EXPECT_EQ(BALL_state().lastKicker, k) << "he touched it";
+    EXPECT_EQ(v.z > 0, f.towardsHisGoal);
+    // Reference speed 8 against a ball at 8: max(8 x 0.5, 8 x 0.75) = 6,
+    // halved as every deflection of the dive is.
+    EXPECT_NEAR(MATH_sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 3.0f, 0.05f);
+    const MOVERT::SequenceTag* spill = gkint::FindEventOfType(s, 55, 0);
+    ASSERT_NE(spill, nullptr);
+    EXPECT_LT(MATH_absWrappedTurns(MATH_atan2Turns(v.x, v.z) - MATH_wrapTurns(0.5f + spill->F32(4))), 1e-3f)
+        << "along the spill's heading from his facing";
+  }
+}
+
 }  // namespace
 
 // The save check grades a shot by the ball's nearest pass by the keeper:
