@@ -74,6 +74,26 @@ constexpr int kTmInfoPitchPicture = 2, kTmInfoPitch = 3, kTmInfoFormationName = 
 // focused player's name (16).
 constexpr int kTmOwn = 6, kTmOwnStarting = 0, kTmOwnBench = 1, kTmOwnName = 10, kTmOwnStandings = 11;
 constexpr int kTmOwnFocusName = 16;
+// The own lists' recovery buttons: recovery of all ([6/0/13]) and of an
+// item's player ([6/p/l/i/20]). `playerAt` names the item's player (0 for
+// an empty line, which takes no recovery). True when the click was taken.
+template <class Recover, class PlayerAt>
+bool RouteTmRecoveryClick(CPaneID* id, Recover recover, PlayerAt playerAt)
+{
+    if (CPaneID::GetIndex(id, 0) != kTmOwn)
+        return false;
+    const int n = CPaneID::Length(id);
+    if (n == 3 && CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmRecoverAll) {
+        recover(std::uint32_t{0});
+        return true;
+    }
+    if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
+        if (const std::uint32_t player = playerAt(id)) {
+            recover(player);
+            return true;
+        }
+    return false;
+}
 constexpr int kTmOwnBadgeButton = 14, kTmOwnBadgeImage = 15;
 constexpr int kTmOwnReadyMark = 7, kTmOpponentReadyMark = 8;
 constexpr int kTmChat = 38;

@@ -763,16 +763,8 @@ int CTeamMgmtPaneSave::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     }
     if (CPaneID::GetIndex(id, 0) == kTmOwn) {
         const int n = CPaneID::Length(id), page = CPaneID::GetIndex(id, 1), child = n >= 3 ? CPaneID::GetIndex(id, 2) : -1;
-        // Recovery of all ([6/0/13]) or of an item's player ([6/p/l/i/20]).
-        if (n == 3 && page == kTmOwnStarting && child == kTmRecoverAll) {
-            RecoverPlayers(0);
+        if (RouteTmRecoveryClick(id, [this](std::uint32_t p) { RecoverPlayers(p); }, [this](CPaneID* i) { return PlayerAt(i); }))
             return 1;
-        }
-        if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
-            if (const std::uint32_t player = PlayerAt(id)) {
-                RecoverPlayers(player);
-                return 1;
-            }
         if (n == 3 && page == kTmOwnBench && child == kTmBestPosition) {
             BestPosition();
             return 1;

@@ -369,19 +369,8 @@ int CModeTeamMgmtPane::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
 {
     if (OnCardHistoryClicked(id, m_selectedPlayer))
         return 1;
-    // Recovery of all ([6/0/13]) or of an item's player ([6/p/l/i/20]).
-    if (CPaneID::GetIndex(id, 0) == kTmOwn) {
-        const int n = CPaneID::Length(id);
-        if (n == 3 && CPaneID::GetIndex(id, 1) == kTmOwnStarting && CPaneID::GetIndex(id, 2) == kTmRecoverAll) {
-            RecoverPlayers(0);
-            return 1;
-        }
-        if (n == 5 && CPaneID::GetIndex(id, 4) == kTmItemRecover)
-            if (const std::uint32_t player = PlayerAt(id)) {
-                RecoverPlayers(player);
-                return 1;
-            }
-    }
+    if (RouteTmRecoveryClick(id, [this](std::uint32_t p) { RecoverPlayers(p); }, [this](CPaneID* i) { return PlayerAt(i); }))
+        return 1;
     // The swap marker of an own item swaps the pick with its player.
     if (CPaneID::Length(id) == 5 && CPaneID::GetIndex(id, 4) == kTmItemSwapMarker)
         if (const std::uint32_t player = PlayerAt(id)) {
