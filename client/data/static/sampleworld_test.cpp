@@ -88,7 +88,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x53faa60b963b3f9eull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x6927e12d3b1c075full);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -107,9 +107,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // fourteen national teams and the super tournament's opponent (1340);
     // the players of the league teams, two more, the squads of two World
     // Cup finalists (the single-player team selection's 14000 and 13999)
-    // and the Asian clubs' eleven each.
+    // and of the tournament room's opponent national team (1001377), and
+    // the Asian clubs' eleven each.
     EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 32 * 11);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 3 * 14 + 32 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
     // league of their own.
@@ -212,7 +213,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // league's 32, and the special event's and the super tournament's
     // fifteen.
     EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 2 * 14 + 32 * 11);
+    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 3 * 14 + 32 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);
