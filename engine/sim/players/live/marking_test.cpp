@@ -64,7 +64,7 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
            "seq move TACKLE_JOSTLE_MG_05\n  mgmember WALK_PM\n"
            "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n"
            "seq canned FALLEN_GETUP category=10\n  key clip=WALK end=12 limit=12\n"
-           "seq canned REACT_RUN category=2\n  tag 39 0 6\n  key clip=WALK end=12 limit=12\n";
+           "seq canned REACT_RUN category=2\n  tag 39 0 6\n  tag 8 3 10\n  key clip=WALK end=12 limit=12\n";
   }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
@@ -588,6 +588,63 @@ TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHi
   EXPECT_EQ(inst->turnMove->GetSequence(), move);
   EXPECT_EQ(inst->MoveInstance().get(), nullptr) << "the move replaces the locomotion";
   EXPECT_TRUE(inst->reactionPlaying);
+}
+
+// The user takes over a computer marker while a pass reaction plays: his
+// stick, pushed across, cuts the move inside its turn window (ticks 3 to
+// 10 of 12) and he runs on the move group again, the late reaction gone.
+TEST_F(MarkerAgainstDribbler, AUsersStickCutsAPassReactionInsideItsTurnWindow) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-600, 0, 0}, 0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(nullptr);
+  inst->SetFacing(0);
+  inst->moveDirection = 0;
+  inst->speed = 6;
+  const auto* move = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("REACT_RUN"));
+  ASSERT_NE(move, nullptr);
+  const MOVERT::Motion d = move->RootMotionBetween(0, move->GetDuration(), 0, false);
+  const COORD3 root = *inst->GetRootPosition();
+  BALL_releasePossessor(dribbler, false, false);
+  BALL_placeAt(COORD3{root.x + d.distance * std::sin(6.2831853f * d.angle), 0,
+                      root.z + d.distance * std::cos(6.2831853f * d.angle) + 40},
+               false);
+  BALL_launch(dribbler, COORD3{0, 0, 4}, 0, 0, 0, 0);
+  ASSERT_TRUE(inst->TryPassReactionMove());
+  // The pad's own update (which would read the stick from the slot's
+  // input) waits for the slot to name its player: the stick set here holds.
+  marker->controller = &CONTROL_slot(1);
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  pad->stickHeading = 0.25f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  auto* st = const_cast<MarkingState*>(markball_marking(marker));
+  ASSERT_NE(st, nullptr);
+  st->snapshotTick = SIM_now();
+  st->reactionDelay = 40;
+  // Just beaten to a ball, he holds off the loose pass rather than race it;
+  // he has marked long enough for the computer's hold on him to be over.
+  TACKLE_fields(marker).postTackleCount = 20;
+  st->cpuHoldCounter = 0;
+  Step(1);
+  ASSERT_EQ(marker->task, 31);
+  ASSERT_EQ(MARKINST_of(marker), inst);
+  EXPECT_FALSE(inst->ShieldPlaying());
+  EXPECT_TRUE(inst->turnMove) << "before its window the move plays on";
+  int ticks = 1;
+  while (ticks < 12 && inst->turnMove) {
+    Step(1);
+    ++ticks;
+    ASSERT_EQ(MARKINST_of(marker), inst);
+  }
+  EXPECT_GE(ticks, 3);
+  EXPECT_LE(ticks, 10) << "cut inside the window, not at the move's end";
+  ASSERT_TRUE(inst->MoveInstance());
+  EXPECT_EQ(inst->MoveInstance()->GetTypeHash(), MOVERT::MoveGroupInstance::TypeHash());
+  EXPECT_FALSE(inst->reactionPlaying);
+  EXPECT_EQ(st->reactionDelay, 0);
+  marker->controller = nullptr;
 }
 
 // Pressing at 7 with the commands turned right round, the locomotion
