@@ -38,6 +38,7 @@
 #include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace {
@@ -588,6 +589,50 @@ TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHi
   EXPECT_EQ(inst->turnMove->GetSequence(), move);
   EXPECT_EQ(inst->MoveInstance().get(), nullptr) << "the move replaces the locomotion";
   EXPECT_TRUE(inst->reactionPlaying);
+}
+
+// A pass the marker's check passes is reacted to at the end of his delay
+// while he runs on his move group; not while a canned move plays instead.
+TEST_F(MarkerAgainstDribbler, NoPassReactionIsPendingWhileACannedMovePlays) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-600, 0, 0}, 0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(nullptr);
+  inst->SetFacing(0);
+  inst->moveDirection = 0;
+  inst->speed = 6;
+  auto* st = const_cast<MarkingState*>(markball_marking(marker));
+  ASSERT_NE(st, nullptr);
+  const COORD3 at = marker->Position();
+  // The ball out to his right, played on away from him.
+  const COORD3 side = tackle::Along(at, 120, 0.25f);
+  const COORD3 target = tackle::Along(side, 400, 0.25f);
+  auto deadline = [&]() {
+    BALL_placeAt(side, false);
+    st->guardPoint = tackle::Along(at, 48, tackle::Facing(marker));
+    st->ballDirection = tackle::Facing(marker);
+    st->ballTarget = target;
+    st->passCheckPending = true;
+    st->reactionPending = false;
+    st->snapshotTick = SIM_now();
+    st->reactionDelay = 9;
+    EXPECT_TRUE(MARKING_passReactionTest(st, marker));
+    MARKING_setBallDeadline(st, marker, 12, target);
+    return st->reactionPending;
+  };
+  ASSERT_TRUE(inst->MoveInstance());
+  EXPECT_TRUE(deadline()) << "on his move group";
+  // A reaction move now plays in place of the move group.
+  const auto* move = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("REACT_RUN"));
+  const MOVERT::Motion d = move->RootMotionBetween(0, move->GetDuration(), 0, false);
+  const COORD3 root = *inst->GetRootPosition();
+  BALL_releasePossessor(dribbler, false, false);
+  BALL_placeAt(COORD3{root.x + d.distance * std::sin(6.2831853f * d.angle), 0,
+                      root.z + d.distance * std::cos(6.2831853f * d.angle) + 40},
+               false);
+  BALL_launch(dribbler, COORD3{0, 0, 4}, 0, 0, 0, 0);
+  ASSERT_TRUE(inst->TryPassReactionMove());
+  EXPECT_FALSE(deadline()) << "a canned move plays";
+  EXPECT_FALSE(st->passCheckPending);
 }
 
 // The user takes over a computer marker while a pass reaction plays: his

@@ -22,6 +22,7 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -308,7 +309,11 @@ bool MARKING_passReactionTest(const MarkingState* s, const Player* marker) {
 void MARKING_setBallDeadline(MarkingState* s, const Player* marker, std::int32_t ticks, const COORD3& point) {
   s->ballDeadlineTick = SIM_now() + ticks;
   s->ballTarget = point;
-  if (s->passCheckPending && MARKING_passReactionTest(s, marker)) {
+  // The reaction is a move that takes over from his locomotion's move
+  // group: none while a canned move (a shielding step, a reaction) plays.
+  const MOVERT::MarkingInstance* inst = MARKINST_of(marker);
+  const bool onMoveGroup = inst && inst->MoveInstance();
+  if (s->passCheckPending && onMoveGroup && MARKING_passReactionTest(s, marker)) {
     s->reactionPending = true;
     s->reactionTick = s->snapshotTick + s->reactionDelay - 1;
   }
