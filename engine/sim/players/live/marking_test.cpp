@@ -591,6 +591,36 @@ TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHi
   EXPECT_TRUE(inst->reactionPlaying);
 }
 
+// A user holding the tackle and block controls on the line from his goal
+// to a carrier who stands with his back to him: the goal-line mode tries
+// the shielding step first.
+TEST_F(MarkerAgainstDribbler, TheGoalLineModeTriesAShieldingStep) {
+  Step(40);
+  const float s = marker->GetOwnGoalLineZ() > 0 ? 1.0f : -1.0f;
+  const COORD3 man = dribbler->Position();
+  const float away = s > 0 ? 0.5f : 0.0f;  // from the marker's goal
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{man.x, 0, man.z + s * 40}, away);
+  ASSERT_NE(inst, nullptr);
+  marker->controller = &CONTROL_slot(1);
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  pad->commands[7] = pad->commands[13] = 1;
+  dribbler->actor->SetFacing(away);
+  dribbler->actor->speed = 0;
+  inst->SetFacing(away);
+  inst->speed = 3;
+  inst->targetDirection = away;
+  ASSERT_TRUE(MARKING_goalLineTest(marker));
+  PLAYER_taskEntry(31)->tick(marker);
+  ASSERT_EQ(marker->task, 31);
+  const MarkingState* st = markball_marking(marker);
+  ASSERT_TRUE(st->cpuControl && st->stickAssist) << "the tackle and block controls";
+  EXPECT_TRUE(inst->ShieldPlaying());
+  pad->commands[7] = pad->commands[13] = 0;
+  marker->controller = nullptr;
+}
+
 // A pass the marker's check passes is reacted to at the end of his delay
 // while he runs on his move group; not while a canned move plays instead.
 TEST_F(MarkerAgainstDribbler, NoPassReactionIsPendingWhileACannedMovePlays) {

@@ -366,6 +366,7 @@ void UpdateMarking(Player* p) {
     steer = MOVERT::MarkSteer::kNone;
     st.targetMode = 0;
     m->markingState = 1;
+    if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
   } else if (cpuControl && st.pressMarking && carrier) {
     steer = MOVERT::MarkSteer::kPress;
