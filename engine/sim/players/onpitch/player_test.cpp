@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
@@ -16,6 +17,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/game/curves.h"
@@ -528,6 +530,23 @@ TEST_F(PlayerTest, AStandingPlayerStartsAnIdleAfterHisDelay) {
       EXPECT_GE(a->idleDelay, 60) << k;
     }
   }
+}
+
+// The flush empties the clip-node caches of every actor of the match: the
+// 22 players' and the referee's and both linesmen's.
+TEST_F(PlayerTest, FlushingTheActorCachesEmptiesThePlayersAndTheOfficials) {
+  StartMatch();
+  std::vector<ORBAActor*> actors{REFEREE_actor(), LINESMEN_actor(0), LINESMEN_actor(1), P(0, 3)->actor,
+                                 P(1, 10)->actor};
+  const AnimClip clip;
+  for (ORBAActor* a : actors) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(ClipNodeCache::Get(ClipNodeCache::ForLayer(a->Caches(), 2), ClipKey{&clip, nullptr}, 0), nullptr);
+  }
+  PLAYERS_flushActorCaches();
+  for (std::size_t i = 0; i < actors.size(); ++i)
+    for (int layer = 0; layer < 4; ++layer)
+      for (const ClipNodeCache::Entry& e : actors[i]->Caches()[layer].entries) EXPECT_EQ(e.node, nullptr) << i;
 }
 
 TEST_F(PlayerTest, NearestSearchesBreakTiesByListOrderAndSkipAsTheyShould) {

@@ -17,6 +17,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -594,6 +595,10 @@ bool TEAM_anyFlagged(std::int32_t team) {
 void PLAYERS_flushActorCaches() {
   for (int n = 0; n < 22; ++n)
     if (PLAYERS_pool()[n].actor) ClipNodeCache::Flush(PLAYERS_pool()[n].actor->Caches());
+  // The officials' actors hold clip nodes of the same bank.
+  if (ORBAActor* r = REFEREE_actor()) ClipNodeCache::Flush(r->Caches());
+  for (int i = 0; i < 2; ++i)
+    if (ORBAActor* l = LINESMEN_actor(i)) ClipNodeCache::Flush(l->Caches());
 }
 
 void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {
