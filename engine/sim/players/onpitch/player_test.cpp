@@ -29,6 +29,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 #include "platform/testing/sourcedir.h"
 
 // The steering request of the animation pass, counted per player (the
@@ -808,6 +809,37 @@ TEST_F(PlayerTest, AggressiveTackleWaitsForThirtyPercentAndNinetyTicks) {
   TACTIC_lastAggressiveTackleTick() = 0;
   EXPECT_FALSE(TACTIC_considerAggressiveTackle()) << "never by a team with users";
   TEAM_getRecord(1).humanControllers = 0;
+  ball.possessor = nullptr;
+}
+
+// Past the time and discipline checks the decision draws its chance; a
+// defending side with nine or fewer players taking part never gets there,
+// however many the team record lists.
+TEST_F(PlayerTest, AggressiveTackleNeedsTenDefendersTakingPart) {
+  StartMatch();
+  Step(2);
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.possessor = P(0, 9);
+  ball.position = COORD3{0, 0, 0};
+  GAME_flow().gameState = GS_IN_PLAY;
+  // Half the match played (the second half's start): no foul or card is
+  // too many yet.
+  GAME_flow().period = 1;
+  GAME_flow().periodSecond = 0;
+  GAME_flow().periodTicks = 0;
+  const struct {
+    int sentOff;
+    bool draws;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 11; ++i) P(1, i)->unavailable = i >= 11 - c.sentOff ? 1 : 0;
+    TACTIC_lastAggressiveTackleTick() = 0;
+    SIM_setNow(1000);
+    const std::int32_t before = SSRand::DrawCount();
+    TACTIC_considerAggressiveTackle();
+    EXPECT_EQ(SSRand::DrawCount() > before, c.draws) << c.sentOff << " sent off";
+  }
+  for (int i = 0; i < 11; ++i) P(1, i)->unavailable = 0;
   ball.possessor = nullptr;
 }
 

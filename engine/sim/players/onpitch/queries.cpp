@@ -395,7 +395,11 @@ bool TACTIC_considerAggressiveTackle() {
   const TEAM_DATA_T& ad = TEAM_getData(holder->team->index);
   const std::int32_t goalGap = dd.stats[TS_GOALS] - ad.stats[TS_GOALS];
   if (goalGap >= 3 || goalGap <= -3) return false;
-  if (defending->playerCount <= 9) return false;
+  // Players sent off stay on the team record's list, marked unavailable.
+  std::int32_t takingPart = 0;
+  for (int i = 0; i < defending->playerCount && i < 11; ++i)
+    if (defending->players[i] && !defending->players[i]->unavailable) ++takingPart;
+  if (takingPart <= 9) return false;
   std::int32_t t = 0, excess = 0;
   CLOCK_getMatchTime(&t, &excess);
   const float halfSeconds = float(GAME_periodTable()[0].minutes) * 60.0f;
