@@ -107,6 +107,12 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     for (int i = 0; i < 40 && BALL_state().possessor != dribbler; ++i) Step(1);
     ASSERT_EQ(BALL_state().possessor, dribbler) << "the dribbler touched the ball on";
   }
+  void TearDown() override {
+    // The possessor AI installed above ranks from this fixture's slot: the
+    // next match's set-up makes the side its own again.
+    if (AIManager* manager = AI_manager(0)) manager->SetPossessorAI(nullptr);
+    pitchtest::PitchTest::TearDown();
+  }
   // A touch the dribbler overhit: once he has touched the ball on, it lies
   // `ahead` in front of him along his run, still his; false when he never
   // touches it on. (A dribbler who turns with the ball keeps it 24-30 ahead,
@@ -403,6 +409,22 @@ TEST_F(MarkerAgainstDribbler, TheLevelsNonSprintSpeedCapsAMarkerFollowingHisStat
   s.urgent = true;
   EXPECT_FLOAT_EQ(MARKING_guardSpeed(&s, marker), 6);
   d = saved;
+}
+
+// A computer marker following his station feeds his direction filter with
+// the direction he is sent.
+TEST_F(MarkerAgainstDribbler, TheGuardFollowerFeedsTheMarkersDirectionFilter) {
+  ASSERT_NE(MarkFrom(COORD3{-300, 0, -900}, 0.25f), nullptr);
+  HeadingStabilityTracker& filter = marker->actor->headingTracker;
+  for (int i = 0; i < 3; ++i) {
+    filter.Reset();
+    PLAYER_taskEntry(31)->tick(marker);
+    ASSERT_EQ(marker->task, 31);
+    const MarkingState* st = markball_marking(marker);
+    ASSERT_NE(st->targetDirection, 0.0f);
+    EXPECT_FLOAT_EQ(filter.heading, st->targetDirection) << i;
+    EXPECT_EQ(filter.changeUpdates, 1) << "one update a tick";
+  }
 }
 
 TEST_F(MarkerAgainstDribbler, TheContainModeClosesDownNearTheBallOrOnceTheBallWasHeldTooLong) {

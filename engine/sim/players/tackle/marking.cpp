@@ -16,6 +16,7 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -647,6 +648,10 @@ COORD3 MARKING_guardFollower(MarkingState* s, const Player* marker) {
   if (s->man && s->man == carrier && !s->urgent && PLAYER_CanBeChallenged(carrier) && s->targetSpeed > 5)
     s->targetSpeed = 5;
   if (s->targetSpeed > 8 || (s->manActive && !s->inWideCone && s->targetSpeed > 5)) s->targetFacing = s->targetDirection;
+  // His direction filter follows where he is sent, as a dribbler's follows
+  // his stick.
+  if (HeadingStabilityTracker* t = LOCO_players() ? LOCO_players()->InputTracker(marker) : nullptr)
+    t->Update(s->targetDirection);
   s->targetMode = 0;
   return point;
 }
