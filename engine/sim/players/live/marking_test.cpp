@@ -38,6 +38,7 @@
 #include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
+#include "engine/sim/players/tackle/tackleinternal.h"
 #include "tools/animbank-build/animbank.h"
 
 namespace {
@@ -64,7 +65,7 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
            "seq move TACKLE_JOSTLE_MG_05\n  mgmember WALK_PM\n"
            "seq canned 0SP_DEFENSE_SHIELD_0 category=0\n  key clip=WALK end=20 limit=20\n"
            "seq canned FALLEN_GETUP category=10\n  key clip=WALK end=12 limit=12\n"
-           "seq canned REACT_RUN category=2\n  tag 39 0 6\n  key clip=WALK end=12 limit=12\n";
+           "seq canned REACT_RUN category=2\n  tag 39 0 6\n  tag 8 3 10\n  key clip=WALK end=12 limit=12\n";
   }
   void SetUp() override {
     pitchtest::PitchTest::SetUp();
@@ -105,6 +106,12 @@ class MarkerAgainstDribbler : public pitchtest::PitchTest {
     marker->team->attacking = 0;
     for (int i = 0; i < 40 && BALL_state().possessor != dribbler; ++i) Step(1);
     ASSERT_EQ(BALL_state().possessor, dribbler) << "the dribbler touched the ball on";
+  }
+  void TearDown() override {
+    // The possessor AI installed above ranks from this fixture's slot: the
+    // next match's set-up makes the side its own again.
+    if (AIManager* manager = AI_manager(0)) manager->SetPossessorAI(nullptr);
+    pitchtest::PitchTest::TearDown();
   }
   // A touch the dribbler overhit: once he has touched the ball on, it lies
   // `ahead` in front of him along his run, still his; false when he never
@@ -404,6 +411,22 @@ TEST_F(MarkerAgainstDribbler, TheLevelsNonSprintSpeedCapsAMarkerFollowingHisStat
   d = saved;
 }
 
+// A computer marker following his station feeds his direction filter with
+// the direction he is sent.
+TEST_F(MarkerAgainstDribbler, TheGuardFollowerFeedsTheMarkersDirectionFilter) {
+  ASSERT_NE(MarkFrom(COORD3{-300, 0, -900}, 0.25f), nullptr);
+  HeadingStabilityTracker& filter = marker->actor->headingTracker;
+  for (int i = 0; i < 3; ++i) {
+    filter.Reset();
+    PLAYER_taskEntry(31)->tick(marker);
+    ASSERT_EQ(marker->task, 31);
+    const MarkingState* st = markball_marking(marker);
+    ASSERT_NE(st->targetDirection, 0.0f);
+    EXPECT_FLOAT_EQ(filter.heading, st->targetDirection) << i;
+    EXPECT_EQ(filter.changeUpdates, 1) << "one update a tick";
+  }
+}
+
 TEST_F(MarkerAgainstDribbler, TheContainModeClosesDownNearTheBallOrOnceTheBallWasHeldTooLong) {
   DifficultyState& d = DIFFICULTY_state();
   const DifficultyState saved = d;
@@ -588,6 +611,137 @@ TEST_F(MarkerAgainstDribbler, APassReactionMoveTakesTheMarkerAlongAPassAheadOfHi
   EXPECT_EQ(inst->turnMove->GetSequence(), move);
   EXPECT_EQ(inst->MoveInstance().get(), nullptr) << "the move replaces the locomotion";
   EXPECT_TRUE(inst->reactionPlaying);
+}
+
+// A user holding the tackle and block controls on the line from his goal
+// to a carrier who stands with his back to him: the goal-line mode tries
+// the shielding step first.
+TEST_F(MarkerAgainstDribbler, TheGoalLineModeTriesAShieldingStep) {
+  Step(40);
+  const float s = marker->GetOwnGoalLineZ() > 0 ? 1.0f : -1.0f;
+  const COORD3 man = dribbler->Position();
+  const float away = s > 0 ? 0.5f : 0.0f;  // from the marker's goal
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{man.x, 0, man.z + s * 40}, away);
+  ASSERT_NE(inst, nullptr);
+  marker->controller = &CONTROL_slot(1);
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  pad->commands[7] = pad->commands[13] = 1;
+  dribbler->actor->SetFacing(away);
+  dribbler->actor->speed = 0;
+  inst->SetFacing(away);
+  inst->speed = 3;
+  inst->targetDirection = away;
+  ASSERT_TRUE(MARKING_goalLineTest(marker));
+  PLAYER_taskEntry(31)->tick(marker);
+  ASSERT_EQ(marker->task, 31);
+  const MarkingState* st = markball_marking(marker);
+  ASSERT_TRUE(st->cpuControl && st->stickAssist) << "the tackle and block controls";
+  EXPECT_TRUE(inst->ShieldPlaying());
+  pad->commands[7] = pad->commands[13] = 0;
+  marker->controller = nullptr;
+}
+
+// A pass the marker's check passes is reacted to at the end of his delay
+// while he runs on his move group; not while a canned move plays instead.
+TEST_F(MarkerAgainstDribbler, NoPassReactionIsPendingWhileACannedMovePlays) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-600, 0, 0}, 0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(nullptr);
+  inst->SetFacing(0);
+  inst->moveDirection = 0;
+  inst->speed = 6;
+  auto* st = const_cast<MarkingState*>(markball_marking(marker));
+  ASSERT_NE(st, nullptr);
+  const COORD3 at = marker->Position();
+  // The ball out to his right, played on away from him.
+  const COORD3 side = tackle::Along(at, 120, 0.25f);
+  const COORD3 target = tackle::Along(side, 400, 0.25f);
+  auto deadline = [&]() {
+    BALL_placeAt(side, false);
+    st->guardPoint = tackle::Along(at, 48, tackle::Facing(marker));
+    st->ballDirection = tackle::Facing(marker);
+    st->ballTarget = target;
+    st->passCheckPending = true;
+    st->reactionPending = false;
+    st->snapshotTick = SIM_now();
+    st->reactionDelay = 9;
+    EXPECT_TRUE(MARKING_passReactionTest(st, marker));
+    MARKING_setBallDeadline(st, marker, 12, target);
+    return st->reactionPending;
+  };
+  ASSERT_TRUE(inst->MoveInstance());
+  EXPECT_TRUE(deadline()) << "on his move group";
+  // A reaction move now plays in place of the move group.
+  const auto* move = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("REACT_RUN"));
+  const MOVERT::Motion d = move->RootMotionBetween(0, move->GetDuration(), 0, false);
+  const COORD3 root = *inst->GetRootPosition();
+  BALL_releasePossessor(dribbler, false, false);
+  BALL_placeAt(COORD3{root.x + d.distance * std::sin(6.2831853f * d.angle), 0,
+                      root.z + d.distance * std::cos(6.2831853f * d.angle) + 40},
+               false);
+  BALL_launch(dribbler, COORD3{0, 0, 4}, 0, 0, 0, 0);
+  ASSERT_TRUE(inst->TryPassReactionMove());
+  EXPECT_FALSE(deadline()) << "a canned move plays";
+  EXPECT_FALSE(st->passCheckPending);
+}
+
+// The user takes over a computer marker while a pass reaction plays: his
+// stick, pushed across, cuts the move inside its turn window (ticks 3 to
+// 10 of 12) and he runs on the move group again, the late reaction gone.
+TEST_F(MarkerAgainstDribbler, AUsersStickCutsAPassReactionInsideItsTurnWindow) {
+  MOVERT::MarkingInstance* inst = MarkFrom(COORD3{-600, 0, 0}, 0);
+  ASSERT_NE(inst, nullptr);
+  inst->SetMarkedPlayer(nullptr);
+  inst->SetFacing(0);
+  inst->moveDirection = 0;
+  inst->speed = 6;
+  const auto* move = static_cast<const MOVERT::CannedSequence*>(PLAYERS_bank()->FindSequence("REACT_RUN"));
+  ASSERT_NE(move, nullptr);
+  const MOVERT::Motion d = move->RootMotionBetween(0, move->GetDuration(), 0, false);
+  const COORD3 root = *inst->GetRootPosition();
+  BALL_releasePossessor(dribbler, false, false);
+  BALL_placeAt(COORD3{root.x + d.distance * std::sin(6.2831853f * d.angle), 0,
+                      root.z + d.distance * std::cos(6.2831853f * d.angle) + 40},
+               false);
+  BALL_launch(dribbler, COORD3{0, 0, 4}, 0, 0, 0, 0);
+  ASSERT_TRUE(inst->TryPassReactionMove());
+  // The pad's own update (which would read the stick from the slot's
+  // input) waits for the slot to name its player: the stick set here holds.
+  marker->controller = &CONTROL_slot(1);
+  marker->controlSwitchTick = SIM_now() - 100;
+  PadState* pad = PAD_state(marker->controller);
+  ASSERT_NE(pad, nullptr);
+  pad->stickHeading = 0.25f;
+  pad->stickDeflection = 1;
+  pad->heldUntil = 0;
+  auto* st = const_cast<MarkingState*>(markball_marking(marker));
+  ASSERT_NE(st, nullptr);
+  st->snapshotTick = SIM_now();
+  st->reactionDelay = 40;
+  // Just beaten to a ball, he holds off the loose pass rather than race it;
+  // he has marked long enough for the computer's hold on him to be over.
+  TACKLE_fields(marker).postTackleCount = 20;
+  st->cpuHoldCounter = 0;
+  Step(1);
+  ASSERT_EQ(marker->task, 31);
+  ASSERT_EQ(MARKINST_of(marker), inst);
+  EXPECT_FALSE(inst->ShieldPlaying());
+  EXPECT_TRUE(inst->turnMove) << "before its window the move plays on";
+  int ticks = 1;
+  while (ticks < 12 && inst->turnMove) {
+    Step(1);
+    ++ticks;
+    ASSERT_EQ(MARKINST_of(marker), inst);
+  }
+  EXPECT_GE(ticks, 3);
+  EXPECT_LE(ticks, 10) << "cut inside the window, not at the move's end";
+  ASSERT_TRUE(inst->MoveInstance());
+  EXPECT_EQ(inst->MoveInstance()->GetTypeHash(), MOVERT::MoveGroupInstance::TypeHash());
+  EXPECT_FALSE(inst->reactionPlaying);
+  EXPECT_EQ(st->reactionDelay, 0);
+  marker->controller = nullptr;
 }
 
 // Pressing at 7 with the commands turned right round, the locomotion

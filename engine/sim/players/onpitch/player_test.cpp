@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
@@ -16,6 +17,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/match/setpieces/indicators.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/game/curves.h"
@@ -27,6 +29,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/ssrand.h"
 #include "platform/testing/sourcedir.h"
 
 // The steering request of the animation pass, counted per player (the
@@ -530,6 +533,23 @@ TEST_F(PlayerTest, AStandingPlayerStartsAnIdleAfterHisDelay) {
   }
 }
 
+// The flush empties the clip-node caches of every actor of the match: the
+// 22 players' and the referee's and both linesmen's.
+TEST_F(PlayerTest, FlushingTheActorCachesEmptiesThePlayersAndTheOfficials) {
+  StartMatch();
+  std::vector<ORBAActor*> actors{REFEREE_actor(), LINESMEN_actor(0), LINESMEN_actor(1), P(0, 3)->actor,
+                                 P(1, 10)->actor};
+  const AnimClip clip;
+  for (ORBAActor* a : actors) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(ClipNodeCache::Get(ClipNodeCache::ForLayer(a->Caches(), 2), ClipKey{&clip, nullptr}, 0), nullptr);
+  }
+  PLAYERS_flushActorCaches();
+  for (std::size_t i = 0; i < actors.size(); ++i)
+    for (int layer = 0; layer < 4; ++layer)
+      for (const ClipNodeCache::Entry& e : actors[i]->Caches()[layer].entries) EXPECT_EQ(e.node, nullptr) << i;
+}
+
 TEST_F(PlayerTest, NearestSearchesBreakTiesByListOrderAndSkipAsTheyShould) {
   StartMatch();
   TEAM_DEF_T* t = &TEAM_getRecord(0);
@@ -789,6 +809,37 @@ TEST_F(PlayerTest, AggressiveTackleWaitsForThirtyPercentAndNinetyTicks) {
   TACTIC_lastAggressiveTackleTick() = 0;
   EXPECT_FALSE(TACTIC_considerAggressiveTackle()) << "never by a team with users";
   TEAM_getRecord(1).humanControllers = 0;
+  ball.possessor = nullptr;
+}
+
+// Past the time and discipline checks the decision draws its chance; a
+// defending side with nine or fewer players taking part never gets there,
+// however many the team record lists.
+TEST_F(PlayerTest, AggressiveTackleNeedsTenDefendersTakingPart) {
+  StartMatch();
+  Step(2);
+  BALL_STATE_DEF& ball = BALL_state();
+  ball.possessor = P(0, 9);
+  ball.position = COORD3{0, 0, 0};
+  GAME_flow().gameState = GS_IN_PLAY;
+  // Half the match played (the second half's start): no foul or card is
+  // too many yet.
+  GAME_flow().period = 1;
+  GAME_flow().periodSecond = 0;
+  GAME_flow().periodTicks = 0;
+  const struct {
+    int sentOff;
+    bool draws;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 11; ++i) P(1, i)->unavailable = i >= 11 - c.sentOff ? 1 : 0;
+    TACTIC_lastAggressiveTackleTick() = 0;
+    SIM_setNow(1000);
+    const std::int32_t before = SSRand::DrawCount();
+    TACTIC_considerAggressiveTackle();
+    EXPECT_EQ(SSRand::DrawCount() > before, c.draws) << c.sentOff << " sent off";
+  }
+  for (int i = 0; i < 11; ++i) P(1, i)->unavailable = 0;
   ball.possessor = nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/graph.h"
+#include "engine/sim/match/rules/referee.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -394,7 +395,11 @@ bool TACTIC_considerAggressiveTackle() {
   const TEAM_DATA_T& ad = TEAM_getData(holder->team->index);
   const std::int32_t goalGap = dd.stats[TS_GOALS] - ad.stats[TS_GOALS];
   if (goalGap >= 3 || goalGap <= -3) return false;
-  if (defending->playerCount <= 9) return false;
+  // Players sent off stay on the team record's list, marked unavailable.
+  std::int32_t takingPart = 0;
+  for (int i = 0; i < defending->playerCount && i < 11; ++i)
+    if (defending->players[i] && !defending->players[i]->unavailable) ++takingPart;
+  if (takingPart <= 9) return false;
   std::int32_t t = 0, excess = 0;
   CLOCK_getMatchTime(&t, &excess);
   const float halfSeconds = float(GAME_periodTable()[0].minutes) * 60.0f;
@@ -594,6 +599,10 @@ bool TEAM_anyFlagged(std::int32_t team) {
 void PLAYERS_flushActorCaches() {
   for (int n = 0; n < 22; ++n)
     if (PLAYERS_pool()[n].actor) ClipNodeCache::Flush(PLAYERS_pool()[n].actor->Caches());
+  // The officials' actors hold clip nodes of the same bank.
+  if (ORBAActor* r = REFEREE_actor()) ClipNodeCache::Flush(r->Caches());
+  for (int i = 0; i < 2; ++i)
+    if (ORBAActor* l = LINESMEN_actor(i)) ClipNodeCache::Flush(l->Caches());
 }
 
 void TEAM_settask(std::int32_t team, std::int32_t state, Player* player) {

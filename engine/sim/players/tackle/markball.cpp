@@ -318,11 +318,15 @@ void FreeMode(Player* p) {
   }
   st.targetDirection = direction;
   st.targetSpeed = speed;
-  if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
+  MOVERT::MarkingInstance* inst = MARKINST_of(p);
+  if (inst) inst->TryShieldMove();
   const COORD3 root = p->Position();
   const COORD3 point = Along(root, 160, direction);
   a->SetTargetPosition(point, 1);
   a->SetSpeedLimit(speed < a->maxSpeed ? speed : a->maxSpeed);
+  // A pass reaction the computer started for him ends where its turn
+  // window lets his stick take over, and with it the late reaction.
+  if (inst && inst->TryCutCannedMove(direction)) st.reactionDelay = 0;
   const bool slow = Speed(p) <= g_facingBallSpeedMax;
   a->faceBall = slow ? 1 : 0;
   st.targetFacing = slow ? p->GetHeadingToBall() : direction;
@@ -362,6 +366,7 @@ void UpdateMarking(Player* p) {
     steer = MOVERT::MarkSteer::kNone;
     st.targetMode = 0;
     m->markingState = 1;
+    if (MOVERT::MarkingInstance* inst = MARKINST_of(p)) inst->TryShieldMove();
     SteerByCommands(p, MARKING_goalLineMode(&st, p));
   } else if (cpuControl && st.pressMarking && carrier) {
     steer = MOVERT::MarkSteer::kPress;

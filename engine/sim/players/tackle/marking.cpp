@@ -16,12 +16,14 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/geom.h"
+#include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/mark.h"
+#include "engine/sim/players/tackle/markinginst.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/players/tackle/tackleinternal.h"
 
@@ -308,7 +310,11 @@ bool MARKING_passReactionTest(const MarkingState* s, const Player* marker) {
 void MARKING_setBallDeadline(MarkingState* s, const Player* marker, std::int32_t ticks, const COORD3& point) {
   s->ballDeadlineTick = SIM_now() + ticks;
   s->ballTarget = point;
-  if (s->passCheckPending && MARKING_passReactionTest(s, marker)) {
+  // The reaction is a move that takes over from his locomotion's move
+  // group: none while a canned move (a shielding step, a reaction) plays.
+  const MOVERT::MarkingInstance* inst = MARKINST_of(marker);
+  const bool onMoveGroup = inst && inst->MoveInstance();
+  if (s->passCheckPending && onMoveGroup && MARKING_passReactionTest(s, marker)) {
     s->reactionPending = true;
     s->reactionTick = s->snapshotTick + s->reactionDelay - 1;
   }
@@ -642,6 +648,10 @@ COORD3 MARKING_guardFollower(MarkingState* s, const Player* marker) {
   if (s->man && s->man == carrier && !s->urgent && PLAYER_CanBeChallenged(carrier) && s->targetSpeed > 5)
     s->targetSpeed = 5;
   if (s->targetSpeed > 8 || (s->manActive && !s->inWideCone && s->targetSpeed > 5)) s->targetFacing = s->targetDirection;
+  // His direction filter follows where he is sent, as a dribbler's follows
+  // his stick.
+  if (HeadingStabilityTracker* t = LOCO_players() ? LOCO_players()->InputTracker(marker) : nullptr)
+    t->Update(s->targetDirection);
   s->targetMode = 0;
   return point;
 }

@@ -298,6 +298,19 @@ bool MarkingInstance::TryPassReactionMove() {
   return true;
 }
 
+bool MarkingInstance::TryCutCannedMove(float direction) {
+  if (moveInstance || !turnMove || !channel || !moveGroup) return false;
+  if (!LOCO_isInTurnWindow(player, direction)) return false;
+  const ORBAActor* a = player->actor;
+  SeqInstPtr mg = MakeInstance<MoveGroupInstance>(moveGroup, MATH_wrapTurns(a->direction - a->facing), a->speed, phase);
+  if (!mg) return false;
+  channel->Play(mg, a->facing, 8, 0, 0);
+  moveInstance = mg;
+  turnMove.Release();
+  reactionPlaying = false;
+  return true;
+}
+
 void MarkingInstance::ReadBack() {
   root_ = *channel->GetRootPosition();
   facing_ = channel->GetFacing();

@@ -67,6 +67,11 @@ class MarkingInstance : public SequenceInstance {
   // along its run, his path clear of the ball's and not behind his man.
   // True when one started on the channel.
   bool TryPassReactionMove();
+  // A user's marker on his own who pushes his stick while a canned move
+  // (a pass reaction) still plays: inside the move's turn window for that
+  // direction the move is cut and the move group comes back at the
+  // actor's travel, speed and facing. True when it was cut.
+  bool TryCutCannedMove(float direction);
   // The locomotion group the state asks for: the jostle in contact, the
   // trot while assisting against a carrier who may be challenged, the
   // marking group near the station, else the player's own.

@@ -2430,7 +2430,9 @@ TEST_F(ContestMatch, PassReactionTestAndTheDelayedReactionTick) {
     s.ballDirection = c.ballDirection;
     EXPECT_EQ(MARKING_passReactionTest(&s, a), c.passes) << c.what;
   }
-  // A pending check that passes sets the reaction for the delay's last tick.
+  // A pending check that passes sets the reaction for the delay's last tick
+  // (for a marker on his marking instance's move group).
+  ASSERT_NE(MARKINST_play(a), nullptr);
   s.guardPoint = tackle::Along(at, 48, f);
   s.ballDirection = f;
   s.passCheckPending = true;
