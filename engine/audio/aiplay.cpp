@@ -150,7 +150,8 @@ void AiAUDIO_onPossessionChange(std::int32_t player, std::uint32_t kind) {
     m.followMarks |= 0x20u;
     if (v.goalPredicted || v.play.secondEndLinePredicted) m.followMarks |= 0x40u;
     else AiAUDIO_say(12, {1, AiBit(4)});
-  } else if (AiAUDIO_inAttackingThird(p) && v.play.thirdEventPredicted && D < 1920.0f) {
+  } else if (AiAUDIO_inAttackingThird(p) && (v.play.thirdEventPredicted || v.play.fourthEventPredicted) &&
+             D < 1920.0f) {
     if (std::fabs(m.changeX) > v.play.acrossWb && !keeper && (kind & AiBit(17))) {
       if (D >= 1440.0f) {
         m.followMarks |= 0x8u;

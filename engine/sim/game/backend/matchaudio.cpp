@@ -694,11 +694,12 @@ void GAME_refreshAudioView() {
     f.foul.z = foul.foulSpot.z;
     f.foul.penalty = foul.inPenaltyArea != 0;
   }
-  // The forecast: a goal, the second and third end-line events still ahead,
-  // and where the ball first bounces.
+  // The forecast: a goal, the second, third and fourth end-line events
+  // still ahead, and where the ball first bounces.
   v.goalPredicted = BALL_isGoalPredicted();
   f.secondEndLinePredicted = BALL_isForecastEventAhead(FCTICK_GOAL_EVENT2);
   f.thirdEventPredicted = BALL_isForecastEventAhead(FCTICK_GOAL_EVENT3);
+  f.fourthEventPredicted = BALL_isForecastEventAhead(FCTICK_GOAL_LINE);
   COORD3 bounce{};
   f.bounce = BALL_isForecastEventAhead(FCTICK_FIRST_BOUNCE) &&
              BALL_forecastGetEntry(b.forecast.eventTicks[FCTICK_FIRST_BOUNCE], &bounce, nullptr, nullptr);

@@ -55,6 +55,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
@@ -820,6 +821,54 @@ TEST_F(MatchAudioCommentary, AChallengeOnTheBallCarrierArmsThePossessionLostRema
   TACKLE_reportAttempt(tackler, other, 1);
   EXPECT_FALSE(g_aiSit.holder);
   EXPECT_FALSE(g_aiSit.remarkArmed);
+  run.Finish();
+}
+
+// A kick from where the kicker stands, as the dribble's launch reports it:
+// the ball is struck from beside him at the point in n ticks (the launch
+// writes the forecast the commentary reads), the audio's view is refreshed
+// and the kick event goes out on the match's bus.
+void KickFrom(Player* kicker, const COORD3& at, const COORD3& target, std::uint32_t flags) {
+  kicker->actor->SetPosition(at);
+  BALL_placeAt(COORD3{at.x, 11.0f, at.z}, false);
+  BALL_launchToTarget(kicker, target, 30, 0.0f, 0.0f, flags, false, false);
+  GAME_refreshAudioView();
+  DribbleKickFields e{};
+  e.player = kicker;
+  e.flags = flags;
+  e.power = 50;
+  e.side = PLAYER_team(kicker);
+  e.position = BALL_state().position;
+  EVENTBUS_send(84, &e, sizeof e);
+}
+
+// A cross from wide in the attacking third whose forecast takes it over
+// the touch line (the fourth end-line event) arms the possession follow-up
+// 12 ticks on, with the ball's height in its marks; a ball still on the
+// pitch from there arms nothing.
+TEST_F(MatchAudioCommentary, AWideCrossGoingOverTheLineArmsTheFollowUp) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  const PitchConstants& pitch = PITCH_constants();
+  Player* winger = PLAYERS_get(0, 9);
+  ASSERT_TRUE(winger && winger->actor && winger->team);
+  const float toGoal = winger->team->end == 1 ? -1.0f : 1.0f;
+  const COORD3 at{pitch.boxHalfWidth + 100.0f, 0.0f, toGoal * pitch.halfLength * 0.8f};
+  const struct {
+    const char* name;
+    float targetX;
+    bool over;
+  } cases[] = {{"over the touch line", pitch.halfWidth + 600.0f, true}, {"into the box", 0.0f, false}};
+  for (const auto& c : cases) {
+    KickFrom(winger, at, COORD3{c.targetX, 0.0f, at.z}, 0x20001u);
+    ASSERT_EQ(AUDIO_matchView().play.fourthEventPredicted, c.over) << c.name;
+    ASSERT_FALSE(AUDIO_matchView().play.thirdEventPredicted) << c.name;
+    EXPECT_EQ(g_aiSit.possessor, AUDIO_matchView().players[0][9].key) << c.name;
+    EXPECT_EQ(g_aiSit.followInterval, c.over ? 12 : 0) << c.name;
+    if (c.over) EXPECT_NE(g_aiSit.followMarks & 0xBu, 0u) << c.name;
+  }
   run.Finish();
 }
 
