@@ -131,6 +131,9 @@ struct AudioPlayFacts {
   std::int32_t formationLines[2][4];
   std::int32_t penaltyGoals[2];
   std::int32_t teamAiSideState[2];  // the team AI's per-side value (negative: holding back)
+  // Per side the z of the offside line it holds against the opponents (its
+  // team record's line: the second-last defender or the ball).
+  float offsideLine[2];
 };
 constexpr int AUDIO_VIEW_PLAYERS = 11;
 

@@ -805,6 +805,7 @@ void GAME_refreshAudioView() {
     f.userFlag[side] = team.humanControllers > 0;
     f.forfeited[side] = block.forfeited != 0;
     f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
+    f.offsideLine[side] = team.offsideLine;
     v.tension[side] = MATCH_goalImportance(side, 0);
     v.tensionWithGoal[side] = MATCH_goalImportance(side, 1);
     // The crowd's mood level: how many of the side's six mood thresholds its

@@ -872,6 +872,39 @@ TEST_F(MatchAudioCommentary, AWideCrossGoingOverTheLineArmsTheFollowUp) {
   run.Finish();
 }
 
+// The wide cross's marks measure how far short of the opposing side's line
+// the crosser stands, wherever its players are: 1440 or more short of it
+// marks the ball as played from far from the defence (8); at the line it
+// takes the ball's height (1 low, 2 high) instead. A defender next to the
+// ball changes neither.
+TEST_F(MatchAudioCommentary, TheWideCrossesMarksMeasureTheGapToTheOpposingLine) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  const PitchConstants& pitch = PITCH_constants();
+  Player* winger = PLAYERS_get(0, 9);
+  Player* defender = PLAYERS_get(1, 3);
+  ASSERT_TRUE(winger && winger->actor && winger->team && defender && defender->actor);
+  const float toGoal = winger->team->end == 1 ? -1.0f : 1.0f;
+  // Just inside the attacking third, wide of the box.
+  const COORD3 at{pitch.boxHalfWidth + 100.0f, 0.0f, toGoal * (pitch.halfLength / 3.0f + 100.0f)};
+  const struct {
+    float lineGap;  // how far beyond him toward the goal the line stands
+    std::uint32_t marks;
+  } cases[] = {{1500.0f, 0x8u}, {1440.0f, 0x8u}, {1400.0f, 0x1u}, {0.0f, 0x1u}};
+  for (const auto& c : cases) {
+    defender->actor->SetPosition(COORD3{at.x - 40.0f, 0.0f, at.z});
+    TEAM_getRecord(1).offsideLine = at.z + toGoal * c.lineGap;
+    g_aiSit.attackKey = AUDIO_matchView().players[0][9].key;
+    KickFrom(winger, at, COORD3{pitch.halfWidth + 600.0f, 0.0f, at.z}, 0x20001u);
+    ASSERT_TRUE(AUDIO_matchView().play.fourthEventPredicted) << c.lineGap;
+    EXPECT_EQ(g_aiSit.followInterval, 12) << c.lineGap;
+    EXPECT_EQ(g_aiSit.followMarks & 0xFu, c.marks) << c.lineGap;
+  }
+  run.Finish();
+}
+
 // The closing line waits for the match's last period: while the rules have
 // not stopped the match another period follows and the line keeps quiet.
 TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
