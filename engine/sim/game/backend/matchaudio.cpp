@@ -259,8 +259,10 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
   // A period starts before the tick's audio step has seen it: the first
   // kick-off takes the team counters from the players on the pitch now.
   // A shoot-out kick is scored before the miss's event 16: its listener
-  // reads whether that kick decided the shoot-out.
-  if (id == 24 || id == 16) GAME_refreshAudioView();
+  // reads whether that kick decided the shoot-out. The ball leaves the
+  // pitch (58, 59, 60) before the tick's audio step too: their listeners
+  // read where it crossed the line.
+  if (id == 24 || id == 16 || id == 58 || id == 59 || id == 60) GAME_refreshAudioView();
   struct Pair {
     const Player* first;
     const Player* second;

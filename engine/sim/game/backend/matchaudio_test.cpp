@@ -905,6 +905,54 @@ TEST_F(MatchAudioCommentary, TheWideCrossesMarksMeasureTheGapToTheOpposingLine) 
   run.Finish();
 }
 
+// A penalty in the match: the taker's run-up is remarked on before he
+// kicks; his kick event marks the kick as a shot at goal (bit 13 of its
+// report word), so the audio's kick record keeps him as the last shooter
+// and counts no fresh touch; when it goes wide (seed 3's does) the ball
+// over the line is the last shooter's miss: his shot is counted wide, he
+// loses 15 points and the wide cue is said, not the plain goal kick line.
+TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+  GAME_startMatchAudio(3);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY && run.Step(); ++i) AUDIO_update(false);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+  GAME_setState(GS_PENALTY, 1, nullptr);
+  AUDIO_recordedCalls().clear();
+  const std::int32_t before = AUDIOEVT_record(84)->tick;
+  int ticks = 0;
+  for (; ticks < 1500 && run.Step() && AUDIOEVT_record(84)->tick == before; ++ticks) AUDIO_update(false);
+  ASSERT_NE(AUDIOEVT_record(84)->tick, before) << "no penalty kick in " << ticks << " ticks";
+  const std::vector<std::string> runUp = Said();
+  EXPECT_NE(std::find(runUp.begin(), runUp.end(), "2 256 4194304"), runUp.end()) << "the run-up's remark";
+  const AudioKickRecord& k = g_audioEventMemory.kick;
+  const int side = AiAUDIO_sideOf(k.kicker);
+  ASSERT_TRUE(side == 0 || side == 1);
+  EXPECT_EQ(std::uint32_t(AUDIOEVT_record(84)->words[7]) & 0x2000u, 0x2000u);
+  EXPECT_TRUE(k.bit13);
+  EXPECT_TRUE(k.shot);
+  EXPECT_EQ(g_audioEventMemory.lastShooter, k.kicker);
+  EXPECT_FALSE(k.derived[4]) << "a shot at goal is no fresh touch";
+  const std::int32_t taker = k.kicker, points = GAME_commentaryPerformance(taker, 0);
+  const std::int32_t shots = AiAUDIO_playerShotTotal(taker);
+  AUDIO_recordedCalls().clear();
+  const std::int32_t out = AUDIOEVT_record(60)->tick;
+  for (int i = 0; i < 600 && run.Step() && AUDIOEVT_record(60)->tick == out; ++i) AUDIO_update(false);
+  ASSERT_NE(AUDIOEVT_record(60)->tick, out) << "the penalty stays in play";
+  ASSERT_EQ(TEAM_getData(side).stats[TS_GOALS], 0) << "seed 3's penalty goes wide";
+  EXPECT_EQ(AUDIOEVT_record(60)->words[6], 1) << "the ball went out from the last shooter";
+  EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
+  EXPECT_GE(std::fabs(AUDIO_matchView().play.crossX), 201.0f);
+  const std::vector<std::string> miss = Said();
+  EXPECT_NE(std::find(miss.begin(), miss.end(), "16 1 128"), miss.end());
+  EXPECT_EQ(std::find(miss.begin(), miss.end(), "14 4 4 0 0"), miss.end());
+  EXPECT_EQ(AiAUDIO_playerShotTotal(taker), shots + 1) << "counted wide";
+  EXPECT_EQ(GAME_commentaryPerformance(taker, 0), points - 15);
+  run.Finish();
+}
+
 // The closing line waits for the match's last period: while the rules have
 // not stopped the match another period follows and the line keeps quiet.
 TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
