@@ -261,8 +261,10 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
   // A shoot-out kick is scored before the miss's event 16: its listener
   // reads whether that kick decided the shoot-out. The ball leaves the
   // pitch (58, 59, 60) before the tick's audio step too: their listeners
-  // read where it crossed the line.
-  if (id == 24 || id == 16 || id == 58 || id == 59 || id == 60) GAME_refreshAudioView();
+  // read where it crossed the line. A kick (84) is reported right after its
+  // launch: the possession handler reads the forecast of the ball struck,
+  // not of the ball at the kicker's feet.
+  if (id == 24 || id == 16 || id == 58 || id == 59 || id == 60 || id == 84) GAME_refreshAudioView();
   struct Pair {
     const Player* first;
     const Player* second;

@@ -825,14 +825,13 @@ TEST_F(MatchAudioCommentary, AChallengeOnTheBallCarrierArmsThePossessionLostRema
 }
 
 // A kick from where the kicker stands, as the dribble's launch reports it:
-// the ball is struck from beside him at the point in n ticks (the launch
-// writes the forecast the commentary reads), the audio's view is refreshed
-// and the kick event goes out on the match's bus.
+// the ball is struck from beside him at the point in 30 ticks (the launch
+// writes the forecast the commentary reads) and the kick event goes out on
+// the match's bus at once, within the tick, as the launch sends it.
 void KickFrom(Player* kicker, const COORD3& at, const COORD3& target, std::uint32_t flags) {
   kicker->actor->SetPosition(at);
   BALL_placeAt(COORD3{at.x, 11.0f, at.z}, false);
   BALL_launchToTarget(kicker, target, 30, 0.0f, 0.0f, flags, false, false);
-  GAME_refreshAudioView();
   DribbleKickFields e{};
   e.player = kicker;
   e.flags = flags;
