@@ -326,6 +326,12 @@ class MatchAudioCommentary : public BackEndMatchTest {
     g_audioOn = 0;
     BackEndMatchTest::TearDown();
   }
+  // Seed 3's match with its audio, played on for the ticks.
+  static void StartAndPlay(GameMatchRun& run, int ticks) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+    GAME_startMatchAudio(3);
+    for (int i = 0; i < ticks && run.Step(); ++i) AUDIO_update(false);
+  }
   static std::vector<std::string> Said() {
     std::vector<std::string> out;
     const std::string prefix = "SPEECH_request ";
@@ -847,9 +853,7 @@ void KickFrom(Player* kicker, const COORD3& at, const COORD3& target, std::uint3
 // pitch from there arms nothing.
 TEST_F(MatchAudioCommentary, AWideCrossGoingOverTheLineArmsTheFollowUp) {
   GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
-  GAME_startMatchAudio(3);
-  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  StartAndPlay(run, 200);
   const PitchConstants& pitch = PITCH_constants();
   Player* winger = PLAYERS_get(0, 9);
   ASSERT_TRUE(winger && winger->actor && winger->team);
@@ -878,9 +882,7 @@ TEST_F(MatchAudioCommentary, AWideCrossGoingOverTheLineArmsTheFollowUp) {
 // ball changes neither.
 TEST_F(MatchAudioCommentary, TheWideCrossesMarksMeasureTheGapToTheOpposingLine) {
   GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
-  GAME_startMatchAudio(3);
-  for (int ticks = 0; ticks < 200 && run.Step(); ++ticks) AUDIO_update(false);
+  StartAndPlay(run, 200);
   const PitchConstants& pitch = PITCH_constants();
   Player* winger = PLAYERS_get(0, 9);
   Player* defender = PLAYERS_get(1, 3);
@@ -912,8 +914,7 @@ TEST_F(MatchAudioCommentary, TheWideCrossesMarksMeasureTheGapToTheOpposingLine) 
 // loses 15 points and the wide cue is said, not the plain goal kick line.
 TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
-  GAME_startMatchAudio(3);
+  StartAndPlay(run, 0);
   for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY && run.Step(); ++i) AUDIO_update(false);
   ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
