@@ -149,7 +149,11 @@ void AiAUDIO_runFollowUp() {
   else g_aiFollowUp.lastAttempt = now;
 }
 
-void AiAUDIO_resetFollowUpState() { g_aiFollowUp = AiFollowUp{}; }
+// A cue waiting in the slot (the run-up's) is no longer pending.
+void AiAUDIO_resetFollowUpState() {
+  g_aiFollowUp = AiFollowUp{};
+  g_aiSit.afterGoalPending = false;
+}
 
 // ---- the candidate pool -------------------------------------------------------------
 

@@ -114,7 +114,8 @@ bool AiAUDIO_isShootOutDecider(int side) {
 
 // The reference player H is the keeper for a keeper, else the opposing
 // outfield player nearest the ball; D is how much nearer the centre line
-// the possessor stands than H (|H's z| - |his z|).
+// the possessor stands than the opposing side's line (|its offside line's
+// z| - |his z|): negative once he is beyond it.
 void AiAUDIO_onPossessionChange(std::int32_t player, std::uint32_t kind) {
   const AudioMatchView& v = AUDIO_matchView();
   AiSituationMemory& m = g_aiSit;
@@ -134,7 +135,7 @@ void AiAUDIO_onPossessionChange(std::int32_t player, std::uint32_t kind) {
   // 2.
   const bool keeper = p->formationSlot == 0;
   const AudioPlayerView* H = keeper ? p : AiPlayReference(p->side ^ 1, true);
-  const float D = H ? std::fabs(H->z) - std::fabs(p->z) : 1e9f;
+  const float D = std::fabs(v.play.offsideLine[(p->side ^ 1) & 1]) - std::fabs(p->z);
   // 3.
   std::int32_t interval = 0;
   if (AiAUDIO_inAttackingHalf(p) && (kind & AiBit(4))) {
@@ -150,7 +151,8 @@ void AiAUDIO_onPossessionChange(std::int32_t player, std::uint32_t kind) {
     m.followMarks |= 0x20u;
     if (v.goalPredicted || v.play.secondEndLinePredicted) m.followMarks |= 0x40u;
     else AiAUDIO_say(12, {1, AiBit(4)});
-  } else if (AiAUDIO_inAttackingThird(p) && v.play.thirdEventPredicted && D < 1920.0f) {
+  } else if (AiAUDIO_inAttackingThird(p) && (v.play.thirdEventPredicted || v.play.fourthEventPredicted) &&
+             D < 1920.0f) {
     if (std::fabs(m.changeX) > v.play.acrossWb && !keeper && (kind & AiBit(17))) {
       if (D >= 1440.0f) {
         m.followMarks |= 0x8u;

@@ -278,7 +278,7 @@ TEST_F(AiPlayTest, TheShootersOwnWideBallIsFollowedByTheAttacksDirection) {
   const struct {
     const char* name;
     bool shooter;
-    float defenceZ;
+    float defenceZ;  // the opposing side's line
     bool line;
   } rows[] = {{"the shooter, near the defence", true, 2000, true},
               {"another player", false, 2000, false},
@@ -288,7 +288,8 @@ TEST_F(AiPlayTest, TheShootersOwnWideBallIsFollowedByTheAttacksDirection) {
     AudioMatchView& v = AUDIO_matchView();
     Put(0, 9, 1300, 1800);
     Put(0, 8, 0, 0);
-    Put(1, 4, 1200, r.defenceZ);
+    Put(1, 4, 1200, 2000);
+    v.play.offsideLine[1] = r.defenceZ;
     v.ballX = 1300;
     v.ballZ = 1800;
     v.ballY = 10;

@@ -86,7 +86,11 @@ bool AiAUDIO_checkShotMiss(bool frameHit) {
   if (!(std::fabs(f.crossX) < 1056.0f + 80.0f)) return false;
   if (k.eitherPass || k.firstFlagByte != 0 || k.pairA) return false;
   if (!k.bit13 && !(k.ballHeight > 4.0f)) return false;
-  if (m.lastShotStamp != 0 && v.tick - m.lastShotStamp < 50) return false;
+  // A miss right after a line on the shot (its save, block or woodwork) is
+  // not commented again; the shot's own kick does not count, or a penalty
+  // or close-range shot going wide, which is out within a second, never
+  // would be.
+  if (m.lastShotLineTick != 0 && v.tick - m.lastShotLineTick < 50) return false;
   const std::int32_t t = f.lastToucher;
   const AudioPlayerView* p = AiAUDIO_player(t);
   if (!p || AiShotOwnHalfSide(v.ballZ) == p->side) return false;

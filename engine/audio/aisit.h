@@ -76,7 +76,6 @@ struct AiSituationMemory {
   std::int32_t missCount, missSide, missTick;
   std::int32_t missStamps[6];  // build-up, long carry, cross, free kick, pass, late pressure
   std::int32_t shooter[3], shooterTick[3];
-  std::int32_t lastShotStamp;
   std::int32_t dribbler, dribbleTick;
   std::int32_t shootoutMissMarker, shootoutMarker;
   // Shot outcome and save memory.

@@ -522,7 +522,6 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
         if (m.kick.shot) {
           c.shooterBeforeShot = c.attackKey;
           c.attackKey = m.kick.kicker;
-          c.lastShotStamp = v.tick;
           AiAUDIO_schedule(&AiAUDIO_onShotReaction, 5);
         }
       }
@@ -558,10 +557,13 @@ void AUDIOEVT_listen(std::int32_t id, const void* payload) {
       Trace("EXCITE_onGoalEvent89");
       EXCITE_onGoalEvent89(r->side);
       g_aiSit.afterGoalPending = true;
-      // A shoot-out kick's run-up is remarked on at once; after a goal the
-      // remark waits for the follow-up slot.
+      // A shoot-out kick's run-up is remarked on at once; otherwise the
+      // remark takes the follow-up slot, which runs it on the next
+      // commentary tick, before the kick (whose change of possession clears
+      // the slot): a cue still pending at the kick would keep the miss of
+      // the penalty from being commented.
       if (v.matchPhase == 4) AiAUDIO_afterGoalCue();
-      else AiAUDIO_schedule(&AiAUDIO_afterGoalCue, 100);
+      else AiAUDIO_armFollowUp(&AiAUDIO_afterGoalCue, 0);
       break;
     case 91:
       Trace("CROWDREACT_onPossessionChange");

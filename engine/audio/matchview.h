@@ -80,7 +80,10 @@ struct AudioPlayFacts {
   float travel;          // the ball's ground distance since it was last touched (its launch)
   std::int32_t goalKind;
   std::uint32_t ballStateFlags;
-  bool secondEndLinePredicted, thirdEventPredicted;
+  // The forecast's end-line events after the goal, still ahead: the
+  // second (the net met from outside), the third (a hard contact: post,
+  // bar, wall, flag) and the fourth (the ball beyond a touch or end line).
+  bool secondEndLinePredicted, thirdEventPredicted, fourthEventPredicted;
   // The rules' current foul, as the referee-decision line reads it: the
   // decision flag F (a hand ball), the card E (0 none, 1 yellow, 2 red), the
   // foul's kind R, the offender's and the fouled player's keys (0 when none;
@@ -128,6 +131,9 @@ struct AudioPlayFacts {
   std::int32_t formationLines[2][4];
   std::int32_t penaltyGoals[2];
   std::int32_t teamAiSideState[2];  // the team AI's per-side value (negative: holding back)
+  // Per side the z of the offside line it holds against the opponents (its
+  // team record's line: the second-last defender or the ball).
+  float offsideLine[2];
 };
 constexpr int AUDIO_VIEW_PLAYERS = 11;
 

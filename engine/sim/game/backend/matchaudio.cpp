@@ -259,8 +259,12 @@ bool TranslateMatchEvent(std::int32_t id, const void* payload, AudioEventWords* 
   // A period starts before the tick's audio step has seen it: the first
   // kick-off takes the team counters from the players on the pitch now.
   // A shoot-out kick is scored before the miss's event 16: its listener
-  // reads whether that kick decided the shoot-out.
-  if (id == 24 || id == 16) GAME_refreshAudioView();
+  // reads whether that kick decided the shoot-out. The ball leaves the
+  // pitch (58, 59, 60) before the tick's audio step too: their listeners
+  // read where it crossed the line. A kick (84) is reported right after its
+  // launch: the possession handler reads the forecast of the ball struck,
+  // not of the ball at the kicker's feet.
+  if (id == 24 || id == 16 || id == 58 || id == 59 || id == 60 || id == 84) GAME_refreshAudioView();
   struct Pair {
     const Player* first;
     const Player* second;
@@ -694,11 +698,12 @@ void GAME_refreshAudioView() {
     f.foul.z = foul.foulSpot.z;
     f.foul.penalty = foul.inPenaltyArea != 0;
   }
-  // The forecast: a goal, the second and third end-line events still ahead,
-  // and where the ball first bounces.
+  // The forecast: a goal, the second, third and fourth end-line events
+  // still ahead, and where the ball first bounces.
   v.goalPredicted = BALL_isGoalPredicted();
   f.secondEndLinePredicted = BALL_isForecastEventAhead(FCTICK_GOAL_EVENT2);
   f.thirdEventPredicted = BALL_isForecastEventAhead(FCTICK_GOAL_EVENT3);
+  f.fourthEventPredicted = BALL_isForecastEventAhead(FCTICK_GOAL_LINE);
   COORD3 bounce{};
   f.bounce = BALL_isForecastEventAhead(FCTICK_FIRST_BOUNCE) &&
              BALL_forecastGetEntry(b.forecast.eventTicks[FCTICK_FIRST_BOUNCE], &bounce, nullptr, nullptr);
@@ -804,6 +809,7 @@ void GAME_refreshAudioView() {
     f.userFlag[side] = team.humanControllers > 0;
     f.forfeited[side] = block.forfeited != 0;
     f.currentPlayer[side] = team.activePlayer ? AudioKey(team.activePlayer) : 0;
+    f.offsideLine[side] = team.offsideLine;
     v.tension[side] = MATCH_goalImportance(side, 0);
     v.tensionWithGoal[side] = MATCH_goalImportance(side, 1);
     // The crowd's mood level: how many of the side's six mood thresholds its

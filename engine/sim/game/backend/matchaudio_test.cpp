@@ -55,6 +55,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/ball/ballaim.h"
 #include "engine/sim/ball/ballevents.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/dribbleevents.h"
@@ -324,6 +325,12 @@ class MatchAudioCommentary : public BackEndMatchTest {
     AUDIO_destroy();
     g_audioOn = 0;
     BackEndMatchTest::TearDown();
+  }
+  // Seed 3's match with its audio, played on for the ticks.
+  static void StartAndPlay(GameMatchRun& run, int ticks) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
+    GAME_startMatchAudio(3);
+    for (int i = 0; i < ticks && run.Step(); ++i) AUDIO_update(false);
   }
   static std::vector<std::string> Said() {
     std::vector<std::string> out;
@@ -820,6 +827,129 @@ TEST_F(MatchAudioCommentary, AChallengeOnTheBallCarrierArmsThePossessionLostRema
   TACKLE_reportAttempt(tackler, other, 1);
   EXPECT_FALSE(g_aiSit.holder);
   EXPECT_FALSE(g_aiSit.remarkArmed);
+  run.Finish();
+}
+
+// A kick from where the kicker stands, as the dribble's launch reports it:
+// the ball is struck from beside him at the point in 30 ticks (the launch
+// writes the forecast the commentary reads) and the kick event goes out on
+// the match's bus at once, within the tick, as the launch sends it.
+void KickFrom(Player* kicker, const COORD3& at, const COORD3& target, std::uint32_t flags) {
+  kicker->actor->SetPosition(at);
+  BALL_placeAt(COORD3{at.x, 11.0f, at.z}, false);
+  BALL_launchToTarget(kicker, target, 30, 0.0f, 0.0f, flags, false, false);
+  DribbleKickFields e{};
+  e.player = kicker;
+  e.flags = flags;
+  e.power = 50;
+  e.side = PLAYER_team(kicker);
+  e.position = BALL_state().position;
+  EVENTBUS_send(84, &e, sizeof e);
+}
+
+// A cross from wide in the attacking third whose forecast takes it over
+// the touch line (the fourth end-line event) arms the possession follow-up
+// 12 ticks on, with the ball's height in its marks; a ball still on the
+// pitch from there arms nothing.
+TEST_F(MatchAudioCommentary, AWideCrossGoingOverTheLineArmsTheFollowUp) {
+  GameMatchRun run;
+  StartAndPlay(run, 200);
+  const PitchConstants& pitch = PITCH_constants();
+  Player* winger = PLAYERS_get(0, 9);
+  ASSERT_TRUE(winger && winger->actor && winger->team);
+  const float toGoal = winger->team->end == 1 ? -1.0f : 1.0f;
+  const COORD3 at{pitch.boxHalfWidth + 100.0f, 0.0f, toGoal * pitch.halfLength * 0.8f};
+  const struct {
+    const char* name;
+    float targetX;
+    bool over;
+  } cases[] = {{"over the touch line", pitch.halfWidth + 600.0f, true}, {"into the box", 0.0f, false}};
+  for (const auto& c : cases) {
+    KickFrom(winger, at, COORD3{c.targetX, 0.0f, at.z}, 0x20001u);
+    ASSERT_EQ(AUDIO_matchView().play.fourthEventPredicted, c.over) << c.name;
+    ASSERT_FALSE(AUDIO_matchView().play.thirdEventPredicted) << c.name;
+    EXPECT_EQ(g_aiSit.possessor, AUDIO_matchView().players[0][9].key) << c.name;
+    EXPECT_EQ(g_aiSit.followInterval, c.over ? 12 : 0) << c.name;
+    if (c.over) EXPECT_NE(g_aiSit.followMarks & 0xBu, 0u) << c.name;
+  }
+  run.Finish();
+}
+
+// The wide cross's marks measure how far short of the opposing side's line
+// the crosser stands, wherever its players are: 1440 or more short of it
+// marks the ball as played from far from the defence (8); at the line it
+// takes the ball's height (1 low, 2 high) instead. A defender next to the
+// ball changes neither.
+TEST_F(MatchAudioCommentary, TheWideCrossesMarksMeasureTheGapToTheOpposingLine) {
+  GameMatchRun run;
+  StartAndPlay(run, 200);
+  const PitchConstants& pitch = PITCH_constants();
+  Player* winger = PLAYERS_get(0, 9);
+  Player* defender = PLAYERS_get(1, 3);
+  ASSERT_TRUE(winger && winger->actor && winger->team && defender && defender->actor);
+  const float toGoal = winger->team->end == 1 ? -1.0f : 1.0f;
+  // Just inside the attacking third, wide of the box.
+  const COORD3 at{pitch.boxHalfWidth + 100.0f, 0.0f, toGoal * (pitch.halfLength / 3.0f + 100.0f)};
+  const struct {
+    float lineGap;  // how far beyond him toward the goal the line stands
+    std::uint32_t marks;
+  } cases[] = {{1500.0f, 0x8u}, {1440.0f, 0x8u}, {1400.0f, 0x1u}, {0.0f, 0x1u}};
+  for (const auto& c : cases) {
+    defender->actor->SetPosition(COORD3{at.x - 40.0f, 0.0f, at.z});
+    TEAM_getRecord(1).offsideLine = at.z + toGoal * c.lineGap;
+    g_aiSit.attackKey = AUDIO_matchView().players[0][9].key;
+    KickFrom(winger, at, COORD3{pitch.halfWidth + 600.0f, 0.0f, at.z}, 0x20001u);
+    ASSERT_TRUE(AUDIO_matchView().play.fourthEventPredicted) << c.lineGap;
+    EXPECT_EQ(g_aiSit.followInterval, 12) << c.lineGap;
+    EXPECT_EQ(g_aiSit.followMarks & 0xFu, c.marks) << c.lineGap;
+  }
+  run.Finish();
+}
+
+// A penalty in the match: the taker's run-up is remarked on before he
+// kicks; his kick event marks the kick as a shot at goal (bit 13 of its
+// report word), so the audio's kick record keeps him as the last shooter
+// and counts no fresh touch; when it goes wide (seed 3's does) the ball
+// over the line is the last shooter's miss: his shot is counted wide, he
+// loses 15 points and the wide cue is said, not the plain goal kick line.
+TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
+  GameMatchRun run;
+  StartAndPlay(run, 0);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY && run.Step(); ++i) AUDIO_update(false);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  BALL_placeAt(PITCH_constants().penaltySpots[goalLine > 0 ? 1 : 0], false);
+  GAME_setState(GS_PENALTY, 1, nullptr);
+  AUDIO_recordedCalls().clear();
+  const std::int32_t before = AUDIOEVT_record(84)->tick;
+  int ticks = 0;
+  for (; ticks < 1500 && run.Step() && AUDIOEVT_record(84)->tick == before; ++ticks) AUDIO_update(false);
+  ASSERT_NE(AUDIOEVT_record(84)->tick, before) << "no penalty kick in " << ticks << " ticks";
+  const std::vector<std::string> runUp = Said();
+  EXPECT_NE(std::find(runUp.begin(), runUp.end(), "2 256 4194304"), runUp.end()) << "the run-up's remark";
+  const AudioKickRecord& k = g_audioEventMemory.kick;
+  const int side = AiAUDIO_sideOf(k.kicker);
+  ASSERT_TRUE(side == 0 || side == 1);
+  EXPECT_EQ(std::uint32_t(AUDIOEVT_record(84)->words[7]) & 0x2000u, 0x2000u);
+  EXPECT_TRUE(k.bit13);
+  EXPECT_TRUE(k.shot);
+  EXPECT_EQ(g_audioEventMemory.lastShooter, k.kicker);
+  EXPECT_FALSE(k.derived[4]) << "a shot at goal is no fresh touch";
+  const std::int32_t taker = k.kicker, points = GAME_commentaryPerformance(taker, 0);
+  const std::int32_t shots = AiAUDIO_playerShotTotal(taker);
+  AUDIO_recordedCalls().clear();
+  const std::int32_t out = AUDIOEVT_record(60)->tick;
+  for (int i = 0; i < 600 && run.Step() && AUDIOEVT_record(60)->tick == out; ++i) AUDIO_update(false);
+  ASSERT_NE(AUDIOEVT_record(60)->tick, out) << "the penalty stays in play";
+  ASSERT_EQ(TEAM_getData(side).stats[TS_GOALS], 0) << "seed 3's penalty goes wide";
+  EXPECT_EQ(AUDIOEVT_record(60)->words[6], 1) << "the ball went out from the last shooter";
+  EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
+  EXPECT_GE(std::fabs(AUDIO_matchView().play.crossX), 201.0f);
+  const std::vector<std::string> miss = Said();
+  EXPECT_NE(std::find(miss.begin(), miss.end(), "16 1 128"), miss.end());
+  EXPECT_EQ(std::find(miss.begin(), miss.end(), "14 4 4 0 0"), miss.end());
+  EXPECT_EQ(AiAUDIO_playerShotTotal(taker), shots + 1) << "counted wide";
+  EXPECT_EQ(GAME_commentaryPerformance(taker, 0), points - 15);
   run.Finish();
 }
 
