@@ -87,6 +87,10 @@ DatabaseFile& GameDatabaseFile() {
 
 Database* GameDatabase() { return GameDatabaseFile().Db(); }
 
+std::int32_t DB_getIntById(const char* table, const char* column, std::int32_t id) {
+  return DB_getIntById(GameDatabase(), table, column, id);
+}
+
 DatabaseFile& MetaDatabaseFile() {
   static DatabaseFile f("data2/cmn/meta.db", false);
   return f;

@@ -46,6 +46,9 @@ class DatabaseFile {
 
 DatabaseFile& GameDatabaseFile();
 Database* GameDatabase();
+// The game database's int in `column` of the table's record whose "id" is
+// `id`; 0 when there is none.
+std::int32_t DB_getIntById(const char* table, const char* column, std::int32_t id);
 DatabaseFile& MetaDatabaseFile();
 void MetaDatabaseFileReset();
 

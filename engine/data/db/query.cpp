@@ -218,6 +218,16 @@ QueryRef CreateQuery(const DatabaseRef& db, const char* table) {
   return CreateQuery(db.Get(), table);
 }
 
+std::int32_t DB_getIntById(Database* db, const char* table, const char* column, std::int32_t id) {
+  if (!db) return 0;
+  CurrentDatabaseScope scope(db);
+  QueryRef q = CreateQuery(db, table);
+  q->SetCondition(AttribEquals<int>("id", id));
+  RecordSetRef set(q->Run());
+  if (!set || set->GetNumRecords() == 0) return 0;
+  return set->GetRecord(0).GetInt(column);
+}
+
 Query& Query::SetCondition(const Condition& c) {
   Condition* clone = c.Clone();
   delete condition_;

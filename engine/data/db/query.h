@@ -229,4 +229,8 @@ QueryRef CreateQuery(Database* db, const char* table);
 // Makes the database current first.
 QueryRef CreateQuery(const DatabaseRef& db, const char* table);
 
+// The int in `column` of the table's record whose "id" is `id`; 0 when no
+// record has it (or without a database).
+std::int32_t DB_getIntById(Database* db, const char* table, const char* column, std::int32_t id);
+
 }  // namespace Tabrin::Database

@@ -324,3 +324,28 @@ TEST(Queries, AbsentTablesInJoins) {
   ASSERT_EQ(rs->GetNumRecords(), 3);
   EXPECT_TRUE(rs->GetRecord(0).IsNull("surname"));
 }
+
+TEST(Queries, IntByIdReadsTheColumnOfTheRecordWithThatId) {
+  TestDb db(R"(
+table stadiums
+column int id
+column int capacity
+column int roof
+row 4 52000 1
+row 7 18000 0
+row 9 -3 2
+end
+)");
+  struct Case {
+    const char* column;
+    std::int32_t id, expected;
+  } const cases[] = {{"capacity", 7, 18000}, {"roof", 4, 1}, {"capacity", 9, -3}, {"roof", 9, 2},
+                     {"capacity", 5, 0},  // no record with that id
+                     {"missing", 4, 0}};
+  MakeCurrent(nullptr);
+  for (const Case& c : cases)
+    EXPECT_EQ(DB_getIntById(db.Get(), "stadiums", c.column, c.id), c.expected) << c.column << " " << c.id;
+  EXPECT_EQ(DB_getIntById(nullptr, "stadiums", "capacity", 7), 0);
+  // The database the caller had current stays current.
+  EXPECT_EQ(CurrentDatabase(), nullptr);
+}
