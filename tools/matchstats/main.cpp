@@ -343,6 +343,12 @@ void PlaceKeeperAtShot(const Player* shooter) {
 }
 
 int g_eventCounts[kEventIdCount];
+// Fouls by their type: as reported to the referee (55), and as called (the
+// current foul when its free kick is given, 56).
+constexpr int kFoulTypes = 8;
+int g_foulTypesReported[kFoulTypes];
+int g_foulTypesCalled[kFoulTypes];
+void CountFoulType(int* counts, std::int32_t type) { ++counts[type >= 0 && type < kFoulTypes - 1 ? type : kFoulTypes - 1]; }
 constexpr int kTaskIds = 41;
 int g_taskEntries[kTaskIds];
 
@@ -363,8 +369,17 @@ void TallyEvent(std::int32_t id, const void* payload) {
       break;
     }
     case 135: ++g_events.keeperSaves; break;
-    case 55: ++g_events.foulReports; break;
-    case 56: ++g_events.freeKickAwards; break;
+    case 55: {
+      ++g_events.foulReports;
+      RulesFoulPayload f;
+      std::memcpy(&f, payload, sizeof f);
+      CountFoulType(g_foulTypesReported, f.foulType);
+      break;
+    }
+    case 56:
+      ++g_events.freeKickAwards;
+      CountFoulType(g_foulTypesCalled, RULES_state().foul.foulType);
+      break;
     case 53: ++g_events.offsideChecks; break;
     case 54:
       if (g_detail) NoteOffsidePass();
@@ -435,6 +450,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   g_events = EventTally{};
   std::memset(g_eventCounts, 0, sizeof g_eventCounts);
   std::memset(g_taskEntries, 0, sizeof g_taskEntries);
+  std::memset(g_foulTypesReported, 0, sizeof g_foulTypesReported);
+  std::memset(g_foulTypesCalled, 0, sizeof g_foulTypesCalled);
   g_touchCount = 0;
   g_touchMarks = TouchMarks{};
   g_ownGoals.clear();
@@ -636,6 +653,16 @@ std::string RecordLine(const MatchRecord& m) {
       if (!g_taskEntries[t]) continue;
       out += (first ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(g_taskEntries[t]);
       first = false;
+    }
+    for (const auto& [name, counts] : {std::pair<const char*, const int*>{"foulTypesReported", g_foulTypesReported},
+                                       std::pair<const char*, const int*>{"foulTypesCalled", g_foulTypesCalled}}) {
+      out += std::string("},\"") + name + "\":{";
+      first = true;
+      for (int t = 0; t < kFoulTypes; ++t) {
+        if (!counts[t]) continue;
+        out += (first ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(counts[t]);
+        first = false;
+      }
     }
     out += "},\"ownGoalTouches\":[";
     for (std::size_t i = 0; i < g_ownGoals.size(); ++i) out += (i ? "," : "") + g_ownGoals[i];
