@@ -344,7 +344,8 @@ void PlaceKeeperAtShot(const Player* shooter) {
 
 int g_eventCounts[kEventIdCount];
 // Fouls by their type: as reported to the referee (55), and as called (the
-// current foul when its free kick is given, 56).
+// foul of the referee's decision, 116: a free kick given at once and one
+// given after advantage alike).
 constexpr int kFoulTypes = 8;
 int g_foulTypesReported[kFoulTypes];
 int g_foulTypesCalled[kFoulTypes];
@@ -376,10 +377,13 @@ void TallyEvent(std::int32_t id, const void* payload) {
       CountFoulType(g_foulTypesReported, f.foulType);
       break;
     }
-    case 56:
-      ++g_events.freeKickAwards;
-      CountFoulType(g_foulTypesCalled, RULES_state().foul.foulType);
+    case 56: ++g_events.freeKickAwards; break;
+    case 116: {
+      FoulDecisionRecord d;
+      std::memcpy(&d, payload, sizeof d);
+      if (d.foul) CountFoulType(g_foulTypesCalled, d.foul->foulType);
       break;
+    }
     case 53: ++g_events.offsideChecks; break;
     case 54:
       if (g_detail) NoteOffsidePass();
@@ -752,7 +756,7 @@ int main(int argc, char** argv) {
     }
     sampleblocks::Connect();
   }
-  for (std::int32_t id : {51, 53, 54, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  for (std::int32_t id : {51, 53, 54, 55, 56, 84, 116, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
   if (g_detail)
     for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], CountEvent);
 
