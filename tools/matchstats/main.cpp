@@ -343,6 +343,13 @@ void PlaceKeeperAtShot(const Player* shooter) {
 }
 
 int g_eventCounts[kEventIdCount];
+// Fouls by their type: as reported to the referee (55), and as called (the
+// foul of the referee's decision, 116: a free kick given at once and one
+// given after advantage alike).
+constexpr int kFoulTypes = 8;
+int g_foulTypesReported[kFoulTypes];
+int g_foulTypesCalled[kFoulTypes];
+void CountFoulType(int* counts, std::int32_t type) { ++counts[type >= 0 && type < kFoulTypes - 1 ? type : kFoulTypes - 1]; }
 constexpr int kTaskIds = 41;
 int g_taskEntries[kTaskIds];
 
@@ -363,8 +370,20 @@ void TallyEvent(std::int32_t id, const void* payload) {
       break;
     }
     case 135: ++g_events.keeperSaves; break;
-    case 55: ++g_events.foulReports; break;
+    case 55: {
+      ++g_events.foulReports;
+      RulesFoulPayload f;
+      std::memcpy(&f, payload, sizeof f);
+      CountFoulType(g_foulTypesReported, f.foulType);
+      break;
+    }
     case 56: ++g_events.freeKickAwards; break;
+    case 116: {
+      FoulDecisionRecord d;
+      std::memcpy(&d, payload, sizeof d);
+      if (d.foul) CountFoulType(g_foulTypesCalled, d.foul->foulType);
+      break;
+    }
     case 53: ++g_events.offsideChecks; break;
     case 54:
       if (g_detail) NoteOffsidePass();
@@ -435,6 +454,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   g_events = EventTally{};
   std::memset(g_eventCounts, 0, sizeof g_eventCounts);
   std::memset(g_taskEntries, 0, sizeof g_taskEntries);
+  std::memset(g_foulTypesReported, 0, sizeof g_foulTypesReported);
+  std::memset(g_foulTypesCalled, 0, sizeof g_foulTypesCalled);
   g_touchCount = 0;
   g_touchMarks = TouchMarks{};
   g_ownGoals.clear();
@@ -637,6 +658,16 @@ std::string RecordLine(const MatchRecord& m) {
       out += (first ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(g_taskEntries[t]);
       first = false;
     }
+    for (const auto& [name, counts] : {std::pair<const char*, const int*>{"foulTypesReported", g_foulTypesReported},
+                                       std::pair<const char*, const int*>{"foulTypesCalled", g_foulTypesCalled}}) {
+      out += std::string("},\"") + name + "\":{";
+      first = true;
+      for (int t = 0; t < kFoulTypes; ++t) {
+        if (!counts[t]) continue;
+        out += (first ? "\"" : ",\"") + std::to_string(t) + "\":" + std::to_string(counts[t]);
+        first = false;
+      }
+    }
     out += "},\"ownGoalTouches\":[";
     for (std::size_t i = 0; i < g_ownGoals.size(); ++i) out += (i ? "," : "") + g_ownGoals[i];
     out += "],\"offsideCalls\":[";
@@ -725,7 +756,7 @@ int main(int argc, char** argv) {
     }
     sampleblocks::Connect();
   }
-  for (std::int32_t id : {51, 53, 54, 55, 56, 84, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  for (std::int32_t id : {51, 53, 54, 55, 56, 84, 116, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
   if (g_detail)
     for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], CountEvent);
 

@@ -222,7 +222,9 @@ def main():
         print("  " + ", ".join("%s %d" % (k, v) for k, v in endings.most_common()))
 
     if args.detail and records:
-        for key, title in (("events", "event sends"), ("tasks", "task entries")):
+        for key, title in (("events", "event sends"), ("tasks", "task entries"),
+                           ("foulTypesReported", "fouls reported by type (7: any other)"),
+                           ("foulTypesCalled", "fouls called by type (7: any other)")):
             sums = collections.Counter()
             for r in records:
                 sums.update({int(k): v for k, v in r.get(key, {}).items()})

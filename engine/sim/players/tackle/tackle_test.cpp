@@ -1390,6 +1390,60 @@ TEST_F(ContestTackleTask, StripWithoutAnAnimationGoesBackToPositioning) {
   EXPECT_EQ(a->task, 5);
 }
 
+// The match's own bank holds a strip for every speed: the computer's
+// aggressive tackle, going in from 100 to 150 behind the carrier, reaches
+// his legs inside the body window and the contact reaches the referee as a
+// strip's foul, the only kind of foul he books, cautionable from behind.
+class SampleBankStrip : public ContestMatch {
+ protected:
+  std::string BankText() const override { return pitchtest::SampleBankText(); }
+};
+
+TEST_F(SampleBankStrip, TheAggressiveTacklesLungeTakesTheCarrierFromBehind) {
+  static RulesFoulPayload seen;
+  static int reports;
+  EVENTBUS_register(55, kEventPayloadBytes[55], [](std::int32_t, const void* payload) {
+    std::memcpy(&seen, payload, sizeof seen);
+    ++reports;
+  });
+  const struct {
+    float speed, behind;
+  } cases[] = {{0, 100}, {0, 150}, {5, 100}, {5, 150}, {8, 120}, {8, 150}};
+  for (const auto& c : cases) {
+    seen = RulesFoulPayload{};
+    reports = 0;
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    Place(a, {0, 0, 0}, 0, c.speed);
+    a->actor->SetFacing(0);
+    a->actor->facing = 0;
+    Place(b, {0, 0, c.behind}, 0, 0);
+    b->actor->facing = 0;
+    // The ball ran on ahead of him: only the bodies can meet.
+    BALL_state().possessor = nullptr;
+    BALL_placeAt(COORD3{0, 0, c.behind + 400}, false);
+    BALL_state().previousPosition = BALL_state().position;
+    TACKLE_fields(a).opponent = b;
+    // Out of open play the referee gives no free kick to end the lunge.
+    GAME_flow().gameState = GS_CORNER;
+    PLAYER_setTask(a, 34, true, 0, 1, nullptr);
+    ASSERT_EQ(a->task, 34) << c.speed << ": a strip animation for his speed";
+    const MOVERT::Sequence* strip = a->actor->GetCurrentSequence();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->category, 25);
+    for (int i = 0; i < 40 && a->task == 34 && b->task != 33; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      a->actor->Update(1, false);
+      a->taskTick(a);
+    }
+    EXPECT_EQ(b->task, 33) << c.speed << " from " << c.behind << ": the lunge takes his legs";
+    EXPECT_EQ(reports, 1) << c.speed << " from " << c.behind;
+    EXPECT_EQ(seen.fouler, a);
+    EXPECT_EQ(seen.foulType, 1) << "a strip's foul";
+    EXPECT_EQ(seen.cautionable, 1) << "from behind";
+  }
+}
+
 // --- closing down and tackling the carrier ---------------------------------------------
 
 TEST_F(ContestTackleTask, AComputerDefenderClosesDownAndTacklesTheCarrier) {
