@@ -1537,3 +1537,35 @@ TEST_F(PlayerTest, AttackZonesByTheDistanceAndTheAngleToTheGoal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A keeper's time to a low point within his dive's reach, beyond H + 48
+// from him on the ground, has no run in it: the same point asked with any
+// such distance takes him as long as at H + 80, where the run is of no
+// length. A run of negative length was run as its length, and a ball
+// passing 150 away took him longer than one passing 177 away.
+TEST_F(PlayerTest, AKeeperRunsNoDistanceForAPointWithinHisDiveReach) {
+  StartMatch();
+  Player* keeper = P(0, 0);
+  ASSERT_NE(keeper, nullptr);
+  const float H = keeper->heightScale * 96;
+  const COORD3 at = keeper->Position();
+  // Off to his side, low: his reaction, turn, the reach of H + 48 and the
+  // height he drops to are all in it.
+  const COORD3 point{at.x + 160, 20, at.z};
+  auto timeFor = [&](float distance) {
+    SSRand::Seed(5);
+    return GK_timeToReach(keeper, point, 50, 20, distance);
+  };
+  const float none = timeFor(H + 80);
+  struct Case {
+    const char* name;
+    float distance;
+  } const cases[] = {{"just past H + 48", H + 49}, {"midway", H + 64}, {"just short of H + 80", H + 79.5f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(timeFor(c.distance), none) << c.name;
+  // Past H + 80 the run begins and only adds.
+  EXPECT_GT(timeFor(H + 200), none);
+}
+
+}  // namespace

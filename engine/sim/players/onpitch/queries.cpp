@@ -509,7 +509,15 @@ float GK_timeToReach(Player* keeper, const COORD3& point, float skill, std::int3
   const float top = PLAYER_getTopSpeed(keeper);
   float T = (ground > 32 || point.y > H) ? reaction + MATH_absWrappedTurns(keeper->GetHeadingToBall() - facing) * 12 : 0;
   if (point.y < H + 48) {
-    if (distance > H + 48) T += PLAYER_estimateRunTime(keeper, distance - (H + 80), keeper->GetHeadingTo(point), top, 0) + (H + 48) / r;
+    // The run covers the distance short of his last H + 80 (the dive's
+    // reach); a point within that reach, farther than H + 48, leaves no run.
+    // The reach model takes the length of a negative distance as a run of
+    // that length, so a point 150 away took him longer than one 177 away.
+    if (distance > H + 48) {
+      const float run = distance - (H + 80);
+      if (run > 0) T += PLAYER_estimateRunTime(keeper, run, keeper->GetHeadingTo(point), top, 0);
+      T += (H + 48) / r;
+    }
     else if (ground > 32) T += (ground - 32) / r;
     const float G = H / 2;
     T += point.y > G ? (point.y - G) / r : (G - point.y) / s;
