@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -56,14 +57,20 @@ struct Lan {
     return false;
   }
   // Runs the peer program inside a namespace; its standard output.
-  std::string Run(const char* ns, const std::string& args) const {
+  // `firstLine`, when given, runs as soon as the program has printed its
+  // first line (a listener prints its empty list once it listens).
+  std::string Run(const char* ns, const std::string& args, const std::function<void()>& firstLine = {}) const {
     std::string out;
     const std::string command = "ip netns exec " + prefix + ns + " " + OB2_NETLIB_PEER +
                                 " --broadcast 255.255.255.255:9999 " + args + " 2>&1";
     if (FILE* p = ::popen(command.c_str(), "r")) {
       char buf[512];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      bool first = true;
+      while (std::fgets(buf, sizeof buf, p)) {
+        out += buf;
+        if (first && firstLine) firstLine();
+        first = false;
+      }
       ::pclose(p);
     }
     return out;
@@ -76,11 +83,15 @@ TEST(Lan, AnAdvertisementIsHeardWithTheSendersAddressAndGoneAfterItsWithdrawal) 
   if (!Root()) GTEST_SKIP() << "network namespaces need root";
   Lan lan;
   if (!lan.Make()) GTEST_SKIP() << "cannot build the namespaces: " << lan.failed;
-  auto listener = std::async(std::launch::async, [&] { return lan.Run("a", "listen GmTest 10"); });
-  auto publisher = std::async(std::launch::async, [&] {
-    return lan.Run("b", "advertise GmTest box 'room 7' 'UDP:~1:1024\tTCP:~2:1' 2");
+  // The advertisement lasts 2 s: it starts once the listener listens, or a
+  // listener slow to start on a busy machine hears only its withdrawal.
+  std::future<std::string> publisher;
+  const std::string heard = lan.Run("a", "listen GmTest 10", [&] {
+    publisher = std::async(std::launch::async, [&] {
+      return lan.Run("b", "advertise GmTest box 'room 7' 'UDP:~1:1024\tTCP:~2:1' 2");
+    });
   });
-  const std::string heard = listener.get();
+  ASSERT_TRUE(publisher.valid()) << "the listener printed nothing: " << heard;
   publisher.get();
   EXPECT_NE(heard.find("list [box\troom 7\tUDP:192.0.2.2:1024\n]"), std::string::npos) << heard;
   const auto seen = heard.find("list [box");
