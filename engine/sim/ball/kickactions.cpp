@@ -97,8 +97,9 @@ class ShotAction final : public KickBallAction {
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
     if (Started(slot)) {
-      // A one-timer's power still follows the stick once the kick started.
-      power = in.power;
+      // Only a one-timer's power still follows the stick once the kick
+      // started; a struck shot keeps the power it was started with.
+      if (oneTimer_) power = in.power;
       return;
     }
     flag2 = in.byte2;
