@@ -405,6 +405,7 @@ void trap_approachRun(DRIBBLE_INFO_DEF* record, Player* p) {
       st->moveTarget = LOCO_along(at, kApproachBrakeReach, travel);
       st->targetFacing = LOCO_headingTo(at, BALL_state().position);
       st->speedLimit = 0;
+      st->resetSteering = 1;
     }
     return;
   }
