@@ -635,6 +635,29 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   EXPECT_GT(scene.sandbox.world.alertedFlagSets, 0) << "the keeper who must react hears of the shot";
 }
 
+// A shot filed already released (its keep byte set) with no shot held in
+// the slot before it is struck along its own aim: an empty slot has no
+// aim to keep.
+TEST_F(Dribble, AReleasedShotOnAnEmptySlotIsStruckAlongItsAim) {
+  for (const float aim : {0.1f, -0.15f}) {
+    SCOPED_TRACE(aim);
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    SandboxKick& kick = scene.sandbox.kick;
+    const int strikes = kick.strikes;
+    ASSERT_TRUE(DRIBBLE_requestShot(dribbler, aim, 0.8f, 1, 0, 0, false));
+    ASSERT_EQ(scene.I(dribbler).kickPending, 1) << "armed at once";
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
+    for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+    ASSERT_EQ(kick.strikes, strikes + 1);
+    EXPECT_FLOAT_EQ(kick.lastStrike.direction, aim);
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
+}
+
 // Once the shot's kick animation has started, the power gauge the user
 // still moves no longer reaches the strike: the shot keeps the power it
 // was started with.
