@@ -140,6 +140,24 @@ TEST_F(SampleDatabase, FillsTheThreeTeams) {
             0);
 }
 
+// The database holds no mentality: its teams play balanced in every
+// match, whatever the match before turned them to, and take their sheet's
+// formation again.
+TEST_F(SampleDatabase, EverySetUpGivesTheTeamsTheirOwnMentalityAndFormation) {
+  MATCH_setupTeams(101, 103, 0);
+  const std::int32_t formations[2] = {TEAM_getData(0).formationId, TEAM_getData(1).formationId};
+  for (int t = 0; t < 2; ++t) {
+    TEAM_getData(t).teamMentality = 2;
+    TEAM_getData(t).formationId = 9;
+  }
+  MATCH_setupTeams(101, 103, 0);
+  ASSERT_EQ(dbProvider.ErrorFlag(), 0);
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(TEAM_getData(t).teamMentality, 0) << t;
+    EXPECT_EQ(TEAM_getData(t).formationId, formations[t]) << t;
+  }
+}
+
 TEST_F(SampleDatabase, ATeamTheDatabaseLacksFails) {
   MATCH_setupTeams(101, 999, 0);
   EXPECT_NE(dbProvider.ErrorFlag(), 0);
