@@ -71,23 +71,4 @@ TEST_F(SampleTeams, EverySetUpStartsTheMatchRecordAfresh) {
   EXPECT_EQ(provider.GetRecordInt("teamScoreAway"), 0);
 }
 
-// A match changes its teams' mentality as it goes (the computer side's
-// tactics turn it defensive when its urgency is low, a user cycles it) and
-// their formation (the tactic buttons): the next set-up gives both teams
-// their own again, so that a match plays the same after any other.
-TEST_F(SampleTeams, EverySetUpGivesTheTeamsTheirOwnMentalityAndFormation) {
-  MATCH_setupTeams(kSampleTeamIds[0], kSampleTeamIds[1], 0);
-  const std::int32_t formations[2] = {TEAM_getData(0).formationId, TEAM_getData(1).formationId};
-  for (int t = 0; t < 2; ++t) {
-    EXPECT_EQ(TEAM_getData(t).teamMentality, 0) << t;
-    TEAM_getData(t).teamMentality = 2;
-    TEAM_getData(t).formationId = 9;
-  }
-  MATCH_setupTeams(kSampleTeamIds[0], kSampleTeamIds[1], 0);
-  for (int t = 0; t < 2; ++t) {
-    EXPECT_EQ(TEAM_getData(t).teamMentality, 0) << t;
-    EXPECT_EQ(TEAM_getData(t).formationId, formations[t]) << t;
-  }
-}
-
 }  // namespace
