@@ -54,6 +54,49 @@ TEST_F(BallTest, TheFirstReceptionTickIsTheDescentThroughHeightOneTwenty) {
   EXPECT_EQ(BALL_firstReceptionTick(), -1);
 }
 
+// The descent through height 120 notes its point and tick and estimates
+// the best contact tick: the apex tick, plus the descent's ticks past the
+// apex divided by 6 for an apex above 384 (8 for a lower one), plus twice
+// those ticks times the best-contact rate.
+TEST_F(BallTest, TheDescentEstimateCountsFromTheApex) {
+  // The launches whose apex lies just either side of 384.
+  auto apexOf = [&](float vy) {
+    BALL_placeAt({0, 0, 0}, false);
+    BALL_launch(P(0, 4), {0, vy, 6}, 0, 0, 0, 0);
+    BALL_firstReceptionTick();
+    return ball().nextApexHeight;
+  };
+  float below = 12, above = 22;
+  while (above - below > 0.01f) {
+    const float mid = (below + above) / 2;
+    (apexOf(mid) > 384 ? above : below) = mid;
+  }
+  ASSERT_GT(apexOf(above), 384);
+  ASSERT_LT(apexOf(above), 388);
+  ASSERT_GT(apexOf(below), 380);
+  const struct {
+    float vy, rate;
+    bool high;
+  } cases[] = {{12, 0, false}, {below, 0.25f, false}, {above, 0, true}, {22, 0.1f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vy);
+    SCOPED_TRACE(c.rate);
+    Settings::Instance().SetFloat("SHOT_BEST_CONTACT_RANGE_RATE", c.rate);
+    BALL_placeAt({0, 0, 0}, false);
+    BALL_launch(P(0, 4), {0, c.vy, 6}, 0, 0, 0, 0);
+    const int reception = BALL_firstReceptionTick();
+    ASSERT_GT(reception, 0);
+    const BALL_STATE_DEF& b = ball();
+    ASSERT_EQ(b.nextApexHeight > 384, c.high) << b.nextApexHeight;
+    EXPECT_EQ(b.descentTick, reception);
+    EXPECT_LT(b.descentPoint.y, 120);
+    const int D = b.descentTick - b.firstApexTick;
+    ASSERT_GT(D, 8);
+    EXPECT_EQ(b.descentEstimateTick, b.firstApexTick + D / (c.high ? 6 : 8) + int(2 * float(D) * c.rate));
+  }
+  Settings::Instance().SetFloat("SHOT_BEST_CONTACT_RANGE_RATE", 0);
+}
+
 TEST_F(BallTest, QueryBeyondTheRingIsAnsweredForItsLastTick) {
   // Almost no friction: the ball still rolls after 480 ticks.
   Settings::Instance().SetFloat("BALL_SQUARE_SKIDING_FRICTION", 0.01f);

@@ -181,11 +181,22 @@ TEST_F(AimKick, AdjustFollowsTheStickUntilTheKickStarts) {
   pass.power = 0.1f;
   Slot().Adjust(pass);
   EXPECT_EQ(Slot().action->power, 0.9f);
-  // After the start the power still follows for a one-timer's sake.
+  // After the start a normal shot keeps its power; a one-timer's power
+  // still follows the stick.
   Slot().kickStarted = 1;
   in.power = 0.3f;
   Slot().Adjust(in);
+  EXPECT_EQ(Slot().action->power, 0.9f);
+  Slot().Reset();
+  KickInput oneTimer = Input(KICK_SHOT);
+  oneTimer.byte3 = 1;
+  ASSERT_TRUE(Slot().Request(KICK_SHOT, oneTimer, kicker));
+  Slot().kickStarted = 1;
+  oneTimer.power = 0.3f;
+  oneTimer.direction = 0.2f;
+  Slot().Adjust(oneTimer);
   EXPECT_EQ(Slot().action->power, 0.3f);
+  EXPECT_EQ(Slot().action->direction, 0.05f);
 }
 
 TEST_F(AimKick, ShotLaunchDataComeFromTheShootingSystem) {

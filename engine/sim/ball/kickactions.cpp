@@ -60,12 +60,15 @@ class RefreshingAction : public KickBallAction {
 // --- Shot --------------------------------------------------------------------
 class ShotAction final : public KickBallAction {
  public:
-  explicit ShotAction(const KickActionFields* held) {
+  explicit ShotAction(const KickActionFields* held) : held_(held != nullptr) {
     if (held) static_cast<KickActionFields&>(*this) = *held;
   }
   void Init(KICK_REQUEST_DEF* r, KickRequestSlot* slot, const KickInput& in, const Player* p) override {
     int keptAim = aimMode;
-    float keptDirection = direction;
+    // A kept request with no shot held before it (the slot was empty or
+    // held another kind) has no aim of its own to keep: it takes the
+    // input's, not the heading 0 of an empty action.
+    float keptDirection = held_ ? direction : in.direction;
     KickBallAction::Init(r, slot, in, p);
     chip_ = in.byte1;
     finesse_ = in.byte2;
@@ -97,8 +100,9 @@ class ShotAction final : public KickBallAction {
   }
   void Adjust(KickRequestSlot* slot, const KickInput& in) override {
     if (Started(slot)) {
-      // A one-timer's power still follows the stick once the kick started.
-      power = in.power;
+      // Only a one-timer's power still follows the stick once the kick
+      // started; a struck shot keeps the power it was started with.
+      if (oneTimer_) power = in.power;
       return;
     }
     flag2 = in.byte2;
@@ -129,6 +133,7 @@ class ShotAction final : public KickBallAction {
     r->shot.target = {S().ShotGoalLineX(p), kGoalMarkHeight, end == 0 ? L2 : -L2};
     r->target = r->shot.target;
   }
+  bool held_;
   bool oneTimer_ = false, chip_ = false, finesse_ = false;
 };
 

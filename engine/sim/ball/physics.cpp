@@ -264,26 +264,21 @@ void BALL_updateRain(float rain) {
 
 void BALL_init() {
   BALL_STATE_DEF& b = BALL_state();
-  // No status bit of the last match's ball (over the goal line, a goal at
-  // the attacked end) reaches this one: every match starts as the first.
-  b.status = 0;
+  // Every match starts with the ball of the first: nothing of the last
+  // match's ball reaches this one. Its pass bookkeeping, last touch kind
+  // and possession ticks once did, and the loose-ball reaction times read
+  // them from the first tick on, so a match played after another parted
+  // from the same match played first. Only the physics parameters stay:
+  // the settings store is bound to them, and an override the last match
+  // left applied gives way to the bound values first.
+  if (b.physics.specialApplied) BALL_restorePhysics();
+  const BallPhysics physics = b.physics;
+  b = BALL_STATE_DEF{};
+  b.physics = physics;
   b.redirect = BallRedirect{{0, 0, 0}, -1, 0, -1};
-  b.handAttachedThisTick = 0;
-  b.attachedPlayer = nullptr;
   b.radius = kBallRadius;
   b.inverseRadius = 0.17085186f;
   b.physics.specialRequested = b.physics.specialApplied = false;
-  b.motionSerial = 0;
-  b.possessor = b.lastPossessor = b.priorPossessor = nullptr;
-  // The last match's controller too: the team AI would take him for its
-  // side's key player on the first tick.
-  b.controller = nullptr;
-  // A new match starts without the last one's kickers (the restart
-  // bookkeeping and the state hash read them).
-  b.lastKicker = b.lastKickerOfMotion = nullptr;
-  b.saveToucher = nullptr;
-  b.lastKickerBySide[0] = b.lastKickerBySide[1] = nullptr;
-  b.passReceiver = nullptr;
   float rain = BALL_flow() ? BALL_flow()->RainAmount() : 0;
   BALL_applyBounceParameters(rain);
   // The reference flights of the tables already roll by the threshold of
@@ -294,8 +289,6 @@ void BALL_init() {
   TraceSetupTime("BALL_calculateTables (Should be 0)");
   BALL_takeOverStadium();
   b.appliedRainAmount = rain;
-  b.pendingPossession = 0;
-  b.touchPending = 0;
 }
 
 void BALL_setSpecialPhysics(float airY, float airXZ, float gravity) {

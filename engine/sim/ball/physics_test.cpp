@@ -3,6 +3,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/balltest.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -187,6 +188,47 @@ TEST_F(BallTest, SpecialPhysicsIsAppliedAtLaunchAndRestoredAtTheFirstBounce) {
   BALL_launch(P(0, 1), {0, 8, 5}, 0, 0, 0, 0);
   EXPECT_FALSE(ball().physics.specialApplied);
   EXPECT_EQ(ball().physics.gravity, -0.24f);
+}
+
+// A match played after another starts with the ball of the first: the last
+// match's pass bookkeeping, touch kind and possession are gone (the
+// loose-ball reaction times read them from the first tick), an override it
+// left applied gives way to the bound values, and the settings store still
+// reaches the physics it is bound to.
+TEST_F(BallTest, ANewMatchsBallKeepsNothingOfTheLastButItsBoundPhysics) {
+  SetInt("USE_SPECIAL_PHYSICS", 1);
+  sandbox.Start();
+  SIM_setNow(3142);
+  BALL_setPossessor(P(1, 4), 0);
+  BALL_releasePossessor(P(1, 4), false, false);
+  BALL_setLastTouchKind(30);
+  ball().passSerial = 127;
+  ball().passKind = 3;
+  ball().kickVariant = 1;
+  ball().touchNote = BallTouchNote{5, 2, 1, 1, P(1, 4)};
+  ball().ownHalfPossessionCount = 2;
+  BALL_setSpecialPhysics(0.001f, 0.002f, -0.5f);
+  ASSERT_NE(ball().possessionTick, 0);
+  ASSERT_EQ(ball().lastPossessor, P(1, 4));
+
+  BALL_init();
+  EXPECT_EQ(ball().passSerial, 0);
+  EXPECT_EQ(ball().passKind, 0);
+  EXPECT_EQ(ball().lastTouchKind, 0);
+  EXPECT_EQ(ball().possessionTick, 0);
+  EXPECT_EQ(ball().possessionChangeTick, 0);
+  EXPECT_EQ(ball().lastPossessionSide, 0);
+  EXPECT_EQ(ball().lastPossessor, nullptr);
+  EXPECT_EQ(ball().kickVariant, 0);
+  EXPECT_EQ(ball().touchNote.motionSerial, 0);
+  EXPECT_EQ(ball().touchNote.player, nullptr);
+  EXPECT_EQ(ball().ownHalfPossessionCount, 0);
+  EXPECT_EQ(ball().radius, kBallRadius);
+  EXPECT_FALSE(ball().physics.specialApplied);
+  EXPECT_EQ(ball().physics.gravity, -0.24f);
+  EXPECT_EQ(ball().physics.airResistanceXZ, 0.00021f);
+  SetFloat("BALL_SQUARE_GRAVITY", -0.3f);
+  EXPECT_EQ(ball().physics.gravity, -0.3f);
 }
 
 }  // namespace

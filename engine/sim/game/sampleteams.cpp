@@ -82,6 +82,9 @@ void SampleTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, bool)
   block->shortName = InlineString(kTeamNames[which], 3);
   block->playerCount = kSampleSquadSize;
   block->formationId = which;  // the three sample formations
+  // The sample teams play balanced. The match's own tactics change the
+  // block's mentality as it goes, so it is given afresh for every match.
+  block->teamMentality = 0;
   block->chemistry = 50 + 10 * which;
   std::uint32_t seed = std::uint32_t(teamId) * 2654435761u;
   for (int i = 0; i < kSampleSquadSize; ++i) {

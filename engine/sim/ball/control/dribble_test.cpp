@@ -635,6 +635,46 @@ TEST_F(Dribble, AShotFromTheRunIsStruckAtItsContact) {
   EXPECT_GT(scene.sandbox.world.alertedFlagSets, 0) << "the keeper who must react hears of the shot";
 }
 
+// A shot filed already released (its keep byte set) with no shot held in
+// the slot before it is struck along its own aim: an empty slot has no
+// aim to keep.
+TEST_F(Dribble, AReleasedShotOnAnEmptySlotIsStruckAlongItsAim) {
+  for (const float aim : {0.1f, -0.15f}) {
+    SCOPED_TRACE(aim);
+    StartDribble();
+    scene.MatchTick();
+    scene.I(dribbler).touchCount = 2;
+    SandboxKick& kick = scene.sandbox.kick;
+    const int strikes = kick.strikes;
+    ASSERT_TRUE(DRIBBLE_requestShot(dribbler, aim, 0.8f, 1, 0, 0, false));
+    ASSERT_EQ(scene.I(dribbler).kickPending, 1) << "armed at once";
+    ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
+    for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+    ASSERT_EQ(kick.strikes, strikes + 1);
+    EXPECT_FLOAT_EQ(kick.lastStrike.direction, aim);
+    DRIBBLE_exit(dribbler, false);
+    scene.SetTask(dribbler, TASK_POSITION, 0, false);
+    std::memset(&scene.I(dribbler), 0, sizeof(DRIBBLE_INFO_DEF));
+  }
+}
+
+// Once the shot's kick animation has started, the power gauge the user
+// still moves no longer reaches the strike: the shot keeps the power it
+// was started with.
+TEST_F(Dribble, AStartedShotKeepsItsPowerToTheStrike) {
+  StartDribble();
+  scene.MatchTick();
+  scene.I(dribbler).touchCount = 2;
+  SandboxKick& kick = scene.sandbox.kick;
+  ASSERT_TRUE(DRIBBLE_requestShot(dribbler, 0.0f, 0.8f, 1, 0, 0, false));
+  ASSERT_EQ(dribble_tryKick(dribbler, nullptr, false), 1u);
+  DRIBBLE_setKickPower(dribbler, 0.3f);
+  ASSERT_FLOAT_EQ(scene.I(dribbler).kickPower, 0.3f) << "the gauge moved after the start";
+  for (int t = 0; t < 40 && scene.B(dribbler).task == TASK_DRIBBLE; ++t) scene.MatchTick();
+  ASSERT_EQ(kick.strikes, 1);
+  EXPECT_FLOAT_EQ(kick.lastStrike.power, 0.8f);
+}
+
 // The kick's report word of a shot is the flag word the shooting system was
 // given, with 4 for a line straight at the keeper or 0x10 for one wide of
 // him.

@@ -335,8 +335,9 @@ MOVERT::SeqInstPtr MakeTargetingRun(Player* p, float speed, float offset, float 
 }
 
 // Once per touch the receiver's locomotion is put on the standing group's
-// move group (unless he runs another move group), so that the approach's
-// speed limit and target steer him.
+// move group, so that the approach's speed limit and target steer him. A
+// move group that is neither that one nor his own (a jostle, a run the
+// targeting has taken over) is his to finish.
 void EnsureRunGroup(DRIBBLE_INFO_DEF* record, Player* p) {
   if (!record->receiver.runGroupPending) return;
   record->receiver.runGroupPending = 0;
@@ -345,7 +346,11 @@ void EnsureRunGroup(DRIBBLE_INFO_DEF* record, Player* p) {
   const MOVERT::Sequence* g = bank ? bank->FindSequence("PHASE_MARKING_07") : nullptr;
   if (!actor || !g || g->GetKind() != MOVERT::kKindMoveGroup) return;
   MOVERT::SequenceInstance* inst = actor->CurrentInstance().get();
-  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup && inst->GetSequence() != g) return;
+  if (inst && inst->GetSequenceKind() == MOVERT::kKindMoveGroup) {
+    const MOVERT::Sequence* playing = inst->GetSequence();
+    const MOVERT::Sequence* own = DRIBBLE_players() ? DRIBBLE_players()->OwnMoveGroup(p) : nullptr;
+    if (playing != g && !(own && playing == own)) return;
+  }
   MOVERT::SeqInstPtr run = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
       static_cast<const MOVERT::MoveGroup*>(g), MATH_wrapTurns(ActorTravel(p) - Facing(p)), ActorSpeed(p), 0.0f);
   if (run) actor->PlaySequence(run, Facing(p), 4, nullptr, nullptr, 0, 0, 0);
@@ -400,6 +405,7 @@ void trap_approachRun(DRIBBLE_INFO_DEF* record, Player* p) {
       st->moveTarget = LOCO_along(at, kApproachBrakeReach, travel);
       st->targetFacing = LOCO_headingTo(at, BALL_state().position);
       st->speedLimit = 0;
+      st->resetSteering = 1;
     }
     return;
   }

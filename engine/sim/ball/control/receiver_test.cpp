@@ -36,6 +36,8 @@ class ReceiverScene : public controltest::DribbleScene {
     *sign = 1;
     return offside;
   }
+  const MOVERT::Sequence* ownGroup = nullptr;
+  const MOVERT::Sequence* OwnMoveGroup(const Player*) override { return ownGroup; }
   float DifficultyValue(const Player*, std::int32_t index) override {
     return index == kOffsetTimerUpperIndex ? upper : (index == kOffsetTimerLowerIndex ? lower : 0);
   }
@@ -527,3 +529,44 @@ TEST_F(Receiver, ApproachBrakesARunnerHeadedAwayAndRestartsTheRunOfOneHeadedAtTh
     }
   }
 }
+
+namespace {
+
+// A receiver who brakes on his approach is put on the standing group when he
+// runs on his own move group (or already on the standing group); a move
+// group that is neither stays his to finish.
+TEST_F(TargetedReception, ApproachPutsAReceiverOnHisOwnGroupOntoTheStandingGroup) {
+  MOVERT::AnimBank* bank = MOVERT::MatchBank();
+  const MOVERT::Sequence* own = bank->FindSequence("LOCO_MG");
+  const MOVERT::Sequence* other = bank->FindSequence("DRIBBLE_MOVEGROUP_VARIATION1");
+  const MOVERT::Sequence* standing = bank->FindSequence("PHASE_MARKING_07");
+  ASSERT_TRUE(own && other && standing);
+  scene.ownGroup = own;
+  const struct {
+    const char* name;
+    const MOVERT::Sequence* playing;
+    const MOVERT::Sequence* after;
+  } cases[] = {{"own group", own, standing}, {"another group", other, other}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.SetTask(p, TASK_FIRST_TOUCH, 0, false);
+    scene.F(p).subState = TRAP_SUB_RECEIVE;
+    // Running away from the ball: he brakes.
+    scene.Place(p, {0, 0, 0}, 0, 7);
+    scene.Actor(p)->PlaySequence(MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(
+                                     static_cast<const MOVERT::MoveGroup*>(c.playing), 0.0f, 7.0f, 0.0f),
+                                 0, 0, nullptr, nullptr, 0, 0, 0);
+    BALL_placeAt({0, 0, -900}, false);
+    BALL_launch(nullptr, {0, 0, 6}, 0, 0, 0, 0);
+    R().touchStateDeadline = SIM_now() + 30;
+    R().receiver.runGroupPending = 1;
+    trap_approachRun(&R(), p);
+    ASSERT_EQ(scene.ActorState(p)->speedLimit, 0) << "braked";
+    MOVERT::SequenceInstance* now = scene.Actor(p)->CurrentInstance().get();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetSequence(), c.after);
+    EXPECT_EQ(R().receiver.runGroupPending, 0);
+  }
+}
+
+}  // namespace

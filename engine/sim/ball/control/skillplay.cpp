@@ -196,7 +196,10 @@ bool DRIBBLE_playSkill(Player* p, const MOVERT::CannedSequence* s, const MOVERT:
   MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(played, rate, 0.0f, false);
   if (!inst) return false;
   actor->PlaySequence(inst, facing, blend, &dribble_onSkillEnd, p, 0, 0, 0);
-  BALL_setPossessor(p, 0);
+  // A branch continues the move he is playing: only a fresh move, or a
+  // branch that takes the animation over, makes him the possessor (a ball
+  // someone else has won meanwhile stays theirs).
+  if (!branch || handOver) BALL_setPossessor(p, 0);
   deke.skillActive = 1;
   if (!branch && !(s->flags & 0x40000)) {
     if (LocoActorState* st = StateOf(p)) {

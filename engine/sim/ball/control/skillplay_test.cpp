@@ -473,6 +473,27 @@ TEST_F(SkillPlay, BranchPointLeadsToTheQueuedMoveOrLetsTheMoveRunOn) {
   }
 }
 
+// A branch taken at its point continues the move: it does not make the
+// dribbler the possessor again of a ball an opponent has won meanwhile; a
+// fresh move from the run does.
+TEST_F(SkillPlay, ABranchLeavesTheBallToWhoeverHasWonIt) {
+  Dribbling(0, 3);
+  dribble_startRun(p, nullptr, 0, 0, false);
+  DRIBBLE_setPendingSkill(p, Seq("MV_TOUCH"));
+  D().playbackRate = 1;
+  D().userQueued = 1;
+  D().queuedSequence = Seq("MV_BRANCH_B");
+  D().variationMode = 0;
+  ASSERT_TRUE(dribble_startPendingMove(p, &I()));
+  EXPECT_EQ(BALL_state().possessor, p) << "a fresh move makes him the possessor";
+  const std::int32_t branch = D().branchTick;
+  while (SIM_now() < branch - 1) scene.MatchTick();
+  BALL_setPossessor(o, 0);
+  scene.MatchTick();
+  ASSERT_EQ(Playing(), Seq("MV_BRANCH_B")) << "the branch was taken";
+  EXPECT_EQ(BALL_state().possessor, o);
+}
+
 TEST_F(SkillPlay, MoveEndHandsBackToTheRunOrToTheTouchState) {
   for (const char* name : {"MV_TOUCH", "MV_AWAY"}) {
     std::fill(std::begin(g_events), std::end(g_events), 0);

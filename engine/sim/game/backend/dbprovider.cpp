@@ -29,6 +29,14 @@ void DatabaseTeamProvider::FillTeam(TEAM_DATA_T* block, std::int32_t teamId, boo
   block->teamName = team->GetRecord(0).GetString("teamname");
   block->shortName = InlineString(block->teamName.c_str(), std::min<std::int32_t>(3, block->teamName.size()));
 
+  // The team values the match itself changes as it goes (the mentality,
+  // the formation by the tactic buttons) and those a team without a sheet
+  // row has none of start from the block's first values, whatever the last
+  // match left: the database holds no mentality, and the team plays
+  // balanced.
+  block->teamMentality = 0;
+  block->formationId = block->captainKey = 0;
+  for (std::int32_t& key : block->setPieceTakers) key = 0;
   QueryRef sheets = CreateQuery(db, "teamwrite");
   sheets->SetCondition(AttribEquals<int>("teamid", teamId));
   RecordSetRef sheet(sheets->Run());

@@ -1,6 +1,8 @@
 // The team provider over the game database, on the sample squads' database:
-// the three teams filled from it, a team it lacks, the choice between it and
-// the compiled-in squads, and a short match played with its teams.
+// the three teams filled from it, the values a match changes given afresh
+// at each set-up (with the compiled-in squads beside it), a team it lacks,
+// the choice between it and the compiled-in squads, and a short match
+// played with its teams.
 #include "engine/sim/game/backend/dbprovider.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,38 @@ TEST_F(SampleDatabase, FillsTheThreeTeams) {
   EXPECT_NE(std::memcmp(TEAM_getData(0).players[3].attributes, TEAM_getData(1).players[3].attributes,
                         kAttributeCount),
             0);
+}
+
+// A match changes its teams' mentality as it goes (the computer side's
+// tactics turn it defensive when its urgency is low, a user cycles it) and
+// their formation (the tactic buttons). Neither the database nor the
+// compiled-in squads hold a mentality: their teams play balanced in every
+// match, whatever the match before turned them to, and take their own
+// formation again.
+TEST_F(SampleDatabase, EverySetUpGivesTheTeamsTheirOwnMentalityAndFormation) {
+  struct Case {
+    const char* what;
+    TeamProvider* teams;
+    std::int32_t home, away;
+  };
+  const Case cases[] = {{"database", &dbProvider, 101, 103},
+                        {"compiled-in squads", &provider, kSampleTeamIds[0], kSampleTeamIds[1]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MATCH_setProvider(c.teams);
+    MATCH_setupTeams(c.home, c.away, 0);
+    const std::int32_t formations[2] = {TEAM_getData(0).formationId, TEAM_getData(1).formationId};
+    for (int t = 0; t < 2; ++t) {
+      TEAM_getData(t).teamMentality = 2;
+      TEAM_getData(t).formationId = 9;
+    }
+    MATCH_setupTeams(c.home, c.away, 0);
+    ASSERT_EQ(c.teams->ErrorFlag(), 0);
+    for (int t = 0; t < 2; ++t) {
+      EXPECT_EQ(TEAM_getData(t).teamMentality, 0) << t;
+      EXPECT_EQ(TEAM_getData(t).formationId, formations[t]) << t;
+    }
+  }
 }
 
 TEST_F(SampleDatabase, ATeamTheDatabaseLacksFails) {

@@ -350,21 +350,27 @@ struct KicksSeen {
 KicksSeen g_kicks;
 
 // The user runs to the ball; with it he heads for the opponents' goal,
-// passing in his own half and shooting in theirs: the button held for ten
-// ticks, then let go for twenty.
+// passing on one spell on the ball and shooting on the next, wherever he
+// has it (where on the pitch he comes to the ball is the match's own
+// affair): the button held for ten ticks, then let go for twenty.
+int g_spells = 0;
+bool g_onBall = false;
 OrbaInput::PadState RunPassAndShoot() {
   const Player* p = CONTROL_slot(0).player;
   if (!p || !p->team) return OrbaInput::PadState{};
   const COORD3 at = p->Position();
-  if (BALL_state().possessor != p) {
+  const bool onBall = BALL_state().possessor == p;
+  if (onBall && !g_onBall) ++g_spells;
+  g_onBall = onBall;
+  if (!onBall) {
     const COORD3 ball = BALL_state().position;
     return StickToward(MATH_atan2Turns(ball.x - at.x, ball.z - at.z));
   }
   // Direction index 0 attacks the +z goal.
   const float goalZ = p->team->end == 0 ? 5000.0f : -5000.0f;
   OrbaInput::PadState pad = StickToward(MATH_atan2Turns(-at.x, goalZ - at.z));
-  const bool theirHalf = (at.z >= 0) == (p->team->end == 0);
-  if (GAME_flow().tick % 30 < 10) pad.actions[theirHalf ? 1 : 2].value = 255;
+  const bool shoot = g_spells % 2 == 0;
+  if (GAME_flow().tick % 30 < 10) pad.actions[shoot ? 1 : 2].value = 255;
   return pad;
 }
 
@@ -397,6 +403,8 @@ TEST_F(UserPad, InOpenPlayTheUsersPassAndShotButtonsKickTheBall) {
   g_services = &services;
   USER_setServices(&services);
   g_kicks = KicksSeen{};
+  g_spells = 0;
+  g_onBall = false;
   g_script = &RunPassAndShoot;
   GAME_setTickProfiler(&WatchKicks);
   EVENTBUS_addMatchSetUp(&ListenForKicks);

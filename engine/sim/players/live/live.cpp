@@ -462,6 +462,10 @@ void HandLocoStateToActor(Player* p, const LocoActorState& before) {
   if (st.hasMoveTarget) a->SetTargetPosition(st.moveTarget, st.moveTargetStop);
   if (st.speedLimit != before.speedLimit) a->SetSpeedLimit(st.speedLimit);
   if (st.targetFacing != before.targetFacing) a->facingRequest = st.targetFacing;
+  if (st.resetSteering) {
+    a->facingFilter.Reset();
+    a->directionFilter.Reset();
+  }
 }
 
 std::int32_t FirstTouchTask(Player* p) {
@@ -471,6 +475,7 @@ std::int32_t FirstTouchTask(Player* p) {
   LocoActorState& st = Per(p).loco;
   st.hasMoveTarget = 0;
   st.moveTargetStop = 1;
+  st.resetSteering = 0;
   if (p->actor) st.speedLimit = p->actor->speedLimit;
   const LocoActorState before = st;
   trap_update(p);

@@ -909,6 +909,86 @@ TEST_F(LiveTrap, ABrakeInTheApproachReachesTheActorAgain) {
   EXPECT_TRUE(braked) << "the brake's 0 reached his actor";
 }
 
+// The receiver's brake starts his actor's facing and direction filters
+// afresh: what they averaged while he ran away from the ball is dropped,
+// so each filter's last step starts from no error (its change equals its
+// error, its average a fifth of it).
+TEST_F(LiveTrap, ABrakeInTheApproachStartsTheSteeringFiltersAfresh) {
+  RunIn();
+  Player* mate = P(0, 8);
+  const COORD3 spot = PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  mate->actor->SetPosition(COORD3{spot.x + 160, 0, spot.z - 200});
+  for (int i = 0; i < 120 && !(mate->task == TASK_FIRST_TOUCH && TARGETING_of(mate)); ++i) Tick();
+  ASSERT_TRUE(TARGETING_of(mate)) << "he ran a targeting run";
+  const COORD3 at = mate->actor->RootPosition(), ball = BALL_state().position;
+  const float away = MATH_wrapTurns(LOCO_headingTo(at, ball) + 0.5f);
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  MOVERT::SeqInstPtr group = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(run, 0.0f, 6.0f, 0.0f);
+  ASSERT_TRUE(group);
+  mate->actor->PlaySequence(group, away, 0, nullptr, nullptr, 0, 0, 0);
+  mate->actor->SetSpeedLimit(6);
+  bool braked = false;
+  for (int k = 0; k < 10 && !braked && mate->task == TASK_FIRST_TOUCH; ++k) {
+    // The history of a long run away from the ball.
+    for (SteeringFilter* f : {&mate->actor->facingFilter, &mate->actor->directionFilter}) {
+      f->averaged = 0.1f;
+      f->change = 0.05f;
+      f->last = 0.1f;
+    }
+    Tick();
+    braked = mate->actor->speedLimit == 0;
+  }
+  ASSERT_TRUE(braked);
+  for (const SteeringFilter* f : {&mate->actor->facingFilter, &mate->actor->directionFilter}) {
+    EXPECT_FLOAT_EQ(f->change, f->last);
+    EXPECT_NEAR(f->averaged, MATH_wrapTurns(0.2f * f->last), 1e-6f);
+  }
+}
+
+// A receiver who brakes in his approach while he runs on his own move group
+// is put on the standing group "PHASE_MARKING_07", whose speed limit and
+// target then steer him; left on his own group he ran on unsteered.
+class LiveTrapStanding : public LiveTrap {
+ protected:
+  std::string BankText() const override {
+    return LiveTrap::BankText() + "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n";
+  }
+};
+
+TEST_F(LiveTrapStanding, ABrakeOnHisOwnGroupPutsTheReceiverOnTheStandingGroup) {
+  RunIn();
+  Player* mate = P(0, 8);
+  const COORD3 spot = PassToMateAhead(mate, 0.5f);
+  ASSERT_TRUE(KickLeaves(BALL_state().motionSerial)) << "the pass left the foot";
+  ASSERT_EQ(mate->task, TASK_FIRST_TOUCH);
+  mate->actor->SetPosition(COORD3{spot.x + 160, 0, spot.z - 200});
+  for (int i = 0; i < 120 && !(mate->task == TASK_FIRST_TOUCH && TARGETING_of(mate)); ++i) Tick();
+  ASSERT_TRUE(TARGETING_of(mate)) << "he ran a targeting run";
+  // He runs at 6 away from the ball on his own group.
+  const COORD3 at = mate->actor->RootPosition(), ball = BALL_state().position;
+  const float away = MATH_wrapTurns(LOCO_headingTo(at, ball) + 0.5f);
+  const auto* own = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  const MOVERT::Sequence* standing = MOVERT::MatchBank()->FindSequence("PHASE_MARKING_07");
+  ASSERT_TRUE(own && standing);
+  mate->baseMoveGroup = own;
+  MOVERT::SeqInstPtr group = MOVERT::MakeInstance<MOVERT::MoveGroupInstance>(own, 0.0f, 6.0f, 0.0f);
+  ASSERT_TRUE(group);
+  mate->actor->PlaySequence(group, away, 0, nullptr, nullptr, 0, 0, 0);
+  mate->actor->SetSpeedLimit(6);
+  DRIBBLE_players()->Info(mate)->receiver.runGroupPending = 1;
+  bool braked = false;
+  for (int k = 0; k < 10 && !braked && mate->task == TASK_FIRST_TOUCH; ++k) {
+    Tick();
+    braked = mate->actor->speedLimit == 0;
+  }
+  ASSERT_TRUE(braked);
+  ASSERT_TRUE(mate->actor->CurrentInstance());
+  EXPECT_EQ(mate->actor->CurrentInstance()->GetSequence(), standing);
+}
+
 // A receiver running to the ball whose targeting run has gone (he is back
 // on a plain run group, with no trap playing) plans his approach again:
 // left so, he stood on the run group beside the ball he had claimed.

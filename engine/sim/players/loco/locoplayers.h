@@ -41,6 +41,10 @@ struct LocoActorState {
   std::int32_t rootCorrectionTicks = 0;
   // The player's touch-in-progress flags.
   std::uint8_t touchInProgress = 0;
+  // Set by a task that wants the actor's facing and direction filters to
+  // start afresh (the receiver's brake): the errors they averaged while he
+  // ran away from the ball would swing his turn to it past the ball.
+  std::uint8_t resetSteering = 0;
 };
 
 class LocoPlayers {
