@@ -1191,3 +1191,50 @@ TEST(teamai_positioning_Mirror, MirroredSceneGivesMirroredTargets) {
 }
 
 }  // namespace
+
+// A man told to stop is sent to where he comes to rest braking now: 15
+// reaction ticks at his speed and v^2 / (2 x -1/3) along his direction of
+// travel, both for a runner whose run is over and for a presser who has no
+// ball player to press.
+TEST_F(PositioningTest, teamai_positioning_StopOrdersBrakeAlongTheRun) {
+  scene.SetPlayState(GS_IN_PLAY);
+  struct Case {
+    float speed, direction;
+    COORD3 stop;  // from a start at (100, 0, 200)
+  } cases[] = {
+      {0, 0, {100, 0, 200}},
+      {4, 0, {100, 0, 236}},           // 60 - 24
+      {7.25f, 0, {100, 0, 229.90625f}},  // 108.75 - 78.84375
+      {4, 0.25f, {136, 0, 200}},
+      {4, -0.5f, {100, 0, 164}},
+  };
+  for (const Case& c : cases) {
+    AiPosition::Destroy();
+    AiPosition* a = AiPosition::Get();
+    ASSERT_NE(a, nullptr);
+    a->ResetForMatch();
+    a->RefreshContext();
+    ASSERT_EQ(a->GetBallPlayer(), nullptr);
+    Player& runner = scene.P(0, 7);
+    Player& presser = scene.P(1, 7);
+    for (Player* p : {&runner, &presser}) {
+      p->position = {100, 0, 200};
+      p->speed = c.speed;
+      p->moveDirection = c.direction;
+    }
+    // A run with nothing left to drive it is over.
+    a->Block(&runner)->supportRun = 1;
+    a->OrdersForAttackingSide();
+    const PositionOrder& r = a->Block(&runner)->order;
+    EXPECT_EQ(a->Block(&runner)->supportRun, 0);
+    a->PressOrder(&presser);
+    const PositionOrder& q = a->Block(&presser)->order;
+    for (const PositionOrder* o : {&r, &q}) {
+      EXPECT_NEAR(o->target.x, c.stop.x, 1e-3f) << c.speed << ' ' << c.direction;
+      EXPECT_NEAR(o->target.z, c.stop.z, 1e-3f) << c.speed << ' ' << c.direction;
+      EXPECT_TRUE(o->valid);
+    }
+    EXPECT_NEAR(r.look.z, c.stop.z, 1e-3f) << "the runner looks where he stops";
+    EXPECT_FLOAT_EQ(r.speed, c.speed) << "at his current speed";
+  }
+}
