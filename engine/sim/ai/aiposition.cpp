@@ -881,7 +881,12 @@ float AiPosition::DefenderScale(const Player* p) {
   const std::int32_t kind = act ? act->GetTargetLineKind(p) : -1;
   // Without a target line the scale stays 1.
   if (kind < 0) return 1;
-  return AIMATH_mapRangeClamped(PosAttributeFraction(p, 9), 0, 0.85f, kTransition[kind][0], kTransition[kind][1]);
+  float scale = AIMATH_mapRangeClamped(PosAttributeFraction(p, 9), 0, 0.85f, kTransition[kind][0], kTransition[kind][1]);
+  // The computer's difficulty slows its own defenders' turn back (a
+  // percentage; without a difficulty they run at the full transition pace).
+  if (TEAM_getRecord(side).humanControllers == 0)
+    scale *= float(AI_difficulty(AIDIFF_DEFENDER_SPEED_RATIO_DURING_TRANSITION, side, 100)) * 0.01f;
+  return scale;
 }
 
 float AiPosition::SpeedByDistance(const Player* p) {

@@ -1238,3 +1238,43 @@ TEST_F(PositioningTest, teamai_positioning_StopOrdersBrakeAlongTheRun) {
     EXPECT_FLOAT_EQ(r.speed, c.speed) << "at his current speed";
   }
 }
+
+// In the first 350 ticks of a possession a defender runs at his transition
+// share of the pace (attribute 9 over his line kind's range); a computer
+// side's share is scaled by its difficulty's transition speed ratio, a
+// user's side is not.
+std::int32_t g_transitionRatio = 100;
+std::int32_t TransitionRatio(std::int32_t param, std::int32_t) {
+  return param == AIDIFF_DEFENDER_SPEED_RATIO_DURING_TRANSITION ? g_transitionRatio : 0;
+}
+
+TEST_F(PositioningTest, teamai_positioning_TransitionPaceFollowsTheDifficulty) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->RefreshContext();
+  ASSERT_EQ(a->defendingSide, 1);
+  // A back-line defender (kind 0: 0.9 to 1) half way up attribute 9's range.
+  Player& q = scene.P(1, 1);
+  q.attributes[9] = 42.5f;
+  ASSERT_EQ(a->ActivePositioner(1)->GetTargetLineKind(&q), 0);
+  struct Case {
+    std::int32_t ratio, humans, ticks;
+    float scale;
+  } cases[] = {
+      {70, 0, 10, 0.95f * 0.7f}, {100, 0, 10, 0.95f}, {90, 0, 349, 0.95f * 0.9f},
+      {70, 1, 10, 0.95f},        {70, 0, 350, 1},
+  };
+  AI_connectDifficulty(TransitionRatio);
+  for (const Case& c : cases) {
+    g_transitionRatio = c.ratio;
+    TEAM_getRecord(1).humanControllers = c.humans;
+    TEAM_getRecord(0).attackingTicks = c.ticks;
+    EXPECT_NEAR(a->DefenderScale(&q), c.scale, 1e-5f) << c.ratio << ' ' << c.humans << ' ' << c.ticks;
+  }
+  AI_connectDifficulty(nullptr);
+  TEAM_getRecord(1).humanControllers = 0;
+  TEAM_getRecord(0).attackingTicks = 10;
+  EXPECT_NEAR(a->DefenderScale(&q), 0.95f, 1e-5f) << "without a difficulty, the full transition pace";
+}
