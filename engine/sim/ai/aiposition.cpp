@@ -45,6 +45,11 @@ constexpr float kKeeperBallDefend[kLineKinds] = {1, 1, 0.9f, 0.85f, 0.8f, 0.75f}
 constexpr float kTransition[kLineKinds][2] = {{0.9f, 1}, {0.9f, 1}, {0.75f, 1}, {0.7f, 0.9f}, {0.6f, 0.85f}, {0.6f, 0.85f}};
 constexpr float kHoldSpeed = 7.25f;
 constexpr float kOnsideMargin = 48;
+// A man told to stop (his run over, or a presser without a ball player)
+// is sent to where he would come to rest braking now, so that he slows
+// along his run instead of being pulled back to the spot he stood on.
+constexpr float kStopReactionTicks = 15;
+constexpr float kStopDeceleration = -1.0f / 3;
 
 float PosClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 // Nearer the goal line at goalZ than z0.
@@ -56,6 +61,18 @@ float PosAttributeFraction(const Player* p, std::int32_t i) {
 }
 COORD3 PosLerpXZ(const COORD3& a, const COORD3& b, float t) {
   return {a.x + (b.x - a.x) * t, 0, a.z + (b.z - a.z) * t};
+}
+// The braking distance v^2 / (2 d) plus his reaction ticks at his speed,
+// along his direction of travel.
+COORD3 PosStopPoint(const Player* p) {
+  AiPlayers& players = *AI_players();
+  const COORD3 at = players.Position(p);
+  const float v = players.Speed(p);
+  const float d = v * v / (2 * kStopDeceleration) + v * kStopReactionTicks;
+  COORD3 out;
+  AIMATH_offsetByHeading(&at, d, players.MoveDirection(p), &out);
+  out.y = 0;
+  return out;
 }
 
 }  // namespace
@@ -556,7 +573,7 @@ void AiPosition::PressOrder(const Player* q) {
     b.order.target = def->MarkZonal(q, p, b.coverWeight, b.coverDistance, pb ? pb->threat : 0, presser,
                                     rb ? rb->coverWeight : 0);
   } else {
-    b.order.target = players.Position(q);
+    b.order.target = PosStopPoint(q);
   }
   b.order.speed = OrderSpeed(q);
   b.order.look = LookPoint(q, players.Speed(q));
@@ -667,9 +684,9 @@ void AiPosition::OrdersForAttackingSide() {
       // A run that asked to be replaced by another goes on as the new one.
       const bool replaced = attackSupport->StartRequestedRun() == p;
       if (over && !replaced) {
-        // Over: he stops where he is.
+        // Over: he brakes where his run takes him.
         b.supportRun = b.jobTicks = b.holdCounter = 0;
-        b.order.target = b.order.look = players.Position(p);
+        b.order.target = b.order.look = PosStopPoint(p);
         b.order.speed = players.Speed(p);
         b.order.valid = true;
       }
@@ -864,7 +881,12 @@ float AiPosition::DefenderScale(const Player* p) {
   const std::int32_t kind = act ? act->GetTargetLineKind(p) : -1;
   // Without a target line the scale stays 1.
   if (kind < 0) return 1;
-  return AIMATH_mapRangeClamped(PosAttributeFraction(p, 9), 0, 0.85f, kTransition[kind][0], kTransition[kind][1]);
+  float scale = AIMATH_mapRangeClamped(PosAttributeFraction(p, 9), 0, 0.85f, kTransition[kind][0], kTransition[kind][1]);
+  // The computer's difficulty slows its own defenders' turn back (a
+  // percentage; without a difficulty they run at the full transition pace).
+  if (TEAM_getRecord(side).humanControllers == 0)
+    scale *= float(AI_difficulty(AIDIFF_DEFENDER_SPEED_RATIO_DURING_TRANSITION, side, 100)) * 0.01f;
+  return scale;
 }
 
 float AiPosition::SpeedByDistance(const Player* p) {

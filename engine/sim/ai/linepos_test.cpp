@@ -1191,3 +1191,90 @@ TEST(teamai_positioning_Mirror, MirroredSceneGivesMirroredTargets) {
 }
 
 }  // namespace
+
+// A man told to stop is sent to where he comes to rest braking now: 15
+// reaction ticks at his speed and v^2 / (2 x -1/3) along his direction of
+// travel, both for a runner whose run is over and for a presser who has no
+// ball player to press.
+TEST_F(PositioningTest, teamai_positioning_StopOrdersBrakeAlongTheRun) {
+  scene.SetPlayState(GS_IN_PLAY);
+  struct Case {
+    float speed, direction;
+    COORD3 stop;  // from a start at (100, 0, 200)
+  } cases[] = {
+      {0, 0, {100, 0, 200}},
+      {4, 0, {100, 0, 236}},           // 60 - 24
+      {7.25f, 0, {100, 0, 229.90625f}},  // 108.75 - 78.84375
+      {4, 0.25f, {136, 0, 200}},
+      {4, -0.5f, {100, 0, 164}},
+  };
+  for (const Case& c : cases) {
+    AiPosition::Destroy();
+    AiPosition* a = AiPosition::Get();
+    ASSERT_NE(a, nullptr);
+    a->ResetForMatch();
+    a->RefreshContext();
+    ASSERT_EQ(a->GetBallPlayer(), nullptr);
+    Player& runner = scene.P(0, 7);
+    Player& presser = scene.P(1, 7);
+    for (Player* p : {&runner, &presser}) {
+      p->position = {100, 0, 200};
+      p->speed = c.speed;
+      p->moveDirection = c.direction;
+    }
+    // A run with nothing left to drive it is over.
+    a->Block(&runner)->supportRun = 1;
+    a->OrdersForAttackingSide();
+    const PositionOrder& r = a->Block(&runner)->order;
+    EXPECT_EQ(a->Block(&runner)->supportRun, 0);
+    a->PressOrder(&presser);
+    const PositionOrder& q = a->Block(&presser)->order;
+    for (const PositionOrder* o : {&r, &q}) {
+      EXPECT_NEAR(o->target.x, c.stop.x, 1e-3f) << c.speed << ' ' << c.direction;
+      EXPECT_NEAR(o->target.z, c.stop.z, 1e-3f) << c.speed << ' ' << c.direction;
+      EXPECT_TRUE(o->valid);
+    }
+    EXPECT_NEAR(r.look.z, c.stop.z, 1e-3f) << "the runner looks where he stops";
+    EXPECT_FLOAT_EQ(r.speed, c.speed) << "at his current speed";
+  }
+}
+
+// In the first 350 ticks of a possession a defender runs at his transition
+// share of the pace (attribute 9 over his line kind's range); a computer
+// side's share is scaled by its difficulty's transition speed ratio, a
+// user's side is not.
+std::int32_t g_transitionRatio = 100;
+std::int32_t TransitionRatio(std::int32_t param, std::int32_t) {
+  return param == AIDIFF_DEFENDER_SPEED_RATIO_DURING_TRANSITION ? g_transitionRatio : 0;
+}
+
+TEST_F(PositioningTest, teamai_positioning_TransitionPaceFollowsTheDifficulty) {
+  scene.SetPlayState(GS_IN_PLAY);
+  AiPosition* a = AiPosition::Get();
+  ASSERT_NE(a, nullptr);
+  a->ResetForMatch();
+  a->RefreshContext();
+  ASSERT_EQ(a->defendingSide, 1);
+  // A back-line defender (kind 0: 0.9 to 1) half way up attribute 9's range.
+  Player& q = scene.P(1, 1);
+  q.attributes[9] = 42.5f;
+  ASSERT_EQ(a->ActivePositioner(1)->GetTargetLineKind(&q), 0);
+  struct Case {
+    std::int32_t ratio, humans, ticks;
+    float scale;
+  } cases[] = {
+      {70, 0, 10, 0.95f * 0.7f}, {100, 0, 10, 0.95f}, {90, 0, 349, 0.95f * 0.9f},
+      {70, 1, 10, 0.95f},        {70, 0, 350, 1},
+  };
+  AI_connectDifficulty(TransitionRatio);
+  for (const Case& c : cases) {
+    g_transitionRatio = c.ratio;
+    TEAM_getRecord(1).humanControllers = c.humans;
+    TEAM_getRecord(0).attackingTicks = c.ticks;
+    EXPECT_NEAR(a->DefenderScale(&q), c.scale, 1e-5f) << c.ratio << ' ' << c.humans << ' ' << c.ticks;
+  }
+  AI_connectDifficulty(nullptr);
+  TEAM_getRecord(1).humanControllers = 0;
+  TEAM_getRecord(0).attackingTicks = 10;
+  EXPECT_NEAR(a->DefenderScale(&q), 0.95f, 1e-5f) << "without a difficulty, the full transition pace";
+}

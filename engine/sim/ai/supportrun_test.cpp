@@ -360,13 +360,15 @@ TEST_F(SupportRunTest, teamai_positioning_ManagerTakesTheRunOrderAndEndsIt) {
   EXPECT_FLOAT_EQ(b.order.target.z, 1000);
   EXPECT_TRUE(b.order.valid);
   EXPECT_TRUE(Run()->state == 1 || Run()->counter == 1);
-  // The run ends: he stops where he is and the line takes him back.
+  // The run ends: he brakes where his run takes him (15 ticks at 2.5 less
+  // 2.5^2 / (2 x 1/3) along +z) and the line takes him back.
   Run()->Finish();
   runner.speed = 2.5f;
+  runner.moveDirection = 0;
   a->Update();
   EXPECT_EQ(b.supportRun, 0);
   EXPECT_FLOAT_EQ(b.order.target.x, runner.position.x);
-  EXPECT_FLOAT_EQ(b.order.target.z, runner.position.z);
+  EXPECT_FLOAT_EQ(b.order.target.z, runner.position.z + 28.125f);
   EXPECT_FLOAT_EQ(b.order.speed, 2.5f);
   a->Update();
   EXPECT_NE(b.order.target.z, runner.position.z);
