@@ -1309,6 +1309,50 @@ TEST(teamai_goalkeeper_SaveTable, APlacedRowStartsBehindTheContact) {
   EXPECT_NEAR(MATH_distanceXZ(a, z), r.endDistance, 1e-3f);
 }
 
+// A shot the keeper has time to reach finds a parry: for a ball passing
+// him at a height from the ground to under the bar (a ball centred 140 up
+// clears the ground by 134, the bar is 137) and at a distance to his side
+// within his reach, some parry row quick enough for the ball's contact tick
+// takes the ball's height and, met where the ball passes him (a little
+// before or after), starts within its shift of where he stands. Either
+// side, as the parries come in mirrored pairs.
+TEST(teamai_goalkeeper_SaveTable, AShotTheKeeperCanReachInTimeFindsAParry) {
+  struct Case {
+    float height, side;
+    int tick;
+  };
+  std::vector<Case> cases;
+  const float heights[] = {6, 15, 27, 40, 52, 63, 76, 90, 101, 112, 125, 131, 136, 140};
+  // At the body in 10 ticks, any height; a dive in 14; a full stretch, low,
+  // in 17; the quickest parries take 6.
+  for (float h : heights) {
+    for (float x : {0.0f, 15.0f, 30.0f}) cases.push_back({h, x, 10});
+    for (float x : {45.0f, 70.0f, 95.0f}) cases.push_back({h, x, 14});
+    if (h <= 80)
+      for (float x : {110.0f, 140.0f, 165.0f}) cases.push_back({h, x, 17});
+  }
+  cases.push_back({87, 10, 6});
+  for (const Case& cs : cases) {
+    for (float sign : {-1.0f, 1.0f}) {
+      const COORD3 keeper{0, 0, 0};
+      bool found = false;
+      for (int i = SAVEROW_DEFLECT; i < SAVEROW_MISS && !found; ++i) {
+        const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
+        if (r.contactFrame > cs.tick) break;
+        const float up = cs.height > 128 ? 16 : 8;
+        if (r.contactHeight + up < cs.height || cs.height < r.contactHeight - 4) continue;
+        // The shot comes from straight up the pitch; the save faces it.
+        for (float along = -40; along <= 40 && !found; along += 4) {
+          COORD3 a, z;
+          GGETSAVE_placeRow(r, COORD3{sign * cs.side, cs.height, along}, 0, &a, &z);
+          found = MATH_distanceXZ(keeper, a) <= float(r.contactFrame) * std::max(r.blipFactor, 1.0f);
+        }
+      }
+      EXPECT_TRUE(found) << "height " << cs.height << ", " << sign * cs.side << " to the side, at tick " << cs.tick;
+    }
+  }
+}
+
 TEST(teamai_goalkeeper_Deflection, TheErrorMeetsItsWorkedValues) {
   EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(0.8f, 25, 20, 0.5f), 0.290f, 5e-4f);
   EXPECT_NEAR(BALANCE_GK_deflectionErrorFor(0.8f, 70, 4, 0.5f), 0.9375f, 5e-4f);
@@ -1490,6 +1534,12 @@ TEST_F(teamai_goalkeeper_SampleBank, EverySaveAnimationsContactLiesWhereItsRowPu
     if (const MOVERT::SequenceTag* parry = gkint::FindEventOfType(s, 55, 0); parry) {
       EXPECT_EQ(e, nullptr) << r.animName;
       if (!gkint::FindEventOfType(s, 25, 0)) EXPECT_EQ(parry->U16(2), r.contactFrame) << r.animName;
+      // A parry pushes a higher ball up more: 10 degrees and one for every
+      // 10 of its contact height (the chip saves over the bar rise 50).
+      if (r.saveType == 1 && std::strstr(r.animName, "CHIPSAVE") == nullptr) {
+        EXPECT_EQ(parry->U16(8), int(10 + r.contactHeight / 10 + 0.5f))
+            << r.animName << " " << parry->U16(2) << " " << parry->F32(4);
+      }
       ++parries;
       continue;
     }

@@ -4,9 +4,10 @@
 // misses, no-chance and no-hope reactions, fumbles). Most rows come in
 // mirrored pairs with the headings' signs swapped. The rows' geometry
 // describes the keeper animations the engine ships: the rows listed with
-// their exact values below, the others derived once from their names
-// (their side, a spread of contact heights and distances) with the contact
-// frames rising through each group.
+// their exact values below, the parries laid out to cover the heights and
+// reaches of the balls a keeper meets, the others derived once from their
+// names (their side, a spread of contact heights and distances), with the
+// contact frames rising through each group.
 #include <cstring>
 #include <initializer_list>
 
@@ -522,10 +523,71 @@ void Classify(int row, const char* name, std::uint32_t h, SAVE_TABLE_INFOdef* r)
   }
 }
 
+// The parries' contact geometry. A parry is a dive across the ball's path,
+// so where its hands meet the ball is set by two things the keeper meets
+// in every shot: the ball's height and how far to his side it passes. The
+// rows are laid out to cover both, not drawn at random, or a shot at a
+// height between two rows' bands finds no parry in time and goes in past
+// a keeper who had time to reach it.
+//
+// Heights: a parry takes a ball from 4 under its contact height to 8 over
+// (16 over above 128), so bands 12 apart from 4 (a ball rolling along the
+// ground, its centre 6 up) to 136 (under the crossbar, 137) leave no gap.
+// Reaches: the hands meet the ball 15 (at the body), 70 (a dive) or 145
+// (a full stretch, low: a keeper cannot dive that far and rise to the bar)
+// to his side, a little forward of square (he attacks the ball), and a
+// parry may be shifted 3 a tick of its contact frame (30 over a 10-tick
+// parry), so the three bands overlap from the body out to about 190, near
+// the post (201) for a keeper in the middle of his goal. The quickest
+// parries stay at the body; the dives and then the full stretches take the
+// group's later contact frames, as they take longer. The rows after the
+// first pass (later frames, for balls that give him time) go round again.
+struct ParryReach {
+  float distance, heading, topHeight;
+};
+const ParryReach kParryReaches[] = {{15, 0.22f, 136}, {70, 0.22f, 136}, {145, 0.23f, 76}};
+constexpr float kParryLowestHeight = 4;
+constexpr float kParryHeightStep = 12;
+constexpr float kParryBlip = 3;
+
+// The parry design k (in the group's order of rows that are no mirror of
+// an earlier one): its reach band and its contact height.
+void ParryGeometry(int k, float side, SAVE_TABLE_INFOdef* r) {
+  int cells = 0;
+  for (const ParryReach& p : kParryReaches) cells += int((p.topHeight - kParryLowestHeight) / kParryHeightStep) + 1;
+  k %= cells;
+  for (const ParryReach& p : kParryReaches) {
+    const int n = int((p.topHeight - kParryLowestHeight) / kParryHeightStep) + 1;
+    if (k >= n) {
+      k -= n;
+      continue;
+    }
+    r->contactDistance = p.distance;
+    r->contactHeading = side * p.heading;
+    r->contactHeight = kParryLowestHeight + kParryHeightStep * float(k);
+    // He ends down where his hands met the ball, a little past it.
+    r->endHeading = r->contactHeading;
+    r->endDistance = p.distance + 10;
+    r->blipFactor = kParryBlip;
+    return;
+  }
+}
+
+// Whether row i is the mirror of an earlier row of its group.
+bool MirrorsAnEarlierRow(int i) {
+  char m[96];
+  MirrorName(kSaveRowNames[i], m, sizeof m);
+  if (std::strcmp(m, kSaveRowNames[i]) == 0) return false;
+  for (int j = i - 1; j >= 0 && GroupOf(j) == GroupOf(i); --j)
+    if (std::strcmp(kSaveRowNames[j], m) == 0) return true;
+  return false;
+}
+
 struct SaveTable {
   SAVE_TABLE_INFOdef rows[kSaveTableRows];
   SaveTable() {
     bool set[kSaveTableRows] = {};
+    int parries = 0;
     for (int i = 0; i < kSaveTableRows; ++i) {
       SAVE_TABLE_INFOdef& r = rows[i];
       r = SAVE_TABLE_INFOdef{};
@@ -548,6 +610,10 @@ struct SaveTable {
       Classify(i, r.animName, h, &r);
       r.getUpFrame = std::int16_t(r.contactFrame + 25 + int(60 * Unit(h, 3)));
       r.getUpPosture = Unit(h, 4) < 0.6f ? 2 : (Unit(h, 4) < 0.8f ? 3 : (side < 0 ? 0 : 1));
+      // The parries but the chip saves over the bar (their own two rows at
+      // the group's end); a mirrored partner takes its leader's values below.
+      if (g == 3 && i > SAVEROW_DEFLECT && i < SAVEROW_MISS - 2 && !MirrorsAnEarlierRow(i))
+        ParryGeometry(parries++, s, &r);
     }
     // The three hands-free free saves differ only by their approach state.
     for (int i : {12, 19}) {
