@@ -298,8 +298,6 @@ bool DRIBBLE_begin(Player* p) {
     const DRIBBLE_INFO_DEF saved = *info;
     g_players->SetTask(p, TASK_DRIBBLE, 0, false);
     *info = saved;
-    // His first touch ends here, and its trap with it.
-    info->trapLaunched = 0;
   } else {
     // Entered afresh, the task's enter hands the actor's animation over to
     // the dribble.

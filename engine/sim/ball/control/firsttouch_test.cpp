@@ -871,7 +871,9 @@ TEST_F(TrapFirstTouch, ALaunchedTrapKeepsTheBallsLineWithoutSprintOrAFirmStick) 
 // A launched trap stays active through the touch state entered again when
 // the receiver's own run meets the ball before the trap's contact (he is its
 // toucher and it is not rising fast): he is still trapping, and others see
-// his claim, until his first touch ends in the dribble.
+// his claim, until his first touch ends in the dribble. The dribble keeps his
+// whole record, the flag with it (a trap's touch still hands its ball serial
+// to him), but he is no longer trapping.
 TEST_F(TrapFirstTouch, ALaunchedTrapStaysActiveUntilTheFirstTouchEnds) {
   StandingWithTheBallComing(TRAP_SUB_RECEIVE);
   ASSERT_TRUE(_launchTrap(p, trap_tables().turning[0]));
@@ -890,7 +892,9 @@ TEST_F(TrapFirstTouch, ALaunchedTrapStaysActiveUntilTheFirstTouchEnds) {
 
   ASSERT_TRUE(DRIBBLE_begin(p));
   ASSERT_EQ(p->task, TASK_DRIBBLE);
-  EXPECT_EQ(scene.I(p).trapLaunched, 0) << "the first touch ended";
+  EXPECT_FALSE(trap_isTrapping(p)) << "the first touch ended";
+  EXPECT_EQ(scene.I(p).trapLaunched, 1) << "the dribble keeps the whole record";
+  EXPECT_TRUE(DRIBBLE_setBallSerial(p, BALL_state().motionSerial));
   // Back in a first touch from the dribble, nothing of the old trap is left.
   DRIBBLE_enterTouchState(p, 0);
   EXPECT_FALSE(trap_isTrapping(p));
