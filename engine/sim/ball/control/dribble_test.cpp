@@ -177,6 +177,7 @@ TEST_F(Dribble, BeginFromFirstTouchKeepsTheRecord) {
   info.exitRequested = 1;
   info.claimTick = 77;
   info.kickPower = 0.7f;
+  info.trapLaunched = 1;
   scene.Place(dribbler, {0, 0, 0}, 0, 3);
   ASSERT_TRUE(DRIBBLE_begin(dribbler));
   EXPECT_EQ(scene.B(dribbler).task, TASK_DRIBBLE);
@@ -185,6 +186,10 @@ TEST_F(Dribble, BeginFromFirstTouchKeepsTheRecord) {
   EXPECT_FLOAT_EQ(info.kickPower, 0.7f);
   EXPECT_EQ(BALL_state().possessor, dribbler) << "a player with touches possesses the ball";
   EXPECT_EQ(info.ballSerial, BALL_state().motionSerial);
+  // His trap's flag too: the ball serial of a touch still reaches his record.
+  EXPECT_EQ(info.trapLaunched, 1);
+  EXPECT_TRUE(DRIBBLE_setBallSerial(dribbler, 901));
+  EXPECT_EQ(info.ballSerial, 901);
   // From another task the exit request is cleared.
   Player* other = scene.P(0, 3);
   scene.I(other).exitRequested = 1;

@@ -493,6 +493,7 @@ void trap_enterTask(Player* p) {
     const DRIBBLE_INFO_DEF saved = *info;
     w->SetTask(p, TASK_FIRST_TOUCH, 0, false);
     *info = saved;
+    info->trapLaunched = 0;
   } else if (task == TASK_FIRST_TOUCH) {
     // Entered again: the task's enter hands his animation over once more.
     DRIBBLE_taskEnter(p);
@@ -557,8 +558,10 @@ std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay) {
     const std::int32_t side = w->Side(p);
     if (side == 0 || side == 1) g_releasedSerial[side] = -1;
   }
+  // The trap-active flag stays: a receiver whose launched trap is entered
+  // again (his own run met the ball first) is still trapping until his first
+  // touch ends.
   r.touchValue = 0;
-  info->trapLaunched = 0;
   r.pendingRecord = nullptr;
   r.requestClosed = 0;
   r.runGroupPending = 1;

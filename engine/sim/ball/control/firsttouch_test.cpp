@@ -868,6 +868,38 @@ TEST_F(TrapFirstTouch, ALaunchedTrapKeepsTheBallsLineWithoutSprintOrAFirmStick) 
   }
 }
 
+// A launched trap stays active through the touch state entered again when
+// the receiver's own run meets the ball before the trap's contact (he is its
+// toucher and it is not rising fast): he is still trapping, and others see
+// his claim, until his first touch ends in the dribble. The dribble keeps his
+// whole record, the flag with it (a trap's touch still hands its ball serial
+// to him), but he is no longer trapping.
+TEST_F(TrapFirstTouch, ALaunchedTrapStaysActiveUntilTheFirstTouchEnds) {
+  StandingWithTheBallComing(TRAP_SUB_RECEIVE);
+  ASSERT_TRUE(_launchTrap(p, trap_tables().turning[0]));
+  ASSERT_TRUE(trap_isTrapping(p));
+  const std::int32_t serial = BALL_state().motionSerial;
+  BALL_launch(p, COORD3{0, 0, -1}, 0, 0, 0, 0);
+  ASSERT_NE(BALL_state().motionSerial, serial);
+  ASSERT_EQ(BALL_getToucher(), p);
+  trap_update(p);
+  ASSERT_EQ(p->task, TASK_FIRST_TOUCH);
+  EXPECT_EQ(scene.F(p).subState, TRAP_SUB_RECEIVE) << "the touch state was entered again";
+  EXPECT_TRUE(trap_isTrapping(p));
+  bool underWay = false, kick = false;
+  DRIBBLE_ballTaskStep(p, &underWay, &kick);
+  EXPECT_TRUE(underWay);
+
+  ASSERT_TRUE(DRIBBLE_begin(p));
+  ASSERT_EQ(p->task, TASK_DRIBBLE);
+  EXPECT_FALSE(trap_isTrapping(p)) << "the first touch ended";
+  EXPECT_EQ(scene.I(p).trapLaunched, 1) << "the dribble keeps the whole record";
+  EXPECT_TRUE(DRIBBLE_setBallSerial(p, BALL_state().motionSerial));
+  // Back in a first touch from the dribble, nothing of the old trap is left.
+  DRIBBLE_enterTouchState(p, 0);
+  EXPECT_FALSE(trap_isTrapping(p));
+}
+
 // A launched trap and a set-piece receiver's trap ask for the receiver's
 // root to be brought, over the ticks to the contact, to where the contact
 // tag (3 ticks in, 18 ahead of the root) meets the ball's forecast; the

@@ -251,6 +251,11 @@ OrbaInput::PadState FollowTheLesson() {
 std::vector<std::int32_t> g_states;
 constexpr std::int32_t kLessonTicks = 150 * 60;
 std::int32_t g_lessonTicks = kLessonTicks;
+// The first lesson's man is alone against the full away side and has the
+// ball only now and then, while each of its steps wants him on it: over
+// seeds 1-40 the lesson ends between some 4,100 and 21,100 ticks (the last
+// at this test's seed), so its guard leaves ten minutes at 50 ticks a second.
+constexpr std::int32_t kFirstLessonTicks = 600 * 50;
 
 // Each side's men on the pitch over a lesson's match (the fewest and the
 // most at a tick's end), whether its goalkeeper stayed on, and the ticks on
@@ -303,6 +308,7 @@ TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
   g_sides = SidesSeen{};
   g_script = &FollowTheLesson;
   GAME_setTickProfiler(&WatchLesson);
+  g_lessonTicks = kFirstLessonTicks;
   PlayMatch();
   EXPECT_EQ(Settings::Instance().GetInt("PRACTICE_MODE"), 30);
   // The user's man alone against the full away side, from the first tick.
@@ -317,7 +323,7 @@ TEST_F(UserPad, TheFirstLessonIsPlayedThroughFromTheRecordByTheUsersPad) {
   EXPECT_EQ(g_states, (std::vector<std::int32_t>{1, 2, 4, 3, 5, 6, 8, 0}));
   // After the sprint step's free play the lesson is over: the tutorial is
   // reset and the match ends by itself, before the test's guard.
-  EXPECT_LT(GAME_flow().tick, kLessonTicks);
+  EXPECT_LT(GAME_flow().tick, kFirstLessonTicks);
 }
 
 // ---- kicks in open play ----------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "engine/sim/ball/control/dekes.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
+#include "engine/sim/ball/control/reach.h"
 #include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/ball/control/trapinstance.h"
@@ -51,6 +52,7 @@
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/simfloat.h"
+#include "engine/sim/players/tackle/marking.h"
 #include "engine/sim/players/tackle/tackle.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
@@ -333,6 +335,51 @@ TEST_F(LiveDribble, TheSkillStickValueIsTheUsersSecondStickHold) {
   pad->stickBHoldCount = 0;
   // A computer player without a pad of his own reads 0.
   EXPECT_EQ(DRIBBLE_players()->SkillStickValue(P(1, 7)), 0);
+}
+
+// With the ball's controller ahead of him, a marker's chase goes where the
+// controller will have it: at the end of his trap move while he plays one,
+// else at his own interception. A trap's flag that outlives its animation
+// (his touch state entered again) is no trap move: his run's instance never
+// ends, and its end once left the marker on his own point.
+TEST_F(LiveDribble, AMarkersChaseTakesTheControllersInterceptionWhenHePlaysNoTrap) {
+  StartMatch();
+  Step(5);
+  Player* a = P(0, 5);
+  Player* b = P(1, 5);
+  PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+  BALL_releasePossessor(BALL_state().possessor, false, false);
+  BALL_placeAt(COORD3{0, 0, 400}, false);
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_launch(nullptr, COORD3{6, 0, 0}, 0, 0, 0, 0);
+  BALL_state().ticksSinceLaunch = 100;  // beyond any wait after the launch
+  a->actor->SetPosition(COORD3{0, 0, 0});
+  b->actor->SetPosition(COORD3{300, 0, 420});
+  PLAYER_setTask(b, PT_FIRST_TOUCH, false, 0, 0, nullptr);
+  DRIBBLE_players()->Info(b)->trapLaunched = 1;
+  ASSERT_TRUE(trap_isTrapping(b));
+  BALL_setController(b);
+  const MOVERT::SeqInstPtr cur = b->actor->GetCurrentInstance();
+  ASSERT_TRUE(cur);
+  ASSERT_NE(cur->GetTypeHash(), MOVERT::TrapInstance::TypeHash());
+  ASSERT_GT(cur->GetRemainingTime(), 1e6f) << "an instance that never ends";
+
+  REACH_QUERY o = REACH_QUERY::Init(b, PLAYER_getMaxSpeed(b), 112, 0, true, 0);
+  o.player = nullptr;
+  REACH_RESULT his;
+  REACH_interceptBall(o, &his);
+  REACH_QUERY q = REACH_QUERY::Init(a, PLAYER_getMaxSpeed(a), 112, 0, true, 0);
+  q.player = nullptr;
+  REACH_RESULT mine;
+  REACH_interceptBall(q, &mine);
+  ASSERT_LT(his.tick, mine.tick) << "he has it first";
+  const float toHis = a->GetHeadingTo(his.point), toMine = a->GetHeadingTo(mine.point);
+  ASSERT_GT(SIM_abs(MATH_wrapTurns(toHis - toMine)), 0.01f);
+
+  MarkingState s;
+  MARKING_init(&s, a);
+  ASSERT_TRUE(MARKING_chaseTarget(&s, a));
+  EXPECT_NEAR(s.targetDirection, toHis, 1e-3f) << "at the controller's interception, not his own at " << toMine;
 }
 
 TEST_F(LiveDribble, TheDribbleRecordLiesInTheTaskDataBlock) {

@@ -8,6 +8,7 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/reach.h"
+#include "engine/sim/ball/control/trapinstance.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
@@ -494,12 +495,14 @@ bool MARKING_chaseTarget(MarkingState* s, const Player* marker) {
     std::int32_t claim = 0;
     const bool claimed = NEXTTOUCH_findEarliest(nullptr, &claim, nullptr, nullptr, nullptr);
     if (!claimed || float(claim - SIM_now()) <= T) {
-      // Where he will have the ball: at the end of his trap move, else at
-      // his own interception.
+      // Where he will have the ball: at the end of his trap move while he
+      // plays one, else at his own interception. His trap flag does not say
+      // so: it outlives the trap's animation when his touch state is entered
+      // again, and a run's instance never ends.
       COORD3 his = b.position;
       float ticks;
       const MOVERT::SeqInstPtr cur = other->actor ? other->actor->GetCurrentInstance() : MOVERT::SeqInstPtr{};
-      if (trap_isTrapping(other) && cur) {
+      if (cur && cur->GetTypeHash() == MOVERT::TrapInstance::TypeHash()) {
         ticks = cur->GetRemainingTime();
         BALL_forecastGetPosition(SIM_floatToInt(ticks), true, &his, nullptr);
       } else {
