@@ -1306,18 +1306,19 @@ display_size=1024x768
 # end longer than a step. The walk needs a goal after the substitution made
 # at the first stoppage, and the matches of these short halves score seldom
 # (a goal or two, or none): whether a seed gives one is its play's, which
-# moves with any change to the match. Seed 13 gives one about halfway
-# through (tick 12 000 of 22 800); seed 12 lost its only one when the
-# players' condition came to count playing the ball as body contact over
-# it. When the match moves so again, a seed that scores after the
-# substitution is chosen again. Its first pause is pressed on tick 60 of the
+# moves with any change to the match. Seed 18 gives one; seed 13 lost its
+# own with the keepers' parry rows, the receivers' brake and the
+# defenders' transition pace, as seed 12 lost its when the players'
+# condition came to count playing the ball as body contact. When the
+# match moves so again, a seed that scores after the substitution is
+# chosen again. Its first pause is pressed on tick 60 of the
 # input, before the kick-off (about tick 280): a Space sent on seeing the
 # scoreboard lands after the kick-off on a busy machine, and the
 # substitution asked for then is made at a later stoppage, in other play.
 walk_env=()
 if [ "$walk" = pause ]; then
   display_size=1280x1024
-  walk_env=(OB2_MATCH_SEED=13 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
+  walk_env=(OB2_MATCH_SEED=18 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
 # The league's last day plays its whole match at the display's pace before
 # the result screen.
