@@ -120,6 +120,17 @@ protected:
         // The library stays loaded: its threads and statics end with the
         // process.
     }
+    // An online match with its user alone on the network core: 5-s halves,
+    // a free local port; the caller names the user and the record's file.
+    std::unique_ptr<Tarn::CParMatch> OneUserOnlineRecord()
+    {
+        auto m = NewRecord();
+        m->mGameSetup.mode = 1;
+        m->mGameSetup.userCount = 1;
+        m->mGameSetup.localPort = nettest::FreeUdpPort();
+        m->mGameSettings.numHalfLengthSeconds = 5;
+        return m;
+    }
     std::unique_ptr<Tarn::CParMatch> NewRecord()
     {
         auto m = std::make_unique<Tarn::CParMatch>();
@@ -669,11 +680,7 @@ TEST_F(EngineHost, AnOnlineMatchsRecordPlayedBackAlonePlaysTheSameMatch)
     std::filesystem::create_directories(folder);
     ScopedEnv data("OB2_USER_DATA_DIR", folder.string().c_str());
     const std::string path = (folder / "online.ird").string();
-    auto online = NewRecord();
-    online->mGameSetup.mode = 1;
-    online->mGameSetup.userCount = 1;
-    online->mGameSetup.localPort = nettest::FreeUdpPort();
-    online->mGameSettings.numHalfLengthSeconds = 5;
+    auto online = OneUserOnlineRecord();
     std::strcpy(online->users[0].name, "host");
     std::strcpy(online->mGameSettings.inputRecordPath, path.c_str());
     GWC::IDakMatchFactory* match = factory->GetMatchFactory();
@@ -751,11 +758,7 @@ TEST_F(EngineHost, AnOnlineMatchEndedAtItsPeriodsEndWritesItsResultsAndItsRecord
     std::filesystem::create_directories(folder);
     ScopedEnv data("OB2_USER_DATA_DIR", folder.string().c_str());
     const std::string path = (folder / "online.ird").string();
-    auto online = NewRecord();
-    online->mGameSetup.mode = 1;
-    online->mGameSetup.userCount = 1;
-    online->mGameSetup.localPort = nettest::FreeUdpPort();
-    online->mGameSettings.numHalfLengthSeconds = 5;
+    auto online = OneUserOnlineRecord();
     online->tieMode = 1;
     std::strcpy(online->users[0].name, "host");
     std::strcpy(online->mGameSettings.inputRecordPath, path.c_str());

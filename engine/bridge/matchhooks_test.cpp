@@ -41,6 +41,20 @@
 
 namespace {
 
+// The two peers connected over loopback and kicked off, the host's session
+// then driven by the engine's match hooks.
+::testing::AssertionResult KickOffWithEngineHooks(sessiontest::Pair& pair)
+{
+    if (pair.port <= 0)
+        return ::testing::AssertionFailure() << "no loopback port";
+    if (!pair.Connect())
+        return ::testing::AssertionFailure() << "the peers did not connect";
+    if (!pair.Kickoff())
+        return ::testing::AssertionFailure() << "no kick-off";
+    pair.a.session->SetMatchHooks(GWC::EngineMatchHooks());
+    return ::testing::AssertionSuccess();
+}
+
 // The diagnostics' install makes the match's timing telemetry the loop's:
 // its samples and phase markers are recorded while the telemetry records.
 TEST(EngineMatchHooks, TheLoopsSamplesAndPhasesReachTheMatchsTelemetry)
@@ -66,11 +80,8 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
 {
     TestSettingsStore settings;
     sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
-    ASSERT_GT(pair.port, 0);
-    ASSERT_TRUE(pair.Connect());
-    ASSERT_TRUE(pair.Kickoff());
+    ASSERT_TRUE(KickOffWithEngineHooks(pair));
     MPPS::DakMppsImpl& a = *pair.a.session;
-    a.SetMatchHooks(GWC::EngineMatchHooks());
     // The client has registered its callbacks (no client behind them here):
     // the session's reports have a listener, so the pause is acted on.
     GWC::DakFactory::Instance().SetCallbacks(nullptr);
@@ -136,11 +147,8 @@ TEST(EngineMatchHooks, APeersPauseSetsTheEnginesPauseFlagsAndThePadsRestUntilIts
 TEST(EngineMatchHooks, TheNetworkOverlayKeyShowsEachPeersLatencyOverTheFrame)
 {
     sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
-    ASSERT_GT(pair.port, 0);
-    ASSERT_TRUE(pair.Connect());
-    ASSERT_TRUE(pair.Kickoff());
+    ASSERT_TRUE(KickOffWithEngineHooks(pair));
     MPPS::DakMppsImpl& a = *pair.a.session;
-    a.SetMatchHooks(GWC::EngineMatchHooks());
     MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
     MAIN_setPeerSession(&loop);
     a.OnLatencyReport(a.Peer(1).connectionId, 75);
@@ -363,11 +371,8 @@ protected:
 TEST_F(OnlineChoreography, ThePauseRulesCountEachSidesPausesAndTheFinalWhistleEndsTheSession)
 {
     sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
-    ASSERT_GT(pair.port, 0);
-    ASSERT_TRUE(pair.Connect());
-    ASSERT_TRUE(pair.Kickoff());
+    ASSERT_TRUE(KickOffWithEngineHooks(pair));
     MPPS::DakMppsImpl& a = *pair.a.session;
-    a.SetMatchHooks(GWC::EngineMatchHooks());
     MAIN_setPeerSession(&GWC::MatchPeerSession(&a));
 
     GameMatchRun run;
@@ -441,11 +446,8 @@ TEST(EngineMatchHooks, AnOnlineMatchEndedAloneAtAPeriodsEndSaysSo)
 {
     TestSettingsStore settings;
     sessiontest::Pair pair {{"host", "guest"}, {0, 1}};
-    ASSERT_GT(pair.port, 0);
-    ASSERT_TRUE(pair.Connect());
-    ASSERT_TRUE(pair.Kickoff());
+    ASSERT_TRUE(KickOffWithEngineHooks(pair));
     MPPS::DakMppsImpl& a = *pair.a.session;
-    a.SetMatchHooks(GWC::EngineMatchHooks());
     MAIN_PeerSession& loop = GWC::MatchPeerSession(&a);
     ASSERT_TRUE(loop.OnlineMatchRunning());
     a.DropPeer(1);

@@ -218,6 +218,13 @@ protected:
         }
         return user;
     }
+    // The basic tab of the popup opened on `user`; null when the popup or
+    // its page did not open.
+    CUserInfoBasic* OpenBasicTab(const SUserInfoResult& user)
+    {
+        CUserInfo* popup = OpenUserInfoPopup(user);
+        return popup ? dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage)) : nullptr;
+    }
     static std::vector<int> Levels(PUserInfoCardList2* list)
     {
         std::vector<int> out;
@@ -263,9 +270,7 @@ TEST_F(UserInfoBasicTab, ASecondPopupIsRefusedUnderTheMainBar)
 TEST_F(UserInfoBasicTab, ThePopupOpensOnTheFormationView)
 {
     auto user = UserWithCards();
-    CUserInfo* popup = OpenUserInfoPopup(*user);
-    ASSERT_NE(popup, nullptr);
-    auto* basic = dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage));
+    CUserInfoBasic* basic = OpenBasicTab(*user);
     ASSERT_NE(basic, nullptr);
     CPane* upper = basic->GetChildByIndex(CUserInfoBasic::kFormationOpen);
     CPane* lower = basic->GetChildByIndex(CUserInfoBasic::kFormationClose);
@@ -293,9 +298,7 @@ TEST_F(UserInfoBasicTab, ThePopupOpensOnTheFormationView)
 TEST_F(UserInfoBasicTab, TheCurtainSlidesBetweenTheViews)
 {
     auto user = UserWithCards();
-    CUserInfo* popup = OpenUserInfoPopup(*user);
-    ASSERT_NE(popup, nullptr);
-    auto* basic = dynamic_cast<CUserInfoBasic*>(popup->Page(kUserInfoBasicPage));
+    CUserInfoBasic* basic = OpenBasicTab(*user);
     ASSERT_NE(basic, nullptr);
     CPane* upper = basic->GetChildByIndex(CUserInfoBasic::kFormationOpen);
     CPane* lower = basic->GetChildByIndex(CUserInfoBasic::kFormationClose);
