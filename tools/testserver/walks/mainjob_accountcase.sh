@@ -567,6 +567,11 @@ case $case in
     expect '[PSpecialEventResultPopup] closed'
     expect '[testserver] [event] 298/3: from '
     expect '[PSpecialEventMainHistory] 10 rows'
+    # Scrolled to its last page, the list asks for older tournaments once,
+    # and their answer rebuilds it.
+    expect '[PSpecialEventMainHistory] the last page: older tournaments asked for'
+    [ "$(grep -cF '[testserver] [event] 298/3: from ' "$out")" = 2 ] || fail "not two requests of past tournaments"
+    [ "$(grep -cF '[PSpecialEventMainHistory] 10 rows' "$out")" = 2 ] || fail "the list not rebuilt by the answer"
     expect '[PSpecialEventStartPopup] ended with 2, team 1353'
     expect '[testserver] [event] 298/1: team 1353 entered (351/1)'
     expect '[testserver] [event] 78: search for stage 1: the match found (46)'
