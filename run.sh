@@ -124,6 +124,8 @@ server_args=(--port 0 --account "$account" --nation "${OB2_SERVER_NATION:-0}" --
 [ -n "${OB2_LOGIN_FAULT:-}" ] && server_args+=(--login-fault "$OB2_LOGIN_FAULT")
 # The club lobby's walk: the server plays the club world.
 [ -n "${OB2_SERVER_CLUB_LOBBY:-}" ] && server_args+=(--club-lobby)
+# Its club league tour record after a tour match comes as the match starts.
+[ -n "${OB2_SERVER_CLUB_TOUR_RECORD_AT_START:-}" ] && server_args+=(--club-tour-record-at-start)
 # The user's grade in that club (the club master's walk: 1).
 [ -n "${OB2_SERVER_CLUB_GRADE:-}" ] && server_args+=(--club-grade "$OB2_SERVER_CLUB_GRADE")
 [ -n "${OB2_SERVER_CLUB_LEAGUE_PLACE:-}" ] && server_args+=(--club-league-place "$OB2_SERVER_CLUB_LEAGUE_PLACE")

@@ -687,6 +687,21 @@ PSpecialEventMainHistory::PSpecialEventMainHistory()
     RegisterChildCreator(&NewPane<CBtnCtrl>, SStaticID {4});
 }
 
+int PSpecialEventMainHistory::OnInitialUpdate()
+{
+    const int r = TScrollParent::OnInitialUpdate();
+    // The list draws inside the band the scroll buttons frame: from 20
+    // pixels below the up button's top to 45 past the down button's bottom
+    // (the rows' layout starts the first row on that top line).
+    CPane* up = GetChildByIndex(2);
+    CPane* down = GetChildByIndex(4);
+    if (auto* list = ScrollList(); up && down && list) {
+        const PANERECT u = up->GetRect(), d = down->GetRect();
+        list->SetClip(0, u.top + 20, u.right, d.bottom - u.top + 45);
+    }
+    return r;
+}
+
 int PSpecialEventMainHistory::OnPacket(int type, CInPacket& packet)
 {
     if (type == kSpecialEventMessage) {

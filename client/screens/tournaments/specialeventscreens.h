@@ -218,6 +218,7 @@ class PSpecialEventMainHistory
     : public TScrollParent<CInrCtrl, PSpecialEventMainHistoryList, 2, 4, 3, 1> {
 public:
     PSpecialEventMainHistory();
+    int OnInitialUpdate() override;
     int OnPacket(int type, CInPacket& packet) override;
     void Rebuild();
 };

@@ -383,6 +383,38 @@ TEST_F(SpecialEventScreens, EveryStoredTournamentIsListedNewestFirst)
     EXPECT_EQ(BuildSpecialEventHistory({}).size(), 1u) << "only the end record";
 }
 
+// The past tournaments' list draws only inside the band its scroll buttons
+// frame, and the sample's six rows stand wholly inside it.
+TEST_F(SpecialEventScreens, ThePastTournamentsListIsClippedToItsScrollButtonsBand)
+{
+    // The sample pictures, whose sizes the scroll buttons take.
+    region.reset();
+    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+    Mgr().m_OldHistories[1].AddTail(Row(0, u"제1회"));
+    Mgr().m_OldHistories[1].AddTail(Row(1, u"16강", kFrance, kSpain, 3, 1));
+    Mgr().OpenMainScreen();
+    auto* main = Open<PSpecialEventMain>();
+    ASSERT_NE(main, nullptr);
+    auto* right = main->GetChild<PSpecialEventMainRight>(PSpecialEventMain::kRight);
+    auto* history = right->GetChild<PSpecialEventMainHistory>(PSpecialEventMainRight::kHistory);
+    ASSERT_NE(history, nullptr);
+    PSpecialEventMainHistoryList* list = history->ScrollList();
+    ASSERT_NE(list, nullptr);
+    // Up button at (380, 4)-(396, 20), down button's bottom at 236.
+    const PANERECT clip = list->GetClip();
+    EXPECT_EQ(clip.left, 0);
+    EXPECT_EQ(clip.top, 4 + 20);
+    EXPECT_EQ(clip.right, 396);
+    EXPECT_EQ(clip.bottom, 236 - 4 + 45);
+    for (int row = 0; row < 6; ++row) {
+        const PANERECT r = list->GetChildByIndex(row)->GetRect();
+        EXPECT_GE(r.top, clip.top) << "row " << row;
+        EXPECT_LE(r.bottom, clip.bottom) << "row " << row;
+        EXPECT_LE(r.right, clip.right) << "row " << row;
+    }
+    Click(main, PSpecialEventMain::kClose);
+}
+
 TEST_F(SpecialEventScreens, AMatchRowNamesItsResult)
 {
     ZRef<PSpecialEventMainHistoryListItemMatch> row = new PSpecialEventMainHistoryListItemMatch();

@@ -765,12 +765,13 @@ Responder WithClubLobbyRoad(Responder inner, ClubLobbyOptions options)
                 world->tourMatch = true;
                 log("[clublobby] league tour room " + std::to_string(q->roomNumber) + " joined (53)");
             }
-        if (m.id == 80 && world->tourMatch && !out.empty()) {
+        if (world->tourMatch && !out.empty() && m.id == (options.tourRecordAtStart ? 66 : 80)) {
             world->tourMatch = false;
             out.insert(out.begin(), ClubLobbyTourRecord(options, options.myClubId, kClubLobbyTourAfterMatch));
             log("[clublobby] the tour match's result: +" + std::to_string(kClubLobbyTourAfterMatch.lastMatch) +
                 " points, league " + std::to_string(kClubLobbyTourAfterMatch.conquered) + " conquered, now league " +
-                std::to_string(kClubLobbyTourAfterMatch.league) + " (325)");
+                std::to_string(kClubLobbyTourAfterMatch.league) + " (325" +
+                (options.tourRecordAtStart ? ", as the match starts)" : ")"));
             return out;
         }
         switch (m.id) {

@@ -48,6 +48,11 @@ struct ClubLobbyOptions {
     // left his club (255), asks to join one (241): a manager may apply
     // again only after kClubLobbyRejoinDays.
     std::uint32_t daysAfterLeaving = 0;
+    // The club's tour record after a tour match comes as the match starts
+    // (answering the user's side, 66), as another member's match may bring
+    // it: the result screen then opens on a conquest not yet seen. Off, it
+    // follows the result report (80), with the result screen open.
+    bool tourRecordAtStart = false;
 };
 constexpr std::uint32_t kClubLobbyRejoinDays = 3;
 

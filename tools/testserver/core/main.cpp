@@ -136,6 +136,7 @@ int main(int argc, char** argv)
     // The club lobby's road: the club walk's world (off for the other walks,
     // whose club requests the club road only logs).
     bool clubLobby = false;
+    bool clubTourRecordAtStart = false;
     // The online match's set-up (71) sends the engines through the relay.
     ob2test::OnlineRoadOptions onlineRoad;
     // The user's grade in the club lobby's club (3 a full member, 1 the
@@ -203,6 +204,8 @@ int main(int argc, char** argv)
             options.log = false;
         else if (a == "--club-lobby")
             clubLobby = true;
+        else if (a == "--club-tour-record-at-start")
+            clubTourRecordAtStart = true;
         else if (a == "--force-relay")
             onlineRoad.forceRelay = 1;
         else if (a == "--club-grade" && i + 1 < argc)
@@ -235,7 +238,7 @@ int main(int argc, char** argv)
             parent = std::strtoll(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "usage: %s [--port N] [--keepalive MS] [--max-recorded N] [--script FILE] [--account FILE] "
-                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--event-menu] [--regional-reply 2|3] [--tournament-channel KIND[:GRADE]] [--parent PID]\n", argv[0]);
+                                 "[--account FILE ...] [--nation N] [--login-fault KIND[:N]] [--team-result KIND:N] [--print-login-argument] [--print-launch-argument KEYFILE] [--notice FILE] [--quiet] [--club-lobby] [--club-tour-record-at-start] [--force-relay] [--club-grade N] [--fellowship-leader] [--fellowship-member] [--guide-text] [--event-menu] [--regional-reply 2|3] [--tournament-channel KIND[:GRADE]] [--parent PID]\n", argv[0]);
             return 2;
         }
     }
@@ -443,6 +446,7 @@ int main(int argc, char** argv)
             lobby.myGrade = clubGrade;
             lobby.leaguePlace = clubLeaguePlace;
             lobby.daysAfterLeaving = clubDaysAfterLeaving;
+            lobby.tourRecordAtStart = clubTourRecordAtStart;
             lobby.nation = road.nation;
             if (first)
                 lobby.userName = first->managerName;

@@ -103,12 +103,18 @@
 #             6), which the room road seats against the computer with the
 #             tour's game type (5); the match is played and its result
 #             report (80) brings the club's tour record after it (325: 350
-#             points, league 16 conquered): the result screen's tour panel
-#             plays the conquest animation, then shows the next league's
-#             progress, and the club model sends the conquest seen (273)
-#             and opens the first conquest notice; the bodies are decoded
-#             with Python's struct, and the walk runs once more under a
-#             display;
+#             points, league 16 conquered), which marks the result screen's
+#             open tour panel: it shows the next league's progress without
+#             the conquest animation, and the club model sends the conquest
+#             seen (273) and opens the first conquest notice; the bodies are
+#             decoded with Python's struct, and the walk runs once more
+#             under a display;
+#   clubtourconquest  the same match, the tour record come as the match
+#             starts (OB2_SERVER_CLUB_TOUR_RECORD_AT_START=1): the result
+#             screen's tour panel opens on the conquest not yet seen and
+#             plays its animation; four seconds on it shows the next
+#             league's progress, and the club model sends the conquest seen
+#             (273) and opens the first conquest notice; headless only;
 #   esports   a tournament channel (kind 5, e-Sports grade 3): the
 #             multi-play menu's first entry and the room list's e-Sports
 #             button each open the e-Sports match dialog, whose start's
@@ -235,12 +241,13 @@ case $case in
            -e 's|^\(  <squadcare lp="\)50000">|\1200000">|')
     wants=('name="박감독" licensedTeam="20" league="78" experience="62720"' '<squadcare lp="200000">')
     roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
-  clubtour)
+  clubtour|clubtourconquest)
     # The member was told of the club's conquest level 0 (league free data
     # 10019): a conquest is told once, whatever refreshes the result panel.
     edits=(-e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leaguefreedata key="10019" a="0"/>|')
     wants=('<leaguefreedata key="10019" a="0"/>')
-    roads=(OB2_SERVER_CLUB_LOBBY=1) ;;
+    roads=(OB2_SERVER_CLUB_LOBBY=1)
+    [ "$case" = clubtourconquest ] && roads+=(OB2_SERVER_CLUB_TOUR_RECORD_AT_START=1) ;;
   leagueday)
     edits=(-e "s|$league|\\1round=\"1\" leagueDay=\"away\" |"
            -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leagueplayed day="0" match="0" goals="6 0"/>|')
@@ -560,6 +567,11 @@ case $case in
     expect '[PSpecialEventResultPopup] closed'
     expect '[testserver] [event] 298/3: from '
     expect '[PSpecialEventMainHistory] 10 rows'
+    # Scrolled to its last page, the list asks for older tournaments once,
+    # and their answer rebuilds it.
+    expect '[PSpecialEventMainHistory] the last page: older tournaments asked for'
+    [ "$(grep -cF '[testserver] [event] 298/3: from ' "$out")" = 2 ] || fail "not two requests of past tournaments"
+    [ "$(grep -cF '[PSpecialEventMainHistory] 10 rows' "$out")" = 2 ] || fail "the list not rebuilt by the answer"
     expect '[PSpecialEventStartPopup] ended with 2, team 1353'
     expect '[testserver] [event] 298/1: team 1353 entered (351/1)'
     expect '[testserver] [event] 78: search for stage 1: the match found (46)'
@@ -621,6 +633,21 @@ case $case in
         >"$state/bodies.txt" 2>&1 || { cat "$state/bodies.txt"; fail "the request bodies do not decode"; }
     grep -q '^52=title=.* locked=0 kind=6 count=2$' "$state/bodies.txt" || { cat "$state/bodies.txt"; fail "no tour room's 52"; }
     cat "$state/bodies.txt" ;;
+  clubtourconquest)
+    expect '[testserver] [clublobby] a league tour room made (52, kind 6)'
+    expect '[testserver] [clublobby] the tour match'"'"'s result: +350 points, league 16 conquered, now league 13 (325, as the match starts)'
+    expect '[CTeamMgmtPane] match start'
+    # The panel opens on the conquest: the animation alone, once; the
+    # progress and the conquest seen only after it.
+    expect '[PResultClubLeagueTour] conquest of league 16 shown'
+    expect '[CClubManager_Client] conquest of league 16 seen'
+    [ "$(grep -cF '[CClubManager_Client] conquest of league 16 seen' "$out")" = 1 ] || fail "the conquest told more than once"
+    awk '/\[PResultClubLeagueTour\] conquest of league 16 shown/ { a = 1 } /\[CClubManager_Client\] conquest of league 16 seen/ && !a { bad = 1 } END { exit bad }' "$out" \
+        || fail "the conquest was seen before the animation"
+    grep -qF '[OnClubLeagueTourRooms] tour result pane marked' "$out" && fail "the record came with the result screen open"
+    expect '[testserver] [clublobby] the league tour'"'"'s conquest seen (273)'
+    expect '[PClubMyClubLeagueTourConquerNotice1] shown'
+    expect '[PResultClubLeagueTour] 0 of 1500 points, +350, bonus 362' ;;
   leagueday)
     expect '[testserver] [room] league day: day 1 played '
     expect ' away, round now 2'
