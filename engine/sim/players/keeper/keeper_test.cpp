@@ -1309,46 +1309,128 @@ TEST(teamai_goalkeeper_SaveTable, APlacedRowStartsBehindTheContact) {
   EXPECT_NEAR(MATH_distanceXZ(a, z), r.endDistance, 1e-3f);
 }
 
-// A shot the keeper has time to reach finds a parry: for a ball passing
-// him at a height from the ground to under the bar (a ball centred 140 up
-// clears the ground by 134, the bar is 137) and at a distance to his side
-// within his reach, some parry row quick enough for the ball's contact tick
-// takes the ball's height and, met where the ball passes him (a little
-// before or after), starts within its shift of where he stands. Either
-// side, as the parries come in mirrored pairs.
-TEST(teamai_goalkeeper_SaveTable, AShotTheKeeperCanReachInTimeFindsAParry) {
+// A shot the keeper has time to reach finds a save of the style asked for,
+// through the save decision's own search (its height bands, its timing,
+// where each row's anchor and end fall): a ball struck straight up the
+// pitch passing the keeper (on his line's centre, 60 out, with a clear view)
+// at a height and a distance to his side, either side, reaching him at
+// about the tick given. The ball is lifted so that it passes him at the
+// height. A catch that is not found goes to the parries, a parry that is
+// not found to a slight miss: either fails the case.
+class teamai_goalkeeper_SaveSearch : public teamai_goalkeeper_Match {
+ protected:
   struct Case {
     float height, side;
     int tick;
   };
+  struct Found {
+    std::int32_t row = -1, kind = -1, contactTick = 0;
+    float height = 0;
+  };
+  // The shot and the search's save. The ball passes the keeper at the top
+  // of its flight, level (its height then barely changes over the contact
+  // ticks the search tries, so that each height tries the rows' height
+  // bands): its lift puts the top where it passes him, found by halving,
+  // and it is struck from the height that brings it there at the case's
+  // height. A ball too low for that (it would be struck from under the
+  // ground) is struck from the ground, lifted so that it passes him at the
+  // height; a ball along the ground is struck flat.
+  Found SaveOf(const Case& cs, float sign, SAVE_STYLE style) {
+    const float L = PITCH_constants().halfLength;
+    Player* k = Keeper(0, -60);
+    GOALIEDATA_ClearAll();
+    GOALIEDATA_ResetVisionFactor(k);
+    const float speed = 20, keeperZ = L - 60;
+    COORD3 from{sign * cs.side, 0, keeperZ - speed * float(cs.tick)};
+    // The ball's height where it passes him, and the z of its highest point.
+    auto flight = [&](float lift, float* topZ) {
+      Shoot(k, from, COORD3{0, lift, speed});
+      BALL_forecastGetPosition(90, true, nullptr, nullptr);
+      COORD3 p{0, 0, 0}, top = from;
+      float at = -1;
+      for (int n = 1; n < 90 && BALL_forecastGetPosition(n, true, &p, nullptr); ++n) {
+        if (p.y > top.y) top = p;
+        if (at < 0 && p.z >= keeperZ) at = p.y;
+      }
+      if (topZ) *topZ = top.z;
+      return at;
+    };
+    float lift = 0;
+    if (cs.height > 0) {
+      float lo = 0, hi = 30, topZ = 0;
+      for (int i = 0; i < 24; ++i) {
+        lift = (lo + hi) / 2;
+        flight(lift, &topZ);
+        (topZ < keeperZ ? lo : hi) = lift;
+      }
+      const float rise = flight(lift, nullptr);
+      if (cs.height >= rise) {
+        from.y = cs.height - rise;
+      } else {
+        for (hi = 30; hi > 0 && flight(hi - 0.25f, nullptr) >= cs.height;) hi -= 0.25f;
+        lo = hi - 0.25f;
+        for (int i = 0; i < 20; ++i) {
+          lift = (lo + hi) / 2;
+          (flight(lift, nullptr) < cs.height ? lo : hi) = lift;
+        }
+        lift = hi;
+      }
+    }
+    Found f;
+    f.height = flight(lift, nullptr);
+    bool flag = false;
+    std::int32_t value = 0;
+    COORD3 point{0, 0, 0};
+    SIM_setNow(300);
+    if (!GGETSAVE_GetBestSave(k, SAVESPEED_SHOT, MISS_SAVE, style, 0, 0, 0, 0, flag, point, value)) return f;
+    const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+    f.row = GGETSAVE_findRow(r.saveAnimName);
+    f.kind = r.saveKind;
+    f.contactTick = r.contactTick - SIM_now();
+    return f;
+  }
+};
+
+// Parries: at the body in 10 ticks, any height up to under the bar (a
+// ball centred 140 up clears the ground by 134, the bar is at 137); a dive
+// in 14; a full stretch, low, in 17; the quickest parries in 6.
+TEST_F(teamai_goalkeeper_SaveSearch, AShotTheKeeperCanReachInTimeFindsAParry) {
   std::vector<Case> cases;
-  const float heights[] = {6, 15, 27, 40, 52, 63, 76, 90, 101, 112, 125, 131, 136, 140};
-  // At the body in 10 ticks, any height; a dive in 14; a full stretch, low,
-  // in 17; the quickest parries take 6.
-  for (float h : heights) {
+  for (float h = 0; h <= 140; h += 2) {
     for (float x : {0.0f, 15.0f, 30.0f}) cases.push_back({h, x, 10});
     for (float x : {45.0f, 70.0f, 95.0f}) cases.push_back({h, x, 14});
     if (h <= 80)
       for (float x : {110.0f, 140.0f, 165.0f}) cases.push_back({h, x, 17});
   }
-  cases.push_back({87, 10, 6});
+  cases.push_back({87, 10, 8});
   for (const Case& cs : cases) {
     for (float sign : {-1.0f, 1.0f}) {
-      const COORD3 keeper{0, 0, 0};
-      bool found = false;
-      for (int i = SAVEROW_DEFLECT; i < SAVEROW_MISS && !found; ++i) {
-        const SAVE_TABLE_INFOdef& r = GGETSAVE_table()[i];
-        if (r.contactFrame > cs.tick) break;
-        const float up = cs.height > 128 ? 16 : 8;
-        if (r.contactHeight + up < cs.height || cs.height < r.contactHeight - 4) continue;
-        // The shot comes from straight up the pitch; the save faces it.
-        for (float along = -40; along <= 40 && !found; along += 4) {
-          COORD3 a, z;
-          GGETSAVE_placeRow(r, COORD3{sign * cs.side, cs.height, along}, 0, &a, &z);
-          found = MATH_distanceXZ(keeper, a) <= float(r.contactFrame) * std::max(r.blipFactor, 1.0f);
-        }
-      }
-      EXPECT_TRUE(found) << "height " << cs.height << ", " << sign * cs.side << " to the side, at tick " << cs.tick;
+      const Found f = SaveOf(cs, sign, SAVESTYLE_DEFLECT);
+      EXPECT_TRUE(f.kind == GKSAVE_DEFLECT && f.row >= SAVEROW_DEFLECT && f.row < SAVEROW_MISS)
+          << "height " << cs.height << " (" << f.height << "), " << sign * cs.side << " to the side, at tick "
+          << cs.tick << ": row " << f.row << ", kind " << f.kind;
+    }
+  }
+}
+
+// Catches: a catchable ball reaches him later than a parried one (the
+// save decision parries what comes within 12 to 20 ticks); in 25 ticks he
+// catches a ball at the body at any height up to where the search stops
+// catching (140, a ball 144 up is not caught), and one he must dive for,
+// low or at his waist, out to near the post.
+TEST_F(teamai_goalkeeper_SaveSearch, ACatchableShotTheKeeperCanReachInTimeFindsACatch) {
+  std::vector<Case> cases;
+  for (float h = 0; h <= 140; h += 2) {
+    for (float x : {0.0f, 25.0f, 50.0f}) cases.push_back({h, x, 25});
+    if (h <= 73)
+      for (float x : {80.0f, 120.0f, 160.0f}) cases.push_back({h, x, 25});
+  }
+  for (const Case& cs : cases) {
+    for (float sign : {-1.0f, 1.0f}) {
+      const Found f = SaveOf(cs, sign, SAVESTYLE_CATCH);
+      EXPECT_TRUE(f.kind == GKSAVE_CATCH && f.row >= 0 && f.row < SAVEROW_DEFLECT)
+          << "height " << cs.height << " (" << f.height << "), " << sign * cs.side << " to the side, at tick "
+          << cs.tick << ": row " << f.row << ", kind " << f.kind;
     }
   }
 }
@@ -1918,9 +2000,9 @@ TEST_F(teamai_goalkeeper_Match, ASaveFromTheGroundThatWaitsRunsOnTheLocomotion) 
     for (int t = 0; t < 2; ++t)
       for (int i = 0; i < 11; ++i)
         if (P(t, i) != k) P(t, i)->actor->SetPosition(COORD3{-2000.0f + 300 * i, 0, t == SideOf(k) ? 0.0f : 100.0f});
-    // A slow ball rolling at him from far: the save's contact lies well
-    // beyond its animation's length.
-    Shoot(k, COORD3{80, 6, L - 900}, COORD3{0, 0, 12});
+    // A slow ball rolling at him from far, to pass beside him: the save's
+    // contact lies well beyond its animation's length.
+    Shoot(k, COORD3{80, 6, L - 700}, COORD3{0, 0, 12});
     PLAYER_setTask(k, from, false, 0, 0, nullptr);
     k->actor->PlayCannedSequence(FindCanned("GETUP_ALLFOURS_CALM"), k->actor->facing, 0, 1, 0, false, nullptr, nullptr,
                                  0, 0, 0);

@@ -4,10 +4,11 @@
 // misses, no-chance and no-hope reactions, fumbles). Most rows come in
 // mirrored pairs with the headings' signs swapped. The rows' geometry
 // describes the keeper animations the engine ships: the rows listed with
-// their exact values below, the parries laid out to cover the heights and
-// reaches of the balls a keeper meets, the others derived once from their
-// names (their side, a spread of contact heights and distances), with the
-// contact frames rising through each group.
+// their exact values below, the parries and the main and further catches
+// laid out to cover the heights and reaches of the balls a keeper meets,
+// the others derived once from their names (their side, a spread of
+// contact heights and distances), with the contact frames rising through
+// each group.
 #include <cstring>
 #include <initializer_list>
 
@@ -391,14 +392,23 @@ const ExactRow kExactRows[] = {
     {345, {nullptr, -0.193148f, 20, -0.193148f, 20, -1, 0, 0.833333f, 0x00, 0, 38, 3, 0, 12, 0}},
 };
 
+bool IsExactRow(int row) {
+  for (const ExactRow& e : kExactRows)
+    if (e.row == row) return true;
+  return false;
+}
+
 // Contact frames rise through each group between these anchors (row,
 // frame); rows between two anchors are spread evenly. The deflections keep
-// 110 rows at 24 ticks or less.
+// 110 rows at 24 ticks or less; the main catches but the two chip catches
+// at the group's end take 24 ticks or less: the save decision leaves a
+// ball that reaches him within 12 to 20 ticks to the parries, and a catch
+// that takes longer than the ball leaves him no catch.
 struct FrameAnchor {
   int row, frame;
 };
 const FrameAnchor kFrameAnchors[] = {
-    {0, 7},    {11, 10},  {24, 12},  {48, 17},  {54, 17},  {82, 30},  {83, 6},   {165, 62}, {166, 13}, {175, 21},
+    {0, 7},    {11, 10},  {24, 12},  {48, 17},  {54, 17},  {82, 30},  {83, 6},   {163, 24}, {165, 62}, {166, 13}, {175, 21},
     {176, 6},  {285, 24}, {286, 25}, {297, 39}, {298, 11}, {299, 11}, {300, 30}, {319, 30}, {320, 6},  {321, 6},
     {322, 8},  {344, 40}, {345, 12}, {346, 14},
 };
@@ -523,55 +533,86 @@ void Classify(int row, const char* name, std::uint32_t h, SAVE_TABLE_INFOdef* r)
   }
 }
 
-// The parries' contact geometry. A parry is a dive across the ball's path,
-// so where its hands meet the ball is set by two things the keeper meets
-// in every shot: the ball's height and how far to his side it passes. The
-// rows are laid out to cover both, not drawn at random, or a shot at a
-// height between two rows' bands finds no parry in time and goes in past
-// a keeper who had time to reach it.
-//
-// Heights: a parry takes a ball from 4 under its contact height to 8 over
-// (16 over above 128), so bands 12 apart from 4 (a ball rolling along the
-// ground, its centre 6 up) to 136 (under the crossbar, 137) leave no gap.
-// Reaches: the hands meet the ball 15 (at the body), 70 (a dive) or 145
-// (a full stretch, low: a keeper cannot dive that far and rise to the bar)
-// to his side, a little forward of square (he attacks the ball), and a
-// parry may be shifted 3 a tick of its contact frame (30 over a 10-tick
-// parry), so the three bands overlap from the body out to about 190, near
-// the post (201) for a keeper in the middle of his goal. The quickest
-// parries stay at the body; the dives and then the full stretches take the
-// group's later contact frames, as they take longer. The rows after the
-// first pass (later frames, for balls that give him time) go round again.
-struct ParryReach {
+// A group laid out to cover the balls a keeper meets: reach bands (how far
+// from where he stands, and at which heading from his facing, his hands
+// meet the ball, and the highest ball the band takes), contact heights
+// from the lowest up in equal steps in each band, and the shift a tick of
+// the contact frame. Design k (in the group's order of rows that are not
+// fixed nor a mirror of an earlier one) takes the next height of the band,
+// the bands one after the other, round again after the last. He ends down
+// or holding the ball where his hands met it, a little past it.
+struct ReachBand {
   float distance, heading, topHeight;
 };
-const ParryReach kParryReaches[] = {{15, 0.22f, 136}, {70, 0.22f, 136}, {145, 0.23f, 76}};
-constexpr float kParryLowestHeight = 4;
-constexpr float kParryHeightStep = 12;
-constexpr float kParryBlip = 3;
+struct RowLayout {
+  const ReachBand* bands;
+  int count;
+  float lowest, step, blip;
+  int Cells(const ReachBand& b) const { return int((b.topHeight - lowest) / step) + 1; }
+};
 
-// The parry design k (in the group's order of rows that are no mirror of
-// an earlier one): its reach band and its contact height.
-void ParryGeometry(int k, float side, SAVE_TABLE_INFOdef* r) {
+void LaidOutGeometry(const RowLayout& l, int k, float side, SAVE_TABLE_INFOdef* r) {
   int cells = 0;
-  for (const ParryReach& p : kParryReaches) cells += int((p.topHeight - kParryLowestHeight) / kParryHeightStep) + 1;
+  for (int i = 0; i < l.count; ++i) cells += l.Cells(l.bands[i]);
   k %= cells;
-  for (const ParryReach& p : kParryReaches) {
-    const int n = int((p.topHeight - kParryLowestHeight) / kParryHeightStep) + 1;
+  for (int i = 0; i < l.count; ++i) {
+    const ReachBand& p = l.bands[i];
+    const int n = l.Cells(p);
     if (k >= n) {
       k -= n;
       continue;
     }
     r->contactDistance = p.distance;
     r->contactHeading = side * p.heading;
-    r->contactHeight = kParryLowestHeight + kParryHeightStep * float(k);
-    // He ends down where his hands met the ball, a little past it.
+    r->contactHeight = l.lowest + l.step * float(k);
     r->endHeading = r->contactHeading;
     r->endDistance = p.distance + 10;
-    r->blipFactor = kParryBlip;
+    r->blipFactor = l.blip;
     return;
   }
 }
+
+// The parries. A parry is a dive across the ball's path, so where its
+// hands meet the ball is set by two things the keeper meets in every shot:
+// the ball's height and how far to his side it passes. The rows are laid
+// out to cover both, not drawn at random, or a shot at a height between
+// two rows' bands finds no parry in time and goes in past a keeper who had
+// time to reach it.
+//
+// Heights (a ball's height is that of its lowest point): a parry takes a
+// ball from 4 under its contact height to 8 over (16 over above 128), so
+// bands 12 apart from 4 (a ball rolling along the ground, at 0) to 136
+// (the crossbar is at 137) leave no gap. Reaches: the hands meet the ball
+// 15 (at the body), 70 (a dive) or 145 (a full stretch, low: a keeper
+// cannot dive that far and rise to the bar) to his side, a little forward
+// of square (he attacks the ball), and a parry may be shifted 3 a tick of
+// its contact frame (30 over a 10-tick parry), so the three bands overlap
+// from the body out to about 190, near the post (201) for a keeper in the
+// middle of his goal. The quickest parries stay at the body; the dives and
+// then the full stretches take the group's later contact frames, as they
+// take longer. The rows after the first pass (later frames, for balls that
+// give him time) go round again.
+const ReachBand kParryReaches[] = {{15, 0.22f, 136}, {70, 0.22f, 136}, {145, 0.23f, 76}};
+const RowLayout kParryLayout{kParryReaches, 3, 4, 12, 3};
+
+// The main and further catches, laid out for the same reason: a catch row
+// takes a ball from 1.6 under its contact height to 3.2 over (6.4 over
+// above 128), a band of 4.8, so rows with heights drawn at random left
+// most heights with no catch at all, and a catchable shot at such a height
+// went to the parries or, with none in time, past him.
+//
+// Heights: 4.8 apart from 1 (a ball rolling along the ground, at 0) to
+// 130.6, whose band reaches the bar. Reaches: the hands meet the ball 20
+// from where he stands (at the body, every height) or 105 (a diving catch,
+// balls up to about 76: a keeper who dives that far cannot take the ball
+// above his head), forward of square (he takes the ball in front of him);
+// a catch may be shifted 3 a tick of its contact frame (45 over a 15-tick
+// catch), so the body catches reach about 60 to his side and the diving
+// ones from about 40 out to the post. The body catches come first in the
+// group, low balls first (a ball at the chest or above the head takes a
+// step and a jump), the diving catches after them, as a dive takes longer.
+const ReachBand kCatchReaches[] = {{20, 0.15f, 131}, {105, 0.23f, 76}};
+const RowLayout kCatchLayout{kCatchReaches, 2, 1, 4.8f, 3};
 
 // Whether row i is the mirror of an earlier row of its group.
 bool MirrorsAnEarlierRow(int i) {
@@ -587,7 +628,7 @@ struct SaveTable {
   SAVE_TABLE_INFOdef rows[kSaveTableRows];
   SaveTable() {
     bool set[kSaveTableRows] = {};
-    int parries = 0;
+    int parries = 0, catches = 0;
     for (int i = 0; i < kSaveTableRows; ++i) {
       SAVE_TABLE_INFOdef& r = rows[i];
       r = SAVE_TABLE_INFOdef{};
@@ -613,7 +654,12 @@ struct SaveTable {
       // The parries but the chip saves over the bar (their own two rows at
       // the group's end); a mirrored partner takes its leader's values below.
       if (g == 3 && i > SAVEROW_DEFLECT && i < SAVEROW_MISS - 2 && !MirrorsAnEarlierRow(i))
-        ParryGeometry(parries++, s, &r);
+        LaidOutGeometry(kParryLayout, parries++, s, &r);
+      // The main and further catches but the fixed rows and the two chip
+      // catches in the air (the main group's last rows, for a lob dropping
+      // under the bar).
+      if ((g == 1 || g == 2) && !std::strstr(r.animName, "CHIPSAVE") && !IsExactRow(i) && !MirrorsAnEarlierRow(i))
+        LaidOutGeometry(kCatchLayout, catches++, s, &r);
     }
     // The three hands-free free saves differ only by their approach state.
     for (int i : {12, 19}) {
