@@ -3,6 +3,7 @@
 // from the static data and the card pool as the lists read them, beside
 // the plain insertion passes on the same cards. A re-sort should stay well
 // inside one 60 Hz frame (16.7 ms).
+#include "client/data/rules/auctionprice.h"
 #include "client/data/static/permanentdata.h"
 #include "client/screens/cards/cardlist.h"
 
@@ -19,6 +20,7 @@ struct Book {
     std::unique_ptr<COBPermanentData> data;
     CCardPool pool;
     std::vector<SCardData> rows;
+    CAuctionStdPrice prices {0};
     SCardKeySource source;
     Book()
     {
@@ -48,8 +50,10 @@ struct Book {
         pool.AssignCards(cards);
         source.data = data.get();
         source.pool = &pool;
-        source.inSquad = [](std::uint32_t p) { return p % 9 == 0; };
-        source.stdPrice = [](std::uint32_t p, std::uint32_t g) { return static_cast<std::int32_t>(p % 97 * (g + 1)); };
+        // Standard prices that differ from card to card, as the market's do.
+        for (int i = 0; i < kCards; ++i)
+            prices.ModifyPriceInfo(5000 + i, i % 10, static_cast<std::int32_t>(1000 + (5000 + i) % 97 * (i % 10 + 1) * 500), 50);
+        source.prices = &prices;
     }
     CardKeyOf Keys() const
     {
