@@ -488,6 +488,11 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
 }
 
 void GAME_startMatchAudio(std::uint32_t matchSeed) {
+  // The event memory is this match's: a match played before in this
+  // process (the client plays one after another) may have ended inside a
+  // restart placement or a card step, whose pair flags would otherwise hold
+  // every kick of this match. Only a restart cleared it.
+  AUDIOEVT_clearMemory();
   AUDIO_seedRandom(matchSeed);
   AUDIOEVT_setTranslator(&TranslateMatchEvent);
   SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});

@@ -953,6 +953,30 @@ TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   run.Finish();
 }
 
+// The client plays one match after another in one process: a match that
+// ended inside a restart placement (event 101 without its 103) left that
+// pair flag set, and every kick of the next match read as one made during
+// the placement (its missed penalty was never called wide).
+TEST_F(MatchAudioCommentary, TheNextMatchInTheProcessStartsWithAnEmptyEventMemory) {
+  {
+    GameMatchRun first;
+    StartAndPlay(first, 200);
+    EVENTBUS_send(101, nullptr, 0);
+    ASSERT_TRUE(g_audioEventMemory.flagA);
+    ASSERT_NE(AUDIOEVT_record(101)->tick, 0);
+    first.Finish();
+  }
+  GameMatchRun run;
+  StartAndPlay(run, 0);
+  EXPECT_FALSE(g_audioEventMemory.flagA);
+  EXPECT_EQ(AUDIOEVT_record(101)->tick, 0);
+  EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
+  for (int i = 0; i < 2000 && AUDIOEVT_record(84)->tick == 0 && run.Step(); ++i) AUDIO_update(false);
+  ASSERT_NE(AUDIOEVT_record(84)->tick, 0) << "no kick";
+  EXPECT_FALSE(g_audioEventMemory.kick.pairA);
+  run.Finish();
+}
+
 // The closing line waits for the match's last period: while the rules have
 // not stopped the match another period follows and the line keeps quiet.
 TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
