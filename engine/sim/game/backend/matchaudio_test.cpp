@@ -222,6 +222,26 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
 
 // The set-up record from the clubs' rows of a fixture database and the
 // tournament context.
+// The audio's preparation, as the start-up runs it, fills the commentary's
+// tournament context from the match record the client set up.
+TEST_F(MatchAudioBeside, ThePreparationFillsTheTournamentContextFromTheMatchRecord) {
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->teams[0].dbId = 9;
+  record->teams[1].dbId = 7;
+  record->teams[0].teamsinleague = 20;
+  MAIN_setMatchRecord(record.get());
+  g_commentaryContext = CommentaryContext{};
+  AUDIO_create();
+  g_audioOn = 1;
+  AUDIO_prepareMatchContext();
+  EXPECT_EQ(g_commentaryContext.homeTeamId, 9);
+  EXPECT_EQ(g_commentaryContext.awayTeamId, 7);
+  EXPECT_EQ(g_commentaryContext.leagueTeams, 20);
+  EXPECT_EQ(g_commentaryContext.derby, 1) << "9 and 7 are a derby pair";
+  EXPECT_EQ(g_commentaryContext.bigMatch, 1);
+  MAIN_setMatchRecord(nullptr);
+}
+
 TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
   dbtest::TestDb db(
       "table teams\ncolumn int teamid\ncolumn int internationalprestige\ncolumn int homecrowdsize\n"
