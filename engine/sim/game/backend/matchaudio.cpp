@@ -25,6 +25,7 @@
 #include "engine/audio/speech.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/emotion.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -825,6 +826,9 @@ void GAME_refreshAudioView() {
     v.cardCount[side][1] = block.stats[TS_RED_CARDS];
   }
   f.highlightsSaved = HIGHLIGHTS_buffer() && HIGHLIGHTS_buffer()->Count() > 0;
+  // The presentation's crowd intensity (both sides' mean, from its table by
+  // minute and goal difference): the crowd loops start at it.
+  v.crowdIntensityLevel = Choreo::Crowd::MeanLevel();
   // Read at a period's end: the rules stop the match there unless another
   // period follows (half time, extra time, the shoot-out).
   f.anotherPeriodFollows = !(g.flowFlags & FF_MATCH_STOPPED);

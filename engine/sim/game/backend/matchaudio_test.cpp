@@ -43,6 +43,7 @@
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/periods.h"
@@ -971,6 +972,25 @@ TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   EXPECT_EQ(AiAUDIO_playerShotTotal(taker), shots + 1) << "counted wide";
   EXPECT_EQ(GAME_commentaryPerformance(taker, 0), points - 15);
   run.Finish();
+}
+
+// The crowd loops start at the presentation's crowd intensity, the level
+// its table gives the minute and the goal difference.
+TEST_F(MatchAudioCommentary, TheViewCarriesThePresentationsCrowdIntensity) {
+  std::uint8_t table[7][9], saved[7][9];
+  for (int row = 0; row < 7; ++row)
+    for (int column = 0; column < 9; ++column) {
+      saved[row][column] = Choreo::Crowd::IntensityAt(row, column);
+      table[row][column] = 0;
+    }
+  table[0][4] = 2;  // the first quarter hour, level
+  Choreo::Crowd::SetIntensityTable(table);
+  GameMatchRun run;
+  StartAndPlay(run, 2);
+  EXPECT_EQ(AUDIO_matchView().crowdIntensityLevel, 2);
+  EXPECT_EQ(AUDIO_matchView().crowdIntensityLevel, Choreo::Crowd::MeanLevel());
+  run.Finish();
+  Choreo::Crowd::SetIntensityTable(saved);
 }
 
 // The client plays one match after another in one process: a match that
