@@ -544,6 +544,9 @@ void GAME_refreshAudioView() {
   const GameFlow& g = GAME_flow();
   AudioMatchView& v = AUDIO_matchView();
   v.tick = g.tick;
+  // Play resuming: the restart just taken is the one that led to this
+  // play, whatever restart the rules set up next (a goal's kick-off).
+  const bool playResumes = g.gameState == GS_IN_PLAY && v.playState != GS_IN_PLAY;
   v.playState = g.gameState;
   v.period = g.period;
   v.seconds = g.gameSecond;
@@ -767,6 +770,7 @@ void GAME_refreshAudioView() {
   f.pitchFlags = g.periodKind == PK_SHOOTOUT ? 0x20u : 0u;
   if (f.restartKind != g.restartKind) f.previousRestartKind = f.restartKind;
   f.restartKind = g.restartKind;
+  if (playResumes) f.leadRestartKind = g.restartKind;
   f.restartSide = g.restartTeam;
   f.looseBallTicks = g.looseBallTicks;
   f.boxLine = pitch.boxLine;

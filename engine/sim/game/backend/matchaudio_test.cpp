@@ -974,6 +974,30 @@ TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   run.Finish();
 }
 
+// The restart that led to the current play (the goal's origin, the
+// shoot-out's result line) is the one taken when play last resumed; it
+// holds while the rules set up the next restart.
+TEST_F(MatchAudioCommentary, TheLeadRestartIsTheOneTakenWhenPlayLastResumed) {
+  GameMatchRun run;
+  StartAndPlay(run, 0);
+  std::int32_t expected = -1, state = GAME_flow().gameState;
+  int setPieceLeads = 0, heldOverANewRestart = 0;
+  for (int ticks = 0; ticks < 12000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    const GameFlow& g = GAME_flow();
+    if (g.gameState == GS_IN_PLAY && state != GS_IN_PLAY) expected = g.restartKind;
+    state = g.gameState;
+    if (expected < 0) continue;
+    const AudioPlayFacts& f = AUDIO_matchView().play;
+    ASSERT_EQ(f.leadRestartKind, expected) << "tick " << g.tick;
+    if (expected >= RK_THROWIN && expected <= RK_PENALTY && g.gameState == GS_IN_PLAY) ++setPieceLeads;
+    if (f.restartKind != expected) ++heldOverANewRestart;
+  }
+  EXPECT_GT(setPieceLeads, 0);
+  EXPECT_GT(heldOverANewRestart, 0);
+  run.Finish();
+}
+
 // The crowd loops start at the presentation's crowd intensity, the level
 // its table gives the minute and the goal difference.
 TEST_F(MatchAudioCommentary, TheViewCarriesThePresentationsCrowdIntensity) {
