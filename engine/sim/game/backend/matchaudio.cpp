@@ -762,6 +762,9 @@ void GAME_refreshAudioView() {
   for (int side = 0; side < 2; ++side) {
     f.shootGoals[side] = so.goals[side];
     v.shootoutScoreDiff[side] = so.goals[side] - so.goals[side ^ 1];
+    // What decides the leader of a level match at a period's end: the
+    // shoot-out's goals (the score leaves them out).
+    v.tieBreakCount[side] = so.goals[side];
   }
   if (f.shootKicks != so.kickNumber) f.shootPreviousKicks = f.shootKicks;
   f.shootKicks = so.kickNumber;

@@ -1100,6 +1100,9 @@ TEST_F(MatchAudioCommentary, TheShootOutScoreDifferenceFollowsTheShootOutGoals) 
   GAME_matchAudioTick();
   EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[0], 2);
   EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[1], -2);
+  // The shoot-out's goals decide who leads a level match at the period end.
+  EXPECT_EQ(AUDIO_matchView().tieBreakCount[0], 3);
+  EXPECT_EQ(AUDIO_matchView().tieBreakCount[1], 1);
   so = saved;
   run.Finish();
 }
