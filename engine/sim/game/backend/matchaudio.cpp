@@ -774,6 +774,11 @@ void GAME_refreshAudioView() {
   if (f.restartKind != g.restartKind) f.previousRestartKind = f.restartKind;
   f.restartKind = g.restartKind;
   if (playResumes) f.leadRestartKind = g.restartKind;
+  // The restart placement's actor is the referee, who places every
+  // restart: the restart's whistle sounds from him.
+  const COORD3 referee = REFEREE_position();
+  v.placementX = std::int32_t(referee.x);
+  v.placementZ = std::int32_t(referee.z);
   f.restartSide = g.restartTeam;
   f.looseBallTicks = g.looseBallTicks;
   f.boxLine = pitch.boxLine;

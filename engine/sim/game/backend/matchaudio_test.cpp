@@ -998,6 +998,17 @@ TEST_F(MatchAudioCommentary, TheLeadRestartIsTheOneTakenWhenPlayLastResumed) {
   run.Finish();
 }
 
+// A restart's whistle (event 101) sounds from where the referee stands.
+TEST_F(MatchAudioCommentary, TheRestartPlacementIsTheRefereesPlace) {
+  GameMatchRun run;
+  StartAndPlay(run, 600);
+  const COORD3 referee = REFEREE_position();
+  ASSERT_TRUE(std::int32_t(referee.x) != 0 || std::int32_t(referee.z) != 0) << "the referee left the centre spot";
+  EXPECT_EQ(AUDIO_matchView().placementX, std::int32_t(referee.x));
+  EXPECT_EQ(AUDIO_matchView().placementZ, std::int32_t(referee.z));
+  run.Finish();
+}
+
 // The crowd loops start at the presentation's crowd intensity, the level
 // its table gives the minute and the goal difference.
 TEST_F(MatchAudioCommentary, TheViewCarriesThePresentationsCrowdIntensity) {
