@@ -459,8 +459,10 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
     }
     const Tarn::STeam& home = record->teams[0];
     const Tarn::STeam& away = record->teams[1];
-    // Only a league match has a table to talk about.
-    m.competitionFlag = record->isCupGame || record->isFriendlyGame ? 1 : 0;
+    // The flag is 0 for a cup tie: the record then becomes a cup match
+    // (type 2), whose tie and stage lines the commentary says; any other
+    // match is of no competition type.
+    m.competitionFlag = record->isCupGame ? 0 : 1;
     std::memcpy(competition, record->customText1, sizeof record->customText1);
     m.competition = competition;
     m.leagueTeams = home.teamsinleague > 0 ? home.teamsinleague : 0;
