@@ -31,5 +31,14 @@ void AUDIO_record(const std::string& call) {
 
 // ---- the rest -----------------------------------------------------------------------
 
-void BE_fillAudioContext() { AUDIO_record("BE_fillAudioContext"); }
+namespace {
+void (*g_contextFiller)() = nullptr;
+}  // namespace
+
+void AUDIO_setContextFiller(void (*fill)()) { g_contextFiller = fill; }
+
+void BE_fillAudioContext() {
+  AUDIO_record("BE_fillAudioContext");
+  if (g_contextFiller) g_contextFiller();
+}
 

@@ -95,7 +95,10 @@ void EXCITE_clearEntries();
 void AUDIOEVT_registerListeners();
 void AUDIOEVT_clearMemory();
 void AUDIOSETUP_build();
+// Fills the commentary's tournament context from the match set-up and the
+// game state, through the back end's filler (nothing before one is set).
 void BE_fillAudioContext();
+void AUDIO_setContextFiller(void (*fill)());
 // The commentary core (deferred calls, counters, the contact record).
 #include "engine/audio/aiaudio.h"
 // The shot-end line (true: done).

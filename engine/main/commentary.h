@@ -47,7 +47,7 @@ struct LeagueStanding {
 
 // What the match state hands the commentary record.
 struct CommentaryMatchState {
-  std::int32_t competitionFlag;  // 0: a league match
+  std::int32_t competitionFlag;  // 0: a cup tie
   const char* competition;
   std::int32_t leagueTeams, leagueGames, homeRank, awayRank;  // ranks from 0
   std::int32_t stats[12];

@@ -67,8 +67,8 @@ TEST_F(CommentaryTest, MatchContextFromTheMatchState) {
     std::int32_t home, away, special, competitionFlag, situation;
     std::int32_t derby, bigMatch, matchType;
   } rows[] = {
-      {"plain league match", 45, 243, 0, 0, 0, 0, 0, 2},
-      {"derby", 9, 7, 0, 0, 0, 1, 1, 2},
+      {"plain cup tie", 45, 243, 0, 0, 0, 0, 0, 2},
+      {"cup derby", 9, 7, 0, 0, 0, 1, 1, 2},
       {"special derby", 7, 9, 1, 1, 1, 1, 1, 0},
       {"special match", 45, 46, 1, 1, 0, 0, 1, 0},
   };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/audio/audio_parts.h"
 #include "engine/interface/parmatch.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
@@ -140,6 +141,10 @@ struct Registration {
     MAIN_setSeam("match shutdown", [] { g_sim.Shutdown(); });
     MAIN_setSeam("animation runtime shutdown", [] { g_sim.ShutdownEngine(); });
     MAIN_setSeam("presentation, replay and HUD clear", &GAME_stopChoreography);
+    // The audio's preparation fills the commentary's tournament context
+    // from the match record the client set up; each match's initialisation
+    // fills it again for that match.
+    AUDIO_setContextFiller([] { GAME_fillCommentaryContext(MAIN_matchRecord()); });
   }
 } g_registration;
 

@@ -360,7 +360,7 @@ TEST(GameMatchSim, TheMatchStartFillsTheCommentaryRecordFromTheMatchRecord) {
   EXPECT_EQ(c.awayTeamId, 7);
   EXPECT_EQ(c.derby, 1);
   EXPECT_EQ(c.bigMatch, 1);
-  EXPECT_EQ(c.matchType, 2) << "a league match";
+  EXPECT_EQ(c.matchType, 0) << "a league match is of no competition type";
   EXPECT_EQ(c.leagueTeams, 20);
   EXPECT_EQ(c.homeRank, 1);
   EXPECT_EQ(c.awayRank, 5);
@@ -384,7 +384,7 @@ TEST(GameMatchSim, TheMatchStartFillsTheCommentaryRecordFromTheMatchRecord) {
   MAIN_setMatchRecord(record.get());
   sim.Init();
   MAIN_setMatchRecord(nullptr);
-  EXPECT_EQ(c.matchType, 0);
+  EXPECT_EQ(c.matchType, 2) << "a cup match: its tie and stage lines";
   EXPECT_EQ(c.derby, 0);
   EXPECT_EQ(c.specialMatch, 1);
   EXPECT_EQ(c.bigMatch, 1);

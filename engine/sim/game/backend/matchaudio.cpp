@@ -25,6 +25,7 @@
 #include "engine/audio/speech.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/engmath.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/presentation/choreo/emotion.h"
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/presentation/replay/replaylibrary.h"
@@ -458,8 +459,10 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
     }
     const Tarn::STeam& home = record->teams[0];
     const Tarn::STeam& away = record->teams[1];
-    // Only a league match has a table to talk about.
-    m.competitionFlag = record->isCupGame || record->isFriendlyGame ? 1 : 0;
+    // The flag is 0 for a cup tie: the record then becomes a cup match
+    // (type 2), whose tie and stage lines the commentary says; any other
+    // match is of no competition type.
+    m.competitionFlag = record->isCupGame ? 0 : 1;
     std::memcpy(competition, record->customText1, sizeof record->customText1);
     m.competition = competition;
     m.leagueTeams = home.teamsinleague > 0 ? home.teamsinleague : 0;
@@ -488,6 +491,11 @@ void GAME_fillCommentaryContext(const Tarn::CParMatch* record) {
 }
 
 void GAME_startMatchAudio(std::uint32_t matchSeed) {
+  // The event memory is this match's: a match played before in this
+  // process (the client plays one after another) may have ended inside a
+  // restart placement or a card step, whose pair flags would otherwise hold
+  // every kick of this match. Only a restart cleared it.
+  AUDIOEVT_clearMemory();
   AUDIO_seedRandom(matchSeed);
   AUDIOEVT_setTranslator(&TranslateMatchEvent);
   SFX_setMatchHooks(SfxMatchHooks{&BallInPlay, &InShootout, &HomeAttackOn});
@@ -538,6 +546,9 @@ void GAME_refreshAudioView() {
   const GameFlow& g = GAME_flow();
   AudioMatchView& v = AUDIO_matchView();
   v.tick = g.tick;
+  // Play resuming: the restart just taken is the one that led to this
+  // play, whatever restart the rules set up next (a goal's kick-off).
+  const bool playResumes = g.gameState == GS_IN_PLAY && v.playState != GS_IN_PLAY;
   v.playState = g.gameState;
   v.period = g.period;
   v.seconds = g.gameSecond;
@@ -753,6 +764,9 @@ void GAME_refreshAudioView() {
   for (int side = 0; side < 2; ++side) {
     f.shootGoals[side] = so.goals[side];
     v.shootoutScoreDiff[side] = so.goals[side] - so.goals[side ^ 1];
+    // What decides the leader of a level match at a period's end: the
+    // shoot-out's goals (the score leaves them out).
+    v.tieBreakCount[side] = so.goals[side];
   }
   if (f.shootKicks != so.kickNumber) f.shootPreviousKicks = f.shootKicks;
   f.shootKicks = so.kickNumber;
@@ -761,6 +775,12 @@ void GAME_refreshAudioView() {
   f.pitchFlags = g.periodKind == PK_SHOOTOUT ? 0x20u : 0u;
   if (f.restartKind != g.restartKind) f.previousRestartKind = f.restartKind;
   f.restartKind = g.restartKind;
+  if (playResumes) f.leadRestartKind = g.restartKind;
+  // The restart placement's actor is the referee, who places every
+  // restart: the restart's whistle sounds from him.
+  const COORD3 referee = REFEREE_position();
+  v.placementX = std::int32_t(referee.x);
+  v.placementZ = std::int32_t(referee.z);
   f.restartSide = g.restartTeam;
   f.looseBallTicks = g.looseBallTicks;
   f.boxLine = pitch.boxLine;
@@ -820,6 +840,9 @@ void GAME_refreshAudioView() {
     v.cardCount[side][1] = block.stats[TS_RED_CARDS];
   }
   f.highlightsSaved = HIGHLIGHTS_buffer() && HIGHLIGHTS_buffer()->Count() > 0;
+  // The presentation's crowd intensity (both sides' mean, from its table by
+  // minute and goal difference): the crowd loops start at it.
+  v.crowdIntensityLevel = Choreo::Crowd::MeanLevel();
   // Read at a period's end: the rules stop the match there unless another
   // period follows (half time, extra time, the shoot-out).
   f.anotherPeriodFollows = !(g.flowFlags & FF_MATCH_STOPPED);

@@ -43,6 +43,7 @@
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/backend/matchaudio.h"
+#include "engine/presentation/choreo/choreo.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/periods.h"
@@ -222,6 +223,26 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
 
 // The set-up record from the clubs' rows of a fixture database and the
 // tournament context.
+// The audio's preparation, as the start-up runs it, fills the commentary's
+// tournament context from the match record the client set up.
+TEST_F(MatchAudioBeside, ThePreparationFillsTheTournamentContextFromTheMatchRecord) {
+  auto record = std::make_unique<Tarn::CParMatch>();
+  record->teams[0].dbId = 9;
+  record->teams[1].dbId = 7;
+  record->teams[0].teamsinleague = 20;
+  MAIN_setMatchRecord(record.get());
+  g_commentaryContext = CommentaryContext{};
+  AUDIO_create();
+  g_audioOn = 1;
+  AUDIO_prepareMatchContext();
+  EXPECT_EQ(g_commentaryContext.homeTeamId, 9);
+  EXPECT_EQ(g_commentaryContext.awayTeamId, 7);
+  EXPECT_EQ(g_commentaryContext.leagueTeams, 20);
+  EXPECT_EQ(g_commentaryContext.derby, 1) << "9 and 7 are a derby pair";
+  EXPECT_EQ(g_commentaryContext.bigMatch, 1);
+  MAIN_setMatchRecord(nullptr);
+}
+
 TEST_F(MatchAudioBeside, TheSetUpReadsTheClubsRowsAndTheContext) {
   dbtest::TestDb db(
       "table teams\ncolumn int teamid\ncolumn int internationalprestige\ncolumn int homecrowdsize\n"
@@ -953,6 +974,84 @@ TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   run.Finish();
 }
 
+// The restart that led to the current play (the goal's origin, the
+// shoot-out's result line) is the one taken when play last resumed; it
+// holds while the rules set up the next restart.
+TEST_F(MatchAudioCommentary, TheLeadRestartIsTheOneTakenWhenPlayLastResumed) {
+  GameMatchRun run;
+  StartAndPlay(run, 0);
+  std::int32_t expected = -1, state = GAME_flow().gameState;
+  int setPieceLeads = 0, heldOverANewRestart = 0;
+  for (int ticks = 0; ticks < 12000 && run.Step(); ++ticks) {
+    AUDIO_update(false);
+    const GameFlow& g = GAME_flow();
+    if (g.gameState == GS_IN_PLAY && state != GS_IN_PLAY) expected = g.restartKind;
+    state = g.gameState;
+    if (expected < 0) continue;
+    const AudioPlayFacts& f = AUDIO_matchView().play;
+    ASSERT_EQ(f.leadRestartKind, expected) << "tick " << g.tick;
+    if (expected >= RK_THROWIN && expected <= RK_PENALTY && g.gameState == GS_IN_PLAY) ++setPieceLeads;
+    if (f.restartKind != expected) ++heldOverANewRestart;
+  }
+  EXPECT_GT(setPieceLeads, 0);
+  EXPECT_GT(heldOverANewRestart, 0);
+  run.Finish();
+}
+
+// A restart's whistle (event 101) sounds from where the referee stands.
+TEST_F(MatchAudioCommentary, TheRestartPlacementIsTheRefereesPlace) {
+  GameMatchRun run;
+  StartAndPlay(run, 600);
+  const COORD3 referee = REFEREE_position();
+  ASSERT_TRUE(std::int32_t(referee.x) != 0 || std::int32_t(referee.z) != 0) << "the referee left the centre spot";
+  EXPECT_EQ(AUDIO_matchView().placementX, std::int32_t(referee.x));
+  EXPECT_EQ(AUDIO_matchView().placementZ, std::int32_t(referee.z));
+  run.Finish();
+}
+
+// The crowd loops start at the presentation's crowd intensity, the level
+// its table gives the minute and the goal difference.
+TEST_F(MatchAudioCommentary, TheViewCarriesThePresentationsCrowdIntensity) {
+  std::uint8_t table[7][9], saved[7][9];
+  for (int row = 0; row < 7; ++row)
+    for (int column = 0; column < 9; ++column) {
+      saved[row][column] = Choreo::Crowd::IntensityAt(row, column);
+      table[row][column] = 0;
+    }
+  table[0][4] = 2;  // the first quarter hour, level
+  Choreo::Crowd::SetIntensityTable(table);
+  GameMatchRun run;
+  StartAndPlay(run, 2);
+  EXPECT_EQ(AUDIO_matchView().crowdIntensityLevel, 2);
+  EXPECT_EQ(AUDIO_matchView().crowdIntensityLevel, Choreo::Crowd::MeanLevel());
+  run.Finish();
+  Choreo::Crowd::SetIntensityTable(saved);
+}
+
+// The client plays one match after another in one process: a match that
+// ended inside a restart placement (event 101 without its 103) left that
+// pair flag set, and every kick of the next match read as one made during
+// the placement (its missed penalty was never called wide).
+TEST_F(MatchAudioCommentary, TheNextMatchInTheProcessStartsWithAnEmptyEventMemory) {
+  {
+    GameMatchRun first;
+    StartAndPlay(first, 200);
+    EVENTBUS_send(101, nullptr, 0);
+    ASSERT_TRUE(g_audioEventMemory.flagA);
+    ASSERT_NE(AUDIOEVT_record(101)->tick, 0);
+    first.Finish();
+  }
+  GameMatchRun run;
+  StartAndPlay(run, 0);
+  EXPECT_FALSE(g_audioEventMemory.flagA);
+  EXPECT_EQ(AUDIOEVT_record(101)->tick, 0);
+  EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
+  for (int i = 0; i < 2000 && AUDIOEVT_record(84)->tick == 0 && run.Step(); ++i) AUDIO_update(false);
+  ASSERT_NE(AUDIOEVT_record(84)->tick, 0) << "no kick";
+  EXPECT_FALSE(g_audioEventMemory.kick.pairA);
+  run.Finish();
+}
+
 // The closing line waits for the match's last period: while the rules have
 // not stopped the match another period follows and the line keeps quiet.
 TEST_F(MatchAudioCommentary, TheClosingLineWaitsForTheLastPeriod) {
@@ -1012,6 +1111,9 @@ TEST_F(MatchAudioCommentary, TheShootOutScoreDifferenceFollowsTheShootOutGoals) 
   GAME_matchAudioTick();
   EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[0], 2);
   EXPECT_EQ(AUDIO_matchView().shootoutScoreDiff[1], -2);
+  // The shoot-out's goals decide who leads a level match at the period end.
+  EXPECT_EQ(AUDIO_matchView().tieBreakCount[0], 3);
+  EXPECT_EQ(AUDIO_matchView().tieBreakCount[1], 1);
   so = saved;
   run.Finish();
 }
