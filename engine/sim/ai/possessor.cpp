@@ -1647,8 +1647,9 @@ bool BallPossessorAI::UpdateJostle() {
   AIMATH_offsetByHeading(&at, 400, heading, &data.dribbleTarget);
   data.dribbleTarget.y = 0;
   data.dribbleTargetTick = MATCH_tick();
+  // Measured whatever the plan: the dribble steers by this heading.
+  MeasureDribbleTarget();
   if (data.targetKind <= 2) {
-    MeasureDribbleTarget();
     data.targetPoint = data.dribbleTarget;
     data.fromPrediction = false;
     data.adoptedSlot = nullptr;
@@ -1776,10 +1777,11 @@ void BallPossessorAI::Update(const Player* carrier, const AIManager::AIStrategyD
     ChooseTarget(strategy);
     // A dribble target is kept for the relay interval.
     if (!data.dribbleTargetSet || MATCH_tick() - data.dribbleTargetTick >= data.relayTicks) UpdateDribbleTarget();
+    // Counted every update (a held dribble target skips its update). The
+    // breakaway's dribble target is the plan's way out; what the carrier
+    // does now is decided from the plan afterwards.
+    UpdateJostle();
     data.actionKind = data.ballInAir ? data.targetKind : DecideActionKind(strategy);
-    // Counted every update (a held dribble target skips its update); a
-    // breakaway plays on as a dribble.
-    if (UpdateJostle()) data.actionKind = PLAN_NONE;
     UpdateContextWeights(strategy);
     bool refused[kActions];
     for (int i = 0; i < kActions; ++i) refused[i] = !actions[i]->Evaluate(data, *pad, false);

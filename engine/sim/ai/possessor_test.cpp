@@ -1592,22 +1592,75 @@ TEST_F(teamai_possessor_Decision, AJostledCarrierBreaksAwayAQuarterTurnOffHisRun
   o.moveDirection = 0.02f;
   o.speed = 6;
   ai.ResetForCarrier(carrier);
+  // Away from him: a quarter turn off the run (he is on the carrier's +x
+  // side, headings grow toward +x).
+  const float away = -0.25f;
   for (int i = 0; i < 4; ++i) {
     Step();
     o.position = carrier->position;
     o.position.x += 60;
     EXPECT_EQ(ai.data.jostleTicks, i + 1);
-    if (i < 3) EXPECT_NE(ai.data.actionKind, PLAN_NONE) << "not before the difficulty's ticks have passed";
+    if (i < 3)
+      EXPECT_GT(MATH_absWrappedTurns(ai.data.dribbleTargetHeading - away), 0.13f)
+          << "not before the difficulty's ticks have passed";
   }
-  // Past the difficulty's ticks: a quarter turn away from him (he is on
-  // the carrier's +x side, headings grow toward +x).
-  EXPECT_EQ(ai.data.actionKind, PLAN_NONE);
+  // Past the difficulty's ticks his dribble plan takes the way out; what he
+  // does now is decided from the plan: inside his dribble step he cannot
+  // act yet.
+  ASSERT_EQ(ai.data.targetKind, PLAN_NONE);
+  ASSERT_FALSE(ai.data.canAct);
+  EXPECT_EQ(ai.data.actionKind, AIBallPossessorData::kNoAction);
   EXPECT_TRUE(ai.data.dribbleTargetSet);
-  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.dribbleTargetHeading - (-0.25f)), 0, 0.13f);
+  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.dribbleTargetHeading - away), 0, 0.13f);
+  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.targetHeading - away), 0, 0.13f);
   // Moving off him resets the count.
   o.position = {1600, 0, 2000};
   Step();
   EXPECT_EQ(ai.data.jostleTicks, 0);
+  scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 0);
+}
+
+// With a plan that is no dribble (a pass) the breakaway leaves the plan's
+// target as it is, but its dribble target is measured all the same: the
+// dribble steers by that heading.
+TEST_F(teamai_possessor_Decision, ABreakawayFromAPassPlanMeasuresItsDribbleTarget) {
+  scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 3);
+  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {1600, 0, float(i) * 100 + 1000};
+  Place({0, 0, -1000});
+  carrier->speed = 6;
+  carrier->moveDirection = 0;
+  carrier->facing = 0;
+  Player& o = scene.P(1, 5);
+  o.position = {60, 0, -1000};
+  o.moveDirection = 0.02f;
+  o.speed = 6;
+  ai.ResetForCarrier(carrier);
+  for (int i = 0; i < 3; ++i) {
+    Step();
+    o.position = carrier->position;
+    o.position.x += 60;
+  }
+  ASSERT_EQ(ai.data.jostleTicks, 3);
+  const float away = -0.25f;
+  ASSERT_GT(MATH_absWrappedTurns(ai.data.dribbleTargetHeading - away), 0.13f);
+  // A pass plan made on the last tick: held while it is young.
+  const COORD3 target{-400, 0, 0};
+  ai.data.tacticTicks = 20;
+  ai.data.chosenAction = AIBallPossessorData::kNoAction;
+  ai.data.targetSet = true;
+  ai.data.targetKind = PLAN_PASS;
+  ai.data.targetPoint = target;
+  ai.data.fromPrediction = false;
+  ai.data.adoptedSlot = nullptr;
+  ai.data.passLock = false;
+  ai.data.targetTick = MATCH_tick() - 1;
+  Step();
+  ASSERT_EQ(ai.data.jostleTicks, 4);
+  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.dribbleTargetHeading - away), 0, 0.13f);
+  EXPECT_NEAR(MATH_absWrappedTurns(ai.data.dribbleMeasure.heading - away), 0, 0.13f);
+  EXPECT_EQ(ai.data.targetKind, PLAN_PASS);
+  EXPECT_EQ(ai.data.targetPoint.x, target.x);
+  EXPECT_EQ(ai.data.targetPoint.z, target.z);
   scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 0);
 }
 

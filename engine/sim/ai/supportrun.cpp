@@ -97,8 +97,11 @@ float SUPPORT_runSpeedBack(float d2, float beyond, float b) { return RunSpeedBle
 
 float SUPPORT_forward(const Player* p) { return TEAM_attackedGoalLineZ(AI_players()->Side(p)) < 0 ? -1.0f : 1.0f; }
 
+// Only in the other side's half: a line pushed up past the halfway line
+// puts nobody offside in his own half.
 bool SUPPORT_isBeyondOffsideLine(const Player* p) {
-  return (AI_players()->Position(p).z - TEAM_getOffsideLine(AI_players()->Side(p))) * SUPPORT_forward(p) > 0;
+  const float z = AI_players()->Position(p).z, forward = SUPPORT_forward(p);
+  return z * forward > 0 && (z - TEAM_getOffsideLine(AI_players()->Side(p))) * forward > 0;
 }
 
 void SupportAttack::Init(const Player* runner, std::int32_t runKind) {

@@ -308,6 +308,22 @@ TEST_F(SupportRunTest, teamai_positioning_AvailabilityForRuns) {
          m.position.z = 1600;
        },
        false, false},
+      // A line pushed up past the halfway line: in his own half he stands
+      // beyond no offside line, however far up it is.
+      {"in his own half, past a line pushed up into it",
+       [](SupportRunTest&, Player& m) {
+         m.task = 5;
+         m.position.z = -200;
+         TEAM_getRecord(1).offsideLine = -400;
+       },
+       true, true},
+      {"just into the other half, past that line",
+       [](SupportRunTest&, Player& m) {
+         m.task = 5;
+         m.position.z = 10;
+         TEAM_getRecord(1).offsideLine = -400;
+       },
+       false, false},
       {"human",
        [](SupportRunTest&, Player& m) {
          m.task = 5;

@@ -1750,6 +1750,38 @@ TEST_F(TrapFirstTouch, TheDesiredDirectionIsAimedInsideThePitchNearHisOwnGoal) {
   }
 }
 
+// Away from his own box only a ball farther across than half the pitch's
+// width (beyond a touch line) is aimed: heading on out, toward the point
+// 0.8 of the way to the touch line; just inside the line the same
+// direction stays.
+TEST_F(TrapFirstTouch, AwayFromHisBoxOnlyABallBeyondTheTouchLineIsAimedBackIn) {
+  const PitchConstants& pc = PITCH_constants();
+  struct Case {
+    float x, direction;
+    bool turned;
+  } cases[] = {
+      {pc.halfWidth + 10, 0.25f, true},
+      {-(pc.halfWidth + 10), -0.25f, true},
+      {pc.halfWidth - 10, 0.25f, false},
+      {-(pc.halfWidth - 10), -0.25f, false},
+  };
+  for (const Case& c : cases) {
+    scene.Place(p, {c.x - 20, 0, 0}, 0, 7);
+    BALL_placeAt({c.x, 0, 0}, false);
+    scene.I(p).direction = c.direction;
+    scene.I(p).sprinting = 0;
+    trap_aimInsidePitch(p);
+    const float d = scene.I(p).direction;
+    if (!c.turned) {
+      EXPECT_FLOAT_EQ(d, c.direction) << c.x;
+      continue;
+    }
+    const COORD3 ahead = LOCO_along(BALL_state().position, 320, c.direction);
+    const COORD3 q{0.8f * (c.x < 0 ? -pc.halfWidth : pc.halfWidth), 0, ahead.z};
+    EXPECT_NEAR(MATH_absWrappedTurns(d - LOCO_headingTo(BALL_state().position, q)), 0, 1e-4f) << c.x << " " << d;
+  }
+}
+
 // The touch starts from where the animation's keys will have taken him: a
 // trap that stops walking after tick 10 sends the ball 10 short of one that
 // walks on to its end at the same pace.

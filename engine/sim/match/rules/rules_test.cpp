@@ -603,6 +603,84 @@ TEST_F(RulesTest, TheRestartSetUpWhistlesOnceTheRestartHasHadItsMoment) {
   }
 }
 
+// Every restart starts the ball afresh: nobody holds it or played it
+// last, and no pass, redirect or spin of the stopped play is left on it;
+// it rests on the restart's spot.
+TEST_F(RulesTest, TheRestartSetUpResetsTheBallForTheRestart) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+  };
+  const Case cases[] = {
+      {"throw-in", RK_THROWIN}, {"corner", RK_CORNER},     {"goal kick", RK_GOALKICK},
+      {"free kick", RK_FREEKICK}, {"penalty", RK_PENALTY}, {"kick-off", RK_KICKOFF},
+  };
+  InPlay();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The ball as open play leaves it: passed on by one side, redirected,
+    // spinning, and about to be claimed.
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = P(0, 9);
+    b.lastPossessor = P(0, 7);
+    b.priorPossessor = P(1, 4);
+    b.controller = P(0, 9);
+    b.lastPossessionSide = 0;
+    b.passSerial = 12;
+    b.passKind = 3;
+    b.passReceiver = P(0, 10);
+    b.lastKicker = P(0, 7);
+    b.lastKickerBySide[0] = P(0, 7);
+    b.lastKickerBySide[1] = P(1, 4);
+    b.curl = 0.4f;
+    b.status |= BALLSTATUS_GOAL_AT_ATTACKED_END;
+    b.orientation[0] = b.spinRate[1] = 0.5f;
+    b.redirect = BallRedirect{{10, 0, 20}, 30, 1, 5};
+    b.ownHalfPossessionCount = 4;
+    b.pendingPossession = 2;
+    SetFoul(0, P(0, 4), P(1, 9), COORD3{-300, 0, 500});
+    GAME_flow().restartKind = c.kind;
+    GAME_flow().restartTeam = 1;
+    RULES_state().restartReference = COORD3{-600, 0, 900};
+    STOPPAGE_setStep(2);
+    // A taker who has the ball at once (the keeper at a goal kick) is the
+    // only one who may hold it.
+    auto restartSides = [&](const Player* q) {
+      for (int i = 0; i < 11; ++i)
+        if (P(1, i) == q) return true;
+      return false;
+    };
+    for (const Player* holder : {b.possessor, b.controller})
+      if (holder) EXPECT_TRUE(restartSides(holder));
+    EXPECT_EQ(b.lastPossessor, nullptr);
+    EXPECT_EQ(b.priorPossessor, nullptr);
+    EXPECT_EQ(b.lastPossessionSide, b.possessor ? 1 : -1);
+    EXPECT_EQ(b.passSerial, -1);
+    EXPECT_EQ(b.passReceiver, nullptr);
+    EXPECT_EQ(b.lastKicker, nullptr);
+    EXPECT_EQ(b.lastKickerBySide[0], nullptr);
+    EXPECT_EQ(b.lastKickerBySide[1], nullptr);
+    EXPECT_EQ(b.curl, 0);
+    EXPECT_FALSE(b.status & BALLSTATUS_GOAL_AT_ATTACKED_END);
+    EXPECT_EQ(b.orientation[0], 0);
+    EXPECT_EQ(b.orientation[3], 1);
+    EXPECT_EQ(b.spinRate[1], 0);
+    EXPECT_EQ(b.redirect.tick, -1);
+    EXPECT_EQ(b.ownHalfPossessionCount, 0);
+    EXPECT_EQ(b.pendingPossession, 0);
+    // At rest on the restart's own spot.
+    const COORD3 spot = RULES_state().restartSpot;
+    EXPECT_EQ(b.position.x, spot.x);
+    EXPECT_EQ(b.position.z, spot.z);
+    EXPECT_EQ(b.restartSpot.x, spot.x);
+    EXPECT_EQ(b.restartSpot.z, spot.z);
+    EXPECT_EQ(b.velocity.x, 0);
+    EXPECT_EQ(b.velocity.z, 0);
+    STOPPAGE_setStep(0);
+    GAME_setState(GS_IN_PLAY, 0, nullptr);
+  }
+}
+
 TEST_F(RulesTest, ACardIsCancelledAtSevenPlayers) {
   StartMatch();
   for (int k = 0; k < 50; ++k) {

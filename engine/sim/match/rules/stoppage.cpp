@@ -85,6 +85,9 @@ void RestartSetup() {
     RULES_releaseAllKeeperHolds();
     const std::int32_t k = g.restartKind;
     RULES_setRestartKind(k);
+    // The restart starts the ball afresh: nobody has it or played it last,
+    // so no pass, touch or kicker of the stopped play reaches the restart.
+    BALL_resetForRestart();
     BALL_placeAt(r.restartSpot, false);
     BALL_state().restartSpot = r.restartSpot;
     g.flowFlags |= FF_BALL_DEAD;
