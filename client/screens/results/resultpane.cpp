@@ -205,7 +205,6 @@ int IResultHost::SuperTournamentWinnerValue()
 // No fatigue model is kept on this side yet.
 float IResultHost::FatigueFactor() { return 1.0f; }
 int IResultHost::Nation() { return GetNationCode(); }
-bool IResultHost::CoopReturnFailed() { return false; }
 
 Tarn::CParMatch* IResultHost::Match()
 {
