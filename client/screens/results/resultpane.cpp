@@ -150,10 +150,17 @@ bool IResultHost::Online() { return ResultContext().roomFlagA != 0; }
 bool IResultHost::WorldCupOnline() { return Online() && ResultContext().IsWorldCupGame(); }
 bool IResultHost::WorldCupRoomMatch() { return WorldCupOnline() && ResultContext().IsWorldCupPVPRoom(); }
 bool IResultHost::WorldCupPvE() { return !Online() && GameType() == 3; }
-int IResultHost::WorldTourKind() { return 0; }
+// The room's world-tour byte (message 49): 1 a season match, 2 a
+// pre-season match. The world cup's room states use the same byte (3), which
+// is no world-tour kind.
+int IResultHost::WorldTourKind()
+{
+    const int kind = ResultContext().roomMode;
+    return kind == 1 || kind == 2 ? kind : 0;
+}
 int IResultHost::FellowshipIndex() { return static_cast<int>(ResultContext().fellowshipIndex); }
-bool IResultHost::SuperTournament() { return false; }
-bool IResultHost::SpecialEvent() { return false; }
+bool IResultHost::SuperTournament() { return ResultContext().tournamentOptions[kSuperTournamentOption] != 0; }
+bool IResultHost::SpecialEvent() { return ResultContext().IsSpecialEventGame(); }
 bool IResultHost::ModeMatch()
 {
     return WorldCupOnline() || WorldTourKind() != 0 || FellowshipIndex() < 8 || SuperTournament() || SpecialEvent();
@@ -198,7 +205,6 @@ int IResultHost::SuperTournamentWinnerValue()
 // No fatigue model is kept on this side yet.
 float IResultHost::FatigueFactor() { return 1.0f; }
 int IResultHost::Nation() { return GetNationCode(); }
-bool IResultHost::CoopReturnFailed() { return false; }
 
 Tarn::CParMatch* IResultHost::Match()
 {

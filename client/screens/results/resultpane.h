@@ -97,8 +97,9 @@ char const* ResultTargetName(EResultTarget t);
 
 // What the screen reads of the match context and reaches of the other
 // screens. The defaults read the landed game context and bridge and switch
-// through the main-screen switches; what no landed module holds yet answers
-// "no". Tests put their own in place.
+// through the main-screen switches. The club-match, simulated-league and
+// room-match flags have no writer in the client yet and answer "no".
+// Tests put their own in place.
 class IResultHost {
 public:
     virtual ~IResultHost() = default;
@@ -138,7 +139,6 @@ public:
     // The latest value of a super-tournament history entry below 3; -1.
     virtual int SuperTournamentWinnerValue();
     virtual int Nation();
-    virtual bool CoopReturnFailed();
     // The engine's match record the bridge holds (null when none) and
     // whether the local user's team is its first.
     virtual Tarn::CParMatch* Match();

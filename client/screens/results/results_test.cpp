@@ -347,6 +347,59 @@ TEST_F(results_Screen, ActionButtonSendsAndRoutesByMode)
     }
 }
 
+// The match's modes come from the game context the room filled: its
+// world-tour byte (message 49) and the tournament room's option bytes; the
+// leave then routes by them.
+TEST_F(results_Screen, TheModesComeFromTheRoomsGameContext)
+{
+    struct CContextHost : CResultTestHost {
+        int WorldTourKind() override { return IResultHost::WorldTourKind(); }
+        bool SuperTournament() override { return IResultHost::SuperTournament(); }
+        bool SpecialEvent() override { return IResultHost::SpecialEvent(); }
+        bool ModeMatch() override { return IResultHost::ModeMatch(); }
+    };
+    struct Case {
+        char const* name;
+        std::int32_t roomMode;
+        int option;
+        int kind;
+        bool super, special, mode;
+        std::vector<std::string> went;
+    } const cases[] = {
+        {"plain room", 0, -1, 0, false, false, false, {}},
+        {"world tour season", 1, -1, 1, false, false, true, {"CWorldTourLobby"}},
+        {"world tour pre-season", 2, -1, 2, false, false, true, {"CWorldTourPreSeason"}},
+        {"the world cup's room state", 3, -1, 0, false, false, false, {}},
+        {"super tournament", 0, kSuperTournamentOption, 0, true, false, true, {"MultiPlay"}},
+        {"special event", 0, kSpecialEventOption, 0, false, true, true, {"MultiPlay"}},
+    };
+    CGameContext& ctx = *CGameContext::GetInstance();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContextHost host;
+        SetResultHost(&host);
+        ctx.roomMode = c.roomMode;
+        std::fill(std::begin(ctx.tournamentOptions), std::end(ctx.tournamentOptions), 0);
+        if (c.option >= 0)
+            ctx.tournamentOptions[c.option] = 1;
+        EXPECT_EQ(host.WorldTourKind(), c.kind);
+        EXPECT_EQ(host.SuperTournament(), c.super);
+        EXPECT_EQ(host.SpecialEvent(), c.special);
+        EXPECT_EQ(host.ModeMatch(), c.mode);
+        connection.sent.clear();
+        Open(false);
+        screen->OnAppEvent2050(0);
+        // A mode match leaves (54) and returns to the mode's lobby; a
+        // plain room match asks to continue (117).
+        EXPECT_EQ(Requests(), std::vector<int>({c.mode ? 54 : 117}));
+        EXPECT_EQ(host.went, c.went);
+        screen->Close();
+        SetResultHost(&rh);
+    }
+    ctx.roomMode = 0;
+    std::fill(std::begin(ctx.tournamentOptions), std::end(ctx.tournamentOptions), 0);
+}
+
 TEST_F(results_Screen, LeaveAnswerRoutesAndStepsThePhase)
 {
     // Room match: 117 first (phase 1), then 44 returns to the lobby, phase 0.

@@ -160,6 +160,20 @@ TEST_F(ControlTest, FactoryAndCommonAttributes)
     EXPECT_EQ(inner, (std::vector<bool> {true, false, false, false}));
 }
 
+// A picture on the root is the pane's own ground: no child is made for it,
+// so the children keep their indexes.
+TEST_F(ControlTest, ARootPictureIsThePanesGroundAndNoChild)
+{
+    CPane* p = Load(u"<pane width=30 height=20 imgpath='t\\a.tga'><cst x=0 y=0 width=5 height=5/></pane>");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetBkImagePath(), u"t\\a.tga");
+    EXPECT_EQ(p->Children().size(), 1u);
+    EXPECT_EQ(p->GetNextChildIndex(), 1);
+    CPane* plain = Load(u"<pane width=30 height=20><cst x=0 y=0 width=5 height=5/></pane>");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->GetBkImagePath().empty());
+}
+
 TEST_F(ControlTest, ChildCreatorsAndIndexes)
 {
     struct Screen : CPane {

@@ -83,6 +83,12 @@ int LoadLayoutText(CPane* pane, std::u16string const& text, std::u16string const
             return 0;
         }
     }
+    // A picture named on the root is the pane's own ground, beneath every
+    // child: a popup whose pages take turns keeps one frame (and its close
+    // button on it) whichever page shows.
+    std::u16string ground = XmlGetAttrib(m, u"imgpath");
+    if (!ground.empty())
+        pane->SetBkImage(ground, 0, 0);
     ZRef<CPane> keep(pane);
     m.IntoElem();
     while (m.FindElem()) {

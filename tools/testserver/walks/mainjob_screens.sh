@@ -1950,5 +1950,16 @@ if [ "$walk" = login ]; then
   inside=$(green 40x24+350+281) && under=$(green 40x3+350+305) || fail "cannot read the user list's picture"
   [ "${inside:-0}" -gt 100 ] || fail "the user list's first row shows no fellowship mark ($inside pixels, $list_shot)"
   [ "${under:-1}" = 0 ] || fail "the fellowship mark runs over its row's edge ($under pixels, $list_shot)"
+  # The user information's close button sits in its frame's top-right
+  # corner on every page: on the comparison page (whose own panel keeps to
+  # the popup's middle) the frame's top and right edges still run beside
+  # the button (the popup, 1020 x 648, centred at 2,60).
+  compare_shot=$(ls "$shots"/*-userinfocompare.png 2>/dev/null | head -n1)
+  [ -n "$compare_shot" ] || fail "no user information comparison picture"
+  edge() { convert "$compare_shot" -crop "$1" +repage -fuzz 20% -fill black +opaque '#9cc2ff' -fill white -opaque '#9cc2ff' \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  top=$(edge 80x2+940+60) && right=$(edge 2x60+1020+62) || fail "cannot read the comparison page's picture"
+  [ "${top:-0}" -ge 60 ] && [ "${right:-0}" -ge 40 ] ||
+    fail "the user information's close button stands off its frame (edge pixels: top $top, right $right; $compare_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"
