@@ -607,6 +607,67 @@ TEST_F(CameraSystemTest, EventsDriveModesAndShake) {
   EXPECT_EQ(CAMERA_mode(), 0);
 }
 
+// Mode 27 shows the script's shot through the controller's stages: a shake
+// moves it, the sway of lens kind 5 turns it, and without a shot the last
+// camera stays.
+BasicCamera g_testShot;
+bool g_testShotPlays = false;
+bool TestShot(BasicCamera* out) {
+  if (!g_testShotPlays) return false;
+  *out = g_testShot;
+  return true;
+}
+
+TEST_F(CameraSystemTest, ThePresentationCameraRunsThroughTheStages) {
+  g_testShot = BasicCamera{};
+  const float at[3] = {300, 120, -900}, to[3] = {0, 40, -1800};
+  for (int a = 0; a < 3; ++a) g_testShot.position[a] = at[a], g_testShot.target[a] = to[a];
+  g_testShot.lensAngle = 0.6f;
+  g_testShot.nearClip = 30.0f;
+  g_testShot.farClip = 9000.0f;
+  g_testShotPlays = true;
+  CAMERA_setScriptHooks(CameraScriptHooks{&TestShot});
+  CameraController* c = system_->Current();
+  system_->SetMode(kCameraModeScript, 0);
+  Run(1);
+  const BasicCamera* out = CAMERA_outputCamera();
+  EXPECT_FLOAT_EQ(out->position[0], 300.0f);
+  EXPECT_FLOAT_EQ(out->target[2], -1800.0f);
+  EXPECT_FLOAT_EQ(out->lensAngle, 0.6f);
+  EXPECT_FLOAT_EQ(out->farClip, 9000.0f);
+  const float shotHeading = out->heading, shotPitch = out->pitch;
+
+  c->StartShake(2.0f);
+  float moved = 0.0f;
+  for (int i = 0; i < 5; ++i) {
+    Run(1);
+    moved += std::fabs(CAMERA_outputCamera()->heading - shotHeading) +
+             std::fabs(CAMERA_outputCamera()->pitch - shotPitch);
+  }
+  EXPECT_GT(moved, 0.01f);
+  c->ClearEffect();
+
+  c->modeParameters[15] = 1;
+  c->modeParameters[16] = 1;
+  c->modeParameters[17] = 80;
+  Run(40);
+  EXPECT_EQ(c->modeParameters[16], 0);
+  BasicCamera still = g_testShot;
+  still.UpdateAngles();
+  EXPECT_GT(std::fabs(CAMERA_outputCamera()->heading - still.heading) +
+                std::fabs(CAMERA_outputCamera()->pitch - still.pitch),
+            1e-5f);
+  c->modeParameters[15] = 0;
+
+  g_testShotPlays = false;
+  Run(1);
+  const BasicCamera kept = *CAMERA_outputCamera();
+  g_testShot.position[0] = -700.0f;
+  Run(5);
+  EXPECT_FLOAT_EQ(CAMERA_outputCamera()->position[0], kept.position[0]);
+  CAMERA_setScriptHooks(CameraScriptHooks{});
+}
+
 TEST(CameraAccessorsTest, DefaultsWithoutASystem) {
   ASSERT_EQ(CAMERA_system(), nullptr);
   EXPECT_EQ(CAMERA_outputCamera(), nullptr);

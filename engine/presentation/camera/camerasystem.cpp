@@ -222,14 +222,7 @@ void CameraSystem::SetScheme(int scheme) {
 void CameraSystem::Update(float step) {
   CameraController* c = Current();
   c->Update(step);
-  BasicCamera script;
-  if (c->mode == kCameraModeScript && g_cameraScript.camera && g_cameraScript.camera(&script)) {
-    // The script's camera track is the shot: no stage reframes it. What it
-    // delivered is where a change of mode blends from.
-    script.UpdateAngles();
-    c->delivered = script;
-    output_ = script;
-  } else if (g_cameraFreeCameraAllowed && c->scheme == 13) {
+  if (g_cameraFreeCameraAllowed && c->scheme == 13) {
     CamSetHold(true);
     if (g_cameraBackEnd.refreshFreeInput) g_cameraBackEnd.refreshFreeInput(&g_cameraFreeInput);
     RunFreeCamera(g_cameraFreeInput);
@@ -1245,9 +1238,18 @@ void CameraController::SolveType(int type) {
       raw.UpdateAngles();
       break;
     }
+    case 16: {
+      // The shot the script engine plays; while none plays the raw camera
+      // keeps its previous value.
+      BasicCamera shot;
+      if (g_cameraScript.camera && g_cameraScript.camera(&shot)) {
+        raw = shot;
+        raw.UpdateAngles();
+      }
+      break;
+    }
     default:
-      // 14 (follow), 16 (presentation shot) and 34 (hold): the raw camera
-      // keeps its previous value until their drivers exist.
+      // 14 (follow) and 34 (hold): the raw camera keeps its previous value.
       break;
   }
 }

@@ -265,8 +265,8 @@ struct CameraReplayHooks {
 };
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks);
 
-// The presentation script's camera, which camera mode 27 shows as it is;
-// the script engine's host installs it (the camera does not link the
+// The presentation script's camera, which solver type 16 (camera mode 27)
+// reads; the script engine's host installs it (the camera does not link the
 // scripts). False while no script camera runs.
 struct CameraScriptHooks {
   bool (*camera)(BasicCamera* out) = nullptr;
