@@ -396,6 +396,16 @@ public:
         if (SUBS_isPending()) SUBS_executePending();
     }
     std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
+    // The world's lighting as its set-up published it; a match no world
+    // draws keeps the engine's own defaults.
+    bool Night() const override { return SCRIPT_worldLighting().known && SCRIPT_worldLighting().night; }
+    std::int32_t LightingCondition() const override {
+        return SCRIPT_worldLighting().known ? SCRIPT_worldLighting().condition : ScriptEngineHost::LightingCondition();
+    }
+    std::int32_t LightingIndex() const override { return SCRIPT_worldLighting().known ? SCRIPT_worldLighting().index : 0; }
+    std::int32_t Stadium() const override {
+        return SCRIPT_worldLighting().known ? SCRIPT_worldLighting().stadium : Settings::Instance().GetIntOr("STADIUM", 0);
+    }
     // The audio cue of channel 0 names the side of the penalty's defending
     // goalkeeper.
     bool PenaltyKeeperIsHome() const override {
