@@ -293,12 +293,13 @@ public:
         CameraSystem* c = CAMERA_system();
         if (c && c->Current()->mode != kCameraModeScript) c->SetMode(kCameraModeScript, 0);
     }
-    void SetScriptCamera(const float eye[3], const float target[3], float lensAngle) override {
+    void SetScriptCamera(const float eye[3], const float target[3], float lensAngle, float roll) override {
         BasicCamera& cam = g_scriptCamera.camera;
         cam.SetDefault();
         std::memcpy(cam.position, eye, sizeof cam.position);
         std::memcpy(cam.target, target, sizeof cam.target);
         cam.lensAngle = lensAngle;
+        cam.roll = roll;
         cam.UpdateAngles();
         g_scriptCamera.valid = true;
     }
