@@ -607,6 +607,168 @@ TEST_F(CameraSystemTest, EventsDriveModesAndShake) {
   EXPECT_EQ(CAMERA_mode(), 0);
 }
 
+// Mode 27 shows the script's shot through the controller's stages: a shake
+// moves it, the sway of lens kind 5 turns it, and without a shot the last
+// camera stays.
+BasicCamera g_testShot;
+bool g_testShotPlays = false;
+bool TestShot(BasicCamera* out) {
+  if (!g_testShotPlays) return false;
+  *out = g_testShot;
+  return true;
+}
+
+TEST_F(CameraSystemTest, ThePresentationCameraRunsThroughTheStages) {
+  g_testShot = BasicCamera{};
+  const float at[3] = {300, 120, -900}, to[3] = {0, 40, -1800};
+  for (int a = 0; a < 3; ++a) g_testShot.position[a] = at[a], g_testShot.target[a] = to[a];
+  g_testShot.lensAngle = 0.6f;
+  g_testShot.nearClip = 30.0f;
+  g_testShot.farClip = 9000.0f;
+  g_testShotPlays = true;
+  CAMERA_setScriptHooks(CameraScriptHooks{&TestShot});
+  CameraController* c = system_->Current();
+  system_->SetMode(kCameraModeScript, 0);
+  Run(1);
+  const BasicCamera* out = CAMERA_outputCamera();
+  EXPECT_FLOAT_EQ(out->position[0], 300.0f);
+  EXPECT_FLOAT_EQ(out->target[2], -1800.0f);
+  EXPECT_FLOAT_EQ(out->lensAngle, 0.6f);
+  EXPECT_FLOAT_EQ(out->farClip, 9000.0f);
+  const float shotHeading = out->heading, shotPitch = out->pitch;
+
+  c->StartShake(2.0f);
+  float moved = 0.0f;
+  for (int i = 0; i < 5; ++i) {
+    Run(1);
+    moved += std::fabs(CAMERA_outputCamera()->heading - shotHeading) +
+             std::fabs(CAMERA_outputCamera()->pitch - shotPitch);
+  }
+  EXPECT_GT(moved, 0.01f);
+  c->ClearEffect();
+
+  c->modeParameters[15] = 1;
+  c->modeParameters[16] = 1;
+  c->modeParameters[17] = 80;
+  Run(40);
+  EXPECT_EQ(c->modeParameters[16], 0);
+  BasicCamera still = g_testShot;
+  still.UpdateAngles();
+  EXPECT_GT(std::fabs(CAMERA_outputCamera()->heading - still.heading) +
+                std::fabs(CAMERA_outputCamera()->pitch - still.pitch),
+            1e-5f);
+  c->modeParameters[15] = 0;
+
+  g_testShotPlays = false;
+  Run(1);
+  const BasicCamera kept = *CAMERA_outputCamera();
+  g_testShot.position[0] = -700.0f;
+  Run(5);
+  EXPECT_FLOAT_EQ(CAMERA_outputCamera()->position[0], kept.position[0]);
+  CAMERA_setScriptHooks(CameraScriptHooks{});
+}
+
+// The follow camera (mode 25): the match names the player of the variant;
+// the camera stays where it stood and aims and zooms on him.
+struct FollowMatch : ScriptedMatch {
+  std::intptr_t target = 0;
+  float bone[3] = {0, 0, 0};
+  float remaining = 20.0f;
+  mutable int askedVariant = -1, askedBone = -1, cuts = 0, sentOff = 0;
+  std::intptr_t FollowTarget(int variant) const override {
+    askedVariant = variant;
+    return target;
+  }
+  bool PlayerBone(std::intptr_t player, int which, float out[3]) const override {
+    if (player != target) return false;
+    askedBone = which;
+    std::memcpy(out, bone, sizeof bone);
+    return true;
+  }
+  float PlayerAnimationRemaining(std::intptr_t) const override { return remaining; }
+  void SendOthersOff(std::intptr_t player) const override { sentOff += player == target ? 1 : 100; }
+  void MarkCameraCut() const override { ++cuts; }
+};
+int g_followDoneEvents = 0;
+
+TEST_F(CameraSystemTest, TheFollowCameraAimsAtItsPlayerFromWhereItStands) {
+  FollowMatch follow;
+  follow.target = 0x1234;
+  follow.focusPlayer = follow.target;
+  const float feet[3] = {200, 0, 900}, head[3] = {205, 170, 902};
+  std::memcpy(follow.focusPlayerAt, feet, sizeof feet);
+  std::memcpy(follow.bone, head, sizeof head);
+  CAMERA_setMatchView(&follow);
+  g_followDoneEvents = 0;
+  EVENTBUS_register(149, 0, [](std::int32_t, const void*) { ++g_followDoneEvents; });
+  CameraController* c = system_->Current();
+  system_->SetScheme(8);
+  system_->SetMode(0, 0);
+  Run(5);
+  const BasicCamera before = c->raw;
+
+  // Variant 5, the kick at goal's kicker: his hips, a span of 128, a cut on
+  // the first update and the pitch cleared around him.
+  c->modeParameters[8] = 5;
+  system_->SetMode(25, 0);
+  EXPECT_EQ(c->solverType, 14);
+  EXPECT_EQ(follow.askedVariant, 5);
+  EXPECT_EQ(follow.sentOff, 1);
+  EXPECT_EQ(c->followLength, 20);
+  Run(1);
+  EXPECT_EQ(follow.askedBone, 1);
+  EXPECT_EQ(follow.cuts, 1);
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_FLOAT_EQ(c->raw.position[a], before.position[a]);
+    EXPECT_NEAR(c->raw.target[a], head[a], 0.1f) << "the sway of amount 2 only";
+  }
+  const float dx = head[0] - before.position[0], dy = head[1] - before.position[1],
+              dz = head[2] - before.position[2];
+  const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  EXPECT_NEAR(c->raw.lensAngle, 2.0f * std::atan(64.0f / distance), 1e-4f);
+  Run(19);
+  EXPECT_FALSE(c->followDone);
+  EXPECT_EQ(g_followDoneEvents, 0);
+  Run(1);
+  EXPECT_TRUE(c->followDone);
+  Run(2);
+  EXPECT_EQ(g_followDoneEvents, 3) << "event 149 on every update once the length has run out";
+  EXPECT_EQ(follow.cuts, 1);
+
+  // Variant 0, a point: the aim eases on by 0.006 an update, a span of 560,
+  // 15 updates; nobody is sent off.
+  float point[3] = {-600, 30, -300};
+  c->modeParameters[8] = 0;
+  c->modeParameters[10] = reinterpret_cast<std::intptr_t>(point);
+  follow.sentOff = 0;
+  system_->SetMode(0, 0);
+  Run(3);
+  system_->SetMode(25, 0);
+  EXPECT_EQ(c->followLength, 15);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->followRamp, 0.006f);
+  Run(1);
+  EXPECT_FLOAT_EQ(c->followRamp, 0.012f);
+  EXPECT_EQ(follow.sentOff, 0);
+  Run(14);
+  EXPECT_TRUE(c->followDone);
+  EXPECT_EQ(g_followDoneEvents, 3);
+
+  // Variants 8 and 9 follow nothing; 10 asks for the situation's second
+  // player (as 3) and clears the pitch only with a player to follow.
+  follow.askedVariant = -1;
+  c->modeParameters[8] = 8;
+  system_->SetMode(25, 0);
+  EXPECT_EQ(follow.askedVariant, -1);
+  EXPECT_EQ(c->followActor, 0);
+  follow.target = 0;
+  c->modeParameters[8] = 10;
+  system_->SetMode(25, 0);
+  EXPECT_EQ(follow.askedVariant, 3);
+  EXPECT_EQ(follow.sentOff, 0);
+  CAMERA_setMatchView(&match_);
+}
+
 TEST(CameraAccessorsTest, DefaultsWithoutASystem) {
   ASSERT_EQ(CAMERA_system(), nullptr);
   EXPECT_EQ(CAMERA_outputCamera(), nullptr);

@@ -70,6 +70,29 @@ struct CameraMatchView {
     (void)out;
     return false;
   }
+  // The follow camera's target for a variant (1 a goalkeeper, 2 the ball's
+  // last kicker or possessor, 3 the situation's second player, 4 and 5 the
+  // keeper and kicker of the current kick at goal, 6 the featured player):
+  // a player's address, 0 for none.
+  virtual std::intptr_t FollowTarget(int variant) const {
+    (void)variant;
+    return 0;
+  }
+  // The world position of a bone of a player's skeleton (1 the hips, 5 the
+  // head); false when the address is none of the match's players.
+  virtual bool PlayerBone(std::intptr_t player, int bone, float out[3]) const {
+    (void)player, (void)bone, (void)out;
+    return false;
+  }
+  // What is left of the player's current animation, in updates.
+  virtual float PlayerAnimationRemaining(std::intptr_t player) const {
+    (void)player;
+    return 0.0f;
+  }
+  // Every player but this one leaves the pitch for the follow camera.
+  virtual void SendOthersOff(std::intptr_t player) const { (void)player; }
+  // A camera cut in the highlight recording.
+  virtual void MarkCameraCut() const {}
   virtual int PreviousRestartType() const { return 0; }
   virtual int MatchTick() const { return 0; }
   // Half the pitch width (x) and half its length (z).

@@ -222,14 +222,7 @@ void CameraSystem::SetScheme(int scheme) {
 void CameraSystem::Update(float step) {
   CameraController* c = Current();
   c->Update(step);
-  BasicCamera script;
-  if (c->mode == kCameraModeScript && g_cameraScript.camera && g_cameraScript.camera(&script)) {
-    // The script's camera track is the shot: no stage reframes it. What it
-    // delivered is where a change of mode blends from.
-    script.UpdateAngles();
-    c->delivered = script;
-    output_ = script;
-  } else if (g_cameraFreeCameraAllowed && c->scheme == 13) {
+  if (g_cameraFreeCameraAllowed && c->scheme == 13) {
     CamSetHold(true);
     if (g_cameraBackEnd.refreshFreeInput) g_cameraBackEnd.refreshFreeInput(&g_cameraFreeInput);
     RunFreeCamera(g_cameraFreeInput);
@@ -449,6 +442,9 @@ void CameraController::SetSolver(int change, int type, const char* name1, const 
       break;
     case 33:
       panAngle = CAM_pi / 2.0f;
+      break;
+    case 14:
+      ChooseFollowTarget();
       break;
     default:
       break;
@@ -1245,11 +1241,97 @@ void CameraController::SolveType(int type) {
       raw.UpdateAngles();
       break;
     }
+    case 16: {
+      // The shot the script engine plays; while none plays the raw camera
+      // keeps its previous value.
+      BasicCamera shot;
+      if (g_cameraScript.camera && g_cameraScript.camera(&shot)) {
+        raw = shot;
+        raw.UpdateAngles();
+      }
+      break;
+    }
+    case 14:
+      SolveFollow();
+      break;
     default:
-      // 14 (follow), 16 (presentation shot) and 34 (hold): the raw camera
-      // keeps its previous value until their drivers exist.
+      // 34 (hold): the raw camera keeps its previous value.
       break;
   }
+}
+
+// Variant 10 follows as 3 and 11 as 4; 8 and 9 follow nothing. The
+// variants that frame a player close up clear the pitch around him.
+void CameraController::ChooseFollowTarget() {
+  int const given = int(modeParameters[8]);
+  int const v = given == 10 ? 3 : given == 11 ? 4 : given;
+  followActor = 0;
+  followPoint = nullptr;
+  if (v == 0) {
+    followPoint = reinterpret_cast<const float*>(modeParameters[10]);
+  } else if (v == 7) {
+    followActor = modeParameters[10];
+  } else if (v != 8 && v != 9 && g_matchView) {
+    followActor = g_matchView->FollowTarget(v > 11 ? 2 : v);
+  }
+  followLength = 15;
+  if (followActor) {
+    // A looping animation never ends; the follow stops at 600 updates.
+    float left = g_matchView ? g_matchView->PlayerAnimationRemaining(followActor) : 0.0f;
+    if (!(left < 600.0f)) left = 600.0f;
+    if (left < 0.0f) left = 0.0f;
+    followLength = int(left + 0.5f);
+  }
+  followRamp = 0.0f;
+  followCount = 0;
+  followDone = false;
+  if (followActor && g_matchView && (given == 2 || given == 5 || given == 6 || given == 10))
+    g_matchView->SendOthersOff(followActor);
+}
+
+// The camera stays where it stood; only its aim and its lens close in on
+// the followed player or point.
+void CameraController::SolveFollow() {
+  int const v = int(modeParameters[8]);
+  float weight = 1.0f, span = 400.0f, point[3] = {raw.target[0], raw.target[1], raw.target[2]};
+  float at[3];
+  bool const actor = followActor && g_matchView && g_matchView->PlayerPosition(followActor, at);
+  if (v == 5 || v == 10 || v == 6 || v == 2) {
+    int const bone = v == 5 ? 1 : 5;
+    span = v == 5 ? 128.0f : 112.0f;
+    if (actor) g_matchView->PlayerBone(followActor, bone, point);
+    int const half = followLength / 2;
+    if (v != 5 && followCount > half && half > 0) {
+      float const f = float(followCount - half) / float(half);
+      // The point is on the bone already: in the second half only the span
+      // narrows.
+      span -= 24.0f * f;
+    }
+    if (followCount == 0 && g_matchView) g_matchView->MarkCameraCut();
+  } else {
+    float const grow = v == 0 ? 0.006f : 0.003f;
+    span = v == 0 ? 560.0f : 400.0f;
+    followRamp = followRamp + grow > 1.0f ? 1.0f : followRamp + grow;
+    weight = followRamp;
+    if (actor) point[0] = at[0], point[1] = 80.0f, point[2] = at[2];
+  }
+  if (!actor && followPoint) point[0] = followPoint[0], point[1] = followPoint[1], point[2] = followPoint[2];
+  for (int a = 0; a < 3; ++a) raw.target[a] = (1.0f - weight) * raw.target[a] + weight * point[a];
+  float const dx = raw.target[0] - raw.position[0], dy = raw.target[1] - raw.position[1],
+              dz = raw.target[2] - raw.position[2];
+  float const distance = MATH_sqrt(dx * dx + dy * dy + dz * dz);
+  if (distance > 0.0f)
+    raw.lensAngle = (1.0f - weight) * raw.lensAngle + weight * 2.0f * MATH_atanf(span / 2.0f / distance);
+  raw.nearClip = lens.nearClip;
+  raw.farClip = lens.farClip;
+  if (distance - 80.0f < raw.nearClip) raw.nearClip = distance - 80.0f;
+  raw.UpdateAngles();
+  if (CameraToolkit* tk = CAMERA_toolkit()) tk->ApplyDrunkenFactor(&raw, lensChanged, 2.0f);
+  if (followCount >= followLength || followCount >= 600) {
+    followDone = true;
+    if (v == 5) EVENTBUS_send(149);
+  }
+  ++followCount;
 }
 
 void CameraController::ApplyHeightAndZoom() {

@@ -81,6 +81,12 @@ class CameraController {
   BasicCamera frozenCamera = {};
   float panAngle = 0.0f;
   int takerRampLength = 0, takerRampCount = 0;
+  // The follow camera (solver type 14): a player's address or a point.
+  std::intptr_t followActor = 0;
+  const float* followPoint = nullptr;
+  float followRamp = 0.0f;
+  int followLength = 0, followCount = 0;
+  bool followDone = false;
 
   // Lens state: the cross-fade, the two-leg transition, the spring (nine
   // components: position, target, near, far, lens angle) and the set-piece
@@ -124,6 +130,8 @@ class CameraController {
   void Solve();
   void SolveType(int type);
   bool SolveRestartTaker();
+  void ChooseFollowTarget();
+  void SolveFollow();
   void ApplyHeightAndZoom();
   void ApplyLens();
   void ApplyLensKind(int kind);
@@ -265,8 +273,8 @@ struct CameraReplayHooks {
 };
 void CAMERA_setReplayHooks(const CameraReplayHooks& hooks);
 
-// The presentation script's camera, which camera mode 27 shows as it is;
-// the script engine's host installs it (the camera does not link the
+// The presentation script's camera, which solver type 16 (camera mode 27)
+// reads; the script engine's host installs it (the camera does not link the
 // scripts). False while no script camera runs.
 struct CameraScriptHooks {
   bool (*camera)(BasicCamera* out) = nullptr;

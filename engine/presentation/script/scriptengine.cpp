@@ -534,7 +534,8 @@ void PublishCamera(ScriptEngineHost* host, MOVERT::CameraSequencePlayer& camera,
     const float t = float(frame);
     const float eye[3] = {camera.Evaluate(0, t), camera.Evaluate(1, t), camera.Evaluate(2, t)};
     const float target[3] = {camera.Evaluate(3, t), camera.Evaluate(4, t), camera.Evaluate(5, t)};
-    host->SetScriptCamera(eye, target, camera.Evaluate(6, t));
+    constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+    host->SetScriptCamera(eye, target, camera.Evaluate(6, t), camera.Evaluate(7, t) * kRadiansPerDegree);
 }
 }  // namespace
 

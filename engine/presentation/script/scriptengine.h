@@ -77,7 +77,9 @@ struct ScriptEngineHost : ScriptPackAccess {
     // to it (camera mode 27) when a shot starts, and takes the camera the
     // shot's camera track gives each tick (eye, target, lens angle).
     virtual void UseScriptCamera() {}
-    virtual void SetScriptCamera(const float /*eye*/[3], const float /*target*/[3], float /*lensAngle*/) {}
+    // The roll is in radians (the camera track keys it in degrees).
+    virtual void SetScriptCamera(const float /*eye*/[3], const float /*target*/[3], float /*lensAngle*/,
+                                 float /*roll*/) {}
     // The renderer's depth-of-field override: the script camera's depth of
     // field each tick of a shot with a camera, and back to the renderer's
     // own at each shot start and when the script ends.

@@ -159,7 +159,11 @@ struct RecordingHost : ScriptEngineHost {
     void PlaceActor(const ScriptActorEntry& e, float x, float, float z, float, bool) override {
         placed.push_back({e.team, e.player, x, z, e.sequence != nullptr, ScriptEngine::Get()->ShotFirstFrame()});
     }
-    void SetScriptCamera(const float eye[3], const float[3], float) override { eyeX.push_back({tick, eye[0]}); }
+    void SetScriptCamera(const float eye[3], const float[3], float, float roll) override {
+        eyeX.push_back({tick, eye[0]});
+        rolls.push_back(roll);
+    }
+    std::vector<float> rolls;
     void MoveBall(const float at[3], const float* bound) override {
         ball.push_back({tick, at[0], at[1], at[2], bound[0], bound[1], bound[2]});
     }
@@ -334,16 +338,28 @@ TEST_F(TakePlayback, ALaterFirstFrameStartsTracksAndCameraThere) {
     EXPECT_EQ(host.moods[0].first, 0);
 }
 
+// The sample bank with one more key on its camera track.
+std::string BankWithCameraKey(const char* key) {
+    std::string bank = kBank;
+    bank.insert(bank.find("  tag 37 50 2 3 0 0\n"), key);
+    return bank;
+}
+
 TEST_F(TakePlayback, ACameraWithoutApertureGivesNoDepthOfField) {
     // Channel 8 keyed to 0 would divide the lens by zero.
-    std::string bank = kBank;
-    const std::string at = "  tag 37 50 2 3 0 0\n";
-    bank.insert(bank.find(at), "  camkey time=0 channel=8 in=0 out=0\n");
-    WritePack(Image(bank));
+    WritePack(Image(BankWithCameraKey("  camkey time=0 channel=8 in=0 out=0\n")));
     RecordingHost host;
     Play(host, 0);
     EXPECT_FALSE(host.eyeX.empty()) << "the camera still plays";
     EXPECT_TRUE(host.dof.empty());
+}
+
+TEST_F(TakePlayback, TheCameraRollsByChannelSevenInRadians) {
+    WritePack(Image(BankWithCameraKey("  camkey time=0 channel=7 in=30 out=30\n")));
+    RecordingHost host;
+    Play(host, 0);
+    ASSERT_FALSE(host.rolls.empty());
+    for (float roll : host.rolls) EXPECT_NEAR(roll, 30.0f * 3.14159265f / 180.0f, 1e-5f);
 }
 
 TEST_F(TakePlayback, ARefusedBankPlaysTheShotWithoutActors) {

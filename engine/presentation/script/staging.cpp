@@ -96,6 +96,13 @@ void SCRIPT_transformPlacement(const ScriptFlip& flip, float* x, float* y, float
     *z += flip.z;
 }
 
+namespace {
+ScriptWorldLighting g_worldLighting;
+}  // namespace
+
+void SCRIPT_setWorldLighting(const ScriptWorldLighting& lighting) { g_worldLighting = lighting; }
+const ScriptWorldLighting& SCRIPT_worldLighting() { return g_worldLighting; }
+
 ScriptDepthOfField SCRIPT_depthOfField(const float ch[13]) {
     float L = ch[10];
     if (L <= 0.0f) {

@@ -40,6 +40,17 @@ void SCRIPT_transformPlacement(const ScriptFlip& flip, float* x, float* y, float
 
 // The depth of field of a camera frame from its channels 0..12: focus
 // distance, near blur, far limit, near limit, far blur and channel 8.
+// The match world's lighting as its set-up made it: the floodlight flag,
+// the lighting condition (the combined light type, 0 to 6), the lighting
+// index and the stadium. The world's set-up publishes it for the scripts;
+// before that (and in a match drawn by no world) known is false.
+struct ScriptWorldLighting {
+    bool known = false, night = false;
+    std::int32_t condition = 1, index = 0, stadium = 0;
+};
+void SCRIPT_setWorldLighting(const ScriptWorldLighting& lighting);
+const ScriptWorldLighting& SCRIPT_worldLighting();
+
 struct ScriptDepthOfField {
     float distance, nearBlur, farLimit, nearLimit, farBlur, aperture;
 };

@@ -16,6 +16,7 @@
 #include "engine/platform/sys/print.h"
 #include "engine/platform/util/rand.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/script/staging.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/players/ssrand.h"
 
@@ -148,6 +149,33 @@ TEST_F(World, StadiumModelLightingAndWeather)
     }
     EXPECT_EQ(WV_lightTypeOf(1, 6), 6);
     EXPECT_EQ(WV_lightTypeOf(0, 7), 0);
+}
+
+// The world's set-up tells the presentation scripts its lighting: the
+// floodlight flag, the combined light type, the lighting index and the
+// stadium.
+TEST_F(World, TheScriptsReadTheLightingTheWorldWasSetUpWith)
+{
+    SCRIPT_setWorldLighting(ScriptWorldLighting{});
+    S().SetInt("STADIUM_MODEL", 0);
+    S().SetInt("STADIUM", 12);
+    S().SetInt("LIGHTING", 2);
+    S().SetInt("OPTIONS/WEATHER", 1);
+    WV_initForBEFromDB();
+    WV_initForBE();
+    ScriptWorldLighting const& l = SCRIPT_worldLighting();
+    EXPECT_TRUE(l.known);
+    EXPECT_TRUE(l.night);
+    EXPECT_EQ(l.condition, 5);
+    EXPECT_EQ(l.index, 3);
+    EXPECT_EQ(l.stadium, 12);
+    S().SetInt("LIGHTING", 1);
+    S().SetInt("OPTIONS/WEATHER", 0);
+    WV_initForBEFromDB();
+    WV_initForBE();
+    EXPECT_FALSE(SCRIPT_worldLighting().night);
+    EXPECT_EQ(SCRIPT_worldLighting().condition, WV_world().nLightType);
+    SCRIPT_setWorldLighting(ScriptWorldLighting{});
 }
 
 TEST_F(World, FromTheDatabase)

@@ -8,6 +8,7 @@
 #include "engine/platform/util/rand.h"
 #include "engine/platform/data/datafile.h"
 #include "engine/presentation/camera/camerasystem.h"
+#include "engine/presentation/script/staging.h"
 #include "engine/render/textures/texturemanager.h"
 #include "engine/render/world/assetpath.h"
 #include "engine/render/world/dbrows.h"
@@ -602,6 +603,15 @@ void WV_initForBE()
     S().SetInt("WV/OLD_PITCH_SIZE_SCALING", 0);
     S().SetInt("PITCH_SIZE_SCALING", 0);
     WV_refreshDerivedVariables();
+    // The presentation scripts choose their lighting sets, luminosity and
+    // night scripts by this world's lighting.
+    ScriptWorldLighting lighting;
+    lighting.known = true;
+    lighting.night = w.bNightLighting == 1;
+    lighting.condition = w.nLightType;
+    lighting.index = w.nModelLightType;
+    lighting.stadium = w.nStadiumID;
+    SCRIPT_setWorldLighting(lighting);
 }
 
 void wv_setPitchScaling(bool toFieldSize)

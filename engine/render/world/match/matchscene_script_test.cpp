@@ -86,12 +86,13 @@ struct SceneScriptHost : ScriptEngineHost {
     }
     void MoveBall(const float at[3], const float* /*flightTarget*/) override { std::memcpy(match->ball, at, sizeof match->ball); }
     void UseScriptCamera() override { CAMERA_system()->SetMode(kCameraModeScript, 0); }
-    void SetScriptCamera(const float eye[3], const float target[3], float lens) override
+    void SetScriptCamera(const float eye[3], const float target[3], float lens, float roll) override
     {
         camera.SetDefault();
         std::memcpy(camera.position, eye, sizeof camera.position);
         std::memcpy(camera.target, target, sizeof camera.target);
         camera.lensAngle = lens;
+        camera.roll = roll;
         camera.UpdateAngles();
         valid = true;
     }

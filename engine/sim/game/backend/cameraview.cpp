@@ -16,6 +16,10 @@
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/tackle/tackle.h"
+#include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/presentation/script/scriptengine.h"
 
 namespace {
 
@@ -84,19 +88,82 @@ bool LiveCameraView::LastPossessor(float position[3]) const {
   return true;
 }
 
+namespace {
+// A mode parameter is only an address: it counts when it is one of the
+// match's players.
+Player* CamViewPlayerAt(std::intptr_t player) {
+  for (int side = 0; side < 2; ++side)
+    for (Player* p : TEAM_getRecord(side).players)
+      if (p && reinterpret_cast<std::intptr_t>(p) == player) return p;
+  return nullptr;
+}
+
+std::intptr_t CamViewAddress(const Player* p) { return reinterpret_cast<std::intptr_t>(p); }
+
+const Player* CamViewKeeper(int side) {
+  for (int i = 0; i < 11; ++i)
+    if (const Player* p = PLAYERS_get(side & 1, i); p && p->slot == 0) return p;
+  return nullptr;
+}
+}  // namespace
+
 bool LiveCameraView::PlayerPosition(std::intptr_t player, float out[3]) const {
-  // The parameter is only an address: it counts when it is one of the
-  // match's players.
-  for (int side = 0; side < 2; ++side) {
-    for (const Player* p : TEAM_getRecord(side).players) {
-      if (p && reinterpret_cast<std::intptr_t>(p) == player) {
-        CamViewCopy(PLAYER_actorPosition(p), out);
-        return true;
+  const Player* p = CamViewPlayerAt(player);
+  if (!p) return false;
+  CamViewCopy(PLAYER_actorPosition(p), out);
+  return true;
+}
+
+// No match here keeps a situation record's players or a kick-at-goal duel
+// record: the goalkeeper is side 0's, and variants 3 to 5 follow nobody.
+std::intptr_t LiveCameraView::FollowTarget(int variant) const {
+  const BALL_STATE_DEF& b = BALL_state();
+  switch (variant) {
+    case 1:
+      return CamViewAddress(CamViewKeeper(0));
+    case 2:
+      return CamViewAddress(b.lastKicker ? b.lastKicker : b.possessor ? b.possessor : b.lastPossessor);
+    case 6: {
+      const ScriptEngine* e = ScriptEngine::Get();
+      const std::int32_t who = e ? const_cast<ScriptEngine*>(e)->GetFeaturedPlayer() : -1;
+      return who >= 0 && who < 22 ? CamViewAddress(PLAYERS_get(who / 11, who % 11)) : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool LiveCameraView::PlayerBone(std::intptr_t player, int bone, float out[3]) const {
+  const Player* p = CamViewPlayerAt(player);
+  Skeleton s;
+  if (!p || bone < 0 || bone >= kSkeletonBones || !IMPACT_skeletonOf(p, &s)) return false;
+  CamViewCopy(s.bones[bone], out);
+  return true;
+}
+
+float LiveCameraView::PlayerAnimationRemaining(std::intptr_t player) const {
+  const Player* p = CamViewPlayerAt(player);
+  const MOVERT::SeqInstPtr current = p && p->actor ? p->actor->GetCurrentInstance() : MOVERT::SeqInstPtr{};
+  return current ? current->GetRemainingTime() : 0.0f;
+}
+
+// Off the pitch and out of play: task 6, placed far beyond the stands with
+// the movement target there too.
+void LiveCameraView::SendOthersOff(std::intptr_t player) const {
+  const COORD3 away{14000.0f, 0.0f, 14000.0f};
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      Player* p = PLAYERS_get(side, i);
+      if (!p || CamViewAddress(p) == player) continue;
+      PLAYER_setTask(p, 6, false, 0, 0, nullptr);
+      if (p->actor) {
+        p->actor->SetPosition(away);
+        p->actor->SetTargetPosition(away, 1);
       }
     }
-  }
-  return false;
 }
+
+void LiveCameraView::MarkCameraCut() const { HIGHLIGHTS_markCameraCut(); }
 
 int LiveCameraView::AttackingSide() const {
   const BALL_STATE_DEF& b = BALL_state();

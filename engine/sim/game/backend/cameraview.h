@@ -12,6 +12,11 @@ class LiveCameraView final : public CameraMatchView {
   bool Possessor(float position[3], float velocity[3], int* id, bool* firstTouch) const override;
   bool LastPossessor(float position[3]) const override;
   bool PlayerPosition(std::intptr_t player, float out[3]) const override;
+  std::intptr_t FollowTarget(int variant) const override;
+  bool PlayerBone(std::intptr_t player, int bone, float out[3]) const override;
+  float PlayerAnimationRemaining(std::intptr_t player) const override;
+  void SendOthersOff(std::intptr_t player) const override;
+  void MarkCameraCut() const override;
   int AttackingSide() const override;
   int RestartType() const override;
   int RestartState() const override;

@@ -76,6 +76,10 @@ struct LiveChoreoView final : Choreo::MatchView {
     const Player* taker = RULES_state().restartTaker;
     return taker && taker->task == 35;
   }
+  // The direct free kick's taker is lining it up: his task marks the
+  // restart (bit 0x02 of the set-piece flags, as the look reads it too) until
+  // he strikes.
+  bool DirectFreeKick() const override { return (GAME_flow().setPieceFlags & 0x02u) != 0; }
   // The set play chosen for the restart: its kind (1 a free kick played
   // short, 2 and 3 crossed; 0 a corner's, or no set play).
   std::int32_t SetPieceType() const override {

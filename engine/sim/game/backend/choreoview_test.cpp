@@ -229,6 +229,20 @@ TEST_F(ChoreographyRun, TheSetPieceTypeIsTheChosenSetPlaysKind) {
   c.tmpl = saved;
 }
 
+// A direct free kick being lined up is the restart the "restart ready"
+// event pushes the free kick's sequence for.
+TEST_F(ChoreographyRun, ADirectFreeKickIsTheTakersMarkOfTheSetPieceFlags) {
+  GAME_startChoreography();
+  Choreo::MatchView* view = Choreo::CurrentMatchView();
+  ASSERT_NE(view, nullptr);
+  const std::uint32_t saved = GAME_flow().setPieceFlags;
+  for (const auto& [flags, direct] : {std::pair{0u, false}, {0x02u, true}, {0x80u, false}, {0x82u, true}}) {
+    GAME_flow().setPieceFlags = flags;
+    EXPECT_EQ(view->DirectFreeKick(), direct) << flags;
+  }
+  GAME_flow().setPieceFlags = saved;
+}
+
 // The instant replay's event 162 waits on the commentary's phase of play.
 TEST_F(ChoreographyRun, TheCommentaryStateIsTheRatingsPhaseOfPlay) {
   GAME_startChoreography();

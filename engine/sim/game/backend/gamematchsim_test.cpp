@@ -641,6 +641,63 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
   EVENTBUS_clear();
 }
 
+// The follow camera of a real match: variant 2 follows the ball's last
+// kicker (or its possessor), clears the pitch of everybody else and aims at
+// his bone 5.
+TEST(GameMatchSim, TheFollowCameraFollowsTheLastKickerAloneOnThePitch) {
+  EngineDataFolder data;
+  ASSERT_TRUE(data.Open("ob2_followcamera_"));
+  for (const char* name : {"camera", "replay", "spectator_camera"})
+    data.Put(std::string(name) + ".dat", CameraFileOfSample((std::string(name) + ".txt").c_str()));
+  Settings& s = Settings::Instance();
+  HEADLESS_setPitch();
+  s.SetInt("OPTIONS/HALF_LENGTH", 30);
+  s.SetInt("HALF_SECONDS", 20);
+  EVENTBUS_clear();
+  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
+  CameraSystem* cameras = CameraSystem::Create();
+  ASSERT_NE(cameras, nullptr);
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ASSERT_TRUE(sim.SetUpTeams());
+  MAIN_initMatchBackEnd(false);
+  cameras->Reset();
+  sim.KickOff();
+  g_backEnd.hold = 0;
+  g_backEnd.skip = 0;
+  g_backEnd.matchRate = GAME_getTicksPerSecond() * 65536;
+  const BALL_STATE_DEF& ball = BALL_state();
+  for (int frame = 0; frame < 3000 && !(ball.lastKicker || ball.possessor); ++frame) MAIN_stepPlay();
+  const Player* followed = ball.lastKicker ? ball.lastKicker : ball.possessor;
+  ASSERT_NE(followed, nullptr);
+  CameraController* c = cameras->Current();
+  c->modeParameters[8] = 2;
+  cameras->SetMode(25, 0);
+  EXPECT_EQ(c->followActor, reinterpret_cast<std::intptr_t>(followed));
+  int off = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 11; ++i) {
+      const Player* p = PLAYERS_get(side, i);
+      if (!p || p == followed) continue;
+      EXPECT_EQ(p->task, 6);
+      EXPECT_FLOAT_EQ(PLAYER_actorPosition(p).x, 14000.0f);
+      ++off;
+    }
+  EXPECT_EQ(off, 21);
+  EXPECT_NE(followed->task, 6);
+  cameras->Update(1.0f / 60.0f);
+  float head[3];
+  // The headless match poses no skeleton: the bone reads where the
+  // skeleton's matrices put it, and the aim goes there.
+  ASSERT_TRUE(GAME_liveCameraView().PlayerBone(c->followActor, 5, head));
+  float none[3];
+  EXPECT_FALSE(GAME_liveCameraView().PlayerBone(c->followActor, 26, none));
+  for (int a = 0; a < 3; ++a) EXPECT_NEAR(c->raw.target[a], head[a], 5.0f);
+  CAMERA_setMatchView(nullptr);
+  CameraSystem::Destroy();
+  data.Close();
+  EVENTBUS_clear();
+}
+
 }  // namespace
 
 namespace {

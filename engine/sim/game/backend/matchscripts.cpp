@@ -293,12 +293,13 @@ public:
         CameraSystem* c = CAMERA_system();
         if (c && c->Current()->mode != kCameraModeScript) c->SetMode(kCameraModeScript, 0);
     }
-    void SetScriptCamera(const float eye[3], const float target[3], float lensAngle) override {
+    void SetScriptCamera(const float eye[3], const float target[3], float lensAngle, float roll) override {
         BasicCamera& cam = g_scriptCamera.camera;
         cam.SetDefault();
         std::memcpy(cam.position, eye, sizeof cam.position);
         std::memcpy(cam.target, target, sizeof cam.target);
         cam.lensAngle = lensAngle;
+        cam.roll = roll;
         cam.UpdateAngles();
         g_scriptCamera.valid = true;
     }
@@ -396,6 +397,16 @@ public:
         if (SUBS_isPending()) SUBS_executePending();
     }
     std::int32_t PracticeMode() const override { return GAME_flow().practiceMode; }
+    // The world's lighting as its set-up published it; a match no world
+    // draws keeps the engine's own defaults.
+    bool Night() const override { return SCRIPT_worldLighting().known && SCRIPT_worldLighting().night; }
+    std::int32_t LightingCondition() const override {
+        return SCRIPT_worldLighting().known ? SCRIPT_worldLighting().condition : ScriptEngineHost::LightingCondition();
+    }
+    std::int32_t LightingIndex() const override { return SCRIPT_worldLighting().known ? SCRIPT_worldLighting().index : 0; }
+    std::int32_t Stadium() const override {
+        return SCRIPT_worldLighting().known ? SCRIPT_worldLighting().stadium : Settings::Instance().GetIntOr("STADIUM", 0);
+    }
     // The audio cue of channel 0 names the side of the penalty's defending
     // goalkeeper.
     bool PenaltyKeeperIsHome() const override {

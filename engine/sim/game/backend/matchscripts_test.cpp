@@ -848,6 +848,32 @@ TEST_F(MatchScripts, TheCastNamesTheRestartsFirstReceiver) {
 // situation facts name the restart's kicker and the restart type, so that
 // situation 14's side is the kicker's and the penalty situations focus on
 // the keeper in restart type 11.
+// The match's script host answers the lighting the world was set up with;
+// a match no world draws keeps the defaults.
+TEST_F(MatchScripts, TheHostAnswersTheWorldsLighting) {
+    GameMatchRun run;
+    StartMatch(run);
+    ScriptEngine* e = ScriptEngine::Get();
+    ASSERT_NE(e, nullptr);
+    ScriptEngineHost* host = e->Host();
+    SCRIPT_setWorldLighting(ScriptWorldLighting{});
+    EXPECT_FALSE(host->Night());
+    EXPECT_EQ(host->LightingCondition(), 1);
+    EXPECT_EQ(host->LightingIndex(), 0);
+    ScriptWorldLighting lit;
+    lit.known = lit.night = true;
+    lit.condition = 5;
+    lit.index = 3;
+    lit.stadium = 7;
+    SCRIPT_setWorldLighting(lit);
+    EXPECT_TRUE(host->Night());
+    EXPECT_TRUE(host->NightMatch());
+    EXPECT_EQ(host->LightingCondition(), 5);
+    EXPECT_EQ(host->LightingIndex(), 3);
+    EXPECT_EQ(host->Stadium(), 7);
+    SCRIPT_setWorldLighting(ScriptWorldLighting{});
+}
+
 TEST_F(MatchScripts, TheScriptChoiceAndTheSituationFactsReadTheMatch) {
   GameMatchRun run;
   StartMatch(run);
