@@ -1196,7 +1196,9 @@ if [ "$walk" = afc ]; then
     "afclobby@240x72+448+112,220x22+456+115,220x22+456+138,220x22+456+161,220x22+456+115:red,220x22+456+138:red,220x22+456+161:red,180x30+14+46|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red,260x30+14+46,120x24+90+154:blue|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522,300x30+14+46|click bar 12||전지훈련|선택해주세요|전체 선택"
-    "afcseasonlobby@240x24+34+262,120x22+154+302|mark afc season lobby||준 결승|데저트 팔콘스"
+    # The next-match notice selected: its opponent line, dark grey on the
+    # notice's light field.
+    "afcseasonlobby@240x24+34+262,120x22+154+302,320x30+452+282|mark afc season lobby||준 결승|데저트 팔콘스|경기 상대는"
     "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342,100x22+198+526|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
     "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
     # Under a display the item's use is asked first (modal: Enter answers
