@@ -715,6 +715,16 @@ protected:
         ResetAfcAuctionLimiter();
         afclobby_Screen::TearDown();
     }
+    // The notice panel of the lobby entered on the sample layouts, in the
+    // group stage's third day.
+    PAFCLobbyNotice* DrawnPanel()
+    {
+        region.reset();
+        region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+        SetAfc(true, 0, 1, 2);
+        CAFCLobbyPane* lobby = Enter();
+        return lobby ? dynamic_cast<PAFCLobbyNotice*>(lobby->GetChildByIndex(CAFCLobbyPane::kNotice)) : nullptr;
+    }
     CAfcNoticeHost notices;
 };
 
@@ -907,12 +917,7 @@ TEST_F(afclobby_Notices, TheScrollControlsShowOnlyForMoreThanTenLines)
 // selected notice's text, whose lines step at least a glyph's height.
 TEST_F(afclobby_Notices, ThePanelsFrameHoldsTheNoticeTextWhoseLinesStandApart)
 {
-    region.reset();
-    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
-    SetAfc(true, 0, 1, 2);
-    CAFCLobbyPane* lobby = Enter();
-    ASSERT_NE(lobby, nullptr);
-    auto* panel = dynamic_cast<PAFCLobbyNotice*>(lobby->GetChildByIndex(CAFCLobbyPane::kNotice));
+    PAFCLobbyNotice* panel = DrawnPanel();
     ASSERT_NE(panel, nullptr);
     const PANERECT frame = FramedExtentWithin(panel);
     for (int child : {PAFCLobbyNotice::kTitle, PAFCLobbyNotice::kText})
@@ -941,12 +946,7 @@ TEST_F(afclobby_Notices, ThePanelsFrameHoldsTheNoticeTextWhoseLinesStandApart)
 // are dark grey, green and blue) on the panel's light field.
 TEST_F(afclobby_Notices, AClickOnARowsTitleShowsItsNoticeOnTheLightField)
 {
-    region.reset();
-    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
-    SetAfc(true, 0, 1, 2);
-    CAFCLobbyPane* lobby = Enter();
-    ASSERT_NE(lobby, nullptr);
-    auto* panel = dynamic_cast<PAFCLobbyNotice*>(lobby->GetChildByIndex(CAFCLobbyPane::kNotice));
+    PAFCLobbyNotice* panel = DrawnPanel();
     ASSERT_NE(panel, nullptr);
     auto* list = panel->GetChild<PAFCNoticeList>(PAFCLobbyNotice::kList);
     ASSERT_NE(list, nullptr);
