@@ -845,8 +845,9 @@ fi
 # ---- The World Tour lobby's walk (mainjob_worldtour.sh): the last
 # season's reward popup, the lobby on its status and history tabs, the top
 # rankers popup, the pushed blessing, grade-bonus and promotion popups
-# (each over the next), the pre-season screen and its pushed popups, the
-# reward popup alone once the win popup over it is closed.
+# (each over the next), the pre-season screen (with the pre-season
+# feature's tables: its analysis line and event matches) and its pushed
+# popups, the reward popup alone once the win popup over it is closed.
 # Each text is read from a cut-out that holds it: the whole picture's
 # reading moves with the figures idling at the screen's edges, and read
 # the grade bonus's title on one run and not on the next.
@@ -861,8 +862,8 @@ if [ "$walk" = worldtour ]; then
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184,160x30+440+195|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
-    "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
-    "wtpspopups@500x340+262+214|mark worldtour preseason popups||축하 합니다!!|!승점"
+    "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red,520x24+66+202,200x26+90+426|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는|절반에 가까워졌습니다|정상 애슬레틱"
+    "wtpspopups@500x340+262+214|mark worldtour preseason popups||축하 합니다!!|이벤트 매치에서|!점 보상"
     "wtpsreward@460x70+282+226,300x24+280+432:red,280x44+330+458|mark worldtour preseason reward||프리시즌 보상|돌파했습니다|점 보상|3,000 LP|!축하 합니다"
   )
 fi
