@@ -863,6 +863,8 @@ if [ "$walk" = worldtour ]; then
     "wtgradebonus@420x400+302+184,160x30+440+195|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
     "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red,520x24+66+202,200x26+90+426|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는|절반에 가까워졌습니다|정상 애슬레틱"
+    # The event match's challenge question (modal: Enter answers yes).
+    "wtpschallenge@340x140+342+310|sleep 1502|key 13|팀에게 도전하시겠습니까"
     "wtpspopups@500x340+262+214|mark worldtour preseason popups||축하 합니다!!|이벤트 매치에서|!점 보상"
     "wtpsreward@460x70+282+226,300x24+280+432:red,280x44+330+458|mark worldtour preseason reward||프리시즌 보상|돌파했습니다|점 보상|3,000 LP|!축하 합니다"
   )

@@ -10,7 +10,8 @@
 # grade-bonus and blessing popups, goes into the pre-season (118 state 3;
 # the pre-season feature, 51, is off in every nation's table and on for
 # this walk, client and server, so that its tables load), lists its event
-# matches, starts there (230 {7}), closes the pushed reward and win popups and
+# matches, challenges the open one (230 {8, 0}), closes the pushed reward
+# and win popups, starts there (230 {7}) and
 # leaves for league play. The request bodies are decoded with Python's
 # struct. The same walk then runs under a display (mainjob_screens.sh ...
 # worldtour), which keeps and reads its pictures.
@@ -57,6 +58,7 @@ expect '[CWorldTourPreSeason] opened: win points 25'
 expect '[PWorldTourPreSeasonEventMatch] 5 event matches, progress 0'
 expect '[testserver] [worldtour] message 230: sub-code 7'
 expect '[PWorldTourPreSeasonEventMatchWinPopup] closed'
+expect '[testserver] [worldtour] message 230: sub-code 8, level 0'
 expect '[CWorldTourLobby] left for league play'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldtourbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
