@@ -306,18 +306,22 @@ void RegisterAfcLobbyScreens()
     AfcRegisterFinder<CAFCLobbyPane>("afclobby");
     AfcRegisterFinder<PAFCSchedule>("afcschedule");
     // The notice list's rows come in a drawn order: a script names a row
-    // by its notice's kind and gets its action button.
+    // by its notice's kind and gets its action button ("14"), or the row
+    // itself, which selects it ("13 row").
     RegisterInputScriptFinder("afcnotice", [](std::string const& argument) -> CPane* {
         CPane* root = CPaneMan::PublishedRoot();
         auto* list = root ? root->GetNthDescendant<PAFCNoticeList>(0, true) : nullptr;
+        std::istringstream words(argument);
         int kind = -1;
-        if (!list || !(std::istringstream(argument) >> kind))
+        if (!list || !(words >> kind))
             return nullptr;
+        std::string what;
+        const bool wholeRow = (words >> what) && what == "row";
         for (int r = 0; r < PAFCNoticeList::kRows; ++r) {
             CPane* row = list->GetChildByIndex(r);
             SAfcNoticeItem const* item = row && row->IsVisible() ? GetItemData<SAfcNoticeItem>(row) : nullptr;
             if (item && item->kind == kind)
-                return row->GetChildByIndex(PAFCNoticeListItem::kAction);
+                return wholeRow ? row : row->GetChildByIndex(PAFCNoticeListItem::kAction);
         }
         return nullptr;
     });

@@ -14,8 +14,13 @@
 #include "client/ui/common/dialogrequests.h"
 #include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/testing/sourcedir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -710,6 +715,16 @@ protected:
         ResetAfcAuctionLimiter();
         afclobby_Screen::TearDown();
     }
+    // The notice panel of the lobby entered on the sample layouts, in the
+    // group stage's third day.
+    PAFCLobbyNotice* DrawnPanel()
+    {
+        region.reset();
+        region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
+        SetAfc(true, 0, 1, 2);
+        CAFCLobbyPane* lobby = Enter();
+        return lobby ? dynamic_cast<PAFCLobbyNotice*>(lobby->GetChildByIndex(CAFCLobbyPane::kNotice)) : nullptr;
+    }
     CAfcNoticeHost notices;
 };
 
@@ -902,12 +917,7 @@ TEST_F(afclobby_Notices, TheScrollControlsShowOnlyForMoreThanTenLines)
 // selected notice's text, whose lines step at least a glyph's height.
 TEST_F(afclobby_Notices, ThePanelsFrameHoldsTheNoticeTextWhoseLinesStandApart)
 {
-    region.reset();
-    region = std::make_unique<TextTestRegion>("korea", SampleLayoutFiles(true));
-    SetAfc(true, 0, 1, 2);
-    CAFCLobbyPane* lobby = Enter();
-    ASSERT_NE(lobby, nullptr);
-    auto* panel = dynamic_cast<PAFCLobbyNotice*>(lobby->GetChildByIndex(CAFCLobbyPane::kNotice));
+    PAFCLobbyNotice* panel = DrawnPanel();
     ASSERT_NE(panel, nullptr);
     const PANERECT frame = FramedExtentWithin(panel);
     for (int child : {PAFCLobbyNotice::kTitle, PAFCLobbyNotice::kText})
@@ -929,6 +939,48 @@ TEST_F(afclobby_Notices, ThePanelsFrameHoldsTheNoticeTextWhoseLinesStandApart)
     ASSERT_GT(glyphs, 0);
     EXPECT_GE(text->m_lineHeight, glyphs);
     EXPECT_FALSE(text->IsCut());
+}
+
+// On the sample layouts a click on a row's title selects the row and
+// shows its notice; the text is written black (the notices' own colours
+// are dark grey, green and blue) on the panel's light field.
+TEST_F(afclobby_Notices, AClickOnARowsTitleShowsItsNoticeOnTheLightField)
+{
+    PAFCLobbyNotice* panel = DrawnPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* list = panel->GetChild<PAFCNoticeList>(PAFCLobbyNotice::kList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ItemCount(), 2);
+    ASSERT_EQ(list->Current().kind, 13);
+    const std::u16string next = ChildText(panel, PAFCLobbyNotice::kText);
+    EXPECT_NE(next.find(u"베이징 궈안"), std::u16string::npos) << "the next opponent";
+    auto* title = list->GetChildByIndex(1)->GetChild<CRawBtnCtrl>(PAFCNoticeListItem::kTitle);
+    ASSERT_NE(title, nullptr);
+    SInputEvent press;
+    press.x = 10;
+    press.y = 8;
+    title->OnLButtonDown(press);
+    title->OnLButtonUp(press);
+    EXPECT_EQ(list->Current().kind, 12) << "the clicked row";
+    EXPECT_NE(ChildText(panel, PAFCLobbyNotice::kText), next);
+    EXPECT_EQ(ChildText(panel, PAFCLobbyNotice::kText).rfind(AfcNoticeKindTitle(12), 0), 0u);
+    auto* text = panel->GetChild<CTxtCtrl>(PAFCLobbyNotice::kText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_fontColor & 0xFFFFFFu, 0u) << "black";
+    // The panel's picture (a 24-bit BMP, rows from the bottom) under the
+    // text: light enough for dark grey.
+    std::ifstream in(TestSourceDir() / "data/sample/img/sample/afclobby_notice.bmp", std::ios::binary);
+    const std::vector<unsigned char> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bmp.size(), 54u);
+    auto word = [&](std::size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24; };
+    const int width = word(18), height = word(22), stride = (width * 3 + 3) & ~3;
+    ASSERT_EQ(bmp[28], 24);
+    const PANERECT at = text->GetRect();
+    for (auto [x, y] : {std::pair {at.left + 2, at.top + 2}, std::pair {at.right - 2, at.bottom - 2}}) {
+        const std::size_t p = static_cast<std::size_t>(word(10) + (height - 1 - y) * stride + x * 3);
+        ASSERT_LT(p + 2, bmp.size());
+        EXPECT_GT(bmp[p] + bmp[p + 1] + bmp[p + 2], 3 * 0xC0) << x << "," << y;
+    }
 }
 
 // As drawn: the question card's frame holds its instruction, its country

@@ -384,6 +384,7 @@ int PAFCLobbyNotice::OnChildSelChanged(CPaneID* id, std::intptr_t param)
     if (!list || !context)
         return 0;
     SetPaneText(GetChildByIndex(kText), AfcNoticeText(list->Current(), *context, m_bids, m_sales));
+    LogInfo("[PAFCLobbyNotice] notice of kind %d shown", list->Current().kind);
     UpdateAll();
     return 0;
 }

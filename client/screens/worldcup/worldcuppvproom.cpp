@@ -32,6 +32,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/player3dctrl.h"
 #include "client/ui/text/stylefont.h"
 #include "platform/base/clocks.h"
 #include "platform/base/utf.h"
@@ -526,8 +527,31 @@ void PWorldCupPVPRoomRight::ShowSidePlayer(int side)
     USERINFO const* u = CGameContext::GetInstance()->FindUserBySlot(RmSideSlot(side));
     const std::vector<std::uint32_t> ids = u ? RmSquad(static_cast<std::uint32_t>(u->baseTeamId)) : std::vector<std::uint32_t> {};
     m_selected[side] = FeaturedPlayerOf(ids, m_selected[side]);
-    // The 3D preview stays hidden without an engine viewer; the name shows.
-    RmShow(sub->GetChildByIndex(4), false);
+    // The featured player as a live model in his team's kit (the local
+    // user's side in its home kit), only while the panel shows: hiding it
+    // gave the viewer's slot back. The look is given again only when it
+    // changed: every redraw of the panel comes here, and a new look starts
+    // the model's idle pose over.
+    auto* view = dynamic_cast<C3DPlayerCtrl*>(sub->GetChildByIndex(4));
+    const bool modelShown = m_shown && u && m_selected[side];
+    RmShow(view, modelShown);
+    if (view && modelShown) {
+        CGameContext& ctx = *CGameContext::GetInstance();
+        const SShownModel want {u->baseTeamId, m_selected[side], ctx.GetUserKeyBySlot(RmSideSlot(side)) == ctx.LocalUsn()};
+        if (!view->PlayerLayer() || !(m_model[side] == want)) {
+            view->SetPlayer(0, 0);
+            if (view->PlayerLayer()) {
+                S3DPlayerLook look;
+                look.teamId = want.teamId;
+                look.playerId = static_cast<std::int32_t>(want.playerId);
+                look.home = want.own;
+                view->SetPlayerData(look);
+            }
+            m_model[side] = want;
+        }
+    } else {
+        m_model[side] = {};
+    }
     RmShow(sub->GetChildByIndex(5), u != nullptr);
     RmShow(sub->GetChildByIndex(6), u != nullptr);
     COBPermanentData const* data = COBPermanentData::Published();

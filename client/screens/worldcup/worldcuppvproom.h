@@ -149,7 +149,15 @@ public:
     void ShowSlotName(std::uint8_t slot, std::u16string const& name, int grade);
 
 private:
+    // What a side's 3D player shows.
+    struct SShownModel {
+        std::int32_t teamId = 0;
+        std::uint32_t playerId = 0;
+        bool own = false;
+        bool operator==(SShownModel const& o) const { return teamId == o.teamId && playerId == o.playerId && own == o.own; }
+    };
     std::uint32_t m_selected[2] = {};
+    SShownModel m_model[2];
     bool m_shown = false;
 };
 

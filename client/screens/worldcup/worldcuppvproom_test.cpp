@@ -18,6 +18,7 @@
 #include "client/ui/controls/btnctrl.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/editctrl.h"
+#include "client/ui/controls/player3d_test_support.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/text/stylefont.h"
@@ -271,6 +272,52 @@ TEST_F(worldcuppvproom_Screens, TheTeamSummaryShowsTheTeamsRatingsAndTheUsersBad
         EXPECT_EQ(gauge->GetPos(), want[k - 1]) << k;
     }
     EXPECT_EQ(TextOf(summary->GetChildByIndex(5)), u"<b>원정</b>");
+}
+
+// Each side's featured player stands as a live model in his team's kit,
+// the local user's side in its home kit; a redraw gives the viewer nothing
+// new, the next-player step the next one.
+TEST_F(worldcuppvproom_Screens, EachSidesFeaturedPlayerShowsAsAModelInItsTeamsKit)
+{
+    ob2test::PlayerViewSlots slots;
+    s_device->graph->SetPlayerViewHost(&slots);
+    for (std::int32_t id : {kMyTeam, kOpponentTeam}) {
+        OBTeam& team = store->m_teams.GetOrAdd(id);
+        team.kits.GetOrAdd(0).kitId = 10;
+        team.kits.GetOrAdd(1).kitId = 11;
+    }
+    store->m_players.GetOrAdd(900000 + kOpponentTeam % 100000 + 1);
+    CWorldCupPVPRoomPane* room = Open();
+    ASSERT_NE(room, nullptr);
+    Fill(room);
+    auto* right = room->GetChild<PWorldCupPVPRoomRight>(CWorldCupPVPRoomPane::kRight);
+    ASSERT_NE(right, nullptr);
+    room->ToggleBracketView();
+    room->UpdateAll();
+    auto model = [&](int side) {
+        return dynamic_cast<C3DPlayerCtrl*>(room->FindPaneById(SStaticID {CWorldCupPVPRoomPane::kRight, side, 1, 4}));
+    };
+    const std::uint32_t first[2] = {900000 + kMyTeam % 100000, 900000 + kOpponentTeam % 100000};
+    for (int side = 0; side < 2; ++side) {
+        C3DPlayerCtrl* view = model(side);
+        ASSERT_NE(view, nullptr) << side;
+        EXPECT_TRUE(view->IsVisible()) << side;
+        ASSERT_NE(view->PlayerLayer(), nullptr) << side;
+        EXPECT_EQ(view->PlayerLayer()->Description().setup.playerId, static_cast<std::int32_t>(first[side])) << side;
+        EXPECT_EQ(right->SelectedPlayer(side), first[side]) << side;
+    }
+    EXPECT_EQ(model(0)->PlayerLayer()->Description().kitIndex, 1) << "the local user's side: home kit";
+    EXPECT_EQ(model(1)->PlayerLayer()->Description().kitIndex, 0);
+    const std::size_t setups = slots.viewer.Take("setup").size();
+    EXPECT_EQ(setups, 2u) << "nothing set while the bracket showed";
+    room->UpdateAll();
+    EXPECT_EQ(slots.viewer.Take("setup").size(), setups) << "a redraw sets no new look";
+    right->CyclePlayer(1, 6);
+    EXPECT_EQ(model(1)->PlayerLayer()->Description().setup.playerId, static_cast<std::int32_t>(first[1] + 1));
+    EXPECT_EQ(slots.viewer.Take("setup").size(), setups + 1);
+    room->ToggleBracketView();
+    EXPECT_EQ(slots.InUse(), 0) << "the bracket view gives the views back";
+    s_device->graph->SetPlayerViewHost(nullptr);
 }
 
 TEST_F(worldcuppvproom_Screens, BothSidesStartTheBridgeAtMostEvery3000msAndNeverForCom)

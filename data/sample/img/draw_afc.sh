@@ -22,8 +22,15 @@ convert -size 420x400 xc:'#141c30' -fill '#6a2418' -draw "rectangle 10,10 409,11
   -fill none -stroke '#c0a040' -strokewidth 2 -draw "rectangle 1,1 418,398" \
   -type TrueColor BMP3:career_lobby/specialmatch_bg.tga.bmp
 # The lobby's notice panel: the title, the seven notice rows and below
-# them the selected notice's text.
+# them the selected notice's text on a light field (the notices write dark
+# grey, green and blue, which the navy panel would swallow).
 frame sample/afclobby_notice.bmp 360 330
+# A notice row's title button: plain, and lit while its row is the one
+# selected (a check box: clicking a row selects it).
+box sample/afcnotice_row_off.bmp 220 22 '#16243c' '#2a3e60'
+box sample/afcnotice_row_on.bmp 220 22 '#20324f' '#9cc2ff'
+convert sample/afclobby_notice.bmp -fill '#e6eaf0' -stroke '#6f93c8' -draw "rectangle 8,192 355,327" \
+  -type TrueColor BMP3:sample/afclobby_notice.bmp
 # The lobby's information panel: the club and its season, the two buttons
 # at its foot.
 frame sample/afclobby_info.bmp 400 420

@@ -420,6 +420,8 @@ case $case in
     expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
     expect '[CAFCSelTrainPane] set-up answered (192): 1'
     [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 2 ] || fail "the lobby was not entered again"
+    # The next-match notice selected: its text names the next opponent.
+    expect '[PAFCLobbyNotice] notice of kind 13 shown'
     # The season the server played on after the set-up, in the schedule
     # popup: ten camp matches, six group days, the last 16, the
     # quarter-final's and the semi-final's two legs each. The group's

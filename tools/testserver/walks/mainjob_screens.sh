@@ -845,8 +845,9 @@ fi
 # ---- The World Tour lobby's walk (mainjob_worldtour.sh): the last
 # season's reward popup, the lobby on its status and history tabs, the top
 # rankers popup, the pushed blessing, grade-bonus and promotion popups
-# (each over the next), the pre-season screen and its pushed popups, the
-# reward popup alone once the win popup over it is closed.
+# (each over the next), the pre-season screen (with the pre-season
+# feature's tables: its analysis line and event matches) and its pushed
+# popups, the reward popup alone once the win popup over it is closed.
 # Each text is read from a cut-out that holds it: the whole picture's
 # reading moves with the figures idling at the screen's edges, and read
 # the grade bonus's title on one run and not on the next.
@@ -861,8 +862,10 @@ if [ "$walk" = worldtour ]; then
     "wtbless@380x120+322+334,100x22+390+350:green|mark worldtour bless||탑 플레이어들과 경기를 하여|모든 선수들의|고수의 은총"
     "wtgradebonus@420x400+302+184,160x30+440+195|mark worldtour gradebonus||등급달성 보너스를 획득했습니다|등급보너스"
     "wtupgrade@420x340+302+214|mark worldtour upgrade||등급으로 승급하셨습니다"
-    "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는"
-    "wtpspopups@500x340+262+214|mark worldtour preseason popups||축하 합니다!!|!승점"
+    "wtpreseason@200x24+66+378,604x36+68+124,160x24+64+100,80x30+60+248:red,520x24+66+202,200x26+90+426|mark worldtour preseason||월드투어 프리시즌|승점|이벤트 매치|프리시즌에는|절반에 가까워졌습니다|정상 애슬레틱"
+    # The event match's challenge question (modal: Enter answers yes).
+    "wtpschallenge@340x140+342+310|sleep 1502|key 13|팀에게 도전하시겠습니까"
+    "wtpspopups@500x340+262+214|mark worldtour preseason popups||축하 합니다!!|이벤트 매치에서|!점 보상"
     "wtpsreward@460x70+282+226,300x24+280+432:red,280x44+330+458|mark worldtour preseason reward||프리시즌 보상|돌파했습니다|점 보상|3,000 LP|!축하 합니다"
   )
 fi
@@ -1196,7 +1199,9 @@ if [ "$walk" = afc ]; then
     "afclobby@240x72+448+112,220x22+456+115,220x22+456+138,220x22+456+161,220x22+456+115:red,220x22+456+138:red,220x22+456+161:red,180x30+14+46|click afcnotice 14||AFC 챔피언스리그|새 시즌"
     "afcgroup@290x26+734+100:red,260x30+14+46,120x24+90+154:blue|click bar 12||AFC 챔피언스리그 팀 선택|참여하세요|하버시티"
     "afctraining@250x28+26+92:red,350x30+28+522,300x30+14+46|click bar 12||전지훈련|선택해주세요|전체 선택"
-    "afcseasonlobby@240x24+34+262,120x22+154+302|mark afc season lobby||준 결승|데저트 팔콘스"
+    # The next-match notice selected: its opponent line, dark grey on the
+    # notice's light field.
+    "afcseasonlobby@240x24+34+262,120x22+154+302,320x30+452+282|mark afc season lobby||준 결승|데저트 팔콘스|경기 상대는"
     "afcstandings@360x30+196+228,360x26+478+524,160x16+276+342,100x22+198+526|mark afc standings||예선 조별 순위|다음 라운드 진출|6일|하버시티"
     "afcbracket@320x32+342+164,200x24+140+310|mark afc bracket||토너먼트|하버시티"
     # Under a display the item's use is asked first (modal: Enter answers

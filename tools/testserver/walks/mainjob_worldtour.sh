@@ -7,8 +7,11 @@
 # by formation from the lobby entry, a second formation picked), opens the top rankers and
 # a ranked user's information (49),
 # starts (227, 278, the kind-8 search), closes the pushed promotion,
-# grade-bonus and blessing popups, goes into the pre-season (118 state 3),
-# starts there (230 {7}), closes the pushed reward and win popups and
+# grade-bonus and blessing popups, goes into the pre-season (118 state 3;
+# the pre-season feature, 51, is off in every nation's table and on for
+# this walk, client and server, so that its tables load), lists its event
+# matches, challenges the open one (230 {8, 0}), closes the pushed reward
+# and win popups, starts there (230 {7}) and
 # leaves for league play. The request bodies are decoded with Python's
 # struct. The same walk then runs under a display (mainjob_screens.sh ...
 # worldtour), which keeps and reads its pictures.
@@ -26,7 +29,7 @@ fail() { echo "FAIL: $*"; echo "--- output"; cat "$out"; exit 1; }
 prog=$(walk_program_folder "$build") || fail "no program folder"
 
 walk_run_headless "$top" "$out" "$state" "$prog" \
-    OB2_OBJECT_NAMESPACE="mainjob-worldtour-$$" \
+    OB2_OBJECT_NAMESPACE="mainjob-worldtour-$$" OB2_FEATURES_ON=51 \
     OB2_MSGBOX_ANSWER=ok \
     OB2_INPUT_SCRIPT="$top/data/sample/input/worldtour.txt"
 expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
@@ -50,8 +53,12 @@ expect '[testserver] [worldtour] season update (268, flags 18) and blessing (216
 expect '[PWorldTourGradebonusPopup] grade 2, 2 rewards'
 expect '[CWorldTourBlessPopup] closed'
 expect '[CWorldTourPreSeason] opened: win points 25'
+# The pre-season's tables are the feature's (51, on for this walk): the
+# event matches are listed.
+expect '[PWorldTourPreSeasonEventMatch] 5 event matches, progress 0'
 expect '[testserver] [worldtour] message 230: sub-code 7'
 expect '[PWorldTourPreSeasonEventMatchWinPopup] closed'
+expect '[testserver] [worldtour] message 230: sub-code 8, level 0'
 expect '[CWorldTourLobby] left for league play'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldtourbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the walk's request bodies"; }
@@ -61,7 +68,7 @@ walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
 # with the test's artefacts as the main walk's are).
 shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-worldtour
-if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" worldtour >"$state/screens.txt" 2>&1; then
+if ! env OB2_FEATURES_ON=51 "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" worldtour >"$state/screens.txt" 2>&1; then
   cat "$state/screens.txt"
   fail "the walk's screens under a display"
 fi

@@ -27,8 +27,24 @@ convert -size 1024x768 gradient:'#2f8a3a'-'#145a22' -fill none -stroke '#5fb86a'
   -draw "rectangle 40,250 160,450" -draw "rectangle 864,250 984,450" \
   -type TrueColor BMP3:common/_bg_green.tga.bmp
 convert -size 1024x768 gradient:'#3a3a44'-'#1a1a20' -type TrueColor BMP3:common/_pressanykey_bg.tga.bmp
+# The green background's four players are the match's own figures: cut
+# from lobby/viewer_scene.png, the engine's lobby viewer drawing the sample
+# front-end scene's three players in their kits on a plain ground
+# (ob2_engine_bridge_test PlayerViewerDrawing.SampleScenePlayersWearTheirKits
+# with OB2_SCREENSHOT_DIR set writes it as viewer_scene.bmp); the fourth is
+# the middle one turned about. The ground made transparent, each stands
+# in the picture's 120 x 200 on its feet, a little see-through as the
+# background's decoration.
+figure() {  # figure <file> <third of the render> [flop]
+  convert lobby/viewer_scene.png -crop "266x600+$(($2 * 266))+0" +repage -transparent '#404850' -trim +repage \
+    ${3:+-flop} -resize x190 -background none -gravity south -extent 120x200 \
+    -channel A -evaluate multiply 0.8 +channel -define bmp:format=bmp4 "BMP:$1"
+}
+figure common/_bg_green_player1.tga.bmp 0
+figure common/_bg_green_player2.tga.bmp 1
+figure common/_bg_green_player3.tga.bmp 2
+figure common/_bg_green_player4.tga.bmp 1 flop
 for i in 1 2 3 4; do
-  player "common/_bg_green_player$i.tga.bmp" '#d8f0d0'
   player "common/_bg_grey_player$i.tga.bmp" '#d0d0d8'
 done
 convert -size 44x6 xc:'#0a2a10' -type TrueColor BMP3:common/_common_shadow1.tga.bmp
