@@ -87,15 +87,7 @@ SMatchSetupEnv IBridgeHost::SetupEnv()
     env.localize = [this](std::u16string_view text) {
         return platform::Utf16ToUtf8(Localize(std::u16string(text)));
     };
-    // The static data's difficulty table: the entry's settings and its
-    // row id as the difficulty value (a level past the table reads its last
-    // entry; an empty table the default settings with value 0).
-    COBPermanentData const* data = env.data;
-    env.difficulty = [data](int level, Tarn::SDifficultySettings& entry, int& value) {
-        entry = GetDifficultySettings(level, data);
-        value = static_cast<int>(GetDifficultyRowId(level, data));
-        return true;
-    };
+    env.difficulty = DifficultyTableSource(env.data);
     env.services = &MatchServices();
     return env;
 }

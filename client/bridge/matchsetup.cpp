@@ -3,6 +3,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/bridge/roommatch.h"
 #include "client/core/app/log.h"
+#include "client/data/rules/matchrules.h"
 #include "client/data/static/permanentdata.h"
 #include "client/data/static/ratingrules.h"
 #include "platform/base/utf.h"
@@ -174,6 +175,16 @@ bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int
     m.mGameSettings.bSaveHighlightsMovie = 1;
     m.mGameSettings.playerDisplayMode = env.coopRoom ? 3 : 4;
     return true;
+}
+
+std::function<bool(int level, Tarn::SDifficultySettings& entry, int& value)>
+DifficultyTableSource(COBPermanentData const* data)
+{
+    return [data](int level, Tarn::SDifficultySettings& entry, int& value) {
+        entry = GetDifficultySettings(level, data);
+        value = static_cast<int>(GetDifficultyRowId(level, data));
+        return true;
+    };
 }
 
 bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const* ctx, int gameType, int stadiumId,

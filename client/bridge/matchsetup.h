@@ -81,6 +81,13 @@ template <std::size_t N> void SetRecordText(char (&field)[N], std::u16string_vie
 bool SetupMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, int gameType, int stadiumId, int weather, int tieMode);
 // SetupMatch, then the settings from the difficulty table, the options and
 // the room (`ctx` may be null outside a room).
+// The static data's difficulty table as the set-up's difficulty source: the
+// entry's settings and its row id as the difficulty value (a level past the
+// table reads its last entry; an empty table the default settings with
+// value 0).
+std::function<bool(int level, Tarn::SDifficultySettings& entry, int& value)>
+DifficultyTableSource(COBPermanentData const* data);
+
 bool SetMatch(Tarn::CParMatch& m, SMatchSetupEnv const& env, CGameContext const* ctx, int gameType, int stadiumId,
               int weather, int difficulty, int tieMode, int halfLengthSeconds, int loadingKind = 0,
               int loadingArgument = 0, bool noSkin = false);

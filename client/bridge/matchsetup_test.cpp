@@ -4,11 +4,14 @@
 #include "client/bridge/setuptables_test.h"
 #include "client/data/static/staticdata_test.h"
 #include "platform/base/utf.h"
+#include "platform/testing/sourcedir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -174,6 +177,48 @@ TEST_F(Setup, SetMatchTakesDifficultyOptionsAndRoom)
     // A difficulty entry the data lacks fails the set-up.
     EXPECT_FALSE(SetMatch(*m, env, ctx, 1, 108, 0, 9, 1, 300));
     ctx->RemoveAllUsers();
+}
+
+// The sample static data's difficulty table, through the client's loader and
+// the set-up's own difficulty source: each room difficulty plays the engine
+// level its row names with the engine's built-in values for every level (the
+// block a fresh record holds, which the match driver plays), never a block of
+// its own.
+TEST_F(Setup, TheSampleDifficultyTableGivesEachRoomDifficultyTheBuiltInLevels)
+{
+    std::ifstream in(TestSourceDir() / "data" / "sample" / "db" / "difficulty.db", std::ios::binary);
+    ASSERT_TRUE(in) << "data/sample/db/difficulty.db";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(text.rfind("\xef\xbb\xbf", 0), 0u) << "the UTF-8 mark, as the other tables";
+    TestWorld w;
+    w.Set(u"stadium.db", StadiumRow(7, u"Small", u"12000"));
+    w.Set(u"difficulty.db", platform::Utf8ToUtf16(text.substr(3)));
+    data = w.Make();
+    ASSERT_EQ(data->LoadStadiumTable(), 1);
+    ASSERT_EQ(data->LoadDifficultyTable(), 1);
+    EXPECT_EQ(data->m_difficulty.GetCount(), 5u) << "a row for each engine level";
+    env.data = data.get();
+    env.difficulty = DifficultyTableSource(env.data);
+
+    Tarn::SDifficultySettings builtIn;
+    Tarn::InitDifficultySettings(builtIn);
+    ASSERT_EQ(builtIn.values[3][1], 29) << "the default level's keeper skill";
+    CGameContext* ctx = CGameContext::GetInstance();
+    ctx->Reset();
+    // Room difficulty N plays level N; past the last row (a higher room
+    // difficulty, or -1, a match between two humans, whose entry is 8) the
+    // top level.
+    struct Case {
+        int roomDifficulty, level;
+    } const cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {-1, 4}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.roomDifficulty);
+        Tarn::InitParMatch(*m);
+        std::memset(&m->mDifficultySettings, 0, sizeof m->mDifficultySettings);
+        ASSERT_TRUE(SetMatch(*m, env, ctx, 3, 7, 0, c.roomDifficulty, 1, 300));
+        EXPECT_EQ(m->mGameSettings.numGameDifficulty, c.level);
+        EXPECT_EQ(std::memcmp(&m->mDifficultySettings, &builtIn, sizeof builtIn), 0) << "the built-in block";
+    }
 }
 
 TEST_F(Setup, SetupTeamWritesTheSideFromTheTacticBlocks)

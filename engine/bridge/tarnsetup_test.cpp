@@ -9,6 +9,8 @@
 #include "engine/main/services.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/vectorui/flow/guiflow.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/difficulty.h"
 
 #include <cmath>
 #include <cstring>
@@ -462,6 +464,33 @@ TEST_F(SetupApplySetup, DifficultyLevelsGoToTheirSections)
     };
     for (Key const& k : keys)
         EXPECT_EQ(S().GetInt(k.key), k.value) << k.key;
+}
+
+// The block a fresh record holds (what the client's sample difficulty table
+// copies in for every level) reaches the engine's parameter sets: at each
+// level the match plays that level's values.
+TEST_F(SetupApplySetup, TheBuiltInDifficultyBlockPlaysEachLevelsValues)
+{
+    struct Case {
+        std::int32_t level, keeperSkill, interceptSkill, transitionRatio, humanKeeperSkill;
+    } const cases[] = {{0, 8, 0, 70, 100}, {1, 29, 0, 90, 90}, {2, 48, 1, 100, 70}, {3, 88, 2, 100, 55},
+                       {4, 100, 3, 100, 20}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.level);
+        Tarn::InitParMatch(*record);
+        record->stadiumID = 7;
+        record->mGameSettings.numGameDifficulty = c.level;
+        Callback().ApplySetup(1, 2);
+        ASSERT_EQ(S().GetInt("OPTIONS/DIFFICULTY_LEVEL"), c.level);
+        DIFFICULTY_setup();
+        TEAM_getRecord(0).humanControllers = 1;
+        TEAM_getRecord(1).humanControllers = 0;
+        EXPECT_EQ(DIFFICULTY_get(0), c.keeperSkill) << "CPU_GOALIE_SKILL";
+        EXPECT_EQ(DIFFICULTY_get(8), c.interceptSkill) << "CPU_INTERCEPT_SKILL";
+        EXPECT_EQ(DIFFICULTY_get(32), c.transitionRatio) << "CPU_DEFENDER_SPEED_RATIO_DURING_TRANSITION";
+        EXPECT_EQ(DIFFICULTY_get(37), c.humanKeeperSkill) << "HUMAN_GOALIE_SKILL";
+    }
+    TEAM_getRecord(0).humanControllers = TEAM_getRecord(1).humanControllers = 0;
 }
 
 TEST_F(SetupApplySetup, TheDescriptionComesFromTheRecord)
