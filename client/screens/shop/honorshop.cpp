@@ -493,7 +493,8 @@ void PHonorStock<Owned>::OnUse()
     OBItemInfo const* product = ProductOfCode(code);
     if (!product)
         return;
-    if (!ShopItemUseAllowed(*product, &HonorBox, &HonorConfirm))
+    // The cell's second text (the one it shows) decides whether it asks.
+    if (!ShopItemUseAllowed(*product, ToU16String(product->GetSummaryText()), &HonorBox, &HonorConfirm))
         return;
     LogInfo("[PHonorStock] use %u", code);
     UseItem(GetMainScreen(), code, 1);

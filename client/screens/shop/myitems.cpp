@@ -156,7 +156,8 @@ std::u16string MyItemWearerName(OBDPItem const& item)
     return name;
 }
 
-bool ShopItemUseAllowed(OBItemInfo const& product, std::function<void(std::u16string const&)> const& box,
+bool ShopItemUseAllowed(OBItemInfo const& product, std::u16string const& description,
+                        std::function<void(std::u16string const&)> const& box,
                         std::function<bool(std::u16string const&)> const& ask)
 {
     const std::u16string places = ToU16String(product.placeOfUse);
@@ -167,7 +168,6 @@ bool ShopItemUseAllowed(OBItemInfo const& product, std::function<void(std::u16st
         box(WithValue(kTextUsedAt, JoinLocationNames(codes)));
         return false;
     }
-    const std::u16string description = ToU16String(product.GetText1());
     if (description.empty())
         return true;
     return ask(places == u"S" ? description : WithValue(kTextUseQuestion, ToU16String(product.GetName())));
@@ -367,7 +367,8 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             main->UpdatePager();
         return 1;
     }
-    if (!ShopItemUseAllowed(*product, &ShopBox, &ShopAsk))
+    // Its description (text slot 1) decides whether it asks.
+    if (!ShopItemUseAllowed(*product, ToU16String(product->GetText1()), &ShopBox, &ShopAsk))
         return 1;
     if (Listed(kHeldOnlyItems, code)) {
         const CUserItemPool* pool = CUserItemPool::Published();

@@ -51,9 +51,10 @@ OBMMPlayer const* MyItemSquadWearer(OBDPItem const& item);
 std::u16string MyItemWearerName(OBDPItem const& item);
 // Before an owned item is used from a shop screen: a product not used on
 // the shop screens (no 'S' among its places) names the places in a box; one
-// with a description is asked about first (its own description when 'S' is
-// its only place, else the name question). False: not to be used.
-bool ShopItemUseAllowed(OBItemInfo const& product, std::function<void(std::u16string const&)> const& box,
+// with a description is asked about first (the description itself when 'S'
+// is its only place, else the name question). False: not to be used.
+bool ShopItemUseAllowed(OBItemInfo const& product, std::u16string const& description,
+                        std::function<void(std::u16string const&)> const& box,
                         std::function<bool(std::u16string const&)> const& ask);
 // The rows of a tab: usable owned items whose code has a product that is
 // not paid in GP, padded to whole pages of ten.
