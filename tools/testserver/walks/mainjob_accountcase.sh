@@ -166,7 +166,13 @@
 #             (OB2_SERVER_PCROOM_GRADE=1): the cure, which nation 0 allows
 #             PC rooms five of, reads "전용PC방용" as a product (the PC
 #             room comes before the membership), the other product still
-#             its price; looked at under a display.
+#             its price; looked at under a display;
+#   termitem  the term uniform card (52100, a uniform-card term item) in use
+#             with two days left on the server's clock (2026-12-17 12:00,
+#             the card running to 2026-12-19): the item shop's item list,
+#             the first full one after the log-in, opens the term item
+#             alarm over the shop with that card's row, whose button closes
+#             it; looked at under a display.
 set -uo pipefail
 top=$1
 build=$2
@@ -282,6 +288,9 @@ case $case in
            -e 's|^\(  <product id="48006" code="394800" .*\)$|\1\n  <product id="61021" code="610200" currency="L" price="300" quantity="1" unit="개" kind="2" name="부상 치료제" summary="다친 선수를 바로 치료합니다." icon="acc_340600"/>\n  <accessory code="610200" words="152 0 2"/>|')
     wants=('<inuse slot="7" code="20010000" count="1"/>' '<product id="61021" code="610200" ' '<accessory code="610200" words="152 0 2"/>')
     ;;
+  termitem)
+    edits=(-e 's|^\(  <inuse slot="6" code="81010" count="2"/>\)$|\1\n  <inuse slot="7" code="52100" count="1" expiry="2026 12 19 0 0 0"/>|')
+    wants=('<inuse slot="7" code="52100" count="1" expiry="2026 12 19 0 0 0"/>') ;;
   pcroom)
     edits=(-e '')
     wants=()
@@ -774,6 +783,10 @@ assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
     expect '[PAccessoryKindPane] information of [부상 치료제] (전용PC방용) shown'
     expect '[PAccessoryKindPane] information of [파란 손목밴드] (100 캐쉬) shown'
     expect '[CAccessoryManage] closed' ;;
+  termitem)
+    expect '[CTermItemAlarmDlg] shown with 1 items'
+    expect '[PTermItemAlarmListItem] 기간제 유니폼 카드: '
+    expect '[CTermItemAlarmDlg] closed' ;;
   pcroom)
     expect '[testserver] [reward] PC room: grade 1 (156)'
     expect '[testserver] [reward] PC room: 115 minutes played today (333)'
@@ -816,6 +829,7 @@ case $case in
   accessorytags) shown=('[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown' '[CAccessoryManage] closed') ;;
   accessorytagspc) shown=('[PAccessoryKindPane] information of [부상 치료제] (전용PC방용) shown' '[CAccessoryManage] closed') ;;
   pcroom) shown=('[PTSInfo] countdown 01:15' '[PTSInfoDetail] closed') ;;
+  termitem) shown=('[CTermItemAlarmDlg] shown with 1 items' '[CTermItemAlarmDlg] closed') ;;
   boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed' '[CGiftDialog] closed') ;;
   *) shown=() ;;
 esac

@@ -781,6 +781,14 @@ if [ "$walk" = pcroom ]; then
   )
 fi
 # ---- (end of the PC-room play time's walk)
+# ---- The term item alarm's walk (mainjob_accountcase.sh termitem): the
+# alarm over the team selection with the term uniform card's row.
+if [ "$walk" = termitem ]; then
+  screens=(
+    "termitem@220x26+326+204,160x24+380+276|mark termitem alarm||기간 만료 예정 아이템|기간제 유니폼 카드"
+  )
+fi
+# ---- (end of the term item alarm's walk)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
