@@ -408,8 +408,9 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     // The computer side plays the account's league computer team 21.
     const RoomUser computer = ComputerRoomUser(21, 78);
     const bool homeAway = HomeAwayRoomFromEnvironment();
+    const std::uint8_t worldTour = WorldTourRoomFromEnvironment();
     return [inner = std::move(inner), state, host, local, computer, localExperience, ownTeam,
-            roomGameType, playLeagueDay, homeAway](const InMessage& m,
+            roomGameType, playLeagueDay, homeAway, worldTour](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -521,7 +522,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     log("[room] a home-and-away room (kind " + std::to_string(kHomeAwayRoomKind) + ")");
                 }
                 out.push_back({MakeJoinRoomEntered(entry)});
-                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d, state->gameType)});
+                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d, state->gameType, true,
+                                                    worldTour)});
+                if (worldTour != 0)
+                    log("[room] a World Tour room (world-tour byte " + std::to_string(worldTour) + ")");
                 if (state->gameType != 0)
                     log("[room] a club league tour room (kind " + std::to_string(c->b) + "): game type " +
                         std::to_string(state->gameType));
@@ -680,7 +684,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 back.U8(0).U8(0);
                 out.push_back({OutMessage::Make(54, back.bytes())});
                 out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, state->title, local.usn, state->playTime,
-                                                    state->gameType)});
+                                                    state->gameType, true, worldTour)});
                 RoomUser again = local;
                 std::copy(std::begin(state->multiRecord), std::end(state->multiRecord), again.multiRecord);
                 out.push_back({MakeRoomUserAdd(again)});

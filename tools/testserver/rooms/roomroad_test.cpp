@@ -36,6 +36,7 @@ struct RoomRecord {
     std::uint32_t number = 0, host = 0;
     std::u16string title;
     std::uint8_t gameType = 9;
+    std::uint8_t worldTour = 9;
 };
 bool ReadRoomRecord(const OutMessage& m, RoomRecord& out)
 {
@@ -52,9 +53,12 @@ bool ReadRoomRecord(const OutMessage& m, RoomRecord& out)
     // flags, no club league matching, no expedition region.
     if (!(r.U32(v) && r.U32(v) && r.U8(b) && r.U32(v) && r.U16(w) && r.U8(b) && r.U8(b)))
         return false;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         if (!r.U8(b))
             return false;
+        if (i == 1)
+            out.worldTour = b;
+    }
     return r.U32(v) && r.U8(out.gameType);
 }
 
@@ -328,6 +332,29 @@ TEST(RoomRoad, AHomeAndAwayRoomIsMadeOnlyWhenTurnedOn)
         ASSERT_GT(made[0].message.payload.size(), 15u);
         EXPECT_EQ(made[0].message.payload[15], on ? 5 : 0);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "[room] a home-and-away room (kind 5)"), on ? 1 : 0);
+    }
+}
+
+// The room made against the computer is a World Tour room (49's world-tour
+// byte) only on the road turned on for it, with a season (1) or pre-season
+// (2) match; any other value is no World Tour room.
+TEST(RoomRoad, AWorldTourRoomIsMadeOnlyWhenTurnedOn)
+{
+    for (auto [value, byte] : {std::pair {"1", 1}, std::pair {"2", 2}, std::pair {"3", 0}, std::pair {"", 0}}) {
+        SCOPED_TRACE(value);
+        setenv("OB2_SERVER_WORLD_TOUR_ROOM", value, 1);
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+        unsetenv("OB2_SERVER_WORLD_TOUR_ROOM");
+        Writer make;
+        make.Str(u"월드투어").Str(u"").U8(1).U8(0).U8(0).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+        std::vector<Answer> made = road(In(52, make.bytes()), log);
+        ASSERT_GE(made.size(), 2u);
+        RoomRecord rec;
+        ASSERT_TRUE(ReadRoomRecord(made[1].message, rec));
+        EXPECT_EQ(rec.worldTour, byte);
+        EXPECT_EQ(rec.gameType, 0);
     }
 }
 

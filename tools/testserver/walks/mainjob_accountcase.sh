@@ -100,6 +100,15 @@
 #             the tie's record (80), and the result screen's first tab is
 #             the home-and-away page, both legs and the winner as the
 #             server decided them; headless only;
+#   worldtourrematch  the sample account as it stands, the room made
+#             against the computer a World Tour room
+#             (OB2_SERVER_WORLD_TOUR_ROOM=1: 49's world-tour byte 1): the
+#             match is lost, and the result screen's evaluation field shows
+#             the rematch button, whose click asks for a rematch (217); the
+#             server's refusal (214 {0} with its text) is shown and the
+#             button hidden; headless only. Not a ctest entry yet: the
+#             match against the computer is not always lost (0:1 one run,
+#             0:0 the next), and a draw or a win hides the button;
 #   clubtourjoin  the league tour tab's quick join of "전체 경기" enters the
 #             first open, waiting, not full tour room without a password
 #             (53 with its number), which the room road seats with its
@@ -263,6 +272,10 @@ case $case in
     edits=(-e '')
     wants=()
     roads=(OB2_SERVER_HOME_AWAY_ROOM=1) ;;
+  worldtourrematch)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_WORLD_TOUR_ROOM=1) ;;
   clubtourjoin)
     edits=(-e '')
     wants=()
@@ -694,6 +707,18 @@ case $case in
     grep -qE "\[CResultHomenaway\] leg 1 COM 1:0 [^ ]+, leg 2 [^ ]+ $goals COM \(shoot-out $shootout\), winner $winner\$" "$out" ||
       fail "the home-and-away page did not show the tie ($tie): $(grep -F '[CResultHomenaway]' "$out")"
     expect '[CResultHomenaway] leg 1 COM 1:0 ' ;;
+  worldtourrematch)
+    expect '[testserver] [room] a World Tour room (world-tour byte 1)'
+    # The match lost (the server's score, 84, says so), the world-tour
+    # byte set and the match ended normally: the button is offered.
+    expect '[CResultEvaluationScore] shown: '
+    grep -qE '\[CResultEvaluationScore\] shown: .*, result 1$' "$out" ||
+      fail "the match was not lost: $(grep -F '[CResultEvaluationScore] shown' "$out")"
+    expect '[CResultEvaluationField] rematch button shown (world tour 1, lost 1, end code 0)'
+    expect '[CResultEvaluationField] rematch asked (217)'
+    expect '[testserver] [worldtour] message 217: rematch asked; 214 {0} refused'
+    [ "$(grep -cF '[testserver] [worldtour] message 217:' "$out")" = 1 ] || fail "not one rematch request"
+    expect '[CResultEvaluationField] rematch answered (214): code 0, 상대가 월드투어 재대결 신청을 받지 않았습니다.' ;;
   clubtourjoin)
     expect '[ClubTour] quick join: room 7801 (kind 5)'
     expect '[CClubManager_Client] joining league tour room 7801'
