@@ -588,13 +588,8 @@ bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::
     g_frameMask = frameMask;
     CPane* root = CPaneMan::PublishedRoot();
     const int wasEnabled = root ? root->IsEnabled() : 0;
-    const std::uint32_t rootFlags = root ? root->GetFlags() : 0;
-    // Disabled besides: a key must not reach the dialog that waits, whose
-    // second request would find its wait taken.
-    if (root) {
-        root->SetFlags(rootFlags | kCashWaitRootFlags);
+    if (root)
         root->Enable(0);
-    }
     // The waiting cursor while the service answers; the previous one after.
     CCursor* cursor = CCursor::Instance();
     const int shape = cursor ? cursor->GetShape() : 0;
@@ -610,10 +605,8 @@ bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::
     }
     if (cursor && CCursor::Instance() == cursor)
         cursor->SetShape(shape);
-    if (root && CPaneMan::PublishedRoot() == root) {
+    if (root && CPaneMan::PublishedRoot() == root)
         root->Enable(wasEnabled);
-        root->SetFlags(rootFlags);
-    }
     g_frameMask = outerMask;
     return ended;
 }

@@ -573,8 +573,6 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     std::vector<int> shapes;
     // The text of the box standing over the wait (empty: none).
     std::vector<std::u16string> waitBoxes;
-    std::vector<std::uint32_t> rootFlags;
-    const std::uint32_t rootBefore = pm->GetRoot()->GetFlags();
     auto standingBox = [&] {
         std::u16string text;
         for (ZRef<CPane> const& c : pm->GetRoot()->Children())
@@ -586,7 +584,6 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
                          clock += 100;
                          shapes.push_back(cursor->GetShape());
                          waitBoxes.push_back(standingBox());
-                         rootFlags.push_back(pm->GetRoot()->GetFlags() & 0xe);
                          if (answers.empty())
                              return;
                          CInPacket in = CInPacket::FromPayload(answers.front().data(), answers.front().size());
@@ -607,8 +604,6 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     // over theirs, gone once they were answered.
     EXPECT_EQ(waitBoxes, (std::vector<std::u16string> {u"", u"할인 쿠폰을 조회중입니다...", u"아이템 구입중입니다..."}));
     EXPECT_EQ(standingBox(), u"");
-    EXPECT_EQ(rootFlags, std::vector<std::uint32_t>(rootFlags.size(), 0xe)) << "no clicks or focus while it waits";
-    EXPECT_EQ(pm->GetRoot()->GetFlags(), rootBefore);
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(shapes, std::vector<int>(shapes.size(), kCashWaitCursor));
     EXPECT_EQ(cursor->GetShape(), 3);
