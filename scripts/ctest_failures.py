@@ -53,7 +53,9 @@ def main():
         raise SystemExit(f"ctest_failures: {e}")
     failed = 0
     for name, body in sections(lines):
-        if "Test Failed." not in body:
+        # A test with a pass pattern fails with a reason and no "Test
+        # Failed." line.
+        if "Test Failed." not in body and "Test Fail Reason:" not in body:
             continue
         failed += 1
         out = [l for l in output_of(body) if l != "-" * 58]

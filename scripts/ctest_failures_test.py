@@ -28,6 +28,9 @@ LOG = 'Start testing: Jan 01 10:55 UTC\n' + ''.join([
                                  *[f'  screen{i}: "text {i}"' for i in range(25)],
                                  'run.sh: after', '  indented but after an unindented line'], 'Test Failed.'),
     section(4, 'Unit.Failed', ['[  FAILED  ] Suite.Case'], 'Test Failed.'),
+    # A test with a pass pattern that its output lacks: a reason, no "Test Failed.".
+    section(5, 'Walk.NoPass', ['FAIL: the next goal: the run ended first'],
+            'Test Fail Reason:\nRequired regular expression not found. Regex=[PASS\n]'),
 ])
 
 
@@ -53,7 +56,9 @@ class CtestFailures(unittest.TestCase):
         self.assertIn('[  FAILED  ] Suite.Case', out)
         self.assertNotIn('Walk.Passed', out)
         self.assertNotIn('only a word', out)
-        self.assertIn('3 failed test(s)', out)
+        self.assertIn('=== Walk.NoPass', out)
+        self.assertIn('  FAIL: the next goal: the run ended first', out)
+        self.assertIn('4 failed test(s)', out)
 
     def test_a_fail_lines_indented_reasons_go_with_it_up_to_twenty(self):
         out = self.run_on(LOG, '1').stdout
