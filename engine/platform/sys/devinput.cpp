@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -30,7 +31,16 @@ struct Devices {
   INPUT_Description about{};
 } g_input;
 
+// What one reader of the cursor-mode state (its latch byte, or the readers
+// without one) saw of the press counts at its last read.
+struct SeenPresses {
+  bool primed = false;
+  unsigned presses[3] = {0, 0, 0};
+  unsigned downs = 0;
+};
+
 struct Mouse {
+  std::map<const std::uint8_t*, SeenPresses> seen;
   bool wheelHandler = false, shutdownRegistered = false;
   std::unique_ptr<CDirectInput> di;
   std::unique_ptr<CDirectInputDevice> device;
@@ -298,13 +308,30 @@ void* MOUSE_getstate(int what, std::uint8_t* latch) {
     WINDOW_getcursor(&buttons, &s.x, &s.y, &down);
     s.wheel = ClampIf(clamp, std::int64_t{s.wheel} + g_mouse.wheelAccumulator, g_mouse.wheelMin, g_mouse.wheelMax);
     g_mouse.wheelAccumulator = 0;
-    s.buttons[0] = (buttons & 1) ? 0x70 : 0;
-    s.buttons[1] = (buttons & 2) ? 0x70 : 0;
-    s.buttons[2] = (buttons & 4) ? 0x70 : 0;
+    // A press between two reads shows as down in the second, even when
+    // its release came before it: the reader (its latch byte, or the
+    // readers without one) keeps the press counts it saw last. Else a
+    // click shorter than the time between two polls was lost (a busy
+    // machine's frames).
+    unsigned presses[3], downs;
+    WINDOW_getpresses(presses, &downs);
+    SeenPresses& seen = g_mouse.seen[latch];
+    if (!seen.primed) {
+      std::copy(presses, presses + 3, seen.presses);
+      seen.downs = downs;
+      seen.primed = true;
+    }
+    for (int b = 0; b < 3; ++b) {
+      const bool pressed = (buttons & (1 << b)) || presses[b] != seen.presses[b];
+      s.buttons[b] = pressed ? 0x70 : 0;
+      seen.presses[b] = presses[b];
+    }
     if (latch) {
-      // One press reads once: the first read after the down message.
-      s.buttons[3] = down && !*latch ? 1 : 0;
-      *latch = down ? 1 : 0;
+      // One press reads once: the first read after the down message,
+      // whatever came between; the latch stays set while a button is down.
+      s.buttons[3] = downs != seen.downs ? 1 : 0;
+      seen.downs = downs;
+      *latch = s.buttons[3] || buttons ? 1 : 0;
     } else {
       s.buttons[3] = static_cast<std::uint8_t>(down);
     }
@@ -338,6 +365,7 @@ void MOUSE_shutdown() {
   g_mouse.di.reset();
   if (g_mouse.wheelHandler) WINDOW_sethandler(WM_MOUSEWHEEL, nullptr);
   g_mouse.wheelHandler = false;
+  g_mouse.seen.clear();
 }
 
 void KEYBOARD_init() {

@@ -131,6 +131,35 @@ TEST_F(EngineWindow, MouseCursorModeLatchAndWheel) {
   // Without a latch byte 3 is the down flag itself.
   EXPECT_EQ(static_cast<MOUSE_State*>(MOUSE_getstate(INPUT_STATE_READ, nullptr))->buttons[3], 1);
 
+  Dispatch(WM_LBUTTONUP, 0, MAKELPARAM(20, 30));
+  EXPECT_EQ(read().buttons[0], 0);
+
+  // A click whose press and release both come between two reads (a slow
+  // frame), or a press followed by a move, reads as a press once.
+  for (const bool release : {true, false}) {
+    SCOPED_TRACE(release ? "press and release" : "press and move");
+    Dispatch(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 50));
+    Dispatch(release ? WM_LBUTTONUP : WM_MOUSEMOVE, release ? 0 : MK_LBUTTON, MAKELPARAM(41, 50));
+    s = read();
+    EXPECT_EQ(s.buttons[0], 0x70);
+    EXPECT_EQ(s.buttons[3], 1);
+    s = read();
+    EXPECT_EQ(s.buttons[0], release ? 0 : 0x70);
+    EXPECT_EQ(s.buttons[3], 0);
+    Dispatch(WM_LBUTTONUP, 0, MAKELPARAM(41, 50));
+  }
+  // Each reader learns of the press: the latched one and those without.
+  std::uint8_t other = 0;
+  auto readOther = [&] { return *static_cast<MOUSE_State*>(MOUSE_getstate(INPUT_STATE_READ, &other)); };
+  readOther();
+  MOUSE_getstate(INPUT_STATE_READ, nullptr);
+  Dispatch(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(41, 50));
+  Dispatch(WM_RBUTTONUP, 0, MAKELPARAM(41, 50));
+  EXPECT_EQ(read().buttons[1], 0x70);
+  EXPECT_EQ(readOther().buttons[1], 0x70);
+  EXPECT_EQ(readOther().buttons[3], 0) << "its press read once";
+  EXPECT_EQ(static_cast<MOUSE_State*>(MOUSE_getstate(INPUT_STATE_READ, nullptr))->buttons[1], 0x70);
+
   Dispatch(WM_MOUSEWHEEL, WPARAM{120} << 16, 0);
   Dispatch(WM_MOUSEWHEEL, WPARAM{120} << 16, 0);
   EXPECT_EQ(read().wheel - wheel0, 240);

@@ -34,6 +34,11 @@ struct Services {
   POINT clientOrigin{0, 0};
   // Cursor record.
   int x = 0, y = 0, buttons = 0, down = 0;
+  // Each button's down messages and all of them, counted: a read that
+  // comes after a press and its release, or after a move that cleared the
+  // down flag, still learns of the press.
+  unsigned presses[3] = {0, 0, 0};
+  unsigned downs = 0;
   // The clamp applies once a rectangle was given (by the mouse range);
   // before that positions are stored as they come.
   bool clampSet = false;
@@ -175,7 +180,13 @@ int ButtonMask(WPARAM wParam) {
 int OnButton(Services& s, WPARAM wParam, LPARAM lParam, int down) {
   int x = static_cast<short>(lParam & 0xFFFF);
   int y = static_cast<short>((lParam >> 16) & 0xFFFF);
-  s.buttons = ButtonMask(wParam);
+  const int mask = ButtonMask(wParam);
+  if (down) {
+    for (int b = 0; b < 3; ++b)
+      if ((mask & (1 << b)) && !(s.buttons & (1 << b))) ++s.presses[b];
+    ++s.downs;
+  }
+  s.buttons = mask;
   s.down = down;
   if (StoreClamped(s, x, y))
     MoveSystemCursor(s, x, y);
@@ -328,6 +339,14 @@ void WINDOW_setcursor(int x, int y) {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   StoreClamped(s, x, y);
   MoveSystemCursor(s, x, y);
+}
+
+void WINDOW_getpresses(unsigned outPresses[3], unsigned* outDowns) {
+  Services& s = S();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  for (int b = 0; b < 3; ++b)
+    outPresses[b] = s.presses[b];
+  *outDowns = s.downs;
 }
 
 void WINDOW_getcursor(int* outButtons, int* outX, int* outY, int* outDown) {

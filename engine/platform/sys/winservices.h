@@ -30,6 +30,9 @@ void WINDOW_sethooks(int blockAltKeys, WINDOW_HookCallback callback);
 bool WINDOW_keyhook(UINT message, WPARAM wParam, LPARAM lParam);
 void WINDOW_setcursor(int x, int y);
 void WINDOW_getcursor(int* outButtons, int* outX, int* outY, int* outDown);
+// How many down messages each of the left, right and middle buttons had,
+// and how many button-down messages came in all, since the start.
+void WINDOW_getpresses(unsigned outPresses[3], unsigned* outDowns);
 void WINDOW_setclamp(int xMin, int yMin, int xMax, int yMax);
 HWND WINDOW_main();
 HWND WINDOW_input();
