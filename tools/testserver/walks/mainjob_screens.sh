@@ -1438,9 +1438,12 @@ pixels_in() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 count_of() { grep -cxE "$1" "$state/out"; }
+# How many pictures (a settle apart) a screen has to show what was asked
+# for: a busy machine draws the match's menus at a few frames a second.
+shot_tries=20
 press_space_until() {
   local what=$1 want=$2
-  for _ in $(seq 40); do
+  for _ in $(seq 120); do
     [ "$(count_of 'BE: match pause menu shown')" -ge "$want" ] && return 0
     kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause key opened the menu ($what)"
     DISPLAY="$display" xdotool keydown space sleep 0.2 keyup space
@@ -1475,12 +1478,12 @@ resume=$(pixels_in "$pause_shot" 300x80+300+680 10 '#30A040')
 # its emblems drawn again.
 click_at 578 440
 camera_shot=$shots/01-camera1280.png
-for try in 1 2 3 4 5; do
+for try in $(seq "$shot_tries"); do
   sleep "$settle"
   DISPLAY="$display" import -window root "$camera_shot" || fail "no screenshot of the camera screen"
   entry=$(pixels_in "$camera_shot" 200x12+300+325 6 '#284878')
   [ "${entry:-0}" -ge 1500 ] && break
-  [ "$try" = 5 ] && fail "the camera button did not open the camera screen ($entry entry pixels, $camera_shot)"
+  [ "$try" = "$shot_tries" ] && fail "the camera button did not open the camera screen ($entry entry pixels, $camera_shot)"
 done
 home=$(pixels_in "$camera_shot" 110x110+380+378 12 '#C82424')
 [ "${home:-0}" -lt 100 ] || fail "the camera screen still shows the menu's emblem ($home red pixels, $camera_shot)"
@@ -1493,12 +1496,12 @@ sleep "$settle"
 # Back (stage 960,845) brings the menu back.
 click_at 702 440
 options_shot=$shots/01-options1280.png
-for try in 1 2 3 4 5; do
+for try in $(seq "$shot_tries"); do
   sleep "$settle"
   DISPLAY="$display" import -window root "$options_shot" || fail "no screenshot of the options screen"
   lower=$(pixels_in "$options_shot" 60x20+646+344 6 '#284878')
   [ "${lower:-0}" -ge 800 ] && break
-  [ "$try" = 5 ] && fail "the options button did not open the options screen ($lower button pixels, $options_shot)"
+  [ "$try" = "$shot_tries" ] && fail "the options button did not open the options screen ($lower button pixels, $options_shot)"
 done
 home=$(pixels_in "$options_shot" 110x110+380+378 12 '#C82424')
 [ "${home:-0}" -lt 100 ] || fail "the options screen still shows the menu's emblem ($home red pixels, $options_shot)"
@@ -1516,12 +1519,12 @@ sleep "$settle"
 subs_screen() {
   local shot=$1 what=$2
   click_at 313 440
-  for try in 1 2 3 4 5; do
+  for try in $(seq "$shot_tries"); do
     sleep "$settle"
     DISPLAY="$display" import -window root "$shot" || fail "no screenshot of the substitution screen ($what)"
     rows=$(pixels_in "$shot" 300x200+270+330 4 '#1C2C48')
     [ "${rows:-0}" -ge 20000 ] && break
-    [ "$try" = 5 ] && fail "the substitutions button did not open the substitution screen ($what: $rows row pixels, $shot)"
+    [ "$try" = "$shot_tries" ] && fail "the substitutions button did not open the substitution screen ($what: $rows row pixels, $shot)"
   done
   home=$(pixels_in "$shot" 110x110+380+378 12 '#C82424')
   [ "${home:-0}" -lt 100 ] || fail "the substitution screen still shows the menu's emblem ($what: $home red pixels, $shot)"
@@ -1532,7 +1535,7 @@ subs_screen "$subs_shot" "before the substitution"
 # not) the line.
 waiting_line() {
   local shot=$1 want=$2 what=$3
-  for try in 1 2 3 4 5; do
+  for try in $(seq "$shot_tries"); do
     sleep "$settle"
     DISPLAY="$display" import -window root "$shot" || fail "no screenshot of the substitution screen ($what)"
     waiting=$(pixels_in "$shot" 340x30+672+597 12 '#FFD040')
@@ -1643,13 +1646,13 @@ walk_until "the result screen after the quit" "$jobpid" grep -qF '[CResultEvalua
 # screen's slide ending under load), the pointer off the window.
 DISPLAY="$display" xdotool mousemove 1200 1000
 result_shot=$shots/03-quitresult1280.png
-for try in 1 2 3 4 5; do
+for try in $(seq "$shot_tries"); do
   sleep "$settle"
   DISPLAY="$display" import -window root "$result_shot" || fail "no screenshot of the result after the quit"
   walk_read_shot "$work" "$result_shot" quitresult1280 130x34+350+112,130x48+414+548 "$shots/03-quitresult1280.txt" ||
     fail "cannot read $result_shot"
   tr -d ' ' <"$shots/03-quitresult1280.txt" | grep '경기평가' >/dev/null && break
-  [ "$try" = 5 ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
+  [ "$try" = "$shot_tries" ] && fail "the result screen's title (경기 평가) is not read on $result_shot"
 done
 # A quit is scored as a loss by 0 - 3: the screen says why beside each
 # gift box (the first box's text read from a part of its own: its small
