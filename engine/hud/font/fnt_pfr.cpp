@@ -533,7 +533,7 @@ std::int32_t FNT_pfrKerning(const FNT_PfrFont* pfr, std::uint32_t left, std::uin
     }
     if (lo < k.count && pairAt(lo) == want) {
       const std::uint32_t v = k.at + lo * k.pairSize + (wide ? 4 : 2);
-      return k.baseAdjust + ((k.flags & 0x02) ? pfr->file.S16(v) : std::int32_t(pfr->file.U8(v)));
+      return ToOutlineUnits(pfr, k.baseAdjust + ((k.flags & 0x02) ? pfr->file.S16(v) : std::int32_t(pfr->file.U8(v))));
     }
   }
   return 0;

@@ -96,8 +96,8 @@ std::int32_t FNT_pfrGlyphCount(const FNT_PfrFont* pfr);
 void FNT_pfrLoadOutline(FNT_PfrFont* pfr, std::uint32_t glyph, FNT_Outline* outline, std::int32_t* outAdvance,
                         std::int32_t* outVerticalAdvance);
 const char* FNT_pfrName(const FNT_PfrFont* pfr);
-// The kerning adjustment between two character codes, in metrics-resolution
-// units; 0 when the font lists no such pair.
+// The kerning adjustment between two character codes, in outline-resolution
+// units like the advances; 0 when the font lists no such pair.
 std::int32_t FNT_pfrKerning(const FNT_PfrFont* pfr, std::uint32_t left, std::uint32_t right);
 // The line metrics in outline-resolution units and the caret as a 16.16
 // vector (run, rise) from the italic angle.
