@@ -195,6 +195,17 @@ TEST_F(FntPfr, TheEngineOpensAPfrFace) {
   EXPECT_EQ(FNT_unitsPerEm(f), 2048);
   for (std::uint32_t code : {'A', 'B', 'O'}) EXPECT_EQ(FNT_charToGlyph(f, code), ref->CharIndex(code)) << code;
   EXPECT_EQ(FNT_charToGlyph(f, 'Z'), 0u);  // not in the character records
+  EXPECT_EQ(f->pfr->resolutionUnit, 14);      // 2048 x 459 / 65536, rounded
+  EXPECT_EQ(f->pfr->version, 0);               // "PFR0"
+  EXPECT_EQ(f->pfr->metricsScale, FNT_ONE);
+  PfrFont fine = TestFont();
+  fine.outlineResolution = 60000;
+  fine.metricsResolution = 15000;
+  f = Open(fine);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->pfr->resolutionUnit, 420);  // 60000 x 459 / 65536 = 420.2
+  EXPECT_EQ(f->pfr->metricsScale, FNT_ONE / 4);
+  EXPECT_EQ(f->pfr->smallResolution, 0);
   char n8[64];
   char16_t n16[64];
   EXPECT_EQ(FNT_getName(f, 1033, 1, n8, n16), 1);
@@ -338,6 +349,61 @@ TEST_F(FntPfr, EveryGlyphMatchesFreeTypePointForPoint) {
     EXPECT_EQ(FNT_getName(f, 1033, 1, n8, nullptr), 1);
     EXPECT_EQ(n8, ref->FamilyName());
   }
+}
+
+// Whether a font-unit coordinate of the outline scales to an exact half
+// 1/64 pixel below zero. The engine's scaling rule rounds such halves up
+// where its divisor is a power of two, FreeType's away from zero, so such
+// a glyph may differ by a 64th of a pixel for a reason of the scaler's.
+bool HasNegativeHalf(const std::vector<long>& xy, long ppem, long unitsPerEm) {
+  for (long v : xy)
+    if (v < 0 && (-v * ppem * 64) % unitsPerEm == unitsPerEm / 2) return true;
+  return false;
+}
+
+// Through the scaler: every glyph of the FreeType-checked fonts renders as
+// FreeType renders it unhinted, at a size whose scale rounds and at one
+// that is exact, with the same box, origin, advance and coverage.
+TEST_F(FntPfr, EveryGlyphRendersAsFreeTypeRendersIt) {
+  int compared = 0;
+  for (const OracleFont& of : OracleFonts()) {
+    SCOPED_TRACE(of.name);
+    FNT_Font* f = Open(of.font);
+    ASSERT_NE(f, nullptr);
+    auto ref = platform::testing::FtReference::Open(bytes_);
+    std::int32_t e = 0;
+    FNT_Scaler* s = FNT_newScaler(context_, f, &e);
+    ASSERT_NE(s, nullptr);
+    for (const std::int32_t ppem : {13, 32}) {
+      SCOPED_TRACE(ppem);
+      const FNT_Fixed t[4] = {ppem << 16, 0, 0, ppem << 16};
+      FNT_setTransform(s, true, 72, 72, t, &e);
+      ASSERT_EQ(e, 0);
+      for (std::int32_t glyph = 1; glyph < FNT_glyphCount(f); ++glyph) {
+        SCOPED_TRACE(glyph);
+        std::vector<long> xy;
+        std::vector<short> ends;
+        ASSERT_TRUE(ref->Outline(std::uint32_t(glyph), &xy, &ends));
+        if (HasNegativeHalf(xy, ppem, of.font.outlineResolution)) continue;
+        ++compared;
+        FNT_renderGlyph(s, std::uint32_t(glyph), 0, 0, 3, FNT_RENDER_BITMAP | FNT_RENDER_GLYPH_INDEX, &e);
+        ASSERT_EQ(e, 0);
+        platform::testing::FtBitmap want;
+        ASSERT_TRUE(ref->Render(std::uint32_t(glyph), ppem, platform::testing::FtHinting::None, &want));
+        const FNT_Glyph& g = s->glyph;
+        ASSERT_EQ(g.width, want.width);
+        ASSERT_EQ(g.rows, want.rows);
+        EXPECT_EQ(g.left >> 6, want.left);
+        EXPECT_EQ(g.top >> 6, want.top);
+        EXPECT_EQ(g.advanceX >> 10, (want.advanceX + 32) & ~63);
+        int differ = 0;
+        for (int i = 0; i < g.width * g.rows; ++i)
+          differ += g.bitmap[i] != FNT_coverage126(want.pixels[std::size_t(i)]);
+        EXPECT_EQ(differ, 0);
+      }
+    }
+  }
+  EXPECT_EQ(compared, 45);  // of 48: three hold such a half
 }
 
 TEST_F(FntPfr, GlyphZeroIsEmptyAndStandsForEveryMissingCode) {
@@ -495,6 +561,29 @@ TEST_F(FntPfr, CompoundsNestToTheComponentDepth) {
     } else {
       EXPECT_EQ(o.pointCount, 0);
     }
+    FNT_outlineFree(&o);
+  }
+}
+
+// Elements fan out by their count at every level; the element programs one
+// glyph runs are bounded, so a wide fan of fans ends as the empty outline
+// instead of running for minutes.
+TEST_F(FntPfr, AFanOfCompoundsIsBounded) {
+  for (const int width : {16, 63}) {
+    SCOPED_TRACE(width);
+    PfrFont font;
+    PfrGlyph bar, fan, fans;
+    bar.contours = {PFR_square(0, 0, 10, 10)};
+    for (int k = 0; k < width; ++k) fan.elements.push_back({0, k, 0});
+    for (int k = 0; k < width; ++k) fans.elements.push_back({1, 0, k});
+    font.glyphs = {bar, fan, fans};
+    font.chars = {{'X', 500, 2}};
+    font.wideGpsFields = true;
+    FNT_Font* f = Open(font);
+    ASSERT_NE(f, nullptr);
+    FNT_Outline o;
+    Load(f, 1, &o, nullptr);
+    EXPECT_EQ(o.pointCount, width == 16 ? 16 * 16 * 4 : 0);
     FNT_outlineFree(&o);
   }
 }
