@@ -222,29 +222,25 @@ bool Decoder::Simple(Cursor& c, const Transform& t) {
   // Points in font units before the transform; the current point starts at
   // the origin.
   std::int32_t cx = 0, cy = 0;
-  auto arg = [&](std::uint32_t format, std::int32_t* x, std::int32_t* y) {
+  // One coordinate by its two format bits: an index into the controlled
+  // list, a 16-bit value, a signed byte added to the current point's, or
+  // the current point's own.
+  auto coordinate = [&](std::uint32_t format, const std::int32_t* list, std::uint32_t count, std::int32_t current,
+                        std::int32_t* out) {
     switch (format & 3) {
       case 0: {
         const std::uint32_t i = c.U8();
-        if (i >= xCount) return false;
-        *x = xs[i];
-        break;
+        if (i >= count) return false;
+        *out = list[i];
+        return true;
       }
-      case 1: *x = c.S16(); break;
-      case 2: *x = cx + c.S8(); break;
-      default: *x = cx; break;
+      case 1: *out = c.S16(); return true;
+      case 2: *out = current + c.S8(); return true;
+      default: *out = current; return true;
     }
-    switch ((format >> 2) & 3) {
-      case 0: {
-        const std::uint32_t i = c.U8();
-        if (i >= yCount) return false;
-        *y = ys[i];
-        break;
-      }
-      case 1: *y = c.S16(); break;
-      case 2: *y = cy + c.S8(); break;
-      default: *y = cy; break;
-    }
+  };
+  auto arg = [&](std::uint32_t format, std::int32_t* x, std::int32_t* y) {
+    if (!coordinate(format, xs, xCount, cx, x) || !coordinate(format >> 2, ys, yCount, cy, y)) return false;
     cx = *x;
     cy = *y;
     return !c.bad;

@@ -212,42 +212,96 @@ TEST_F(FntPfr, TheEngineOpensAPfrFace) {
   EXPECT_STREQ(n8, "PfrTest-Regular");
 }
 
+// Line metrics: from auxiliary entry 2 or 7 when the font has one (7, the
+// later, wins over 2), else from the top of 'f' and the bottom of 'g', else
+// from the outline resolution; the widest advance from entry 7, else the
+// widest set width; the caret from entry 7's italic angle.
 TEST_F(FntPfr, LineMetricsFromAuxiliaryDataOrFromTheOutlines) {
-  FNT_LineMetrics h, v;
-  // Without auxiliary metrics and without 'f' and 'g': from the resolution.
-  FNT_Font* f = Open(TestFont());
-  ASSERT_NE(f, nullptr);
-  FNT_lineMetrics(f, &h, &v);
-  EXPECT_EQ(h.ascender, 1536);
-  EXPECT_EQ(h.descender, -512);
-  EXPECT_EQ(h.lineGap, 0);
-  // With 'f' and 'g': the top of one and the bottom of the other.
-  PfrFont withFg = TestFont();
-  PfrGlyph tall, low;
-  tall.contours = {PFR_square(0, 0, 500, 1700)};
-  low.contours = {PFR_square(0, -600, 500, 900)};
-  withFg.glyphs.push_back(tall);
-  withFg.glyphs.push_back(low);
-  withFg.chars.push_back({'f', 700, 4});
-  withFg.chars.push_back({'g', 700, 5});
-  f = Open(withFg);
-  ASSERT_NE(f, nullptr);
-  FNT_lineMetrics(f, &h, &v);
-  EXPECT_EQ(h.ascender, 1700);
-  EXPECT_EQ(h.descender, -600);
-  EXPECT_EQ(h.lineGap, 2048 - 600 - 1700 < 0 ? 0 : 2048 - 600 - 1700);
-  // Auxiliary metrics win.
-  PfrFont aux = TestFont();
-  aux.auxMetrics = true;
-  aux.ascent = 1800;
-  aux.descent = -400;
-  aux.leading = 90;
-  f = Open(aux);
-  ASSERT_NE(f, nullptr);
-  FNT_lineMetrics(f, &h, &v);
-  EXPECT_EQ(h.ascender, 1800);
-  EXPECT_EQ(h.descender, -400);
-  EXPECT_EQ(h.lineGap, 90);
+  struct Case {
+    const char* name;
+    std::function<void(PfrFont*)> make;
+    std::int32_t ascender, descender, lineGap, advanceMax;
+    FNT_Fixed angle;  // the caret's
+  };
+  const Case cases[] = {
+      {"no auxiliary data, no 'f' or 'g': three quarters and a quarter", [](PfrFont*) {}, 1536, -512, 0, 2400, 0},
+      {"the top of 'f' and the bottom of 'g'",
+       [](PfrFont* f) {
+         PfrGlyph tall, low;
+         tall.contours = {PFR_square(0, 0, 500, 1700)};
+         low.contours = {PFR_square(0, -600, 500, 900)};
+         f->glyphs.push_back(tall);
+         f->glyphs.push_back(low);
+         f->chars.push_back({'f', 700, 4});
+         f->chars.push_back({'g', 700, 5});
+       },
+       1700, -600, 0, 2400, 0},
+      {"only 'g': its bottom and three quarters of the resolution",
+       [](PfrFont* f) {
+         PfrGlyph low;
+         low.contours = {PFR_square(0, -300, 500, 900)};
+         f->glyphs.push_back(low);
+         f->chars.push_back({'g', 700, 4});
+       },
+       1536, -300, 2048 - 300 - 1536, 2400, 0},
+      {"entry 2",
+       [](PfrFont* f) {
+         f->auxMetrics = true;
+         f->ascent = 1800;
+         f->descent = -400;
+         f->leading = 90;
+       },
+       1800, -400, 90, 2400, 0},
+      {"entry 2 with a positive descent: below the baseline all the same",
+       [](PfrFont* f) {
+         f->auxMetrics = true;
+         f->ascent = 1700;
+         f->descent = 300;
+         f->leading = 10;
+       },
+       1700, -300, 10, 2400, 0},
+      {"entry 7",
+       [](PfrFont* f) {
+         f->auxEntry7 = true;
+         f->ascender7 = 1650;
+         f->descender7 = -420;
+         f->lineGap7 = 80;
+         f->maxAdvance7 = 2100;
+         f->italicAngle7 = 12 << 16;
+       },
+       1650, -420, 80, 2100, 12 << 16},
+      {"entries 2 and 7: 7 comes later",
+       [](PfrFont* f) {
+         f->auxMetrics = true;
+         f->ascent = 1;
+         f->descent = -1;
+         f->leading = 1;
+         f->auxEntry7 = true;
+         f->ascender7 = 1600;
+         f->descender7 = -500;
+         f->maxAdvance7 = 1999;
+         f->italicAngle7 = 0x8000;  // half a degree
+       },
+       1600, -500, 0, 1999, 0x8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PfrFont font = TestFont();
+    c.make(&font);
+    FNT_Font* f = Open(font);
+    ASSERT_NE(f, nullptr);
+    FNT_LineMetrics h, v;
+    FNT_lineMetrics(f, &h, &v);
+    EXPECT_EQ(h.present, 1);
+    EXPECT_EQ(h.ascender, c.ascender);
+    EXPECT_EQ(h.descender, c.descender);
+    EXPECT_EQ(h.lineGap, c.lineGap);
+    EXPECT_EQ(h.advanceMax, c.advanceMax);
+    // run sin a, rise cos a = sin(90 - a), by the engine's sine.
+    EXPECT_EQ(h.caretRun, FNT_fixSinDeg(c.angle));
+    EXPECT_EQ(h.caretRise, FNT_fixSinDeg(90 * FNT_ONE - c.angle));
+    EXPECT_EQ(v.present, 0);
+  }
 }
 
 TEST_F(FntPfr, GlyphsRenderAsFreeTypeRendersThem) {
@@ -436,7 +490,7 @@ TEST_F(FntPfr, GlyphZeroIsEmptyAndStandsForEveryMissingCode) {
 // Auxiliary entry 7, laid out here byte by byte: length 16, type 7,
 // ascender, descender, line gap, widest advance (16-bit each), then the
 // italic angle in 16.16 degrees.
-TEST_F(FntPfr, AuxiliaryEntry7GivesTheMetricsAndTheItalicCaret) {
+TEST_F(FntPfr, AuxiliaryEntry7LaidOutByteByByteGivesTheItalicCaret) {
   PfrFont italic = TestFont();
   italic.auxEntry7 = true;
   italic.ascender7 = 1650;
@@ -456,12 +510,7 @@ TEST_F(FntPfr, AuxiliaryEntry7GivesTheMetricsAndTheItalicCaret) {
   FNT_LineMetrics h, v;
   FNT_lineMetrics(f, &h, &v);
   EXPECT_EQ(h.ascender, 1650);
-  EXPECT_EQ(h.descender, -420);
-  EXPECT_EQ(h.lineGap, 80);
   EXPECT_EQ(h.advanceMax, 2100);
-  // run sin 12 degrees, rise cos 12 degrees, by the engine's sine.
-  EXPECT_EQ(h.caretRun, FNT_fixSinDeg(12 << 16));
-  EXPECT_EQ(h.caretRise, FNT_fixSinDeg(78 << 16));
   EXPECT_NEAR(double(h.caretRun) / h.caretRise, std::tan(12 * M_PI / 180), 0.002);
   // Through the scaler: a unit caret vector leaning right by 12 degrees.
   std::int32_t e = 0;
@@ -474,32 +523,6 @@ TEST_F(FntPfr, AuxiliaryEntry7GivesTheMetricsAndTheItalicCaret) {
   EXPECT_NEAR(s->horizontal.caretY / 65536.0, std::cos(12 * M_PI / 180), 0.002);
   // 20 ppem at 2048 units: (5 v + 4) >> 3 in 26.6, held as 16.16.
   EXPECT_EQ(s->horizontal.ascender, ((5 * 1650 + 4) >> 3) * 1024);
-
-  // Entry 2 alone: its three metrics, the widest set width, an upright caret.
-  PfrFont upright = TestFont();
-  upright.auxMetrics = true;
-  upright.ascent = 1700;
-  upright.descent = 300;  // a positive descent is below the baseline all the same
-  upright.leading = 10;
-  f = Open(upright);
-  ASSERT_NE(f, nullptr);
-  FNT_lineMetrics(f, &h, &v);
-  EXPECT_EQ(h.ascender, 1700);
-  EXPECT_EQ(h.descender, -300);
-  EXPECT_EQ(h.lineGap, 10);
-  EXPECT_EQ(h.advanceMax, 2400);
-  EXPECT_EQ(h.caretRun, FNT_fixSinDeg(0));
-  EXPECT_EQ(h.caretRise, FNT_ONE);
-  // Both: entry 7 comes later and wins.
-  italic.auxMetrics = true;
-  italic.ascent = 1;
-  italic.descent = -1;
-  italic.leading = 1;
-  f = Open(italic);
-  ASSERT_NE(f, nullptr);
-  FNT_lineMetrics(f, &h, &v);
-  EXPECT_EQ(h.ascender, 1650);
-  EXPECT_EQ(h.lineGap, 80);
 }
 
 // Glyphs the reader bounds or rejects: each gives the empty outline (and
