@@ -363,6 +363,7 @@ void FNT_closeFont(FNT_Font* font, std::int32_t* outError) {
   FNT_Context* c = font->context;
   if (font->ft) FNT_runFinalizer(c, font->ft);
   try {
+    FNT_closePfr(font->pfr);
     FNT_free(c, font);
   } catch (const FNT_Raise& e) {
     if (outError) *outError = e.code;

@@ -463,6 +463,12 @@ FNT_PfrFont* FNT_openPfr(FNT_Context* context, FNT_Bytes file, std::int32_t face
   return pfr;
 }
 
+void FNT_closePfr(FNT_PfrFont* pfr) {
+  if (!pfr) return;
+  FNT_free(pfr->context, pfr->chars);
+  FNT_free(pfr->context, pfr);
+}
+
 std::uint32_t FNT_pfrCharToGlyph(const FNT_PfrFont* pfr, std::uint32_t code) {
   std::int32_t lo = 0, hi = pfr->charCount;
   while (lo < hi) {

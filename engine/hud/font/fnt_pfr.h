@@ -86,6 +86,8 @@ enum : std::uint8_t {
 // Reads the file's logical font faceIndex and its physical font; raises
 // 10025 on a record that does not fit the file.
 FNT_PfrFont* FNT_openPfr(FNT_Context* context, FNT_Bytes file, std::int32_t faceIndex);
+// Frees the reader's blocks (the file stays the caller's).
+void FNT_closePfr(FNT_PfrFont* pfr);
 std::uint32_t FNT_pfrCharToGlyph(const FNT_PfrFont* pfr, std::uint32_t code);
 // The character code of glyph, or -1 for glyph 0 and glyphs past the count.
 std::int32_t FNT_pfrGlyphCode(const FNT_PfrFont* pfr, std::uint32_t glyph);

@@ -460,6 +460,25 @@ TEST_F(FntPfr, EveryGlyphRendersAsFreeTypeRendersIt) {
   EXPECT_EQ(compared, 45);  // of 48: three hold such a half
 }
 
+// Closing a face hands back every block the reader took: a font server
+// opens and closes faces for the life of the program.
+TEST_F(FntPfr, ClosingAFaceFreesEveryBlockItTook) {
+  bytes_ = PFR_file(OracleFonts()[1].font);
+  context_ = FNT_newContext(nullptr);
+  FNT_Stream* s = FNT_openMemoryStream(bytes_.data(), context_, std::uint32_t(bytes_.size()), nullptr);
+  const std::int32_t before = context_->liveCount;
+  std::int32_t e = 0;
+  FNT_Font* f = FNT_openFont(context_, FNT_KIND_PFR, 0, s, 0, nullptr, &e);
+  ASSERT_NE(f, nullptr);
+  EXPECT_GT(context_->liveCount, before);
+  FNT_Outline o;
+  Load(f, 7, &o, nullptr);
+  FNT_outlineFree(&o);
+  FNT_closeFont(f, &e);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(context_->liveCount, before);
+}
+
 TEST_F(FntPfr, GlyphZeroIsEmptyAndStandsForEveryMissingCode) {
   FNT_Font* f = Open(TestFont());
   ASSERT_NE(f, nullptr);
