@@ -316,14 +316,19 @@ std::vector<std::uint8_t> PFR_file(const PfrFont& font) {
   phy.u16(font.bboxXMax & 0xFFFF);
   phy.u16(font.bboxYMax & 0xFFFF);
   const int flags = 0x80 | (font.proportional ? 0x04 : 0) | (font.oneByteCodes ? 0 : 0x02) |
-                    (font.wideGpsFields ? 0x10 | 0x20 : 0);
+                    (font.wideGpsFields ? 0x10 | 0x20 : 0) | (font.vertical ? 0x01 : 0);
   phy.u8(flags);
   if (!font.proportional) phy.u16(font.standardSetWidth & 0xFFFF);
-  phy.u8(1 + int(kernItems.size()));  // extra items
+  phy.u8(1 + int(font.extraItems.size() + kernItems.size()));  // extra items
   phy.u8(int(font.fontId.size()) + 1);
   phy.u8(2);  // the font id
   for (char c : font.fontId) phy.u8(c);
   phy.u8(0);
+  for (const auto& [type, bytes] : font.extraItems) {
+    phy.u8(int(bytes.size()));
+    phy.u8(type);
+    phy.bytes(bytes);
+  }
   for (const Out& k : kernItems) {
     phy.u8(int(k.b.size()));
     phy.u8(4);  // kerning pairs

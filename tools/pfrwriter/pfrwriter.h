@@ -10,6 +10,7 @@
 // with the widest advance and the italic angle. No bitmaps.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PfrPoint {
@@ -71,6 +72,10 @@ struct PfrFont {
   bool oneByteCodes = false;   // else two-byte character codes
   bool wideGpsFields = false;  // two-byte program sizes and three-byte offsets
   bool proportional = true;    // else every character has standardSetWidth
+  bool vertical = false;       // set widths are vertical advances
+  // More physical-font extra items {type, bytes}, written after the font id
+  // (a bitmap strike list is type 1).
+  std::vector<std::pair<int, std::vector<std::uint8_t>>> extraItems;
   int standardSetWidth = 0;
   std::vector<PfrGlyph> glyphs;
   std::vector<PfrChar> chars;  // sorted by code

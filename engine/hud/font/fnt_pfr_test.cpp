@@ -82,8 +82,8 @@ std::vector<PfrGlyph> CompactGlyphs() {
 
 // The fonts FreeType checks: the first test font, compact programs with
 // one-byte codes and small kerning, wide record fields with codes past 255,
-// a metrics resolution apart from the outline one and wide kerning, and a
-// fixed-pitch font.
+// a metrics resolution apart from the outline one and wide kerning, a
+// fixed-pitch font with a bitmap strike list, and a vertical font.
 struct OracleFont {
   const char* name;
   PfrFont font;
@@ -116,7 +116,14 @@ std::vector<OracleFont> OracleFonts() {
   fixed.proportional = false;
   fixed.standardSetWidth = 1229;
   fixed.kerning.clear();
+  // A bitmap strike list the reader passes over: one strike of 12 x 12
+  // pixels whose bitmap table is empty.
+  fixed.extraItems = {{1, {0x00, 0x00, 0x08, 0x00, 0x01, 12, 12, 0x00, 0x00, 0x00, 0x00, 0x00, 0}}};
   fonts.push_back({"fixed", fixed});
+  PfrFont vertical = TestFont();
+  vertical.fontId = "PfrVertical";
+  vertical.vertical = true;
+  fonts.push_back({"vertical", vertical});
   return fonts;
 }
 
@@ -377,6 +384,15 @@ TEST_F(FntPfr, EveryGlyphMatchesFreeTypePointForPoint) {
       }
       for (std::int32_t k = 0; k < o.contourCount; ++k) EXPECT_EQ(o.ends[k], ends[std::size_t(k)]);
       EXPECT_EQ(advance, ref->Advance(std::uint32_t(g)));
+      if (of.font.vertical) {
+        // A vertical font's set width is its vertical advance.
+        std::int32_t down = 0;
+        FNT_Outline again{};
+        again.context = context_;
+        FNT_loadOutline(f, std::uint32_t(g), &again, nullptr, &down);
+        EXPECT_EQ(down, of.font.chars[std::size_t(g - 1)].advance);
+        FNT_outlineFree(&again);
+      }
       // The phantom points: origin at 0, the advance, the top a tenth of the
       // resolution over the highest point and the bottom one below it.
       const std::int32_t n = o.pointCount;
@@ -457,7 +473,7 @@ TEST_F(FntPfr, EveryGlyphRendersAsFreeTypeRendersIt) {
       }
     }
   }
-  EXPECT_EQ(compared, 45);  // of 48: three hold such a half
+  EXPECT_EQ(compared, 51);  // of 54: three hold such a half
 }
 
 // Closing a face hands back every block the reader took: a font server
