@@ -102,7 +102,18 @@ bool FtReference::Render(std::uint32_t glyph, int ppem, FtHinting hinting, FtBit
     return true;
 }
 
-bool FtReference::Outline(std::uint32_t glyph, std::vector<long>* xy, std::vector<short>* ends)
+long FtReference::Kerning(std::uint32_t left, std::uint32_t right)
+{
+    FT_Vector k{0, 0};
+    if (FT_Get_Kerning(impl_->face, left, right, FT_KERNING_UNSCALED, &k))
+        return 0;
+    return k.x;
+}
+
+int FtReference::MaxAdvance() const { return impl_->face->max_advance_width; }
+
+bool FtReference::Outline(std::uint32_t glyph, std::vector<long>* xy, std::vector<short>* ends,
+                          std::vector<unsigned char>* tags)
 {
     if (FT_Load_Glyph(impl_->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
         return false;
@@ -115,6 +126,8 @@ bool FtReference::Outline(std::uint32_t glyph, std::vector<long>* xy, std::vecto
     }
     for (int c = 0; c < o.n_contours; ++c)
         ends->push_back(o.contours[c]);
+    if (tags)
+        tags->assign(o.tags, o.tags + o.n_points);
     return true;
 }
 

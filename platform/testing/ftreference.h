@@ -43,8 +43,13 @@ public:
     // FreeType's unicode (or first) map.
     std::uint32_t CharIndex(std::uint32_t code);
     bool Render(std::uint32_t glyph, int ppem, FtHinting hinting, FtBitmap* out);
-    // Control points of the unscaled outline, font units.
-    bool Outline(std::uint32_t glyph, std::vector<long>* xy, std::vector<short>* ends);
+    // Control points of the unscaled outline, font units; tags (when asked)
+    // FreeType's point tags (bit 0 on the curve, bit 1 a cubic control).
+    bool Outline(std::uint32_t glyph, std::vector<long>* xy, std::vector<short>* ends,
+                 std::vector<unsigned char>* tags = nullptr);
+    // The unscaled kerning of the glyph pair, font units.
+    long Kerning(std::uint32_t left, std::uint32_t right);
+    int MaxAdvance() const;
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/hud/font/fnt_pfr.h"
 #include "platform/ftface/ftface.h"
 
 namespace {
@@ -170,69 +171,6 @@ void OpenSfnt(FNT_Font* f) {
   f->glyphCount = f->maxpGlyphs;
   if (f->loca.n) f->glyphCount = f->locaCount > 0 ? (f->locaCount - 1 < f->maxpGlyphs ? f->locaCount - 1 : f->maxpGlyphs) : 0;
   if (f->glyphDataFormat == 0 && !f->cff.n && f->glyf.n && f->loca.n) OpenFreeType(f);
-}
-
-// The font id (extra item 2 of the physical font) and the auxiliary
-// metrics (auxiliary entry 2: ascent, descent, leading) of a PFR face, by the
-// published PFR record layouts. A record that does not parse leaves them
-// unset; the glyphs are FreeType's either way.
-void ReadPfrRecords(FNT_Font* f) {
-  const FNT_Bytes& b = f->file;
-  if (b.n < 58) return;
-  const std::uint32_t dir = b.U16(12);  // the logical font directory
-  const std::uint32_t count = b.U16(dir);
-  if (std::uint32_t(f->faceIndex) >= count) return;
-  const std::uint32_t entry = dir + 2 + 5 * std::uint32_t(f->faceIndex);
-  auto u24 = [](const FNT_Bytes& in, std::uint32_t at) {
-    return std::uint32_t(in.U8(at)) << 16 | std::uint32_t(in.U16(at + 1));
-  };
-  const std::uint32_t logSize = b.U16(entry), logAt = u24(b, entry + 2);
-  if (logAt > b.n || logSize > b.n - logAt || logSize < 18) return;
-  const FNT_Bytes log = b.Sub(logAt, logSize);
-  std::uint32_t p = 12;
-  const std::uint8_t flags = log.U8(p++);
-  if (flags & 0x04) p += (flags & 0x08) ? 2 : 1;
-  if ((flags & 0x04) && (flags & 0x03) == 0) p += 3;  // miter limit
-  if (flags & 0x10) p += (flags & 0x20) ? 2 : 1;
-  if (flags & 0x40) {
-    const std::uint32_t items = log.U8(p++);
-    for (std::uint32_t i = 0; i < items && p < log.n; ++i) p += 2 + log.U8(p);
-  }
-  if (p + 5 > log.n) return;
-  const std::uint32_t phySize = log.U16(p), phyAt = u24(log, p + 2);
-  if (phyAt > b.n || phySize > b.n - phyAt) return;
-  const FNT_Bytes phy = b.Sub(phyAt, phySize);
-  const std::uint8_t pflags = phy.U8(14);
-  std::uint32_t q = 15;
-  if (!(pflags & 0x04)) q += 2;
-  if (pflags & 0x80) {
-    const std::uint32_t items = phy.U8(q++);
-    for (std::uint32_t i = 0; i < items && q + 2 <= phy.n; ++i) {
-      const std::uint32_t size = phy.U8(q), type = phy.U8(q + 1);
-      if (type == 2) {
-        std::uint32_t k = 0;
-        for (; k < size && k < 63 && q + 2 + k < phy.n && phy.U8(q + 2 + k); ++k) f->pfrFontId[k] = char(phy.U8(q + 2 + k));
-        f->pfrFontId[k] = 0;
-      }
-      q += 2 + size;
-    }
-  }
-  if (q + 3 > phy.n) return;
-  std::uint32_t aux = u24(phy, q);
-  q += 3;
-  if (aux > phy.n - q) return;
-  while (aux >= 4) {
-    const std::uint32_t length = phy.U16(q), type = phy.U16(q + 2);
-    if (length < 4 || length > aux) break;
-    if (type == 2 && length >= 36) {
-      f->pfrAscent = phy.S16(q + 14);
-      f->pfrDescent = phy.S16(q + 16);
-      f->pfrLeading = phy.S16(q + 18);
-      f->pfrAuxMetrics = 1;
-    }
-    q += length;
-    aux -= length;
-  }
 }
 
 // ---- character maps -----------------------------------------------------------
@@ -402,18 +340,14 @@ FNT_Font* FNT_openFont(FNT_Context* context, std::int32_t kind, std::int32_t fac
     for (std::uint16_t& k : f->advanceKeys) k = 0xFFFF;
     if (faceIndex < 0) FNT_throw(context, FNT_ERR_BAD_FONT);
     if (kind == FNT_KIND_PFR) {
-      OpenFreeType(f);
-      platform::ftface::FaceInfo info;
-      platform::ftface::GetFaceInfo(f->ft, &info);
-      if (info.kind != platform::ftface::FileKind::Pfr) FNT_throw(context, FNT_ERR_BAD_FONT);
-      f->faceCount = info.faceCount;
-      f->glyphCount = info.glyphCount;
-      f->unitsPerEm = info.unitsPerEm;
-      f->firstChar = 0;
-      f->lastChar = 0xFFFF;
-      f->fixedPitch = info.fixedPitch;
+      f->pfr = FNT_openPfr(context, f->file, faceIndex);
+      f->faceCount = f->pfr->faceCount;
+      f->glyphCount = FNT_pfrGlyphCount(f->pfr);
+      f->unitsPerEm = f->pfr->outlineResolution;
+      f->firstChar = std::int32_t(f->pfr->firstChar);
+      f->lastChar = std::int32_t(f->pfr->lastChar);
+      f->fixedPitch = f->pfr->fixedPitch;
       f->strokes = {1, 2, 10, 0, 0, 0};
-      ReadPfrRecords(f);
     } else if (kind == FNT_KIND_SFNT || kind == FNT_KIND_SIGNED) {
       OpenSfnt(f);
     } else {
@@ -429,6 +363,7 @@ void FNT_closeFont(FNT_Font* font, std::int32_t* outError) {
   FNT_Context* c = font->context;
   if (font->ft) FNT_runFinalizer(c, font->ft);
   try {
+    FNT_closePfr(font->pfr);
     FNT_free(c, font);
   } catch (const FNT_Raise& e) {
     if (outError) *outError = e.code;
@@ -436,7 +371,7 @@ void FNT_closeFont(FNT_Font* font, std::int32_t* outError) {
 }
 
 std::uint32_t FNT_charToGlyph(FNT_Font* f, std::uint32_t code) {
-  if (f->kind == FNT_KIND_PFR) return f->ft ? platform::ftface::CharIndex(f->ft, code) : 0;
+  if (f->kind == FNT_KIND_PFR) return f->pfr ? FNT_pfrCharToGlyph(f->pfr, code) : 0;
   if (!f->cmapBuilt) BuildCharMap(f);
   const std::uint32_t g = LookUp(f, code);
   return g < std::uint32_t(f->glyphCount) ? g : 0;
@@ -445,9 +380,8 @@ std::uint32_t FNT_charToGlyph(FNT_Font* f, std::uint32_t code) {
 bool FNT_isDigitGlyph(FNT_Font* f, std::uint32_t glyph) {
   if (!f->cmapBuilt && f->kind != FNT_KIND_PFR) BuildCharMap(f);
   if (f->kind == FNT_KIND_PFR) {
-    for (std::uint32_t d = '0'; d <= '9'; ++d)
-      if (glyph && FNT_charToGlyph(f, d) == glyph) return true;
-    return false;
+    const std::int32_t code = f->pfr ? FNT_pfrGlyphCode(f->pfr, glyph) : -1;
+    return code >= '0' && code <= '9';
   }
   for (std::int32_t g : f->digitGlyphs)
     if (g >= 0 && std::uint32_t(g) == glyph) return true;
@@ -458,8 +392,8 @@ std::int32_t FNT_getName(FNT_Font* f, std::int32_t languageId, std::int32_t name
   if (out8) out8[0] = 0;
   if (out16) out16[0] = 0;
   if (f->kind == FNT_KIND_PFR) {
-    if (!f->pfrFontId[0] || !out8) return 0;
-    std::snprintf(out8, 64, "%s", f->pfrFontId);
+    if (!f->pfr || !FNT_pfrName(f->pfr)[0] || !out8) return 0;
+    std::snprintf(out8, 64, "%s", FNT_pfrName(f->pfr));
     return 1;
   }
   const FNT_Bytes& t = f->name;
@@ -508,30 +442,7 @@ bool FNT_hasTrueTypeInstructions(const FNT_Font* f) { return f->ft && f->kind !=
 
 void FNT_lineMetrics(FNT_Font* f, FNT_LineMetrics* h, FNT_LineMetrics* v) {
   if (f->kind == FNT_KIND_PFR) {
-    platform::ftface::FaceInfo info;
-    platform::ftface::GetFaceInfo(f->ft, &info);
-    *h = {};
-    h->present = 1;
-    const std::int32_t res = info.unitsPerEm;
-    if (f->pfrAuxMetrics) {
-      h->ascender = f->pfrAscent;
-      h->descender = f->pfrDescent < 0 ? f->pfrDescent : -f->pfrDescent;
-      h->lineGap = f->pfrLeading;
-    } else {
-      // The top of 'f' and the bottom of 'g', else three quarters and a
-      // quarter of the outline resolution.
-      std::int32_t lo = 0, hi = 0, top = 0, bottom = 0;
-      const std::uint32_t gf = FNT_charToGlyph(f, 'f'), gg = FNT_charToGlyph(f, 'g');
-      const bool haveTop = gf && platform::ftface::UnscaledYExtent(f->ft, gf, &lo, &top);
-      const bool haveBottom = gg && platform::ftface::UnscaledYExtent(f->ft, gg, &bottom, &hi);
-      h->ascender = haveTop ? top : res * 3 / 4;
-      h->descender = haveBottom ? bottom : -res / 4;
-      h->lineGap = res + h->descender - h->ascender;
-      if (h->lineGap < 0) h->lineGap = 0;
-    }
-    h->advanceMax = info.maxAdvance;
-    h->caretRise = 1;
-    h->caretRun = 0;
+    FNT_pfrLineMetrics(f->pfr, h);
     *v = {};
     return;
   }

@@ -4,9 +4,10 @@
 // engine's bitmap format 9999), names, line metrics, and outlines in font
 // units of the engine's own glyph formats 2000 (compact) and 2002 (stroke).
 //
-// TrueType glyph records (glyph data format 0) and PFR files are read by
-// FreeType through platform/ftface: such a face carries an opened FreeType
-// face, which the scaler loads scaled (and hinted) outlines from.
+// TrueType glyph records (glyph data format 0) are read by FreeType through
+// platform/ftface: such a face carries an opened FreeType face, which the
+// scaler loads scaled (and hinted) outlines from. PFR files are the PFR
+// reader's (fnt_pfr.h).
 #include <cstdint>
 
 #include "engine/hud/font/fnt_base.h"
@@ -14,6 +15,7 @@
 namespace platform::ftface {
 struct Face;
 }
+struct FNT_PfrFont;
 
 // A bounded view of bytes: reads past the end give zeros.
 struct FNT_Bytes {
@@ -127,11 +129,9 @@ struct FNT_Font {
   // The auto-hinter's global record (Part of the auto-hinter), once measured.
   std::int32_t autoHintSet;
   std::int16_t autoHintGlobals[54];
-  // PFR files: what the physical font record holds beyond FreeType's face.
-  char pfrFontId[64];
-  std::int32_t pfrAuxMetrics;  // 1 when the auxiliary data gave the three below
-  std::int32_t pfrAscent, pfrDescent, pfrLeading;
-  // FreeType's face for TrueType glyph records and PFR files, else null.
+  // The PFR reader of a PFR face, else null.
+  FNT_PfrFont* pfr;
+  // FreeType's face for TrueType glyph records, else null.
   platform::ftface::Face* ft;
   std::int32_t ftHasInstructions;
 };
@@ -150,15 +150,16 @@ std::int32_t FNT_unitsPerEm(FNT_Font* font);
 std::int32_t FNT_glyphCount(const FNT_Font* font);
 std::int32_t FNT_maxPoints(const FNT_Font* font);
 void FNT_lineMetrics(FNT_Font* font, FNT_LineMetrics* horizontal, FNT_LineMetrics* vertical);
-// Whether the face's glyphs are FreeType's (TrueType records, PFR).
+// Whether the face's glyphs are FreeType's (TrueType records).
 inline bool FNT_isFreeTypeFace(const FNT_Font* font) { return font->ft != nullptr; }
 bool FNT_hasTrueTypeInstructions(const FNT_Font* font);
 
 // Horizontal metrics of a glyph in font units (advance and left bearing).
 void FNT_horizontalMetrics(FNT_Font* font, std::uint32_t glyph, std::int32_t* advance, std::int32_t* leftBearing);
 
-// Loads an outline in font units of the engine's own formats (raises on bad
-// data): the glyph's contours or strokes and the four phantom points.
+// Loads an outline in font units of the engine's own formats or of a PFR
+// face (raises on bad data): the glyph's contours or strokes and the four
+// phantom points.
 void FNT_loadOutline(FNT_Font* font, std::uint32_t glyph, FNT_Outline* outline, std::int32_t* outAdvance,
                      std::int32_t* outVerticalAdvance);
 

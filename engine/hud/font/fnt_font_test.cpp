@@ -513,6 +513,21 @@ TEST(FntFontSeeds, WriteSeeds) {
   pfr.descent = -500;
   auto all = seeds;
   all.push_back({"seed.pfr", PFR_file(pfr)});
+  // Compact programs (controlled coordinates, short forms), a scaled
+  // compound, kerning and the auxiliary entry 7.
+  PfrFont compactPfr = pfr;
+  compactPfr.compactPrograms = true;
+  compactPfr.oneByteCodes = true;
+  PfrGlyph frame, scaled;
+  frame.contours = {PFR_square(0, 0, 900, 900), PFR_square(300, 300, 600, 600)};
+  scaled.elements = {{2, 10, -10, 8192, 2048}, {0, 0, 0}};
+  compactPfr.glyphs.push_back(frame);
+  compactPfr.glyphs.push_back(scaled);
+  compactPfr.chars = {{'0', 600, 2}, {'A', 600, 0}, {'f', 700, 3}, {'g', 1200, 1}};
+  compactPfr.kerning = {{'A', 'g', -30}, {'f', 'A', 12}};
+  compactPfr.auxEntry7 = true;
+  compactPfr.italicAngle7 = 10 << 16;
+  all.push_back({"compact.pfr", PFR_file(compactPfr)});
   for (const auto& [name, bytes] : all) {
     FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/hud/font/fnt_font.h"
+#include "engine/hud/font/fnt_pfr.h"
 
 namespace {
 
@@ -343,6 +344,10 @@ void FNT_readCodedPoint(FNT_Stream* s, std::int32_t* outX, std::int32_t* outDy, 
 
 void FNT_loadOutline(FNT_Font* f, std::uint32_t glyph, FNT_Outline* o, std::int32_t* outAdvance,
                      std::int32_t* outVerticalAdvance) {
+  if (f->pfr) {
+    FNT_pfrLoadOutline(f->pfr, glyph, o, outAdvance, outVerticalAdvance);
+    return;
+  }
   FNT_outlineReset(o);
   o->glyph = std::int32_t(glyph);
   const std::int32_t upem = FNT_unitsPerEm(f);

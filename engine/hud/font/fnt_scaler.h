@@ -1,10 +1,10 @@
 #pragma once
 // The scaler: one face at one transform and resolution, and the glyph
 // pipeline that turns a character into a bitmap with metrics: outline
-// (FreeType's for TrueType records and PFR, the engine's own formats read
+// (FreeType's for TrueType records; PFR and the engine's own formats read
 // here), scaling to 26.6 pixels, hinting (FreeType's instruction
-// interpreter or light auto-hinting; the engine's auto-hinter for its own
-// formats), metrics, the residual transform and scan conversion into 1-bit
+// interpreter or light auto-hinting; the engine's auto-hinter for PFR and
+// its own formats), metrics, the residual transform and scan conversion into 1-bit
 // or 8-bit coverage (0 empty to 126 full).
 #include <cstdint>
 

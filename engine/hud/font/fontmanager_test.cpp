@@ -16,6 +16,7 @@
 #include "engine/hud/font/fnt_testfonts.h"
 #include "engine/hud/font/fonthost.h"
 #include "platform/testing/ftreference.h"
+#include "tools/pfrwriter/pfrwriter.h"
 
 namespace {
 
@@ -221,6 +222,34 @@ TEST_F(Manager, CharacterAdvancesComeInWholePixels) {
   EXPECT_EQ(list.Get(2), nullptr);
   list.Clear();
   EXPECT_EQ(list.count, 0);
+}
+
+// A PFR face through the manager: its family name is the font id, its
+// advances are the set widths at the size, and its text draws.
+TEST_F(Manager, APfrFaceMeasuresAndDrawsThroughTheManager) {
+  FontHostStop();
+  PfrFont pfr;
+  pfr.fontId = "PfrManager";
+  PfrGlyph narrow, wide;
+  narrow.contours = {PFR_square(100, 0, 1200, 1400)};
+  wide.contours = {PFR_square(100, 0, 2200, 1400)};
+  pfr.glyphs = {narrow, wide};
+  pfr.chars = {{'A', 1400, 0}, {'B', 2400, 1}};
+  Start({PFR_file(pfr)});
+  EXPECT_EQ(std::u16string(FontHostFamilyName(0)), u"PfrManager");
+  CharAdvanceList list;
+  m().GetCharAdvances(0, 0, 20, u"AB", 2, &list, 0);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(list.Get(0)->advance, 14);  // 1400 units of 2048 at 20 px
+  EXPECT_EQ(list.Get(1)->advance, 23);  // 2400 units
+  EXPECT_GT(list.Get(0)->lineHeight, 0);
+  Image img(80, 40);
+  Draw(img, u"AB", 20);
+  const auto [first, last] = img.InkColumns();
+  EXPECT_GE(first, 0);
+  // The two squares' ink spans from A's left edge to B's right one: about
+  // (1400 + 2200 - 100) units at 20 px.
+  EXPECT_NEAR(last - first + 1, (1400 + 2200 - 100) * 20 / 2048, 2);
 }
 
 TEST_F(Manager, ANoticeTextIsLaidOutInTheFaceItNames) {
