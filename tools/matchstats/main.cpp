@@ -77,7 +77,11 @@ struct EventTally {
   int shotKicks = 0;     // kicks the dribble code flags as shots (84, flag 4)
   int keeperSaves = 0;   // the keepers' save events (135)
   int foulReports = 0;   // fouls reported to the referee (55)
-  int freeKickAwards = 0;  // fouls called (56)
+  // Fouls the referee gave (the booking step of every foul's free kick or
+  // penalty, 116): one given at once (56) and one given after advantage
+  // (no 56) alike. Counting 56 missed the second kind.
+  int foulsCalled = 0;
+  int foulsLetGo = 0;  // fouls the referee let go (119)
   int offsideChecks = 0;   // possessions checked for offside (53)
   // Where the defending keeper stood at each shot: his ground distance from
   // the line between the ball and his goal's centre, and his distance out
@@ -377,13 +381,16 @@ void TallyEvent(std::int32_t id, const void* payload) {
       CountFoulType(g_foulTypesReported, f.foulType);
       break;
     }
-    case 56: ++g_events.freeKickAwards; break;
     case 116: {
       FoulDecisionRecord d;
       std::memcpy(&d, payload, sizeof d);
-      if (d.foul) CountFoulType(g_foulTypesCalled, d.foul->foulType);
+      if (d.foul) {
+        ++g_events.foulsCalled;
+        CountFoulType(g_foulTypesCalled, d.foul->foulType);
+      }
       break;
     }
+    case 119: ++g_events.foulsLetGo; break;
     case 53: ++g_events.offsideChecks; break;
     case 54:
       if (g_detail) NoteOffsidePass();
@@ -613,12 +620,22 @@ std::string RecordLine(const MatchRecord& m) {
     PrintInt(&out, "ownGoals", m.ownGoals[side]);
     PrintInt(&out, "keeperOwnGoals", m.keeperOwnGoals[side]);
     PrintInt(&out, "keeperCollections", STATS_lists().keeperCollections[side]);
+    // Penalty kicks scored in play (the goal list's penalty flag, shoot-out
+    // kicks apart): set beside "penalties", the kicks taken.
+    int penaltyGoals = 0;
+    const StatsLists& lists = STATS_lists();
+    for (int g = 0; g < lists.goalCount && g < kGoalListMax; ++g) {
+      const std::uint8_t f = lists.goals[g].flags;
+      if ((f & 1) == side && (f & 0x04) && !(f & 0x08)) ++penaltyGoals;
+    }
+    PrintInt(&out, "penaltyGoals", penaltyGoals);
     out += "}";
   }
   PrintInt(&out, "shotKicks", g_events.shotKicks);
   PrintInt(&out, "keeperSaveEvents", g_events.keeperSaves);
   PrintInt(&out, "foulReports", g_events.foulReports);
-  PrintInt(&out, "foulsCalled", g_events.freeKickAwards);
+  PrintInt(&out, "foulsCalled", g_events.foulsCalled);
+  PrintInt(&out, "foulsLetGo", g_events.foulsLetGo);
   PrintInt(&out, "offsideChecks", g_events.offsideChecks);
   // Per shot, the match's means (units; 48 make a yard).
   const long shots = g_events.placedShots ? g_events.placedShots : 1;
@@ -756,7 +773,7 @@ int main(int argc, char** argv) {
     }
     sampleblocks::Connect();
   }
-  for (std::int32_t id : {51, 53, 54, 55, 56, 84, 116, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
+  for (std::int32_t id : {51, 53, 54, 55, 84, 116, 119, 135}) EVENTBUS_register(id, kEventPayloadBytes[id], TallyEvent);
   if (g_detail)
     for (std::int32_t id = 0; id < kEventIdCount; ++id) EVENTBUS_register(id, kEventPayloadBytes[id], CountEvent);
 

@@ -37,12 +37,12 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 TEAM_STATS = [
     "goals", "shots", "onTarget", "passAttempts", "passes", "fouls", "freeKicks", "penalties", "yellow", "red",
     "tackleAttempts", "tackles", "offsides", "corners", "cornersTaken", "throwIns", "goalKicks", "goalKicksTaken",
-    "kickOffs", "saves", "keeperCollections", "ownGoals", "keeperOwnGoals", "possession",
+    "kickOffs", "saves", "keeperCollections", "ownGoals", "keeperOwnGoals", "penaltyGoals", "possession",
 ]
-MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "offsideChecks", "keeperOffShotLine",
-               "keeperDepthAtShot", "shotDistance", "presserAtShot", "presserGoalSide", "shotsWithoutPresser",
-               "longestStillTicks", "longestRestTicks", "inPlayPermille", "outTicksKickOff", "outTicksThrowIn",
-               "outTicksCorner", "outTicksGoalKick", "outTicksPenalty", "outTicksFreeKick"]
+MATCH_STATS = ["shotKicks", "keeperSaveEvents", "foulReports", "foulsCalled", "foulsLetGo", "offsideChecks",
+               "keeperOffShotLine", "keeperDepthAtShot", "shotDistance", "presserAtShot", "presserGoalSide",
+               "shotsWithoutPresser", "longestStillTicks", "longestRestTicks", "inPlayPermille", "outTicksKickOff",
+               "outTicksThrowIn", "outTicksCorner", "outTicksGoalKick", "outTicksPenalty", "outTicksFreeKick"]
 
 
 def parse_seeds(text):

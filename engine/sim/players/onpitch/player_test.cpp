@@ -843,6 +843,56 @@ TEST_F(PlayerTest, AggressiveTackleNeedsTenDefendersTakingPart) {
   ball.possessor = nullptr;
 }
 
+// A defender may lunge from his own half and from the sixth of the pitch
+// beyond it: the line is his own side's (a sixth of the length on the far
+// side of halfway), so a defender of either end just inside his half
+// tackles. Taking the line of end 1 for both put end 0's at a sixth inside
+// its own half, and its defenders near halfway never went in.
+TEST_F(PlayerTest, AggressiveTackleFromOwnHalfForEitherEnd) {
+  StartMatch();
+  Step(2);
+  BALL_STATE_DEF& ball = BALL_state();
+  GAME_flow().gameState = GS_IN_PLAY;
+  GAME_flow().period = 1;
+  GAME_flow().periodSecond = 0;
+  GAME_flow().periodTicks = 0;
+  Settings::Instance().SetInt("PARVEL/AGGRESSIVE_TACKLE_CHANCE", 100);
+  const float half = PITCH_constants().halfLength;
+  Player* holder = P(0, 9);
+  Player* o = P(1, 5);
+  const struct {
+    std::int32_t end;
+    float depth;  // o's distance from halfway toward his own goal
+    bool tackles;
+  } cases[] = {{0, half / 6, true},      {1, half / 6, true},      {0, half / 2, true},
+               {1, half / 2, true},      {0, -half / 2, false},    {1, -half / 2, false}};
+  for (const auto& c : cases) {
+    TEAM_getRecord(1).end = c.end;
+    TEAM_getRecord(0).end = 1 - c.end;
+    const float own = c.end == 1 ? 1.0f : -1.0f;  // the sign of team 1's half
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 11; ++i) P(t, i)->actor->SetPosition(COORD3{1500.0f + 60 * i + 20 * t, 0, -own * half * 0.8f});
+    P(1, 0)->actor->SetPosition(COORD3{0, 0, own * half});
+    TEAM_getRecord(1).ownGoalCover = 0;
+    const float zo = own * c.depth;
+    o->actor->SetPosition(COORD3{0, 0, zo});
+    // The carrier comes at him with the ball beyond, 120 from him: the
+    // ball is farther from him than the carrier.
+    holder->actor->SetPosition(COORD3{0, 0, zo - own * 90});
+    ball.position = COORD3{0, 0, zo - own * 120};
+    ball.forecast.length = ball.forecast.available = 0;
+    ball.possessor = holder;
+    PLAYER_setTask(o, PT_POSITION, false, 0, 0, nullptr);
+    o->actor->SetFacing(o->GetHeadingToBall());
+    TACTIC_lastAggressiveTackleTick() = 0;
+    SIM_setNow(1000);
+    TACTIC_considerAggressiveTackle();
+    EXPECT_EQ(o->task == PT_STRIP_TACKLE, c.tackles) << "end " << c.end << " depth " << c.depth;
+  }
+  ball.possessor = nullptr;
+  PLAYER_setTask(o, PT_POSITION, false, 0, 0, nullptr);
+}
+
 TEST_F(PlayerTest, TaskSwitchRefusesUnknownTasksAndGivesTheKeeperHisOwn) {
   StartMatch();
   Player* p = P(0, 3);

@@ -455,7 +455,9 @@ bool TACTIC_considerAggressiveTackle() {
     if (holder->team->players[i] && SIM_abs(holder->team->players[i]->Position().z - ownGoal) < ballToGoal) ++attackers;
   bool ok = false;
   const COORD3 oAt = o->Position(), hAt = holder->Position();
-  const float sixth = PITCH_constants().fractions[1];
+  // His own side's sixth line: a sixth of the length beyond halfway from
+  // his own half (-length/6 for end 0, +length/6 for end 1).
+  const float sixth = PITCH_constants().fractions[defending->end == 1 ? 1 : 0];
   const bool ownSide = ((oAt.z + sixth) >= 0) == (defending->end == 1);
   if (defenders <= attackers && ownSide && !PITCH_isInPenaltyAreaOfEnd(defending->end, &hAt, 0)) {
     const float d = Approx(oAt, ball.position);
