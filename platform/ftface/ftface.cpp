@@ -189,6 +189,7 @@ int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::
     case Hinting::None: flags |= FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT; break;
     case Hinting::Instructions: flags |= FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_NORMAL; break;
     case Hinting::LightAuto: flags |= FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT; break;
+    case Hinting::Unscaled: flags |= FT_LOAD_NO_SCALE; break;
     }
     FT_Error e = FT_Load_Glyph(face->face, glyph, flags);
     // A fault in the face's hinting programs ends only the hinting: the
@@ -214,7 +215,8 @@ int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::
     out->tags = face->tags.data();
     out->ends = o.contours;
     out->advanceX = std::int32_t(slot->advance.x);
-    out->linearAdvanceX = std::int32_t((slot->linearHoriAdvance + 512) >> 10);
+    out->linearAdvanceX = hinting == Hinting::Unscaled ? std::int32_t(slot->advance.x)
+                                                       : std::int32_t((slot->linearHoriAdvance + 512) >> 10);
     out->advanceY = std::int32_t(slot->metrics.vertAdvance);
     return 0;
 }

@@ -41,6 +41,19 @@ std::int32_t MulDivTrunc(std::int64_t a, std::int64_t b, std::int64_t c) {
   return static_cast<std::int32_t>(neg ? -q : q);
 }
 
+// 16.16 products and quotients rounded to the nearest, the sign apart: the
+// interpolation's ratio is kept at this precision.
+std::int32_t MulFixRound(std::int64_t a, std::int64_t b) {
+  const bool neg = (a < 0) != (b < 0);
+  const std::int64_t q = (Abs64(a) * Abs64(b) + 0x8000) >> 16;
+  return static_cast<std::int32_t>(neg ? -q : q);
+}
+std::int64_t DivFixRound(std::int64_t a, std::int64_t b) {
+  const bool neg = (a < 0) != (b < 0);
+  const std::int64_t q = ((Abs64(a) << 16) + Abs64(b) / 2) / Abs64(b);
+  return neg ? -q : q;
+}
+
 // A 2.14 product, rounded half away from zero.
 std::int32_t Mul14(std::int32_t a, std::int32_t b) {
   const std::int64_t p = std::int64_t(a) * b;
@@ -115,6 +128,13 @@ std::int32_t DualProject(FNT_HintState* s, std::int32_t dx, std::int32_t dy) {
   return Dot14(dx, dy, s->gs.dv[0], s->gs.dv[1]);
 }
 
+// A font-unit distance in 26.6 by the glyph's scaling rule, rounded alike
+// in both directions so that a distance measured from either end has one
+// length.
+std::int32_t ScaleDistance(const FNT_ScaleRule& r, std::int32_t d) {
+  return d < 0 ? -FNT_applyScale(r, -d) : FNT_applyScale(r, d);
+}
+
 // The distance of point a (zone za) from point b (zone zb) in the unhinted
 // glyph along the dual vector: from font units in the glyph zone, from the
 // unhinted 26.6 points when either is in the twilight zone.
@@ -125,9 +145,9 @@ std::int32_t OriginalDistance(FNT_HintState* s, const FNT_HintZone& za, std::int
   const std::int32_t dx = za.fx[a] - zb.fx[b], dy = za.fy[a] - zb.fy[b];
   if (s->ppemsEqual) {
     const std::int32_t d = DualProject(s, dx, dy);
-    return scaled ? FNT_applyScale(s->unitRuleX, d) : d;
+    return scaled ? ScaleDistance(s->unitRuleX, d) : d;
   }
-  return DualProject(s, FNT_applyScale(s->unitRuleX, dx), FNT_applyScale(s->unitRuleY, dy));
+  return DualProject(s, ScaleDistance(s->unitRuleX, dx), ScaleDistance(s->unitRuleY, dy));
 }
 
 void TouchMove(FNT_HintState* s, FNT_HintZone& z, std::int32_t p, std::int32_t dx, std::int32_t dy, bool touch) {
@@ -378,15 +398,18 @@ HANDLER(ISECT) {
   const std::int64_t dax = za.cx[a1] - za.cx[a0], day = za.cy[a1] - za.cy[a0];
   const std::int64_t dbx = zb.cx[b1] - zb.cx[b0], dby = zb.cy[b1] - zb.cy[b0];
   const std::int64_t dx = zb.cx[b0] - za.cx[a0], dy = zb.cy[b0] - za.cy[a0];
-  const std::int64_t den = dax * dby - day * dbx;
-  if (den == 0) {
-    // Parallel lines: the middle of the four points.
+  // Cross and dot products in 26.6 stand for the sine and cosine of the
+  // angle between the lines; lines within about 3 degrees of parallel meet
+  // too far away to be meant, and give the middle of the four points.
+  const std::int64_t cross = std::int64_t(MulDiv(dax, -dby, 64)) + MulDiv(day, dbx, 64);
+  const std::int64_t dot = std::int64_t(MulDiv(dax, dbx, 64)) + MulDiv(day, dby, 64);
+  if (19 * Abs64(cross) > Abs64(dot)) {
+    const std::int64_t v = std::int64_t(MulDiv(dx, -dby, 64)) + MulDiv(dy, dbx, 64);
+    zp.cx[p] = za.cx[a0] + MulDiv(v, dax, cross);
+    zp.cy[p] = za.cy[a0] + MulDiv(v, day, cross);
+  } else {
     zp.cx[p] = static_cast<std::int32_t>((std::int64_t(za.cx[a0]) + za.cx[a1] + zb.cx[b0] + zb.cx[b1]) / 4);
     zp.cy[p] = static_cast<std::int32_t>((std::int64_t(za.cy[a0]) + za.cy[a1] + zb.cy[b0] + zb.cy[b1]) / 4);
-  } else {
-    const std::int64_t num = dx * dby - dy * dbx;
-    zp.cx[p] = za.cx[a0] + static_cast<std::int32_t>(num * dax / den);
-    zp.cy[p] = za.cy[a0] + static_cast<std::int32_t>(num * day / den);
   }
   zp.touched[p] |= 3;
 }
@@ -814,7 +837,7 @@ void Interpolate(const AxisView& v, std::int32_t p1, std::int32_t p2, std::int32
     else if (c1 == c2 || u1 == u2)
       v.cur[k] = c1;
     else
-      v.cur[k] = c1 + MulDiv(v.units[k] - u1, c2 - c1, u2 - u1);
+      v.cur[k] = c1 + MulFixRound(v.units[k] - u1, DivFixRound(c2 - c1, u2 - u1));
   }
 }
 
@@ -1450,4 +1473,52 @@ bool FNT_glyphInstructions(const FNT_Font* f, std::uint32_t glyph, const std::ui
   *instructions = g.p + at + 2;
   *length = static_cast<std::int32_t>(len);
   return true;
+}
+
+std::int32_t FNT_glyphComponents(const FNT_Font* f, std::uint32_t glyph, FNT_HintComponent* out, std::int32_t max) {
+  if (!f->glyf.n || glyph + 1 >= std::uint32_t(f->locaCount)) return -1;
+  auto loca = [&](std::uint32_t g) {
+    return f->indexToLoc ? f->loca.U32(g * 4) : std::uint32_t(f->loca.U16(g * 2)) * 2;
+  };
+  const std::uint32_t start = loca(glyph), end = loca(glyph + 1);
+  if (end <= start) return -1;
+  const FNT_Bytes g = f->glyf.Sub(start, end - start);
+  if (g.S16(0) >= 0) return -1;
+  std::int32_t n = 0;
+  std::uint32_t at = 10;
+  std::uint16_t flags;
+  do {
+    if (at + 4 > g.n || n >= max) break;
+    FNT_HintComponent& c = out[n++];
+    flags = g.U16(at);
+    c.flags = flags;
+    c.glyph = g.U16(at + 2);
+    at += 4;
+    if (flags & 1) {
+      c.arg1 = (flags & 2) ? g.S16(at) : g.U16(at);
+      c.arg2 = (flags & 2) ? g.S16(at + 2) : g.U16(at + 2);
+      at += 4;
+    } else {
+      c.arg1 = (flags & 2) ? std::int8_t(g.U8(at)) : g.U8(at);
+      c.arg2 = (flags & 2) ? std::int8_t(g.U8(at + 1)) : g.U8(at + 1);
+      at += 2;
+    }
+    c.xx = c.yy = 0x4000;
+    c.xy = c.yx = 0;
+    if (flags & 0x08) {
+      c.xx = c.yy = g.S16(at);
+      at += 2;
+    } else if (flags & 0x40) {
+      c.xx = g.S16(at);
+      c.yy = g.S16(at + 2);
+      at += 4;
+    } else if (flags & 0x80) {
+      c.xx = g.S16(at);
+      c.yx = g.S16(at + 2);
+      c.xy = g.S16(at + 4);
+      c.yy = g.S16(at + 6);
+      at += 8;
+    }
+  } while (flags & 0x20);
+  return n;
 }
