@@ -45,6 +45,16 @@ public:
     bool Render(std::uint32_t glyph, int ppem, FtHinting hinting, FtBitmap* out);
     // Control points of the unscaled outline, font units.
     bool Outline(std::uint32_t glyph, std::vector<long>* xy, std::vector<short>* ends);
+    // The outline (26.6) scaled without hinting, with on-curve flags.
+    bool UnhintedOutline(std::uint32_t glyph, int ppem, std::vector<long>* xy, std::vector<short>* ends,
+                         std::vector<std::uint8_t>* onCurve);
+    // Font units in 26.6 as FreeType scales them (16.16 product, rounded
+    // alike in both directions).
+    long ScaleLikeFreeType(long units, int ppem);
+    // The outline (26.6) hinted by the face's instructions with FreeType's
+    // version-35 interpreter, for a monochrome or a gray target.
+    bool HintedOutline(std::uint32_t glyph, int ppem, bool mono, std::vector<long>* xy, std::vector<short>* ends,
+                       long* advanceX);
 
 private:
     struct Impl;
