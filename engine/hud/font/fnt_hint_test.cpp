@@ -341,6 +341,8 @@ TEST_F(FntHint, MovingPointsOneFamilyAtATime) {
       {"MDAP rounds", {{100, 30}}, Prog().push({0}).op({MDAP1}), {{128, 30}}},
       {"MDAP[0] stays", {{100, 30}}, Prog().push({0}).op({MDAP0}), {{100, 30}}},
       {"MIAP within the cut-in takes the value", {{180, 0}}, Prog().push({0, 0}).op({MIAP1}), {{192, 0}}},
+      // 64 from the value: within the cut-in of 68.
+      {"MIAP at the edge of the cut-in", {{136, 0}}, Prog().push({0, 0}).op({MIAP1}), {{192, 0}}},
       {"MIAP beyond the cut-in keeps the outline", {{100, 0}}, Prog().push({0, 0}).op({MIAP1}), {{128, 0}}},
       {"MDRP rounds", {{0, 0}, {20, 0}}, Prog().push({0}).op({SRP0}).push({1}).op({0xD4}), {{0, 0}, {0, 0}}},
       {"MDRP keeps the minimum distance", {{0, 0}, {20, 0}}, Prog().push({0}).op({SRP0}).push({1}).op({0xDC}),
@@ -389,6 +391,11 @@ TEST_F(FntHint, MovingPointsOneFamilyAtATime) {
       {"DELTAP1 at the ppem", {{0, 0}, {50, 0}}, Prog().push({0x7F, 1, 1}).op({DELTAP1}), {{0, 0}, {114, 0}}},
       {"DELTAP1 at another ppem", {{0, 0}, {50, 0}}, Prog().push({0x6F, 1, 1}).op({DELTAP1}), {{0, 0}, {50, 0}}},
       {"y axis", {{100, 100}}, Prog().op({SVTCA_Y}).push({0}).op({MDAP1}), {{100, 128}}},
+      // The direction to (100, 98) is within the angle weight of (1, 1).
+      {"AA", {{0, 0}, {100, 98}}, Prog().push({0}).op({SRP0}).push({1}).op({0x7F}), {{0, 0}, {98, 98}}},
+      {"AA beyond the angle weight", {{0, 0}, {100, 98}},
+       Prog().push({0}).op({0x7E}).push({0}).op({SRP0}).push({1}).op({0x7F}), {{0, 0}, {100, 98}}},
+      {"FLIPPT keeps the place", {{0, 0}, {100, 98}}, Prog().push({1}).op({FLIPPT}), {{0, 0}, {100, 98}}},
       // Projection along x, freedom nearly along y: the product is below
       // 1/16 and counts as 1, so the point moves 64 along the freedom vector.
       {"a near-perpendicular freedom vector", {{0, 0}, {0, 0}},
@@ -400,6 +407,22 @@ TEST_F(FntHint, MovingPointsOneFamilyAtATime) {
     EXPECT_EQ(m.Hint(c.p), 0) << c.name;
     for (std::size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(m.At(std::int32_t(k)), c.want[k]) << c.name << " " << k;
   }
+}
+
+TEST_F(FntHint, FlipInstructionsChangeOnlyTheCurveFlags) {
+  Machine m;
+  m.Glyph({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+  EXPECT_EQ(m.Hint(Prog().push({2}).op({SLOOP}).push({0, 1}).op({FLIPPT}).push({2, 3}).op({0x82})), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(m.o.onCurve, m.o.onCurve + 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(m.Hint(Prog().push({1, 2}).op({FLIPRGON})), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(m.o.onCurve, m.o.onCurve + 4), (std::vector<std::uint8_t>{0, 1, 1, 0}));
+}
+
+TEST_F(FntHint, GetInfoReportsARotatedGlyph) {
+  Machine m;
+  m.s->rotated = 1;
+  EXPECT_EQ(m.Run(Prog().push({3}).op({GETINFO})), 0);
+  EXPECT_EQ(m.Stack(), std::vector<std::int32_t>{0x101});
 }
 
 TEST_F(FntHint, VectorsFromTwoPointsAreNormalisedTo2Dot14) {

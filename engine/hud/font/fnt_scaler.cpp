@@ -203,6 +203,8 @@ void EnsureHinter(FNT_Scaler* s) {
 FNT_HintState* EnsureInstructions(FNT_Scaler* s) {
   if (!s->instructions) s->instructions = FNT_newHintState(s->context, s->font->stream, s->font);
   FNT_HintState* h = s->instructions;
+  // GETINFO tells the programs whether the residual transform turns glyphs.
+  h->rotated = s->residual[1] != 0 || s->residual[2] != 0;
   if (h->ppemX != s->ppemX || h->ppemY != s->ppemY) {
     FNT_setHintSize(h, s->ppemX, s->ppemY);
     if (h->scanControlSet) s->scanControl = (h->glyphDefaults.scanControl & 0x2000) ? -1 : (h->glyphDefaults.scanControl & 0xFF);
