@@ -154,6 +154,11 @@ void FNT_lineMetrics(FNT_Font* font, FNT_LineMetrics* horizontal, FNT_LineMetric
 inline bool FNT_isFreeTypeFace(const FNT_Font* font) { return font->ft != nullptr; }
 bool FNT_hasTrueTypeInstructions(const FNT_Font* font);
 
+// The bytes of the face's table of tag (big-endian, e.g. 'fpgm'), or none.
+FNT_Bytes FNT_fontTable(const FNT_Font* font, std::uint32_t tag);
+// The bytes of glyph's record in "glyf", or none.
+FNT_Bytes FNT_glyphRecord(const FNT_Font* font, std::uint32_t glyph);
+
 // Horizontal metrics of a glyph in font units (advance and left bearing).
 void FNT_horizontalMetrics(FNT_Font* font, std::uint32_t glyph, std::int32_t* advance, std::int32_t* leftBearing);
 

@@ -1250,12 +1250,8 @@ void ZoneFree(FNT_Context* c, FNT_HintZone* z) {
 }
 
 FNT_Bytes FindTable(const FNT_Font* f, const char (&tag)[5]) {
-  const std::uint32_t t = std::uint32_t(std::uint8_t(tag[0])) << 24 | std::uint32_t(std::uint8_t(tag[1])) << 16 |
-                          std::uint32_t(std::uint8_t(tag[2])) << 8 | std::uint8_t(tag[3]);
-  for (std::int32_t i = 0; i < f->tableCount; ++i)
-    if (f->directory.U32(std::uint32_t(i) * 16) == t)
-      return f->file.Sub(f->directory.U32(std::uint32_t(i) * 16 + 8), f->directory.U32(std::uint32_t(i) * 16 + 12));
-  return {};
+  return FNT_fontTable(f, std::uint32_t(std::uint8_t(tag[0])) << 24 | std::uint32_t(std::uint8_t(tag[1])) << 16 |
+                              std::uint32_t(std::uint8_t(tag[2])) << 8 | std::uint8_t(tag[3]));
 }
 
 }  // namespace
@@ -1437,63 +1433,28 @@ void FNT_freeHintState(FNT_HintState* s) {
   FNT_free(c, s);
 }
 
-bool FNT_glyphInstructions(const FNT_Font* f, std::uint32_t glyph, const std::uint8_t** instructions,
-                           std::int32_t* length, std::int32_t* xMin) {
-  *instructions = nullptr;
-  *length = 0;
-  *xMin = 0;
-  if (!f->glyf.n || glyph + 1 >= std::uint32_t(f->locaCount)) return false;
-  auto loca = [&](std::uint32_t g) {
-    return f->indexToLoc ? f->loca.U32(g * 4) : std::uint32_t(f->loca.U16(g * 2)) * 2;
-  };
-  const std::uint32_t start = loca(glyph), end = loca(glyph + 1);
-  if (end <= start) return false;
-  const FNT_Bytes g = f->glyf.Sub(start, end - start);
-  const std::int16_t contours = g.S16(0);
-  *xMin = g.S16(2);
-  std::uint32_t at = 10;
-  if (contours >= 0) {
-    at += 2 * std::uint32_t(contours);
-  } else {
-    // Component records: flags, glyph, arguments as bytes or words, and
-    // the scale, the two scales or the 2 x 2 matrix; the instructions
-    // follow the last one when a component says so.
-    std::uint16_t flags;
-    bool any = false;
-    do {
-      flags = g.U16(at);
-      any = any || (flags & 0x100);
-      at += 4 + ((flags & 1) ? 4 : 2) + ((flags & 0x08) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
-      if (at > g.n) return true;
-    } while (flags & 0x20);
-    if (!any) return true;
-  }
-  const std::uint32_t len = g.U16(at);
-  if (at + 2 + len > g.n) return true;
-  *instructions = g.p + at + 2;
-  *length = static_cast<std::int32_t>(len);
-  return true;
-}
+namespace {
 
-std::int32_t FNT_glyphComponents(const FNT_Font* f, std::uint32_t glyph, FNT_HintComponent* out, std::int32_t max) {
-  if (!f->glyf.n || glyph + 1 >= std::uint32_t(f->locaCount)) return -1;
-  auto loca = [&](std::uint32_t g) {
-    return f->indexToLoc ? f->loca.U32(g * 4) : std::uint32_t(f->loca.U16(g * 2)) * 2;
-  };
-  const std::uint32_t start = loca(glyph), end = loca(glyph + 1);
-  if (end <= start) return -1;
-  const FNT_Bytes g = f->glyf.Sub(start, end - start);
-  if (g.S16(0) >= 0) return -1;
+// Walks the component records of a composite glyph record: fills up to max
+// of them into out (when given), says whether one asks for instructions,
+// and returns the offset after the last record (past the record's end when
+// it is cut short).
+std::uint32_t WalkComponents(const FNT_Bytes& g, FNT_HintComponent* out, std::int32_t max, std::int32_t* count,
+                             bool* instructions) {
   std::int32_t n = 0;
   std::uint32_t at = 10;
   std::uint16_t flags;
+  *instructions = false;
   do {
-    if (at + 4 > g.n || n >= max) break;
-    FNT_HintComponent& c = out[n++];
+    if (at + 4 > g.n) {
+      at = g.n + 1;
+      break;
+    }
     flags = g.U16(at);
-    c.flags = flags;
-    c.glyph = g.U16(at + 2);
+    *instructions = *instructions || (flags & 0x100);
+    FNT_HintComponent c{flags, g.U16(at + 2), 0, 0, 0x4000, 0, 0, 0x4000};
     at += 4;
+    // Arguments as words or bytes, signed offsets or point numbers.
     if (flags & 1) {
       c.arg1 = (flags & 2) ? g.S16(at) : g.U16(at);
       c.arg2 = (flags & 2) ? g.S16(at + 2) : g.U16(at + 2);
@@ -1503,8 +1464,7 @@ std::int32_t FNT_glyphComponents(const FNT_Font* f, std::uint32_t glyph, FNT_Hin
       c.arg2 = (flags & 2) ? std::int8_t(g.U8(at + 1)) : g.U8(at + 1);
       at += 2;
     }
-    c.xx = c.yy = 0x4000;
-    c.xy = c.yx = 0;
+    // One scale, two scales or a 2 x 2 matrix.
     if (flags & 0x08) {
       c.xx = c.yy = g.S16(at);
       at += 2;
@@ -1519,6 +1479,43 @@ std::int32_t FNT_glyphComponents(const FNT_Font* f, std::uint32_t glyph, FNT_Hin
       c.yy = g.S16(at + 6);
       at += 8;
     }
-  } while (flags & 0x20);
+    if (out && n < max) out[n] = c;
+    ++n;
+  } while ((flags & 0x20) && at <= g.n);
+  *count = out && n > max ? max : n;
+  return at;
+}
+
+}  // namespace
+
+bool FNT_glyphInstructions(const FNT_Font* f, std::uint32_t glyph, const std::uint8_t** instructions,
+                           std::int32_t* length, std::int32_t* xMin) {
+  *instructions = nullptr;
+  *length = 0;
+  *xMin = 0;
+  const FNT_Bytes g = FNT_glyphRecord(f, glyph);
+  if (!g.n) return false;
+  const std::int16_t contours = g.S16(0);
+  *xMin = g.S16(2);
+  std::uint32_t at = 10 + 2 * std::uint32_t(contours >= 0 ? contours : 0);
+  if (contours < 0) {
+    std::int32_t n = 0;
+    bool any = false;
+    at = WalkComponents(g, nullptr, 0, &n, &any);
+    if (!any || at > g.n) return true;
+  }
+  const std::uint32_t len = g.U16(at);
+  if (at + 2 + len > g.n) return true;
+  *instructions = g.p + at + 2;
+  *length = static_cast<std::int32_t>(len);
+  return true;
+}
+
+std::int32_t FNT_glyphComponents(const FNT_Font* f, std::uint32_t glyph, FNT_HintComponent* out, std::int32_t max) {
+  const FNT_Bytes g = FNT_glyphRecord(f, glyph);
+  if (!g.n || g.S16(0) >= 0) return -1;
+  std::int32_t n = 0;
+  bool any = false;
+  WalkComponents(g, out, max, &n, &any);
   return n;
 }
