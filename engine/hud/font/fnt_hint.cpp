@@ -150,13 +150,20 @@ std::int32_t OriginalDistance(FNT_HintState* s, const FNT_HintZone& za, std::int
   return DualProject(s, ScaleDistance(s->unitRuleX, dx), ScaleDistance(s->unitRuleY, dy));
 }
 
+// Points are kept within a million pixels of the origin, so that the
+// differences of two coordinates never overflow whatever a program does.
+std::int32_t Clamp(std::int64_t v) {
+  constexpr std::int64_t kLimit = std::int64_t(1) << 26;
+  return static_cast<std::int32_t>(v > kLimit ? kLimit : v < -kLimit ? -kLimit : v);
+}
+
 void TouchMove(FNT_HintState* s, FNT_HintZone& z, std::int32_t p, std::int32_t dx, std::int32_t dy, bool touch) {
   if (s->gs.fv[0]) {
-    z.cx[p] += dx;
+    z.cx[p] = Clamp(std::int64_t(z.cx[p]) + dx);
     if (touch) z.touched[p] |= 1;
   }
   if (s->gs.fv[1]) {
-    z.cy[p] += dy;
+    z.cy[p] = Clamp(std::int64_t(z.cy[p]) + dy);
     if (touch) z.touched[p] |= 2;
   }
 }
@@ -170,38 +177,39 @@ void Move(FNT_HintState* s, FNT_HintZone& z, std::int32_t p, std::int32_t d) {
 }
 
 void MoveOriginal(FNT_HintState* s, FNT_HintZone& z, std::int32_t p, std::int32_t d) {
-  if (s->gs.fv[0]) z.ox[p] += MulDiv(d, s->gs.fv[0], s->dotFP);
-  if (s->gs.fv[1]) z.oy[p] += MulDiv(d, s->gs.fv[1], s->dotFP);
+  if (s->gs.fv[0]) z.ox[p] = Clamp(std::int64_t(z.ox[p]) + MulDiv(d, s->gs.fv[0], s->dotFP));
+  if (s->gs.fv[1]) z.oy[p] = Clamp(std::int64_t(z.oy[p]) + MulDiv(d, s->gs.fv[1], s->dotFP));
 }
 
 // ---- rounding -------------------------------------------------------------
 
-std::int32_t RoundWith(const FNT_GraphicsState& g, std::int32_t state, std::int32_t d) {
-  std::int32_t v;
+std::int32_t RoundWith(const FNT_GraphicsState& g, std::int32_t state, std::int32_t value) {
+  const std::int64_t d = value;
+  std::int64_t v;
   switch (state) {
     case FNT_ROUND_HALF_GRID:
       if (d >= 0) {
         v = (d & ~63) + 32;
-        return v < 0 ? 32 : v;
+        return static_cast<std::int32_t>(v < 0 ? 32 : v);
       }
       v = -(((-d) & ~63) + 32);
-      return v > 0 ? -32 : v;
+      return static_cast<std::int32_t>(v > 0 ? -32 : v);
     case FNT_ROUND_GRID: v = d >= 0 ? (d + 32) & ~63 : -((32 - d) & ~63); break;
     case FNT_ROUND_DOUBLE_GRID: v = d >= 0 ? (d + 16) & ~31 : -((16 - d) & ~31); break;
     case FNT_ROUND_DOWN: v = d >= 0 ? d & ~63 : -((-d) & ~63); break;
     case FNT_ROUND_UP: v = d >= 0 ? (d + 63) & ~63 : -((63 - d) & ~63); break;
     case FNT_ROUND_SUPER:
     case FNT_ROUND_SUPER45: {
-      const std::int64_t a = d >= 0 ? d : -std::int64_t(d);
+      const std::int64_t a = d >= 0 ? d : -d;
       std::int64_t r = a - g.phase + g.threshold;
       r = (r >= 0 ? r / g.period : -((-r + g.period - 1) / g.period)) * g.period + g.phase;
-      v = static_cast<std::int32_t>(d >= 0 ? r : -r);
+      v = d >= 0 ? r : -r;
       break;
     }
-    default: return d;
+    default: return value;
   }
   if (d != 0 && ((v > 0 && d < 0) || (v < 0 && d > 0))) return 0;
-  return v;
+  return static_cast<std::int32_t>(v);
 }
 
 std::int32_t Round(FNT_HintState* s, std::int32_t d) { return RoundWith(s->gs, s->gs.roundState, d); }
@@ -405,8 +413,8 @@ HANDLER(ISECT) {
   const std::int64_t dot = std::int64_t(MulDiv(dax, dbx, 64)) + MulDiv(day, dby, 64);
   if (19 * Abs64(cross) > Abs64(dot)) {
     const std::int64_t v = std::int64_t(MulDiv(dx, -dby, 64)) + MulDiv(dy, dbx, 64);
-    zp.cx[p] = za.cx[a0] + MulDiv(v, dax, cross);
-    zp.cy[p] = za.cy[a0] + MulDiv(v, day, cross);
+    zp.cx[p] = Clamp(std::int64_t(za.cx[a0]) + MulDiv(v, dax, cross));
+    zp.cy[p] = Clamp(std::int64_t(za.cy[a0]) + MulDiv(v, day, cross));
   } else {
     zp.cx[p] = static_cast<std::int32_t>((std::int64_t(za.cx[a0]) + za.cx[a1] + zb.cx[b0] + zb.cx[b1]) / 4);
     zp.cy[p] = static_cast<std::int32_t>((std::int64_t(za.cy[a0]) + za.cy[a1] + zb.cy[b0] + zb.cy[b1]) / 4);
@@ -605,15 +613,15 @@ HANDLER(MIAP) {
   FNT_HintZone& z = Zone(s, 0);
   std::int32_t d = s->cvt[index];
   if (&z == &s->twilight) {
-    z.ox[p] = z.cx[p] = Mul14(d, s->gs.fv[0]);
-    z.oy[p] = z.cy[p] = Mul14(d, s->gs.fv[1]);
+    z.ox[p] = z.cx[p] = Clamp(Mul14(d, s->gs.fv[0]));
+    z.oy[p] = z.cy[p] = Clamp(Mul14(d, s->gs.fv[1]));
   }
   const std::int32_t cur = Project(s, z.cx[p], z.cy[p]);
   if (op & 1) {
     if (Abs64(std::int64_t(d) - cur) > s->gs.cvtCutIn) d = cur;
     d = Round(s, d);
   }
-  Move(s, z, p, d - cur);
+  Move(s, z, p, static_cast<std::int32_t>(std::int64_t(d) - cur));
   s->gs.rp[0] = s->gs.rp[1] = p;
 }
 
@@ -630,8 +638,8 @@ void LinkPoint(FNT_HintState* s, std::int32_t op, std::int32_t p, bool indirect,
       cvtDist = cvtDist >= 0 ? s->gs.singleWidthValue : -s->gs.singleWidthValue;
     if (&z1 == &s->twilight) {
       // A twilight point is created at the control value's distance.
-      z1.ox[p] = z0.ox[r] + Mul14(cvtDist, s->gs.fv[0]);
-      z1.oy[p] = z0.oy[r] + Mul14(cvtDist, s->gs.fv[1]);
+      z1.ox[p] = Clamp(std::int64_t(z0.ox[r]) + Mul14(cvtDist, s->gs.fv[0]));
+      z1.oy[p] = Clamp(std::int64_t(z0.oy[r]) + Mul14(cvtDist, s->gs.fv[1]));
       z1.cx[p] = z1.ox[p];
       z1.cy[p] = z1.oy[p];
     }
@@ -664,7 +672,7 @@ void LinkPoint(FNT_HintState* s, std::int32_t op, std::int32_t p, bool indirect,
       distance = -md;
     }
   }
-  Move(s, z1, p, distance - curDist);
+  Move(s, z1, p, static_cast<std::int32_t>(std::int64_t(distance) - curDist));
   s->gs.rp[1] = s->gs.rp[0];
   s->gs.rp[2] = p;
   if (op & 16) s->gs.rp[0] = p;
@@ -693,7 +701,7 @@ HANDLER(MSIRP) {
     z1.cy[p] = z1.oy[p];
   }
   const std::int32_t cur = Project(s, z1.cx[p] - z0.cx[r], z1.cy[p] - z0.cy[r]);
-  Move(s, z1, p, d - cur);
+  Move(s, z1, p, static_cast<std::int32_t>(std::int64_t(d) - cur));
   s->gs.rp[1] = s->gs.rp[0];
   s->gs.rp[2] = p;
   if (op & 1) s->gs.rp[0] = p;
@@ -750,7 +758,8 @@ HANDLER(SHP) {
 // The points of the glyph zone's contours, without the phantom points.
 std::int32_t ContourPointCount(const FNT_HintState* s, const FNT_HintZone& z) {
   if (&z == &s->twilight) return z.count;
-  return z.contourCount > 0 ? z.ends[z.contourCount - 1] + 1 : 0;
+  const std::int32_t n = z.contourCount > 0 ? z.ends[z.contourCount - 1] + 1 : 0;
+  return n < z.count - 4 ? n : z.count - 4;
 }
 
 HANDLER(SHC) {
@@ -831,13 +840,13 @@ void Interpolate(const AxisView& v, std::int32_t p1, std::int32_t p2, std::int32
   for (std::int32_t k = p1; k <= p2; ++k) {
     const std::int32_t o = v.org[k];
     if (o <= o1)
-      v.cur[k] = o + d1;
+      v.cur[k] = Clamp(std::int64_t(o) + d1);
     else if (o >= o2)
-      v.cur[k] = o + d2;
+      v.cur[k] = Clamp(std::int64_t(o) + d2);
     else if (c1 == c2 || u1 == u2)
       v.cur[k] = c1;
     else
-      v.cur[k] = c1 + MulFixRound(v.units[k] - u1, DivFixRound(c2 - c1, u2 - u1));
+      v.cur[k] = Clamp(std::int64_t(c1) + MulFixRound(std::int64_t(v.units[k]) - u1, DivFixRound(std::int64_t(c2) - c1, std::int64_t(u2) - u1)));
   }
 }
 
@@ -862,7 +871,7 @@ HANDLER(IUP) {
       if (current == firstTouched) {
         const std::int32_t d = v.cur[current] - v.org[current];
         for (std::int32_t k = first; k <= end; ++k)
-          if (k != current) v.cur[k] = v.org[k] + d;
+          if (k != current) v.cur[k] = Clamp(std::int64_t(v.org[k]) + d);
       } else {
         Interpolate(v, current + 1, end, current, firstTouched);
         if (firstTouched > first) Interpolate(v, first, firstTouched - 1, current, firstTouched);
@@ -943,7 +952,7 @@ HANDLER(SCFS) {
   const std::int32_t v = Pop(s);
   const std::int32_t p = Point(s, 2, Pop(s));
   FNT_HintZone& z = Zone(s, 2);
-  Move(s, z, p, v - Project(s, z.cx[p], z.cy[p]));
+  Move(s, z, p, static_cast<std::int32_t>(std::int64_t(v) - Project(s, z.cx[p], z.cy[p])));
   if (&z == &s->twilight) {
     z.ox[p] = z.cx[p];
     z.oy[p] = z.cy[p];
@@ -1019,8 +1028,8 @@ HANDLER(Arith) {
 HANDLER(Unary) {
   const std::int32_t a = Pop(s);
   switch (op) {
-    case 0x64: Push(s, a < 0 ? -a : a); break;
-    case 0x65: Push(s, -a); break;
+    case 0x64: Push(s, static_cast<std::int32_t>(a < 0 ? 0u - std::uint32_t(a) : std::uint32_t(a))); break;
+    case 0x65: Push(s, static_cast<std::int32_t>(0u - std::uint32_t(a))); break;
     case 0x66: Push(s, a & ~63); break;
     default: Push(s, static_cast<std::int32_t>((std::int64_t(a) + 63) & ~std::int64_t(63))); break;
   }
@@ -1052,7 +1061,7 @@ HANDLER(DELTAC) {
     if (base + ((arg & 0xF0) >> 4) != ppem) continue;
     std::int32_t step = (arg & 15) - 8;
     if (step >= 0) ++step;
-    s->cvt[c] += step * (1 << (6 - s->gs.deltaShift));
+    s->cvt[c] = static_cast<std::int32_t>(std::uint32_t(s->cvt[c]) + std::uint32_t(step * (1 << (6 - s->gs.deltaShift))));
   }
 }
 

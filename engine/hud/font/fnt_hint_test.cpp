@@ -425,6 +425,38 @@ TEST_F(FntHint, GetInfoReportsARotatedGlyph) {
   EXPECT_EQ(m.Stack(), std::vector<std::int32_t>{0x101});
 }
 
+TEST_F(FntHint, ArbitraryProgramsEndOrFaultAndKeepPointsInRange) {
+  // Programs of random bytes, biased toward pushes of small numbers so
+  // that instructions find points, zones and definitions to work on.
+  std::uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return std::uint8_t(seed >> 16);
+  };
+  for (int run = 0; run < 3000; ++run) {
+    Prog fpgm, glyph;
+    for (int k = 0; k < 24; ++k) fpgm.op({next()});
+    for (int k = 0; k < 96; ++k) {
+      const std::uint8_t b = next();
+      if (b < 64) {
+        glyph.op({0xB0, std::uint8_t(next() & 7)});
+      } else if (b < 80) {
+        glyph.op({0xB8, next(), next()});
+      } else {
+        glyph.op({next()});
+      }
+    }
+    Machine m({200, -128, 30000, -30000}, fpgm);
+    m.Glyph({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 50}, {70, 20}}, {3, 5});
+    const std::int32_t r = m.Hint(glyph);
+    ASSERT_TRUE(r == 0 || r == FNT_HINT_FAULT) << run;
+    for (std::int32_t k = 0; k < m.o.pointCount + 4; ++k) {
+      ASSERT_LE(std::labs(m.o.x[k]), 1 << 26) << run;
+      ASSERT_LE(std::labs(m.o.y[k]), 1 << 26) << run;
+    }
+  }
+}
+
 TEST_F(FntHint, VectorsFromTwoPointsAreNormalisedTo2Dot14) {
   Machine m;
   m.Glyph({{0, 0}, {100, 100}, {300, 100}});
