@@ -6,7 +6,8 @@
 //
 // TrueType glyph records (glyph data format 0) and PFR files are read by
 // FreeType through platform/ftface: such a face carries an opened FreeType
-// face, which the scaler loads scaled (and hinted) outlines from.
+// face, which the scaler loads outlines from (in font units when the face's
+// own instructions hint them).
 #include <cstdint>
 
 #include "engine/hud/font/fnt_base.h"
