@@ -497,6 +497,43 @@ TEST_F(FntHint, TheGlyphsPhantomPointsAreRoundedBeforeItsProgram) {
   EXPECT_EQ(m.o.x[2], 640);
 }
 
+TEST_F(FntHint, ACompositeOfCompositesEndsAsBadData) {
+  // Glyphs 1 to 8 each hold 64 copies of the next one, glyph 9 is empty:
+  // 64^8 loads unless their number is bounded.
+  std::vector<std::vector<std::uint8_t>> glyphs(10);
+  for (int g = 1; g <= 8; ++g) {
+    Buf b;
+    b.u16(0xFFFF).u16(0).u16(0).u16(0).u16(0);
+    for (int k = 0; k < 64; ++k) b.u16(k < 63 ? 0x22 : 0x02).u16(std::uint32_t(g + 1)).u8(0).u8(0);
+    glyphs[std::size_t(g)] = b.b;
+  }
+  auto [glyf, loca] = GlyfLoca(glyphs);
+  std::vector<std::pair<int, int>> metrics(10, {500, 0});
+  const auto file = Sfnt({{"glyf", glyf},
+                          {"head", Head(1024, 1, 0)},
+                          {"hhea", Hhea(800, -200, 0, 10)},
+                          {"hmtx", Hmtx(metrics)},
+                          {"loca", loca},
+                          {"maxp", Maxp(10)},
+                          {"prep", {0xB0, 0x00, 0x21}}});
+  std::int32_t e = 0;
+  FNT_Context* c = FNT_newContext(&e);
+  FNT_Stream* st = FNT_openMemoryStream(file.data(), c, std::uint32_t(file.size()), &e);
+  FNT_Font* f = FNT_openFont(c, FNT_detectFormat(st), 0, st, 0, nullptr, &e);
+  ASSERT_TRUE(f) << e;
+  ASSERT_TRUE(FNT_hasTrueTypeInstructions(f));
+  FNT_Scaler* sc = FNT_newScaler(c, f, &e);
+  ASSERT_TRUE(sc);
+  const FNT_Fixed t[4] = {16 << 16, 0, 0, 16 << 16};
+  FNT_setTransform(sc, true, 72, 72, t, &e);
+  ASSERT_EQ(e, 0);
+  // One level is fine; eight are not.
+  FNT_renderGlyph(sc, 8, 0, 0, 0, FNT_RENDER_GLYPH_INDEX | FNT_RENDER_INSTRUCTIONS, &e);
+  ASSERT_EQ(e, 0);
+  FNT_renderGlyph(sc, 1, 0, 0, 0, FNT_RENDER_GLYPH_INDEX | FNT_RENDER_INSTRUCTIONS, &e);
+  EXPECT_EQ(e, FNT_ERR_BAD_FONT);  // and the context is gone with the face
+}
+
 // ---- the real check -----------------------------------------------------------
 //
 // The hinted outlines of the system's instructed fonts against FreeType's

@@ -217,7 +217,12 @@ FNT_HintState* EnsureInstructions(FNT_Scaler* s) {
 // its components, each hinted on its own, moved by its offset (rounded to
 // the grid when it asks) or onto its matching point, then hinted again as a
 // whole by the composite's own instructions.
-void LoadHintedGlyph(FNT_Scaler* s, std::uint32_t glyph, FNT_Outline* o, std::int32_t depth) {
+// Components loaded for one glyph past which its record is taken as bad: a
+// composite of composites multiplies its loads at every level.
+constexpr std::int32_t kMaxComponentLoads = 4096;
+
+void LoadHintedGlyph(FNT_Scaler* s, std::uint32_t glyph, FNT_Outline* o, std::int32_t depth, std::int32_t* loads) {
+  if (++*loads > kMaxComponentLoads) FNT_throw(s->context, FNT_ERR_BAD_FONT);
   FNT_Font* f = s->font;
   FNT_HintState* h = EnsureInstructions(s);
   FNT_outlineReset(o);
@@ -275,7 +280,7 @@ void LoadHintedGlyph(FNT_Scaler* s, std::uint32_t glyph, FNT_Outline* o, std::in
   part.context = s->context;
   for (std::int32_t c = 0; c < count; ++c) {
     const FNT_HintComponent& pc = parts[c];
-    LoadHintedGlyph(s, pc.glyph, &part, depth + 1);
+    LoadHintedGlyph(s, pc.glyph, &part, depth + 1, loads);
     const std::int32_t m = part.pointCount;
     if (pc.xx != 0x4000 || pc.yy != 0x4000 || pc.xy || pc.yx)
       for (std::int32_t k = 0; k < m + 4; ++k) {
@@ -496,7 +501,8 @@ void FNT_renderFaceGlyph(FNT_Scaler* s, std::uint32_t code, std::int32_t b, std:
   s->glyph.glyphIndex = std::int32_t(glyph);
   FNT_Outline* o = &s->outline;
   if (f->ft && tt) {
-    LoadHintedGlyph(s, glyph, o, 0);
+    std::int32_t loads = 0;
+    LoadHintedGlyph(s, glyph, o, 0, &loads);
   } else if (f->ft) {
     using platform::ftface::Hinting;
     const Hinting h = autoHint && light ? Hinting::LightAuto : Hinting::None;
