@@ -550,10 +550,17 @@ TEST_F(FntHint, ACompositeOfCompositesEndsAsBadData) {
 //   runs at sizes where the rule has no halves;
 // - a glyph without instructions keeps its unrounded origin; FreeType
 //   rounds it, which moves such glyphs whose left bearing is not their xMin.
+// The faces are DejaVu's (2048 units per em). The system's faces of 1000
+// units per em (Nanum, the Thai faces) are left out: FreeType's scaled
+// control values there are not its own 16.16 product (Nanum Gothic's
+// control value 408, 781 units, is 799 at 16 ppem where 781 x 1.024 is
+// 799.7), so they cannot be fed to the interpreter as FreeType has them.
 
 const char* const kInstructedFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                         "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
-                                        "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed-Italic.ttf"};
 
 struct RealFace {
   std::vector<std::uint8_t> bytes;
