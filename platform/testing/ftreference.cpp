@@ -173,6 +173,12 @@ long FtReference::ScaleLikeFreeType(long units, int ppem)
     return FT_MulFix(units, FT_DivFix(ppem * 64, impl_->face->units_per_EM));
 }
 
+long FtReference::ControlValueLikeFreeType(long units, int ppem)
+{
+    // FreeType scales control values by its scale cut to ten fraction bits.
+    return FT_MulFix(units, FT_DivFix(ppem * 64, impl_->face->units_per_EM) & ~63L);
+}
+
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

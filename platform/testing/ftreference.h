@@ -51,6 +51,8 @@ public:
     // Font units in 26.6 as FreeType scales them (16.16 product, rounded
     // alike in both directions).
     long ScaleLikeFreeType(long units, int ppem);
+    // A control value in 26.6 as FreeType scales it.
+    long ControlValueLikeFreeType(long units, int ppem);
     // The outline (26.6) hinted by the face's instructions with FreeType's
     // version-35 interpreter, for a monochrome or a gray target.
     bool HintedOutline(std::uint32_t glyph, int ppem, bool mono, std::vector<long>* xy, std::vector<short>* ends,

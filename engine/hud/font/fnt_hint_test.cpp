@@ -550,17 +550,22 @@ TEST_F(FntHint, ACompositeOfCompositesEndsAsBadData) {
 //   runs at sizes where the rule has no halves;
 // - a glyph without instructions keeps its unrounded origin; FreeType
 //   rounds it, which moves such glyphs whose left bearing is not their xMin.
-// The faces are DejaVu's (2048 units per em). The system's faces of 1000
-// units per em (Nanum, the Thai faces) are left out: FreeType's scaled
-// control values there are not its own 16.16 product (Nanum Gothic's
-// control value 408, 781 units, is 799 at 16 ppem where 781 x 1.024 is
-// 799.7), so they cannot be fed to the interpreter as FreeType has them.
+// FreeType scales control values by its scale cut to ten fraction bits,
+// which at 1000 units per em (Nanum) is not its scale for points: the
+// interpreter check feeds them as FreeType has them.
+//
+// Not yet explained, and so not in the table: the Thai faces (Kinnari,
+// Garuda, Tlwg Mono) differ in a few percent of their glyphs, Kinnari by up
+// to three pixels; the first instruction that differs in Kinnari's glyph
+// 232 at 8 ppem is an MDRP along a projection vector set by SPVFS.
 
 const char* const kInstructedFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                         "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
                                         "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                        "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed-Italic.ttf"};
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed-Italic.ttf",
+                                        "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                                        "/usr/share/fonts/truetype/nanum/NanumMyeongjo.ttf"};
 
 struct RealFace {
   std::vector<std::uint8_t> bytes;
@@ -656,7 +661,7 @@ TEST_F(FntHint, TheInterpreterHintsAsFreeTypesVersion35) {
       FNT_setHintSize(st, ppem, ppem);
       // The control values as FreeType scales them, and the control value
       // program run again over them.
-      for (std::int32_t k = 0; k < st->cvtCount; ++k) st->cvt[k] = std::int32_t(face.ref->ScaleLikeFreeType(st->cvtUnits[k], ppem));
+      for (std::int32_t k = 0; k < st->cvtCount; ++k) st->cvt[k] = std::int32_t(face.ref->ControlValueLikeFreeType(st->cvtUnits[k], ppem));
       for (std::int32_t k = 0; k < st->twilight.capacity; ++k)
         st->twilight.ox[k] = st->twilight.oy[k] = st->twilight.cx[k] = st->twilight.cy[k] = 0;
       st->gs = st->defaults;
@@ -734,7 +739,8 @@ TEST_F(FntHint, HintedRendersMatchFreeTypesVersion35) {
   for (const char* path : kInstructedFonts) {
     RealFace face(path);
     if (!face.scaler || !face.ref) continue;
-    ASSERT_EQ(FNT_unitsPerEm(face.font), 2048) << path;
+    // At 1000 units per em every size has halves somewhere.
+    if (FNT_unitsPerEm(face.font) != 2048) continue;
     std::int32_t compared = 0, equal = 0, vectorGlyphs = 0, origins = 0;
     for (int ppem : {32, 64}) {
       ASSERT_TRUE(face.Size(ppem));
