@@ -187,14 +187,10 @@ int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::
     FT_Int32 flags = FT_LOAD_NO_BITMAP;
     switch (hinting) {
     case Hinting::None: flags |= FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT; break;
-    case Hinting::Instructions: flags |= FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_NORMAL; break;
     case Hinting::LightAuto: flags |= FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT; break;
+    case Hinting::Unscaled: flags |= FT_LOAD_NO_SCALE; break;
     }
-    FT_Error e = FT_Load_Glyph(face->face, glyph, flags);
-    // A fault in the face's hinting programs ends only the hinting: the
-    // glyph is loaded again as it stands without them.
-    if (e && e != FT_Err_Out_Of_Memory && hinting == Hinting::Instructions)
-        e = FT_Load_Glyph(face->face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT);
+    const FT_Error e = FT_Load_Glyph(face->face, glyph, flags);
     if (e)
         return e;
     const FT_GlyphSlot slot = face->face->glyph;
@@ -214,7 +210,8 @@ int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::
     out->tags = face->tags.data();
     out->ends = o.contours;
     out->advanceX = std::int32_t(slot->advance.x);
-    out->linearAdvanceX = std::int32_t((slot->linearHoriAdvance + 512) >> 10);
+    out->linearAdvanceX = hinting == Hinting::Unscaled ? std::int32_t(slot->advance.x)
+                                                       : std::int32_t((slot->linearHoriAdvance + 512) >> 10);
     out->advanceY = std::int32_t(slot->metrics.vertAdvance);
     return 0;
 }

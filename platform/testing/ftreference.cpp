@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_MODULE_H
+#include FT_DRIVER_H
 
 #include <fstream>
 #include <iterator>
@@ -18,7 +20,11 @@ struct FtReference::Impl {
 std::unique_ptr<FtReference> FtReference::Open(const std::vector<std::uint8_t>& file, int faceIndex)
 {
     auto* impl = new Impl;
+    // The version-35 interpreter: the one whose choices the engine's own
+    // interpreter shares (the later one ignores most moves along x).
+    FT_UInt v35 = TT_INTERPRETER_VERSION_35;
     if (FT_Init_FreeType(&impl->library) ||
+        FT_Property_Set(impl->library, "truetype", "interpreter-version", &v35) ||
         FT_New_Memory_Face(impl->library, file.data(), FT_Long(file.size()), faceIndex, &impl->face)) {
         if (impl->library)
             FT_Done_FreeType(impl->library);
@@ -129,6 +135,61 @@ bool FtReference::Outline(std::uint32_t glyph, std::vector<long>* xy, std::vecto
     if (tags)
         tags->assign(o.tags, o.tags + o.n_points);
     return true;
+}
+
+bool FtReference::HintedOutline(std::uint32_t glyph, int ppem, bool mono, std::vector<long>* xy,
+                                std::vector<short>* ends, long* advanceX)
+{
+    if (FT_Set_Pixel_Sizes(impl_->face, FT_UInt(ppem + 1), FT_UInt(ppem + 1)) ||
+        FT_Set_Pixel_Sizes(impl_->face, FT_UInt(ppem), FT_UInt(ppem)))
+        return false;
+    // The advance as hinted, not the "hdmx" table's.
+    const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_COMPUTE_METRICS |
+                           (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (FT_Load_Glyph(impl_->face, glyph, flags))
+        return false;
+    const FT_Outline& o = impl_->face->glyph->outline;
+    xy->clear();
+    ends->clear();
+    for (int k = 0; k < o.n_points; ++k) {
+        xy->push_back(o.points[k].x);
+        xy->push_back(o.points[k].y);
+    }
+    for (int c = 0; c < o.n_contours; ++c)
+        ends->push_back(o.contours[c]);
+    *advanceX = impl_->face->glyph->advance.x;
+    return true;
+}
+
+bool FtReference::UnhintedOutline(std::uint32_t glyph, int ppem, std::vector<long>* xy, std::vector<short>* ends,
+                                  std::vector<std::uint8_t>* onCurve)
+{
+    if (FT_Set_Pixel_Sizes(impl_->face, FT_UInt(ppem), FT_UInt(ppem)) ||
+        FT_Load_Glyph(impl_->face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT))
+        return false;
+    const FT_Outline& o = impl_->face->glyph->outline;
+    xy->clear();
+    ends->clear();
+    onCurve->clear();
+    for (int k = 0; k < o.n_points; ++k) {
+        xy->push_back(o.points[k].x);
+        xy->push_back(o.points[k].y);
+        onCurve->push_back(FT_CURVE_TAG(o.tags[k]) == FT_CURVE_TAG_ON ? 1 : 0);
+    }
+    for (int c = 0; c < o.n_contours; ++c)
+        ends->push_back(o.contours[c]);
+    return true;
+}
+
+long FtReference::ScaleLikeFreeType(long units, int ppem)
+{
+    return FT_MulFix(units, FT_DivFix(ppem * 64, impl_->face->units_per_EM));
+}
+
+long FtReference::ControlValueLikeFreeType(long units, int ppem)
+{
+    // FreeType scales control values by its scale cut to ten fraction bits.
+    return FT_MulFix(units, FT_DivFix(ppem * 64, impl_->face->units_per_EM) & ~63L);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)

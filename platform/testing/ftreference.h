@@ -50,6 +50,18 @@ public:
     // The unscaled kerning of the glyph pair, font units.
     long Kerning(std::uint32_t left, std::uint32_t right);
     int MaxAdvance() const;
+    // The outline (26.6) scaled without hinting, with on-curve flags.
+    bool UnhintedOutline(std::uint32_t glyph, int ppem, std::vector<long>* xy, std::vector<short>* ends,
+                         std::vector<std::uint8_t>* onCurve);
+    // Font units in 26.6 as FreeType scales them (16.16 product, rounded
+    // alike in both directions).
+    long ScaleLikeFreeType(long units, int ppem);
+    // A control value in 26.6 as FreeType scales it.
+    long ControlValueLikeFreeType(long units, int ppem);
+    // The outline (26.6) hinted by the face's instructions with FreeType's
+    // version-35 interpreter, for a monochrome or a gray target.
+    bool HintedOutline(std::uint32_t glyph, int ppem, bool mono, std::vector<long>* xy, std::vector<short>* ends,
+                       long* advanceX);
 
 private:
     struct Impl;

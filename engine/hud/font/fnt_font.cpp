@@ -543,3 +543,5 @@ void FNT_outlineFree(FNT_Outline* o) {
   o->ends = nullptr;
   o->pointCapacity = o->contourCapacity = 0;
 }
+
+FNT_Bytes FNT_fontTable(const FNT_Font* f, std::uint32_t tag) { return FindTable(f->file, f->directory, f->tableCount, tag); }

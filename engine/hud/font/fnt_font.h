@@ -6,8 +6,8 @@
 //
 // TrueType glyph records (glyph data format 0) are read by FreeType through
 // platform/ftface: such a face carries an opened FreeType face, which the
-// scaler loads scaled (and hinted) outlines from. PFR files are the PFR
-// reader's (fnt_pfr.h).
+// scaler loads outlines from (in font units when the face's own
+// instructions hint them). PFR files are the PFR reader's (fnt_pfr.h).
 #include <cstdint>
 
 #include "engine/hud/font/fnt_base.h"
@@ -153,6 +153,11 @@ void FNT_lineMetrics(FNT_Font* font, FNT_LineMetrics* horizontal, FNT_LineMetric
 // Whether the face's glyphs are FreeType's (TrueType records).
 inline bool FNT_isFreeTypeFace(const FNT_Font* font) { return font->ft != nullptr; }
 bool FNT_hasTrueTypeInstructions(const FNT_Font* font);
+
+// The bytes of the face's table of tag (big-endian, e.g. 'fpgm'), or none.
+FNT_Bytes FNT_fontTable(const FNT_Font* font, std::uint32_t tag);
+// The bytes of glyph's record in "glyf", or none.
+FNT_Bytes FNT_glyphRecord(const FNT_Font* font, std::uint32_t glyph);
 
 // Horizontal metrics of a glyph in font units (advance and left bearing).
 void FNT_horizontalMetrics(FNT_Font* font, std::uint32_t glyph, std::int32_t* advance, std::int32_t* leftBearing);

@@ -603,3 +603,9 @@ void FNT_widenStrokes(const FNT_Outline* in, std::int32_t halfWidth, FNT_Outline
     out->onCurve[out->pointCount + k] = 1;
   }
 }
+
+FNT_Bytes FNT_glyphRecord(const FNT_Font* f, std::uint32_t glyph) {
+  if (!f->glyf.n || glyph + 1 >= std::uint32_t(f->locaCount)) return {};
+  const std::uint32_t from = LocaOffset(f, glyph), to = LocaOffset(f, glyph + 1);
+  return to > from ? f->glyf.Sub(from, to - from) : FNT_Bytes{};
+}

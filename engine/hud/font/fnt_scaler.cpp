@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/hud/font/fnt_autohint.h"
+#include "engine/hud/font/fnt_hint.h"
 #include "engine/hud/font/fnt_server.h"
 #include "platform/ftface/ftface.h"
 
@@ -40,7 +41,7 @@ FNT_Fixed ScaleMetric(const FNT_ScaleRule& r, std::int32_t v) {
   return static_cast<FNT_Fixed>(std::int64_t(FNT_applyScale(r, v)) * 1024);
 }
 
-void CopyFreeTypeOutline(FNT_Scaler* s, const platform::ftface::ScaledOutline& so, bool hinted) {
+void CopyFreeTypeOutline(FNT_Scaler* s, const platform::ftface::ScaledOutline& so) {
   FNT_Outline* o = &s->outline;
   FNT_outlineReset(o);
   if (so.pointCount > FNT_MAX_POINTS) FNT_throw(s->context, FNT_ERR_TOO_MANY_POINTS);
@@ -57,7 +58,7 @@ void CopyFreeTypeOutline(FNT_Scaler* s, const platform::ftface::ScaledOutline& s
   o->contourCount = so.contourCount;
   o->curveOrder = cubic ? 3 : 2;
   const std::int32_t n = o->pointCount;
-  const std::int32_t advance = hinted ? so.advanceX : so.linearAdvanceX;
+  const std::int32_t advance = so.linearAdvanceX;
   o->x[n] = 0;
   o->y[n] = 0;
   o->x[n + 1] = advance;
@@ -194,6 +195,138 @@ void EnsureHinter(FNT_Scaler* s) {
   }
   if (s->hinter->ppemX != s->ppemX || s->hinter->ppemY != s->ppemY)
     if (FNT_setAutoHintSize(s->hinter, s->ppemX, s->ppemY) != 0) FNT_throw(s->context, FNT_ERR_SCALER_DAMAGED);
+}
+
+
+// The face's TrueType programs at the scaler's size; the control value
+// program's SCANCTRL sets the dropout threshold (0x2000: no dropout control).
+FNT_HintState* EnsureInstructions(FNT_Scaler* s) {
+  if (!s->instructions) s->instructions = FNT_newHintState(s->context, s->font->stream, s->font);
+  FNT_HintState* h = s->instructions;
+  // GETINFO tells the programs whether the residual transform turns glyphs.
+  h->rotated = s->residual[1] != 0 || s->residual[2] != 0;
+  if (h->ppemX != s->ppemX || h->ppemY != s->ppemY) {
+    FNT_setHintSize(h, s->ppemX, s->ppemY);
+    if (h->scanControlSet) s->scanControl = (h->glyphDefaults.scanControl & 0x2000) ? -1 : (h->glyphDefaults.scanControl & 0xFF);
+  }
+  return h;
+}
+
+// A glyph hinted by its instructions into o (26.6 with the four phantom
+// points, origin at 0): a simple glyph from its font units; a composite from
+// its components, each hinted on its own, moved by its offset (rounded to
+// the grid when it asks) or onto its matching point, then hinted again as a
+// whole by the composite's own instructions.
+// Components loaded for one glyph past which its record is taken as bad: a
+// composite of composites multiplies its loads at every level.
+constexpr std::int32_t kMaxComponentLoads = 4096;
+
+void LoadHintedGlyph(FNT_Scaler* s, std::uint32_t glyph, FNT_Outline* o, std::int32_t depth, std::int32_t* loads) {
+  if (++*loads > kMaxComponentLoads) FNT_throw(s->context, FNT_ERR_BAD_FONT);
+  FNT_Font* f = s->font;
+  FNT_HintState* h = EnsureInstructions(s);
+  FNT_outlineReset(o);
+  const std::uint8_t* ins = nullptr;
+  std::int32_t insLength = 0, xMin = 0;
+  FNT_glyphInstructions(f, glyph, &ins, &insLength, &xMin);
+  FNT_HintComponent parts[64];
+  const std::int32_t count = depth < FNT_MAX_COMPONENT_DEPTH ? FNT_glyphComponents(f, glyph, parts, 64) : -1;
+  std::int32_t advance = 0, leftBearing = 0;
+  FNT_horizontalMetrics(f, glyph, &advance, &leftBearing);
+  if (count < 0) {
+    platform::ftface::ScaledOutline so;
+    if (const int e = platform::ftface::LoadScaledOutline(f->ft, glyph, s->ppemX, s->ppemY,
+                                                          platform::ftface::Hinting::Unscaled, &so))
+      FNT_throw(s->context, e == 0x40 ? FNT_ERR_NO_MEMORY : FNT_ERR_BAD_FONT);
+    if (so.pointCount > FNT_MAX_POINTS) FNT_throw(s->context, FNT_ERR_TOO_MANY_POINTS);
+    const std::int32_t n = so.pointCount;
+    FNT_outlineReserve(o, n, so.contourCount);
+    FNT_Outline units{};
+    units.context = s->context;
+    FNT_outlineReserve(&units, n, 0);
+    // FreeType gives the points with the origin at 0; the glyph's own units
+    // have it at xMin - left bearing.
+    const std::int32_t origin = xMin - leftBearing;
+    std::int32_t yMax = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+      units.x[k] = static_cast<std::int32_t>(so.xy[2 * k]) + origin;
+      units.y[k] = static_cast<std::int32_t>(so.xy[2 * k + 1]);
+      o->onCurve[k] = so.tags[k] & 1;
+      if (k == 0 || units.y[k] > yMax) yMax = units.y[k];
+    }
+    for (std::int32_t c = 0; c < so.contourCount; ++c) o->ends[c] = so.ends[c];
+    o->pointCount = n;
+    o->contourCount = so.contourCount;
+    const std::int32_t height = so.advanceY;
+    const std::int32_t px[4] = {origin, origin + so.linearAdvanceX, origin + so.linearAdvanceX / 2,
+                                origin + so.linearAdvanceX / 2};
+    const std::int32_t py[4] = {0, 0, yMax + height / 10, yMax + height / 10 - height};
+    for (std::int32_t k = 0; k < 4; ++k) {
+      units.x[n + k] = px[k];
+      units.y[n + k] = py[k];
+    }
+    for (std::int32_t k = 0; k < n + 4; ++k) {
+      o->x[k] = FNT_applyScale(s->ruleX, units.x[k]);
+      o->y[k] = FNT_applyScale(s->ruleY, units.y[k]);
+    }
+    FNT_hintGlyph(h, o, units.x, units.y, ins, insLength);
+    FNT_outlineFree(&units);
+    return;
+  }
+  const std::int32_t origin = FNT_applyScale(s->ruleX, xMin - leftBearing);
+  const std::int32_t adv = FNT_applyScale(s->ruleX, xMin - leftBearing + advance) - origin;
+  std::int32_t phantomX[4] = {origin, origin + adv, origin + adv / 2, origin + adv / 2}, phantomY[4] = {0, 0, 0, 0};
+  FNT_Outline part{};
+  part.context = s->context;
+  for (std::int32_t c = 0; c < count; ++c) {
+    const FNT_HintComponent& pc = parts[c];
+    LoadHintedGlyph(s, pc.glyph, &part, depth + 1, loads);
+    const std::int32_t m = part.pointCount;
+    if (pc.xx != 0x4000 || pc.yy != 0x4000 || pc.xy || pc.yx)
+      for (std::int32_t k = 0; k < m + 4; ++k) {
+        const std::int32_t x = part.x[k], y = part.y[k];
+        part.x[k] = FNT_mul2Dot14(x, std::int16_t(pc.xx)) + FNT_mul2Dot14(y, std::int16_t(pc.xy));
+        part.y[k] = FNT_mul2Dot14(x, std::int16_t(pc.yx)) + FNT_mul2Dot14(y, std::int16_t(pc.yy));
+      }
+    std::int32_t dx, dy;
+    if (pc.flags & 0x02) {
+      dx = FNT_applyScale(s->ruleX, pc.arg1);
+      dy = FNT_applyScale(s->ruleY, pc.arg2);
+      if (pc.flags & 0x04) {
+        dx = (dx + 32) & ~63;
+        dy = (dy + 32) & ~63;
+      }
+    } else {
+      if (pc.arg1 < 0 || pc.arg1 >= o->pointCount || pc.arg2 < 0 || pc.arg2 >= m) FNT_throw(s->context, FNT_ERR_BAD_FONT);
+      dx = o->x[pc.arg1] - part.x[pc.arg2];
+      dy = o->y[pc.arg1] - part.y[pc.arg2];
+    }
+    const std::int32_t base = o->pointCount;
+    if (base + m > FNT_MAX_POINTS) FNT_throw(s->context, FNT_ERR_TOO_MANY_POINTS);
+    FNT_outlineReserve(o, base + m, o->contourCount + part.contourCount);
+    for (std::int32_t k = 0; k < m; ++k) {
+      o->x[base + k] = part.x[k] + dx;
+      o->y[base + k] = part.y[k] + dy;
+      o->onCurve[base + k] = part.onCurve[k];
+    }
+    for (std::int32_t k = 0; k < part.contourCount; ++k)
+      o->ends[o->contourCount + k] = static_cast<std::int16_t>(part.ends[k] + base);
+    o->contourCount += part.contourCount;
+    o->pointCount = base + m;
+    if (pc.flags & 0x200)
+      for (std::int32_t k = 0; k < 4; ++k) {
+        phantomX[k] = part.x[m + k];
+        phantomY[k] = part.y[m + k];
+      }
+  }
+  FNT_outlineFree(&part);
+  const std::int32_t n = o->pointCount;
+  FNT_outlineReserve(o, n, o->contourCount);
+  for (std::int32_t k = 0; k < 4; ++k) {
+    o->x[n + k] = phantomX[k];
+    o->y[n + k] = phantomY[k];
+  }
+  FNT_hintGlyph(h, o, nullptr, nullptr, ins, insLength);
 }
 
 }  // namespace
@@ -367,13 +500,16 @@ void FNT_renderFaceGlyph(FNT_Scaler* s, std::uint32_t code, std::int32_t b, std:
   const std::uint32_t glyph = (flags & FNT_RENDER_GLYPH_INDEX) ? code : FNT_charToGlyph(f, code);
   s->glyph.glyphIndex = std::int32_t(glyph);
   FNT_Outline* o = &s->outline;
-  if (f->ft) {
+  if (f->ft && tt) {
+    std::int32_t loads = 0;
+    LoadHintedGlyph(s, glyph, o, 0, &loads);
+  } else if (f->ft) {
     using platform::ftface::Hinting;
-    const Hinting h = tt ? Hinting::Instructions : (autoHint && light ? Hinting::LightAuto : Hinting::None);
+    const Hinting h = autoHint && light ? Hinting::LightAuto : Hinting::None;
     platform::ftface::ScaledOutline so;
     if (const int e = platform::ftface::LoadScaledOutline(f->ft, glyph, s->ppemX, s->ppemY, h, &so))
       FNT_throw(s->context, e == 0x40 ? FNT_ERR_NO_MEMORY : FNT_ERR_BAD_FONT);
-    CopyFreeTypeOutline(s, so, tt);
+    CopyFreeTypeOutline(s, so);
   } else {
     FNT_loadOutline(f, glyph, o, nullptr, nullptr);
     const std::int32_t n = o->pointCount;
@@ -468,6 +604,10 @@ void FNT_releaseGlyph(FNT_Scaler* s, std::int32_t level) {
       s->context->scratch[FNT_SCRATCH_BITMAP] = {nullptr, 0, 1};
       FNT_free(s->context, area);
     }
+  }
+  if (level >= 2 && s->instructions) {
+    FNT_freeHintState(s->instructions);
+    s->instructions = nullptr;
   }
   if (level >= 2 && s->hinter) {
     FNT_freeAutoHinter(s->context, s->hinter);

@@ -2,9 +2,9 @@
 // The scaler: one face at one transform and resolution, and the glyph
 // pipeline that turns a character into a bitmap with metrics: outline
 // (FreeType's for TrueType records; PFR and the engine's own formats read
-// here), scaling to 26.6 pixels, hinting (FreeType's instruction
-// interpreter or light auto-hinting; the engine's auto-hinter for PFR and
-// its own formats), metrics, the residual transform and scan conversion into 1-bit
+// here), scaling to 26.6 pixels, hinting (the face's TrueType instructions,
+// FreeType's light auto-hinting, or the engine's auto-hinter for PFR and its
+// own formats), metrics, the residual transform and scan conversion into 1-bit
 // or 8-bit coverage (0 empty to 126 full).
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 #include "engine/hud/font/fnt_font.h"
 
 struct FNT_AutoHinter;
+struct FNT_HintState;
 struct FNT_Server;
 struct FNT_Scaler;
 namespace platform::ftface {
@@ -101,6 +102,7 @@ struct FNT_Scaler {
   std::int32_t scanControl;  // dropout control up to this ppem
   FNT_Font* font;
   FNT_AutoHinter* hinter;
+  FNT_HintState* instructions;  // the face's TrueType programs, made on first use
   platform::ftface::Rasterizer* raster;
   std::uint32_t tailMarker;
 };
