@@ -34,6 +34,8 @@ const RunningContestTable* g_contests = nullptr;
 constexpr const char* kAttackTag = SSRAND_TAG(PLAYERTASK_attack);
 constexpr float kContestAlign = 0.11111111f;
 constexpr float kContestReach = 64;
+// His own locomotion comes back over this many ticks when the contest ends.
+constexpr float kContestEndBlend = 8;
 
 bool OnMoveGroup(const Player* p) { return p->actor && p->actor->IsCurrentMoveGroup(); }
 
@@ -440,7 +442,7 @@ std::int32_t PLAYERTASK_attack(Player* p) {
   const std::int32_t now = SIM_now();
   const float line = OffsideLine(p);
   if (f.contestWait && now >= f.contestEndTick) {
-    a->RestartLocomotion();
+    a->RestartLocomotion(kContestEndBlend);
     f.contestWait = 0;
   }
   if (ChosenReceiver(p)) {

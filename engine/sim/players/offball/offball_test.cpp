@@ -1321,6 +1321,31 @@ TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
   }
 }
 
+// At the contest's end the runner goes back to his own locomotion, blended
+// in over 8 ticks.
+TEST_F(OffBall, TheRunningContestsEndBlendsHisOwnLocomotionBackInOverEightTicks) {
+  Player* p = P(0, 8);
+  Step(3);
+  const MOVERT::AnimBank* bank = p->actor->Bank();
+  ASSERT_NE(bank, nullptr);
+  const MOVERT::CannedSequence* contest = nullptr;
+  for (std::int32_t i = 0; i < bank->SequenceCount() && !contest; ++i)
+    if (bank->At(i)->GetKind() == MOVERT::kKindCanned) contest = static_cast<const MOVERT::CannedSequence*>(bank->At(i));
+  ASSERT_NE(contest, nullptr);
+  PLAYER_setTask(p, 4, false, 0, 0, nullptr);
+  p->actor->PlayCannedSequence(contest, p->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  ASSERT_FALSE(p->actor->IsCurrentMoveGroup());
+  AttackRunFields& f = ATTACK_fields(p);
+  f.contestWait = 1;
+  f.contestEndTick = 7000;
+  ASSERT_EQ(p->task, 4);
+  Tick(p, 7000);
+  EXPECT_EQ(f.contestWait, 0);
+  EXPECT_TRUE(p->actor->IsCurrentMoveGroup());
+  ASSERT_NE(p->actor->Channel(), nullptr);
+  EXPECT_FLOAT_EQ(p->actor->Channel()->GetBlendDuration(), 8);
+}
+
 TEST_F(OffBall, ARunningContestNeedsTheDrawAndFiftyTicksApart) {
   const RunningContestPair none[1] = {{nullptr, 0, nullptr, 0}};
   const RunningContestPair* classes[1] = {none};
