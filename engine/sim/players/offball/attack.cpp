@@ -3,6 +3,7 @@
 // ball, ending it when it no longer makes sense.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -445,7 +446,9 @@ std::int32_t PLAYERTASK_attack(Player* p) {
     a->RestartLocomotion(kContestEndBlend);
     f.contestWait = 0;
   }
-  if (ChosenReceiver(p)) {
+  // The chosen receiver of the last pass, and his side's designated taker
+  // of a loose ball, leave the run to take the ball.
+  if (ChosenReceiver(p) || LBE::DesignatedTaker(p->Side()) == p) {
     DRIBBLE_enterTouchState(p, 0);
     return 1;
   }

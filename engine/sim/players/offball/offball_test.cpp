@@ -1321,6 +1321,49 @@ TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
   }
 }
 
+// A runner whom his side sends for the loose ball leaves his run for it;
+// while another team-mate is sent, he runs on.
+TEST_F(OffBall, ARunnerSentForTheLooseBallLeavesHisRunForIt) {
+  Step(3);
+  Player* p = P(0, 8);
+  const float sign = p->GetAttackSign();
+  for (bool sent : {true, false}) {
+    SCOPED_TRACE(sent ? "sent for it" : "a team-mate sent");
+    // Everyone else far off; the ball loose and still, 60 in front of him
+    // (or of the team-mate, when he is the one sent).
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < TEAM_getRecord(t).playerCount; ++i) {
+        Player* q = P(t, i);
+        if (q == p) continue;
+        q->actor->SetPosition(COORD3{t ? 1500.0f : -1500.0f, 0, float(i) * 200 * -sign});
+      }
+    Player* mate = P(0, 7);
+    p->actor->SetPosition(COORD3{0, 0, 0});
+    mate->actor->SetPosition(COORD3{600, 0, 0});
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+    BALL_placeAt(sent ? COORD3{0, 0, 60 * sign} : COORD3{600, 0, 60 * sign}, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = b.controller = nullptr;
+    b.passReceiver = nullptr;
+    b.lastPossessionSide = p->Side();
+    const std::int32_t now = 8000 + (sent ? 0 : 100);
+    SIM_setNow(now);
+    GAME_flow().gameState = GS_IN_PLAY;
+    p->taskCountdown = 0;
+    ATTACK_startRun(p, COORD3{-400, 0, 1500 * sign}, 0, 100);
+    ASSERT_EQ(p->task, 4);
+    // A run into space, which goes on for its first 50 ticks.
+    ATTACK_fields(p).runKind = 2;
+    ASSERT_EQ(LBE::DesignatedTaker(p->Side()), sent ? p : mate);
+    Tick(p, now);
+    if (sent) {
+      EXPECT_TRUE(p->task == PT_DRIBBLE || p->task == PT_FIRST_TOUCH) << p->task;
+    } else {
+      EXPECT_EQ(p->task, 4);
+    }
+  }
+}
+
 // At the contest's end the runner goes back to his own locomotion, blended
 // in over 8 ticks.
 TEST_F(OffBall, TheRunningContestsEndBlendsHisOwnLocomotionBackInOverEightTicks) {
