@@ -731,9 +731,12 @@ void ContactPoleInstance::WriteState(StateWriter& out) {
 
 bool ContactPoleInstance::IsFromBank(const AnimBank* bank) { return pole_ && pole_->Bank() == bank; }
 
-const CannedSequence* FindBranchByDirection(const Sequence* sequence, const AnimBank*, float x, int category,
+const CannedSequence* FindBranchByDirection(const Sequence* sequence, const AnimBank* given, float x, int category,
                                             std::uint32_t flags) {
   if (!sequence) return nullptr;
+  // The targets' indices are looked up in the bank the caller names (the
+  // sequence's own when it names none).
+  const AnimBank* bank = given ? given : sequence->Bank();
   auto sector = [](float v) {
     float f = v - static_cast<float>(SIM_floatToInt(v));
     if (f < 0) f += 1;
@@ -746,7 +749,6 @@ const CannedSequence* FindBranchByDirection(const Sequence* sequence, const Anim
   for (std::uint32_t g = 0; g < sequence->GetBranchGroupCount(); ++g) {
     for (std::uint32_t n = 0; n < sequence->GetBranchCount(g); ++n) {
       const TransitionRecord* r = sequence->GetBranch(g, n);
-      AnimBank* bank = sequence->Bank();
       const CannedSequence* target = r && bank ? bank->GetCanned(r->targetIndex) : nullptr;
       if (!target || target->category != category || (flags && !(target->flags & flags))) continue;
       const SequenceTag* w = target->FindWindowTag();

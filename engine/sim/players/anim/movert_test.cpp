@@ -1160,6 +1160,23 @@ seq canned NONE
   ASSERT_NE(bank.GetCanned(3), nullptr);
   EXPECT_NE(FindBranchByDirection(bank.At(0), &bank, 0.0f, 0, 0), bank.GetCanned(3))
       << "a target without a direction window is never chosen";
+  // The targets are looked up in the bank given: here one whose same
+  // indices hold the windows swapped.
+  auto other = MakeBank(R"(
+seq canned TOUCH
+  key clip=WALK end=30 limit=30
+seq canned LEFT2
+  tag 21 0 0.25 0.1 0.1
+  key clip=WALK end=20 limit=20
+seq canned RIGHT2
+  tag 21 0 -0.25 0.1 0.1
+  key clip=WALK end=20 limit=20
+)");
+  AnimBank second(other.data(), other.size(), nullptr);
+  EXPECT_EQ(FindBranchByDirection(bank.At(0), &second, 0.24f, 0, 0), second.GetCanned(1));
+  EXPECT_EQ(FindBranchByDirection(bank.At(0), &second, -0.3f, 0, 0), second.GetCanned(2));
+  EXPECT_EQ(FindBranchByDirection(bank.At(0), nullptr, 0.24f, 0, 0), bank.GetCanned(2))
+      << "without a bank the sequence's own";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ball, ending it when it no longer makes sense.
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/aisort.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
@@ -34,6 +35,8 @@ const RunningContestTable* g_contests = nullptr;
 constexpr const char* kAttackTag = SSRAND_TAG(PLAYERTASK_attack);
 constexpr float kContestAlign = 0.11111111f;
 constexpr float kContestReach = 64;
+// His own locomotion comes back over this many ticks when the contest ends.
+constexpr float kContestEndBlend = 8;
 
 bool OnMoveGroup(const Player* p) { return p->actor && p->actor->IsCurrentMoveGroup(); }
 
@@ -440,10 +443,12 @@ std::int32_t PLAYERTASK_attack(Player* p) {
   const std::int32_t now = SIM_now();
   const float line = OffsideLine(p);
   if (f.contestWait && now >= f.contestEndTick) {
-    a->RestartLocomotion();
+    a->RestartLocomotion(kContestEndBlend);
     f.contestWait = 0;
   }
-  if (ChosenReceiver(p)) {
+  // The chosen receiver of the last pass, and his side's designated taker
+  // of a loose ball, leave the run to take the ball.
+  if (ChosenReceiver(p) || LBE::DesignatedTaker(p->Side()) == p) {
     DRIBBLE_enterTouchState(p, 0);
     return 1;
   }

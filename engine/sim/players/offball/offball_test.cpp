@@ -1321,6 +1321,74 @@ TEST_F(OffBall, AKindSixRunEndsWhenTheTouchIsUnderFiveTicksAway) {
   }
 }
 
+// A runner whom his side sends for the loose ball leaves his run for it;
+// while another team-mate is sent, he runs on.
+TEST_F(OffBall, ARunnerSentForTheLooseBallLeavesHisRunForIt) {
+  Step(3);
+  Player* p = P(0, 8);
+  const float sign = p->GetAttackSign();
+  for (bool sent : {true, false}) {
+    SCOPED_TRACE(sent ? "sent for it" : "a team-mate sent");
+    // Everyone else far off; the ball loose and still, 60 in front of him
+    // (or of the team-mate, when he is the one sent).
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < TEAM_getRecord(t).playerCount; ++i) {
+        Player* q = P(t, i);
+        if (q == p) continue;
+        q->actor->SetPosition(COORD3{t ? 1500.0f : -1500.0f, 0, float(i) * 200 * -sign});
+      }
+    Player* mate = P(0, 7);
+    p->actor->SetPosition(COORD3{0, 0, 0});
+    mate->actor->SetPosition(COORD3{600, 0, 0});
+    PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+    BALL_placeAt(sent ? COORD3{0, 0, 60 * sign} : COORD3{600, 0, 60 * sign}, false);
+    BALL_STATE_DEF& b = BALL_state();
+    b.possessor = b.controller = nullptr;
+    b.passReceiver = nullptr;
+    b.lastPossessionSide = p->Side();
+    const std::int32_t now = 8000 + (sent ? 0 : 100);
+    SIM_setNow(now);
+    GAME_flow().gameState = GS_IN_PLAY;
+    p->taskCountdown = 0;
+    ATTACK_startRun(p, COORD3{-400, 0, 1500 * sign}, 0, 100);
+    ASSERT_EQ(p->task, 4);
+    // A run into space, which goes on for its first 50 ticks.
+    ATTACK_fields(p).runKind = 2;
+    ASSERT_EQ(LBE::DesignatedTaker(p->Side()), sent ? p : mate);
+    Tick(p, now);
+    if (sent) {
+      EXPECT_TRUE(p->task == PT_DRIBBLE || p->task == PT_FIRST_TOUCH) << p->task;
+    } else {
+      EXPECT_EQ(p->task, 4);
+    }
+  }
+}
+
+// At the contest's end the runner goes back to his own locomotion, blended
+// in over 8 ticks.
+TEST_F(OffBall, TheRunningContestsEndBlendsHisOwnLocomotionBackInOverEightTicks) {
+  Player* p = P(0, 8);
+  Step(3);
+  const MOVERT::AnimBank* bank = p->actor->Bank();
+  ASSERT_NE(bank, nullptr);
+  const MOVERT::CannedSequence* contest = nullptr;
+  for (std::int32_t i = 0; i < bank->SequenceCount() && !contest; ++i)
+    if (bank->At(i)->GetKind() == MOVERT::kKindCanned) contest = static_cast<const MOVERT::CannedSequence*>(bank->At(i));
+  ASSERT_NE(contest, nullptr);
+  PLAYER_setTask(p, 4, false, 0, 0, nullptr);
+  p->actor->PlayCannedSequence(contest, p->actor->facing, 0, 1, 0, false, nullptr, nullptr, 0, 0, 0);
+  ASSERT_FALSE(p->actor->IsCurrentMoveGroup());
+  AttackRunFields& f = ATTACK_fields(p);
+  f.contestWait = 1;
+  f.contestEndTick = 7000;
+  ASSERT_EQ(p->task, 4);
+  Tick(p, 7000);
+  EXPECT_EQ(f.contestWait, 0);
+  EXPECT_TRUE(p->actor->IsCurrentMoveGroup());
+  ASSERT_NE(p->actor->Channel(), nullptr);
+  EXPECT_FLOAT_EQ(p->actor->Channel()->GetBlendDuration(), 8);
+}
+
 TEST_F(OffBall, ARunningContestNeedsTheDrawAndFiftyTicksApart) {
   const RunningContestPair none[1] = {{nullptr, 0, nullptr, 0}};
   const RunningContestPair* classes[1] = {none};
