@@ -2,6 +2,7 @@
 // display lists, the record updates that note which items just ran out,
 // the repurchase offer for those, the walks and the term alarm's list.
 #include "client/data/managers/itempools.h"
+#include "client/core/app/log.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/timeutil.h"
@@ -266,6 +267,8 @@ bool CUserItemPool::GetExpiringItems(std::vector<OBUserInventory>& out, const SY
         if (days > 0)
             listed.emplace_back(days, e);
     }
+    LogInfo("[CUserItemPool] term items checked: %zu in use, %zu with days left, alarm %d", static_cast<std::size_t>(own.Inventories().GetCount()),
+            listed.size(), alarm ? 1 : 0);
     if (alarm)
         std::stable_sort(listed.begin(), listed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -5,6 +5,7 @@
 #include "client/core/app/clientapp.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "platform/base/utf.h"
 #include "client/data/managers/formationboard.h"
 #include "client/data/managers/names.h"
 #include "client/data/static/textrules.h"
@@ -222,6 +223,8 @@ int CResultEvaluationField::OnPacket(int type, CInPacket& packet)
         const std::u16string message = FieldText(packet.ReadString());
         if (code == 0 && !message.empty())
             ResultHost().ShowModeless(message);
+        LogInfo("[CResultEvaluationField] rematch answered (214): code %d, %s", code,
+                code == 0 && !message.empty() ? platform::Utf16ToUtf8(message).c_str() : "nothing shown");
         return 0;
     }
     default: break;
@@ -388,6 +391,8 @@ void CResultEvaluationField::DecideRematchButton()
         CPane* page = GetParent();
         auto* score = page ? dynamic_cast<CResultEvaluationScore*>(page->GetChildByIndex(kEvaluationScoreChild)) : nullptr;
         button->Show(host.WorldTourKind() != 0 && score && score->Lost() && endCode == 0 ? 1 : 0, 0);
+        LogInfo("[CResultEvaluationField] rematch button %s (world tour %d, lost %d, end code %d)",
+                button->IsVisible() ? "shown" : "hidden", host.WorldTourKind(), score && score->Lost() ? 1 : 0, endCode);
     }
     m_rematchVisible = button->IsVisible();
 }
@@ -399,6 +404,7 @@ void CResultEvaluationField::RequestRematch()
     SendPacket(CSendPacket(kRematchRequest), kRematchAnswer, kRematchTimeoutMs);
     ResultHost().ShowRematchNotice(Localized(kRematchPendingText));
     m_rematchPending = true;
+    LogInfo("[CResultEvaluationField] rematch asked (217)");
 }
 
 // The opponent never answered: the request is over, the button asks again

@@ -4,6 +4,7 @@
 #include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
+#include "platform/base/utf.h"
 #include "client/data/managers/names.h"
 #include "client/net/packet.h"
 #include "client/screens/lobby/lobbyhost.h"
@@ -15,6 +16,7 @@
 #include "client/ui/controls/txtctrl.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,7 +28,12 @@ std::u16string HomeAwayText(ZXString<char16_t> const& s)
     return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
 }
 
-USERINFO* LegUser(std::uint32_t key) { return CGameContext::GetInstance()->FindUser(static_cast<long>(key)); }
+// The record's keys are the room's user serials as 32 bits: the computer's
+// -1 comes as 0xFFFFFFFF and must stay -1 where a long is wider.
+USERINFO* LegUser(std::uint32_t key)
+{
+    return CGameContext::GetInstance()->FindUser(static_cast<long>(static_cast<std::int32_t>(key)));
+}
 
 std::u16string LegUserName(std::uint32_t key)
 {
@@ -120,11 +127,19 @@ void CResultHomenaway::Refresh()
         p->Show(1, 0);
         p->Fill(1, leg2);
     }
+    std::string shown = "none";
     if (ResultHost().Match()) {
         const std::uint32_t winner = TwoLegWinner(record);
         SetPaneText(GetChildByIndex(kHomeAwayWinner),
                     HomeAwayText(FormatLocalized(kHomeAwayWinnerText, LegUserName(winner).c_str())));
+        shown = winner ? platform::Utf16ToUtf8(LegUserName(winner)) : "none";
     }
+    LogInfo("[CResultHomenaway] leg 1 %s %u:%u %s, leg 2 %s %u:%u %s (shoot-out %u:%u), winner %s",
+            platform::Utf16ToUtf8(LegUserName(leg1.firstUser)).c_str(), leg1.firstGoals, leg1.secondGoals,
+            platform::Utf16ToUtf8(LegUserName(leg1.secondUser)).c_str(),
+            platform::Utf16ToUtf8(LegUserName(leg2.firstUser)).c_str(), leg2.firstGoals, leg2.secondGoals,
+            platform::Utf16ToUtf8(LegUserName(leg2.secondUser)).c_str(), leg2.firstShootOut, leg2.secondShootOut,
+            shown.c_str());
 }
 
 int CResultHomenaway::OnPacket(int type, CInPacket& packet)

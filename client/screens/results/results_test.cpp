@@ -3357,6 +3357,30 @@ TEST_F(results_ScorePage, HomeAndAwayLegs)
     screen->Close();
 }
 
+// A negative serial (the computer's -1) comes in the record as its 32 bits
+// and still names its user.
+TEST_F(results_ScorePage, HomeAndAwayLegOfTheComputer)
+{
+    rh.roomKind = 5;
+    Open(false);
+    auto* page = Tabs()->GetChild<CResultHomenaway>(kResultHomeAwayPage);
+    ASSERT_NE(page, nullptr);
+    CGameContext& ctx = *CGameContext::GetInstance();
+    USERINFO& u = ctx.AddUser(-1);
+    u.name = ZXString<char16_t>(u"COM");
+    u.baseTeamId = 21;
+    CSendPacket p(kResultMatchReport);
+    p.WriteU8(0);
+    std::uint8_t leg[20] = {0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    p.WriteBytes(leg, sizeof leg);
+    CInPacket in = Incoming(p);
+    EXPECT_EQ(page->OnPacket(kResultMatchReport, in), 1);
+    EXPECT_EQ(Text(page, kHomeAwayFirstUser), u"COM");
+    ctx.RemoveUser(-1);
+    ctx.twoLeg = {};
+    screen->Close();
+}
+
 // ------------------------------------------------------------ team record
 
 TEST(results_TeamRecord, ZoneSharesCrestsRowsAndGauges)

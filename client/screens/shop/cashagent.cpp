@@ -27,9 +27,6 @@ namespace {
 using namespace agentprotocol;
 
 constexpr char16_t kTryLater[] = u"잠시 후에 다시 시도해주세요.";
-constexpr char16_t kBuying[] = u"아이템 구입중입니다...";
-constexpr char16_t kGiving[] = u"아이템을 선물하는 중입니다...";
-constexpr char16_t kLookingUp[] = u"할인 쿠폰을 조회중입니다...";
 constexpr char16_t kBuyTimeout[] = u"시간 초과로 구입에 실패하였습니다.\n다시 시도하세요.";
 constexpr char16_t kGiftTimeout[] = u"시간 초과로 선물하기에 실패하였습니다.\n다시 시도하세요.";
 constexpr char16_t kListTimeout[] = u"시간 초과로 조회에 실패하였습니다.\n다시 시도하세요.";
@@ -93,13 +90,6 @@ bool ReadUnsigned(const std::string& text, std::uint64_t limit, std::uint64_t& o
 
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
 void Wipe(std::u16string& s) { std::fill(s.begin(), s.end(), u'\0'); }
-
-void CloseBox(ZRef<COBMessageBox>& box)
-{
-    if (box && box->GetParent())
-        box->Close();
-    box = nullptr;
-}
 
 } // namespace
 
@@ -456,7 +446,7 @@ SCashPurchaseResult COBCashAgent::Buy(std::int32_t productId, int category, cons
         m_reply.message = Localized(kBuyCallFailed);
         return m_reply;
     }
-    ZRef<COBMessageBox> box = ShowMessageBoxWaiting(Localized(kBuying));
+    CCashWaitBox box(kCashBuyingText);
     const ESent sent = Send(kPurchase, request);
     if (sent == ESent::kAcknowledged) {
         if (!Wait(kPurchase)) {
@@ -468,7 +458,7 @@ SCashPurchaseResult COBCashAgent::Buy(std::int32_t productId, int category, cons
     } else {
         m_reply.message = Localized(kBuyCallFailed);
     }
-    CloseBox(box);
+    box.Close();
     ReplaceCashBlanks(m_reply.message);
     RefreshCashTexts();
     if (m_reply.result == 1) {
@@ -505,7 +495,7 @@ SCashPurchaseResult COBCashAgent::Gift(std::int32_t productId, int category, con
         m_reply.message = Localized(kGiftCallFailed);
         return m_reply;
     }
-    ZRef<COBMessageBox> box = ShowMessageBoxWaiting(Localized(kGiving));
+    CCashWaitBox box(kCashGivingText);
     const ESent sent = Send(kGift, request);
     bool answered = false;
     if (sent == ESent::kAcknowledged) {
@@ -517,7 +507,7 @@ SCashPurchaseResult COBCashAgent::Gift(std::int32_t productId, int category, con
     } else {
         m_reply.message = Localized(kGiftCallFailed);
     }
-    CloseBox(box);
+    box.Close();
     if (keep && keep->GetParent())
         keep->Close();
     ReplaceCashBlanks(m_reply.message);
@@ -545,7 +535,7 @@ SCouponList COBCashAgent::QueryCoupons(const std::u16string& billingCode)
         m_coupons.message = Localized(kBuyCallFailed);
         return m_coupons;
     }
-    ZRef<COBMessageBox> box = ShowMessageBoxWaiting(Localized(kLookingUp));
+    CCashWaitBox box(kCashLookingUpText);
     if (Send(kCoupons, std::string(kCouponRequest) + "=" + code) == ESent::kAcknowledged) {
         if (!Wait(kCoupons)) {
             m_coupons = {};
@@ -554,7 +544,7 @@ SCouponList COBCashAgent::QueryCoupons(const std::u16string& billingCode)
     } else {
         m_coupons.message = Localized(kBuyCallFailed);
     }
-    CloseBox(box);
+    box.Close();
     ReplaceCashBlanks(m_coupons.message);
     return m_coupons;
 }

@@ -1,5 +1,6 @@
 // The term alarms and the arrival popup (see giftalarms.h).
 #include "client/screens/shop/giftalarms.h"
+#include "platform/base/utf.h"
 
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
@@ -123,9 +124,11 @@ int PTermItemAlarmListItem::OnChildItemData(CPaneID* id, std::intptr_t param)
     AlarmText(this, kTermRowName, product ? ToU16String(product->GetName()) : std::u16string());
     SYSTEMTIME clock {};
     const SYSTEMTIME* now = LastItemClock(clock) ? &clock : nullptr;
+    const std::u16string left = entry ? ToU16String(entry->GetRemainingTimeText(now)) : std::u16string();
     if (entry)
-        AlarmText(this, kTermRowLeft, ToU16String(entry->GetRemainingTimeText(now)),
-                TermItemColour(entry->GetRemainingDays(now)));
+        AlarmText(this, kTermRowLeft, left, TermItemColour(entry->GetRemainingDays(now)));
+    LogInfo("[PTermItemAlarmListItem] %s: %s", platform::Utf16ToUtf8(product ? ToU16String(product->GetName()) : u"").c_str(),
+            platform::Utf16ToUtf8(left).c_str());
     SetAlarmRowIcon(this, u"item\\" + (product ? ToU16String(product->GetIconName()) : std::u16string()) + u"_s_r.tga");
     return 1;
 }

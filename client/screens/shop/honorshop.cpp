@@ -60,8 +60,6 @@ SLocalizedText g_honorTexts[] = {
     u"장착",
     u"미리보기",
     u"해제",
-    u"<font color='blue'>%s</font>에서 사용하실 수 있습니다.",
-    u"<font color='blue'>%s</font> 아이템을\n사용하시겠습니까?",
     u"장착선수 :<font color='blue'> %s</font>",
     u"남은 사용 횟수 :<font color='blue'> %s</font>",
     u"새로운 닉네임을 입력하세요.",
@@ -88,8 +86,6 @@ enum {
     kTextEquip,
     kTextPreview,
     kTextTakeOff,
-    kTextUsedAt,
-    kTextUseQuestion,
     kTextWearer,
     kTextUsesLeft,
     kTextNewNickname,
@@ -189,14 +185,6 @@ std::u16string FormatOne(int text, std::u16string const& value)
     return at == std::u16string::npos ? format : format.substr(0, at) + value + format.substr(at + 2);
 }
 
-// The screen letters a product is used on, written out.
-std::u16string DescribePlaces(ZXStringW const& letters)
-{
-    std::vector<int> codes;
-    for (int i = 0; i < letters.GetLength(); ++i)
-        codes.push_back(static_cast<int>(letters.c_str()[i]));
-    return JoinLocationNames(codes);
-}
 
 } // namespace
 
@@ -397,17 +385,7 @@ void PHonorStock<Owned>::Fill()
     ShowPane(GetChildByIndex(kHonorCellSecondButton), secondShown);
     SetCellTooltip(code, Owned && (first == 3 || first == 4) ? 5 : 0);
     if (Owned && first == 4) {
-        const std::uint32_t wearer = MyItemWearer(m_item);
-        std::u16string name;
-        if (std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext())
-            if (OBMMPlayer const* player = league->FindPlayer(wearer)) {
-                // The squad's own name for him first (a renamed player).
-                name = ToU16String(player->displayName);
-                if (name.empty())
-                    if (COBPermanentData const* data = COBPermanentData::Published())
-                        name = ToU16String(data->GetPlayerFullName(static_cast<std::int32_t>(wearer)));
-            }
-        if (!name.empty()) {
+        if (const std::u16string name = MyItemWearerName(m_item); !name.empty()) {
             ShowPane(GetChildByIndex(kHonorCellWearer), true);
             SetPaneText(GetChildByIndex(kHonorCellWearer), FormatOne(kTextWearer, name));
         }
@@ -515,18 +493,9 @@ void PHonorStock<Owned>::OnUse()
     OBItemInfo const* product = ProductOfCode(code);
     if (!product)
         return;
-    const std::u16string places = ToU16String(product->placeOfUse);
-    if (places.find(u'S') == std::u16string::npos) {
-        HonorBox(FormatOne(kTextUsedAt, DescribePlaces(product->placeOfUse)));
+    // The cell's second text (the one it shows) decides whether it asks.
+    if (!ShopItemUseAllowed(*product, ToU16String(product->GetSummaryText()), &HonorBox, &HonorConfirm))
         return;
-    }
-    const std::u16string second = ToU16String(product->GetSummaryText());
-    if (!second.empty()) {
-        const std::u16string question =
-            places == u"S" ? second : FormatOne(kTextUseQuestion, ToU16String(product->GetName()));
-        if (!HonorConfirm(question))
-            return;
-    }
     LogInfo("[PHonorStock] use %u", code);
     UseItem(GetMainScreen(), code, 1);
 }

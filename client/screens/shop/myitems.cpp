@@ -9,6 +9,9 @@
 #include "client/data/managers/leaguesource.h"
 #include "client/data/managers/session.h"
 #include "client/data/managers/shop.h"
+#include "client/ui/common/errortexts.h"
+#include "client/data/static/permanentdata.h"
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/shopentry.h"
 #include "client/ui/common/dialogrequests.h"
@@ -20,6 +23,9 @@
 #include "client/ui/controls/imgctrl.h"
 #include "client/ui/controls/txtctrl.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -32,11 +38,55 @@ SLocalizedText g_myTexts[] = {
     u"<font color='blue'>AFC 챔피언스 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
     u"<font color='blue'>2010 월드컵 리그</font> 선수는 꾸미기 아이템을 장착 할 수 없습니다.",
     u"선택된 선수가 없습니다. 선수를 선택 하여 주십시요.",
+    u"장착선수 :<font color='blue'> %s</font>",
+    u"획득 경험치 :<font color='blue'> %s</font>",
+    u"남은 사용 횟수 :<font color='blue'> %s</font>",
+    u"<font color='blue'>%s</font>에서 사용하실 수 있습니다.",
+    u"<font color='blue'>%s</font> 아이템을\n사용하시겠습니까?",
+    u"사용기간이 종료된 아이템입니다.",
 };
 CLocalizedTextRelease g_myTextsRelease(g_myTexts);
-enum { kTextHint, kTextTakeOff, kTextEquip, kTextUse, kTextNoAfcEquip, kTextNoWorldCupEquip, kTextNoPlayer };
+enum {
+    kTextHint,
+    kTextTakeOff,
+    kTextEquip,
+    kTextUse,
+    kTextNoAfcEquip,
+    kTextNoWorldCupEquip,
+    kTextNoPlayer,
+    kTextWearer,
+    kTextExperience,
+    kTextUsesLeft,
+    kTextUsedAt,
+    kTextUseQuestion,
+    kTextPeriodEnded,
+};
+constexpr char16_t kLevelName[] = u"<font color='red'>Lv. %d-%d</font> %s";
+constexpr char16_t kLevelTip[] = u"%s - %d - %d 레벨의 감독만 구매가 가능합니다.";
+// The experience items, whose count stands for thousands of points.
+constexpr std::uint32_t kExperienceItems[] = {470300, 470310};
+// Items whose use from here only checks that one is still usable.
+constexpr std::uint32_t kHeldOnlyItems[] = {330, 340, 350, 390, 400, 410};
+// Never bought again from here.
+constexpr std::uint32_t kNoBuyAgain[] = {300100, 300200};
+
+std::u16string MyString(int n) { return ToU16String(g_myTexts[n].GetString()); }
+
+// A text's "%s" replaced by the value.
+std::u16string WithValue(int text, std::u16string const& value)
+{
+    std::u16string format = MyString(text);
+    const std::size_t at = format.find(u"%s");
+    return at == std::u16string::npos ? format : format.replace(at, 2, value);
+}
+
+template <typename T, std::size_t N>
+bool Listed(T const (&list)[N], T value)
+{
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
 // The play modes whose players wear no decoration items.
-constexpr std::int32_t kAfcPlayMode = 2, kWorldCupLeaguePlayMode = 3;
+constexpr std::int32_t kAfcPlayMode = 2;
 
 void MyText(CPane* pane, std::u16string const& text)
 {
@@ -68,6 +118,14 @@ bool Wearable(OBDPItem const& item, OBItemInfo const* product)
     return false;
 }
 
+// The level marks: a range that applies and a manager level (not 0)
+// outside it.
+bool Blocked(SProductLevels const& range)
+{
+    const int level = GetMyManagerLevel();
+    return level != 0 && range.Applies() && (level < static_cast<int>(range.low) || level > static_cast<int>(range.high));
+}
+
 
 } // namespace
 
@@ -77,6 +135,43 @@ std::uint32_t MyItemWearer(OBDPItem const& item)
 }
 
 std::uint32_t MyItemEntryKey(OBDPItem const& item) { return item.kind == OBDPItem::kPlayer ? item.player.Word() : 0; }
+
+OBMMPlayer const* MyItemSquadWearer(OBDPItem const& item)
+{
+    const std::uint32_t wearer = MyItemWearer(item);
+    std::shared_ptr<COBLeagueContext> league = wearer ? GetMyLeagueContext() : nullptr;
+    return league ? league->FindPlayer(wearer) : nullptr;
+}
+
+std::u16string MyItemWearerName(OBDPItem const& item)
+{
+    OBMMPlayer const* player = MyItemSquadWearer(item);
+    if (!player)
+        return {};
+    // The squad's own name for him first (a renamed player).
+    std::u16string name = ToU16String(player->displayName);
+    if (name.empty())
+        if (COBPermanentData const* data = COBPermanentData::Published())
+            name = ToU16String(data->GetPlayerFullName(static_cast<std::int32_t>(MyItemWearer(item))));
+    return name;
+}
+
+bool ShopItemUseAllowed(OBItemInfo const& product, std::u16string const& description,
+                        std::function<void(std::u16string const&)> const& box,
+                        std::function<bool(std::u16string const&)> const& ask)
+{
+    const std::u16string places = ToU16String(product.placeOfUse);
+    if (places.find(u'S') == std::u16string::npos) {
+        std::vector<int> codes;
+        for (char16_t c : places)
+            codes.push_back(static_cast<int>(c));
+        box(WithValue(kTextUsedAt, JoinLocationNames(codes)));
+        return false;
+    }
+    if (description.empty())
+        return true;
+    return ask(places == u"S" ? description : WithValue(kTextUseQuestion, ToU16String(product.GetName())));
+}
 
 std::vector<OBDPItem> MyItemRows(int tab)
 {
@@ -165,24 +260,63 @@ void PShopMyItemItemSelect::SetItem(OBDPItem const& item)
 {
     m_item = item;
     OBItemInfo const* product = ProductOf(item);
-    MyShow(GetChildByIndex(kMySelAction), false);
-    MyShow(GetChildByIndex(kMySelBuyAgain), false);
-    if (!product) {
-        MyText(GetChildByIndex(kMySelName), u"");
-        MyText(GetChildByIndex(kMySelSummary), u"");
+    // No product, or a GP one: the pane keeps what it shows.
+    if (!product)
         return;
-    }
     if (CPane* icon = GetChildByIndex(kMySelIcon))
         icon->SetBkImage(u"item\\" + ToU16String(product->GetIconName()) + u".tga", 0, 0);
-    MyText(GetChildByIndex(kMySelName), ToU16String(product->GetName()));
-    MyText(GetChildByIndex(kMySelSummary), ToU16String(product->GetSummaryText()));
-    const bool usable = !product->placeOfUse.IsEmpty() || Wearable(item, product);
-    MyShow(GetChildByIndex(kMySelAction), usable);
+    const std::u16string name = ToU16String(product->GetName());
+    const SProductLevels buy = ProductBuyLevels(*product), use = ProductUseLevels(*product);
+    CPane* nameLine = GetChildByIndex(kMySelName);
+    if (buy.Applies()) {
+        MyText(nameLine, ToU16String(FormatLocalized(kLevelName, static_cast<int>(buy.low), static_cast<int>(buy.high),
+                                                     product->GetName())));
+        if (nameLine)
+            nameLine->SetTooltipText(ToU16String(
+                FormatLocalized(kLevelTip, product->GetName(), static_cast<int>(buy.low), static_cast<int>(buy.high))));
+    } else {
+        MyText(nameLine, name);
+        if (nameLine)
+            nameLine->SetTooltipText({});
+    }
+    const std::u16string summary = ToU16String(product->GetSummaryText());
+    MyText(GetChildByIndex(kMySelSummary), summary);
+    if (CPane* line = GetChildByIndex(kMySelSummary))
+        line->SetTooltipText(summary);
+    const bool wearable = Wearable(item, product);
+    // A wearable item is put on or taken off whatever its places of use
+    // (the sample's accessories name none).
+    MyShow(GetChildByIndex(kMySelAction), !product->placeOfUse.IsEmpty() || wearable);
     const std::uint32_t code = item.GetItemCode();
-    MyShow(GetChildByIndex(kMySelBuyAgain),
-           product->IsOnSale() && code != 300100 && code != 300200 && ShopForLevel(*product, GetMyManagerLevel()));
-    const int text = Wearable(item, product) ? (MyItemWearer(item) ? kTextTakeOff : kTextEquip) : kTextUse;
-    MyText(GetChildByIndex(kMySelAction), ToU16String(g_myTexts[text].GetString()));
+    MyShow(GetChildByIndex(kMySelBuyAgain), product->IsOnSale() && !Blocked(buy) && !Listed(kNoBuyAgain, code));
+    MyShow(GetChildByIndex(kMySelBuyLevel), Blocked(buy));
+    MyShow(GetChildByIndex(kMySelUseLevel), Blocked(use));
+    const int text = wearable ? (MyItemSquadWearer(item) ? kTextTakeOff : kTextEquip) : kTextUse;
+    MyText(GetChildByIndex(kMySelAction), MyString(text));
+    ShowInformation();
+}
+
+void PShopMyItemItemSelect::ShowInformation()
+{
+    OBItemInfo const* product = ProductOf(m_item);
+    if (!product)
+        return;
+    std::u16string first;
+    if (ProductUseClass(*product) == kShopWearPlayer)
+        if (const std::u16string wearer = MyItemWearerName(m_item); !wearer.empty())
+            first = WithValue(kTextWearer, wearer);
+    const std::uint32_t code = m_item.GetItemCode();
+    const std::u16string second =
+        Listed(kExperienceItems, code)
+            ? WithValue(kTextExperience, ToU16String(FormatNumberWithCommas(m_item.GetPriceOrRemaining() * 1000)))
+            : WithValue(kTextUsesLeft, ToU16String(m_item.GetPriceOrPeriodText()));
+    MyText(GetChildByIndex(kMySelInfo), first + u"\n" + second);
+}
+
+void PShopMyItemItemSelect::OnUpdate()
+{
+    ShowInformation();
+    CInrCtrl::OnUpdate();
 }
 
 int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
@@ -199,12 +333,13 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
     if (!product || code == 0)
         return 1;
     if (Wearable(m_item, product)) {
-        const std::uint32_t wearer = MyItemWearer(m_item);
-        std::uint32_t player = wearer;
-        if (!wearer) {
-            const std::int32_t mode = CGameContext::GetInstance()->gameType;
-            if (mode == kAfcPlayMode || mode == kWorldCupLeaguePlayMode) {
-                ShopBox(ToU16String(g_myTexts[mode == kAfcPlayMode ? kTextNoAfcEquip : kTextNoWorldCupEquip].GetString()));
+        const bool worn = MyItemSquadWearer(m_item) != nullptr;
+        std::uint32_t player = MyItemWearer(m_item);
+        if (!worn) {
+            CGameContext const* game = CGameContext::GetInstance();
+            const bool afc = game->gameType == kAfcPlayMode;
+            if (afc || game->IsPracticeRoom()) {
+                ShopBox(MyString(afc ? kTextNoAfcEquip : kTextNoWorldCupEquip));
                 return 1;
             }
             // The previewed player of the screen's preview.
@@ -212,7 +347,7 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             auto* preview = main ? dynamic_cast<PShopPlayer*>(main->GetChildByIndex(kMyItemPlayer)) : nullptr;
             player = preview ? preview->Player() : 0;
             if (!player) {
-                ShopBox(ToU16String(g_myTexts[kTextNoPlayer].GetString()));
+                ShopBox(MyString(kTextNoPlayer));
                 return 1;
             }
             // The equipment popup's checks, the worn-decoration limit among
@@ -226,8 +361,19 @@ int PShopMyItemItemSelect::OnChildBtnClicked(CPaneID* id, std::intptr_t param)
             }
         }
         OpenRegisteredDialog({"CItemAccessoryUseConfirmDialog",
-                              {player, MyItemEntryKey(m_item), code, product->key, wearer ? 6 : 5},
+                              {player, MyItemEntryKey(m_item), code, product->key, worn ? 6 : 5},
                               {}});
+        if (auto* main = ShopAncestor<CShopMyItemMain>(this))
+            main->UpdatePager();
+        return 1;
+    }
+    // Its description (text slot 1) decides whether it asks.
+    if (!ShopItemUseAllowed(*product, ToU16String(product->GetText1()), &ShopBox, &ShopAsk))
+        return 1;
+    if (Listed(kHeldOnlyItems, code)) {
+        const CUserItemPool* pool = CUserItemPool::Published();
+        if (!pool || !pool->IsItemAvailable(code, 1))
+            ShopNotice(MyString(kTextPeriodEnded));
         return 1;
     }
     UseItem(ShopAncestor<CPartedPane>(this), code, 1);

@@ -11,6 +11,8 @@
 #include "client/ui/controls/selctrl.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 constexpr char16_t kShopMyItemLayout[] = u"xml\\_shop_myitem.xml";
@@ -33,6 +35,8 @@ enum : int {
     kMySelHint = 5,
     kMySelAction = 6,
     kMySelBuyAgain = 7,
+    kMySelBuyLevel = 8,
+    kMySelUseLevel = 9,
 };
 constexpr int kMyItemTabCount = 5;
 
@@ -40,6 +44,18 @@ constexpr int kMyItemTabCount = 5;
 // item.
 std::uint32_t MyItemWearer(OBDPItem const& item);
 std::uint32_t MyItemEntryKey(OBDPItem const& item);
+// The squad player who wears the item (null: none in the user's squad) and
+// his name as the squad shows it (empty: none).
+class OBMMPlayer;
+OBMMPlayer const* MyItemSquadWearer(OBDPItem const& item);
+std::u16string MyItemWearerName(OBDPItem const& item);
+// Before an owned item is used from a shop screen: a product not used on
+// the shop screens (no 'S' among its places) names the places in a box; one
+// with a description is asked about first (the description itself when 'S'
+// is its only place, else the name question). False: not to be used.
+bool ShopItemUseAllowed(OBItemInfo const& product, std::u16string const& description,
+                        std::function<void(std::u16string const&)> const& box,
+                        std::function<bool(std::u16string const&)> const& ask);
 // The rows of a tab: usable owned items whose code has a product that is
 // not paid in GP, padded to whole pages of ten.
 std::vector<OBDPItem> MyItemRows(int tab);
@@ -60,10 +76,14 @@ class PShopMyItemItemSelect : public CInrCtrl {
 public:
     int OnChildBtnClicked(CPaneID* id, std::intptr_t param) override;
     int OnInitialUpdate() override;
+    void OnUpdate() override;
     void SetItem(OBDPItem const& item);
     OBDPItem const& Item() const { return m_item; }
 
 private:
+    // The information lines: the wearer, then the uses left (or the
+    // experience an experience item gives).
+    void ShowInformation();
     OBDPItem m_item;
 };
 

@@ -19,6 +19,7 @@
 #include "client/ui/controls/txtctrl.h"
 #include "client/ui/panes/pane_test_support.h"
 #include "client/ui/text/text_test_support.h"
+#include "platform/base/utf.h"
 
 #include "client/screens/shop/shoppanes_test_support.h"
 
@@ -267,4 +268,122 @@ TEST_F(MyItems, ARewardOutsideThePoolAnswersListsTheOwnedItemsAgain)
     Own(0, 502);
     RefreshMyItemScreen();
     EXPECT_EQ(main->Grid()->Items()[1]->GetItemCode(), 310200u);
+}
+
+// The detail of a worn item names its wearer of the squad; an item whose
+// wearer is not of the squad counts as not worn: its action puts it on the
+// previewed player.
+TEST_F(MyItems, TheDetailNamesTheSquadWearerAndAnOutsidersItemIsPutOn)
+{
+    Own(1030, 501);
+    Own(4444, 502);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    CPane* select = ShopChildAt(main, {kMyItemSelect});
+    const std::u16string info = ShopTextOf(select->GetChildByIndex(kMySelInfo));
+    EXPECT_EQ(info.rfind(u"장착선수 : 선수\n남은 사용 횟수 : ", 0), 0u) << platform::Utf16ToUtf8(info);
+    EXPECT_EQ(ShopTextOf(select->GetChildByIndex(kMySelAction)), u"해제");
+    main->OnChildBtnClicked(CPaneID::Make({kMyItemGrid, 1, kMySlotButton}).get(), 0);
+    EXPECT_EQ(ShopTextOf(select->GetChildByIndex(kMySelAction)), u"장착");
+    EXPECT_EQ(ShopTextOf(select->GetChildByIndex(kMySelInfo)).rfind(u"\n남은 사용 횟수", 0), 0u) << "no wearer line";
+    select->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::vector<std::int64_t> {1030, 502, 310200, 41600, 5}));
+}
+
+// A buy-level range names the levels before the name, and its tooltip
+// tells who may buy; a GP product's item leaves the detail as it was.
+TEST_F(MyItems, ABuyLevelRangeLeadsTheNameAndAGpItemLeavesTheDetail)
+{
+    OBItemInfo* product = shop.FindItemInfo(41600);
+    ASSERT_NE(product, nullptr);
+    const std::uint32_t levels[] = {10, 50};
+    std::memcpy(product->block + 190, levels, 8);
+    OBItemInfo gp;
+    gp.key = 41700;
+    gp.itemCode = 470300;
+    gp.kind = u'G';
+    gp.name = ZXStringW(u"경험치 카드");
+    shop.AddItemInfo(gp);
+    Own(0, 501);
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    auto* select = dynamic_cast<PShopMyItemItemSelect*>(ShopChildAt(main, {kMyItemSelect}));
+    ASSERT_NE(select, nullptr);
+    CPane* name = select->GetChildByIndex(kMySelName);
+    EXPECT_EQ(ShopTextOf(name), u"Lv. 10-50 빨간 헤어");
+    EXPECT_EQ(name->GetTooltipText(), u"빨간 헤어 - 10 - 50 레벨의 감독만 구매가 가능합니다.");
+    OBUserInventory e;
+    e.Set<std::uint32_t>(4, 470300);
+    select->SetItem(OBDPItem(e));
+    EXPECT_EQ(ShopTextOf(name), u"Lv. 10-50 빨간 헤어");
+    EXPECT_TRUE(select->GetChildByIndex(kMySelAction)->IsVisible());
+}
+
+// Using an item from here: where it is used when not on the shop screens,
+// the question by its places, the items only checked for being held, and
+// the use (89) once allowed.
+TEST_F(MyItems, UsingAnItemChecksItsPlacesAndAsksFirst)
+{
+    struct SCase {
+        const char* name;
+        std::uint32_t code;
+        const char16_t* places;
+        const char16_t* description;
+        bool answer;
+        std::u16string box, question, notice;
+        bool used;
+    } const cases[] = {
+        {"not on the shop screens", 850101, u"T", u"설명", true, u"에서 사용하실 수 있습니다.", u"", u"", false},
+        {"several places, cancelled", 850102, u"ST", u"설명", false, u"",
+         u"<font color='blue'>물약</font> 아이템을\n사용하시겠습니까?", u"", false},
+        {"several places, confirmed", 850103, u"ST", u"설명", true, u"",
+         u"<font color='blue'>물약</font> 아이템을\n사용하시겠습니까?", u"", true},
+        {"the shop alone: its own text", 850104, u"S", u"설명", true, u"", u"설명", u"", true},
+        {"no description: no question", 850105, u"S", u"", false, u"", u"", u"", true},
+        {"held only, none usable", 330, u"S", u"", true, u"", u"", u"사용기간이 종료된 아이템입니다.", false},
+    };
+    CShopMyItemMain* main = OpenAndAnswer();
+    ASSERT_NE(main, nullptr);
+    auto* select = dynamic_cast<PShopMyItemItemSelect*>(ShopChildAt(main, {kMyItemSelect}));
+    ASSERT_NE(select, nullptr);
+    std::vector<std::u16string> boxes, questions, notices;
+    bool answer = false;
+    SetShopScreenSeam({{}, [&boxes](std::u16string const& t) { boxes.push_back(t); }, {}, {}, {}});
+    SetShopQuestions(
+        [&](std::u16string const& t) {
+            questions.push_back(t);
+            return answer;
+        },
+        [&notices](std::u16string const& t) { notices.push_back(t); });
+    std::int32_t key = 42000;
+    for (SCase const& c : cases) {
+        OBItemInfo p;
+        p.key = ++key;
+        p.itemCode = static_cast<std::int32_t>(c.code);
+        p.kind = u'L';
+        p.name = ZXStringW(u"물약");
+        p.placeOfUse = ZXStringW(c.places);
+        p.texts[1] = ZXStringW(c.description);
+        shop.AddItemInfo(p);
+        OBUserInventory e;
+        e.Set<std::uint32_t>(4, c.code);
+        select->SetItem(OBDPItem(e));
+        boxes.clear();
+        questions.clear();
+        notices.clear();
+        sent.sent.clear();
+        answer = c.answer;
+        select->OnChildBtnClicked(CPaneID::Make({kMySelAction}).get(), 0);
+        EXPECT_EQ(boxes.empty() ? u"" : boxes[0].substr(boxes[0].size() - std::min(boxes[0].size(), c.box.size())), c.box)
+            << c.name;
+        EXPECT_EQ(questions.empty() ? u"" : questions[0], c.question) << c.name;
+        EXPECT_EQ(notices.empty() ? u"" : notices[0], c.notice) << c.name;
+        bool used = false;
+        for (auto const& m : sent.sent)
+            used = used || (m.id == 89 && m.fields.size() > 1);
+        EXPECT_EQ(used, c.used) << c.name;
+    }
+    SetShopQuestions({}, {});
+    SetShopScreenSeam({});
 }

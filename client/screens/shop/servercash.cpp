@@ -2,6 +2,7 @@
 #include "client/screens/shop/servercash.h"
 
 #include "client/core/app/clientapp.h"
+#include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/core/app/services.h"
 #include "client/core/framework/zxstring.h"
@@ -47,6 +48,15 @@ void ReplaceCashBlanks(std::u16string& text)
 {
     for (std::size_t at; (at = text.find(u"%20")) != std::u16string::npos;)
         text.replace(at, 3, u" ");
+}
+
+CCashWaitBox::CCashWaitBox(const char16_t* text) : m_box(ShowMessageBoxWaiting(Localized(text))) {}
+
+void CCashWaitBox::Close()
+{
+    if (m_box && m_box->GetParent())
+        m_box->Close();
+    m_box = nullptr;
 }
 
 void SendCashMessage(std::uint16_t id, const CSendPacket& packet)
@@ -119,6 +129,7 @@ SCashPurchaseResult COBCNCashMgr::Buy(std::int32_t productId, std::uint32_t team
         return r;
     }
     SCashWaitRecord wait;
+    CCashWaitBox box(kCashBuyingText);
     const bool answered = WaitForCashReply(ECashReply::Buy, wait, [&] {
         CSendPacket out(kCnBuyRequest);
         out.WriteU32(static_cast<std::uint32_t>(productId));
@@ -126,6 +137,7 @@ SCashPurchaseResult COBCNCashMgr::Buy(std::int32_t productId, std::uint32_t team
         out.WriteU32(static_cast<std::uint32_t>(CouponNumber(coupon)));
         Send(kCnBuyRequest, out);
     });
+    box.Close();
     if (!answered) {
         // The server may have taken the payment after all; the log keeps
         // what is needed to find it (no coupon, no names).
@@ -157,6 +169,7 @@ SCashPurchaseResult COBCNCashMgr::Gift(std::int32_t productId, std::uint32_t rec
         return r;
     }
     SCashWaitRecord wait;
+    CCashWaitBox box(kCashGivingText);
     const bool answered = WaitForCashReply(ECashReply::Gift, wait, [&] {
         CSendPacket out(kCnGiftRequest);
         out.WriteU32(static_cast<std::uint32_t>(productId));
@@ -169,6 +182,7 @@ SCashPurchaseResult COBCNCashMgr::Gift(std::int32_t productId, std::uint32_t rec
         out.WriteString(ZXStringW(second.c_str()));
         Send(kCnGiftRequest, out);
     });
+    box.Close();
     if (!answered) {
         LogError("[COBCNCashMgr] gift of product %d: no answer within %u ms", productId, kCashWaitMs);
         r.message = Localized(kCnGiftTimeout);
@@ -192,12 +206,14 @@ SCouponList COBCNCashMgr::GetCouponList()
     SCashWaitRecord wait;
     SCouponList list;
     wait.coupons = &list;
+    CCashWaitBox box(kCashLookingUpText);
     // The request goes out once the wait is registered, so that its answer
     // always finds it.
     if (!WaitForCashReply(ECashReply::Coupons, wait, [this] { Send(kCnCouponRequest, CSendPacket(kCnCouponRequest)); })) {
         list = SCouponList {};
         list.message = Localized(kCnBuyTimeout);
     }
+    box.Close();
     ReplaceCashBlanks(list.message);
     m_coupons = list;
     return list;

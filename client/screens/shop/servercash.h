@@ -5,6 +5,7 @@
 // each waiting inside the call for the server's answer.
 #include "client/handlers/purchasemessages.h"
 #include "client/screens/shop/cashdisplays.h"
+#include "client/ui/common/obdialog.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,25 @@ void SendCashPurchaseReport(std::int32_t productId, std::uint32_t team, std::uin
                             const std::u16string& extra, CPane* pane);
 // "%20" becomes a blank.
 void ReplaceCashBlanks(std::u16string& text);
+
+// The box without buttons that stands while a purchase, a gift or the
+// coupon lookup waits for its answer (either service's); Close, or the end
+// of its scope, takes it away.
+constexpr char16_t kCashBuyingText[] = u"아이템 구입중입니다...";
+constexpr char16_t kCashGivingText[] = u"아이템을 선물하는 중입니다...";
+constexpr char16_t kCashLookingUpText[] = u"할인 쿠폰을 조회중입니다...";
+class CCashWaitBox
+{
+public:
+    explicit CCashWaitBox(const char16_t* text);
+    ~CCashWaitBox() { Close(); }
+    CCashWaitBox(const CCashWaitBox&) = delete;
+    CCashWaitBox& operator=(const CCashWaitBox&) = delete;
+    void Close();
+
+private:
+    ZRef<COBMessageBox> m_box;
+};
 
 class COBCNCashMgr
 {

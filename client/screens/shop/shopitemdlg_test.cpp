@@ -571,9 +571,19 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     std::unique_ptr<CCursor> cursor(new CCursor(&cursorHost));
     cursor->SetShape(3);
     std::vector<int> shapes;
+    // The text of the box standing over the wait (empty: none).
+    std::vector<std::u16string> waitBoxes;
+    auto standingBox = [&] {
+        std::u16string text;
+        for (ZRef<CPane> const& c : pm->GetRoot()->Children())
+            if (dynamic_cast<COBMessageBox*>(c.get()))
+                text = Text(c->GetChildByIndex(kMsgText));
+        return text;
+    };
     SetCashWaitLoop({[&] {
                          clock += 100;
                          shapes.push_back(cursor->GetShape());
+                         waitBoxes.push_back(standingBox());
                          if (answers.empty())
                              return;
                          CInPacket in = CInPacket::FromPayload(answers.front().data(), answers.front().size());
@@ -590,6 +600,10 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     EXPECT_EQ(boxes[1].first, u"아이템을 성공적으로 구매 하였습니다.");
     EXPECT_EQ(server.Ids(), (std::vector<WORD> {207, 210, 208, 86}));
     EXPECT_EQ(COBCashMgr::GetInstance()->Cash(), 800);
+    // No box over the balance query; the lookup's and the purchase's boxes
+    // over theirs, gone once they were answered.
+    EXPECT_EQ(waitBoxes, (std::vector<std::u16string> {u"", u"할인 쿠폰을 조회중입니다...", u"아이템 구입중입니다..."}));
+    EXPECT_EQ(standingBox(), u"");
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(shapes, std::vector<int>(shapes.size(), kCashWaitCursor));
     EXPECT_EQ(cursor->GetShape(), 3);

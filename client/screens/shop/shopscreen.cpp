@@ -180,6 +180,31 @@ void SetShopScreenSeam(SShopScreenSeam seam) { Seam() = std::move(seam); }
 
 void ShopBox(std::u16string const& text) { Box(text); }
 
+namespace {
+std::function<bool(std::u16string const&)> g_shopAsk;
+std::function<void(std::u16string const&)> g_shopNotice;
+} // namespace
+
+bool ShopAsk(std::u16string const& text)
+{
+    return g_shopAsk ? g_shopAsk(text) : ShowMessageBox(text, 3);
+}
+
+void ShopNotice(std::u16string const& text)
+{
+    if (g_shopNotice)
+        g_shopNotice(text);
+    else
+        ShowModelessMessageBox(text);
+}
+
+void SetShopQuestions(std::function<bool(std::u16string const&)> ask,
+                      std::function<void(std::u16string const&)> notice)
+{
+    g_shopAsk = std::move(ask);
+    g_shopNotice = std::move(notice);
+}
+
 // ------------------------------------------------------------ price line
 
 int ShopPriceKind(char16_t currency) { return currency == kShopPaymentCash ? 0 : currency == kShopPaymentLP ? 1 : 2; }

@@ -232,6 +232,12 @@ struct SShopScreenSeam {
 void SetShopScreenSeam(SShopScreenSeam seam);
 // An OK box through the seam's box when it has one.
 void ShopBox(std::u16string const& text);
+// An OK/cancel question (true: OK) and a modeless notice, answered by a
+// test through SetShopQuestions (empty functions: the client's boxes).
+bool ShopAsk(std::u16string const& text);
+void ShopNotice(std::u16string const& text);
+void SetShopQuestions(std::function<bool(std::u16string const&)> ask,
+                      std::function<void(std::u16string const&)> notice);
 
 class CShopMain : public CInrCtrl {
 public:

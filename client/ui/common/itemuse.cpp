@@ -1,6 +1,7 @@
 // Item use (89) and the purchase dialog's entrance.
 #include "client/ui/common/itemuse.h"
 
+#include "client/bridge/gamecontext.h"
 #include "client/core/app/localizedtext.h"
 #include "client/core/app/log.h"
 #include "client/data/managers/session.h"
@@ -101,8 +102,9 @@ int UseItem(CPane* mainScreen, std::uint32_t code, std::int32_t count)
                 g_useSeam.openQuickStartProblems();
             return 1;
         }
-        if (g_useSeam.clearQuickMatchState)
-            g_useSeam.clearQuickMatchState();
+        // The quick-match state: a simulation left waiting from an earlier
+        // use no longer stands.
+        CGameContext::GetInstance()->simulationPending = 0;
     }
     // A server or channel move in progress.
     if (CChannelMigration::GetInstance()->GetMoveToken() != 0)
@@ -134,7 +136,7 @@ int UseItem(CPane* mainScreen, std::uint32_t code, std::int32_t count)
         if (g_useSeam.openWorldElevenCard)
             g_useSeam.openWorldElevenCard();
         else
-            LogInfo("[UseItem] item %u opens the world-eleven card screen, which is not built", code);
+            LogError("[UseItem] item %u: no world-eleven card opener installed", code);
         return 1;
     }
     CSendPacket request(kUseItemMessage);

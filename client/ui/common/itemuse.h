@@ -64,7 +64,6 @@ struct SItemUseSeam {
     // problem popup for one that does not.
     std::function<bool()> squadReady;
     std::function<void()> openQuickStartProblems;
-    std::function<void()> clearQuickMatchState;
     // Opens the world-eleven card screen.
     std::function<void()> openWorldElevenCard;
 };

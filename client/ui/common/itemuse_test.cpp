@@ -3,6 +3,7 @@
 // the use or sends its own request; the product the purchase checks and
 // its refusals.
 #include "client/ui/common/itemuse.h"
+#include "client/bridge/gamecontext.h"
 #include "client/ui/common/usermenu.h"
 
 #include "client/core/app/sentrecorder_test_support.h"
@@ -274,19 +275,19 @@ TEST_F(itemuse_Requests, TheQuickMatchItemsAnswerPendingStatesFirst)
         {"ready", false, 1, true, 1, true, false, true},
     };
     for (Case const& c : cases) {
-        bool quickStart = false, cleared = false;
+        bool quickStart = false;
+        CGameContext::GetInstance()->simulationPending = 1;
         SItemUseSeam seam;
         seam.answerPendingInvitation = [&] { return c.invitation; };
         seam.checkPendingInvites = [&] { return c.pendingInvites; };
         seam.squadReady = [&] { return c.squadReady; };
         seam.openQuickStartProblems = [&] { quickStart = true; };
-        seam.clearQuickMatchState = [&] { cleared = true; };
         SetItemUseSeam(seam);
         connection.sent.clear();
         EXPECT_EQ(UseItem(screen.get(), 280100, 1), c.result) << c.name;
         EXPECT_EQ(!connection.sent.empty(), c.sent) << c.name;
         EXPECT_EQ(quickStart, c.quickStart) << c.name;
-        EXPECT_EQ(cleared, c.cleared) << c.name;
+        EXPECT_EQ(CGameContext::GetInstance()->simulationPending == 0, c.cleared) << c.name;
     }
     // The world-eleven card item opens its screen through the seam.
     bool opened = false;

@@ -34,6 +34,35 @@ constexpr std::int32_t kEventCrowdMood = 150;
 
 std::int32_t ScriptEngineHost::MatchTick() const { return SIM_now(); }
 
+void ScriptEngineHost::ApplyLightingSet(const std::vector<float>& numbers, bool mirrored, float halfTurn) {
+    if (auto f = SCRIPT_rendererServices().applyLightingSet) f(numbers.data(), int(numbers.size()), mirrored, halfTurn);
+}
+void ScriptEngineHost::SetLuminosity(const LuminosityBytes& b) {
+    if (auto f = SCRIPT_rendererServices().setLuminosity) f(b.fraction, b.red, b.green, b.blue);
+}
+void ScriptEngineHost::LuminosityOff() {
+    if (auto f = SCRIPT_rendererServices().luminosityOff) f();
+}
+void ScriptEngineHost::GetPostFxBlock(std::uint32_t block[kPostFxBlockWords]) const {
+    if (auto f = SCRIPT_rendererServices().getBlock) return f(block);
+    for (int i = 0; i < kPostFxBlockWords; ++i) block[i] = 0;
+}
+void ScriptEngineHost::SetPostFxTarget(const std::uint32_t block[kPostFxBlockWords]) {
+    if (auto f = SCRIPT_rendererServices().setBlock) f(block, 1);
+}
+void ScriptEngineHost::SetPostFxBlending(bool on) {
+    if (auto f = SCRIPT_rendererServices().blend) f(on);
+}
+void ScriptEngineHost::StartFlash(float a, float b, std::int32_t c, float d) {
+    if (auto f = SCRIPT_rendererServices().flash) f(a, b, c, d);
+}
+void ScriptEngineHost::StopFlash() {
+    if (auto f = SCRIPT_rendererServices().flashOff) f();
+}
+void ScriptEngineHost::ClearSceneOverride() {
+    if (auto f = SCRIPT_rendererServices().clearLightingOverride) f();
+}
+
 const ScriptCastView& ScriptEngineHost::CastView() const {
     static const ScriptCastView none;
     return none;

@@ -110,9 +110,10 @@ struct ScriptEngineHost : ScriptPackAccess {
     virtual std::int32_t LightingCondition() const { return 1; }
     virtual std::int32_t LightingIndex() const { return 0; }
     virtual std::int32_t Stadium() const { return 0; }
-    virtual void ApplyLightingSet(const std::vector<float>& /*numbers*/, bool /*mirrored*/, float /*halfTurn*/) {}
-    virtual void SetLuminosity(const LuminosityBytes& /*bytes*/) {}
-    virtual void LuminosityOff() {}
+    // The defaults reach the renderer's services (SCRIPT_rendererServices).
+    virtual void ApplyLightingSet(const std::vector<float>& numbers, bool mirrored, float halfTurn);
+    virtual void SetLuminosity(const LuminosityBytes& bytes);
+    virtual void LuminosityOff();
     // Audio cue 0 names the penalty's goalkeeper's side; cue 71 the
     // referee's position.
     virtual bool PenaltyKeeperIsHome() const { return false; }
@@ -121,13 +122,11 @@ struct ScriptEngineHost : ScriptPackAccess {
     virtual void SetPlayerScaling(bool /*on*/) {}
     // The renderer's post-effect block (19 words): read, made the target,
     // blended towards, and the flash effect.
-    virtual void GetPostFxBlock(std::uint32_t block[kPostFxBlockWords]) const {
-        for (int i = 0; i < kPostFxBlockWords; ++i) block[i] = 0;
-    }
-    virtual void SetPostFxTarget(const std::uint32_t /*block*/[kPostFxBlockWords]) {}
-    virtual void SetPostFxBlending(bool /*on*/) {}
-    virtual void StartFlash(float /*a*/, float /*b*/, std::int32_t /*c*/, float /*d*/) {}
-    virtual void StopFlash() {}
+    virtual void GetPostFxBlock(std::uint32_t block[kPostFxBlockWords]) const;
+    virtual void SetPostFxTarget(const std::uint32_t block[kPostFxBlockWords]);
+    virtual void SetPostFxBlending(bool on);
+    virtual void StartFlash(float a, float b, std::int32_t c, float d);
+    virtual void StopFlash();
     // What a script disturbs of the match and puts back afterwards: the
     // current restart type; a player's position (his restart-formation spot
     // when asked) and placing his actor; the presentation bytes of a player
@@ -146,7 +145,7 @@ struct ScriptEngineHost : ScriptPackAccess {
     virtual void SetMatchPresentationWord(int /*i*/, std::int32_t /*value*/) {}
     virtual void RestartSpot(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
     virtual void PlaceBall(const float /*at*/[3]) {}
-    virtual void ClearSceneOverride() {}
+    virtual void ClearSceneOverride();
     // An actor (numbered as for the presentation flags) plays "M_STAND"
     // where he is, or first goes to `away` when given; the camera cuts and
     // the highlight recording notes a discontinuity.

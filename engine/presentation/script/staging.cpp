@@ -261,3 +261,10 @@ std::vector<int> SCRIPT_chooseLightingSets(const std::vector<PcSetMember>& membe
     }
     return out;
 }
+
+namespace {
+ScriptRendererServices g_renderer;
+}  // namespace
+
+void SCRIPT_setRendererServices(const ScriptRendererServices& services) { g_renderer = services; }
+const ScriptRendererServices& SCRIPT_rendererServices() { return g_renderer; }

@@ -94,3 +94,22 @@ struct PcSetMember {
 };
 std::vector<int> SCRIPT_chooseLightingSets(const std::vector<PcSetMember>& members, bool night,
                                            std::int32_t lightingCondition, std::int32_t stadium);
+
+// The renderer's services the staging reaches: its post-effect block (slot
+// 0 the base, slot 1 the target) with the blend between them and the flash,
+// the luminosity render state, and the scene's lighting-set override. The
+// renderer installs them when it is linked; without one (module tests, a
+// match drawn by nothing) every call does nothing and the block reads 0.
+struct ScriptRendererServices {
+    void (*getBlock)(std::uint32_t copy[kPostFxBlockWords]) = nullptr;
+    void (*setBlock)(const std::uint32_t block[kPostFxBlockWords], int slot) = nullptr;
+    void (*blend)(bool on) = nullptr;
+    void (*flash)(float a, float b, std::int32_t c, float d) = nullptr;
+    void (*flashOff)() = nullptr;
+    void (*setLuminosity)(std::uint8_t fraction, std::uint8_t red, std::uint8_t green, std::uint8_t blue) = nullptr;
+    void (*luminosityOff)() = nullptr;
+    void (*applyLightingSet)(const float* numbers, int count, bool mirrored, float halfTurn) = nullptr;
+    void (*clearLightingOverride)() = nullptr;
+};
+void SCRIPT_setRendererServices(const ScriptRendererServices& services);
+const ScriptRendererServices& SCRIPT_rendererServices();

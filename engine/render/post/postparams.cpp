@@ -1,5 +1,6 @@
 // The post-effect parameter sets and the depth-of-field controller.
 #include "engine/render/post/postparams.h"
+#include "engine/render/post/scriptlook.h"
 
 #include "engine/platform/settings/settings.h"
 #include "engine/render/frame/sgr.h"
@@ -128,6 +129,12 @@ PostFxFrame SGR_postFxFrame(bool frontEndActive)
     f.bloomThreshold = p.v[9];
     f.bloomBlur = p.v[10];
     f.vignette = g_vignette;
+    LuminosityRenderState const& l = LUMINOSITY_renderState();
+    f.luminosity = l.on;
+    f.luminosityBytes[0] = l.fraction;
+    f.luminosityBytes[1] = l.red;
+    f.luminosityBytes[2] = l.green;
+    f.luminosityBytes[3] = l.blue;
     return f;
 }
 
@@ -145,6 +152,7 @@ void SGR_setPostFxDrawer(void (*draw)(PostFxFrame const& frame), bool (*frontEnd
 
 PostFxFrame const& SGR_applyPostFxParams()
 {
+    POSTFX_frameStep();
     g_lastFrame = SGR_postFxFrame(g_frontEnd && g_frontEnd());
     if (g_drawer)
         g_drawer(g_lastFrame);

@@ -40,6 +40,10 @@ struct PostFxFrame {
     bool bloom;  // render the bloom (value 11 is 0)
     float bloomIntensity, bloomThreshold, bloomBlur;
     bool vignette;
+    // The presentation scripts' luminosity state: its switch and the level
+    // fraction and colour as bytes.
+    bool luminosity;
+    std::uint8_t luminosityBytes[4];
 };
 PostFxFrame SGR_postFxFrame(bool frontEndActive);
 // One frame's application: the frame's requests handed to the drawing

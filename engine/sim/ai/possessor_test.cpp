@@ -39,6 +39,7 @@ class teamai_possessor_Decision : public ::testing::Test {
     carrier->hasTouch = true;
     carrier->touchTick = 5;
   }
+  Player& StartJostledRun();
   // The carrier at a point with the ball at his feet; his team mates
   // stacked behind him on the other touchline, out of reach of a pass.
   void Place(const COORD3& at) {
@@ -1578,20 +1579,26 @@ TEST_F(teamai_possessor_Decision, ACarrierWhoCannotActRetargetsUnderPressureOrFo
   }
 }
 
-TEST_F(teamai_possessor_Decision, AJostledCarrierBreaksAwayAQuarterTurnOffHisRun) {
+// The carrier running up the pitch at speed 6 toward the defence ahead of
+// him, an opponent at his shoulder running the same way (returned), the
+// jostle's difficulty 3 ticks.
+Player& teamai_possessor_Decision::StartJostledRun() {
   scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 3);
-  // The defence ahead of him.
   for (int i = 0; i < 11; ++i) scene.P(1, i).position = {1600, 0, float(i) * 100 + 1000};
   Place({0, 0, -1000});
   carrier->speed = 6;
   carrier->moveDirection = 0;
   carrier->facing = 0;
-  // An opponent at his shoulder, running the same way.
   Player& o = scene.P(1, 5);
   o.position = {60, 0, -1000};
   o.moveDirection = 0.02f;
   o.speed = 6;
   ai.ResetForCarrier(carrier);
+  return o;
+}
+
+TEST_F(teamai_possessor_Decision, AJostledCarrierBreaksAwayAQuarterTurnOffHisRun) {
+  Player& o = StartJostledRun();
   // Away from him: a quarter turn off the run (he is on the carrier's +x
   // side, headings grow toward +x).
   const float away = -0.25f;
@@ -1624,17 +1631,7 @@ TEST_F(teamai_possessor_Decision, AJostledCarrierBreaksAwayAQuarterTurnOffHisRun
 // target as it is, but its dribble target is measured all the same: the
 // dribble steers by that heading.
 TEST_F(teamai_possessor_Decision, ABreakawayFromAPassPlanMeasuresItsDribbleTarget) {
-  scene.SetDifficulty(AIDIFF_TIME_START_TO_AVOID_FROM_JOSTLING, 3);
-  for (int i = 0; i < 11; ++i) scene.P(1, i).position = {1600, 0, float(i) * 100 + 1000};
-  Place({0, 0, -1000});
-  carrier->speed = 6;
-  carrier->moveDirection = 0;
-  carrier->facing = 0;
-  Player& o = scene.P(1, 5);
-  o.position = {60, 0, -1000};
-  o.moveDirection = 0.02f;
-  o.speed = 6;
-  ai.ResetForCarrier(carrier);
+  Player& o = StartJostledRun();
   for (int i = 0; i < 3; ++i) {
     Step();
     o.position = carrier->position;

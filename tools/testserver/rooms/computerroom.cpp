@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace ob2test {
 
@@ -22,7 +24,7 @@ RoomEntry ComputerRoomEntry(std::uint32_t room)
 }
 
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
-                                std::uint8_t playTime, std::uint8_t gameType, bool multiPlay)
+                                std::uint8_t playTime, std::uint8_t gameType, bool multiPlay, std::uint8_t worldTour)
 {
     Writer w;
     w.U32(room).U8(0).U8(0).U8(0).U8(playTime).Str(title).Str(u"").U32(host);
@@ -30,9 +32,9 @@ OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title,
     w.U32(0).U32(1).U8(0).U32(kComputerRoomDifficulty);
     // No seat badge.
     w.U16(0).U8(77).U8(0);
-    // Made in the multi-play lobby; no world tour, flags C to F clear, no
-    // club league matching, no expedition region.
-    w.U8(multiPlay ? 1 : 0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
+    // Made in the multi-play lobby; the world-tour byte, flags C to F
+    // clear, no club league matching, no expedition region.
+    w.U8(multiPlay ? 1 : 0).U8(worldTour).U8(0).U8(0).U8(0).U8(0).U8(0).U32(8);
     // The game type; types 1 to 3 carry the world-cup fields (left empty).
     // One ball (item 270200, 3 games).
     w.U8(gameType).U16(0);
@@ -47,6 +49,12 @@ OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title,
     ball[40] = 3;
     w.Raw(ball, sizeof ball);
     return OutMessage::Make(49, w.bytes());
+}
+
+std::uint8_t WorldTourRoomFromEnvironment()
+{
+    const char* v = std::getenv("OB2_SERVER_WORLD_TOUR_ROOM");
+    return v && (std::string(v) == "1" || std::string(v) == "2") ? static_cast<std::uint8_t>(v[0] - '0') : 0;
 }
 
 RoomUser ComputerRoomUser(std::uint32_t teamId, std::uint32_t league)

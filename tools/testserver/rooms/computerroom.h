@@ -30,9 +30,15 @@ constexpr std::uint32_t kMatchStartValue = 5001;
 RoomEntry ComputerRoomEntry(std::uint32_t room);
 // 49: a room of kind 0, set-up 0 made by `host` (of the multi-play lobby
 // unless told), with the play time the request chose, the computer
-// difficulty, the game type and one ball.
+// difficulty, the game type, the world-tour byte (1 a season match, 2 a
+// pre-season match, 0 none) and one ball.
 OutMessage MakeComputerRoomInfo(std::uint32_t room, const std::u16string& title, std::uint32_t host,
-                                std::uint8_t playTime, std::uint8_t gameType = 0, bool multiPlay = true);
+                                std::uint8_t playTime, std::uint8_t gameType = 0, bool multiPlay = true,
+                                std::uint8_t worldTour = 0);
+// The world-tour byte of the room made against the computer
+// (OB2_SERVER_WORLD_TOUR_ROOM, 1 or 2; else 0): its match is a World Tour
+// match, whose result screen offers a rematch after a loss.
+std::uint8_t WorldTourRoomFromEnvironment();
 // The make-room request's room kind of a club league tour room, and the
 // game type of its match.
 constexpr std::uint8_t kTourRoomKind = 6;

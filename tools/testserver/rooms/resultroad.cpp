@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -350,6 +351,49 @@ Responder WithResultMessages(Responder inner, EvaluationRecord record)
         }
         return inner ? inner(m, log) : std::vector<Answer> {};
     };
+}
+
+bool HomeAwayRoomFromEnvironment()
+{
+    const char* v = std::getenv("OB2_SERVER_HOME_AWAY_ROOM");
+    return v && std::string(v) == "1";
+}
+
+OutMessage MakeTwoLegRecord(const TwoLeg& first, const TwoLeg& second)
+{
+    Writer w;
+    w.U8(1);
+    for (TwoLeg const* leg : {&first, &second})
+        w.U32(leg->firstUser).U32(leg->secondUser).U16(leg->firstShootOut).U16(leg->secondShootOut)
+            .U16(leg->firstGoals).U16(leg->secondGoals).U32(0);
+    return OutMessage::Make(80, w.bytes());
+}
+
+std::uint32_t TwoLegWinner(const TwoLeg& first, const TwoLeg& second)
+{
+    // The second leg is played the other way round.
+    const bool swapped = second.firstUser == first.secondUser;
+    const int a = first.firstGoals + (swapped ? second.secondGoals : second.firstGoals);
+    const int b = first.secondGoals + (swapped ? second.firstGoals : second.secondGoals);
+    if (a != b)
+        return a > b ? first.firstUser : first.secondUser;
+    const int sa = swapped ? second.secondShootOut : second.firstShootOut;
+    const int sb = swapped ? second.firstShootOut : second.secondShootOut;
+    if (sa != sb)
+        return sa > sb ? first.firstUser : first.secondUser;
+    return 0;
+}
+
+std::pair<TwoLeg, TwoLeg> HomeAwayTie(const EvaluationRecord& played, std::uint32_t user, std::uint32_t opponent)
+{
+    TwoLeg first {opponent, user, 0, 0, kHomeAwayFirstLegGoals[0], kHomeAwayFirstLegGoals[1]};
+    TwoLeg second {user,
+                   opponent,
+                   static_cast<std::uint16_t>(played.stats[0][kShootOutStat]),
+                   static_cast<std::uint16_t>(played.stats[1][kShootOutStat]),
+                   static_cast<std::uint16_t>(played.stats[0][4]),
+                   static_cast<std::uint16_t>(played.stats[1][4])};
+    return {first, second};
 }
 
 }  // namespace ob2test

@@ -6,6 +6,7 @@
 // 328 and the leave requests with 44.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/testserver/rooms/computerroom.h"
@@ -113,6 +114,27 @@ extern const char16_t kTicketEventName[];
 extern const char16_t kTicketEventNotice[];
 constexpr std::uint32_t kTicketEventMax = 3, kTicketEventTheme = 1;
 OutMessage MakeTicketEvent();
+
+// A home-and-away tie played against the computer in a room of kind 5
+// (OB2_SERVER_HOME_AWAY_ROOM=1 turns it on for the room made against the
+// computer): the first leg was lost 0:1 away at the computer's, the second
+// is the match just played at home.
+constexpr std::uint8_t kHomeAwayRoomKind = 5;
+constexpr std::uint16_t kHomeAwayFirstLegGoals[2] = {1, 0};  // the computer's, the user's
+bool HomeAwayRoomFromEnvironment();
+struct TwoLeg {
+    std::uint32_t firstUser = 0, secondUser = 0;
+    std::uint16_t firstShootOut = 0, secondShootOut = 0, firstGoals = 0, secondGoals = 0;
+};
+// 80 from the server: u8 1 (both legs follow), then each leg's 20 bytes:
+// u32 first (home) user, u32 second user, u16 shoot-out goals of each,
+// u16 goals of each, 4 bytes 0.
+OutMessage MakeTwoLegRecord(const TwoLeg& first, const TwoLeg& second);
+// The tie's winner as the server decides it: more goals over both legs,
+// else more shoot-out goals in the second leg; 0 when still level.
+std::uint32_t TwoLegWinner(const TwoLeg& first, const TwoLeg& second);
+// The tie of the match just played by `user` at home against `opponent`.
+std::pair<TwoLeg, TwoLeg> HomeAwayTie(const EvaluationRecord& played, std::uint32_t user, std::uint32_t opponent);
 
 // Answers 80 with 328 (the record above with goals from the report), 54
 // and 117 with 44; then lets `inner` answer.

@@ -407,8 +407,10 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
     host.formation = 3;
     // The computer side plays the account's league computer team 21.
     const RoomUser computer = ComputerRoomUser(21, 78);
+    const bool homeAway = HomeAwayRoomFromEnvironment();
+    const std::uint8_t worldTour = WorldTourRoomFromEnvironment();
     return [inner = std::move(inner), state, host, local, computer, localExperience, ownTeam,
-            roomGameType, playLeagueDay](const InMessage& m,
+            roomGameType, playLeagueDay, homeAway, worldTour](const InMessage& m,
                                                           const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out;
         std::lock_guard<std::mutex> hold(state->lock);
@@ -514,8 +516,16 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 state->gameType = c->b == kTourRoomKind ? kTourGameType : 0;
                 RoomUser me = local;
                 std::copy(std::begin(state->multiRecord), std::end(state->multiRecord), me.multiRecord);
-                out.push_back({MakeJoinRoomEntered(ComputerRoomEntry(kComputerRoomNumber))});
-                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d, state->gameType)});
+                RoomEntry entry = ComputerRoomEntry(kComputerRoomNumber);
+                if (homeAway) {
+                    entry.kind = kHomeAwayRoomKind;
+                    log("[room] a home-and-away room (kind " + std::to_string(kHomeAwayRoomKind) + ")");
+                }
+                out.push_back({MakeJoinRoomEntered(entry)});
+                out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, c->title, me.usn, c->d, state->gameType, true,
+                                                    worldTour)});
+                if (worldTour != 0)
+                    log("[room] a World Tour room (world-tour byte " + std::to_string(worldTour) + ")");
                 if (state->gameType != 0)
                     log("[room] a club league tour room (kind " + std::to_string(c->b) + "): game type " +
                         std::to_string(state->gameType));
@@ -674,7 +684,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                 back.U8(0).U8(0);
                 out.push_back({OutMessage::Make(54, back.bytes())});
                 out.push_back({MakeComputerRoomInfo(kComputerRoomNumber, state->title, local.usn, state->playTime,
-                                                    state->gameType)});
+                                                    state->gameType, true, worldTour)});
                 RoomUser again = local;
                 std::copy(std::begin(state->multiRecord), std::end(state->multiRecord), again.multiRecord);
                 out.push_back({MakeRoomUserAdd(again)});
@@ -723,6 +733,18 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                     log("[room] result report (80) of an online match: the series block came");
                 log("[room] result report (80): evaluation (328), " + EvaluationLine(evaluation));
                 out.push_back({MakeEvaluation(evaluation)});
+                if (homeAway) {
+                    // The tie's record, the match just played its second leg.
+                    const auto [leg1, leg2] = HomeAwayTie(evaluation, local.usn, computer.usn);
+                    out.push_back({MakeTwoLegRecord(leg1, leg2)});
+                    const std::uint32_t winner = TwoLegWinner(leg1, leg2);
+                    log("[room] home-and-away record (80): leg 1 " + std::to_string(leg1.firstGoals) + ":" +
+                        std::to_string(leg1.secondGoals) + ", leg 2 " + std::to_string(leg2.firstGoals) + ":" +
+                        std::to_string(leg2.secondGoals) + " (shoot-out " + std::to_string(leg2.firstShootOut) + ":" +
+                        std::to_string(leg2.secondShootOut) + "), winner " +
+                        (winner == local.usn ? ToUtf8(local.name) : winner == computer.usn ? ToUtf8(computer.name)
+                                                                                           : std::string("none")));
+                }
                 // The user's side is the first (the room's own team).
                 if (playLeagueDay)
                     log("[room] league day: " +

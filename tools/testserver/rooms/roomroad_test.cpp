@@ -36,6 +36,7 @@ struct RoomRecord {
     std::uint32_t number = 0, host = 0;
     std::u16string title;
     std::uint8_t gameType = 9;
+    std::uint8_t worldTour = 9;
 };
 bool ReadRoomRecord(const OutMessage& m, RoomRecord& out)
 {
@@ -52,9 +53,12 @@ bool ReadRoomRecord(const OutMessage& m, RoomRecord& out)
     // flags, no club league matching, no expedition region.
     if (!(r.U32(v) && r.U32(v) && r.U8(b) && r.U32(v) && r.U16(w) && r.U8(b) && r.U8(b)))
         return false;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         if (!r.U8(b))
             return false;
+        if (i == 1)
+            out.worldTour = b;
+    }
     return r.U32(v) && r.U8(out.gameType);
 }
 
@@ -304,6 +308,109 @@ TEST(RoomRoad, ACalledOffStartSeatsTheUserAgainInAModesRoom)
         RoomRecord rec;
         ASSERT_TRUE(ReadRoomRecord(called[1].message, rec));
         EXPECT_EQ(rec.gameType, type);
+    }
+}
+
+// The room made against the computer is a home-and-away room (46 of kind 5)
+// only on the road turned on for it.
+TEST(RoomRoad, AHomeAndAwayRoomIsMadeOnlyWhenTurnedOn)
+{
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        if (on)
+            setenv("OB2_SERVER_HOME_AWAY_ROOM", "1", 1);
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+        unsetenv("OB2_SERVER_HOME_AWAY_ROOM");
+        Writer make;
+        make.Str(u"홈앤어웨이").Str(u"").U8(1).U8(0).U8(0).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+        std::vector<Answer> made = road(In(52, make.bytes()), log);
+        ASSERT_GE(made.size(), 2u);
+        ASSERT_EQ(IdOf(made[0].message), 46);
+        // u16 id, u8 1 (entered), u32 room, eight option bytes, the kind.
+        ASSERT_GT(made[0].message.payload.size(), 15u);
+        EXPECT_EQ(made[0].message.payload[15], on ? 5 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "[room] a home-and-away room (kind 5)"), on ? 1 : 0);
+    }
+}
+
+// The room made against the computer is a World Tour room (49's world-tour
+// byte) only on the road turned on for it, with a season (1) or pre-season
+// (2) match; any other value is no World Tour room.
+TEST(RoomRoad, AWorldTourRoomIsMadeOnlyWhenTurnedOn)
+{
+    for (auto [value, byte] : {std::pair {"1", 1}, std::pair {"2", 2}, std::pair {"3", 0}, std::pair {"", 0}}) {
+        SCOPED_TRACE(value);
+        setenv("OB2_SERVER_WORLD_TOUR_ROOM", value, 1);
+        std::vector<std::string> lines;
+        auto log = [&](const std::string& s) { lines.push_back(s); };
+        Responder road = WithRoomRoad(nullptr, 1001, u"박감독", 20);
+        unsetenv("OB2_SERVER_WORLD_TOUR_ROOM");
+        Writer make;
+        make.Str(u"월드투어").Str(u"").U8(1).U8(0).U8(0).U8(0).U32(0x0100007F).U8(0).U16(0).U8(9);
+        std::vector<Answer> made = road(In(52, make.bytes()), log);
+        ASSERT_GE(made.size(), 2u);
+        RoomRecord rec;
+        ASSERT_TRUE(ReadRoomRecord(made[1].message, rec));
+        EXPECT_EQ(rec.worldTour, byte);
+        EXPECT_EQ(rec.gameType, 0);
+    }
+}
+
+// The tie's record (80): both legs of 20 bytes after the flag, the match
+// just played the second leg at home; its winner over both legs, then by
+// the second leg's shoot-out.
+TEST(ResultRoad, HomeAndAwayTieAndItsWinner)
+{
+    const std::uint32_t kComputerKey = static_cast<std::uint32_t>(kComputerUser);
+    struct Case {
+        std::int32_t goals[2], shootOut[2];
+        std::uint32_t winner;
+    } cases[] = {
+        {{2, 0}, {0, 0}, 1001},          // 2:1 over both legs
+        {{0, 0}, {0, 0}, kComputerKey},  // the first leg's 1:0 holds
+        {{1, 0}, {0, 0}, 0},             // level, no shoot-out
+        {{1, 0}, {4, 3}, 1001},          // level, the shoot-out won
+        {{1, 0}, {2, 3}, kComputerKey},  // level, the shoot-out lost
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.goals[0] * 10 + c.goals[1]);
+        EvaluationRecord played;
+        for (int side = 0; side < 2; ++side) {
+            played.stats[side][4] = c.goals[side];
+            played.stats[side][kShootOutStat] = c.shootOut[side];
+        }
+        const auto [leg1, leg2] = HomeAwayTie(played, 1001, kComputerKey);
+        EXPECT_EQ(leg1.firstUser, kComputerKey);
+        EXPECT_EQ(leg1.firstGoals, 1);
+        EXPECT_EQ(leg1.secondGoals, 0);
+        EXPECT_EQ(TwoLegWinner(leg1, leg2), c.winner);
+        const OutMessage m = MakeTwoLegRecord(leg1, leg2);
+        ASSERT_EQ(IdOf(m), 80);
+        const Bytes body(m.payload.begin() + 2, m.payload.end());
+        ASSERT_EQ(body.size(), 41u);
+        Reader r(body);
+        std::uint8_t flag = 0;
+        std::uint32_t users[4] = {};
+        std::uint16_t legs[2][4] = {};
+        std::uint32_t tail = 1;
+        ASSERT_TRUE(r.U8(flag));
+        EXPECT_EQ(flag, 1);
+        for (int l = 0; l < 2; ++l) {
+            ASSERT_TRUE(r.U32(users[2 * l]) && r.U32(users[2 * l + 1]));
+            for (auto& v : legs[l])
+                ASSERT_TRUE(r.U16(v));
+            ASSERT_TRUE(r.U32(tail));
+            EXPECT_EQ(tail, 0u);
+        }
+        EXPECT_TRUE(r.AtEnd());
+        EXPECT_EQ(users[2], 1001u);
+        EXPECT_EQ(users[3], kComputerKey);
+        EXPECT_EQ(legs[1][0], c.shootOut[0]);
+        EXPECT_EQ(legs[1][1], c.shootOut[1]);
+        EXPECT_EQ(legs[1][2], c.goals[0]);
+        EXPECT_EQ(legs[1][3], c.goals[1]);
     }
 }
 

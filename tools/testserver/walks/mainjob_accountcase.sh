@@ -93,6 +93,22 @@
 #             season over with the user's side first; the league victory
 #             popup fades in with the season's record and titles, and its
 #             close button fades it out; looked at under a display;
+#   homeaway  the sample account as it stands, the room made against the
+#             computer a home-and-away room (OB2_SERVER_HOME_AWAY_ROOM=1:
+#             46 of kind 5): its match is the tie's second leg at home,
+#             after the first lost 0:1 away; the result report (80) brings
+#             the tie's record (80), and the result screen's first tab is
+#             the home-and-away page, both legs and the winner as the
+#             server decided them; headless only;
+#   worldtourrematch  the sample account as it stands, the room made
+#             against the computer a World Tour room
+#             (OB2_SERVER_WORLD_TOUR_ROOM=1: 49's world-tour byte 1): the
+#             match is lost, and the result screen's evaluation field shows
+#             the rematch button, whose click asks for a rematch (217); the
+#             server's refusal (214 {0} with its text) is shown and the
+#             button hidden; headless only. Not a ctest entry yet: the
+#             match against the computer is not always lost (0:1 one run,
+#             0:0 the next), and a draw or a win hides the button;
 #   clubtourjoin  the league tour tab's quick join of "전체 경기" enters the
 #             first open, waiting, not full tour room without a password
 #             (53 with its number), which the room road seats with its
@@ -166,7 +182,13 @@
 #             (OB2_SERVER_PCROOM_GRADE=1): the cure, which nation 0 allows
 #             PC rooms five of, reads "전용PC방용" as a product (the PC
 #             room comes before the membership), the other product still
-#             its price; looked at under a display.
+#             its price; looked at under a display;
+#   termitem  the term uniform card (52100, a uniform-card term item) in use
+#             with two days left on the server's clock (2026-12-17 12:00,
+#             the card running to 2026-12-19): the item shop's item list,
+#             the first full one after the log-in, opens the term item
+#             alarm over the shop with that card's row, whose button closes
+#             it; looked at under a display.
 set -uo pipefail
 top=$1
 build=$2
@@ -252,6 +274,14 @@ case $case in
     edits=(-e "s|$league|\\1round=\"1\" leagueDay=\"away\" |"
            -e 's|^\(    <leaguefreedata key="56" a="0"/>\)$|\1\n    <leagueplayed day="0" match="0" goals="6 0"/>|')
     wants=('<league team="20" round="1" leagueDay="away" ' '<leagueplayed day="0" match="0" goals="6 0"/>') ;;
+  homeaway)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_HOME_AWAY_ROOM=1) ;;
+  worldtourrematch)
+    edits=(-e '')
+    wants=()
+    roads=(OB2_SERVER_WORLD_TOUR_ROOM=1) ;;
   clubtourjoin)
     edits=(-e '')
     wants=()
@@ -282,6 +312,9 @@ case $case in
            -e 's|^\(  <product id="48006" code="394800" .*\)$|\1\n  <product id="61021" code="610200" currency="L" price="300" quantity="1" unit="개" kind="2" name="부상 치료제" summary="다친 선수를 바로 치료합니다." icon="acc_340600"/>\n  <accessory code="610200" words="152 0 2"/>|')
     wants=('<inuse slot="7" code="20010000" count="1"/>' '<product id="61021" code="610200" ' '<accessory code="610200" words="152 0 2"/>')
     ;;
+  termitem)
+    edits=(-e 's|^\(  <inuse slot="6" code="81010" count="2"/>\)$|\1\n  <inuse slot="7" code="52100" count="1" expiry="2026 12 19 0 0 0"/>|')
+    wants=('<inuse slot="7" code="52100" count="1" expiry="2026 12 19 0 0 0"/>') ;;
   pcroom)
     edits=(-e '')
     wants=()
@@ -670,6 +703,31 @@ case $case in
     expect '[CResultLeagueVictory] text 13: K리그 통산 우승 횟수'
     expect '<font color=white>1회</font>'
     expect '[CResultLeagueVictory] closed' ;;
+  homeaway)
+    expect '[testserver] [room] a home-and-away room (kind 5)'
+    expect '[CWaitingRoomPane] shown'
+    tie=$(grep -oE '\[room\] home-and-away record \(80\): leg 1 1:0, leg 2 [0-9]+:[0-9]+ \(shoot-out [0-9]+:[0-9]+\), winner .*$' "$out" | head -1)
+    [ -n "$tie" ] || fail "the server sent no home-and-away record"
+    goals=$(sed -E 's/.*leg 2 ([0-9]+:[0-9]+) .*/\1/' <<<"$tie")
+    shootout=$(sed -E 's/.*\(shoot-out ([0-9]+:[0-9]+)\).*/\1/' <<<"$tie")
+    winner=${tie##*winner }
+    # The first leg at the computer's (its side first), the second at
+    # home: the user's side first, the winner the server's.
+    grep -qE "\[CResultHomenaway\] leg 1 COM 1:0 [^ ]+, leg 2 [^ ]+ $goals COM \(shoot-out $shootout\), winner $winner\$" "$out" ||
+      fail "the home-and-away page did not show the tie ($tie): $(grep -F '[CResultHomenaway]' "$out")"
+    expect '[CResultHomenaway] leg 1 COM 1:0 ' ;;
+  worldtourrematch)
+    expect '[testserver] [room] a World Tour room (world-tour byte 1)'
+    # The match lost (the server's score, 84, says so), the world-tour
+    # byte set and the match ended normally: the button is offered.
+    expect '[CResultEvaluationScore] shown: '
+    grep -qE '\[CResultEvaluationScore\] shown: .*, result 1$' "$out" ||
+      fail "the match was not lost: $(grep -F '[CResultEvaluationScore] shown' "$out")"
+    expect '[CResultEvaluationField] rematch button shown (world tour 1, lost 1, end code 0)'
+    expect '[CResultEvaluationField] rematch asked (217)'
+    expect '[testserver] [worldtour] message 217: rematch asked; 214 {0} refused'
+    [ "$(grep -cF '[testserver] [worldtour] message 217:' "$out")" = 1 ] || fail "not one rematch request"
+    expect '[CResultEvaluationField] rematch answered (214): code 0, 상대가 월드투어 재대결 신청을 받지 않았습니다.' ;;
   clubtourjoin)
     expect '[ClubTour] quick join: room 7801 (kind 5)'
     expect '[CClubManager_Client] joining league tour room 7801'
@@ -774,6 +832,10 @@ assert bodies == [(0, 0, 8, 5, 8, 1, 0, 0)] * 2, bodies
     expect '[PAccessoryKindPane] information of [부상 치료제] (전용PC방용) shown'
     expect '[PAccessoryKindPane] information of [파란 손목밴드] (100 캐쉬) shown'
     expect '[CAccessoryManage] closed' ;;
+  termitem)
+    expect '[CTermItemAlarmDlg] shown with 1 items'
+    expect '[PTermItemAlarmListItem] 기간제 유니폼 카드: '
+    expect '[CTermItemAlarmDlg] closed' ;;
   pcroom)
     expect '[testserver] [reward] PC room: grade 1 (156)'
     expect '[testserver] [reward] PC room: 115 minutes played today (333)'
@@ -816,6 +878,7 @@ case $case in
   accessorytags) shown=('[PAccessoryKindPane] information of [부상 치료제] (프리미엄 멤버쉽) shown' '[CAccessoryManage] closed') ;;
   accessorytagspc) shown=('[PAccessoryKindPane] information of [부상 치료제] (전용PC방용) shown' '[CAccessoryManage] closed') ;;
   pcroom) shown=('[PTSInfo] countdown 01:15' '[PTSInfoDetail] closed') ;;
+  termitem) shown=('[CTermItemAlarmDlg] shown with 1 items' '[CTermItemAlarmDlg] closed') ;;
   boxes) shown=('[PBoxitemOpen] the reward shows: 12,345 LP, 체력 회복제, 응원 깃발' '[PBoxitemUse] closed' '[CGiftDialog] closed') ;;
   *) shown=() ;;
 esac

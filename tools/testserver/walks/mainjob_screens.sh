@@ -781,6 +781,14 @@ if [ "$walk" = pcroom ]; then
   )
 fi
 # ---- (end of the PC-room play time's walk)
+# ---- The term item alarm's walk (mainjob_accountcase.sh termitem): the
+# alarm over the team selection with the term uniform card's row.
+if [ "$walk" = termitem ]; then
+  screens=(
+    "termitem@220x26+326+204,160x24+380+276|mark termitem alarm||기간 만료 예정 아이템|기간제 유니폼 카드"
+  )
+fi
+# ---- (end of the term item alarm's walk)
 # ---- The cup day's walk (mainjob_accountcase.sh cup): the schedule block's
 # bracket view, the cup's bracket popup opened from the season strip, and
 # the cup match's room.
@@ -1311,9 +1319,11 @@ display_size=1024x768
 # end longer than a step. The walk needs a goal after the substitution made
 # at the first stoppage, and the matches of these short halves score seldom
 # (a goal or two, or none): whether a seed gives one is its play's, which
-# moves with any change to the match. Seed 18 gives one; seed 13 lost its
-# own with the keepers' parry rows, the receivers' brake and the
-# defenders' transition pace, as seed 12 lost its when the players'
+# moves with any change to the match. Seed 19 gives one (so do 20 to 22);
+# seed 18 lost its own with the keepers' catch rows and the ball's reset
+# at every restart, as seed 13 had with the
+# keepers' parry rows, the receivers' brake and the
+# defenders' transition pace, and seed 12 when the players'
 # condition came to count playing the ball as body contact. When the
 # match moves so again, a seed that scores after the substitution is
 # chosen again. Its first pause is pressed on tick 60 of the
@@ -1323,7 +1333,7 @@ display_size=1024x768
 walk_env=()
 if [ "$walk" = pause ]; then
   display_size=1280x1024
-  walk_env=(OB2_MATCH_SEED=18 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
+  walk_env=(OB2_MATCH_SEED=19 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
 # The league's last day plays its whole match at the display's pace before
 # the result screen.

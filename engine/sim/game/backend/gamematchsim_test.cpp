@@ -543,28 +543,36 @@ bool CameraTestCarryBall() {
   return true;
 }
 
-// The back end's loop drives the camera: the match start hands it the live
-// match, every simulation tick updates it by the tick's step, a held match
-// updates it by 0, and its output camera follows the ball as play moves.
-TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
-  EngineDataFolder data;
-  ASSERT_TRUE(data.Open("ob2_matchcamera_"));
+// A match of 20-s halves with the sample's camera files in an engine data
+// folder of its own, the camera system made and both teams set up. The
+// match sim sets its engine up once per process; the event bus is emptied
+// here, so the engine (and its rules' listeners) is set up again rather
+// than depending on which test ran first.
+::testing::AssertionResult SetUpCameraMatch(EngineDataFolder& data, const char* prefix, CameraSystem*& cameras) {
+  if (!data.Open(prefix)) return ::testing::AssertionFailure() << "no engine data folder";
   for (const char* name : {"camera", "replay", "spectator_camera"})
     data.Put(std::string(name) + ".dat", CameraFileOfSample((std::string(name) + ".txt").c_str()));
   Settings& s = Settings::Instance();
   HEADLESS_setPitch();
   s.SetInt("OPTIONS/HALF_LENGTH", 30);
   s.SetInt("HALF_SECONDS", 20);
-  s.SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
   EVENTBUS_clear();
-  // The match sim sets its engine up once per process; the event bus was
-  // just emptied, so set the engine (and its rules' listeners) up again
-  // rather than depend on which test ran first.
   GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  CameraSystem* cameras = CameraSystem::Create();
-  ASSERT_NE(cameras, nullptr);
+  cameras = CameraSystem::Create();
+  if (!cameras) return ::testing::AssertionFailure() << "no camera system";
+  if (!MAIN_matchSim().SetUpTeams()) return ::testing::AssertionFailure() << "the teams were not set up";
+  return ::testing::AssertionSuccess();
+}
+
+// The back end's loop drives the camera: the match start hands it the live
+// match, every simulation tick updates it by the tick's step, a held match
+// updates it by 0, and its output camera follows the ball as play moves.
+TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
+  EngineDataFolder data;
+  Settings::Instance().SetInt("OPTIONS/DISABLE_PLAYER_INJURY_TIME", 1);
+  CameraSystem* cameras = nullptr;
+  ASSERT_TRUE(SetUpCameraMatch(data, "ob2_matchcamera_", cameras));
   MAIN_MatchSim& sim = MAIN_matchSim();
-  ASSERT_TRUE(sim.SetUpTeams());
   // As the back end starts a match: the simulation's start, the camera's
   // reset, the kick-off.
   MAIN_initMatchBackEnd(false);
@@ -646,19 +654,9 @@ TEST(GameMatchSim, TheCameraFollowsTheBallTickByTick) {
 // his bone 5.
 TEST(GameMatchSim, TheFollowCameraFollowsTheLastKickerAloneOnThePitch) {
   EngineDataFolder data;
-  ASSERT_TRUE(data.Open("ob2_followcamera_"));
-  for (const char* name : {"camera", "replay", "spectator_camera"})
-    data.Put(std::string(name) + ".dat", CameraFileOfSample((std::string(name) + ".txt").c_str()));
-  Settings& s = Settings::Instance();
-  HEADLESS_setPitch();
-  s.SetInt("OPTIONS/HALF_LENGTH", 30);
-  s.SetInt("HALF_SECONDS", 20);
-  EVENTBUS_clear();
-  GAME_setupEngine(nullptr, 0, 0, 0, 0, 0, 1, "");
-  CameraSystem* cameras = CameraSystem::Create();
-  ASSERT_NE(cameras, nullptr);
+  CameraSystem* cameras = nullptr;
+  ASSERT_TRUE(SetUpCameraMatch(data, "ob2_followcamera_", cameras));
   MAIN_MatchSim& sim = MAIN_matchSim();
-  ASSERT_TRUE(sim.SetUpTeams());
   MAIN_initMatchBackEnd(false);
   cameras->Reset();
   sim.KickOff();
