@@ -588,8 +588,13 @@ bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::
     g_frameMask = frameMask;
     CPane* root = CPaneMan::PublishedRoot();
     const int wasEnabled = root ? root->IsEnabled() : 0;
-    if (root)
+    const std::uint32_t rootFlags = root ? root->GetFlags() : 0;
+    // Disabled besides: a key must not reach the dialog that waits, whose
+    // second request would find its wait taken.
+    if (root) {
+        root->SetFlags(rootFlags | kCashWaitRootFlags);
         root->Enable(0);
+    }
     // The waiting cursor while the service answers; the previous one after.
     CCursor* cursor = CCursor::Instance();
     const int shape = cursor ? cursor->GetShape() : 0;
@@ -605,8 +610,12 @@ bool RunCashWait(const std::function<bool()>& done, std::uint32_t limitMs, std::
     }
     if (cursor && CCursor::Instance() == cursor)
         cursor->SetShape(shape);
-    if (root && CPaneMan::PublishedRoot() == root)
+    // Only the state bits the wait put on come off again: a pane that
+    // changed the root's other flags meanwhile keeps its change.
+    if (root && CPaneMan::PublishedRoot() == root) {
         root->Enable(wasEnabled);
+        root->SetFlags(root->GetFlags() & ~(kCashWaitRootFlags & ~rootFlags));
+    }
     g_frameMask = outerMask;
     return ended;
 }

@@ -126,6 +126,9 @@ constexpr std::uint16_t kBillingBuyResultMessage = 331;
 constexpr std::uint16_t kBillingGiftResultMessage = 332;
 constexpr std::uint32_t kCashWaitMs = 10000;
 constexpr int kCashWaitCursor = 1;
+// The root pane's state while a cash wait runs (no clicks, no focus); its
+// own flags come back after.
+constexpr std::uint32_t kCashWaitRootFlags = 0xe;
 
 // The record waiting for a reply of the kind; null when none waits.
 SCashWaitRecord* WaitingCashRequest(ECashReply kind);

@@ -111,7 +111,52 @@ protected:
             s.looks = &p.appearance;
             s.kit = &kits[k];
             ASSERT_EQ(GWC::DakRenderPlayer::Instance().CreateView(&rects[k], &s), k);
+            // The lobby's controls look through 10.5 degrees.
+            GWC::DakRenderPlayer::Instance().SetFieldOfView(k, 10.5f);
         }
+    }
+
+    // Where a view's figure lies: its drawn pixels' box, their count and
+    // the count of those its predicate picks.
+    struct Figure {
+        int left = kWidth, right = -1, top = kHeight, bottom = -1, drawn = 0, picked = 0;
+        int pickedLeft = kWidth, pickedRight = -1;
+    };
+    template <class Pick>
+    static Figure FigureIn(std::vector<std::uint32_t> const& pixels, GWC::DakViewport const& r, Pick pick)
+    {
+        Figure f;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const std::uint32_t c = pixels[std::size_t(y) * kWidth + x];
+                if ((c | 0xFF000000u) == kBackground)
+                    continue;
+                ++f.drawn;
+                if (pick(c & 0xFFFFFFu)) {
+                    ++f.picked;
+                    f.pickedLeft = std::min(f.pickedLeft, x);
+                    f.pickedRight = std::max(f.pickedRight, x);
+                }
+                f.left = std::min(f.left, x);
+                f.right = std::max(f.right, x);
+                f.top = std::min(f.top, y);
+                f.bottom = std::max(f.bottom, y);
+            }
+        return f;
+    }
+
+    // A whole figure of a good size inside the view's 3D control, which the
+    // client lays 10 pixels in from the view's sides and 20 from its top,
+    // standing in the control's top 200 pixels (a player card's picture).
+    static void ExpectInsideTheControl(Figure const& f, GWC::DakViewport const& r)
+    {
+        EXPECT_GE(f.left, r.x + 10);
+        EXPECT_LE(f.right, r.x + r.width - 10);
+        EXPECT_GE(f.top, r.y + 20);
+        EXPECT_LE(f.bottom, r.y + 20 + 200);
+        EXPECT_GT(f.bottom - f.top, 140) << "the figure's height";
+        // Centred across the view.
+        EXPECT_NEAR((f.left + f.right) / 2, r.x + r.width / 2, 8);
     }
 
     HWND host = nullptr;
@@ -148,25 +193,12 @@ TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
     };
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        GWC::DakViewport const& r = rects[k];
-        int shirt = 0, drawn = 0, top = kHeight, bottom = -1;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const std::uint32_t c = pixels[std::size_t(y) * kWidth + x];
-                if (c == kBackground)
-                    continue;
-                ++drawn;
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                if (k == 1 ? blue(c) : red(c))
-                    ++shirt;
-            }
-        // A figure of a good size, wearing its kit's shirt, standing in its
-        // rectangle with room above and below.
-        EXPECT_GT(drawn, 6000);
-        EXPECT_GT(shirt, 1500);
-        EXPECT_GT(top, r.y);
-        EXPECT_LT(bottom, r.y + r.height - 1);
+        const Figure f = FigureIn(pixels, rects[k], [&](std::uint32_t c) { return k == 1 ? blue(c) : red(c); });
+        // Wearing its kit's shirt.
+        EXPECT_GT(f.drawn, 2500);
+        EXPECT_GT(f.picked, 800);
+        if (k == 1)
+            ExpectInsideTheControl(f, rects[k]);
     }
     // Nothing outside the three rectangles.
     int outside = 0;
@@ -218,28 +250,19 @@ TEST_F(PlayerViewerDrawing, SampleScenePlayersWearTheirKits)
     };
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        GWC::DakViewport const& r = rects[k];
-        int shirt = 0, drawn = 0, white = 0, left = kWidth, right = -1;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const std::uint32_t c = pixels[std::size_t(y) * kWidth + x] & 0xFFFFFFu;
-                if ((c | 0xFF000000u) == kBackground)
-                    continue;
-                ++drawn;
-                if (shirtOf(c, k)) {
-                    ++shirt;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-                white += ((c >> 16) & 0xFF) > 120 && ((c >> 8) & 0xFF) > 120 && (c & 0xFF) > 120;
-            }
-        EXPECT_GT(drawn, 6000);
-        EXPECT_GT(shirt, 1500);
-        EXPECT_GT(white, 300) << "the white shorts";
+        const Figure f = FigureIn(pixels, rects[k], [&](std::uint32_t c) { return shirtOf(c, k); });
+        const Figure white = FigureIn(pixels, rects[k], [](std::uint32_t c) {
+            return ((c >> 16) & 0xFF) > 120 && ((c >> 8) & 0xFF) > 120 && (c & 0xFF) > 120;
+        });
+        EXPECT_GT(f.drawn, 2500);
+        EXPECT_GT(f.picked, 800);
+        EXPECT_GT(white.picked, 100) << "the white shorts";
         // The middle player, not turned, faces the viewer: his shirt about
-        // 90 pixels wide (seen from the side it is under 40).
-        if (k == 1)
-            EXPECT_GT(right - left, 70) << "the shirt's width";
+        // 55 pixels wide (seen from the side it is under 25).
+        if (k == 1) {
+            EXPECT_GT(f.pickedRight - f.pickedLeft, 40) << "the shirt's width";
+            ExpectInsideTheControl(f, rects[k]);
+        }
     }
     viewer.ReleaseScene();
     GWC::SetFrontEndScene(nullptr);

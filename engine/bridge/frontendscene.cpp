@@ -212,6 +212,16 @@ std::uint32_t FrontEndScene::KitPartColour(WV_KIT_DEF const& kit, int part)
     return part == 1 ? KitColour(kit, 6, 5) : KitColour(kit, part == 2 ? 7 : 5, 0);
 }
 
+void FrontEndScene::ScaleFigure(float model[16])
+{
+    GWGL::Scale(model, kFigureScale, kFigureScale, kFigureScale, 1.0f);
+}
+
+void FrontEndScene::SceneView(float view[16])
+{
+    GWGL::SetTranslation(view, 0.0f, kCameraLift, 0.0f);
+}
+
 bool FrontEndScene::ViewerProjection(DakViewport const& rect, float fovDegrees, float nearPlane, float farPlane,
                                      D3DVIEWPORT9* viewport, float projection[16])
 {
@@ -255,9 +265,9 @@ void FrontEndScene::SetCamera(DakViewport const& rect, float fovDegrees, float n
     D3DMATRIX m;
     Matrix(m, p);
     device->SetTransform(D3DTS_PROJECTION, &m);
-    float identity[16];
-    GWGL::SetIdentity(identity);
-    Matrix(m, identity);
+    float view[16];
+    SceneView(view);
+    Matrix(m, view);
     device->SetTransform(D3DTS_VIEW, &m);
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
 }
@@ -277,6 +287,7 @@ void FrontEndScene::DrawSlot(std::int32_t slot, float const model[16])
     world[0] = std::cos(a), world[2] = -std::sin(a), world[8] = std::sin(a), world[10] = std::cos(a);
     GWGL::SetTranslation(m, 0.0f, std::sin(2.0f * t) * 1.2f, 0.0f);
     GWGL::Multiply(world, m);
+    ScaleFigure(world);
     GWGL::Multiply(world, model);
     D3DMATRIX w;
     Matrix(w, world);

@@ -62,6 +62,25 @@ public:
     // (2).
     static std::uint32_t KitPartColour(WV_KIT_DEF const& kit, int part);
 
+    // The scene's own framing, which a scene file would give: the size of
+    // its people and where its camera stands. The viewer places a player
+    // in centimetres about the hips at its first position, (0, -50, -419),
+    // and the lobby's controls look through 10.5 degrees: at that framing
+    // a player at full size would fill a 480-pixel view with his chest
+    // alone. The scene draws its people at kFigureScale of their size and
+    // stands its camera kCameraLift below the viewer's origin, looking
+    // straight ahead, so that a 188 cm player stands about
+    // 160 pixels tall from 30 pixels below the view's top, centred across
+    // it: inside the 3D control, which lies 10 pixels in from the view's
+    // sides and 20 from its top.
+    static constexpr float kFigureScale = 0.1366f;
+    static constexpr float kCameraLift = 71.7f;
+    // Puts the scene's size on a player's model transform (before the
+    // viewer's placement).
+    static void ScaleFigure(float model[16]);
+    // The scene camera's view matrix (row vectors).
+    static void SceneView(float view[16]);
+
 protected:
     // The viewport of a view's rectangle (its part on the screen) and the
     // projection that keeps the whole rectangle's framing; false when the

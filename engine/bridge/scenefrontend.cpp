@@ -122,7 +122,7 @@ void SceneFrontEnd::SetCamera(DakViewport const& rect, float fovDegrees, float n
     float p[16], view[16];
     if (!ViewerProjection(rect, fovDegrees, nearPlane, farPlane, &vp, p))
         return;
-    GWGL::SetIdentity(view);
+    SceneView(view);
     GWLAB::SetViewProjection(view, p);
 }
 
@@ -190,6 +190,7 @@ void SceneFrontEnd::DrawSlot(std::int32_t slot, float const model[16])
     GWGL::Scale(m, kCentimetresPerUnit, kCentimetresPerUnit, kCentimetresPerUnit, 1.0f);
     GWGL::SetTranslation(t, 0.0f, -100.0f, 0.0f);
     GWGL::Multiply(m, t);
+    ScaleFigure(m);
     GWGL::Multiply(m, model);
     std::memcpy(node->transform, m, sizeof m);
     // The viewer set states on the device itself: the device layer's cache

@@ -573,6 +573,8 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     std::vector<int> shapes;
     // The text of the box standing over the wait (empty: none).
     std::vector<std::u16string> waitBoxes;
+    std::vector<std::uint32_t> rootFlags;
+    const std::uint32_t rootBefore = pm->GetRoot()->GetFlags();
     auto standingBox = [&] {
         std::u16string text;
         for (ZRef<CPane> const& c : pm->GetRoot()->Children())
@@ -584,6 +586,7 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
                          clock += 100;
                          shapes.push_back(cursor->GetShape());
                          waitBoxes.push_back(standingBox());
+                         rootFlags.push_back(pm->GetRoot()->GetFlags() & 0xe);
                          if (answers.empty())
                              return;
                          CInPacket in = CInPacket::FromPayload(answers.front().data(), answers.front().size());
@@ -604,6 +607,8 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     // over theirs, gone once they were answered.
     EXPECT_EQ(waitBoxes, (std::vector<std::u16string> {u"", u"할인 쿠폰을 조회중입니다...", u"아이템 구입중입니다..."}));
     EXPECT_EQ(standingBox(), u"");
+    EXPECT_EQ(rootFlags, std::vector<std::uint32_t>(rootFlags.size(), 0xe)) << "no clicks or focus while it waits";
+    EXPECT_EQ(pm->GetRoot()->GetFlags(), rootBefore);
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(shapes, std::vector<int>(shapes.size(), kCashWaitCursor));
     EXPECT_EQ(cursor->GetShape(), 3);
@@ -611,6 +616,28 @@ TEST_F(shopitemdlg_Dialog, AServerCashPurchase)
     SetCashWaitLoop({});
     SetClientConnectionForTesting(nullptr);
     SetNationCodeForTesting(0);
+}
+
+// A cash wait takes off only the state bits it put on: a bit the root had
+// before stays, and so does a flag another pane gave the root meanwhile.
+TEST_F(shopitemdlg_Dialog, ACashWaitTakesOffOnlyTheStateBitsItPutOn)
+{
+    CPane* root = pm->GetRoot();
+    const std::uint32_t before = root->GetFlags();
+    root->SetFlags(before | PANE_NO_RBUTTON);
+    std::uint32_t clock = 0;
+    std::vector<std::uint32_t> during;
+    SetCashWaitLoop({[&] {
+                         clock += 100;
+                         during.push_back(root->GetFlags() & 0xe);
+                         root->SetFlags(root->GetFlags() | PANE_OPAQUE);
+                     },
+                     [&] { return clock; }});
+    EXPECT_FALSE(RunCashWait([] { return false; }, 300, 0xFFFF, nullptr));
+    EXPECT_EQ(during, (std::vector<std::uint32_t> {0xe, 0xe, 0xe}));
+    EXPECT_EQ(root->GetFlags(), before | PANE_NO_RBUTTON | PANE_OPAQUE);
+    SetCashWaitLoop({});
+    root->SetFlags(before);
 }
 
 // ------------------------------------------------------------ gifts

@@ -330,8 +330,12 @@ void PShopPlayer::RefreshView()
         if (rules.look)
             look = rules.look(Codes(), current, current == PreviewCaptain(*league));
         PreviewShow(view, true);
-        if (view)
+        // The view reset first: a control has no model layer, and takes no
+        // player, until it is given one.
+        if (view) {
+            view->SetPlayer(0, 0);
             view->SetPlayerData(look);
+        }
         PreviewShow(GetChildByIndex(kPreviewNobody), false);
         PreviewShow(GetChildByIndex(kPreviewLine), true);
         ShowRatings();

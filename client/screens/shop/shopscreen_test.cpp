@@ -22,6 +22,7 @@
 #include "client/ui/common/shoptryon.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/player3dctrl.h"
+#include "client/ui/controls/player3d_test_support.h"
 #include "client/ui/controls/prgctrl.h"
 #include "client/net/packet.h"
 #include "client/screens/shop/capsule.h"
@@ -543,6 +544,11 @@ OBDPItem Tried(std::uint32_t code)
 
 TEST_F(ShopScreen, ThePreviewListsTheSquadCaptainFirstAndStepsThroughIt)
 {
+    ob2test::PlayerViewSlots slots;
+    s_device->graph->SetPlayerViewHost(&slots);
+    struct Unhost {
+        ~Unhost() { s_device->graph->SetPlayerViewHost(nullptr); }
+    } unhost;
     CShopMain* main = Open();
     ASSERT_NE(main, nullptr);
     main->SelectTab(4);
@@ -561,9 +567,15 @@ TEST_F(ShopScreen, ThePreviewListsTheSquadCaptainFirstAndStepsThroughIt)
     EXPECT_TRUE(looks.back().captain);
     EXPECT_TRUE(preview->GetChildByIndex(kPreview3D)->IsVisible());
     EXPECT_FALSE(preview->GetChildByIndex(kPreviewNobody)->IsVisible());
+    // The model layer holds one of the viewer's views.
+    auto* model = dynamic_cast<C3DPlayerCtrl*>(preview->GetChildByIndex(kPreview3D));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->PlayerLayer(), nullptr) << "the preview's model layer";
+    EXPECT_EQ(slots.InUse(), 1);
     // Previous wraps to the last; next wraps back; the combo follows.
     preview->OnChildBtnClicked(CPaneID::Make({kPreviewPrev}).get(), 0);
     EXPECT_EQ(preview->Player(), 1032u);
+    EXPECT_EQ(slots.InUse(), 1) << "one view for the preview";
     EXPECT_EQ(combo->GetCurSel(), 2);
     EXPECT_FALSE(looks.back().captain);
     // Position code 36: the locked mark.

@@ -1,7 +1,8 @@
 #pragma once
 // A recording lobby viewer and the bridge's three view slots, for tests of
 // screens that show 3D players: the viewer keeps every call it was given
-// (and the last player set-up), the slots hand out the first free view.
+// (and the last player set-up) and, as the engine's does, loads its scene
+// at its first drawing; the slots hand out the first free view and show it.
 #include "client/ui/controls/player3dctrl.h"
 #include "client/ui/graphics/graph.h"
 #include "engine/interface/dakinterface.h"
@@ -46,16 +47,33 @@ public:
                              std::to_string(r->height)});
         return true;
     }
-    bool SetVisible(PlayerView, bool) override { return true; }
-    bool IsVisible(PlayerView) override { return true; }
+    bool SetVisible(PlayerView v, bool visible) override
+    {
+        if (v < 0 || v > 2)
+            return false;
+        shown[v] = visible;
+        return true;
+    }
+    bool IsVisible(PlayerView v) override { return v >= 0 && v <= 2 && shown[v]; }
     bool RenderView(PlayerView v) override
     {
         calls.push_back({"render", v, ""});
+        return RenderAll();
+    }
+    bool RenderAll() override
+    {
+        // The scene loads, and its render passes are built, at the first
+        // drawing.
+        loaded = prepared = true;
         return true;
     }
-    bool RenderAll() override { return true; }
-    std::int32_t ReleaseScene() override { return 0; }
-    bool IsReady() override { return ready; }
+    std::int32_t ReleaseScene() override
+    {
+        loaded = prepared = false;
+        released = true;
+        return 0;
+    }
+    bool IsReady() override { return loaded && (!prepared || released); }
     bool PlayAnimation(PlayerView v, char const* name) override
     {
         calls.push_back({"play", v, name});
@@ -75,7 +93,8 @@ public:
         return out;
     }
 
-    bool ready = true;
+    bool shown[3] = {};
+    bool loaded = false, prepared = false, released = false;
     std::vector<Call> calls;
     GWC::DakPlayerSetup lastSetup {};
 };
@@ -89,6 +108,7 @@ public:
         for (int v = 0; v < 3; ++v)
             if (!used[v]) {
                 used[v] = true;
+                viewer.SetVisible(v, true);
                 return v;
             }
         return kNoView;
@@ -96,8 +116,10 @@ public:
     void ReleasePlayerView(int view) override
     {
         EXPECT_TRUE(Locked());
-        if (view >= 0 && view < 3)
+        if (view >= 0 && view < 3) {
             used[view] = false;
+            viewer.SetVisible(view, false);
+        }
     }
     GWC::IDakRenderPlayer* RenderPlayer() override { return &viewer; }
     std::recursive_mutex& EngineLock() override { return lock; }

@@ -241,7 +241,11 @@ void C3DPlayerLayer::Draw(SRenderContext& rc)
     {
         std::lock_guard<std::recursive_mutex> g(host->EngineLock());
         GWC::IDakRenderPlayer* viewer = host->RenderPlayer();
-        if (!viewer || !viewer->IsReady())
+        // Ready for this view: the view exists and is shown (taking the slot
+        // showed it). The viewer's own IsReady is no test here: it is false
+        // until the scene is loaded, and the scene loads at the first
+        // drawing, this one.
+        if (!viewer || !viewer->IsVisible(m_view))
             return;
         // Centred pane coordinates to the 1024 x 768 screen.
         const GWC::DakViewport rect {GetPosVec()->GetX() + 512, GetPosVec()->GetY() + 384, GetWidth(), GetHeight()};
@@ -324,7 +328,7 @@ void C3DPlayerCtrl::PlayAnimation(int index)
         return;
     std::lock_guard<std::recursive_mutex> g(host->EngineLock());
     GWC::IDakRenderPlayer* viewer = host->RenderPlayer();
-    if (viewer && viewer->IsReady())
+    if (viewer && viewer->IsVisible(m_3d->View()))
         viewer->PlayAnimation(m_3d->View(), name);
 }
 

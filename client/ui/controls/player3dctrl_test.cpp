@@ -182,10 +182,11 @@ TEST_F(Player3D, AnimationsOutsideTheTableSendNothing)
         c->PlayAnimation(n);
         EXPECT_EQ(c->Animation(), n);
     }
-    host.viewer.ready = false;
+    // Nothing is played on a view the viewer does not show.
+    host.viewer.SetVisible(0, false);
     c->PlayAnimation(145);
     EXPECT_TRUE(host.viewer.Take("play").empty());
-    host.viewer.ready = true;
+    host.viewer.SetVisible(0, true);
     c->PlayAnimation(145);
     EXPECT_EQ(host.viewer.Take("play").size(), 1u);
 }
@@ -208,14 +209,43 @@ TEST_F(Player3D, RectangleIsSentOnlyWhenItChanged)
     rects = host.viewer.Take("rect");
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[1].arg, "150,70,262,480");
-    // Not drawn while locked, hidden or before the viewer is ready.
-    host.viewer.ready = false;
+    // Not drawn while locked, or while the viewer does not show the view.
+    host.viewer.SetVisible(0, false);
     s_device->graph->Render();
-    host.viewer.ready = true;
+    host.viewer.SetVisible(0, true);
     c->PlayerLayer()->SetLocked(true);
     s_device->graph->Render();
     c->PlayerLayer()->SetLocked(false);
     EXPECT_EQ(host.viewer.Take("render").size(), 3u);
+}
+
+// The viewer loads its scene at its first drawing: the first frame that
+// shows a control must draw its view with nothing drawn before, or no
+// player ever appears. Through a screen's road: the look given, then frames.
+TEST_F(Player3D, TheFirstFrameDrawsTheViewAndSoLoadsTheScene)
+{
+    ZRef<C3DPlayerCtrl> c = Control(30, 40);
+    c->SetPlayer(1, 0);
+    ASSERT_NE(c->PlayerLayer(), nullptr);
+    S3DPlayerLook look;
+    c->SetPlayerData(look); // no such player in the static data: no set-up
+    EXPECT_FALSE(host.viewer.loaded);
+    EXPECT_TRUE(host.viewer.Take("render").empty());
+    s_device->graph->Render();
+    auto renders = host.viewer.Take("render");
+    ASSERT_EQ(renders.size(), 1u);
+    EXPECT_EQ(renders[0].view, 0);
+    EXPECT_TRUE(host.viewer.loaded);
+    // Loaded and prepared, the viewer's own readiness is false: it is not
+    // what decides whether a view is drawn.
+    EXPECT_FALSE(host.viewer.IsReady());
+    s_device->graph->Render();
+    EXPECT_EQ(host.viewer.Take("render").size(), 2u);
+    // Hidden, the slot is given back and the view no longer drawn.
+    c->Show(0, 1);
+    EXPECT_FALSE(host.viewer.IsVisible(0));
+    s_device->graph->Render();
+    EXPECT_EQ(host.viewer.Take("render").size(), 2u);
 }
 
 TEST_F(Player3D, ShowingAgainTakesASlotAgain)

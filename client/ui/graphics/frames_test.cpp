@@ -4,6 +4,7 @@
 #include "client/ui/graphics/blit.h"
 #include "client/ui/graphics/graph_test_support.h"
 #include "client/ui/graphics/layer.h"
+#include "platform/d3d9/d3dx9.h"
 
 #include <functional>
 #include <string>
@@ -280,3 +281,34 @@ TEST_F(Frames, ALostDeviceFrameIsDrawnAgainOnceTheDeviceIsBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A member that draws through a camera of its own and then resets the 2D
+// states, as a 3D player's view does in the middle of a frame.
+class OwnCamera : public COBGraphLayer {
+public:
+    explicit OwnCamera(COBGraph* g) : COBGraphLayer(0, 0, 10, 10, 0), graph(g) {}
+    void Draw(SRenderContext& rc) override
+    {
+        if (rc.describeOnly)
+            return;
+        D3DXVECTOR3 eye {0, 0, -400}, at {0, 0, 0}, up {0, 1, 0};
+        D3DXMATRIX view;
+        graph->GetDevice()->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
+        graph->SetDefaultStates();
+    }
+    COBGraph* graph;
+};
+
+TEST_F(Frames, LayersAfterAMemberWithACameraOfItsOwnAreDrawnThroughTheScreensCamera)
+{
+    ASSERT_TRUE(Drew());
+    auto const clean = g.ReadBack();
+    ZRef<OwnCamera> member = new OwnCamera(g.graph);
+    g.graph->Invalidate();
+    g.graph->Render();
+    EXPECT_TRUE(clean == g.ReadBack()) << "the layers after it came out through its camera";
+}
+
+} // namespace

@@ -286,7 +286,27 @@ void COBGraph::SetDefaultStates()
     d->SetTransform(D3DTS_WORLD, D3DXMatrixIdentity(&m));
     d->SetTransform(D3DTS_PROJECTION,
                     D3DXMatrixOrthoLH(&m, static_cast<float>(m_screenWidth), static_cast<float>(m_screenHeight), -1, 1));
+    // The view is set again at once: a 3D player drawn in the middle of a
+    // frame leaves the viewer's camera, and the layers after it would be
+    // drawn through that camera.
     m_cachedCameraX = m_cachedCameraY = INT_MAX;
+    ApplyCamera();
+}
+
+void COBGraph::ApplyCamera()
+{
+    if (!m_device || !m_camera)
+        return;
+    int x = m_camera->GetX(), y = m_camera->GetY();
+    if (x == m_cachedCameraX && y == m_cachedCameraY)
+        return;
+    m_cachedCameraX = x;
+    m_cachedCameraY = y;
+    // The half-unit shift puts texel centres on pixel centres; the up
+    // vector (0, -1, 0) makes y grow downwards.
+    D3DXVECTOR3 eye {x + 0.5f, y + 0.5f, 1}, at {x + 0.5f, y + 0.5f, -1}, up {0, -1, 0};
+    D3DXMATRIX view;
+    m_device->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
 }
 
 void COBGraph::PrepareContext()
@@ -309,16 +329,7 @@ bool COBGraph::DrawFrame(RECT const* area)
     SetDefaultStates();
     PrepareContext();
     ++m_rc.frame;
-    int x = m_camera->GetX(), y = m_camera->GetY();
-    if (x != m_cachedCameraX || y != m_cachedCameraY) {
-        m_cachedCameraX = x;
-        m_cachedCameraY = y;
-        // The half-unit shift puts texel centres on pixel centres; the up
-        // vector (0, -1, 0) makes y grow downwards.
-        D3DXVECTOR3 eye {x + 0.5f, y + 0.5f, 1}, at {x + 0.5f, y + 0.5f, -1}, up {0, -1, 0};
-        D3DXMATRIX view;
-        m_device->SetTransform(D3DTS_VIEW, D3DXMatrixLookAtLH(&view, &eye, &at, &up));
-    }
+    ApplyCamera();
     // A part of the frame: the rest of the back buffer keeps the frame
     // before, and only the part is cleared and drawn again.
     m_rc.drawAreaSet = area != nullptr;

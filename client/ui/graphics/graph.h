@@ -170,6 +170,9 @@ public:
     int SmoothFrameTime(int elapsed);
 
 private:
+    // The 2D view of the screen camera, set when the camera moved or the
+    // view was reset.
+    void ApplyCamera();
     // The context's per-frame values: camera, visible rectangle, global
     // colours, fresh state memory.
     void PrepareContext();

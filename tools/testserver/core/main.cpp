@@ -421,7 +421,9 @@ int main(int argc, char** argv)
             account->cards);
         // The server cash service's requests and its purchase report (86
         // kind 1), ahead of the shop's 86.
-        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), ob2test::AccountCashService(*account, held));
+        auto cash = std::make_shared<ob2test::CashService>(ob2test::AccountCashService(*account, held));
+        ro.secondRespond = ob2test::WithCashMessages(std::move(ro.secondRespond), cash);
+        ro.firstRespond = ob2test::WithCashBalance(std::move(ro.firstRespond), cash);
         // The squad care requests (renewals, releases, recovery and cure
         // outside rooms, the squad asked again) ahead of the other roads.
         ro.secondRespond = ob2test::WithSquadCareMessages(std::move(ro.secondRespond),

@@ -155,7 +155,24 @@ std::vector<OutMessage> PoolUpdateOfLpPurchase(const InMessage& m, CashService& 
 
 Responder WithCashMessages(Responder inner, CashService start)
 {
-    auto service = std::make_shared<CashService>(std::move(start));
+    return WithCashMessages(std::move(inner), std::make_shared<CashService>(std::move(start)));
+}
+
+Responder WithCashBalance(Responder inner, std::shared_ptr<CashService> service)
+{
+    return [inner = std::move(inner), service](const InMessage& m, const std::function<void(const std::string&)>& log) {
+        if (m.id != kBalance)
+            return inner ? inner(m, log) : std::vector<Answer> {};
+        std::string what;
+        std::vector<Answer> out;
+        for (OutMessage& a : AnswerCashMessage(m, *service, what)) out.push_back({std::move(a)});
+        log("[cash] message " + std::to_string(m.id) + " on the login server: " + what);
+        return out;
+    };
+}
+
+Responder WithCashMessages(Responder inner, std::shared_ptr<CashService> service)
+{
     return [inner = std::move(inner), service](const InMessage& m, const std::function<void(const std::string&)>& log) {
         std::string what;
         std::vector<OutMessage> answers = AnswerCashMessage(m, *service, what);

@@ -50,5 +50,13 @@ std::vector<OutMessage> PoolUpdateOfLpPurchase(const InMessage& m, CashService& 
 // The shop's LP purchase (86 kind 2) goes to `inner` for its answer (85);
 // an accepted one gets that pool update ahead of the answer.
 Responder WithCashMessages(Responder inner, CashService start);
+Responder WithCashMessages(Responder inner, std::shared_ptr<CashService> service);
+
+// The login server's share of the service: the balance request (207),
+// which the client sends once its login data has come, while the team
+// selection is still on the login server; everything else goes to
+// `inner`. The service is the channel server's own, so both tell one
+// balance.
+Responder WithCashBalance(Responder inner, std::shared_ptr<CashService> service);
 
 }  // namespace ob2test

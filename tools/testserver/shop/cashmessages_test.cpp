@@ -121,6 +121,33 @@ TEST(CashMessages, TheGiftNoticeGoesOnToTheLobbysGiftPoll)
     EXPECT_EQ(inner, 1) << "the cash service answers its own requests";
 }
 
+// The login server answers the balance request from the channel server's
+// service and leaves every other message, cash ones included, to its road.
+TEST(CashMessages, TheLoginServerTellsTheChannelServersBalance)
+{
+    auto service = std::make_shared<CashService>(SampleCashService());
+    std::vector<std::uint16_t> inner;
+    const Responder login = WithCashBalance(
+        [&](const InMessage& m, const std::function<void(const std::string&)>&) {
+            inner.push_back(m.id);
+            return std::vector<Answer> {};
+        },
+        service);
+    const Responder channel = WithCashMessages(nullptr, service);
+    std::vector<std::string> lines;
+    const auto keep = [&](const std::string& line) { lines.push_back(line); };
+    service->balance = 4200;
+    const std::vector<Answer> out = login(In(207, {}), keep);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message.payload, Hex("000168100000")) << "256 with the shared balance, 4200";
+    EXPECT_EQ(lines, (std::vector<std::string> {"[cash] message 207 on the login server: balance 4200, answer 256"}));
+    for (std::uint16_t id : {208, 136, 6})
+        EXPECT_TRUE(login(In(id, {}), keep).empty());
+    EXPECT_EQ(inner, (std::vector<std::uint16_t> {208, 136, 6}));
+    EXPECT_EQ(channel(In(207, {}), keep).size(), 1u);
+    EXPECT_EQ(service->received, (std::vector<std::uint16_t> {207, 207}));
+}
+
 }  // namespace ob2test
 
 namespace ob2test {

@@ -287,6 +287,11 @@ elif [ "$walk" = china ]; then
   [ -n "$chosen" ] || fail "no city chosen"
   grep -q "\[login\] message 159: city $chosen chosen" "$out" || fail "the chosen city $chosen did not reach the server (159)"
   grep -q '\[CTeamSelectPane\] shown with 2 managers' "$out" || fail "no team selection"
+  # The balance asked for once the login data came, while the team
+  # selection stands on the login server, answered there: the wait, which
+  # takes no clicks, ends before the credits button is clicked.
+  grep -q '\[cash\] message 207 on the login server: balance 5000, answer 256' "$out" ||
+    fail "the login server did not answer the balance (207)"
   # The memo box: the pushed memo, the older one it asks for, the unread
   # one read and answered to its sender.
   grep -q '\[CMemoBox\] shown with 1 memos' "$out" || fail "no memo box"
