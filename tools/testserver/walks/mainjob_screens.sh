@@ -1979,5 +1979,14 @@ if [ "$walk" = login ]; then
   top=$(edge 80x2+940+60) && right=$(edge 2x60+1020+62) || fail "cannot read the comparison page's picture"
   [ "${top:-0}" -ge 60 ] && [ "${right:-0}" -ge 40 ] ||
     fail "the user information's close button stands off its frame (edge pixels: top $top, right $right; $compare_shot)"
+  # The league play screen brought back from its cache (the main bar's
+  # tip over it, after the team management's save) draws its schedule
+  # block again: the season's progress bar (blue) under its title, which
+  # stood empty until a later update reached the block.
+  tip_shot=$(ls "$shots"/*-mainbartip.png 2>/dev/null | head -n1)
+  [ -n "$tip_shot" ] || fail "no main bar tip picture"
+  bar=$(convert "$tip_shot" -crop 100x12+44+548 +repage -fuzz 10% -fill black +opaque '#2F7DE1' -fill white -opaque '#2F7DE1' \
+    -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the main bar tip's picture"
+  [ "${bar:-0}" -ge 300 ] || fail "the league play screen's schedule block is empty on its second visit ($bar bar pixels, $tip_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"
