@@ -1988,5 +1988,12 @@ if [ "$walk" = login ]; then
   bar=$(convert "$tip_shot" -crop 100x12+44+548 +repage -fuzz 10% -fill black +opaque '#2F7DE1' -fill white -opaque '#2F7DE1' \
     -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the main bar tip's picture"
   [ "${bar:-0}" -ge 300 ] || fail "the league play screen's schedule block is empty on its second visit ($bar bar pixels, $tip_shot)"
+  # The card list's price column shows each card's price band (gold bars,
+  # one more lit for each band): it stood empty.
+  card_shot=$(ls "$shots"/*-cardscreen.png 2>/dev/null | head -n1)
+  [ -n "$card_shot" ] || fail "no card screen picture"
+  gold=$(convert "$card_shot" -crop 30x290+568+290 +repage -fuzz 10% -fill black +opaque '#e8b830' -fill white -opaque '#e8b830' \
+    -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the card screen's picture"
+  [ "${gold:-0}" -ge 100 ] || fail "the card list's price column is empty ($gold band pixels, $card_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"
