@@ -748,6 +748,7 @@ if [ "$walk" = boxes ]; then
     # in Korean (the sample products once described themselves by their
     # English names).
     "boxgiftbox@180x24+314+356|mark boxes gift box||선물함|다친 선수를 치료합니다|!First-aid kit|!Energy drink|!Home kit"
+    "boxafter|mark boxes after gift box||"
   )
 fi
 # ---- (end of the item boxes' walk)
@@ -1995,5 +1996,18 @@ if [ "$walk" = login ]; then
   gold=$(convert "$card_shot" -crop 30x290+568+290 +repage -fuzz 10% -fill black +opaque '#e8b830' -fill white -opaque '#e8b830' \
     -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the card screen's picture"
   [ "${gold:-0}" -ge 100 ] || fail "the card list's price column is empty ($gold band pixels, $card_shot)"
+fi
+# The main bar's item slots once the gift box has closed are the slots
+# drawn while it stood open (under it the bar is not covered): the same
+# pictures in the same places, each drawn once.
+if [ "$walk" = boxes ]; then
+  open_shot=$(ls "$shots"/*-boxgiftbox.png 2>/dev/null | head -n1)
+  after_shot=$(ls "$shots"/*-boxafter.png 2>/dev/null | head -n1)
+  [ -n "$open_shot" ] && [ -n "$after_shot" ] || fail "no gift box pictures"
+  convert "$open_shot" -crop 230x56+786+710 +repage "$work/slots-open.png" &&
+    convert "$after_shot" -crop 230x56+786+710 +repage "$work/slots-after.png" || fail "cannot cut the main bar's slots"
+  moved=$(compare -metric AE -fuzz 5% "$work/slots-open.png" "$work/slots-after.png" null: 2>&1)
+  [ "${moved%%.*}" -lt 50 ] 2>/dev/null ||
+    fail "the main bar's item slots changed after the gift box closed ($moved pixels apart; $open_shot, $after_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"
