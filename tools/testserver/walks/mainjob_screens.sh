@@ -1996,6 +1996,16 @@ if [ "$walk" = login ]; then
   gold=$(convert "$card_shot" -crop 30x290+568+290 +repage -fuzz 10% -fill black +opaque '#e8b830' -fill white -opaque '#e8b830' \
     -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the card screen's picture"
   [ "${gold:-0}" -ge 100 ] || fail "the card list's price column is empty ($gold band pixels, $card_shot)"
+  # The multi-play lobby's user panel: the first row's fellowship mark
+  # (green) inside its row, none of it on the row's lower edge or in the
+  # next row.
+  panel_shot=$(ls "$shots"/*-lobbychat.png 2>/dev/null | head -n1)
+  [ -n "$panel_shot" ] || fail "no multi-play lobby picture"
+  panel() { convert "$panel_shot" -crop "$1" +repage -fuzz 12% -fill black +opaque '#2f7f2f' -fill white -opaque '#2f7f2f' \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  inside=$(panel 40x22+722+468) && under=$(panel 40x6+722+491) || fail "cannot read the multi-play lobby's picture"
+  [ "${inside:-0}" -gt 100 ] || fail "the multi-play user panel's first row shows no fellowship mark ($inside pixels, $panel_shot)"
+  [ "${under:-1}" = 0 ] || fail "the multi-play user panel's mark runs into the next row ($under pixels, $panel_shot)"
 fi
 # The main bar's item slots once the gift box has closed are the slots
 # drawn while it stood open (under it the bar is not covered): the same
