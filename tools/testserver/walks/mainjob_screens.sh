@@ -748,6 +748,7 @@ if [ "$walk" = boxes ]; then
     # in Korean (the sample products once described themselves by their
     # English names).
     "boxgiftbox@180x24+314+356|mark boxes gift box||선물함|다친 선수를 치료합니다|!First-aid kit|!Energy drink|!Home kit"
+    "boxafter|mark boxes after gift box||"
   )
 fi
 # ---- (end of the item boxes' walk)
@@ -1979,5 +1980,44 @@ if [ "$walk" = login ]; then
   top=$(edge 80x2+940+60) && right=$(edge 2x60+1020+62) || fail "cannot read the comparison page's picture"
   [ "${top:-0}" -ge 60 ] && [ "${right:-0}" -ge 40 ] ||
     fail "the user information's close button stands off its frame (edge pixels: top $top, right $right; $compare_shot)"
+  # The league play screen brought back from its cache (the main bar's
+  # tip over it, after the team management's save) draws its schedule
+  # block again: the season's progress bar (blue) under its title, which
+  # stood empty until a later update reached the block.
+  tip_shot=$(ls "$shots"/*-mainbartip.png 2>/dev/null | head -n1)
+  [ -n "$tip_shot" ] || fail "no main bar tip picture"
+  bar=$(convert "$tip_shot" -crop 100x12+44+548 +repage -fuzz 10% -fill black +opaque '#2F7DE1' -fill white -opaque '#2F7DE1' \
+    -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the main bar tip's picture"
+  [ "${bar:-0}" -ge 300 ] || fail "the league play screen's schedule block is empty on its second visit ($bar bar pixels, $tip_shot)"
+  # The card list's price column shows each card's price band (gold bars,
+  # one more lit for each band): it stood empty.
+  card_shot=$(ls "$shots"/*-cardscreen.png 2>/dev/null | head -n1)
+  [ -n "$card_shot" ] || fail "no card screen picture"
+  gold=$(convert "$card_shot" -crop 30x290+568+290 +repage -fuzz 10% -fill black +opaque '#e8b830' -fill white -opaque '#e8b830' \
+    -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the card screen's picture"
+  [ "${gold:-0}" -ge 100 ] || fail "the card list's price column is empty ($gold band pixels, $card_shot)"
+  # The multi-play lobby's user panel: the first row's fellowship mark
+  # (green) inside its row, none of it on the row's lower edge or in the
+  # next row.
+  panel_shot=$(ls "$shots"/*-lobbychat.png 2>/dev/null | head -n1)
+  [ -n "$panel_shot" ] || fail "no multi-play lobby picture"
+  panel() { convert "$panel_shot" -crop "$1" +repage -fuzz 12% -fill black +opaque '#2f7f2f' -fill white -opaque '#2f7f2f' \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  inside=$(panel 40x22+722+468) && under=$(panel 40x6+722+491) || fail "cannot read the multi-play lobby's picture"
+  [ "${inside:-0}" -gt 100 ] || fail "the multi-play user panel's first row shows no fellowship mark ($inside pixels, $panel_shot)"
+  [ "${under:-1}" = 0 ] || fail "the multi-play user panel's mark runs into the next row ($under pixels, $panel_shot)"
+fi
+# The main bar's item slots once the gift box has closed are the slots
+# drawn while it stood open (under it the bar is not covered): the same
+# pictures in the same places, each drawn once.
+if [ "$walk" = boxes ]; then
+  open_shot=$(ls "$shots"/*-boxgiftbox.png 2>/dev/null | head -n1)
+  after_shot=$(ls "$shots"/*-boxafter.png 2>/dev/null | head -n1)
+  [ -n "$open_shot" ] && [ -n "$after_shot" ] || fail "no gift box pictures"
+  convert "$open_shot" -crop 230x56+786+710 +repage "$work/slots-open.png" &&
+    convert "$after_shot" -crop 230x56+786+710 +repage "$work/slots-after.png" || fail "cannot cut the main bar's slots"
+  moved=$(compare -metric AE -fuzz 5% "$work/slots-open.png" "$work/slots-after.png" null: 2>&1)
+  [ "${moved%%.*}" -lt 50 ] 2>/dev/null ||
+    fail "the main bar's item slots changed after the gift box closed ($moved pixels apart; $open_shot, $after_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"

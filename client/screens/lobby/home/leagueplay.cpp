@@ -192,8 +192,14 @@ int CLeaguePlayPane::OnInitialUpdate()
     steps.pendingReport = &st.pendingReport;
     steps.sent178 = &st.sent178;
     // The screen's own room record (slot 0) from the own team, after the
-    // reset: the main bar's own-team rule reads it.
-    steps.afterReset = [] { RebuildLocalUserFromOwnTeam(); };
+    // reset: the main bar's own-team rule reads it. The screen then redraws
+    // itself: a screen brought back from the cache had its canvases let go
+    // when it was left, and the schedule block stood empty until some other
+    // update reached it.
+    steps.afterReset = [this] {
+        RebuildLocalUserFromOwnTeam();
+        UpdateAll();
+    };
     steps.afterSeason = [&] {
         SyncMusicListOnce();
         if (st.cupRecordPopup) {

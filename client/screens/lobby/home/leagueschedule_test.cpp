@@ -156,3 +156,15 @@ TEST_F(leagueschedule_Block, TheTimeMachineAsksFirstAndWithoutTheItemGoesToThePu
 }
 
 } // namespace
+
+// The screen's entry draws the block: a screen brought back from the cache
+// gets no other update before its next server message.
+TEST_F(leagueschedule_Block, TheEntryDrawsTheBlockForTheDay)
+{
+    Day(0, -1);
+    ASSERT_EQ(MachineX(), 430);
+    pane->OnInitialUpdate();
+    const PANERECT b = block->GetRect();
+    const PANERECT m = block->GetChildByIndex(CLeaguePlaySchedule::kTimeMachine)->GetRect();
+    EXPECT_EQ(MachineX(), (b.right - b.left) / 2 - (m.right - m.left) / 2) << "centred for the league day";
+}
