@@ -50,9 +50,6 @@ void OpenFreeType(FNT_Font* f) {
     throw;
   }
   f->ft = face;
-  platform::ftface::FaceInfo info;
-  platform::ftface::GetFaceInfo(face, &info);
-  f->ftHasInstructions = info.hasInstructions;
 }
 
 void ReadLineTable(const FNT_Bytes& t, FNT_LineMetrics* m, std::int32_t* metricCount) {
@@ -169,7 +166,6 @@ void OpenSfnt(FNT_Font* f) {
   f->lastChar = os2.n ? os2.U16(66) : 0xFFFF;
   f->glyphCount = f->maxpGlyphs;
   if (f->loca.n) f->glyphCount = f->locaCount > 0 ? (f->locaCount - 1 < f->maxpGlyphs ? f->locaCount - 1 : f->maxpGlyphs) : 0;
-  if (f->glyphDataFormat == 0 && !f->cff.n && f->glyf.n && f->loca.n) OpenFreeType(f);
 }
 
 // The font id (extra item 2 of the physical font) and the auxiliary
@@ -504,7 +500,9 @@ std::int32_t FNT_glyphCount(const FNT_Font* f) { return f->glyphCount; }
 
 std::int32_t FNT_maxPoints(const FNT_Font* f) { return f->maxp[0] > f->maxp[2] ? f->maxp[0] : f->maxp[2]; }
 
-bool FNT_hasTrueTypeInstructions(const FNT_Font* f) { return f->ft && f->kind != FNT_KIND_PFR && f->ftHasInstructions; }
+bool FNT_hasTrueTypeInstructions(const FNT_Font* f) {
+  return f->kind != FNT_KIND_PFR && f->glyphDataFormat == 0 && !f->cff.n && f->glyf.n && f->loca.n;
+}
 
 void FNT_lineMetrics(FNT_Font* f, FNT_LineMetrics* h, FNT_LineMetrics* v) {
   if (f->kind == FNT_KIND_PFR) {
@@ -566,6 +564,9 @@ void FNT_outlineReset(FNT_Outline* o) {
   o->xMin = o->yMin = o->xMax = o->yMax = 0;
   o->stroke = 0;
   o->strokeHalfWidth = 0;
+  o->componentLength = 0;
+  o->instructions = nullptr;
+  o->instructionLength = 0;
 }
 
 void FNT_outlineReserve(FNT_Outline* o, std::int32_t points, std::int32_t contours) {
@@ -627,8 +628,11 @@ void FNT_outlineFree(FNT_Outline* o) {
   FNT_free(o->context, o->y);
   FNT_free(o->context, o->onCurve);
   FNT_free(o->context, o->ends);
+  FNT_free(o->context, o->components);
   o->x = o->y = nullptr;
   o->onCurve = nullptr;
   o->ends = nullptr;
-  o->pointCapacity = o->contourCapacity = 0;
+  o->components = nullptr;
+  o->pointCapacity = o->contourCapacity = o->componentCapacity = 0;
+  o->componentLength = 0;
 }
