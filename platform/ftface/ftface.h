@@ -1,9 +1,9 @@
 #pragma once
-// Font faces read by FreeType for the engine's font engine: TrueType files,
-// collections and PFR files are opened from memory the caller keeps; their
-// glyphs are loaded as scaled 26.6 outlines, plain, hinted by the face's
-// own instructions or light auto-hinted; and any outline, the engine's own
-// included, is scan-converted into a bitmap the caller provides.
+// Font faces read by FreeType: the engine's font engine opens PFR files
+// through it from memory the caller keeps and loads their glyphs as scaled
+// 26.6 outlines, plain or light auto-hinted (TrueType files open here too;
+// the engine reads their glyph records itself). The rasterizer below is the
+// tests' reference for the engine's own scan converter.
 //
 // Every FreeType block comes from the three memory hooks given when the
 // first face or rasterizer is opened; the FreeType library lives while any

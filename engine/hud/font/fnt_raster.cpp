@@ -229,7 +229,6 @@ void ForEachSpan(const Crossings& c, std::int32_t count, F span) {
 struct Grid {
   std::uint8_t* p;
   std::int32_t width, rows, pitch;
-  bool mono;
   // Pixel (column, row from the bottom).
   bool Get(std::int32_t col, std::int32_t up) const {
     if (col < 0 || col >= width || up < 0 || up >= rows) return false;
@@ -259,19 +258,26 @@ void CoverSpan(std::uint8_t* cells, std::int32_t stride, std::int32_t n, std::in
   }
 }
 
+// The smallest and largest x and y of the outline's points (at least one).
+void PointBounds(const FNT_Outline* o, std::int32_t* x0, std::int32_t* x1, std::int32_t* y0, std::int32_t* y1) {
+  *x0 = *x1 = o->x[0];
+  *y0 = *y1 = o->y[0];
+  for (std::int32_t k = 1; k < o->pointCount; ++k) {
+    *x0 = o->x[k] < *x0 ? o->x[k] : *x0;
+    *x1 = o->x[k] > *x1 ? o->x[k] : *x1;
+    *y0 = o->y[k] < *y0 ? o->y[k] : *y0;
+    *y1 = o->y[k] > *y1 ? o->y[k] : *y1;
+  }
+}
+
 }  // namespace
 
 void FNT_rasterBox(const FNT_Outline* o, std::int32_t* left, std::int32_t* top, std::int32_t* width,
                    std::int32_t* rows) {
   *left = *top = *width = *rows = 0;
   if (!o || o->pointCount <= 0) return;
-  std::int32_t x0 = o->x[0], x1 = o->x[0], y0 = o->y[0], y1 = o->y[0];
-  for (std::int32_t k = 1; k < o->pointCount; ++k) {
-    x0 = o->x[k] < x0 ? o->x[k] : x0;
-    x1 = o->x[k] > x1 ? o->x[k] : x1;
-    y0 = o->y[k] < y0 ? o->y[k] : y0;
-    y1 = o->y[k] > y1 ? o->y[k] : y1;
-  }
+  std::int32_t x0, x1, y0, y1;
+  PointBounds(o, &x0, &x1, &y0, &y1);
   const std::int64_t l = FloorDiv(x0, 64), r = CeilDiv(x1, 64), b = FloorDiv(y0, 64), t = CeilDiv(y1, 64);
   *left = std::int32_t(l);
   *top = std::int32_t(t);
@@ -309,7 +315,7 @@ std::int32_t FNT_scanConvert(FNT_Context* context, const FNT_Outline* o, const F
   Crossings cols{{context}, {context}};
   if (columnsNeeded) FindCrossings(p, 1, left, r.width, &cols);
   if (r.mono) {
-    Grid g{buffer, r.width, r.rows, r.pitch, true};
+    Grid g{buffer, r.width, r.rows, r.pitch};
     // Pixels whose centre lies inside a span (both ends included).
     ForEachSpan(rows, r.rows, [&](std::int32_t up, std::int32_t from, std::int32_t to) {
       const std::int64_t c0 = CeilDiv(std::int64_t(from) - left - 32, 64), c1 = FloorDiv(std::int64_t(to) - left - 32, 64);
@@ -318,13 +324,8 @@ std::int32_t FNT_scanConvert(FNT_Context* context, const FNT_Outline* o, const F
     // Dropout control: a span that holds no pixel centre and whose two
     // neighbouring pixels are clear sets the pixel holding its midpoint,
     // nudged towards the glyph's centre line (in 1/128 pixel).
-    std::int32_t xMin = o->x[0], xMax = o->x[0], yMin = o->y[0], yMax = o->y[0];
-    for (std::int32_t k = 1; k < o->pointCount; ++k) {
-      xMin = o->x[k] < xMin ? o->x[k] : xMin;
-      xMax = o->x[k] > xMax ? o->x[k] : xMax;
-      yMin = o->y[k] < yMin ? o->y[k] : yMin;
-      yMax = o->y[k] > yMax ? o->y[k] : yMax;
-    }
+    std::int32_t xMin, xMax, yMin, yMax;
+    PointBounds(o, &xMin, &xMax, &yMin, &yMax);
     auto midPixel = [](std::int64_t from, std::int64_t to, std::int64_t centre2, std::int64_t base) {
       std::int64_t m2 = from + to;
       m2 += m2 > centre2 ? -2 : 1;
