@@ -477,7 +477,7 @@ FNT_Scaler* FNT_newScaler(FNT_Context* context, FNT_Font* font, std::int32_t* ou
     s->lastChar = font->lastChar;
     s->fontKind = FNT_glyphCount(font) < 1000 ? 1 : 2;
     s->hintPpemX = s->hintPpemY = -1;
-    s->scanControl = 255;
+    s->scanControl = FNT_SCAN_CONTROL_DEFAULT;
     s->identity = 1;
     s->residual[0] = s->residual[3] = FNT_ONE;
     s->outline.context = context;

@@ -596,6 +596,8 @@ TEST(FntRaster, CurveToleranceAndCoverageMerge) {
   EXPECT_EQ(FNT_mergeCoverage(0, 0), 0);
   EXPECT_EQ(FNT_mergeCoverage(0, 63), (63 * 3970 + 3971 / 2) / 3971);
   EXPECT_EQ(FNT_mergeCoverage(126, 32), (126 * 1 + 32 * 3009 + 3010 / 2) / 3010);
+  EXPECT_EQ(FNT_mergeCoverage(1, 126), 2);  // weights 126 and 1
+  EXPECT_EQ(FNT_mergeCoverage(126, 1), 2);
 }
 
 // The interpreter's side, faked: counts its calls and answers a SCANCTRL value.
