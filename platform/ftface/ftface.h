@@ -1,10 +1,11 @@
 #pragma once
-// Font faces read by FreeType for the engine's font engine: TrueType files,
-// collections and PFR files are opened from memory the caller keeps; their
-// glyphs are loaded in font units, or as scaled 26.6 outlines, plain or
-// light auto-hinted (the engine runs the faces' own instructions itself);
-// and any outline, the engine's own included, is scan-converted into a
-// bitmap the caller provides.
+// Font faces read by FreeType, the font engine's tests' reference: TrueType
+// files, collections and PFR files opened from memory the caller keeps,
+// their glyphs loaded in font units or as scaled 26.6 outlines, plain or
+// light auto-hinted; and a
+// rasterizer that scan-converts any outline, the engine's own included,
+// into a bitmap the caller provides. The engine itself reads every face's
+// glyphs without it.
 //
 // Every FreeType block comes from the three memory hooks given when the
 // first face or rasterizer is opened; the FreeType library lives while any
