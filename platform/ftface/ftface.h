@@ -53,9 +53,7 @@ std::uint32_t CharIndex(Face* face, std::uint32_t code);
 // units); false when the glyph has no points or does not load.
 bool UnscaledYExtent(Face* face, std::uint32_t glyph, std::int32_t* yMin, std::int32_t* yMax);
 
-// Unscaled: the points in font units (origin at 0), unhinted; the advances
-// in font units too.
-enum class Hinting : std::uint8_t { None, LightAuto, Unscaled };
+enum class Hinting : std::uint8_t { None, LightAuto };
 
 // A scaled outline; the arrays belong to the face and hold until its next
 // load. Contour ends are indexes of their last points.
