@@ -188,7 +188,6 @@ int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::
     switch (hinting) {
     case Hinting::None: flags |= FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT; break;
     case Hinting::LightAuto: flags |= FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT; break;
-    case Hinting::Unscaled: flags |= FT_LOAD_NO_SCALE; break;
     }
     const FT_Error e = FT_Load_Glyph(face->face, glyph, flags);
     if (e)
@@ -210,8 +209,7 @@ int LoadScaledOutline(Face* face, std::uint32_t glyph, std::int32_t ppemX, std::
     out->tags = face->tags.data();
     out->ends = o.contours;
     out->advanceX = std::int32_t(slot->advance.x);
-    out->linearAdvanceX = hinting == Hinting::Unscaled ? std::int32_t(slot->advance.x)
-                                                       : std::int32_t((slot->linearHoriAdvance + 512) >> 10);
+    out->linearAdvanceX = std::int32_t((slot->linearHoriAdvance + 512) >> 10);
     out->advanceY = std::int32_t(slot->metrics.vertAdvance);
     return 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Font faces read by FreeType for the engine's font engine: TrueType files,
-// collections and PFR files are opened from memory the caller keeps; their
-// glyphs are loaded in font units, or as scaled 26.6 outlines, plain or
-// light auto-hinted (the engine runs the faces' own instructions itself);
-// and any outline, the engine's own included, is scan-converted into a
-// bitmap the caller provides.
+// Font faces read by FreeType, the font engine's tests' reference: TrueType
+// files, collections and PFR files opened from memory the caller keeps,
+// their glyphs loaded in font units or as scaled 26.6 outlines, plain or
+// light auto-hinted; and a
+// rasterizer that scan-converts any outline, the engine's own included,
+// into a bitmap the caller provides. The engine itself reads every face's
+// glyphs without it.
 //
 // Every FreeType block comes from the three memory hooks given when the
 // first face or rasterizer is opened; the FreeType library lives while any
@@ -52,9 +53,7 @@ std::uint32_t CharIndex(Face* face, std::uint32_t code);
 // units); false when the glyph has no points or does not load.
 bool UnscaledYExtent(Face* face, std::uint32_t glyph, std::int32_t* yMin, std::int32_t* yMax);
 
-// Unscaled: the points in font units (origin at 0), unhinted; the advances
-// in font units too.
-enum class Hinting : std::uint8_t { None, LightAuto, Unscaled };
+enum class Hinting : std::uint8_t { None, LightAuto };
 
 // A scaled outline; the arrays belong to the face and hold until its next
 // load. Contour ends are indexes of their last points.

@@ -66,8 +66,8 @@ struct FNT_ScratchBuffer {
   std::int32_t available;
 };
 
-// Something outside the engine's blocks that a context owns (a FreeType
-// face): closed when the context is freed wholesale.
+// Something outside the engine's blocks that a context owns (an outside
+// library's object): closed when the context is freed wholesale.
 struct FNT_Finalizer {
   void (*close)(void* object);
   void* object;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/hud/font/fnt_pfr.h"
-#include "platform/ftface/ftface.h"
 
 namespace {
 
@@ -32,28 +31,6 @@ bool DirectoryHas(FNT_Stream* s, std::uint32_t tag) {
   for (std::uint32_t i = 0; i < n; ++i)
     if (file.U32(12 + 16 * i) == tag) return true;
   return false;
-}
-
-platform::ftface::MemoryHooks Hooks() {
-  return {FNT_allocHook(), FNT_freeHook(), FNT_reallocHook()};
-}
-
-void CloseFtFace(void* face) { platform::ftface::CloseFace(static_cast<platform::ftface::Face*>(face)); }
-
-void OpenFreeType(FNT_Font* f) {
-  platform::ftface::Face* face = nullptr;
-  const int e = platform::ftface::OpenFace(Hooks(), f->file.p, f->file.n, f->faceIndex, &face);
-  if (e) FNT_throw(f->context, e == 0x40 ? FNT_ERR_NO_MEMORY : FNT_ERR_BAD_FONT);
-  try {
-    FNT_addFinalizer(f->context, CloseFtFace, face);
-  } catch (const FNT_Raise&) {
-    platform::ftface::CloseFace(face);
-    throw;
-  }
-  f->ft = face;
-  platform::ftface::FaceInfo info;
-  platform::ftface::GetFaceInfo(face, &info);
-  f->ftHasInstructions = info.hasInstructions;
 }
 
 void ReadLineTable(const FNT_Bytes& t, FNT_LineMetrics* m, std::int32_t* metricCount) {
@@ -170,7 +147,6 @@ void OpenSfnt(FNT_Font* f) {
   f->lastChar = os2.n ? os2.U16(66) : 0xFFFF;
   f->glyphCount = f->maxpGlyphs;
   if (f->loca.n) f->glyphCount = f->locaCount > 0 ? (f->locaCount - 1 < f->maxpGlyphs ? f->locaCount - 1 : f->maxpGlyphs) : 0;
-  if (f->glyphDataFormat == 0 && !f->cff.n && f->glyf.n && f->loca.n) OpenFreeType(f);
 }
 
 // ---- character maps -----------------------------------------------------------
@@ -361,7 +337,6 @@ void FNT_closeFont(FNT_Font* font, std::int32_t* outError) {
   if (outError) *outError = 0;
   if (!font) return;
   FNT_Context* c = font->context;
-  if (font->ft) FNT_runFinalizer(c, font->ft);
   try {
     FNT_closePfr(font->pfr);
     FNT_free(c, font);
@@ -438,7 +413,9 @@ std::int32_t FNT_glyphCount(const FNT_Font* f) { return f->glyphCount; }
 
 std::int32_t FNT_maxPoints(const FNT_Font* f) { return f->maxp[0] > f->maxp[2] ? f->maxp[0] : f->maxp[2]; }
 
-bool FNT_hasTrueTypeInstructions(const FNT_Font* f) { return f->ft && f->kind != FNT_KIND_PFR && f->ftHasInstructions; }
+bool FNT_hasTrueTypeInstructions(const FNT_Font* f) {
+  return f->kind != FNT_KIND_PFR && f->glyphDataFormat == 0 && !f->cff.n && f->glyf.n && f->loca.n;
+}
 
 void FNT_lineMetrics(FNT_Font* f, FNT_LineMetrics* h, FNT_LineMetrics* v) {
   if (f->kind == FNT_KIND_PFR) {
@@ -477,6 +454,9 @@ void FNT_outlineReset(FNT_Outline* o) {
   o->xMin = o->yMin = o->xMax = o->yMax = 0;
   o->stroke = 0;
   o->strokeHalfWidth = 0;
+  o->componentLength = 0;
+  o->instructions = nullptr;
+  o->instructionLength = 0;
 }
 
 void FNT_outlineReserve(FNT_Outline* o, std::int32_t points, std::int32_t contours) {
@@ -538,10 +518,13 @@ void FNT_outlineFree(FNT_Outline* o) {
   FNT_free(o->context, o->y);
   FNT_free(o->context, o->onCurve);
   FNT_free(o->context, o->ends);
+  FNT_free(o->context, o->components);
   o->x = o->y = nullptr;
   o->onCurve = nullptr;
   o->ends = nullptr;
-  o->pointCapacity = o->contourCapacity = 0;
+  o->components = nullptr;
+  o->pointCapacity = o->contourCapacity = o->componentCapacity = 0;
+  o->componentLength = 0;
 }
 
 FNT_Bytes FNT_fontTable(const FNT_Font* f, std::uint32_t tag) { return FindTable(f->file, f->directory, f->tableCount, tag); }

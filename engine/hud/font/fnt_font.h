@@ -2,19 +2,14 @@
 // One opened face of a font file held in memory: format detection, the sfnt
 // tables the engine uses, character maps (formats 0, 2, 4, 6 and the
 // engine's bitmap format 9999), names, line metrics, and outlines in font
-// units of the engine's own glyph formats 2000 (compact) and 2002 (stroke).
+// units of TrueType glyph records and of the engine's own glyph formats
+// 2000 (compact) and 2002 (stroke).
 //
-// TrueType glyph records (glyph data format 0) are read by FreeType through
-// platform/ftface: such a face carries an opened FreeType face, which the
-// scaler loads outlines from (in font units when the face's own
-// instructions hint them). PFR files are the PFR reader's (fnt_pfr.h).
+// PFR files are the PFR reader's (fnt_pfr.h).
 #include <cstdint>
 
 #include "engine/hud/font/fnt_base.h"
 
-namespace platform::ftface {
-struct Face;
-}
 struct FNT_PfrFont;
 
 // A bounded view of bytes: reads past the end give zeros.
@@ -64,7 +59,31 @@ struct FNT_Outline {
   std::int32_t glyph;
   std::int32_t stroke;  // 1: the contours are the centre lines of strokes
   std::int32_t strokeHalfWidth;  // font units, for strokes drawn directly
+  // A composite (contourCount < 0): FNT_COMPONENT_VALUES values per
+  // component: flags, glyph, argument 1, argument 2 (words, sign-extended
+  // unless they are point numbers), then xx, yx, xy, yy in 2.14 (identity
+  // when the record has no scale).
+  std::uint16_t* components;
+  std::int32_t componentLength;  // in values
+  std::int32_t componentCapacity;
+  // The glyph's TrueType instructions, a view into the font data.
+  const std::uint8_t* instructions;
+  std::int32_t instructionLength;
   FNT_Context* context;
+};
+
+constexpr std::int32_t FNT_COMPONENT_VALUES = 8;
+// Component flags of TrueType composite records.
+enum : std::uint16_t {
+  FNT_COMP_ARGS_ARE_WORDS = 0x0001,
+  FNT_COMP_ARGS_ARE_XY = 0x0002,
+  FNT_COMP_ROUND_XY = 0x0004,
+  FNT_COMP_SCALE = 0x0008,
+  FNT_COMP_MORE = 0x0020,
+  FNT_COMP_XY_SCALE = 0x0040,
+  FNT_COMP_TWO_BY_TWO = 0x0080,
+  FNT_COMP_INSTRUCTIONS = 0x0100,
+  FNT_COMP_USE_MY_METRICS = 0x0200,
 };
 
 constexpr std::int32_t FNT_MAX_POINTS = 32000;
@@ -131,9 +150,6 @@ struct FNT_Font {
   std::int16_t autoHintGlobals[54];
   // The PFR reader of a PFR face, else null.
   FNT_PfrFont* pfr;
-  // FreeType's face for TrueType glyph records, else null.
-  platform::ftface::Face* ft;
-  std::int32_t ftHasInstructions;
 };
 
 std::int32_t FNT_detectFormat(FNT_Stream* stream);
@@ -150,21 +166,19 @@ std::int32_t FNT_unitsPerEm(FNT_Font* font);
 std::int32_t FNT_glyphCount(const FNT_Font* font);
 std::int32_t FNT_maxPoints(const FNT_Font* font);
 void FNT_lineMetrics(FNT_Font* font, FNT_LineMetrics* horizontal, FNT_LineMetrics* vertical);
-// Whether the face's glyphs are FreeType's (TrueType records).
-inline bool FNT_isFreeTypeFace(const FNT_Font* font) { return font->ft != nullptr; }
+// Whether the face's glyphs are TrueType glyph records that may carry
+// instructions (glyph data format 0, a "glyf" table, no "CFF ").
 bool FNT_hasTrueTypeInstructions(const FNT_Font* font);
 
 // The bytes of the face's table of tag (big-endian, e.g. 'fpgm'), or none.
 FNT_Bytes FNT_fontTable(const FNT_Font* font, std::uint32_t tag);
-// The bytes of glyph's record in "glyf", or none.
-FNT_Bytes FNT_glyphRecord(const FNT_Font* font, std::uint32_t glyph);
 
 // Horizontal metrics of a glyph in font units (advance and left bearing).
 void FNT_horizontalMetrics(FNT_Font* font, std::uint32_t glyph, std::int32_t* advance, std::int32_t* leftBearing);
 
-// Loads an outline in font units of the engine's own formats or of a PFR
-// face (raises on bad data): the glyph's contours or strokes and the four
-// phantom points.
+// Loads an outline in font units (raises on bad data): the glyph's contours
+// or strokes, or a composite's component records, and the four phantom
+// points. PFR faces' outlines come from the PFR reader.
 void FNT_loadOutline(FNT_Font* font, std::uint32_t glyph, FNT_Outline* outline, std::int32_t* outAdvance,
                      std::int32_t* outVerticalAdvance);
 
@@ -176,6 +190,10 @@ void FNT_outlineEndContour(FNT_Outline* o);
 void FNT_outlineSetPhantoms(FNT_Outline* o, std::int32_t leftBearing, std::int32_t advance,
                             std::int32_t topBearing, std::int32_t advanceHeight);
 void FNT_outlineFree(FNT_Outline* o);
+// Reads the TrueType glyph record bytes into o (font units): a simple
+// glyph's contours, points and instructions, or a composite's components
+// and instructions; the box is the record's own.
+void FNT_readTrueTypeGlyph(FNT_Context* context, const FNT_Bytes& record, FNT_Outline* o);
 
 // The point coding of the compact and stroke formats.
 void FNT_readCodedPoint(FNT_Stream* s, std::int32_t* x, std::int32_t* dy, bool* onCurve, bool fullX);

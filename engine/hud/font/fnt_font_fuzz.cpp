@@ -1,7 +1,8 @@
 // Arbitrary bytes as a font file through the whole font engine: detection,
 // every face's tables and character map, outlines of the engine's own
-// formats and FreeType's, the scaler at several transforms and modes, the
-// font server with a family handle, and the glyph cache.
+// formats, of TrueType glyph records and of PFR files, the scaler at several
+// transforms and modes, the font server with a family handle, and the glyph
+// cache.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -394,8 +394,18 @@ void FNT_loadOutline(FNT_Font* f, std::uint32_t glyph, FNT_Outline* o, std::int3
         vadvance = f->vhea.present ? f->vhea.ascender - f->vhea.descender + f->vhea.lineGap : 0;
         tsb = vadvance / 10;
       }
-      if (f->glyphDataFormat == 2000) LoadCompact(f, glyph, o, 0);
-      UpdateBox(o, 0);
+      if (f->glyphDataFormat == 2000) {
+        LoadCompact(f, glyph, o, 0);
+        UpdateBox(o, 0);
+      } else {
+        const std::uint32_t at = f->indexToLoc ? f->loca.U32(4 * glyph) : 2u * f->loca.U16(2 * glyph);
+        const std::uint32_t next = f->indexToLoc ? f->loca.U32(4 * glyph + 4) : 2u * f->loca.U16(2 * glyph + 2);
+        // Equal offsets: a glyph without contours (a space).
+        if (at < next) {
+          if (next > f->glyf.n) FNT_throw(f->context, FNT_ERR_BAD_FONT);
+          FNT_readTrueTypeGlyph(f->context, f->glyf.Sub(at, next - at), o);
+        }
+      }
     }
     FNT_outlineSetPhantoms(o, lsb, advance, tsb, vadvance);
   }
@@ -602,10 +612,4 @@ void FNT_widenStrokes(const FNT_Outline* in, std::int32_t halfWidth, FNT_Outline
     out->y[out->pointCount + k] = in->y[in->pointCount + k];
     out->onCurve[out->pointCount + k] = 1;
   }
-}
-
-FNT_Bytes FNT_glyphRecord(const FNT_Font* f, std::uint32_t glyph) {
-  if (!f->glyf.n || glyph + 1 >= std::uint32_t(f->locaCount)) return {};
-  const std::uint32_t from = LocaOffset(f, glyph), to = LocaOffset(f, glyph + 1);
-  return to > from ? f->glyf.Sub(from, to - from) : FNT_Bytes{};
 }

@@ -1444,87 +1444,31 @@ void FNT_freeHintState(FNT_HintState* s) {
 
 namespace {
 
-// Walks the component records of a composite glyph record: fills up to max
-// of them into out (when given), says whether one asks for instructions,
-// and returns the offset after the last record (past the record's end when
-// it is cut short).
-std::uint32_t WalkComponents(const FNT_Bytes& g, FNT_HintComponent* out, std::int32_t max, std::int32_t* count,
-                             bool* instructions) {
-  std::int32_t n = 0;
-  std::uint32_t at = 10;
-  std::uint16_t flags;
-  *instructions = false;
-  do {
-    if (at + 4 > g.n) {
-      at = g.n + 1;
-      break;
-    }
-    flags = g.U16(at);
-    *instructions = *instructions || (flags & 0x100);
-    FNT_HintComponent c{flags, g.U16(at + 2), 0, 0, 0x4000, 0, 0, 0x4000};
-    at += 4;
-    // Arguments as words or bytes, signed offsets or point numbers.
-    if (flags & 1) {
-      c.arg1 = (flags & 2) ? g.S16(at) : g.U16(at);
-      c.arg2 = (flags & 2) ? g.S16(at + 2) : g.U16(at + 2);
-      at += 4;
-    } else {
-      c.arg1 = (flags & 2) ? std::int8_t(g.U8(at)) : g.U8(at);
-      c.arg2 = (flags & 2) ? std::int8_t(g.U8(at + 1)) : g.U8(at + 1);
-      at += 2;
-    }
-    // One scale, two scales or a 2 x 2 matrix.
-    if (flags & 0x08) {
-      c.xx = c.yy = g.S16(at);
-      at += 2;
-    } else if (flags & 0x40) {
-      c.xx = g.S16(at);
-      c.yy = g.S16(at + 2);
-      at += 4;
-    } else if (flags & 0x80) {
-      c.xx = g.S16(at);
-      c.yx = g.S16(at + 2);
-      c.xy = g.S16(at + 4);
-      c.yy = g.S16(at + 6);
-      at += 8;
-    }
-    if (out && n < max) out[n] = c;
-    ++n;
-  } while ((flags & 0x20) && at <= g.n);
-  *count = out && n > max ? max : n;
-  return at;
+// The scaler's state for its face, made on the first hinted glyph (the font
+// manager's renders never ask for one), at the scaler's size.
+FNT_HintState* ScalerState(FNT_Scaler* s) {
+  if (!s->instructions) s->instructions = FNT_newHintState(s->context, s->font->stream, s->font);
+  FNT_HintState* h = s->instructions;
+  // GETINFO tells the programs whether the residual transform turns glyphs.
+  h->rotated = s->residual[1] != 0 || s->residual[2] != 0;
+  if (h->ppemX != s->ppemX || h->ppemY != s->ppemY) FNT_setHintSize(h, s->ppemX, s->ppemY);
+  return h;
+}
+
+void InterpreterSetSize(FNT_Scaler* s, std::int32_t ppemX, std::int32_t ppemY) {
+  FNT_HintState* h = s->instructions;
+  if (h && (h->ppemX != ppemX || h->ppemY != ppemY)) FNT_setHintSize(h, ppemX, ppemY);
+}
+
+void InterpreterHintGlyph(FNT_Scaler* s, FNT_Outline* o, const std::int32_t* unitsX, const std::int32_t* unitsY) {
+  FNT_hintGlyph(ScalerState(s), o, unitsX, unitsY, o->instructions, o->instructionLength);
+}
+
+std::int32_t InterpreterScanControl(FNT_Scaler* s) {
+  const FNT_HintState* h = s->instructions;
+  return h && h->scanControlSet ? (h->glyphDefaults.scanControl & 0xFFFF) : -1;
 }
 
 }  // namespace
 
-bool FNT_glyphInstructions(const FNT_Font* f, std::uint32_t glyph, const std::uint8_t** instructions,
-                           std::int32_t* length, std::int32_t* xMin) {
-  *instructions = nullptr;
-  *length = 0;
-  *xMin = 0;
-  const FNT_Bytes g = FNT_glyphRecord(f, glyph);
-  if (!g.n) return false;
-  const std::int16_t contours = g.S16(0);
-  *xMin = g.S16(2);
-  std::uint32_t at = 10 + 2 * std::uint32_t(contours >= 0 ? contours : 0);
-  if (contours < 0) {
-    std::int32_t n = 0;
-    bool any = false;
-    at = WalkComponents(g, nullptr, 0, &n, &any);
-    if (!any || at > g.n) return true;
-  }
-  const std::uint32_t len = g.U16(at);
-  if (at + 2 + len > g.n) return true;
-  *instructions = g.p + at + 2;
-  *length = static_cast<std::int32_t>(len);
-  return true;
-}
-
-std::int32_t FNT_glyphComponents(const FNT_Font* f, std::uint32_t glyph, FNT_HintComponent* out, std::int32_t max) {
-  const FNT_Bytes g = FNT_glyphRecord(f, glyph);
-  if (!g.n || g.S16(0) >= 0) return -1;
-  std::int32_t n = 0;
-  bool any = false;
-  WalkComponents(g, out, max, &n, &any);
-  return n;
-}
+const FNT_TrueTypeHinter FNT_INTERPRETER{InterpreterSetSize, InterpreterHintGlyph, InterpreterScanControl};

@@ -133,18 +133,5 @@ void FNT_freeHintState(FNT_HintState* state);
 std::int32_t FNT_runHintProgram(FNT_HintState* state, std::int32_t program, const std::uint8_t* bytes,
                                 std::int32_t length);
 
-// The instructions of a TrueType glyph record (simple or composite) of the
-// face, and the record's xMin; false when the glyph has no record.
-bool FNT_glyphInstructions(const FNT_Font* font, std::uint32_t glyph, const std::uint8_t** instructions,
-                           std::int32_t* length, std::int32_t* xMin);
-
-// One component of a composite TrueType glyph record.
-struct FNT_HintComponent {
-  std::uint16_t flags;  // 0x02 offsets, 0x04 rounded offsets, 0x200 its metrics
-  std::uint16_t glyph;
-  std::int32_t arg1, arg2;   // offset (font units) or point numbers
-  std::int32_t xx, xy, yx, yy;  // 2.14
-};
-// The components of glyph (at most max of them): their count, or -1 when
-// the glyph is not a composite.
-std::int32_t FNT_glyphComponents(const FNT_Font* font, std::uint32_t glyph, FNT_HintComponent* out, std::int32_t max);
+// The interpreter as the scaler's TrueType hinter (installed by default).
+extern const FNT_TrueTypeHinter FNT_INTERPRETER;

@@ -613,16 +613,23 @@ bool SetsVectorsFromPoints(const std::uint8_t* code, std::int32_t length) {
   return false;
 }
 
-bool GlyphSetsVectors(const FNT_Font* f, std::uint32_t glyph, int depth = 0) {
-  const std::uint8_t* ins = nullptr;
-  std::int32_t len = 0, xMin = 0;
-  FNT_glyphInstructions(f, glyph, &ins, &len, &xMin);
-  if (ins && SetsVectorsFromPoints(ins, len)) return true;
-  FNT_HintComponent parts[64];
-  const std::int32_t n = depth < 8 ? FNT_glyphComponents(f, glyph, parts, 64) : -1;
-  for (std::int32_t k = 0; k < n; ++k)
-    if (GlyphSetsVectors(f, parts[k].glyph, depth + 1)) return true;
-  return false;
+// The glyph's record as the engine's reader gives it (font units, its
+// instructions, a composite's component values); freed with the outline.
+FNT_Outline LoadRecord(FNT_Font* f, std::uint32_t glyph) {
+  FNT_Outline o{};
+  o.context = f->context;
+  FNT_loadOutline(f, glyph, &o, nullptr, nullptr);
+  return o;
+}
+
+bool GlyphSetsVectors(FNT_Font* f, std::uint32_t glyph, int depth = 0) {
+  FNT_Outline o = LoadRecord(f, glyph);
+  bool sets = o.instructions && SetsVectorsFromPoints(o.instructions, o.instructionLength);
+  if (o.contourCount < 0 && depth < 8)
+    for (std::int32_t at = 0; !sets && at + FNT_COMPONENT_VALUES <= o.componentLength; at += FNT_COMPONENT_VALUES)
+      sets = GlyphSetsVectors(f, o.components[at + 1], depth + 1);
+  FNT_outlineFree(&o);
+  return sets;
 }
 
 struct Difference {
@@ -648,9 +655,9 @@ Difference Differ(const FNT_Outline& o, const std::vector<long>& xy) {
 
 const std::vector<int> kSmallSizes = {8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20, 24};
 
-// The interpreter alone, on simple glyphs: FreeType's unhinted points and
-// font units in, FreeType's scaling of the control values, against its
-// hinted points.
+// The interpreter alone, on simple glyphs: the engine's own record (points,
+// phantom points, instructions) in, scaled as FreeType scales (its scaling
+// of the control values too), against FreeType's hinted points.
 TEST_F(FntHint, TheInterpreterHintsAsFreeTypesVersion35) {
   for (const char* path : kInstructedFonts) {
     RealFace face(path);
@@ -668,41 +675,31 @@ TEST_F(FntHint, TheInterpreterHintsAsFreeTypesVersion35) {
       ASSERT_EQ(FNT_runHintProgram(st, FNT_PROGRAM_CVT, st->prep, st->prepLength), 0) << path;
       st->glyphDefaults = st->gs;
       for (std::uint32_t g = 1; g < 400; ++g) {
-        const std::uint8_t* ins = nullptr;
-        std::int32_t len = 0, xMin = 0, advance = 0, lsb = 0;
-        FNT_HintComponent parts[4];
-        if (!FNT_glyphInstructions(face.font, g, &ins, &len, &xMin) || FNT_glyphComponents(face.font, g, parts, 4) >= 0)
+        std::int32_t advance = 0, lsb = 0;
+        FNT_Outline o = LoadRecord(face.font, g);
+        if (o.contourCount < 0) {
+          FNT_outlineFree(&o);
           continue;
-        FNT_horizontalMetrics(face.font, g, &advance, &lsb);
-        if (xMin != lsb) continue;  // FreeType hints such glyphs before moving their origin to 0
-        std::vector<long> scaled, units, want;
-        std::vector<short> ends, unitEnds, wantEnds;
-        std::vector<std::uint8_t> on;
-        long wantAdvance = 0;
-        if (!face.ref->UnhintedOutline(g, ppem, &scaled, &ends, &on) || !face.ref->Outline(g, &units, &unitEnds) ||
-            !face.ref->HintedOutline(g, ppem, true, &want, &wantEnds, &wantAdvance))
-          continue;
-        const std::int32_t n = std::int32_t(on.size());
-        FNT_Outline o{};
-        o.context = face.context;
-        FNT_outlineReserve(&o, n, std::int32_t(ends.size()));
-        std::vector<std::int32_t> ux(std::size_t(n + 4), 0), uy(std::size_t(n + 4), 0);
-        for (std::int32_t k = 0; k < n; ++k) {
-          o.x[k] = std::int32_t(scaled[2 * std::size_t(k)]);
-          o.y[k] = std::int32_t(scaled[2 * std::size_t(k) + 1]);
-          ux[std::size_t(k)] = std::int32_t(units[2 * std::size_t(k)]);
-          uy[std::size_t(k)] = std::int32_t(units[2 * std::size_t(k) + 1]);
-          o.onCurve[k] = on[std::size_t(k)];
         }
-        for (std::size_t c = 0; c < ends.size(); ++c) o.ends[c] = ends[c];
-        o.pointCount = n;
-        o.contourCount = std::int32_t(ends.size());
-        const std::int32_t adv = std::int32_t(face.ref->ScaleLikeFreeType(advance, ppem));
-        const std::int32_t px[4] = {0, adv, adv / 2, adv / 2};
-        for (std::int32_t k = 0; k < 4; ++k) {
-          o.x[n + k] = px[k];
-          o.y[n + k] = 0;
-          ux[std::size_t(n + k)] = k == 0 ? 0 : k == 1 ? advance : advance / 2;
+        const std::uint8_t* ins = o.instructions;
+        const std::int32_t len = o.instructionLength;
+        FNT_horizontalMetrics(face.font, g, &advance, &lsb);
+        std::vector<long> want;
+        std::vector<short> wantEnds;
+        long wantAdvance = 0;
+        // FreeType hints a glyph whose x minimum is not its left bearing
+        // before moving its origin to 0.
+        if (o.xMin != lsb || !face.ref->HintedOutline(g, ppem, true, &want, &wantEnds, &wantAdvance)) {
+          FNT_outlineFree(&o);
+          continue;
+        }
+        const std::int32_t n = o.pointCount;
+        std::vector<std::int32_t> ux(std::size_t(n + 4)), uy(std::size_t(n + 4));
+        for (std::int32_t k = 0; k < n + 4; ++k) {
+          ux[std::size_t(k)] = o.x[k];
+          uy[std::size_t(k)] = o.y[k];
+          o.x[k] = std::int32_t(face.ref->ScaleLikeFreeType(o.x[k], ppem));
+          o.y[k] = std::int32_t(face.ref->ScaleLikeFreeType(o.y[k], ppem));
         }
         // DejaVu Sans's glyph 350 ends in an IP on an empty stack: a fault
         // here, passed over by FreeType; the points are the same.
@@ -757,9 +754,10 @@ TEST_F(FntHint, HintedRendersMatchFreeTypesVersion35) {
         ++compared;
         const FNT_Outline& o = face.scaler->outline;
         const Difference d = Differ(o, want);
-        const std::uint8_t* ins = nullptr;
-        std::int32_t len = 0, xMin = 0, adv = 0, lsb = 0;
-        FNT_glyphInstructions(face.font, g, &ins, &len, &xMin);
+        FNT_Outline record = LoadRecord(face.font, g);
+        const std::int32_t len = record.instructionLength, xMin = record.xMin;
+        FNT_outlineFree(&record);
+        std::int32_t adv = 0, lsb = 0;
         FNT_horizontalMetrics(face.font, g, &adv, &lsb);
         if (!d.points && o.x[o.pointCount + 1] == advance) {
           ++equal;

@@ -5,8 +5,8 @@
 
 #include "engine/hud/font/fnt_autohint.h"
 #include "engine/hud/font/fnt_hint.h"
+#include "engine/hud/font/fnt_raster.h"
 #include "engine/hud/font/fnt_server.h"
-#include "platform/ftface/ftface.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void FailScaler(FNT_Scaler* s) {
     FNT_freeContextAll(s->context);
 }
 
-void CloseRaster(void* r) { platform::ftface::CloseRasterizer(static_cast<platform::ftface::Rasterizer*>(r)); }
+const FNT_TrueTypeHinter* g_trueTypeHinter = &FNT_INTERPRETER;
 
 bool ScalerValid(const FNT_Scaler* s) {
   return s && s->headMarker == FNT_SCALER_HEAD && s->tailMarker == FNT_SCALER_TAIL;
@@ -39,34 +39,6 @@ void ReleaseBitmap(FNT_Scaler* s) {
 
 FNT_Fixed ScaleMetric(const FNT_ScaleRule& r, std::int32_t v) {
   return static_cast<FNT_Fixed>(std::int64_t(FNT_applyScale(r, v)) * 1024);
-}
-
-void CopyFreeTypeOutline(FNT_Scaler* s, const platform::ftface::ScaledOutline& so) {
-  FNT_Outline* o = &s->outline;
-  FNT_outlineReset(o);
-  if (so.pointCount > FNT_MAX_POINTS) FNT_throw(s->context, FNT_ERR_TOO_MANY_POINTS);
-  FNT_outlineReserve(o, so.pointCount, so.contourCount);
-  bool cubic = false;
-  for (std::int32_t k = 0; k < so.pointCount; ++k) {
-    o->x[k] = static_cast<std::int32_t>(so.xy[2 * k]);
-    o->y[k] = static_cast<std::int32_t>(so.xy[2 * k + 1]);
-    o->onCurve[k] = so.tags[k] & 1;
-    cubic = cubic || (so.tags[k] & 2);
-  }
-  for (std::int32_t c = 0; c < so.contourCount; ++c) o->ends[c] = so.ends[c];
-  o->pointCount = so.pointCount;
-  o->contourCount = so.contourCount;
-  o->curveOrder = cubic ? 3 : 2;
-  const std::int32_t n = o->pointCount;
-  const std::int32_t advance = so.linearAdvanceX;
-  o->x[n] = 0;
-  o->y[n] = 0;
-  o->x[n + 1] = advance;
-  o->y[n + 1] = 0;
-  o->x[n + 2] = advance / 2;
-  o->y[n + 2] = 0;
-  o->x[n + 3] = advance / 2;
-  o->y[n + 3] = -so.advanceY;
 }
 
 // Splits the quadratic p0-p1-p2 into line points appended to the bands'
@@ -152,11 +124,81 @@ void BuildBands(FNT_Scaler* s, std::int32_t wx, std::int32_t wy) {
   b->curveOrder = 2;
 }
 
-void ScanConvert(FNT_Scaler* s, const FNT_Outline* o, std::int32_t mode, std::uint32_t flags) {
-  platform::ftface::RasterOutline ro{o->x, o->y, o->onCurve, o->ends, o->contourCount, o->pointCount,
-                                     o->curveOrder, s->ppemX <= s->scanControl};
+// Sub-pixel rendering: the glyph drawn three times wider, each output
+// pixel made of three sub-pixel levels (0..12). The gray all three share is
+// taken out first; the rest is spread along the row by a 5-tap kernel that
+// the running error picks, and the triple indexes the sub-pixel table.
+void RenderSubpixel(FNT_Scaler* s, FNT_Outline* o, const FNT_RasterRequest& r, std::uint8_t* out) {
+  static const std::int8_t kSides[5][5] = {{0, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {0, 2, 2, 2, 0}, {1, 2, 3, 2, 1}, {1, 3, 4, 3, 1}};
+  static const std::int8_t kThird[5][5] = {{1, 1, 1, 0, 0}, {2, 2, 2, 0, 0}, {3, 3, 3, 0, 0}, {3, 3, 4, 1, 1}, {4, 4, 5, 1, 1}};
+  const std::int32_t n = o->pointCount;
+  for (std::int32_t k = 0; k < n; ++k) o->x[k] *= 3;
+  FNT_RasterRequest wide = r;
+  wide.mono = 0;
+  wide.dropoutX = wide.dropoutY = 0;
+  wide.left = r.left * 3;
+  wide.width = r.width * 3;
+  wide.pitch = wide.width;
+  const std::size_t cells = std::size_t(wide.width) * std::size_t(r.rows);
+  auto* sub = static_cast<std::uint8_t*>(FNT_alloc(s->context, cells));
+  auto* acc = static_cast<std::int32_t*>(FNT_alloc(s->context, (std::size_t(wide.width) + 4) * 4));
+  std::memset(sub, 0, cells);
+  FNT_scanConvert(s->context, o, wide, sub);
+  for (std::int32_t k = 0; k < n; ++k) o->x[k] /= 3;
+  for (std::int32_t row = 0; row < r.rows; ++row) {
+    std::uint8_t* a = sub + std::size_t(row) * std::size_t(wide.width);
+    std::memset(acc, 0, (std::size_t(wide.width) + 4) * 4);
+    std::int32_t error = 0;
+    for (std::int32_t px = 0; px < r.width; ++px) {
+      std::uint8_t* t = a + 3 * px;
+      const std::int32_t least = t[0] < t[1] ? (t[0] < t[2] ? t[0] : t[2]) : (t[1] < t[2] ? t[1] : t[2]);
+      const std::int32_t gray = least > 10 ? (least * 390 + 12) >> 12 : 0;
+      const std::int32_t taken = gray * 21 / 2;  // 126 coverage is 12 levels
+      for (int c = 0; c < 3; ++c) {
+        const std::int32_t j = 3 * px + c;
+        error += t[c] > taken ? t[c] - taken : 0;
+        std::int32_t pick = (error + 17) >> 5;
+        pick = pick < 0 ? 0 : (pick > 4 ? 4 : pick);
+        const std::int8_t* kernel = c == 2 ? kThird[pick] : kSides[pick];
+        std::int32_t spread = 0;
+        for (int i = 0; i < 5; ++i) {
+          acc[j + i] += kernel[i];  // acc is offset by two: index j + i is sub-pixel j - 2 + i
+          spread += kernel[i];
+        }
+        error -= spread * 21 / 2;
+      }
+    }
+    for (std::int32_t px = 0; px < r.width; ++px) {
+      std::uint8_t* t = a + 3 * px;
+      const std::int32_t least = t[0] < t[1] ? (t[0] < t[2] ? t[0] : t[2]) : (t[1] < t[2] ? t[1] : t[2]);
+      const std::int32_t gray = least > 10 ? (least * 390 + 12) >> 12 : 0;
+      std::int32_t q[3];
+      for (int c = 0; c < 3; ++c) {
+        const std::int32_t v = acc[3 * px + c + 2] + gray;
+        q[c] = v < 0 ? 0 : (v > 12 ? 12 : v);
+      }
+      out[std::size_t(row) * std::size_t(r.pitch) + std::size_t(px)] = s->subpixel[q[0]][q[1]][q[2]];
+    }
+  }
+  FNT_free(s->context, acc);
+  FNT_free(s->context, sub);
+}
+
+// The dropout threshold: the face's SCANCTRL value when its programs set
+// one, else the default; -1 when dropout control is off.
+std::int32_t ScanControlThreshold(FNT_Scaler* s) {
+  std::int32_t v = s->scanControl;
+  if (g_trueTypeHinter && g_trueTypeHinter->scanControl && FNT_hasTrueTypeInstructions(s->font)) {
+    const std::int32_t set = g_trueTypeHinter->scanControl(s);
+    if (set >= 0) v = set;
+  }
+  if (v & FNT_SCAN_CONTROL_OFF) return -1;
+  return v & 0xFF;
+}
+
+void ScanConvert(FNT_Scaler* s, FNT_Outline* o, std::int32_t mode, std::uint32_t flags) {
   std::int32_t left = 0, top = 0, width = 0, rows = 0;
-  platform::ftface::OutlineBox(ro, &left, &top, &width, &rows);
+  FNT_rasterBox(o, &left, &top, &width, &rows);
   if (width > kMaxBitmapSide || rows > kMaxBitmapSide || width < 0 || rows < 0) FNT_throw(s->context, FNT_ERR_BAD_FONT);
   const bool mono = mode == 0;
   FNT_Glyph& g = s->glyph;
@@ -176,10 +218,50 @@ void ScanConvert(FNT_Scaler* s, const FNT_Outline* o, std::int32_t mode, std::ui
   if (!p) p = static_cast<std::uint8_t*>(FNT_scratch(s->context, size, FNT_SCRATCH_BITMAP));
   g.bitmap = p;
   std::memset(p, 0, size);
-  if (platform::ftface::Rasterize(s->raster, ro, mono, left, top, width, rows, g.pitch, p))
-    FNT_throw(s->context, FNT_ERR_BAD_FONT);
-  if (!mono)
-    for (std::size_t k = 0; k < size; ++k) p[k] = FNT_coverage126(p[k]);
+  const std::int32_t threshold = ScanControlThreshold(s);
+  const bool dropout = threshold >= 0 && s->ppemX <= threshold;
+  FNT_RasterRequest r{mono ? 1 : 0, dropout, dropout, s->sizeValue, left, top, width, rows, g.pitch};
+  // Glyphs that needed no dropout pixel in an axis at this ppem skip it.
+  const std::int32_t glyph = g.glyphIndex;
+  const bool remember = mono && s->identity && s->dropoutMemory && glyph >= 0 && glyph < s->dropoutBytes * 8;
+  std::uint8_t* memX = remember ? s->dropoutMemory + glyph / 8 : nullptr;
+  std::uint8_t* memY = remember ? s->dropoutMemory + s->dropoutBytes + glyph / 8 : nullptr;
+  const std::uint8_t bit = std::uint8_t(1u << (glyph & 7));
+  if (remember) {
+    if (*memX & bit) r.dropoutX = 0;
+    if (*memY & bit) r.dropoutY = 0;
+  }
+  if ((flags & FNT_RENDER_SUBPIXEL) && !mono) {
+    RenderSubpixel(s, o, r, p);
+    return;
+  }
+  const std::int32_t used = FNT_scanConvert(s->context, o, r, p);
+  if (remember) {
+    if (r.dropoutX && !(used & FNT_DROPOUT_USED_X)) *memX |= bit;
+    if (r.dropoutY && !(used & FNT_DROPOUT_USED_Y)) *memY |= bit;
+  }
+  if (!mono && (s->expandTo255 || s->coverageTable))
+    for (std::size_t k = 0; k < size; ++k)
+      p[k] = s->coverageTable ? s->coverageTable[p[k]] : std::uint8_t(2 * p[k] + p[k] / 32);
+}
+
+// The sub-pixel palette's listed triples: every triple of the levels 0, 3,
+// 6, 9 and 12 but the four grays above black, in order; the last index is
+// white.
+constexpr std::int32_t kListedStep = 3;
+
+bool ListedTriple(std::int32_t i, std::int32_t j, std::int32_t k) {
+  if (i % kListedStep || j % kListedStep || k % kListedStep) return false;
+  return !(i == j && j == k && i != 0);
+}
+
+void BuildSubpixelTable(FNT_Scaler* s) {
+  std::int32_t listed = 0;
+  for (std::int32_t i = 0; i < FNT_SUBPIXEL_LEVELS; ++i)
+    for (std::int32_t j = 0; j < FNT_SUBPIXEL_LEVELS; ++j)
+      for (std::int32_t k = 0; k < FNT_SUBPIXEL_LEVELS; ++k)
+        s->subpixel[i][j][k] = ListedTriple(i, j, k) ? std::uint8_t(listed++)
+                                                     : std::uint8_t((i + j + (i + j) / 2 + 2 + k) / 4);
 }
 
 void EnsureHinter(FNT_Scaler* s) {
@@ -197,136 +279,145 @@ void EnsureHinter(FNT_Scaler* s) {
     if (FNT_setAutoHintSize(s->hinter, s->ppemX, s->ppemY) != 0) FNT_throw(s->context, FNT_ERR_SCALER_DAMAGED);
 }
 
+struct GlyphHinting {
+  bool instructions;  // the face's TrueType instructions
+  bool autoHint;
+  bool light;
+};
 
-// The face's TrueType programs at the scaler's size; the control value
-// program's SCANCTRL sets the dropout threshold (0x2000: no dropout control).
-FNT_HintState* EnsureInstructions(FNT_Scaler* s) {
-  if (!s->instructions) s->instructions = FNT_newHintState(s->context, s->font->stream, s->font);
-  FNT_HintState* h = s->instructions;
-  // GETINFO tells the programs whether the residual transform turns glyphs.
-  h->rotated = s->residual[1] != 0 || s->residual[2] != 0;
-  if (h->ppemX != s->ppemX || h->ppemY != s->ppemY) {
-    FNT_setHintSize(h, s->ppemX, s->ppemY);
-    if (h->scanControlSet) s->scanControl = (h->glyphDefaults.scanControl & 0x2000) ? -1 : (h->glyphDefaults.scanControl & 0xFF);
-  }
-  return h;
-}
-
-// A glyph hinted by its instructions into o (26.6 with the four phantom
-// points, origin at 0): a simple glyph from its font units; a composite from
-// its components, each hinted on its own, moved by its offset (rounded to
-// the grid when it asks) or onto its matching point, then hinted again as a
-// whole by the composite's own instructions.
 // Components loaded for one glyph past which its record is taken as bad: a
-// composite of composites multiplies its loads at every level.
+// composite of composites multiplies its loads at every level (64 copies
+// nested 8 deep would be 64^8 loads).
 constexpr std::int32_t kMaxComponentLoads = 4096;
 
-void LoadHintedGlyph(FNT_Scaler* s, std::uint32_t glyph, FNT_Outline* o, std::int32_t depth, std::int32_t* loads) {
-  if (++*loads > kMaxComponentLoads) FNT_throw(s->context, FNT_ERR_BAD_FONT);
-  FNT_Font* f = s->font;
-  FNT_HintState* h = EnsureInstructions(s);
-  FNT_outlineReset(o);
-  const std::uint8_t* ins = nullptr;
-  std::int32_t insLength = 0, xMin = 0;
-  FNT_glyphInstructions(f, glyph, &ins, &insLength, &xMin);
-  FNT_HintComponent parts[64];
-  const std::int32_t count = depth < FNT_MAX_COMPONENT_DEPTH ? FNT_glyphComponents(f, glyph, parts, 64) : -1;
-  std::int32_t advance = 0, leftBearing = 0;
-  FNT_horizontalMetrics(f, glyph, &advance, &leftBearing);
-  if (count < 0) {
-    platform::ftface::ScaledOutline so;
-    if (const int e = platform::ftface::LoadScaledOutline(f->ft, glyph, s->ppemX, s->ppemY,
-                                                          platform::ftface::Hinting::Unscaled, &so))
-      FNT_throw(s->context, e == 0x40 ? FNT_ERR_NO_MEMORY : FNT_ERR_BAD_FONT);
-    if (so.pointCount > FNT_MAX_POINTS) FNT_throw(s->context, FNT_ERR_TOO_MANY_POINTS);
-    const std::int32_t n = so.pointCount;
-    FNT_outlineReserve(o, n, so.contourCount);
-    FNT_Outline units{};
-    units.context = s->context;
-    FNT_outlineReserve(&units, n, 0);
-    // FreeType gives the points with the origin at 0; the glyph's own units
-    // have it at xMin - left bearing.
-    const std::int32_t origin = xMin - leftBearing;
-    std::int32_t yMax = 0;
-    for (std::int32_t k = 0; k < n; ++k) {
-      units.x[k] = static_cast<std::int32_t>(so.xy[2 * k]) + origin;
-      units.y[k] = static_cast<std::int32_t>(so.xy[2 * k + 1]);
-      o->onCurve[k] = so.tags[k] & 1;
-      if (k == 0 || units.y[k] > yMax) yMax = units.y[k];
-    }
-    for (std::int32_t c = 0; c < so.contourCount; ++c) o->ends[c] = so.ends[c];
-    o->pointCount = n;
-    o->contourCount = so.contourCount;
-    const std::int32_t height = so.advanceY;
-    const std::int32_t px[4] = {origin, origin + so.linearAdvanceX, origin + so.linearAdvanceX / 2,
-                                origin + so.linearAdvanceX / 2};
-    const std::int32_t py[4] = {0, 0, yMax + height / 10, yMax + height / 10 - height};
-    for (std::int32_t k = 0; k < 4; ++k) {
-      units.x[n + k] = px[k];
-      units.y[n + k] = py[k];
-    }
-    for (std::int32_t k = 0; k < n + 4; ++k) {
-      o->x[k] = FNT_applyScale(s->ruleX, units.x[k]);
-      o->y[k] = FNT_applyScale(s->ruleY, units.y[k]);
-    }
-    FNT_hintGlyph(h, o, units.x, units.y, ins, insLength);
-    FNT_outlineFree(&units);
-    return;
-  }
-  const std::int32_t origin = FNT_applyScale(s->ruleX, xMin - leftBearing);
-  const std::int32_t adv = FNT_applyScale(s->ruleX, xMin - leftBearing + advance) - origin;
-  std::int32_t phantomX[4] = {origin, origin + adv, origin + adv / 2, origin + adv / 2}, phantomY[4] = {0, 0, 0, 0};
+void LoadScaled(FNT_Scaler* s, std::uint32_t glyph, const GlyphHinting& h, std::int32_t depth, std::int32_t* loads,
+                FNT_Outline* o);
+
+// A composite: every component through the pipeline, moved by its 2.14
+// transform and its offset, merged into one outline; under instructions
+// each component comes hinted, and the composite's own instructions then run
+// on the merged points.
+void MergeComponents(FNT_Scaler* s, const GlyphHinting& h, std::int32_t depth, std::int32_t* loads, FNT_Outline* o) {
+  FNT_Context* c = s->context;
+  FNT_Outline merged{};
+  merged.context = c;
   FNT_Outline part{};
-  part.context = s->context;
-  for (std::int32_t c = 0; c < count; ++c) {
-    const FNT_HintComponent& pc = parts[c];
-    LoadHintedGlyph(s, pc.glyph, &part, depth + 1, loads);
-    const std::int32_t m = part.pointCount;
-    if (pc.xx != 0x4000 || pc.yy != 0x4000 || pc.xy || pc.yx)
-      for (std::int32_t k = 0; k < m + 4; ++k) {
+  part.context = c;
+  // The composite's own phantom points, scaled.
+  const std::int32_t n0 = o->pointCount;
+  std::int32_t px[4], py[4];
+  for (int k = 0; k < 4; ++k) {
+    px[k] = FNT_applyScale(s->ruleX, o->x[n0 + k]);
+    py[k] = FNT_applyScale(s->ruleY, o->y[n0 + k]);
+  }
+  for (std::int32_t at = 0; at + FNT_COMPONENT_VALUES <= o->componentLength; at += FNT_COMPONENT_VALUES) {
+    const std::uint16_t* v = o->components + at;
+    const std::uint16_t flags = v[0];
+    LoadScaled(s, v[1], h, depth + 1, loads, &part);
+    const std::int32_t n = part.pointCount;
+    const FNT_Fixed xx = FNT_Fixed(std::int16_t(v[4])) * 4, yx = FNT_Fixed(std::int16_t(v[5])) * 4;
+    const FNT_Fixed xy = FNT_Fixed(std::int16_t(v[6])) * 4, yy = FNT_Fixed(std::int16_t(v[7])) * 4;
+    if (xx != FNT_ONE || yx != 0 || xy != 0 || yy != FNT_ONE)
+      for (std::int32_t k = 0; k < n + 4; ++k) {
         const std::int32_t x = part.x[k], y = part.y[k];
-        part.x[k] = FNT_mul2Dot14(x, std::int16_t(pc.xx)) + FNT_mul2Dot14(y, std::int16_t(pc.xy));
-        part.y[k] = FNT_mul2Dot14(x, std::int16_t(pc.yx)) + FNT_mul2Dot14(y, std::int16_t(pc.yy));
+        part.x[k] = FNT_fixMul(x, xx) + FNT_fixMul(y, xy);
+        part.y[k] = FNT_fixMul(x, yx) + FNT_fixMul(y, yy);
       }
-    std::int32_t dx, dy;
-    if (pc.flags & 0x02) {
-      dx = FNT_applyScale(s->ruleX, pc.arg1);
-      dy = FNT_applyScale(s->ruleY, pc.arg2);
-      if (pc.flags & 0x04) {
+    std::int32_t dx = 0, dy = 0;
+    if (flags & FNT_COMP_ARGS_ARE_XY) {
+      dx = FNT_applyScale(s->ruleX, std::int16_t(v[2]));
+      dy = FNT_applyScale(s->ruleY, std::int16_t(v[3]));
+      if (flags & FNT_COMP_ROUND_XY) {
         dx = (dx + 32) & ~63;
         dy = (dy + 32) & ~63;
       }
     } else {
-      if (pc.arg1 < 0 || pc.arg1 >= o->pointCount || pc.arg2 < 0 || pc.arg2 >= m) FNT_throw(s->context, FNT_ERR_BAD_FONT);
-      dx = o->x[pc.arg1] - part.x[pc.arg2];
-      dy = o->y[pc.arg1] - part.y[pc.arg2];
+      // Point numbers: the component's point onto the merged one.
+      const std::int32_t mine = v[2], its = v[3];
+      if (mine >= merged.pointCount || its >= n) FNT_throw(c, FNT_ERR_BAD_FONT);
+      dx = merged.x[mine] - part.x[its];
+      dy = merged.y[mine] - part.y[its];
     }
-    const std::int32_t base = o->pointCount;
-    if (base + m > FNT_MAX_POINTS) FNT_throw(s->context, FNT_ERR_TOO_MANY_POINTS);
-    FNT_outlineReserve(o, base + m, o->contourCount + part.contourCount);
-    for (std::int32_t k = 0; k < m; ++k) {
-      o->x[base + k] = part.x[k] + dx;
-      o->y[base + k] = part.y[k] + dy;
-      o->onCurve[base + k] = part.onCurve[k];
+    if (merged.pointCount + n > FNT_MAX_POINTS) FNT_throw(c, FNT_ERR_TOO_MANY_POINTS);
+    const std::int32_t base = merged.pointCount;
+    FNT_outlineReserve(&merged, base + n, merged.contourCount + part.contourCount);
+    for (std::int32_t k = 0; k < n; ++k) {
+      merged.x[base + k] = part.x[k] + dx;
+      merged.y[base + k] = part.y[k] + dy;
+      merged.onCurve[base + k] = part.onCurve[k];
     }
     for (std::int32_t k = 0; k < part.contourCount; ++k)
-      o->ends[o->contourCount + k] = static_cast<std::int16_t>(part.ends[k] + base);
-    o->contourCount += part.contourCount;
-    o->pointCount = base + m;
-    if (pc.flags & 0x200)
-      for (std::int32_t k = 0; k < 4; ++k) {
-        phantomX[k] = part.x[m + k];
-        phantomY[k] = part.y[m + k];
+      merged.ends[merged.contourCount + k] = static_cast<std::int16_t>(part.ends[k] + base);
+    merged.contourCount += part.contourCount;
+    merged.pointCount += n;
+    if (part.curveOrder == 3) merged.curveOrder = 3;
+    if (flags & FNT_COMP_USE_MY_METRICS)
+      for (int k = 0; k < 4; ++k) {
+        px[k] = part.x[n + k];
+        py[k] = part.y[n + k];
       }
   }
   FNT_outlineFree(&part);
-  const std::int32_t n = o->pointCount;
-  FNT_outlineReserve(o, n, o->contourCount);
-  for (std::int32_t k = 0; k < 4; ++k) {
-    o->x[n + k] = phantomX[k];
-    o->y[n + k] = phantomY[k];
+  const std::int32_t n = merged.pointCount;
+  FNT_outlineReserve(&merged, n, merged.contourCount);
+  for (int k = 0; k < 4; ++k) {
+    merged.x[n + k] = px[k];
+    merged.y[n + k] = py[k];
+    merged.onCurve[n + k] = 1;
   }
-  FNT_hintGlyph(h, o, nullptr, nullptr, ins, insLength);
+  if (h.autoHint) merged.x[n + 1] = (merged.x[n + 1] + 32) & ~63;
+  merged.glyph = o->glyph;
+  merged.instructions = o->instructions;
+  merged.instructionLength = o->instructionLength;
+  merged.xMin = o->xMin;
+  merged.yMin = o->yMin;
+  merged.xMax = o->xMax;
+  merged.yMax = o->yMax;
+  if (h.instructions && merged.instructionLength && g_trueTypeHinter && g_trueTypeHinter->hintGlyph)
+    g_trueTypeHinter->hintGlyph(s, &merged, nullptr, nullptr);
+  FNT_outlineFree(o);
+  *o = merged;
+}
+
+// Loads glyph in font units and scales (and hints) it into o: points and
+// the four phantom points in 26.6.
+void LoadScaled(FNT_Scaler* s, std::uint32_t glyph, const GlyphHinting& h, std::int32_t depth, std::int32_t* loads,
+                FNT_Outline* o) {
+  if (depth > FNT_MAX_COMPONENT_DEPTH || ++*loads > kMaxComponentLoads) FNT_throw(s->context, FNT_ERR_BAD_FONT);
+  FNT_Font* f = s->font;
+  FNT_loadOutline(f, glyph, o, nullptr, nullptr);
+  if (o->contourCount < 0) {
+    MergeComponents(s, h, depth, loads, o);
+    return;
+  }
+  const std::int32_t n = o->pointCount;
+  // The interpreter measures distances of the unhinted glyph in font units.
+  const bool hint = h.instructions && o->instructionLength && g_trueTypeHinter && g_trueTypeHinter->hintGlyph;
+  FNT_Outline units{};
+  units.context = s->context;
+  if (hint) {
+    FNT_outlineReserve(&units, n, 0);
+    std::memcpy(units.x, o->x, sizeof(std::int32_t) * std::size_t(n + 4));
+    std::memcpy(units.y, o->y, sizeof(std::int32_t) * std::size_t(n + 4));
+  }
+  for (std::int32_t k = 0; k < n + 4; ++k) o->x[k] = FNT_applyScale(s->ruleX, o->x[k]);
+  bool mapped = false;
+  if (h.autoHint) {
+    EnsureHinter(s);
+    const std::int32_t r = FNT_autoHintGlyph(s->hinter, o, h.light ? FNT_HINT_LIGHT : 0, FNT_isDigitGlyph(f, glyph));
+    mapped = h.light && r == 0;
+  }
+  if (!mapped)
+    for (std::int32_t k = 0; k < n + 4; ++k) o->y[k] = FNT_applyScale(s->ruleY, o->y[k]);
+  if (hint) {
+    try {
+      g_trueTypeHinter->hintGlyph(s, o, units.x, units.y);
+    } catch (const FNT_Raise&) {
+      FNT_outlineFree(&units);
+      throw;
+    }
+    FNT_outlineFree(&units);
+  }
 }
 
 }  // namespace
@@ -383,21 +474,18 @@ FNT_Scaler* FNT_newScaler(FNT_Context* context, FNT_Font* font, std::int32_t* ou
     s->lastChar = font->lastChar;
     s->fontKind = FNT_glyphCount(font) < 1000 ? 1 : 2;
     s->hintPpemX = s->hintPpemY = -1;
-    s->scanControl = 255;
+    s->scanControl = FNT_SCAN_CONTROL_DEFAULT;
     s->identity = 1;
     s->residual[0] = s->residual[3] = FNT_ONE;
     s->outline.context = context;
     s->bands.context = context;
-    platform::ftface::Rasterizer* r = nullptr;
-    const platform::ftface::MemoryHooks hooks{FNT_allocHook(), FNT_freeHook(), FNT_reallocHook()};
-    if (platform::ftface::OpenRasterizer(hooks, &r)) FNT_throw(context, FNT_ERR_NO_MEMORY);
-    try {
-      FNT_addFinalizer(context, CloseRaster, r);
-    } catch (const FNT_Raise&) {
-      platform::ftface::CloseRasterizer(r);
-      throw;
+    const std::int32_t glyphs = FNT_glyphCount(font) < FNT_DROPOUT_GLYPHS ? FNT_glyphCount(font) : FNT_DROPOUT_GLYPHS;
+    s->dropoutBytes = glyphs > 0 ? (glyphs + 7) / 8 : 0;
+    if (s->dropoutBytes) {
+      s->dropoutMemory = static_cast<std::uint8_t*>(FNT_alloc(context, std::size_t(s->dropoutBytes) * 2));
+      std::memset(s->dropoutMemory, 0, std::size_t(s->dropoutBytes) * 2);
     }
-    s->raster = r;
+    BuildSubpixelTable(s);
     return s;
   });
 }
@@ -442,6 +530,10 @@ void SetTransformRaising(FNT_Scaler* s, bool apply, std::int32_t dpiX, std::int3
       s->hintPpemX = px;
       s->hintPpemY = py;
     }
+    if (apply && g_trueTypeHinter && g_trueTypeHinter->setSize && FNT_hasTrueTypeInstructions(s->font))
+      g_trueTypeHinter->setSize(s, px, py);
+    if ((px != s->ppemX || py != s->ppemY) && s->dropoutMemory)
+      std::memset(s->dropoutMemory, 0, std::size_t(s->dropoutBytes) * 2);
     s->ppemX = px;
     s->ppemY = py;
     s->ruleX = FNT_makeScaleRule(px, s->unitsPerEm);
@@ -500,29 +592,8 @@ void FNT_renderFaceGlyph(FNT_Scaler* s, std::uint32_t code, std::int32_t b, std:
   const std::uint32_t glyph = (flags & FNT_RENDER_GLYPH_INDEX) ? code : FNT_charToGlyph(f, code);
   s->glyph.glyphIndex = std::int32_t(glyph);
   FNT_Outline* o = &s->outline;
-  if (f->ft && tt) {
-    std::int32_t loads = 0;
-    LoadHintedGlyph(s, glyph, o, 0, &loads);
-  } else if (f->ft) {
-    using platform::ftface::Hinting;
-    const Hinting h = autoHint && light ? Hinting::LightAuto : Hinting::None;
-    platform::ftface::ScaledOutline so;
-    if (const int e = platform::ftface::LoadScaledOutline(f->ft, glyph, s->ppemX, s->ppemY, h, &so))
-      FNT_throw(s->context, e == 0x40 ? FNT_ERR_NO_MEMORY : FNT_ERR_BAD_FONT);
-    CopyFreeTypeOutline(s, so);
-  } else {
-    FNT_loadOutline(f, glyph, o, nullptr, nullptr);
-    const std::int32_t n = o->pointCount;
-    for (std::int32_t k = 0; k < n + 4; ++k) o->x[k] = FNT_applyScale(s->ruleX, o->x[k]);
-    bool mapped = false;
-    if (autoHint) {
-      EnsureHinter(s);
-      const std::int32_t r = FNT_autoHintGlyph(s->hinter, o, light ? FNT_HINT_LIGHT : 0, FNT_isDigitGlyph(f, glyph));
-      mapped = light && r == 0;
-    }
-    if (!mapped)
-      for (std::int32_t k = 0; k < n + 4; ++k) o->y[k] = FNT_applyScale(s->ruleY, o->y[k]);
-  }
+  std::int32_t loads = 0;
+  LoadScaled(s, glyph, GlyphHinting{tt, autoHint, light}, 0, &loads, o);
   const std::int32_t n = o->pointCount;
   if (flags & FNT_RENDER_OFFSETS)
     for (std::int32_t k = 0; k < n + 4; ++k) {
@@ -581,6 +652,28 @@ void FNT_renderGlyphRaising(FNT_Scaler* s, std::uint32_t code, std::int32_t b, s
     s->loader(s, s->loaderUser, code, b, c, mode, flags);
   else
     FNT_renderFaceGlyph(s, code, b, c, mode, flags);
+  s->glyph.advanceFlags |= 1;
+  if (s->renderHook) s->renderHook(s, s->renderHookUser);
+}
+
+void FNT_setTrueTypeHinter(const FNT_TrueTypeHinter* hinter) { g_trueTypeHinter = hinter; }
+const FNT_TrueTypeHinter* FNT_trueTypeHinter() { return g_trueTypeHinter; }
+
+const std::uint32_t* FNT_subpixelPalette() {
+  static std::uint32_t palette[FNT_SUBPIXEL_COLOURS];
+  static bool built = false;
+  if (!built) {
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < FNT_SUBPIXEL_LEVELS; ++i)
+      for (std::int32_t j = 0; j < FNT_SUBPIXEL_LEVELS; ++j)
+        for (std::int32_t k = 0; k < FNT_SUBPIXEL_LEVELS; ++k)
+          if (ListedTriple(i, j, k) && n < FNT_SUBPIXEL_COLOURS - 1)
+            palette[n++] = 0xFF000000u | std::uint32_t(i * 255 / 12) << 16 | std::uint32_t(j * 255 / 12) << 8 |
+                           std::uint32_t(k * 255 / 12);
+    palette[FNT_SUBPIXEL_COLOURS - 1] = 0xFFFFFFFFu;
+    built = true;
+  }
+  return palette;
 }
 
 void FNT_renderGlyph(FNT_Scaler* s, std::uint32_t code, std::int32_t b, std::int32_t c, std::int32_t mode,
@@ -625,7 +718,7 @@ void FNT_closeScaler(FNT_Scaler* s, std::int32_t* outError) {
     FNT_releaseGlyph(s, 2);
     FNT_outlineFree(&s->outline);
     FNT_outlineFree(&s->bands);
-    FNT_runFinalizer(s->context, s->raster);
+    if (s->dropoutMemory) FNT_free(s->context, s->dropoutMemory);
     s->headMarker = 0;
     FNT_free(s->context, s);
   } catch (const FNT_Raise& e) {

@@ -1,11 +1,11 @@
 #pragma once
 // The scaler: one face at one transform and resolution, and the glyph
 // pipeline that turns a character into a bitmap with metrics: outline
-// (FreeType's for TrueType records; PFR and the engine's own formats read
-// here), scaling to 26.6 pixels, hinting (the face's TrueType instructions,
-// FreeType's light auto-hinting, or the engine's auto-hinter for PFR and its
-// own formats), metrics, the residual transform and scan conversion into 1-bit
-// or 8-bit coverage (0 empty to 126 full).
+// (TrueType glyph records, PFR and the engine's own formats all read by the
+// engine), scaling to 26.6 pixels, hinting (the face's TrueType instructions
+// through the installed interpreter, or the auto-hinter), metrics, the
+// residual transform and scan conversion into 1-bit or 8-bit coverage (0
+// empty to 126 full).
 #include <cstdint>
 
 #include "engine/hud/font/fnt_base.h"
@@ -15,9 +15,6 @@ struct FNT_AutoHinter;
 struct FNT_HintState;
 struct FNT_Server;
 struct FNT_Scaler;
-namespace platform::ftface {
-struct Rasterizer;
-}
 
 constexpr std::uint32_t FNT_SCALER_HEAD = 0x5A1234A5u;
 constexpr std::uint32_t FNT_SCALER_TAIL = 0xA5FEDC5Au;
@@ -71,17 +68,58 @@ using FNT_BitmapAllocator = std::uint8_t* (*)(void* user, std::size_t bytes);
 using FNT_FamilyLoader = void (*)(FNT_Scaler* scaler, void* user, std::uint32_t code, std::int32_t b, std::int32_t c,
                                   std::int32_t mode, std::uint32_t flags);
 
+// Called after every render with the scaler and its user word.
+using FNT_RenderHook = void (*)(FNT_Scaler* scaler, void* user);
+
+// The TrueType instruction interpreter (fnt_hint.h installs its own by
+// default); with none installed, glyphs that ask for their instructions keep
+// their plainly scaled points. Its state for a face lives in the scaler
+// (FNT_Scaler::instructions).
+struct FNT_TrueTypeHinter {
+  // The ppem pair changed: scale the control values, run "prep".
+  void (*setSize)(FNT_Scaler* scaler, std::int32_t ppemX, std::int32_t ppemY);
+  // Runs outline's instructions on its scaled points and its four phantom
+  // points, in place. unitsX and unitsY are the same points in font units
+  // (pointCount + 4 entries), null for a composite's merged points.
+  void (*hintGlyph)(FNT_Scaler* scaler, FNT_Outline* outline, const std::int32_t* unitsX, const std::int32_t* unitsY);
+  // The value the face's programs set with SCANCTRL (low 16 bits), or -1
+  // when they set none.
+  std::int32_t (*scanControl)(FNT_Scaler* scaler);
+};
+void FNT_setTrueTypeHinter(const FNT_TrueTypeHinter* hinter);
+const FNT_TrueTypeHinter* FNT_trueTypeHinter();
+
+// Dropout control runs up to this ppem unless the face's programs say
+// otherwise; SCANCTRL's bit 0x2000 turns it off.
+constexpr std::int32_t FNT_SCAN_CONTROL_DEFAULT = 255;
+constexpr std::int32_t FNT_SCAN_CONTROL_OFF = 0x2000;
+// Glyphs below this index have a bit in each dropout memory bitmap.
+constexpr std::int32_t FNT_DROPOUT_GLYPHS = 2048;
+// Sub-pixel levels per colour channel and the palette they index.
+constexpr std::int32_t FNT_SUBPIXEL_LEVELS = 13;
+constexpr std::int32_t FNT_SUBPIXEL_COLOURS = 122;
+
 struct FNT_Scaler {
   std::uint32_t headMarker;
   FNT_Context* context;
   FNT_Fixed residual[4];  // xx, xy, yx, yy
   std::int32_t identity;
+  // Dropout memory: two bitmaps of dropoutBytes each (x, then y); a set bit
+  // means the glyph needed no dropout pixel in that axis at this ppem.
+  std::uint8_t* dropoutMemory;
+  std::int32_t dropoutBytes;
   void* allocatorUser;
   FNT_BitmapAllocator allocator;
   std::int32_t allocatorEnabled;
   FNT_Server* server;
   FNT_FamilyLoader loader;
   void* loaderUser;
+  FNT_RenderHook renderHook;
+  void* renderHookUser;
+  // Coverage 0..126 widened to 0..255 (2v + v / 32), or replaced by
+  // coverageTable[v]; the engine's callers set neither.
+  std::int32_t expandTo255;
+  const std::uint8_t* coverageTable;
   char name8[64];
   char16_t name16[64];
   std::int32_t faceCount;
@@ -102,8 +140,9 @@ struct FNT_Scaler {
   std::int32_t scanControl;  // dropout control up to this ppem
   FNT_Font* font;
   FNT_AutoHinter* hinter;
-  FNT_HintState* instructions;  // the face's TrueType programs, made on first use
-  platform::ftface::Rasterizer* raster;
+  FNT_HintState* instructions;  // the interpreter's state for the face, made on first use
+  // Sub-pixel triples (left, centre, right levels) to palette indexes.
+  std::uint8_t subpixel[FNT_SUBPIXEL_LEVELS][FNT_SUBPIXEL_LEVELS][FNT_SUBPIXEL_LEVELS];
   std::uint32_t tailMarker;
 };
 
@@ -125,6 +164,9 @@ void FNT_releaseGlyph(FNT_Scaler* scaler, std::int32_t level);
 void FNT_closeScaler(FNT_Scaler* scaler, std::int32_t* outError);
 // The face's name under the font's platform and encoding, into name8/name16.
 void FNT_getScalerName(FNT_Scaler* scaler, std::int32_t languageId, std::int32_t nameId);
+
+// The sub-pixel palette (ARGB) that sub-pixel renders index.
+const std::uint32_t* FNT_subpixelPalette();
 
 // 8-bit coverage from a 0..255 value.
 inline std::uint8_t FNT_coverage126(std::uint8_t v) { return static_cast<std::uint8_t>((v * 126 + 127) / 255); }

@@ -1,6 +1,7 @@
 #pragma once
 // Test fonts made in the tests themselves: an sfnt writer and the tables the
 // font engine reads, including the engine's own glyph formats 2000 and 2002.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -233,6 +234,81 @@ inline std::vector<std::uint8_t> CompactFont(const std::vector<std::vector<std::
                           {"loca", loca},
                           {"maxp", Maxp(int(glyphs.size()))},
                           {"name", Name(family)}};
+  for (Table& e : extra) t.push_back(std::move(e));
+  return Sfnt(t);
+}
+
+// ---- TrueType glyph records -------------------------------------------------
+
+// A simple glyph record, every coordinate a word; the box is the points'.
+inline std::vector<std::uint8_t> TtSimple(const std::vector<Contour>& contours,
+                                          const std::vector<std::uint8_t>& instructions = {}) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0, n = 0;
+  for (const Contour& c : contours)
+    for (const Pt& p : c) {
+      x0 = n ? std::min(x0, p.x) : p.x;
+      x1 = n ? std::max(x1, p.x) : p.x;
+      y0 = n ? std::min(y0, p.y) : p.y;
+      y1 = n ? std::max(y1, p.y) : p.y;
+      ++n;
+    }
+  Buf b;
+  b.u16(std::uint32_t(contours.size())).u16(std::uint32_t(x0)).u16(std::uint32_t(y0)).u16(std::uint32_t(x1)).u16(std::uint32_t(y1));
+  int end = -1;
+  for (const Contour& c : contours) b.u16(std::uint32_t(end += int(c.size())));
+  b.u16(std::uint32_t(instructions.size())).bytes(instructions);
+  for (const Contour& c : contours)
+    for (const Pt& p : c) b.u8(p.on ? 1 : 0);
+  int last = 0;
+  for (const Contour& c : contours)
+    for (const Pt& p : c) b.u16(std::uint32_t(p.x - last)), last = p.x;
+  last = 0;
+  for (const Contour& c : contours)
+    for (const Pt& p : c) b.u16(std::uint32_t(p.y - last)), last = p.y;
+  return b.b;
+}
+
+struct TtPart {
+  int glyph;
+  int a1, a2;           // offsets, or point numbers without xy
+  std::uint16_t flags;  // beyond words, more and instructions
+  std::vector<int> scale;  // 2.14 values: none, one, two or four
+};
+
+// A composite record with word arguments.
+inline std::vector<std::uint8_t> TtComposite(const std::vector<TtPart>& parts, int x1, int y1,
+                                             const std::vector<std::uint8_t>& instructions = {}) {
+  Buf b;
+  b.u16(0xFFFF).u16(0).u16(0).u16(std::uint32_t(x1)).u16(std::uint32_t(y1));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const TtPart& p = parts[i];
+    std::uint16_t f = std::uint16_t(p.flags | 0x0001);
+    if (i + 1 < parts.size()) f |= 0x0020;
+    if (i + 1 == parts.size() && !instructions.empty()) f |= 0x0100;
+    if (p.scale.size() == 1) f |= 0x0008;
+    if (p.scale.size() == 2) f |= 0x0040;
+    if (p.scale.size() == 4) f |= 0x0080;
+    b.u16(f).u16(std::uint32_t(p.glyph)).u16(std::uint32_t(p.a1)).u16(std::uint32_t(p.a2));
+    for (int v : p.scale) b.u16(std::uint32_t(v));
+  }
+  if (!instructions.empty()) b.u16(std::uint32_t(instructions.size())).bytes(instructions);
+  return b.b;
+}
+
+// A font of TrueType glyph records: upem 1000, ascender 800, descender -200.
+inline std::vector<std::uint8_t> TrueTypeFont(const std::vector<std::vector<std::uint8_t>>& glyphs,
+                                              const std::map<std::uint32_t, std::uint32_t>& cmap,
+                                              std::vector<Table> extra = {}) {
+  auto [glyf, loca] = GlyfLoca(glyphs);
+  std::vector<std::pair<int, int>> metrics;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) metrics.push_back({600, 0});
+  std::vector<Table> t = {{"cmap", Cmap({{3, 1, CmapFormat4(cmap)}})},
+                          {"glyf", glyf},
+                          {"head", Head(1000, 1, 0, 0)},
+                          {"hhea", Hhea(800, -200, 0, int(glyphs.size()))},
+                          {"hmtx", Hmtx(metrics)},
+                          {"loca", loca},
+                          {"maxp", Maxp(int(glyphs.size()))}};
   for (Table& e : extra) t.push_back(std::move(e));
   return Sfnt(t);
 }
