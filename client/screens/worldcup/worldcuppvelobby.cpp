@@ -795,6 +795,11 @@ CWorldCupPvELobbyPane::EStart CWorldCupPvELobbyPane::Start()
     // The match's own free rule: in nation 1 the kind-7 bonus alone, in
     // every other nation a PC room (or the session's counter) alone.
     const bool free = LobbyHost().Nation() == 1 ? WorldCupPcRoomBonus() != 0 : WorldCupInPcRoom();
+    {
+        const SYSTEMTIME noticed = CWorldCupUserManager().NoticeDate(), today = LobbyHost().ServerTime();
+        LogInfo("[CWorldCupPvELobbyPane] start: free %d, %d star points, notice of %d/%d, today %d/%d", free ? 1 : 0,
+                AvailableStarPoints(), noticed.wMonth, noticed.wDay, today.wMonth, today.wDay);
+    }
     if (!free &&
         WorldCupPveNoticeNeeded(AvailableStarPoints(), CWorldCupUserManager().NoticeDate(), LobbyHost().ServerTime()) &&
         RunWorldCupInviteDialog(13, 0, static_cast<std::uint32_t>(s.pveTeam)) != kInviteResultConfirm) {

@@ -1,6 +1,8 @@
 // The capsule machines' answers.
 #include "tools/testserver/shop/capsulemessages.h"
 
+#include "tools/testserver/core/pushmessages.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,9 +21,10 @@ struct CapsuleState {
 OutMessage Delivered()
 {
     Writer w;
-    // The item clock: 2026-12-31 (eight u16 date fields), then the sub-code.
-    for (std::uint16_t v : {2026, 12, 4, 31, 9, 0, 0, 0})
-        w.U16(v);
+    // The server's clock (eight u16 date fields), which the client takes as
+    // its own, then the sub-code. A date of its own here moved the client's
+    // day away from the one the other roads keep (the World Cup notice's).
+    PutServerClock(w);
     w.U8(kCapsuleDeliveredSubCode);
     // The free LP coin's entry as the draw leaves it: u32 code, then the
     // 44-byte inventory record (i16 slot, u32 code at 4, the expiry at 24,

@@ -1,5 +1,6 @@
 // The test server's capsule machines against bodies Python's struct wrote.
 #include "tools/testserver/shop/capsulemessages.h"
+#include "tools/testserver/core/pushmessages.h"
 
 #include <string>
 #include <vector>
@@ -78,6 +79,14 @@ TEST(CapsuleMessages, DrawsAnswerTheResultAndTheItemUpdate)
     EXPECT_EQ(IdOf(a[1]), 89);
     ASSERT_EQ(FieldsOf(a[1]).size(), 16u + 1 + 4 + 44);
     EXPECT_EQ(FieldsOf(a[1])[16], kCapsuleDeliveredSubCode);
+    // The item update carries the server's clock, as every other road does.
+    const std::array<std::uint16_t, 8> before = ServerClock();
+    SetServerClock({2026, 12, 4, 17, 12, 0, 0, 0});
+    a = Ask(r, kCapsuleDrawRequest, {0, 1, 0, 0, 0});
+    SetServerClock(before);
+    ASSERT_EQ(a.size(), 2u);
+    const Bytes update = FieldsOf(a[1]);
+    EXPECT_EQ(HexOf(Bytes(update.begin(), update.begin() + 16)), "ea070c00040011000c00000000000000");
     // A count outside 1-10 is refused; a short request is not answered.
     a = Ask(r, kCapsuleDrawRequest, {0, 11, 0, 0, 0});
     ASSERT_EQ(a.size(), 1u);

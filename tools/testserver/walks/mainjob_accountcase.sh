@@ -106,9 +106,11 @@
 #             match is lost, and the result screen's evaluation field shows
 #             the rematch button, whose click asks for a rematch (217); the
 #             server's refusal (214 {0} with its text) is shown and the
-#             button hidden; headless only. Not a ctest entry yet: the
-#             match against the computer is not always lost (0:1 one run,
-#             0:0 the next), and a draw or a win hides the button;
+#             button hidden; headless only. A room match of game type 0
+#             leaves the record's seed 0, which the engine replaces with
+#             the clock's (one run 0:1, the next 0:0, and a draw hides the
+#             button): the walk fixes the seed (OB2_MATCH_SEED=12, the
+#             computer's 1:0) and checks that the report names it;
 #   clubtourjoin  the league tour tab's quick join of "전체 경기" enters the
 #             first open, waiting, not full tour room without a password
 #             (53 with its number), which the room road seats with its
@@ -281,7 +283,7 @@ case $case in
   worldtourrematch)
     edits=(-e '')
     wants=()
-    roads=(OB2_SERVER_WORLD_TOUR_ROOM=1) ;;
+    roads=(OB2_SERVER_WORLD_TOUR_ROOM=1 OB2_MATCH_SEED=12) ;;
   clubtourjoin)
     edits=(-e '')
     wants=()
@@ -449,6 +451,11 @@ case $case in
     expect '[PAFCNoticeList] action of kind 14'
     expect '[testserver] [afc] message 162: new season'
     expect '[CAFCSelGroupPane] club 111674 (league 44001) of group 1 chosen'
+    # The league combo: every league of the sample's table but the two
+    # the champions league's training never offers (76 and 2000).
+    expect '[PAFCSelMatchTeam] 5 leagues of the 7 in the table'
+    # The lobby's club panel names the club's nation (the draw's 183).
+    grep -F "Can't find country by ID" "$out" && fail "a club's nation is not in the country table"
     expect '[PAFCSelMatchTraining] random fill: 10 drawn, 10 chosen'
     expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
     expect '[CAFCSelTrainPane] set-up answered (192): 1'
@@ -718,6 +725,11 @@ case $case in
     expect '[CResultHomenaway] leg 1 COM 1:0 ' ;;
   worldtourrematch)
     expect '[testserver] [room] a World Tour room (world-tour byte 1)'
+    # The match is the seed's alone: seed 12 plays the computer's 1:0. A
+    # change of the engine's play may move that score; then another seed
+    # the computer wins with is the mend, not a rerun.
+    grep -qE '\[testserver\] \[room\] after-match report \(82\): teams 20 and 21, score 0:[1-9][0-9]*, .*, seed 12$' "$out" ||
+      fail "seed 12 did not play a loss: $(grep -F '[room] after-match report (82)' "$out")"
     # The match lost (the server's score, 84, says so), the world-tour
     # byte set and the match ended normally: the button is offered.
     expect '[CResultEvaluationScore] shown: '

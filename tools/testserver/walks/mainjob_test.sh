@@ -1142,6 +1142,13 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
       '\[CWorldCupPvELobbyPane\] left for the World Cup lobby'; do
     grep -q "$line" <<<"$pve" || fail "the World Cup single-player walk missed: $line"
   done
+  # The notice confirmed with its box at the team selection keeps the day
+  # (the server's clock, whatever road set it last): the lobby's start
+  # does not ask again.
+  grep -q '\[CWorldCupPvELobbyPane\] start: free 0, 16 star points, notice of 12/17, today 12/17' <<<"$pve" ||
+    fail "the single-player start's notice check: $(grep -F '[CWorldCupPvELobbyPane] start:' <<<"$pve")"
+  [ "$(sed -n '/\[CWorldCupPvETeamSelectPane\] shown/,/\[CWorldCupPvELobbyPane\] left/p' <<<"$pve" |
+      grep -c '\[CWorldCupPVPInviteDlg\] kind 13 shown')" = 1 ] || fail "the star-point notice was asked twice"
   /usr/bin/python3 "$top/tools/testserver/walks/check_worldcuppvebodies.py" "$out" 1111459 >"$state/worldcuppvebodies.txt" 2>&1 ||
     { cat "$state/worldcuppvebodies.txt"; fail "the World Cup single-player season's request bodies"; }
   # The gift box: its opening's requests, the term gift alarm (89/24
