@@ -261,6 +261,7 @@ void TEAM_resetForPeriod(int team, std::int32_t end) {
   t.offsideWatch = t.offsidePosition = 0;
   for (Player*& p : t.setPiecePlayers) p = nullptr;
   t.hadPossession = 0;
+  t.backPass = 0;
   t.setPieceIndex = -1;
   t.possessionSide = t.previousPossessionSide = t.index + 1;
   t.sideTicks = 0;

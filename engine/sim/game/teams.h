@@ -46,6 +46,10 @@ struct TEAM_DEF_T {
   float clearedFloat;
   std::int32_t setPieceTaker;  // the period start clears it (-1)
   std::uint8_t maySubstitute;
+  // Set while the goalkeeper may not take a team mate's pass back into his
+  // hands: an outfield player of the side took the ball last (the ball's
+  // side possession mark).
+  std::uint8_t backPass;
 };
 
 TEAM_DEF_T& TEAM_getRecord(int team);

@@ -566,7 +566,7 @@ TEST_F(Manage, TheManagersModeFollowsTheTeamAIsPressure) {
   }
   EXPECT_FLOAT_EQ(AI_teamPressure(1), 0.8f);
   b.forecast.eventTicks[FCTICK_GOAL_EVENT2] = -1;
-  EXPECT_EQ(MANAGER_forecastSecondEventLead(), -1);
+  EXPECT_EQ(BALLPLAY_forecastSecondEventLead(), -1);
 }
 
 TEST_F(Manage, ManagerDynamicFactor) {

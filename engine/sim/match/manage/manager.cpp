@@ -258,7 +258,7 @@ void MANAGER_update(std::int32_t team) {
     }
   }
   if (rec.playerCount != 11) return;
-  const std::int32_t lead = MANAGER_forecastSecondEventLead();
+  const std::int32_t lead = BALLPLAY_forecastSecondEventLead();
   if (!(lead == 1 || lead == 2) && g.tick != 98 * g.periodLength) return;
   if (SUBS_isPending() && BALL_isGoalPredicted()) {
     const Player* last = BALL_state().lastPossessor;
@@ -296,8 +296,3 @@ void MANAGER_updateDynamicFactor(std::int32_t team) {
 
 void MANAGER_reset(std::int32_t team) { MANAGER_init(team); }
 
-std::int32_t MANAGER_forecastSecondEventLead() {
-  const BALL_STATE_DEF& b = BALL_state();
-  const std::int32_t t = b.forecast.eventTicks[FCTICK_GOAL_EVENT2];
-  return t < 0 ? -1 : t - b.ticksSinceLaunch;
-}

@@ -39,6 +39,3 @@ std::int32_t MANAGER_subOffScore(std::int32_t team, std::int32_t playerIndex);
 float MANAGER_strengthRatio(std::int32_t team);
 // Share of two halves played.
 float MANAGER_fraction();
-
-// The ticks from now to the ball forecast's second goal event (-1: none).
-std::int32_t MANAGER_forecastSecondEventLead();

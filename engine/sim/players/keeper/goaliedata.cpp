@@ -32,7 +32,6 @@ namespace {
 
 GOALIEDATA_DEF g_goalie[2];
 std::int32_t g_saveDifficulty = 0;
-bool g_backPass[2] = {false, false};
 
 constexpr const char* kCommunicateTag = "?GOALIEDATA_ResetCommunicateTimer@@YAXPAVPlayer@@@Z";
 constexpr float kVisionCone = 0.041666668f;
@@ -60,7 +59,7 @@ GOALIEDATA_DEF& GK_noteAction(const Player* keeper, std::int32_t action) {
 void GOALIEDATA_ClearAll() {
   std::memset(g_goalie, 0, sizeof(g_goalie));
   g_saveDifficulty = 0;
-  g_backPass[0] = g_backPass[1] = false;
+  TEAM_getRecord(0).backPass = TEAM_getRecord(1).backPass = 0;
 }
 
 // The match start and every period start: the records cleared and the
@@ -85,8 +84,8 @@ void GK_setupData() {
 // The keeper's per-tick front, on the ticks his update is due.
 void GK_refreshRecords(Player* keeper) { GOALIEDATA_KeeperTick(keeper); }
 
-void GOALIE_setBackPassFlag(std::int32_t side, bool on) { g_backPass[side & 1] = on; }
-bool GOALIE_backPassFlag(std::int32_t side) { return g_backPass[side & 1]; }
+void GOALIE_setBackPassFlag(std::int32_t side, bool on) { TEAM_getRecord(side & 1).backPass = on ? 1 : 0; }
+bool GOALIE_backPassFlag(std::int32_t side) { return TEAM_getRecord(side & 1).backPass != 0; }
 
 void GOALIEDATA_SetNoChanceSave(const Player* keeper, std::int32_t on) {
   GOALIEDATA_DEF& r = GOALIEDATA_record(keeper);

@@ -200,7 +200,7 @@ class LiveKickWorld final : public KickWorld {
     return n;
   }
   std::int32_t LevelValue(std::int32_t) override { return 0; }
-  bool BackPassFlag(std::int32_t) override { return false; }
+  bool BackPassFlag(std::int32_t side) override { return TEAM_getRecord(side & 1).backPass != 0; }
   const Player* BallHolder(std::int32_t side) override { return TEAM_findBallPlayer(side & 1); }
   const Player* DesignatedPlayer(std::int32_t) override { return nullptr; }
 

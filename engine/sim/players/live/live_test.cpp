@@ -1308,6 +1308,29 @@ class LiveKickWorldReadings : public LiveDribble {
   }
 };
 
+// The side whose outfield player took the ball last keeps its back-pass
+// flag through his pass: his keeper is neither alerted by it nor may he
+// handle it; the keeper taking the ball leaves it, the other side's player
+// moves it over.
+TEST_F(LiveKickWorldReadings, TheBackPassFlagIsTheSidesLastPossessionByAnOutfieldPlayer) {
+  StartMatch();
+  Step(5);
+  Player* a = P(0, 7);
+  Player* o = P(1, 7);
+  const Player* keeper = TEAM_getGoalkeeper(0);
+  ASSERT_NE(keeper, nullptr);
+  BALL_setPossessor(a, 0);
+  EXPECT_TRUE(KICKSYS_world()->BackPassFlag(0));
+  EXPECT_FALSE(KICKSYS_world()->BackPassFlag(1));
+  BALL_setPossessor(nullptr, 0);
+  EXPECT_TRUE(KICKSYS_world()->BackPassFlag(0)) << "kept while the pass is on its way";
+  BALL_setPossessor(keeper, 0);
+  EXPECT_TRUE(KICKSYS_world()->BackPassFlag(0)) << "the keeper's own touch leaves it";
+  BALL_setPossessor(o, 0);
+  EXPECT_FALSE(KICKSYS_world()->BackPassFlag(0));
+  EXPECT_TRUE(KICKSYS_world()->BackPassFlag(1));
+}
+
 TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {
   struct Case {
     COORD3 offset;

@@ -93,7 +93,7 @@ class LiveBallFlow final : public BallMatchFlow {
   void SetBallHolder(int side, const Player* p) override { TEAM_getRecord(side & 1).hadPossession = p ? 1 : 0; }
   void ClearBallHolder(const Player*) override {}
   void ZeroShotPressure() override {}
-  void SetPossessionMark(int, bool) override {}
+  void SetPossessionMark(int side, bool on) override { TEAM_getRecord(side & 1).backPass = on ? 1 : 0; }
   void UpdatePossessionMarksOnRelease(const Player*, bool) override {}
   void StampReleaseTimes() override {}
   const Player* RestartTaker() override { return RULES_currentRestartTaker(); }
