@@ -37,7 +37,7 @@ TOOLS=(
   curl:curl fc-query:fontconfig
   sox:sox ffmpeg:ffmpeg ffprobe:ffmpeg lame:lame mpg123:mpg123 espeak-ng:espeak-ng
   lua5.1:lua5.1 openssl:openssl python3:python3 sqlite3:sqlite3
-  convert:imagemagick identify:imagemagick import:imagemagick
+  compare:imagemagick convert:imagemagick identify:imagemagick import:imagemagick
   cjpeg:libjpeg-turbo-progs djpeg:libjpeg-turbo-progs
   nvcompress:libnvtt-bin glslangValidator:glslang-tools hb-shape:libharfbuzz-bin
   gnuplot:gnuplot-nox valgrind:valgrind stress-ng:stress-ng

@@ -441,6 +441,23 @@ class LiveSampleBank : public pitchtest::PitchTest {
   }
 };
 
+// The point d along a heading (in turns) from a point.
+COORD3 along(const COORD3& from, float heading, float d) {
+  return COORD3{from.x + d * std::sin(heading * 6.2831855f), 0, from.z + d * std::cos(heading * 6.2831855f)};
+}
+
+// Each case's player standing idle at its point, facing its way, not
+// turned to the ball.
+template <typename Cases>
+void PlaceStanding(const Cases& cases) {
+  for (const auto& c : cases) {
+    PLAYER_setTask(c.p, PT_IDLE, false, 0, 0, nullptr);
+    c.p->actor->SetPosition(c.from);
+    c.p->actor->SetFacing(c.facing);
+    c.p->actor->faceBall = 0;
+  }
+}
+
 // A standing player whose target lies off his facing turns on the spot and
 // goes. The sample's spot turns wrote no turn: each one ended facing the
 // way he stood, the steering chose the next, and he stood turning on the
@@ -461,15 +478,7 @@ TEST_F(LiveSampleBank, AStandingPlayerTurnsOnTheSpotAndGoes) {
       {"the ball left, sent right", P(0, 5), {0, 0, -1400}, 0.17f, 0.375f, -0.22f},
       {"the ball left, sent back", P(0, 6), {1500, 0, 0}, 0.0f, 0.25f, 0.5f},
   };
-  auto along = [](const COORD3& from, float heading, float d) {
-    return COORD3{from.x + d * std::sin(heading * 6.2831855f), 0, from.z + d * std::cos(heading * 6.2831855f)};
-  };
-  for (const Case& c : cases) {
-    PLAYER_setTask(c.p, PT_IDLE, false, 0, 0, nullptr);
-    c.p->actor->SetPosition(c.from);
-    c.p->actor->SetFacing(c.facing);
-    c.p->actor->faceBall = 0;
-  }
+  PlaceStanding(cases);
   float nearest[3] = {1e9f, 1e9f, 1e9f};
   for (int i = 0; i < 200; ++i) {
     for (const Case& c : cases) {
@@ -506,15 +515,7 @@ TEST_F(LiveSampleBank, AStandingPlayerSentBehindHimTurnsOnceAndRuns) {
       {"sent back over his right", P(0, 5), {0, 0, -1400}, 0.0f, -0.48f},
       {"sent back and to his left", P(0, 6), {1500, 0, 0}, 0.1f, 0.48f},
   };
-  auto along = [](const COORD3& from, float heading, float d) {
-    return COORD3{from.x + d * std::sin(heading * 6.2831855f), 0, from.z + d * std::cos(heading * 6.2831855f)};
-  };
-  for (const Case& c : cases) {
-    PLAYER_setTask(c.p, PT_IDLE, false, 0, 0, nullptr);
-    c.p->actor->SetPosition(c.from);
-    c.p->actor->SetFacing(c.facing);
-    c.p->actor->faceBall = 0;
-  }
+  PlaceStanding(cases);
   constexpr int kTicks = 45;
   for (int i = 0; i < kTicks; ++i) {
     for (const Case& c : cases) {
