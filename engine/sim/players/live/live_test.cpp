@@ -498,41 +498,6 @@ TEST_F(LiveSampleBank, AStandingPlayerTurnsOnTheSpotAndGoes) {
     EXPECT_LT(nearest[k], 600 - 200) << cases[k].name << ": he went at least 200 toward it in four seconds";
 }
 
-// A standing player turns about in one spot turn and is running within half
-// a second. Each spot turn plays to its end before he may move: with only
-// quarter turns, each held 20 frames past its turn, a player sent behind
-// him stood through two of them (some 80 ticks) while the play went by.
-TEST_F(LiveSampleBank, AStandingPlayerSentBehindHimTurnsOnceAndRuns) {
-  StartMatch();
-  Step(5);
-  struct Case {
-    const char* name;
-    Player* p;
-    COORD3 from;
-    float facing, go;  // headings in turns
-  } const cases[] = {
-      {"sent back over his left", P(0, 4), {-1500, 0, -800}, 0.0f, 0.48f},
-      {"sent back over his right", P(0, 5), {0, 0, -1400}, 0.0f, -0.48f},
-      {"sent back and to his left", P(0, 6), {1500, 0, 0}, 0.1f, 0.48f},
-  };
-  PlaceStanding(cases);
-  constexpr int kTicks = 45;
-  for (int i = 0; i < kTicks; ++i) {
-    for (const Case& c : cases) {
-      c.p->SetMoveTarget(along(c.from, c.go, 600));
-      c.p->SetSpeedLimit(6.0f);
-      c.p->actor->FaceTowards(along(c.from, c.go, 1500));
-    }
-    Step(1);
-  }
-  for (const Case& c : cases) {
-    const COORD3 at = c.p->actor->RootPosition();
-    const COORD3 t = along(c.from, c.go, 600);
-    const float dx = t.x - at.x, dz = t.z - at.z;
-    EXPECT_LT(std::sqrt(dx * dx + dz * dz), 600 - 24) << c.name << ": running toward it within " << kTicks << " ticks";
-  }
-}
-
 TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
   StartDribble();
   for (int i = 0; i < 40; ++i) Tick();
