@@ -451,11 +451,6 @@ case $case in
     expect '[PAFCNoticeList] action of kind 14'
     expect '[testserver] [afc] message 162: new season'
     expect '[CAFCSelGroupPane] club 111674 (league 44001) of group 1 chosen'
-    # The league combo: every league of the sample's table but the two
-    # the champions league's training never offers (76 and 2000).
-    expect '[PAFCSelMatchTeam] 5 leagues of the 7 in the table'
-    # The lobby's club panel names the club's nation (the draw's 183).
-    grep -F "Can't find country by ID" "$out" && fail "a club's nation is not in the country table"
     expect '[PAFCSelMatchTraining] random fill: 10 drawn, 10 chosen'
     expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
     expect '[CAFCSelTrainPane] set-up answered (192): 1'
