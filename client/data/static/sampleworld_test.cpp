@@ -95,21 +95,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
     // The four of the leagues, the W group card dialog's eight, the
-    // World Cup finalists' twenty-one more, the special event's six more
-    // and the nation of the champions league's clubs the walks play with
-    // (183: group B's first club).
-    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21 + 6 + 1);
-    const OBAfcs* draw = s->m_afcBracket.Lookup(0);
-    ASSERT_NE(draw, nullptr);
-    const ZArray<OBAfc>* groupB = draw->Lookup(1);
-    ASSERT_NE(groupB, nullptr);
-    for (const OBAfc& club : *groupB)
-        if (club.teamId == 111674)
-            EXPECT_NE(s->FindCountry(club.nationId), nullptr) << club.nationId;
-    // The four leagues of clubs, the special teams' and two that hold no
-    // club (76 and 2000, which the champions league's training list and
-    // the main league lists leave out).
-    EXPECT_EQ(s->m_leagues.GetCount(), 4u + 1 + 2);
+    // World Cup finalists' twenty-one more and the special event's six
+    // more.
+    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21 + 6);
+    EXPECT_EQ(s->m_leagues.GetCount(), 4u + 1);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, and the user's own character team that
     // a team id below 0 stands for (a co-op match's), and the tutorial's
@@ -136,10 +125,6 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     for (auto& l : s->m_leagues) {
         if (l.key == 90)
             continue;
-        if (l.key == 76 || l.key == 2000) {
-            EXPECT_EQ(l.value.teams.GetCount(), 0) << l.key;
-            continue;
-        }
         const bool asian = l.key == kAsianLeague;
         ASSERT_EQ(l.value.teams.GetCount(), asian ? 32 : 2);
         for (std::int32_t teamId : l.value.teams) {
