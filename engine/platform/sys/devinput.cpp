@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -40,6 +41,9 @@ struct SeenPresses {
 };
 
 struct Mouse {
+  // The pollers read the mouse from threads of their own: the readers'
+  // records are taken under this lock.
+  std::mutex seenLock;
   std::map<const std::uint8_t*, SeenPresses> seen;
   bool wheelHandler = false, shutdownRegistered = false;
   std::unique_ptr<CDirectInput> di;
@@ -315,6 +319,7 @@ void* MOUSE_getstate(int what, std::uint8_t* latch) {
     // machine's frames).
     unsigned presses[3], downs;
     WINDOW_getpresses(presses, &downs);
+    std::lock_guard<std::mutex> seenGuard(g_mouse.seenLock);
     SeenPresses& seen = g_mouse.seen[latch];
     if (!seen.primed) {
       std::copy(presses, presses + 3, seen.presses);
@@ -365,6 +370,7 @@ void MOUSE_shutdown() {
   g_mouse.di.reset();
   if (g_mouse.wheelHandler) WINDOW_sethandler(WM_MOUSEWHEEL, nullptr);
   g_mouse.wheelHandler = false;
+  std::lock_guard<std::mutex> seenGuard(g_mouse.seenLock);
   g_mouse.seen.clear();
 }
 
