@@ -1226,6 +1226,14 @@ if [ "$walk" = afc ]; then
   )
 fi
 # ---- (end of the champions-league lobby's walk)
+# The menus read the pointer once a frame, and a busy machine draws them
+# at a frame or two a second: the button is held past a frame, and the
+# pointer stays on the target after the release, so that the frame that
+# sees the release sees it over the button (a release elsewhere is a
+# release outside, no click).
+click_at() {
+  DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove "$1" "$2" sleep 0.5 mousedown 1 sleep 0.8 mouseup 1 sleep 1.2
+}
 # ---- The pause walk (data/sample/input/pause.txt): the shortest road to a
 # match on a 1280 x 1024 display, whose match fills the display; no screens
 # on the way (the match's pictures are taken at its end, below).
@@ -1452,9 +1460,6 @@ press_space_until() {
     sleep 0.5
   done
   fail "Space never opened the pause menu ($what)"
-}
-click_at() {
-  DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove "$1" "$2" sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
 }
 walk_until "the match drawn" "$jobpid" grep -qE '^BE: match frame [0-9]+ drawn$' "$state/out"
 walk_until "the match's scoreboard" "$jobpid" grep -qx 'BE: match scoreboard shown' "$state/out"
@@ -1830,9 +1835,7 @@ facts=$(pause_pixels 220x100+440+380 20 '#C0C8D8')
 # online one: a click on its Resume button (stage 520,790, 400 x 110, its
 # middle at 358,541 on the screen) resumes the match.
 resumed() { grep -qx 'BE: match pause menu hidden' "$state/out"; }
-# The button is held for a while: the menu's input is read once a frame,
-# and a press and release within one frame would go unseen.
-DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 358 541 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+click_at 358 541
 for _ in $(seq 200); do
   resumed && break
   kill -0 "$jobpid" 2>/dev/null || fail "the walk ended before the pause menu's Resume was clicked"
@@ -1858,7 +1861,7 @@ for _ in $(seq 40); do
 done
 [ "$(pauses)" -ge 2 ] || fail "Space never opened the pause menu a second time"
 sleep "$settle"
-DISPLAY="$display" xdotool mousemove 300 300 sleep 0.3 mousemove 666 541 sleep 0.5 mousedown 1 sleep 0.3 mouseup 1
+click_at 666 541
 quit_ended() { grep -qE '^BE: match ended: ' "$state/out"; }
 walk_until "the match's end on the pause menu's Quit" "$jobpid" quit_ended
 grep -qx 'BE: match ended: state 1, aborted 0' "$state/out" ||
