@@ -100,7 +100,7 @@ void HashTeams(Fnv& h) {
     for (const Player* p : r.throwMates) h.P(p);
     h.P(r.pathInterceptor); h.I(r.setPieceIndex); h.I(r.subOffPlayer); h.I(r.possessionSide);
     h.I(r.previousPossessionSide); h.B(r.attacking); h.I(r.sideTicks); h.I(r.attackingTicks);
-    h.F(r.nextTouchTick); h.I(r.hadPossession); h.I(r.playerCount); h.I(r.humanControllers);
+    h.F(r.nextTouchTick); h.P(r.ballHolder); h.I(r.playerCount); h.I(r.humanControllers);
     h.F(r.offsideLine); h.F(r.ownGoalCover); h.I(r.formationId); h.I(r.offsideWatch);
     h.I(r.offsidePosition); h.B(r.subRequested); h.B(r.pressFlag); h.F(r.clearedFloat);
     h.I(r.setPieceTaker); h.B(r.maySubstitute);

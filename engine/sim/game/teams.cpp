@@ -260,7 +260,7 @@ void TEAM_resetForPeriod(int team, std::int32_t end) {
   t.lastLinePlayer = t.frontLinePlayer = t.roleA = t.pressTarget = nullptr;
   t.offsideWatch = t.offsidePosition = 0;
   for (Player*& p : t.setPiecePlayers) p = nullptr;
-  t.hadPossession = 0;
+  t.ballHolder = nullptr;
   t.backPass = 0;
   t.setPieceIndex = -1;
   t.possessionSide = t.previousPossessionSide = t.index + 1;

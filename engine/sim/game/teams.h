@@ -33,7 +33,9 @@ struct TEAM_DEF_T {
   std::int32_t sideTicks;
   std::int32_t attackingTicks;
   float nextTouchTick;
-  std::int32_t hadPossession;
+  // The side's player who last took the ball (kept through his release;
+  // a player leaving the match is cleared from it).
+  Player* ballHolder;
   std::int32_t playerCount;
   std::int32_t humanControllers;
   float offsideLine;

@@ -439,6 +439,8 @@ bool GK_holdsBall(const Player* keeper) {
   return keeper && keeper->slot == 0 && GOALIEDATA_record(keeper).ballInHands != 0;
 }
 
+void GK_clearHoldMark(std::int32_t side) { g_goalie[side & 1].ballInHands = 0; }
+
 bool GK_teamHoldsBall(std::int32_t team) { return team >= 0 && g_goalie[team & 1].ballInHands != 0; }
 
 void GK_startGoalKick(Player* keeper) {

@@ -194,8 +194,7 @@ TEST_F(teamai_goalkeeper_Match, HoldingTheBallIsTheSidesRecord) {
   EXPECT_FALSE(GK_holdsBall(P(0, 3))) << "only the keeper himself";
   BALL_state().status &= ~BALLSTATUS_IN_HANDS;
   BALL_releasePossessor(a, false, false);
-  EXPECT_TRUE(GK_holdsBall(a)) << "until his release clears the record";
-  GOALIEDATA_SetBallInHands(a, 0);
+  EXPECT_FALSE(GK_holdsBall(a)) << "his release clears the record";
   EXPECT_FALSE(GK_teamHoldsBall(0));
 }
 

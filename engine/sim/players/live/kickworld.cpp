@@ -201,7 +201,7 @@ class LiveKickWorld final : public KickWorld {
   }
   std::int32_t LevelValue(std::int32_t) override { return 0; }
   bool BackPassFlag(std::int32_t side) override { return TEAM_getRecord(side & 1).backPass != 0; }
-  const Player* BallHolder(std::int32_t side) override { return TEAM_findBallPlayer(side & 1); }
+  const Player* BallHolder(std::int32_t side) override { return TEAM_getRecord(side & 1).ballHolder; }
   const Player* DesignatedPlayer(std::int32_t) override { return nullptr; }
 
   std::int32_t CpuSetting(std::int32_t index) override { return DIFFICULTY_get(index); }

@@ -31,6 +31,7 @@
 #include "engine/sim/ball/hudskillslots.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
@@ -1295,6 +1296,82 @@ TEST_F(LiveKickWorldReadings, TheBackPassFlagIsTheSidesLastPossessionByAnOutfiel
   BALL_setPossessor(o, 0);
   EXPECT_FALSE(KICKSYS_world()->BackPassFlag(0));
   EXPECT_TRUE(KICKSYS_world()->BackPassFlag(1));
+}
+
+// A keeper letting the ball go loses his hold mark; after holding it more
+// than 50 ticks of his task his side gets the back-pass mark, so that he
+// may not take it back into his hands; a header leaves neither side one.
+TEST_F(LiveKickWorldReadings, AKeepersReleaseClearsHisHoldAndMarksHisSideAfterFiftyTicks) {
+  StartMatch();
+  Step(5);
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  Player* o = P(1, 7);
+  ASSERT_NE(keeper, nullptr);
+  struct Case {
+    std::int32_t heldTicks;
+    std::uint32_t kickFlags;
+    bool ownMark;
+  } cases[] = {{51, 0, true}, {50, 0, false}, {120, 0x08, false}};
+  for (const Case& c : cases) {
+    BALL_setPossessor(o, 0);
+    ASSERT_FALSE(KICKSYS_world()->BackPassFlag(0));
+    BALL_setPossessor(keeper, 1);
+    GOALIEDATA_SetBallInHands(keeper, 1);
+    TEAM_getRecord(1).backPass = 1;
+    keeper->taskTicks = c.heldTicks;
+    BALL_state().kickFlags = c.kickFlags;
+    BALL_releasePossessor(keeper, false, false);
+    EXPECT_FALSE(GK_holdsBall(keeper)) << c.heldTicks;
+    EXPECT_EQ(KICKSYS_world()->BackPassFlag(0), c.ownMark) << c.heldTicks;
+    EXPECT_EQ(KICKSYS_world()->BackPassFlag(1), c.kickFlags != 0x08) << "a header clears both";
+  }
+}
+
+// The match flow's possession counters: the steady count starts again at
+// every possession, the possession count when the ball changes sides and
+// when its possessor lets it go.
+TEST_F(LiveKickWorldReadings, PossessionCountersStartAgainAtTheBallsChanges) {
+  StartMatch();
+  Step(5);
+  Player* a = P(0, 7);
+  Player* b = P(0, 8);
+  Player* o = P(1, 7);
+  GameFlow& g = GAME_flow();
+  BALL_setPossessor(a, 0);
+  g.possessionTicks = 100;
+  g.steadyPossessionTicks = 40;
+  BALL_setPossessor(b, 0);
+  EXPECT_EQ(g.possessionTicks, 100) << "a team mate's take keeps the run";
+  EXPECT_EQ(g.steadyPossessionTicks, 0);
+  g.steadyPossessionTicks = 40;
+  BALL_releasePossessor(b, false, false);
+  EXPECT_EQ(g.possessionTicks, 0);
+  EXPECT_EQ(g.steadyPossessionTicks, 40);
+  g.possessionTicks = 100;
+  BALL_setPossessor(o, 0);
+  EXPECT_EQ(g.possessionTicks, 0) << "the other side's take";
+  EXPECT_EQ(g.steadyPossessionTicks, 0);
+}
+
+// Each side's record names its player who last took the ball, through his
+// release, until a player of the side takes it or he leaves the match; the
+// keeper alert reads it.
+TEST_F(LiveKickWorldReadings, EachSidesRecordNamesItsLastBallHolder) {
+  StartMatch();
+  Step(5);
+  Player* a = P(0, 7);
+  Player* b = P(0, 8);
+  Player* o = P(1, 7);
+  BALL_setPossessor(a, 0);
+  BALL_releasePossessor(a, false, false);
+  BALL_setPossessor(o, 0);
+  EXPECT_EQ(KICKSYS_world()->BallHolder(0), a) << "kept while the other side has it";
+  EXPECT_EQ(KICKSYS_world()->BallHolder(1), o);
+  BALL_forgetPlayer(b);
+  EXPECT_EQ(TEAM_getRecord(0).ballHolder, a) << "only the named player is cleared";
+  BALL_forgetPlayer(a);
+  EXPECT_EQ(TEAM_getRecord(0).ballHolder, nullptr);
+  EXPECT_EQ(TEAM_getRecord(1).ballHolder, o);
 }
 
 TEST_F(LiveKickWorldReadings, APressedPlayerReadsThePressureTableByItsContext) {

@@ -87,14 +87,29 @@ class LiveBallFlow final : public BallMatchFlow {
   bool CurrentKickIsFreeKick() override { return GAME_flow().gameState == GS_FREEKICK; }
   bool SetPiecePending() override { return GAME_flow().gameState <= GS_FREEKICK; }
   void ClearKeeperBallHeld() override {}
-  void ClearKeeperHoldMark(int) override {}
-  void ZeroSideRunCounter() override {}
-  void ZeroSecondRunCounter() override {}
-  void SetBallHolder(int side, const Player* p) override { TEAM_getRecord(side & 1).hadPossession = p ? 1 : 0; }
-  void ClearBallHolder(const Player*) override {}
+  void ClearKeeperHoldMark(int side) override { GK_clearHoldMark(side); }
+  // The match flow's two possession counters: the ticks the possessor has
+  // held the ball, and the part of them he held it steady.
+  void ZeroSideRunCounter() override { GAME_flow().possessionTicks = 0; }
+  void ZeroSecondRunCounter() override { GAME_flow().steadyPossessionTicks = 0; }
+  void SetBallHolder(int side, const Player* p) override { TEAM_getRecord(side & 1).ballHolder = Mutable(p); }
+  void ClearBallHolder(const Player* p) override {
+    TEAM_DEF_T* t = p ? p->team : nullptr;
+    if (t && t->ballHolder == p) t->ballHolder = nullptr;
+  }
   void ZeroShotPressure() override {}
   void SetPossessionMark(int side, bool on) override { TEAM_getRecord(side & 1).backPass = on ? 1 : 0; }
-  void UpdatePossessionMarksOnRelease(const Player*, bool) override {}
+  // A header leaves neither side a back-pass mark; a keeper who held the
+  // ball more than 50 ticks of his task gives his own side one as he lets
+  // it go, so that he may not take it back into his hands.
+  void UpdatePossessionMarksOnRelease(const Player* p, bool header) override {
+    if (header) {
+      SetPossessionMark(0, false);
+      SetPossessionMark(1, false);
+    } else if (p && p->slot == 0 && p->taskTicks > 50) {
+      SetPossessionMark(p->Side(), true);
+    }
+  }
   void StampReleaseTimes() override {}
   const Player* RestartTaker() override { return RULES_currentRestartTaker(); }
   void ClearRestartTaker() override { RULES_clearRestartTaker(); }

@@ -41,6 +41,8 @@ bool TACKLE_canTackleNow(const Player* p);
 bool TACKLE_startAggressive(Player* p, std::int32_t kind);
 // The goalkeeper of the player's team holds the ball.
 bool GK_holdsBall(const Player* keeper);
+// Clears the side's keeper record's mark that he holds the ball.
+void GK_clearHoldMark(std::int32_t side);
 float GK_reactionFactor(const Player* keeper);
 float SHOT_getKeeperSaveSkill(const Player* keeper);
 bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float timeNeeded);
