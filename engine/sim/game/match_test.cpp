@@ -66,6 +66,35 @@ TEST_F(MatchLoop, FrameStepsBelowOneUnitRunNoTick) {
   EXPECT_EQ(g.tick, halted);
 }
 
+// A ball lofted above 128 shows the HUD its landing spot for the tick it
+// plays (x and z as the marker's first two values); a low ball shows none.
+TEST_F(MatchLoop, ALoftedBallMarksItsLandingSpotEachTick) {
+  StartMatch();
+  struct Case {
+    float up;
+    bool marked;
+  } cases[] = {{18, true}, {4, false}};
+  for (const Case& c : cases) {
+    BALL_placeAt(COORD3{100, 0, -200}, false);
+    BALL_launch(nullptr, COORD3{0, c.up, 12}, 0, 0, 0, 0);
+    const BALL_STATE_DEF& b = BALL_state();
+    const Indicator* marker = nullptr;
+    // The forecast finds the flight's apex within its first ticks.
+    for (int tick = 0; tick < 30 && !marker; ++tick) {
+      INDICATOR_resetForRestart();
+      BALLPLAY_tick();
+      for (const Indicator& e : INDICATOR_table().entries)
+        if (e.remaining > 0 && e.type == 19) marker = &e;
+    }
+    ASSERT_EQ(marker != nullptr, c.marked) << c.up << " apex " << b.firstApexHeight << " landing " << b.landingTick;
+    if (!marker) continue;
+    EXPECT_EQ(marker->remaining, 1);
+    EXPECT_EQ(marker->slot, -1);
+    EXPECT_FLOAT_EQ(marker->values[0], b.landingPoint.x);
+    EXPECT_FLOAT_EQ(marker->values[1], b.landingPoint.z);
+  }
+}
+
 TEST_F(MatchLoop, InjuryTimeTable) {
   struct Case {
     std::int32_t period, r, minutes;

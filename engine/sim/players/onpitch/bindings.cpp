@@ -126,7 +126,11 @@ class LiveBallFlow final : public BallMatchFlow {
     return k ? k->Side() : -1;
   }
   void ResetSavePlans() override {}
-  void AddIndicator(int, int, const COORD3&) override {}
+  // A pitch marker of no player: the HUD draws it at (first, second) value
+  // as ground x and z.
+  void AddIndicator(int type, int ticks, const COORD3& point) override {
+    INDICATOR_add(nullptr, type, ticks, point.x, point.z, 0, 0);
+  }
   void VibratePads(int strength, float heading, int ticks) override {
     for (int i = 0; i < kControllerSlots; ++i)
       if (CONTROL_slot(i).player) PAD_vibrate(&CONTROL_slot(i), strength, heading, ticks);

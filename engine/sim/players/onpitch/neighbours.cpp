@@ -166,6 +166,7 @@ LEAST std::int32_t SETPIECE_makePenaltyTaker(Player* p) {
 }
 
 LEAST bool INDICATOR_set(const Player*, std::int32_t, std::int32_t, float, float, float, float) { return false; }
+LEAST bool INDICATOR_add(const Player*, std::int32_t, std::int32_t, float, float, float, float) { return false; }
 
 // The two outfield players nearest the centre spot, the taker first.
 LEAST bool FORMATION_pickKickOffPair(std::int32_t team, Player* start, Player** taker, Player** partner) {

@@ -79,6 +79,7 @@ float SETPIECE_getTakerAim(const Player* p);
 // The indicators over the players (kind, ticks, four values); false when
 // the player has no list slot.
 bool INDICATOR_set(const Player* p, std::int32_t kind, std::int32_t ticks, float a, float b, float c, float d);
+bool INDICATOR_add(const Player* p, std::int32_t type, std::int32_t ticks, float a, float b, float c, float d);
 // The set-play coordinator sets up a corner or a free kick in a set-play
 // zone for the restart team (taker: the given or nearest player): 1 when it
 // handed out the tasks, 0 when it drew its variant but found no routine,
