@@ -316,11 +316,23 @@ void Watch(long tick) {
                  double(p.actor ? p.actor->speedLimit : 0));
   }
 }
+// The last shot's keeper, for the detail run's goal lines: the tasks he
+// was in from the shot on (a bit a task id), his distance off the shot's
+// line and the shot's distance at the strike.
+struct ShotProbe {
+  const Player* keeper = nullptr;
+  long tick = 0;
+  std::uint64_t tasks = 0;
+  int offLine = 0, distance = 0;
+};
+ShotProbe g_shotProbe;
+
 // The keeper's goal is the end he stands nearer (the ends change at half
 // time); the ball is where the shot is struck.
 void PlaceKeeperAtShot(const Player* shooter) {
   const Player* keeper = TEAM_getGoalkeeper(1 - PLAYER_team(shooter));
   if (!keeper) return;
+  g_shotProbe = ShotProbe{keeper, g_tick, 0, 0, 0};
   const COORD3 k = PLAYER_actorPosition(keeper);
   const COORD3 b = BALL_state().position;
   const float L = PITCH_constants().halfLength;
@@ -331,6 +343,8 @@ void PlaceKeeperAtShot(const Player* shooter) {
   u = u < 0 ? 0 : (u > 1 ? 1 : u);
   const float ox = b.x + dx * u - k.x, oz = b.z + dz * u - k.z;
   g_events.keeperOffLineSum += long(std::sqrt(ox * ox + oz * oz));
+  g_shotProbe.offLine = int(std::sqrt(ox * ox + oz * oz));
+  g_shotProbe.distance = int(std::sqrt(len2));
   g_events.keeperDepthSum += long(std::fabs(gz - k.z));
   g_events.shotDistanceSum += long(std::sqrt(len2));
   ++g_events.placedShots;
@@ -401,6 +415,14 @@ void TallyEvent(std::int32_t id, const void* payload) {
       std::memcpy(&d, payload, kEventPayloadBytes[51] < sizeof d ? kEventPayloadBytes[51] : sizeof d);
       const Player* own = RULES_state().ownGoalPlayer;
       if (g_detail && d.kind == 6 && own) NoteOwnGoal(own);
+      if (g_detail && g_shotProbe.keeper) {
+        const COORD3 k = PLAYER_actorPosition(g_shotProbe.keeper), b = BALL_state().position;
+        std::fprintf(stderr, "GOAL tick %ld kind %d own %d since shot %ld shot distance %d keeper off line %d "
+                     "keeper to ball %.0f ball y %.0f keeper tasks 0x%llx\n", g_tick, int(d.kind), own ? 1 : 0,
+                     g_tick - g_shotProbe.tick, g_shotProbe.distance, g_shotProbe.offLine,
+                     double(std::sqrt((k.x - b.x) * (k.x - b.x) + (k.z - b.z) * (k.z - b.z))), double(b.y),
+                     static_cast<unsigned long long>(g_shotProbe.tasks));
+      }
       break;
     }
     default: break;
@@ -466,6 +488,7 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   g_touchCount = 0;
   g_touchMarks = TouchMarks{};
   g_ownGoals.clear();
+  g_shotProbe = ShotProbe{};
   g_offsides.clear();
   g_offsidePass = g_offsidePassBefore = OffsidePass{};
   int offsidesSoFar = 0;
@@ -500,6 +523,8 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
     ++tick;
     if (g_detail) {
       NoteTouches();
+      if (g_shotProbe.keeper && g_shotProbe.keeper->task >= 0 && g_shotProbe.keeper->task < 64)
+        g_shotProbe.tasks |= std::uint64_t(1) << g_shotProbe.keeper->task;
       // The pass names its receiver once the kick has been struck.
       const BALL_STATE_DEF& b = BALL_state();
       if (g_offsidePass.tick == g_tick && b.passSerial == b.motionSerial) g_offsidePass.receiver = b.passReceiver;

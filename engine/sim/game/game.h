@@ -119,6 +119,9 @@ struct GameFlow {
   // the wall rather than from the ball). Cleared at each restart set-up.
   std::uint32_t setPieceFlags;
   COORD3 wallMiddle;
+  // The tick the ball last went dead: when open play stopped, or when the
+  // running period started. A restart's delay counts from it.
+  std::int32_t deadBallTick;
 };
 
 GameFlow& GAME_flow();
@@ -177,6 +180,20 @@ void GAME_setupCorner(std::int32_t team, std::int32_t side);
 void GAME_setupGoalKick(std::int32_t team);
 void GAME_setupPenalty(std::int32_t team);
 void GAME_setupFreeKick(std::int32_t team, const COORD3& spot);
+
+// How long a restart of kind `kind` (a restart kind) takes in football,
+// in seconds of the match clock, from the ball going dead to the restart
+// being let go (0 for a shoot-out kick and the end of a period).
+std::int32_t GAME_restartSeconds(std::int32_t kind);
+// The same in ticks of the running period (its real length to its minutes
+// on the clock); 0 for the period's first restart, in a shoot-out and in
+// the practice modes.
+std::int32_t GAME_restartTime(std::int32_t kind);
+// Sets `restartDelay` for the restart now being set up: what is left of its
+// time after the ticks the stoppage has already taken since the ball went
+// dead (its replays, its booking, its substitutions), never below 0. Set up
+// again in the same stoppage (after a substitution), it keeps the same end.
+void GAME_setRestartDelay();
 
 // The point the presentation follows.
 COORD3 GAME_focusPoint();

@@ -35,6 +35,10 @@ void BeginRestart(std::int32_t state) {
   g.previousGameState = g.gameState;
   g.gameState = state;
   g.restartKind = state;
+  // These start a match, a period or a scenario in their restart: nothing
+  // has been stopped, so nothing is waited for.
+  g.restartDelay = 0;
+  g.deadBallTick = g.tick;
   RULES_announceRestart(state);
   g.matchFlags &= ~(MF_RESTART_CLEAR_02 | MF_RESTART_CLEAR_08);
   g.possessionTicks = g.steadyPossessionTicks = 0;
@@ -44,6 +48,37 @@ void BeginRestart(std::int32_t state) {
   BALL_STATE_DEF& ball = BALL_state();
   ball.restartSpot = ball.position;
 }
+
+// A restart's whole time in football, in seconds of the match clock, from
+// the ball going dead to the restart being let go (the taker's own run-up,
+// throw or wait then follows). The stoppage's own steps (the ball running
+// out, the referee's signal, a booking, the replays of a presentation, a
+// substitution, the players walking to their places) take part of it; the
+// rest is the time a real match loses to fetching the ball, placing it and
+// the teams setting up, which the match does not play out. The clock runs
+// through it, as a referee's does: it is time the ball is out of play
+// within the 90 minutes.
+// A throw-in: the ball fetched from the touchline and thrown within 10 to
+// 15 s.
+constexpr std::int32_t kThrowInSeconds = 10;
+// A goal kick: the ball fetched from behind the goal and placed, the team
+// pushed up; 20 to 25 s.
+constexpr std::int32_t kGoalKickSeconds = 22;
+// A corner: the taker walks to the flag while the box fills and the
+// markers are sorted out; 25 to 30 s, the taker's own set-up and run-up
+// after it (about 4 s) included.
+constexpr std::int32_t kCornerSeconds = 23;
+// A free kick: the ball placed, the wall lined up and pushed back; 25 to
+// 40 s (a quick one in midfield less, one near the box more).
+constexpr std::int32_t kFreeKickSeconds = 27;
+// A penalty: the protests, the card and the keeper on his line; about a
+// minute from the foul to the kick.
+constexpr std::int32_t kPenaltySeconds = 60;
+// The kick-off after a goal: the celebration, the walk back to the halfway
+// line; 45 to 60 s from the goal.
+constexpr std::int32_t kKickOffAfterGoalSeconds = 48;
+// The simulation's ticks to a second of real time.
+constexpr std::int64_t kRestartTicksPerSecond = 50;
 
 void EndRestart() {
   TEAM_refreshRestartRoles();
@@ -131,6 +166,7 @@ void GAME_setState(std::int32_t state, std::int32_t team, Player* player) {
   const bool otherEnd = g.practiceMode == 9 || g.practiceMode == 28 || g.practiceMode == 29;
   g.restartTeamEnd = TEAM_getRecord(otherEnd ? 1 - team : team).end;
   g.stateTick = g.tick;
+  if (wasInPlay && state != GS_IN_PLAY) g.deadBallTick = g.tick;
   if (state == GS_IN_PLAY) {
     TEAM_setFlagAll(0, 0);
     TEAM_setFlagAll(1, 0);
@@ -145,6 +181,46 @@ void GAME_setState(std::int32_t state, std::int32_t team, Player* player) {
     if (state != GS_IN_PLAY) TEAM_clearOffsideWatch(t);
   }
   RULES_clearStateHandled();
+}
+
+std::int32_t GAME_restartSeconds(std::int32_t kind) {
+  switch (kind) {
+    case RK_KICKOFF:
+      return kKickOffAfterGoalSeconds;
+    case RK_THROWIN:
+      return kThrowInSeconds;
+    case RK_CORNER:
+      return kCornerSeconds;
+    case RK_GOALKICK:
+      return kGoalKickSeconds;
+    case RK_PENALTY:
+      return kPenaltySeconds;
+    case RK_FREEKICK:
+      return kFreeKickSeconds;
+    default:
+      // A shoot-out kick keeps its own wait; the end of a period has none.
+      return 0;
+  }
+}
+
+std::int32_t GAME_restartTime(std::int32_t kind) {
+  const GameFlow& g = GAME_flow();
+  // A drill or a training mode restarts the moment it is ready. The
+  // period's first restart has none either: the teams have lined up at its
+  // start and its clock only runs from the kick.
+  if (g.practiceMode != 0 || (g.flowFlags & FF_PERIOD_START) || g.period < 0 || g.period > 3) return 0;
+  // Seconds of the match clock become the period's own ticks: a 45-minute
+  // half played in 6 minutes takes a restart's time at the same pace.
+  const std::int64_t minutes = GAME_periodTable()[g.period].minutes;
+  if (minutes <= 0 || g.periodLength <= 0) return 0;
+  return std::int32_t(std::int64_t(GAME_restartSeconds(kind)) * kRestartTicksPerSecond * g.periodLength /
+                      (minutes * 60));
+}
+
+void GAME_setRestartDelay() {
+  GameFlow& g = GAME_flow();
+  const std::int32_t left = GAME_restartTime(g.restartKind) - (g.tick - g.deadBallTick);
+  g.restartDelay = left > 0 ? left : 0;
 }
 
 void GAME_setupKickOff() {
@@ -376,6 +452,7 @@ void GAME_startPeriod() {
   for (std::int32_t& c : g.perPeriodCounters) c = 0;
   g.flowFlags = (g.flowFlags & ~0x6Cu) | FF_BALL_DEAD | FF_PERIOD_START;
   CLOCK_resetPeriod();
+  g.deadBallTick = g.tick;
   if (g.period > 1 && row.kind != PK_SHOOTOUT) g.wentBeyondTwoHalves = 1;        // 8
   if (row.kind == PK_SHOOTOUT) {                                                 // 9
     TEAM_getRecord(0).end = TEAM_getRecord(1).end = row.ends;

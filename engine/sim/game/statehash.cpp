@@ -65,6 +65,7 @@ void HashFlow(Fnv& h) {
   h.B(g.tacticPrediction); h.I(g.forcedKickOffTeam); h.Is(g.perMatchCounters); h.Is(g.perPeriodCounters);
   h.I(g.holdPossessor); h.I(g.holdTicks); h.I(g.looseBallTicks);
   h.F(g.previousKickPower[0]); h.F(g.previousKickPower[1]); h.I(g.eventsSent);
+  h.I(g.deadBallTick);
   const ClockState& c = CLOCK_state();
   h.I(c.periodEndStarted); h.I(c.stoppageTicks); h.F(c.refereeTension);
   h.F(c.teamTension[0]); h.F(c.teamTension[1]); h.I(c.alternation); h.I(c.pendingRefereeAction);

@@ -85,6 +85,7 @@ void RestartSetup() {
     RULES_releaseAllKeeperHolds();
     const std::int32_t k = g.restartKind;
     RULES_setRestartKind(k);
+    GAME_setRestartDelay();
     // The restart starts the ball afresh: nobody has it or played it last,
     // so no pass, touch or kicker of the stopped play reaches the restart.
     BALL_resetForRestart();
@@ -189,6 +190,10 @@ void RestartSetup() {
     if (waiting && Ticks() < kIntoPlaceWait) return;
     NextPhase();
   }
+  // The restart's own time (see GAME_setRestartDelay): the players go on
+  // walking to their places and the taker to the ball meanwhile; only the
+  // restart itself is held.
+  if (g.restartDelay > 0) return;
   // The whistle, once the restart has had its moment (kick-off, penalty,
   // free kick and shoot-out kick; a quarter of it in the training modes):
   // none for a free kick without a card.

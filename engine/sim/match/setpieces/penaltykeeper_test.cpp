@@ -812,6 +812,31 @@ TEST_F(PenaltyKeeperSampleBank, TheKickerStartsBehindTheSpotWaitsForTheKeeperThe
   run.Finish();
 }
 
+// The penalty's own time (the restart delay): the kicker, at his start with
+// the keeper on his line, aims only once it has run out.
+TEST_F(PenaltyKeeperSampleBank, TheKickerWaitsOutThePenaltysDelay) {
+  ASSERT_TRUE(StartPenalty(4));
+  Player* kicker = SETPIECE_getCurrentTaker();
+  Player* keeper = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_TRUE(kicker && kicker->actor && kicker->task == PT_PENALTY_TAKER && keeper && keeper->actor);
+  keeper->actor->targetPoint = keeper->actor->RootPosition();
+  GameFlow& g = GAME_flow();
+  g.restartDelay = 40;
+  const auto tick = [&] {
+    PLAYERTASK_penalty_kick(kicker);
+    ++g.tick;
+    if (g.restartDelay > 0) --g.restartDelay;
+  };
+  for (int i = 0; i < 40; ++i) {
+    tick();
+    ASSERT_EQ(kicker->subState, 2) << "tick " << i << ": the penalty's time is not up";
+  }
+  ASSERT_EQ(g.restartDelay, 0);
+  tick();
+  EXPECT_EQ(kicker->subState, 3) << "aiming once it is";
+  run.Finish();
+}
+
 // The strike's event (90) names the kicker: the replay's history reports
 // his team's shot from it and the penalty challenge opens its kick record.
 // The player each of the penalty's two kicker events (89 the run-up's

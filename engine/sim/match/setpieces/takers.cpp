@@ -1082,8 +1082,9 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       PenaltyStepTo(p, PKS_WAIT_KEEPER);
       [[fallthrough]];
     case PKS_WAIT_KEEPER:
-      // The keeper walks to his line first.
-      if (PLAYER_isGettingIntoPlace(keeper)) return 0;
+      // The keeper walks to his line first, and the kick waits out the
+      // penalty's own time (the referee lets it go).
+      if (PLAYER_isGettingIntoPlace(keeper) || GAME_flow().restartDelay > 0) return 0;
       pr->waiting = 1;
       PenaltyStepTo(p, PKS_AIM);
       [[fallthrough]];
