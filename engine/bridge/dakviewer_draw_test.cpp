@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -211,6 +212,70 @@ TEST_F(PlayerViewerDrawing, ThreeSamplePlayersInTheirRectangles)
                 ++outside;
         }
     EXPECT_EQ(outside, 0);
+}
+
+// The accessories a view's block names, drawn by the stand-in as the sample
+// accessory table says: the blue headband (model 154) round the first
+// player's head, two blue wrist guards (152 and the second one's 153) on
+// the third player's two forearms. Both wear a red kit, so blue is only
+// what they wear.
+TEST_F(PlayerViewerDrawing, TheStandInDrawsTheAccessoriesOfEachViewsBlock)
+{
+    EngineDataFolder data;
+    ASSERT_TRUE(data.Open("ob2_vieweraccessories_"));
+    std::filesystem::copy(OB2_SAMPLE_SCENE, data.Root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    IDirect3DDevice9* device = GWGL::GetDeviceHolder().Device();
+    ASSERT_NE(device, nullptr);
+    Tarn::SAccessories worn[3] {};
+    auto put = [&](int view, int slot, std::int32_t model) { std::memcpy(worn[view].data + 4 * slot, &model, 4); };
+    put(0, 0, 154);
+    put(2, 1, 152);
+    put(2, 2, 153);
+    put(2, 3, 9999); // a model the table does not know: nothing
+    GWC::DakRenderPlayer& viewer = GWC::DakRenderPlayer::Instance();
+    ASSERT_NO_FATAL_FAILURE(CreateViews());
+    for (int k = 0; k < 3; ++k) {
+        setups[k].logo = &worn[k];
+        ASSERT_TRUE(viewer.SetupView(k, &setups[k]));
+    }
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_TRUE(viewer.RenderAll());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    ASSERT_TRUE(viewer.RenderAll());
+    device->EndScene();
+    const std::vector<std::uint32_t> pixels = ReadBack("viewer_accessories.bmp");
+    ASSERT_EQ(pixels.size(), std::size_t(kWidth) * kHeight);
+    auto blue = [](std::uint32_t c) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return b > r + 80 && b > g + 60;
+    };
+    const Figure head = FigureIn(pixels, rects[0], blue);
+    const Figure all0 = FigureIn(pixels, rects[0], [](std::uint32_t) { return true; });
+    EXPECT_GT(head.picked, 40) << "the headband";
+    // Round the head: in the figure's top sixth, across its middle.
+    int bandTop = kHeight, bandBottom = -1;
+    for (int y = rects[0].y; y < rects[0].y + rects[0].height; ++y)
+        for (int x = rects[0].x; x < rects[0].x + rects[0].width; ++x)
+            if (((pixels[std::size_t(y) * kWidth + x] | 0xFF000000u) != kBackground) &&
+                blue(pixels[std::size_t(y) * kWidth + x] & 0xFFFFFFu)) {
+                bandTop = std::min(bandTop, y);
+                bandBottom = std::max(bandBottom, y);
+            }
+    EXPECT_GT(bandTop, all0.top) << "under the hair's top";
+    EXPECT_LT(bandBottom, all0.top + (all0.bottom - all0.top) / 6);
+    EXPECT_NEAR((head.pickedLeft + head.pickedRight) / 2, (all0.left + all0.right) / 2, 6);
+
+    const Figure wrists = FigureIn(pixels, rects[2], blue);
+    const Figure all2 = FigureIn(pixels, rects[2], [](std::uint32_t) { return true; });
+    EXPECT_GT(wrists.picked, 20) << "the wrist guards";
+    const int middle = (all2.left + all2.right) / 2;
+    EXPECT_LT(wrists.pickedLeft, middle - 10) << "a guard on the right forearm";
+    EXPECT_GT(wrists.pickedRight, middle + 10) << "a guard on the left forearm";
+    viewer.ReleaseScene();
+    for (GWC::TeamAssetNames::Logo& logo : GWC::TheTeamAssetNames().logos)
+        logo = {};
+    data.Close();
 }
 
 // The same three players through the front-end scene of the sample scene

@@ -1,6 +1,7 @@
 #include "engine/bridge/frontendscene.h"
 
 #include "engine/bridge/visualworld.h"
+#include "engine/platform/data/datafile.h"
 #include "engine/platform/sys/timer.h"
 #include "engine/render/device/deviceholder.h"
 #include "engine/render/frame/sgr.h"
@@ -8,7 +9,11 @@
 #include "platform/base/clocks.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace GWC {
@@ -24,6 +29,83 @@ struct Actor {
     FrontEndScene::SequenceEnd end = nullptr;
 };
 Actor g_actors[3];
+
+// What each accessory model is worn as (the table the stand-in reads with
+// its scene): the part of the body and the colour.
+enum class WornPart {
+    Headband,
+    WristLeft,
+    WristRight,
+    BraceletLeft,
+    BraceletRight,
+    FingertapeLeft,
+    FingertapeRight,
+    KneeLeft,
+    KneeRight,
+    Ankle,
+    Goggles,
+    Shoes,
+};
+struct WornAccessory {
+    WornPart part;
+    std::uint32_t colour;
+};
+std::map<std::int32_t, WornAccessory> g_accessoryModels;
+constexpr char kAccessoryTable[] = "data2/players/accessories/parts.txt";
+constexpr int kAccessorySlots = 14;
+
+bool PartByName(std::string const& name, WornPart* out)
+{
+    static constexpr struct {
+        char const* name;
+        WornPart part;
+    } kParts[] = {{"headband", WornPart::Headband},
+                  {"wrist_left", WornPart::WristLeft},
+                  {"wrist_right", WornPart::WristRight},
+                  {"bracelet_left", WornPart::BraceletLeft},
+                  {"bracelet_right", WornPart::BraceletRight},
+                  {"fingertape_left", WornPart::FingertapeLeft},
+                  {"fingertape_right", WornPart::FingertapeRight},
+                  {"knee_left", WornPart::KneeLeft},
+                  {"knee_right", WornPart::KneeRight},
+                  {"ankle", WornPart::Ankle},
+                  {"goggles", WornPart::Goggles},
+                  {"shoes", WornPart::Shoes}};
+    for (auto const& p : kParts)
+        if (name == p.name) {
+            *out = p.part;
+            return true;
+        }
+    return false;
+}
+
+// Rows "model part colour" ('#' starts a comment line); a row that does
+// not read is left out.
+void LoadAccessoryModels()
+{
+    g_accessoryModels.clear();
+    char const* path = DATAFILE_resolvePath(&DATAFILE_manager(), kAccessoryTable);
+    std::uint64_t size = 0;
+    void* data = path ? DATAFILE_read("FESCENE", path, 0, &size, nullptr, 0, false, 16, 0) : nullptr;
+    if (!data)
+        return;
+    std::istringstream in(std::string(static_cast<char const*>(data), std::size_t(size)));
+    SHELL_freeFile(data);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::int32_t model = 0;
+        std::string part, colour;
+        WornPart worn;
+        if (line.empty() || line[0] == '#' || !(row >> model >> part >> colour) || !PartByName(part, &worn))
+            continue;
+        char* end = nullptr;
+        const unsigned long argb = std::strtoul(colour.c_str(), &end, 16);
+        if (model == 0 || !end || *end)
+            continue;
+        g_accessoryModels[model] = {worn, std::uint32_t(argb)};
+    }
+}
 
 FrontEndScene g_base;
 FrontEndScene* g_scene = &g_base;
@@ -106,7 +188,58 @@ std::uint32_t HairColour(std::int32_t colour)
 
 // The player as blocks: boots, socks, legs, shorts, shirt with sleeves,
 // arms, neck, head and hair. Units are centimetres about the hips.
-std::vector<ColourVertex> Figure(WV_PLAYER_DEF const& p, WV_KIT_DEF const& kit)
+// The accessories worn, from the view's accessory block: 14 model numbers
+// (32-bit words) from its start. Each is drawn a little outside the part it
+// covers, so that it shows over the body.
+void Accessories(std::vector<ColourVertex>& v, std::uint8_t const* block)
+{
+    for (int i = 0; i < kAccessorySlots; ++i) {
+        std::int32_t model;
+        std::memcpy(&model, block + 4 * i, 4);
+        auto const found = model ? g_accessoryModels.find(model) : g_accessoryModels.end();
+        if (found == g_accessoryModels.end())
+            continue;
+        const std::uint32_t c = found->second.colour;
+        // The player faces the camera: his left is on the screen's right.
+        auto side = [](WornPart part, WornPart left) { return part == left ? 1.0f : -1.0f; };
+        auto arm = [&](float s, float y0, float y1, float grow) {
+            const float a = 24.0f * s, b = 33.0f * s;
+            Box(v, (a < b ? a : b) - grow, y0, -5.0f - grow, (a < b ? b : a) + grow, y1, 5.0f + grow, c);
+        };
+        auto leg = [&](float s, float y0, float y1) {
+            const float a = 3.0f * s, b = 16.0f * s;
+            Box(v, (a < b ? a : b) - 0.6f, y0, -6.6f, (a < b ? b : a) + 0.6f, y1, 6.6f, c);
+        };
+        switch (WornPart const part = found->second.part) {
+            case WornPart::Headband: Box(v, -11.6f, 74, -12.6f, 11.6f, 79, 12.6f, c); break;
+            case WornPart::Goggles: Box(v, -9.5f, 68, 11, 9.5f, 73, 12.8f, c); break;
+            case WornPart::WristLeft:
+            case WornPart::WristRight: arm(side(part, WornPart::WristLeft), -4, 2, 0.7f); break;
+            case WornPart::BraceletLeft:
+            case WornPart::BraceletRight: arm(side(part, WornPart::BraceletLeft), 6, 9, 0.5f); break;
+            case WornPart::FingertapeLeft:
+            case WornPart::FingertapeRight: {
+                const float s = side(part, WornPart::FingertapeLeft), a = 26.0f * s, b = 31.0f * s;
+                Box(v, a < b ? a : b, -10, -3, a < b ? b : a, -6, 3, c);
+                break;
+            }
+            case WornPart::KneeLeft:
+            case WornPart::KneeRight: leg(side(part, WornPart::KneeLeft), -58, -52); break;
+            case WornPart::Ankle:
+                leg(1.0f, -93.5f, -88);
+                leg(-1.0f, -93.5f, -88);
+                break;
+            case WornPart::Shoes:
+                for (float s : {-1.0f, 1.0f}) {
+                    const float a = 3.0f * s, b = 16.0f * s;
+                    Box(v, (a < b ? a : b) - 1.6f, -100.4f, -7.6f, (a < b ? b : a) + 1.6f, -93.6f, 13.6f, c);
+                }
+                break;
+        }
+    }
+}
+
+std::vector<ColourVertex> Figure(WV_PLAYER_DEF const& p, WV_KIT_DEF const& kit, std::uint8_t const* accessories)
 {
     const std::uint32_t shirt = FrontEndScene::KitPartColour(kit, 0);
     const std::uint32_t shorts = FrontEndScene::KitPartColour(kit, 1);
@@ -132,6 +265,7 @@ std::vector<ColourVertex> Figure(WV_PLAYER_DEF const& p, WV_KIT_DEF const& kit)
     Box(v, -10, 58, -11, 10, 84, 11, skin);
     Box(v, -11, 80, -12, 11, 88, 12, hair);
     Box(v, -11, 66, -12, 11, 88, -9, hair);
+    Accessories(v, accessories);
     return v;
 }
 
@@ -154,7 +288,9 @@ FrontEndScene& TheFrontEndScene()
 
 bool FrontEndScene::Load(char const*)
 {
-    // The stand-in has its figure built in: nothing to read.
+    // The stand-in has its figure built in; what its accessories look like
+    // is data.
+    LoadAccessoryModels();
     return true;
 }
 
@@ -278,7 +414,8 @@ void FrontEndScene::DrawSlot(std::int32_t slot, float const model[16])
     if (!device || slot < 0 || slot > 2)
         return;
     RendererPlayerSlots const& slots = ThePlayerSlots();
-    const std::vector<ColourVertex> figure = Figure(slots.players[slot], slots.kits[slot]);
+    const std::vector<ColourVertex> figure =
+        Figure(slots.players[slot], slots.kits[slot], TheTeamAssetNames().logos[slot].block);
     // The idle sway of the stand-in's one animation.
     const float t = g_actors[slot].time / kSequenceSteps * 6.2831853f;
     float world[16], m[16];

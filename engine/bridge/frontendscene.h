@@ -5,8 +5,11 @@
 // around the viewer's drawing, the screen, the clock and the platform's
 // wait. The renderer's front-end scene and the animation runtime install
 // their own; until then the stand-in below draws each player as simple
-// shaded blocks in its kit's colours on the device, and knows one
-// procedural animation, "FK_STAND" (a slow idle sway).
+// shaded blocks in its kit's colours on the device, wearing the accessories
+// of its view's accessory block as the accessory table
+// "data2/players/accessories/parts.txt" says (which part each accessory
+// model covers, in which colour), and knows one procedural animation,
+// "FK_STAND" (a slow idle sway).
 #include "engine/bridge/visualworld.h"
 #include "engine/interface/dakinterface.h"
 #include "platform/d3d9/d3d9.h"

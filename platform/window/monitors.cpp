@@ -4,9 +4,13 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 // In window.cpp.
 SDL_Window* PlatformWindowSdl(HWND w);
@@ -28,6 +32,65 @@ struct Placement {
 };
 
 std::mutex g_monitorLock;
+LPARAM g_taskbarState = ABS_ALWAYSONTOP;
+
+// The window's "above" state and its place in the X server's stacking
+// order. A window manager owns a mapped window's state and is asked with a
+// client message; with none the state is written on the window itself, so
+// that it reads back the same either way.
+void StackX11Window(SDL_Window* sdl, bool above, HWND insertAfter)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* d = info.info.x11.display;
+    const Window w = info.info.x11.window;
+    const Window root = DefaultRootWindow(d);
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom aboveAtom = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty(d, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                            &data) == Success &&
+                         count == 1;
+    if (data)
+        XFree(data);
+    if (managed) {
+        XEvent e {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = above ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
+        e.xclient.data.l[1] = long(aboveAtom);
+        e.xclient.data.l[3] = 1; // a normal program
+        XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        std::vector<Atom> atoms;
+        data = nullptr;
+        if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                if (Atom const a = reinterpret_cast<Atom const*>(data)[i]; a != aboveAtom)
+                    atoms.push_back(a);
+        if (data)
+            XFree(data);
+        if (above)
+            atoms.push_back(aboveAtom);
+        XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char const*>(atoms.data()),
+                        int(atoms.size()));
+    }
+    if (insertAfter == HWND_BOTTOM)
+        XLowerWindow(d, w);
+    else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)
+        XRaiseWindow(d, w);
+    XFlush(d);
+}
 bool g_testLayout = false;
 std::vector<Monitor> g_testMonitors;
 std::vector<std::pair<int, int>> g_testModes;
@@ -211,10 +274,13 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (!(flags & SWP_NOZORDER)) {
             if (insertAfter == HWND_TOPMOST)
                 p.exStyle |= WS_EX_TOPMOST;
-            else if (insertAfter == HWND_NOTOPMOST)
+            else if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)
                 p.exStyle &= ~WS_EX_TOPMOST;
-            if (sdl)
-                SDL_SetWindowAlwaysOnTop(sdl, (p.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+            if (sdl) {
+                const bool above = (p.exStyle & WS_EX_TOPMOST) != 0;
+                SDL_SetWindowAlwaysOnTop(sdl, above ? SDL_TRUE : SDL_FALSE);
+                StackX11Window(sdl, above, insertAfter);
+            }
         }
         RECT r = p.rect;
         if (!(flags & SWP_NOMOVE)) {
@@ -247,6 +313,18 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(window, SW_SHOW);
     return TRUE;
+}
+
+UINT_PTR SHAppBarMessage(DWORD message, APPBARDATA* data)
+{
+    std::lock_guard<std::mutex> g(g_monitorLock);
+    if (message == ABM_GETSTATE)
+        return UINT_PTR(g_taskbarState);
+    if (message == ABM_SETSTATE && data) {
+        g_taskbarState = data->lParam & (ABS_AUTOHIDE | ABS_ALWAYSONTOP);
+        return TRUE;
+    }
+    return 0;
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect)

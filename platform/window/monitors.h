@@ -52,9 +52,37 @@ constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
+// On a display the z-order is the X server's stacking order: HWND_TOP and
+// HWND_TOPMOST raise the window, HWND_BOTTOM lowers it to the bottom and,
+// as on the original system, takes its topmost state away. The topmost
+// state is the window's EWMH "above" state (_NET_WM_STATE_ABOVE), asked of
+// the window manager when one runs and written on the window when none
+// does.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL BringWindowToTop(HWND window);
+
+// The taskbar's state (the shell's application-bar messages, ABM_GETSTATE
+// and ABM_SETSTATE only): auto-hide and always-on-top. No X11 desktop lets
+// a program set its panel's hiding, so the state is this process's word,
+// starting as the system's default (always on top); a program that saves
+// it, sets it and puts it back reads back what it set.
+using UINT_PTR = std::uintptr_t;
+constexpr UINT ABM_GETSTATE = 0x00000004;
+constexpr UINT ABM_SETSTATE = 0x0000000a;
+constexpr LPARAM ABS_AUTOHIDE = 0x0000001;
+constexpr LPARAM ABS_ALWAYSONTOP = 0x0000002;
+struct APPBARDATA {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uCallbackMessage;
+    UINT uEdge;
+    RECT rc;
+    LPARAM lParam;
+};
+// ABM_GETSTATE: the state; ABM_SETSTATE: stores data->lParam's two bits and
+// gives TRUE. Any other message, or no data for ABM_SETSTATE, gives 0.
+UINT_PTR SHAppBarMessage(DWORD message, APPBARDATA* data);
 
 // Display modes of the primary display.
 constexpr DWORD DM_BITSPERPEL = 0x00040000;

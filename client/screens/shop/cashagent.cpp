@@ -16,6 +16,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/handles.h"
 #include "platform/base/sync.h"
+#include "platform/window/monitors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -611,17 +612,28 @@ void COBCashAgent::ShowAgentWindow()
     }
     // The picture stays as it is (no rendering below) and input goes to
     // the agent's window: the bridge's external-window mode makes the client
-    // window drop input and suspends the engine's drawing. The taskbar state
-    // and the bottom-of-z-order move have no counterpart here.
+    // window drop input and suspends the engine's drawing.
     CGWCSystem* bridge = CGWCSystem::GetInstance();
     if (bridge)
         bridge->BeginClientDrawing(kChargeWindowDrawingMode);
+    // The agent's window comes up over the client: the client window goes to
+    // the bottom, and a full-screen client lets the taskbar show meanwhile.
+    CClientApp* app = GetClientApp();
+    HWND window = app ? app->MainWindow() : nullptr;
+    const bool fullScreen = window && IsWindowFullscreen(window);
+    APPBARDATA taskbar {sizeof(APPBARDATA)};
+    const LPARAM savedTaskbar = LPARAM(SHAppBarMessage(ABM_GETSTATE, &taskbar));
+    if (fullScreen) {
+        taskbar.lParam = 0;
+        SHAppBarMessage(ABM_SETSTATE, &taskbar);
+    }
+    if (window)
+        SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HANDLE show = OpenEventW(EVENT_MODIFY_STATE, FALSE, reinterpret_cast<LPCWSTR>(kShowWindowEvent));
     if (show) {
         HANDLE back = CreateEventW(nullptr, FALSE, FALSE, reinterpret_cast<LPCWSTR>(kWindowReturnEvent));
         SetEvent(show);
         CloseHandle(show);
-        CClientApp* app = GetClientApp();
         HANDLE quit = app ? app->QuitEvent() : nullptr;
         DWORD lastAlive = Tick();
         LogInfo("[COBCashAgent] charge window shown");
@@ -648,6 +660,10 @@ void COBCashAgent::ShowAgentWindow()
             CloseHandle(back);
         LogInfo("[COBCashAgent] charge window ended");
     }
+    taskbar.lParam = savedTaskbar;
+    SHAppBarMessage(ABM_SETSTATE, &taskbar);
+    if (window)
+        SetWindowPos(window, fullScreen ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (bridge)
         bridge->EndClientDrawing();
     RequestCash();

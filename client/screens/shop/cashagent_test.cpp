@@ -20,6 +20,8 @@
 #include "platform/ipc/agentchannel.h"
 #include "platform/testing/scopedenv.h"
 #include "platform/testing/tempname.h"
+#include "platform/window/monitors.h"
+#include "platform/window/window.h"
 
 #include "client/core/app/clientapp.h"
 
@@ -601,6 +603,57 @@ TEST_F(CashAgent, TheChargeWindowEndsWhenTheClientQuits)
     EXPECT_FALSE(bridge.ClientDrawing());
     EXPECT_EQ(a.Cash(), 7000) << "the balance asked again";
     EXPECT_TRUE(a.IsConnected());
+}
+
+// While the charge window is up the client window lies at the bottom, not
+// topmost, and a full-screen client has set the taskbar's state to 0; then
+// the state is put back and the window comes on top again, topmost when
+// full screen.
+TEST_F(CashAgent, TheChargeWindowPutsTheClientUnderItAndTheTaskbarBack)
+{
+    MonitorsTestSetLayout({{{0, 0, 1024, 768}, u"one"}}, {{1024, 768}});
+    struct Case {
+        bool fullScreen;
+        LPARAM taskbarDuring;
+        bool topmostAfter;
+    } const cases[] = {{true, 0, true}, {false, ABS_AUTOHIDE, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fullScreen ? "full screen" : "windowed");
+        StartAgent("window return 30\nbalance reply CASH=5000\nbalance reply CASH=6000\n");
+        CClientApp app;
+        HWND w = CreateWindowExW(0, u"client", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        app.SetMainWindow(w);
+        ASSERT_TRUE(SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        if (c.fullScreen)
+            ASSERT_TRUE(SetWindowFullscreen(w, TRUE));
+        APPBARDATA bar {sizeof(APPBARDATA)};
+        bar.lParam = ABS_AUTOHIDE;
+        SHAppBarMessage(ABM_SETSTATE, &bar);
+        bool topmostDuring = true;
+        LPARAM taskbarDuring = -1;
+        DWORD tick = 100000;
+        a.SetTickSource([&] {
+            topmostDuring = (GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            taskbarDuring = LPARAM(SHAppBarMessage(ABM_GETSTATE, nullptr));
+            return tick += 10;
+        });
+        EXPECT_EQ(a.GetCash(), 5000);
+        a.ShowAgentWindow();
+        a.SetTickSource(nullptr);
+        EXPECT_FALSE(topmostDuring) << "at the bottom while the agent's window shows";
+        EXPECT_EQ(taskbarDuring, c.taskbarDuring);
+        EXPECT_EQ(SHAppBarMessage(ABM_GETSTATE, nullptr), UINT_PTR(ABS_AUTOHIDE)) << "the taskbar put back";
+        EXPECT_EQ((GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.topmostAfter);
+        EXPECT_EQ(a.Cash(), 6000);
+        app.SetMainWindow(nullptr);
+        DestroyWindow(w);
+        a.Reset();
+    }
+    APPBARDATA bar {sizeof(APPBARDATA)};
+    bar.lParam = ABS_ALWAYSONTOP;
+    SHAppBarMessage(ABM_SETSTATE, &bar);
+    MonitorsTestSetLayout({}, {});
 }
 
 // The charge window's wait sends the keep-alive 1 each 60001 ms of ticks.

@@ -2000,6 +2000,17 @@ if [ "$walk" = login ]; then
   gold=$(convert "$card_shot" -crop 30x290+568+290 +repage -fuzz 10% -fill black +opaque '#e8b830' -fill white -opaque '#e8b830' \
     -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the card screen's picture"
   [ "${gold:-0}" -ge 100 ] || fail "the card list's price column is empty ($gold band pixels, $card_shot)"
+  # The shop's try-on: the previewed player stands in the pane in his red
+  # kit and wears the blue headband tried on (the sample's 310300) round
+  # his head.
+  tryon_shot=$(ls "$shots"/*-shoppreview.png 2>/dev/null | head -n1)
+  [ -n "$tryon_shot" ] || fail "no try-on picture"
+  tryon() { convert "$tryon_shot" -crop "$1" +repage -fuzz 12% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  shirt=$(tryon 60x60+760+432 '#c62828') && band=$(tryon 40x30+770+398 '#1e6fe5') ||
+    fail "cannot read the try-on's picture"
+  [ "${shirt:-0}" -ge 1000 ] || fail "no player in the try-on pane ($shirt shirt pixels, $tryon_shot)"
+  [ "${band:-0}" -ge 40 ] || fail "the tried-on headband is not on the player's head ($band pixels, $tryon_shot)"
   # The multi-play lobby's user panel: the first row's fellowship mark
   # (green) inside its row, none of it on the row's lower edge or in the
   # next row.
