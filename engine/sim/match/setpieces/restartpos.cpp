@@ -10,6 +10,7 @@
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/setpieces/takers.h"
+#include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
@@ -437,6 +438,7 @@ void FORMATION_setup() {
   FORMATION_clearRestartPositions(FORMATION_getRestartPositions());
   FORMATION_clearThrowInFlag();
   ClearThrowInPicks();
+  SETPIECE_resetTakersForMatch();
   SETPIECE_installTakerTasks();
 }
 
