@@ -6,7 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "engine/interface/parmatch.h"
+#include "engine/main/backend.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
+#include "engine/main/startup.h"
+#include "engine/platform/shell/shell.h"
+#include "engine/platform/sys/gametimer.h"
+#include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/game/statehash.h"
+#include "engine/sim/game/teams.h"
+#include "engine/sim/match/setpieces/takersel.h"
+#include "engine/sim/players/onpitch/neighbours.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aimanager.h"
@@ -102,6 +118,162 @@ TEST_F(NextMatch, StartsWithTheTacticPredictorAndNoBallController) {
   }
   EXPECT_EQ(BALL_state().controller, nullptr);
   run.Finish();
+}
+
+// What a match leaves on the pooled players and in the set pieces' one
+// taker: the ticks it stamped (they lie ahead of the next match's tick 0
+// and hold its checks off until then), its plans and the takers.
+struct LeftOver {
+  std::int32_t ticks[22][8];
+  std::uint8_t flags[22][4];
+  const Player* takers[2];
+};
+
+LeftOver TakeLeftOver() {
+  LeftOver l{};
+  for (int n = 0; n < 22; ++n) {
+    const Player& p = PLAYERS_pool()[n];
+    const std::int32_t t[8] = {p.nextCheckTick, p.touchTick,      p.afterKickTouch.tick, p.appealEndTick,
+                               p.timerTick,     p.controlSwitchTick, p.handlingUntilTick, p.taskCountdown};
+    std::memcpy(l.ticks[n], t, sizeof t);
+    const std::uint8_t f[4] = {p.touchFlag, p.reactionTimer, p.kickRequestSet, p.shotPlanSet};
+    std::memcpy(l.flags[n], f, sizeof f);
+  }
+  l.takers[0] = SETPIECE_getCurrentTaker();
+  l.takers[1] = SETPIECE_getDesignatedTaker();
+  return l;
+}
+
+TEST_F(NextMatch, StartsWithNoneOfTheTicksAndTakersTheLastMatchLeft) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  const LeftOver fresh = TakeLeftOver();
+  run.Finish();
+  EXPECT_EQ(fresh.takers[0], nullptr);
+  EXPECT_EQ(fresh.takers[1], nullptr);
+  // As a match ends: stamps of its clock far past the next match's start,
+  // and a set piece's taker.
+  for (int n = 0; n < 22; ++n) {
+    Player& p = PLAYERS_pool()[n];
+    p.nextCheckTick = p.touchTick = p.afterKickTouch.tick = p.appealEndTick = p.timerTick = 6000 + n;
+    p.controlSwitchTick = p.handlingUntilTick = p.taskCountdown = 5000 + n;
+    p.touchFlag = p.kickRequestSet = p.shotPlanSet = 1;
+    p.reactionTimer = 100;
+  }
+  SETPIECE_setCurrentTaker(PLAYERS_player(1, 7));
+  SETPIECE_setDesignatedTaker(PLAYERS_player(0, 9));
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  const LeftOver next = TakeLeftOver();
+  EXPECT_EQ(next.takers[0], nullptr);
+  EXPECT_EQ(next.takers[1], nullptr);
+  for (int n = 0; n < 22; ++n) {
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(next.ticks[n][i], fresh.ticks[n][i]) << "player " << n << ", stamp " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(next.flags[n][i], fresh.flags[n][i]) << "player " << n << ", flag " << i;
+  }
+  run.Finish();
+}
+
+// The back end's matches, each from the client's front end and back as the
+// client plays them, on one record and seed.
+struct SimulatedClock {
+  std::uint32_t count = 0;
+};
+
+// Each tick as the host's frame sees it: the state hash, the set piece's
+// taker, the ball and every player's body and task.
+struct TickSeen {
+  std::uint64_t hash;
+  std::int32_t tick;
+  std::int32_t taker;
+  COORD3 ball;
+  struct {
+    COORD3 at, target;
+    float facing;
+    std::int32_t task, subState, taskTicks;
+  } players[22];
+  bool operator==(const TickSeen& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+struct TickWatch : MAIN_MatchHost {
+  void FrameStep() override {
+    const std::int32_t tick = GAME_flow().tick;
+    if (!seen.empty() && seen.back().tick == tick) return;
+    TickSeen t;
+    std::memset(&t, 0, sizeof t);
+    t.tick = tick;
+    t.hash = GAME_stateHash();
+    t.taker = TEAM_playerSlot(SETPIECE_getCurrentTaker());
+    t.ball = BALL_state().position;
+    for (int n = 0; n < 22; ++n) {
+      const Player& p = PLAYERS_pool()[n];
+      if (!p.actor) continue;
+      t.players[n].at = p.actor->RootPosition();
+      t.players[n].target = p.actor->targetPoint;
+      t.players[n].facing = p.actor->facing;
+      t.players[n].task = p.task;
+      t.players[n].subState = p.subState;
+      t.players[n].taskTicks = p.taskTicks;
+    }
+    seen.push_back(t);
+  }
+  std::vector<TickSeen> seen;
+};
+
+class NextBackEndMatch : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    BackEndMatchTest::SetUp();
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    Settings::Instance().SetInt("SIMULATED_TIME", 1);
+    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
+    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
+    MasterTimerClock c;
+    c.read = [](void* u) { return static_cast<SimulatedClock*>(u)->count; };
+    c.yield = [](void* u) { static_cast<SimulatedClock*>(u)->count += 10000000 / 60; };
+    c.user = &clock;
+    c.frequency = 10000000;
+    MasterTimer_setClock(c);
+    record = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*record);
+    record->simEngineRandomSeed = 77;
+    MAIN_setMatchRecord(record.get());
+    GAME_setRecordCallback(&provider);
+    g_mainBusy = 0;
+  }
+  void TearDown() override {
+    GAME_setRecordCallback(nullptr);
+    MAIN_setMatchHost(nullptr);
+    MAIN_setMatchRecord(nullptr);
+    MasterTimer_setClock(MasterTimerClock{});
+    BackEndMatchTest::TearDown();
+  }
+  std::vector<TickSeen> Play() {
+    TickWatch watch;
+    MAIN_setMatchHost(&watch);
+    MAIN_enterGame();
+    MAIN_setMatchHost(nullptr);
+    return watch.seen;
+  }
+  SimulatedClock clock;
+  std::unique_ptr<Tarn::CParMatch> record;
+};
+
+// The second match of the process plays, from its first tick, as the first
+// did: no player, no set piece and no tick of it starts where the match
+// before left it.
+TEST_F(NextBackEndMatch, TheSecondMatchPlaysTickForTickAsTheFirst) {
+  Play();  // after whatever the tests before left in the match state
+  const std::vector<TickSeen> first = Play();
+  ASSERT_GT(first.size(), 1000u) << "two five-second halves";
+  for (int again = 1; again <= 2; ++again) {
+    const std::vector<TickSeen> next = Play();
+    ASSERT_EQ(next.size(), first.size()) << "match " << again + 1;
+    std::size_t at = 0;
+    while (at < first.size() && next[at] == first[at]) ++at;
+    EXPECT_EQ(at, first.size()) << "match " << again + 1 << " parts from the first at its tick "
+                                << (at < next.size() ? next[at].tick : -1);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the patrol step and the setting that switches them off.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/sim/game/playkind_testing.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/sim/ball/ball.h"
@@ -10,7 +12,9 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/referee.h"
+#include "engine/sim/players/anim/instance.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
+#include "engine/sim/players/onpitch/orbaactor.h"
 
 namespace {
 
@@ -161,6 +165,35 @@ TEST_F(linesmen_Off, WithTheSettingOffTheyAreNeverUpdated) {
   LINESMEN_record(0)->state = 4;
   LINESMEN_update();
   EXPECT_EQ(LINESMEN_record(0)->state, 4);
+}
+
+// A set-up whose second linesman cannot be made (the instance pool full
+// after the first) makes neither: none is left on an actor of its own or of
+// an earlier set-up, and the next set-up with room makes both.
+TEST_F(linesmen_Patrol, ASetUpThatCannotMakeTheSecondMakesNeither) {
+  using MOVERT::SequenceInstancePool;
+  LINESMEN_destroy();
+  const std::uint32_t before = SequenceInstancePool::InUse();
+  std::uint32_t perActor = 0;
+  {
+    ORBAActor probe(PLAYERS_bank());
+    perActor = SequenceInstancePool::InUse() - before;
+  }
+  ASSERT_GT(perActor, 0u);
+  std::vector<void*> held;
+  while (SequenceInstancePool::SlotCount() - SequenceInstancePool::InUse() > perActor) {
+    void* slot = SequenceInstancePool::Alloc(0);
+    ASSERT_NE(slot, nullptr);
+    held.push_back(slot);
+  }
+  EXPECT_FALSE(LINESMEN_create());
+  EXPECT_EQ(LINESMEN_actor(0), nullptr);
+  EXPECT_EQ(LINESMEN_actor(1), nullptr);
+  EXPECT_EQ(SequenceInstancePool::SlotCount() - SequenceInstancePool::InUse(), perActor) << "the first's slots back";
+  for (void* slot : held) SequenceInstancePool::Free(slot);
+  EXPECT_TRUE(LINESMEN_create());
+  EXPECT_NE(LINESMEN_actor(0), nullptr);
+  EXPECT_NE(LINESMEN_actor(1), nullptr);
 }
 
 }  // namespace

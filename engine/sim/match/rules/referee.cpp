@@ -81,11 +81,13 @@ bool REFEREE_create() {
 void REFEREE_destroy() { g_refereeActor.reset(); }
 
 bool LINESMEN_create() {
+  for (Linesman& l : g_linesmen) l = Linesman{};
   for (Linesman& l : g_linesmen) {
-    l = Linesman{};
     l.actor = std::make_unique<ORBAActor>(PLAYERS_bank());
+    // Neither is made when one cannot be: a linesman left on the actor of
+    // an earlier set-up would play on that set-up's bank.
     if (!l.actor->Channel()) {
-      l.actor.reset();
+      LINESMEN_destroy();
       return false;
     }
   }

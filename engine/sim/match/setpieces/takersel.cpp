@@ -113,6 +113,8 @@ Player* SETPIECE_getCurrentTaker() { return g_currentTaker; }
 void SETPIECE_setDesignatedTaker(Player* p) { g_designatedTaker = p; }
 Player* SETPIECE_getDesignatedTaker() { return g_designatedTaker; }
 
+void SETPIECE_resetTakersForMatch() { g_currentTaker = g_designatedTaker = nullptr; }
+
 std::int32_t SETPIECE_makePenaltyTaker(Player* p) {
   if (!p) return 0;
   g_designatedTaker = p;

@@ -13,6 +13,9 @@ struct Player;
 
 void SETPIECE_setDesignatedTaker(Player* p);
 Player* SETPIECE_getDesignatedTaker();
+// A match's set-up: no current or designated taker (the last match's would
+// be one of this match's players in the pooled objects).
+void SETPIECE_resetTakersForMatch();
 // Makes the player the designated taker and puts him in the penalty
 // taker's task, run at once; his selector is closed. The task's result.
 std::int32_t SETPIECE_makePenaltyTaker(Player* p);

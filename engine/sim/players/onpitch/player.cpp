@@ -86,6 +86,19 @@ bool PoolFreshActor(int n) {
   g_pool[n].actor = g_actors[n].get();
   return true;
 }
+
+// The pool's n-th player as the pool makes him: his team and place, no data
+// entry or slot yet, nothing pending; every other field zero.
+void PoolFreshPlayer(int n) {
+  ORBAActor* actor = g_pool[n].actor;
+  g_pool[n] = Player{};
+  g_pool[n].actor = actor;
+  g_pool[n].team = &TEAM_getRecord(n / 11);
+  g_pool[n].index = n % 11;
+  g_pool[n].dataIndex = 0;
+  g_pool[n].slot = kSlotNone;
+  g_pool[n].timedCallbackTick = -1;
+}
 }  // namespace
 
 void PLAYERS_releaseActors() {
@@ -104,11 +117,7 @@ bool PLAYERS_createPool() {
       const int n = t * 11 + k;
       TEAM_getRecord(t).players[k] = &g_pool[n];
       if (!PoolFreshActor(n)) return false;
-      g_pool[n].team = &TEAM_getRecord(t);
-      g_pool[n].index = k;
-      g_pool[n].dataIndex = 0;
-      g_pool[n].slot = kSlotNone;
-      g_pool[n].timedCallbackTick = -1;
+      PoolFreshPlayer(n);
     }
   }
   return true;
@@ -181,6 +190,13 @@ void PLAYERS_setupTeams() {
   // so a second match with the same seed would not replay the first.
   for (int n = 0; n < 22; ++n)
     if (g_actors[n]) PoolFreshActor(n);
+  // Nor may the players keep what the last match stamped on them: ticks of
+  // its clock (a keeper's next refresh, a touch plan, an appeal's end, the
+  // attribute timer) lie ahead of the new match's tick 0 and would hold
+  // their checks off, and its kick requests, shot plans and markers would
+  // be taken up. Each match starts from the players the pool made.
+  for (int n = 0; n < 22; ++n) PoolFreshPlayer(n);
+  g_current = g_remembered = nullptr;
   const bool simple = false;
   for (int t = 0; t < 2; ++t) TEAM_setupPlayers(t, 11, simple);
 }
