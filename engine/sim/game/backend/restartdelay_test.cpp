@@ -100,7 +100,9 @@ TEST_F(LiveRestartDelay, EachRestartWaitsItsTimeAndNoLonger) {
     if (settingUp && SUBS_isPending()) substitution = true;
   }
   run.Finish();
-  EXPECT_GT(restarts, 20);
+  // The loop stops once every kind has waited its time: how many restarts
+  // that takes depends on the match's play.
+  EXPECT_GE(restarts, std::int32_t(wanted.size()));
   for (std::int32_t k : wanted) EXPECT_TRUE(seen.count(k)) << "no restart of kind " << k << " waited its time";
 }
 
