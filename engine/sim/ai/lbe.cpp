@@ -152,7 +152,9 @@ std::int32_t GetReactionTicks(const Player* p) {
   const float m = (1 - reactions) * 10 + turn + run;
   std::int32_t o = SIM_floatToInt(m) + 5;
   const Player* kicker = b.lastKicker;
-  if (kicker && LbePl().Task(kicker) == kTaskCarry && !PITCH_isInPenaltyAreaOfEnd(LbePl().Side(p) == 0 ? 0 : 1, &ball, 0)) {
+  // His own box is the one at the end his side defends this period.
+  const std::int32_t ownEnd = TEAM_getRecord(LbePl().Side(p) & 1).end;
+  if (kicker && LbePl().Task(kicker) == kTaskCarry && !PITCH_isInPenaltyAreaOfEnd(ownEnd, &ball, 0)) {
     if (d > 288 && o < 15) o = 15;
     else if (d > 144 && d <= 288 && o < 12) o = 12;
   }

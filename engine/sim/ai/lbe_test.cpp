@@ -8,6 +8,7 @@
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ball/ball.h"
+#include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/difficulty.h"
 
 namespace {
@@ -74,6 +75,38 @@ TEST_F(teamai_services_Lbe, ReactionTicksGrowWithTurnAndDistance) {
   p.facing = 0;
   p.position = {0, 0, -768};
   EXPECT_EQ(LBE::GetReactionTicks(&p), 15);
+}
+
+// A kick from a dribble (task 32) leaves a player outside his own box at
+// least 15 ticks when he is more than 288 from the ball. His own box is the
+// one of the goal his side defends, which changes ends with the periods.
+TEST_F(teamai_services_Lbe, AfterAKickFromADribbleOnlyHisOwnBoxKeepsHisQuickReaction) {
+  Player& p = scene.P(0, 5);
+  Player& kicker = scene.P(1, 6);
+  kicker.task = 32;
+  BALL_STATE_DEF& b = BALL_state();
+  b.lastKicker = &kicker;
+  const float L = PITCH_constants().halfLength;
+  for (int ownEnd = 0; ownEnd < 2; ++ownEnd) {
+    TEAM_getRecord(0).end = ownEnd;
+    TEAM_getRecord(1).end = 1 - ownEnd;
+    for (int atOwn = 0; atOwn < 2; ++atOwn) {
+      // The ball 200 inside the box at either end, the player 400 nearer
+      // the halfway line, facing it: 9 ticks of his own.
+      const float sign = (ownEnd == 1) == (atOwn == 1) ? 1.0f : -1.0f;
+      const COORD3 ball{0, 0, sign * (L - 200)};
+      scene.PlaceBall(ball);
+      b.lastKicker = &kicker;
+      p.position = {0, 0, sign * (L - 600)};
+      p.facing = sign > 0 ? 0.0f : 0.5f;
+      p.attributes[32] = 100;
+      EXPECT_EQ(LBE::GetReactionTicks(&p), atOwn ? 9 : 15) << "own end " << ownEnd << (atOwn ? ", own box" : ", other box");
+    }
+  }
+  TEAM_getRecord(0).end = 0;
+  TEAM_getRecord(1).end = 1;
+  kicker.task = 0;
+  b.lastKicker = nullptr;
 }
 
 TEST_F(teamai_services_Lbe, ATeamMatesKickOfKind256IsSeenAtOnce) {

@@ -77,6 +77,9 @@ seq canned TURN_LEFTSIDE_90 category=32 flags=0x81
   key end=40 limit=40
 seq canned KEEPER_ANTICIPATION_SPRINT_FWD
   key end=16 limit=16
+seq canned KEEPER_STRIP_AHEAD category=12
+  tag 27 6 0.0 60 0
+  key end=40 limit=40
 )";
 
 class teamai_goalkeeper_Match : public pitchtest::PitchTest {
@@ -989,6 +992,38 @@ TEST_F(teamai_goalkeeper_Match, AStripAnswersWhetherTheChargeReallyStarted) {
   Settings::Instance().SetFloat("AGGR_TACKLE_MAX_DIST", 10);
   EXPECT_TRUE(gtask_tryStrip(k, &margin));
   EXPECT_EQ(k->task, PT_STRIP_TACKLE);
+  b.possessor = nullptr;
+}
+
+// The strip animation's contact must point out of the goal he defends:
+// that goal is his end's, which changes with the periods, not his side's.
+TEST_F(teamai_goalkeeper_Match, AStripAnimationMeetsTheBallOutOfEitherGoalInEitherHalf) {
+  const float L = PITCH_constants().halfLength;
+  BALL_STATE_DEF& b = BALL_state();
+  for (int swap = 0; swap < 2; ++swap) {
+    if (swap) std::swap(TEAM_getRecord(0).end, TEAM_getRecord(1).end);
+    for (int t = 0; t < 2; ++t) {
+      Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(t));
+      ASSERT_NE(k, nullptr);
+      const bool plusZ = TEAM_getRecord(t).end == 1;
+      // On his line, 400 out, facing the pitch; the loose ball lies where
+      // the animation's contact meets it, 60 in front of him.
+      const float z = plusZ ? L - 400 : -(L - 400);
+      k->actor->SetPosition(COORD3{0, 0, z});
+      k->actor->facing = k->actor->direction = plusZ ? 0.5f : 0.0f;
+      PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+      b.possessor = b.lastPossessor = nullptr;
+      BALL_placeAt(COORD3{0, 0, plusZ ? z - 60 : z + 60}, false);
+      EXPECT_TRUE(gtask_findStripAnimation(k)) << "side " << t << ", goal at " << (plusZ ? "+z" : "-z");
+      EXPECT_EQ(k->task, 20) << "side " << t << ", goal at " << (plusZ ? "+z" : "-z");
+      // Facing his own goal the contact would point into it: no strip.
+      PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+      b.possessor = nullptr;
+      k->actor->facing = k->actor->direction = plusZ ? 0.0f : 0.5f;
+      BALL_placeAt(COORD3{0, 0, plusZ ? z + 60 : z - 60}, false);
+      EXPECT_FALSE(gtask_findStripAnimation(k)) << "side " << t << ", goal at " << (plusZ ? "+z" : "-z");
+    }
+  }
   b.possessor = nullptr;
 }
 

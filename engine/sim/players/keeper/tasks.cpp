@@ -1327,8 +1327,11 @@ bool gtask_findStripAnimation(Player* keeper) {
     const COORD3 F = Ahead(e.tick);
     for (int m = 0; m < 2; ++m) {
       const float dir = facing + (m ? -e.angle : e.angle);
+      // The contact points out of the goal he defends: his end's goal,
+      // which changes with the periods (0 the goal at -z, so out of it is
+      // heading 0).
       const float h = MATH_absWrappedTurns(dir);
-      if (SideOf(keeper) == 0 ? !(h < 0.30556f) : !(h > 0.19444f)) continue;
+      if (EndOf(keeper) == 0 ? !(h < 0.30556f) : !(h > 0.19444f)) continue;
       COORD3 C;
       AIMATH_offsetByHeading(&K, e.distance, dir, &C);
       C.y = e.height;
