@@ -2014,6 +2014,23 @@ if [ "$walk" = login ]; then
   [ "${inside:-0}" -gt 100 ] || fail "the multi-play user panel's first row shows no fellowship mark ($inside pixels, $panel_shot)"
   [ "${under:-1}" = 0 ] || fail "the multi-play user panel's mark runs into the next row ($under pixels, $panel_shot)"
 fi
+# The fellowship list's pager: on the ranking's first page its "<" is
+# drawn switched off (grey, not the live button's blue), and with the one
+# page of search results both "<" and ">" are (they looked live and did
+# nothing).
+if [ "$walk" = fellowship ]; then
+  live_blue() { convert "$1" -crop "$2" +repage -fuzz 6% -fill black +opaque '#2D4F86' -fill white -opaque '#2D4F86' \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  ranking_shot=$(ls "$shots"/*-fsranking.png 2>/dev/null | head -n1)
+  search_shot=$(ls "$shots"/*-fsclose.png 2>/dev/null | head -n1)
+  [ -n "$ranking_shot" ] && [ -n "$search_shot" ] || fail "no fellowship ranking or search pictures"
+  for part in "$ranking_shot 22x20+621+517 previous" "$search_shot 22x20+621+517 previous" "$search_shot 22x20+691+517 next"; do
+    read -r pager_shot place which <<<"$part"
+    blue=$(live_blue "$pager_shot" "$place") || fail "cannot read $pager_shot"
+    [ "${blue:-0}" -lt 50 ] ||
+      fail "the fellowship pager's $which button looks live where it does nothing ($blue blue pixels, $pager_shot)"
+  done
+fi
 # The result's team record after a match played to its end: the zones'
 # bars show the teams' shares (every bar stood at 0 % while the server's
 # evaluation carried no statistics), and the server rated the own players
