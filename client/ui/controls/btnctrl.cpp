@@ -113,7 +113,11 @@ void CRawBtnCtrl::UpdateState()
 {
     BTN_STATE s;
     bool checked = (m_checkMode & BTN_CHECK_BOX) && m_checked;
-    if (IsVisible() && !IsInputActive())
+    // A button switched off while an ancestor hid it keeps the disabled
+    // look when the ancestor shows again: that show reaches no button, and
+    // a second switch-off changes nothing, so the look would stay normal
+    // (a pager's "<" on its first page looked live and did nothing).
+    if (!IsEnabled() || (IsVisible() && !IsInputActive()))
         s = BTN_STATE_DISABLED;
     else if (Inside(m_mouseX, m_mouseY)) {
         bool held = Inside(m_lDownX, m_lDownY) || ((m_checkMode & BTN_CHECK_RPRESS) && Inside(m_rDownX, m_rDownY));

@@ -172,7 +172,7 @@ TEST_F(Controls, ButtonLooksFollowMouseAndCheckMark)
 {
     LoadButtons();
     // Mouse actions on a button at (100, 100) of size 40 x 20.
-    enum Act { Hover, Away, LDown, RDown, Disable };
+    enum Act { Hover, Away, LDown, RDown, Disable, HideScreen, ShowScreen };
     struct Case {
         char const* name;
         CBtnCtrl* const* button;
@@ -190,6 +190,8 @@ TEST_F(Controls, ButtonLooksFollowMouseAndCheckMark)
         {"disabled", &check, false, {Hover, Disable}, BTN_STATE_DISABLED, u"b\\6.tga"},
         {"disabled hovered again", &check, false, {Disable, Hover, LDown}, BTN_STATE_DISABLED,
          u"b\\6.tga"},
+        {"disabled while its screen was hidden", &check, false, {HideScreen, Disable, ShowScreen},
+         BTN_STATE_DISABLED, u"b\\6.tga"},
         {"checkbox 1 right press", &check, false, {Hover, RDown}, BTN_STATE_PRESSED, u"b\\3.tga"},
         {"checkbox 2 right press", &plain, false, {Hover, RDown}, BTN_STATE_ROLLOVER, u""},
     };
@@ -206,6 +208,8 @@ TEST_F(Controls, ButtonLooksFollowMouseAndCheckMark)
             case LDown: Send(WM_LBUTTONDOWN, r.left + 5, r.top + 5, MK_LBUTTON); break;
             case RDown: Send(WM_RBUTTONDOWN, r.left + 5, r.top + 5, MK_RBUTTON); break;
             case Disable: b->Enable(0); break;
+            case HideScreen: screen->Show(0, 1); break;
+            case ShowScreen: screen->Show(1, 1); break;
             }
         }
         EXPECT_EQ(b->GetBtnState(), c.state) << c.name;

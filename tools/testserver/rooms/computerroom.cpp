@@ -165,6 +165,9 @@ std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record)
                 s.players.push_back({side, i32At(p + offsetof(Tarn::SPlayer, dbId)), goals,
                                      i32At(stats + offsetof(Tarn::SPlayerStats, numAssists)),
                                      i32At(stats + offsetof(Tarn::SPlayerStats, numShotsOnGoal)),
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numPasses)),
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numTackles)),
+                                     i32At(stats + offsetof(Tarn::SPlayerStats, numSaves)),
                                      i32At(p + offsetof(Tarn::SPlayer, mDbPosition))});
         }
     }
@@ -186,6 +189,18 @@ std::string MatchRecordLine(const MatchRecordSummary& s)
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", s.endHash);
     return line + ", end hash " + hash + ", seed " + std::to_string(s.seed);
+}
+
+std::string TeamStatisticsLine(const MatchRecordSummary& s)
+{
+    const auto pair = [&](int stat) {
+        return std::to_string(s.teamStats[0][stat]) + "-" + std::to_string(s.teamStats[1][stat]);
+    };
+    const auto zones = [&](int side) {
+        return std::to_string(s.teamStats[side][18]) + "/" + std::to_string(s.teamStats[side][19]) + "/" +
+               std::to_string(s.teamStats[side][23]);
+    };
+    return "shots " + pair(2) + ", on goal " + pair(3) + ", territory " + zones(0) + "-" + zones(1);
 }
 
 std::string PerformanceLine(const MatchRecordSummary& s)

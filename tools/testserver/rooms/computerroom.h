@@ -84,6 +84,8 @@ struct MatchRecordSummary {
     struct Player {
         int side = 0;
         std::int32_t id = 0, goals = 0, assists = 0, shotsOnGoal = 0;
+        // What else he did: passes completed, tackles won, saves.
+        std::int32_t passes = 0, tackles = 0, saves = 0;
         // The formation position the record gives him.
         std::int32_t position = 0;
     };
@@ -100,6 +102,9 @@ struct MatchRecordSummary {
 };
 std::optional<MatchRecordSummary> ReadMatchRecordSummary(const Bytes& record);
 std::string MatchRecordLine(const MatchRecordSummary& s);
+// "shots 5-3, on goal 2-1, territory 120/340/800-90/300/700" (defence,
+// attack and midfield ticks), the statistics the result's team record shows.
+std::string TeamStatisticsLine(const MatchRecordSummary& s);
 // "direct D, set-up S ms, ..." of the performance record, or "none".
 std::string PerformanceLine(const MatchRecordSummary& s);
 // 160: u32 start value, u32 0, the two start bytes, u8 1 (no peer data:

@@ -109,7 +109,9 @@ EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s)
         auto& list = p.side == 0 ? r.mine : r.theirs;
         if (list.size() >= 255)
             continue;
-        const double rating = 6.0 + std::max(p.goals, 0) + 0.5 * std::max(p.assists, 0) + 0.25 * std::max(p.shotsOnGoal, 0);
+        const double rating = 6.0 + std::max(p.goals, 0) + 0.5 * std::max(p.assists, 0) +
+                              0.25 * std::max(p.shotsOnGoal, 0) + 0.5 * std::max(p.saves, 0) +
+                              0.1 * std::max(p.tackles, 0) + 0.02 * std::max(p.passes, 0);
         EvaluationEntry e;
         e.playerId = static_cast<std::uint32_t>(p.id);
         // Placed on the result's formation board by the record's position.

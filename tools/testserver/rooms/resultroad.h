@@ -38,7 +38,9 @@ Bytes EvaluationBody(const EvaluationRecord& r);
 // The evaluation a game server gives the played match of an after-match
 // report: both teams, the score, and a rating for every player who took
 // part (6.0, one point a goal, half an assist, a quarter a shot on goal,
-// at most 10), the user's side (the report's first) as "mine", each side's
+// half a save, a tenth a tackle won, a fiftieth a pass completed, at most
+// 10: a keeper who saved or a midfielder who passed is not rated as one
+// who stood by), the user's side (the report's first) as "mine", each side's
 // average and the best player (the first of the highest rating).
 EvaluationRecord EvaluationFromMatch(const MatchRecordSummary& s);
 // "score 2:1, ratings 0/1029=7.0 ... 1/1043=6.2 ...", as the client's

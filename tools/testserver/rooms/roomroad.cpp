@@ -712,6 +712,7 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                             : std::string("[room] after-match report (82): not a match record"));
                 if (summary) {
                     log("[room] after-match report's performance record: " + PerformanceLine(*summary));
+                    log("[room] after-match report's team statistics: " + TeamStatisticsLine(*summary));
                     // The match in the user's multi-play record (the
                     // user's side first): a win, a draw or a loss.
                     const std::uint8_t result = FirstTeamResult(EvaluationFromMatch(*summary));

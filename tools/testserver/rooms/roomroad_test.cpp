@@ -453,9 +453,10 @@ TEST(ComputerRoom, MatchRecordSummary)
 
 // The evaluation the result screen's report is answered with: the
 // reported score and team statistics, and every player of the starting elevens (and anyone
-// else with minutes) rated 6.0, a point a goal, half an assist and a
-// quarter a shot on goal, at most 10; the user's side first; each at the
-// record's formation position.
+// else with minutes) rated 6.0, a point a goal, half an assist, a
+// quarter a shot on goal, half a save, a tenth a tackle won and a
+// fiftieth a pass completed, at most 10; the user's side first; each at
+// the record's formation position.
 TEST(ComputerRoom, EvaluationOfTheReportedMatch)
 {
     auto record = std::make_unique<Tarn::CParMatch>();
@@ -480,11 +481,17 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     scorer.numShotsOnGoal = 2;
     record->teams[0].players[3].playerStats.numGoals = 4;
     record->teams[0].players[3].playerStats.numShotsOnGoal = 9;
+    // Side 1's keeper saved twice; its fifth man passed 30 times and won 3
+    // tackles.
+    record->teams[1].players[0].playerStats.numSaves = 2;
+    record->teams[1].players[5].playerStats.numPasses = 30;
+    record->teams[1].players[5].playerStats.numTackles = 3;
     // The twelfth of side 1 came on; side 0's stayed on the bench.
     record->teams[1].players[11].playerStats.numMinutesPlayed = 20;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.get());
     auto s = ob2test::ReadMatchRecordSummary(ob2test::Bytes(bytes, bytes + sizeof *record));
     ASSERT_TRUE(s);
+    EXPECT_EQ(ob2test::TeamStatisticsLine(*s), "shots 14-0, on goal 0-3, territory 0/0/0-0/0/0");
     const ob2test::EvaluationRecord e = ob2test::EvaluationFromMatch(*s);
     EXPECT_EQ(e.teamIds[0], 20u);
     EXPECT_EQ(e.teamIds[1], 21u);
@@ -504,10 +511,12 @@ TEST(ComputerRoom, EvaluationOfTheReportedMatch)
     EXPECT_FLOAT_EQ(e.mine[2].rating, 8.0f);
     EXPECT_FLOAT_EQ(e.mine[3].rating, 10.0f) << "capped";
     EXPECT_FLOAT_EQ(e.mine[0].rating, 6.0f);
+    EXPECT_FLOAT_EQ(e.theirs[0].rating, 7.0f) << "two saves";
+    EXPECT_NEAR(e.theirs[5].rating, 6.9f, 1e-5) << "30 passes, 3 tackles";
     // The averages (the previous one the same) and the one best player.
     EXPECT_FLOAT_EQ(e.averages[0], (6.0f * 9 + 8.0f + 10.0f) / 11);
     EXPECT_FLOAT_EQ(e.averages[1], e.averages[0]);
-    EXPECT_FLOAT_EQ(e.averages[2], 6.0f);
+    EXPECT_NEAR(e.averages[2], (6.0f * 10 + 7.0f + 6.9f) / 12, 1e-5);
     int bests = 0;
     for (const auto* list : {&e.mine, &e.theirs})
         for (const auto& p : *list)

@@ -1142,6 +1142,9 @@ fi
 if [ "$walk" = leagueday_display ]; then
   screens=(
     "leaguevictory@82x27+470+230,65x26+320+297,99x32+320+328,83x26+472+361|mark league victory||축하합니다|시즌성적|2위와의승점차|경기당평균"
+    # The team record tab: the zones' title and names, and the teams'
+    # whole names under the score (cut to "서울 타이..." beside it before).
+    "resultteamrecord@110x28+420+153,80x24+430+258,80x24+430+338,80x24+430+418,105x20+574+179,105x20+679+179|mark result team record||지역 점유율|공격지역|중앙지역|수비지역|서울 타이거즈|부산 웨이브스"
   )
 fi
 # ---- (end of the league's last day's walk)
@@ -2021,6 +2024,39 @@ if [ "$walk" = login ]; then
   inside=$(panel 40x22+722+468) && under=$(panel 40x6+722+491) || fail "cannot read the multi-play lobby's picture"
   [ "${inside:-0}" -gt 100 ] || fail "the multi-play user panel's first row shows no fellowship mark ($inside pixels, $panel_shot)"
   [ "${under:-1}" = 0 ] || fail "the multi-play user panel's mark runs into the next row ($under pixels, $panel_shot)"
+fi
+# The fellowship list's pager: on the ranking's first page its "<" is
+# drawn switched off (grey, not the live button's blue), and with the one
+# page of search results both "<" and ">" are (they looked live and did
+# nothing).
+if [ "$walk" = fellowship ]; then
+  live_blue() { convert "$1" -crop "$2" +repage -fuzz 6% -fill black +opaque '#2D4F86' -fill white -opaque '#2D4F86' \
+    -format '%[fx:round(mean*w*h)]' info:; }
+  ranking_shot=$(ls "$shots"/*-fsranking.png 2>/dev/null | head -n1)
+  search_shot=$(ls "$shots"/*-fsclose.png 2>/dev/null | head -n1)
+  [ -n "$ranking_shot" ] && [ -n "$search_shot" ] || fail "no fellowship ranking or search pictures"
+  for part in "$ranking_shot 22x20+621+517 previous" "$search_shot 22x20+621+517 previous" "$search_shot 22x20+691+517 next"; do
+    read -r pager_shot place which <<<"$part"
+    blue=$(live_blue "$pager_shot" "$place") || fail "cannot read $pager_shot"
+    [ "${blue:-0}" -lt 50 ] ||
+      fail "the fellowship pager's $which button looks live where it does nothing ($blue blue pixels, $pager_shot)"
+  done
+fi
+# The result's team record after a match played to its end: the zones'
+# bars show the teams' shares (every bar stood at 0 % while the server's
+# evaluation carried no statistics), and the server rated the own players
+# on what they did (saves, tackles, passes as well as goals and shots),
+# not every one of them 6.0.
+if [ "$walk" = leagueday_display ]; then
+  record_shot=$(ls "$shots"/*-resultteamrecord.png 2>/dev/null | head -n1)
+  [ -n "$record_shot" ] || fail "no team record picture"
+  bars=$(convert "$record_shot" -crop 164x200+365+282 +repage -fx '(g > 0.58 && r < 0.55 && b < 0.55 && g > r + 0.2) ? 1 : 0' \
+    -format '%[fx:round(mean*w*h)]' info:) || fail "cannot read the team record's picture"
+  [ "${bars:-0}" -ge 2000 ] || fail "the team record's zone bars are empty ($bars bar pixels, $record_shot)"
+  rated=$(grep -F '[room] result report (80): evaluation (328)' "$shots/walk.log" | tail -n1)
+  [ -n "$rated" ] || fail "no evaluation in the walk's log"
+  grep -qE ' 0/[0-9]+=([0-57-9]|10|6\.[1-9])' <<<"${rated#*ratings}" ||
+    fail "every own player rated 6.0 after a whole match ($rated; $(grep -F "team statistics:" "$shots/walk.log" | tail -n1))"
 fi
 # The main bar's item slots once the gift box has closed are the slots
 # drawn while it stood open (under it the bar is not covered): the same
