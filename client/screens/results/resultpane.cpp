@@ -145,7 +145,8 @@ int IResultHost::RoomKind() { return ResultContext().roomKind; }
 // The game context's co-op test (a co-op room or a co-op game) over this
 // host's own kind and type.
 bool IResultHost::CoopMatch() { return RoomKind() == 6 || GameType() == 6; }
-bool IResultHost::ClubMatch() { return false; }
+// A club league match: the room's club-league matching byte (message 49).
+bool IResultHost::ClubMatch() { return ResultContext().clubLeagueMatching != 0; }
 bool IResultHost::Online() { return ResultContext().roomFlagA != 0; }
 bool IResultHost::WorldCupOnline() { return Online() && ResultContext().IsWorldCupGame(); }
 bool IResultHost::WorldCupRoomMatch() { return WorldCupOnline() && ResultContext().IsWorldCupPVPRoom(); }
@@ -166,7 +167,9 @@ bool IResultHost::ModeMatch()
     return WorldCupOnline() || WorldTourKind() != 0 || FellowshipIndex() < 8 || SuperTournament() || SpecialEvent();
 }
 bool IResultHost::SimulatedLeague() { return false; }
-bool IResultHost::RoomMatch() { return false; }
+// A room match: the room was made in the multi-play lobby (message 49's
+// multi-play byte, the context's direct-match flag).
+bool IResultHost::RoomMatch() { return ResultContext().directMatch != 0; }
 bool IResultHost::OwnSlotFirst() { return !IsPlayingSlot(static_cast<std::int8_t>(ResultContext().GetMySlot())); }
 bool IResultHost::OpposingFirstSlotEmpty() { return ResultContext().IsCpuSlot(ResultContext().GetOpponentSlot()); }
 int IResultHost::SeriesMostWins()

@@ -97,9 +97,9 @@ char const* ResultTargetName(EResultTarget t);
 
 // What the screen reads of the match context and reaches of the other
 // screens. The defaults read the landed game context and bridge and switch
-// through the main-screen switches. The club-match, simulated-league and
-// room-match flags have no writer in the client yet and answer "no".
-// Tests put their own in place.
+// through the main-screen switches. The simulated-league flag has no writer
+// in the client yet (the league simulation screen that sets it is not
+// built) and answers "no". Tests put their own in place.
 class IResultHost {
 public:
     virtual ~IResultHost() = default;
@@ -119,10 +119,13 @@ public:
     virtual bool SuperTournament();
     virtual bool SpecialEvent();
     // The game context's mode check: world-cup online, a world-tour kind,
-    // a fellowship, either mode flag, super tournament or special event.
+    // a fellowship, super tournament or special event. (The check also
+    // names "either mode flag" of the room entry without saying which two
+    // of its bytes; none is read.)
     virtual bool ModeMatch();
     virtual bool SimulatedLeague();
-    // The room-match flag (battle mode in room kind 3).
+    // The room-match flag (battle mode in room kind 3); the club-match
+    // flag above is the room's club-league matching byte.
     virtual bool RoomMatch();
     virtual bool OwnSlotFirst();
     virtual bool OpposingFirstSlotEmpty();

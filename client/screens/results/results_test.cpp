@@ -400,6 +400,47 @@ TEST_F(results_Screen, TheModesComeFromTheRoomsGameContext)
     std::fill(std::begin(ctx.tournamentOptions), std::end(ctx.tournamentOptions), 0);
 }
 
+// A club league match leaves for the club screen, and a room made in the
+// multi-play lobby is a room match: both read the room's own bytes (message
+// 49's club-league matching and multi-play bytes), not a constant.
+TEST_F(results_Screen, TheClubAndRoomMatchFlagsComeFromTheRoomsGameContext)
+{
+    struct CContextHost : CResultTestHost {
+        bool ClubMatch() override { return IResultHost::ClubMatch(); }
+        bool RoomMatch() override { return IResultHost::RoomMatch(); }
+    };
+    CGameContext& ctx = *CGameContext::GetInstance();
+    struct Case {
+        char const* name;
+        std::uint8_t clubLeagueMatching;
+        std::int32_t directMatch;
+        std::vector<int> sent;
+        std::vector<std::string> went;
+    } const cases[] = {
+        {"plain room", 0, 0, {117}, {}},
+        {"club league matching", 1, 0, {54}, {"CClubPane"}},
+        {"multi-play room", 0, 1, {117}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContextHost host;
+        SetResultHost(&host);
+        ctx.clubLeagueMatching = c.clubLeagueMatching;
+        ctx.directMatch = c.directMatch;
+        EXPECT_EQ(host.ClubMatch(), c.clubLeagueMatching != 0);
+        EXPECT_EQ(host.RoomMatch(), c.directMatch != 0);
+        connection.sent.clear();
+        Open(false);
+        screen->OnAppEvent2050(0);
+        EXPECT_EQ(Requests(), c.sent);
+        EXPECT_EQ(host.went, c.went);
+        screen->Close();
+        SetResultHost(&rh);
+    }
+    ctx.clubLeagueMatching = 0;
+    ctx.directMatch = 0;
+}
+
 TEST_F(results_Screen, LeaveAnswerRoutesAndStepsThePhase)
 {
     // Room match: 117 first (phase 1), then 44 returns to the lobby, phase 0.
@@ -2493,6 +2534,26 @@ protected:
         }
     }
 };
+
+// In a room made in the multi-play lobby the open request says so: its
+// first byte is 0 there and 1 elsewhere.
+TEST_F(results_RewardBoxes, TheOpenRequestNamesARoomMatch)
+{
+    CGameContext& ctx = *CGameContext::GetInstance();
+    rh.match = EndedMatch(0);
+    rh.gameType = 9;
+    for (auto [directMatch, first] : {std::pair {1, 0}, std::pair {0, 1}}) {
+        SCOPED_TRACE(directMatch);
+        ctx.directMatch = directMatch;
+        Open(false);
+        ASSERT_NE(Boxes(), nullptr);
+        Click(Boxes()->Row(2), kRowOpen);
+        EXPECT_EQ(LastBody(kRewardOpenRequest), (std::vector<std::uint8_t> {std::uint8_t(first), 9, 2, 0}));
+        screen->Close();
+        screen = nullptr;
+    }
+    ctx.directMatch = 0;
+}
 
 // Without the double-open item: one box opens (191), the result uncovers it
 // with the won card and the two others with the players the server listed,

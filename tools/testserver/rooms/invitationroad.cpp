@@ -201,8 +201,23 @@ std::vector<Answer> InvitationDesk::Respond(const InMessage& m, const std::funct
             log("[invite] message 33: malformed");
             break;
         }
-        auto room = inviter ? m_rooms.find(inviter->usn) : m_rooms.end();
+        // Any user of a room invites into it, not only its maker.
+        auto room = m_rooms.end();
+        if (inviter)
+            room = std::find_if(m_rooms.begin(), m_rooms.end(), [&](const auto& r) {
+                return std::find(r.second.members.begin(), r.second.members.end(), inviter->usn) !=
+                       r.second.members.end();
+            });
         const int to = ConnectionOf(q->usn);
+        // Somebody who sits in the room already is told so (60, refused).
+        if (room != m_rooms.end() && std::find(room->second.members.begin(), room->second.members.end(), q->usn) !=
+                                         room->second.members.end()) {
+            out.push_back({InviteResult(q->kind, false, u"이미 같은 방에 있는 유저입니다.")});
+            log("[invite] user " + std::to_string(inviter->usn) + " invites user " + std::to_string(q->usn) +
+                ", who is in room " + std::to_string(room->second.number) + " already: 60 (refused)");
+            taken = true;
+            break;
+        }
         if (!inviter || room == m_rooms.end() || to == 0) {
             log("[invite] message 33 for user " + std::to_string(q->usn) + " (" + std::to_string(q->csn) + ", " +
                 ToUtf8(q->name) + ", kind " + std::to_string(q->kind) + "): no room or invitee not here");

@@ -127,6 +127,43 @@ TEST_F(InvitationRoad, InvitationAnswerAndJoinReachTheOtherClient)
     for (const std::string& l : logs) EXPECT_EQ(l.find("vtaqnxkLpuowjsy"), std::string::npos) << l;
 }
 
+// A user seated in somebody's room invites into it too; whoever sits there
+// already is refused (60 to the inviter) and not asked.
+TEST_F(InvitationRoad, ARoomsGuestInvitesAndWhoIsInTheRoomAlreadyIsRefused)
+{
+    const DeskUser third {1003, 32, 22, u"정감독"};
+    constexpr int kThirdConnection = 5;
+    desk = std::make_shared<InvitationDesk>(std::vector<DeskUser> {kHost, kGuest, third}, 40, kPassword);
+    respond = WithInvitationRoad(nullptr, desk);
+    LogInBoth();
+    Send(From(kThirdConnection, 5, Relogin(third.usn)));
+    MakeRoom();
+    Send(From(kGuestConnection, 53, Join(kDeskFirstRoom, kPassword)));
+
+    Writer host;
+    host.U32(kHost.usn).U32(kHost.csn).Str(kHost.name).U8(0);
+    std::vector<Answer> out = Send(From(kGuestConnection, 33, host));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].to, 0) << "to the inviter";
+    EXPECT_EQ(Id(out[0]), 60);
+    Writer refused;
+    refused.U8(0).U8(0).Str(u"이미 같은 방에 있는 유저입니다.");
+    EXPECT_EQ(Fields(out[0]), refused.bytes());
+
+    Writer other;
+    other.U32(third.usn).U32(third.csn).Str(third.name).U8(0);
+    out = Send(From(kGuestConnection, 33, other));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].to, kThirdConnection);
+    EXPECT_EQ(Id(out[0]), 59);
+    const Bytes invitation = Fields(out[0]);
+    Reader r(invitation);
+    std::uint8_t kind = 9;
+    std::uint32_t usn = 0;
+    ASSERT_TRUE(r.U8(kind) && r.U32(usn));
+    EXPECT_EQ(usn, kGuest.usn) << "the guest invites";
+}
+
 TEST_F(InvitationRoad, NobodyToAskOrAWrongPasswordGoesNowhere)
 {
     struct Case {

@@ -237,7 +237,7 @@ Responder WithOnlineRoad(Responder inner, std::shared_ptr<InvitationDesk> desk, 
             out.push_back({MakeEvaluation(evaluation)});
             for (OutMessage& push : ResultPushes(evaluation, false, kRoomWorldTourReward))
                 out.push_back({push});
-            const Settlement settlement = SettlementOfMatch(evaluation, 0);
+            const Settlement settlement = SettlementOfMatch(evaluation, 0, true);
             out.push_back({MakeSettlement(settlement)});
             log("[online] " + who + where + ": result report (80): evaluation (328), " + EvaluationLine(evaluation) +
                 "; settlement (137)");

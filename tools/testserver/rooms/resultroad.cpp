@@ -208,7 +208,7 @@ OutMessage MakeMatchScore(const EvaluationRecord& r, bool userTeamFirst)
     return OutMessage::Make(84, b);
 }
 
-Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExperience)
+Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExperience, bool roomMatch)
 {
     Settlement s;
     s.block[0] = 30;
@@ -220,7 +220,10 @@ Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExp
     s.block[15] = 20;
     s.block[16] = 30;
     s.experience = s.block[0] + s.block[1];
-    s.lp = s.block[11] + s.block[12] + s.block[14] + s.block[15] + s.block[17];
+    // What the result screen totals: a room made in the multi-play lobby
+    // counts the fellowship value in place of the difficulty and sponsor.
+    s.lp = roomMatch ? s.block[11] + s.block[12] + s.block[15] + s.block[16]
+                     : s.block[11] + s.block[12] + s.block[14] + s.block[15] + s.block[17];
     s.block[20] = static_cast<std::int32_t>(managerExperience) + s.experience;
     return s;
 }

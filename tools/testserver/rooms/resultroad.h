@@ -89,7 +89,7 @@ struct Settlement {
     std::uint8_t star = 1;
     std::int32_t experience = 0, lp = 0;  // the totals a plain match shows
 };
-Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExperience);
+Settlement SettlementOfMatch(const EvaluationRecord& r, std::uint32_t managerExperience, bool roomMatch = false);
 OutMessage MakeSettlement(const Settlement& s);
 // "experience 50, LP 670, manager experience 1250" as the room logs it.
 std::string SettlementLine(const Settlement& s);

@@ -756,7 +756,8 @@ Responder WithRoomRoad(Responder inner, std::uint32_t localUser, std::u16string 
                      ResultPushes(evaluation, false, kRoomWorldTourReward, ownTeam ? ownTeam() : Bytes {}))
                     out.push_back({push});
                 log("[room] result pushes: " + ResultPushesLine(evaluation, false, kRoomWorldTourReward));
-                const Settlement settlement = SettlementOfMatch(evaluation, localExperience);
+                // The computer room is made in the multi-play lobby (its 49).
+                const Settlement settlement = SettlementOfMatch(evaluation, localExperience, state->computer);
                 out.push_back({MakeSettlement(settlement)});
                 log("[room] settlement (137): " + SettlementLine(settlement));
                 FreeDataFields count;

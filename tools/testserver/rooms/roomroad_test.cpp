@@ -585,6 +585,11 @@ TEST(ComputerRoom, TheScoreOfTheReportedMatchIsTheUsersWithItsShootOut)
         EXPECT_EQ(v[5], c.shootOutB) << what;
         EXPECT_EQ(result, c.result) << what;
         EXPECT_EQ(SettlementOfMatch(e, 0).block[1], c.winBonus) << what;
+        // The totals the result screen shows: base, star, streak with the
+        // difficulty (and sponsor) of a plain match, with the fellowship
+        // value in a room made in the multi-play lobby.
+        EXPECT_EQ(SettlementOfMatch(e, 0).lp, 500 + 50 + 100 + 20) << what;
+        EXPECT_EQ(SettlementOfMatch(e, 0, true).lp, 500 + 50 + 20 + 30) << what;
     }
 }
 

@@ -4,27 +4,46 @@
 # and enters the multi-play lobby; then the host (the sample account,
 # invite_host.txt) makes a room and invites him. The guest is asked (59),
 # accepts (34 to the server, 60 to the host), joins the host's room (53)
-# and is seated there (46); the host's room shows him (48). The host swaps
+# and is seated there (46); the host's room shows him (48). There the
+# user list the guest opened in the lobby invites its host row (33,
+# refused by the server with 60: he is in the room). The host swaps
 # seats with him (61, 47 to both) and kicks him out through his card's
 # user menu (121): he is sent back to the lobby
 # (44) and the host's room sees him go (48). Both clients
 # must end by themselves with code 0, and no process may be left behind.
-#   mainjob_invite.sh <repository> <build folder>
+# "display": the same road with the guest under a private X server (the
+# host stays headless): his room with the user list over it is taken
+# before the row's double click (kept in the shot folder, OB2_SHOT_DIR,
+# else the build folder's test-artefacts, then invite-screens) and read
+# by Tesseract (Korean): its title, "유저 목록", and the host's row,
+# "박감독".
+#   mainjob_invite.sh <repository> <build folder> [display]
 set -uo pipefail
 top=$1
 build=$2
+mode=${3:-headless}
+case $mode in headless | display) ;; *) echo "FAIL: unknown mode $mode"; exit 1 ;; esac
+if [ "$mode" = display ]; then
+  command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb on this machine (scripts/setup.sh installs it)"; exit 77; }
+  for tool in import convert tesseract; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+  done
+  tesseract --list-langs 2>/dev/null | grep -x kor >/dev/null || { echo "FAIL: Tesseract's Korean data is missing"; exit 1; }
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ob2invite.XXXXXX")
 server_pid=
+xpid=
 prog=
 cleanup() {
   for who in host guest; do
     sid=$(cat "$work/$who.sid" 2>/dev/null)
     [ -n "$sid" ] && pkill -KILL -s "$sid" 2>/dev/null
   done
-  if [ -n "$server_pid" ]; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-  fi
+  for pid in "$server_pid" "$xpid"; do
+    [ -n "$pid" ] || continue
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   rm -rf "$work" /dev/shm/ob2-objects-$(id -u)-invite-*-$$ "$prog"
 }
 trap cleanup EXIT
@@ -48,13 +67,35 @@ walk_wait_line "the test server's start" "$work/server.out" "ob2testserver: chan
 port=$(sed -n 's/^ob2testserver: port \([0-9][0-9]*\)$/\1/p' "$work/server.out")
 printf '[SERVER]\r\nIP1=127.0.0.1:%s\r\n' "$port" >"$prog/version.ini"
 
-# One client as run.sh starts it headless, with its own settings folder,
-# login file and named-object space.
+# Under a display the guest's script holds before the row's double click
+# until the runner has its picture (shot.userlist in the program folder).
+display=
+guest_script=$top/data/sample/input/invite_guest.txt
+if [ "$mode" = display ]; then
+  shots=${OB2_SHOT_DIR:-$build/test-artefacts}/invite-screens
+  rm -rf "$shots"
+  mkdir -p "$shots" || fail "cannot make $shots"
+  exec 3> >(cat >"$work/displayfd")
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 9>&- &
+  xpid=$!
+  exec 3>&-
+  walk_until "the X server's start" "$xpid" test -s "$work/displayfd"
+  display=:$(head -n1 "$work/displayfd")
+  awk '$0 == "dclick userlist 1 6 2 0" { print "mark shot userlist"; print "wait file shot.userlist" } { print }' \
+    "$guest_script" >"$work/invite_guest.txt"
+  guest_script=$work/invite_guest.txt
+fi
+
+# One client as run.sh starts it headless (the guest under the display in
+# that mode), with its own settings folder, login file and named-object
+# space.
 start_client() {
   local who=$1 account=$2 script=$3 answer=${4:-}
+  local video=(-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
+  [ -n "$display" ] && [ "$who" = guest ] && video=(-u WAYLAND_DISPLAY DISPLAY="$display")
   mkdir -p "$work/$who"
   (umask 077 && "$server" --account "$account" --print-login-argument >"$work/$who.login")
-  (cd "$prog" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  (cd "$prog" && env "${video[@]}" SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" OB2_TRACE=1 PRINT_CHANNEL=system \
       ${answer:+OB2_MSGBOX_ANSWER=$answer} OB2_OBJECT_NAMESPACE="invite-$who-$$" OB2_INPUT_SCRIPT="$script" OB2_LOGIN_FILE="$work/$who.login" \
       OB2_SYSTEM_DIR="$work/$who" OB2_REGISTRY_DIR="$work/$who" XDG_CONFIG_HOME="$work/$who" XDG_STATE_HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
@@ -62,12 +103,31 @@ start_client() {
       >"$work/$who.out" 2>&1 </dev/null 9>&-; echo $? >"$work/$who.code") 9>&- &
 }
 
-start_client guest "$top/data/sample/server/guest.xml" "$top/data/sample/input/invite_guest.txt"
+start_client guest "$top/data/sample/server/guest.xml" "$guest_script"
 guest=$!
 walk_wait_line "the guest in the multi-play lobby" "$work/guest.out" "[InputScript] mark in the multi-play lobby" "$guest"
 # The host's headless message boxes answer yes: the kick's question.
 start_client host "$top/data/sample/server/account.xml" "$top/data/sample/input/invite_host.txt" yes
 host=$!
+if [ "$mode" = display ]; then
+  walk_wait_line "the guest's room with the user list" "$work/guest.out" "[InputScript] mark shot userlist" "$guest"
+  sleep 1.5
+  DISPLAY="$display" import -window root "$shots/userlist.png" || fail "no picture of the room's user list"
+  : >"$prog/shot.userlist"
+  # read <name> <cut-out> <text>: one line of the picture, where the list
+  # stands over the room, read by Tesseract.
+  read_cut() {
+    convert "$shots/userlist.png" -crop "$2" -resize 400% -colorspace Gray "$work/$1.png"
+    tesseract "$work/$1.png" "$work/$1" -l kor --psm 7 >/dev/null 2>&1
+    tr -d ' \n' <"$work/$1.txt" | grep -qF "$3" || { cat "$work/$1.txt"; fail "the user list's $1 does not read $3"; }
+  }
+  read_cut title 200x30+284+198 '유저목록'
+  read_cut hostrow 120x22+380+334 '박감독'
+fi
+# The host goes on (the seat swap, the kick) once the guest's row has
+# invited from the room.
+walk_wait_line "the guest's invitation from the user list" "$work/guest.out" "[InputScript] mark row invitation sent" "$guest"
+: >"$prog/guest.invited"
 wait "$guest"
 wait "$host"
 for who in host guest; do
@@ -95,6 +155,12 @@ expect host '[CWaitingRoomPane::OnRoomUserUpdate] RUSR_ADD usn-2002'
 # settings change (59) comes back to both as the room's information (49).
 expect guest "[CWaitingRoomPane] the home team's stadium 3"
 expect server "[invite] user 2002 sets room 3001's stadium 3: 49 to connection"
+# Seated, the guest invites from a row of the user list he opened in the
+# lobby (33): the host sits in the room already, so the server refuses
+# (60), which ends the sent notice.
+expect guest '[PUserListItem] user 1001 invited to the room (33, kind 0)'
+expect server '[invite] user 2002 invites user 1001, who is in room 3001 already: 60 (refused)'
+expect guest '[CUserListPopup] closed'
 # The host swaps seats with him (61; 47 to both), then his user menu kicks
 # him out (121): back to the lobby (44), and
 # the host's room sees him leave (48).

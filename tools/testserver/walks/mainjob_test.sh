@@ -901,8 +901,9 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   [ "$results" = "$(sed -n 's/.*result pushes: 84 score [0-9:]* (result \([012]\)).*/\1/p' <<<"$room2")" ] ||
     fail "the score line's result ($(tr '\n' ' ' <<<"$results")) is not the server's"
   grep -q '\[PWorldTourReward\] reward 1200' <<<"$room2" || fail "the world-tour reward (215) was not shown"
-  # The settlement (137): the field's totals are the server's for a plain
-  # room match (its world-tour and fellowship values not counted), and
+  # The settlement (137): the field's totals are the server's for a room
+  # made in the multi-play lobby (the fellowship value counted, the
+  # difficulty and sponsor not), and
   # the manager's new experience is the sample manager's plus the match's.
   settled=$(sed -n 's/.*\[room\] settlement (137): experience \([0-9]*\), LP \([0-9]*\), manager experience \([0-9]*\)$/\1 \2 \3/p' <<<"$room2" | tail -n1)
   [ -n "$settled" ] || fail "the server sent no settlement (137)"
