@@ -88,29 +88,43 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0x6927e12d3b1c075full);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xd8c49fe746d06c1cull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
     EXPECT_EQ(log.Count("invalid position"), 0);
     EXPECT_EQ(log.Count("CheckBool"), 0);
     // The four of the leagues, the W group card dialog's eight, the
-    // World Cup finalists' twenty-one more and the special event's six
-    // more.
-    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21 + 6);
-    EXPECT_EQ(s->m_leagues.GetCount(), 4u + 1);
+    // World Cup finalists' twenty-one more, the special event's six more
+    // and the nine nations of the champions league's built-in draw that
+    // were not among them (its clubs show their nation from this table).
+    EXPECT_EQ(s->m_countries.GetCount(), 4u + 8 + 21 + 6 + 9);
+    const OBAfcs* draw = s->m_afcBracket.Lookup(0);
+    ASSERT_NE(draw, nullptr);
+    for (auto& group : *draw)
+        for (const OBAfc& club : group.value)
+            EXPECT_NE(s->FindCountry(club.nationId), nullptr) << club.teamId << " of nation " << club.nationId;
+    // The four leagues of clubs, the special teams', the exhibition league
+    // (2000: two clubs, which the battle game may draw its computer team
+    // from, but the champions league's training list leaves out) and the
+    // reserve league (76), which the main league lists leave out.
+    EXPECT_EQ(s->m_leagues.GetCount(), 4u + 1 + 2);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, and the user's own character team that
     // a team id below 0 stands for (a co-op match's), and the tutorial's
     // three training teams (5, 974, 1413), the champions league's 32 clubs
     // of its draw in an Asian league of their own, the special event's
     // fourteen national teams and the super tournament's opponent (1340);
-    // the players of the league teams, two more, the squads of two World
+    // the exhibition league's two clubs; the World Cup's other 25
+    // finalists and the ten national teams of its sixth zone but the one
+    // the W group card holds, without squads, named for the World Cup
+    // lobby's lists; the players of the league teams
+    // (the exhibition league's among them), two more, the squads of two World
     // Cup finalists (the single-player team selection's 14000 and 13999)
     // and of the tournament room's opponent national team (1001377), and
     // the Asian clubs' eleven each.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 3 * 14 + 32 * 11);
+    EXPECT_EQ(s->m_teams.GetCount(), 8u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 25 + 10);
+    EXPECT_EQ(s->m_players.GetCount(), 8u * 14 + 2 + 3 * 14 + 32 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
     // league of their own.
@@ -125,6 +139,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     for (auto& l : s->m_leagues) {
         if (l.key == 90)
             continue;
+        if (l.key == 76) {
+            EXPECT_EQ(l.value.teams.GetCount(), 0);
+            continue;
+        }
         const bool asian = l.key == kAsianLeague;
         ASSERT_EQ(l.value.teams.GetCount(), asian ? 32 : 2);
         for (std::int32_t teamId : l.value.teams) {
@@ -138,6 +156,19 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
             EXPECT_EQ(s->FindPlayer(t->squad[0])->blocks.Lookup(teamId)->position, 0);
             EXPECT_EQ(s->FindPlayer(t->squad[asian ? 10 : 13])->blocks.Lookup(teamId)->position, asian ? 30 : 33);
         }
+    }
+    // The battle game draws its computer team from any main league, the
+    // exhibition league among them: every one holds clubs (it gives up on
+    // a league without one).
+    ZArray<std::int32_t> mainLeagues;
+    s->GetMainLeagueIds(mainLeagues);
+    EXPECT_EQ(mainLeagues.GetCount(), 5);
+    for (std::int32_t id : mainLeagues) {
+        ZArray<std::int32_t> clubs;
+        s->GetTeamIds(id, clubs);
+        EXPECT_GT(clubs.GetCount(), 0) << id;
+        for (std::int32_t teamId : clubs)
+            EXPECT_NE(s->FindTeam(teamId), nullptr) << teamId;
     }
     EXPECT_EQ(W(s->GetTeamName(20)), u"서울 타이거즈");
     // Every club of the champions league's draw is a team of the Asian
@@ -210,10 +241,10 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(log.Count("Duplicated"), 0);
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, the tutorial's three, the Asian
-    // league's 32, and the special event's and the super tournament's
-    // fifteen.
-    EXPECT_EQ(s->m_teams.GetCount(), 6u + 3 + 7 + 1 + 3 + 32 + 14 + 1);
-    EXPECT_EQ(s->m_players.GetCount(), 6u * 14 + 2 + 3 * 14 + 32 * 11);
+    // league's 32, the special event's and the super tournament's
+    // fifteen, and the World Cup's 35 more.
+    EXPECT_EQ(s->m_teams.GetCount(), 8u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 25 + 10);
+    EXPECT_EQ(s->m_players.GetCount(), 8u * 14 + 2 + 3 * 14 + 32 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);
     EXPECT_EQ(offline->FindStatic(2)->targetKind, 0);

@@ -165,6 +165,8 @@ int PAFCSelMatchTeam::OnInitialUpdate()
         }
     }
     m_leagueId = leagues.empty() ? 0 : leagues.front();
+    LogInfo("[PAFCSelMatchTeam] %d leagues of the %d in the table", static_cast<int>(leagues.size()),
+            data ? static_cast<int>(data->m_leagues.GetCount()) : 0);
     FillCandidates(m_leagueId);
     if (auto* c = GetChild<CComboCtrl>(kCombo))
         c->SelectByData(m_leagueId, 0);

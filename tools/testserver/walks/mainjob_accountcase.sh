@@ -452,6 +452,9 @@ case $case in
     expect '[testserver] [afc] message 162: new season'
     expect '[CAFCSelGroupPane] club 111674 (league 44001) of group 1 chosen'
     expect '[PAFCSelMatchTraining] random fill: 10 drawn, 10 chosen'
+    # The training's league combo leaves the reserve (76) and exhibition
+    # (2000) leagues of the sample's seven out.
+    expect '[PAFCSelMatchTeam] 5 leagues of the 7 in the table'
     expect '[testserver] [afcseason] message 160: club 111674, league 44001, group 1, 10 training clubs'
     expect '[CAFCSelTrainPane] set-up answered (192): 1'
     [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 2 ] || fail "the lobby was not entered again"
@@ -499,6 +502,8 @@ case $case in
     # back by the server; no other road takes the stand-alone edit.
     expect '[testserver] [formation] message 68: kick takers, captain 1030, penalty 1031'
     grep -q '\[room\] message 68: not read' "$out" && fail "the room road took the champions league's takers"
+    # Every club of the draw finds its nation in the sample's country table.
+    grep -q "Can't find country by ID" "$out" && fail "a nation of the champions league's draw is missing"
     [ "$(grep -c '\[CAFCLobbyPane\] entered (83 sent)' "$out")" -ge 3 ] || fail "the move button did not go back to the lobby"
     /usr/bin/python3 "$top/tools/testserver/walks/check_afcseasonbodies.py" "$out" 111674 44001 1 20 >"$state/afcbodies.txt" 2>&1 ||
       fail "the season set-up's body does not decode: $(cat "$state/afcbodies.txt")" ;;

@@ -56,7 +56,7 @@ expect '[testserver] [worldcup] 168 (the PVP lobby)'
 expect "[testserver] [room] room list (51): page 0, filter 0, tab 5; 45 back with the final tournament's rooms"
 expect '[PWorldCupPVPPlayOffRoom] rooms (45): 2'
 expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
-expect '[CWorldCupPVPTeamSelDlg] filter 1: 5 teams'
+expect '[CWorldCupPVPTeamSelDlg] filter 1: 15 teams'
 expect '[CWorldCupPVPTeamSelDlg] team 10 taken'
 expect '[CWorldCupPVPNormalTeamSelDlg] ended with 10'
 expect '[testserver] [wcroom] 170: the match found (196), team 10'
@@ -141,6 +141,9 @@ expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldcuppvebodies.py" "$out" 1111459 2 >"$state/pvebodies.txt" 2>&1 ||
   { cat "$state/pvebodies.txt"; fail "the single-player season's request bodies"; }
 cat "$state/pvebodies.txt"
+# The lobby's lists (the finalists, the sixth zone's teams, the broadcast
+# and the brackets) name only teams of the sample's game data.
+grep -F "Can't find team by ID" "$out" | sort | uniq -c | head -5 | grep . && fail "a team the lists name is missing"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept
