@@ -10,7 +10,7 @@
 # for its unit and a right one, searches a row's player from its right-
 # click menu, searches the name again unanswered (search="silent"
 # answered="2": the client's limit ends the wait) and goes to the guide
-# with a keyword of 30 players. The requests the server logged are decoded with Python's
+# with a keyword of 38 players. The requests the server logged are decoded with Python's
 # struct: the lists (8 and 7 with a 0), then 11, 11 (auction, player, the
 # coupon flag as a u32) and 5, the highest bid first; the search and the
 # bid.
@@ -103,7 +103,7 @@ expect '[MessageBox] : 입찰하였습니다. -> OK'
 expect '[PCardAuctionListItem] search the market for player 1029'
 expect '[testserver] [auction] search of 1 players left unanswered'
 expect '[MessageBox] : 검색하지 못했습니다. 잠시 후 다시 시도해 주십시오. -> OK'
-expect '[PCardAuction] 30 players: to the guide'
+expect '[PCardAuction] 38 players: to the guide'
 grep -q 'text entry without a message box' "$out" && fail "a deferred notice was not shown"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended

@@ -503,7 +503,7 @@ if [ "$walk" = auction_finished ]; then
     "auctionbidask@340x140+342+310|wait log [PCardAuction] bid of 5500 on auction 99001 sent|key 13|입찰 하시겠습니까"
     "auctionbiddone@340x140+342+310|sleep 500|key 13|입찰하였습니다"
     "auctiontimeout@340x140+342+310|sleep 600|key 13|검색하지 못했습니다"
-    "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 30 players: to the guide|key 13|검색 가이드로 이동합니다"
+    "auctionguidenotice@340x140+342+310|wait log [PCardAuction] 38 players: to the guide|key 13|검색 가이드로 이동합니다"
     "auctionguide@59x23+335+553,44x24+568+177,291x23+335+613,44x24+389+177,34x24+796+176|sleep 1500||선수 구분|능력치|선택카드검색|포지션|국가"
   )
 fi

@@ -1225,9 +1225,9 @@ fi
 grep -q '\[CreatePaneManager\] sample screen shown' "$out" || fail "no sample screen"
 grep -q '\[CSampleScreen\] 15 buttons, a list of 25 items on 3 pages, progress 65 of 100, 5 half stars' "$out" ||
   fail "the sample screen's controls"
-# The combo box and the player search over the sample world's 480 players
-# (86, the squads of three World Cup finalists, and the 32 Asian clubs' 352).
-grep -q '\[CSampleScreen\] a combo of 5 items showing "All positions", a player search over 480 names' "$out" ||
+# The combo box and the player search over every player of the sample
+# world's player table (508 rows: league 2000's two clubs added 28).
+grep -q '\[CSampleScreen\] a combo of 5 items showing "All positions", a player search over 508 names' "$out" ||
   fail "the sample screen's combo box and player search"
 grep -q '\[CSampleScreen\] a user link to "parkcoach"' "$out" || fail "the sample screen's user link"
 # The full screen's first show asks the server for its records.
