@@ -114,20 +114,24 @@ if [ "$mode" = display ]; then
   sleep 1.5
   DISPLAY="$display" import -window root "$shots/userlist.png" || fail "no picture of the room's user list"
   : >"$prog/shot.userlist"
+fi
+# The host goes on (the seat swap, the kick) once the guest's row has
+# invited from the room: the picture's reading waits till then (Tesseract
+# on a busy machine takes long enough to run out the host's wait).
+walk_wait_line "the guest's invitation from the user list" "$work/guest.out" "[InputScript] mark row invitation sent" "$guest"
+: >"$prog/guest.invited"
+if [ "$mode" = display ]; then
   # read <name> <cut-out> <text>: one line of the picture, where the list
-  # stands over the room, read by Tesseract.
+  # stands over the room, read by Tesseract (one thread: its OpenMP threads
+  # spin for cores a busy machine does not have).
   read_cut() {
     convert "$shots/userlist.png" -crop "$2" -resize 400% -colorspace Gray "$work/$1.png"
-    tesseract "$work/$1.png" "$work/$1" -l kor --psm 7 >/dev/null 2>&1
+    OMP_THREAD_LIMIT=1 tesseract "$work/$1.png" "$work/$1" -l kor --psm 7 >/dev/null 2>&1
     tr -d ' \n' <"$work/$1.txt" | grep -qF "$3" || { cat "$work/$1.txt"; fail "the user list's $1 does not read $3"; }
   }
   read_cut title 200x30+284+198 '유저목록'
   read_cut hostrow 120x22+380+334 '박감독'
 fi
-# The host goes on (the seat swap, the kick) once the guest's row has
-# invited from the room.
-walk_wait_line "the guest's invitation from the user list" "$work/guest.out" "[InputScript] mark row invitation sent" "$guest"
-: >"$prog/guest.invited"
 wait "$guest"
 wait "$host"
 for who in host guest; do
