@@ -53,11 +53,12 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 // On a display the z-order is the X server's stacking order: HWND_TOP and
-// HWND_TOPMOST raise the window, HWND_BOTTOM lowers it to the bottom and,
-// as on the original system, takes its topmost state away. The topmost
-// state is the window's EWMH "above" state (_NET_WM_STATE_ABOVE), asked of
-// the window manager when one runs and written on the window when none
-// does.
+// HWND_TOPMOST raise the window, HWND_BOTTOM lowers it to the bottom and
+// takes its topmost state away too (a window kept above the others could
+// not stay at the bottom; callers put it back with HWND_TOPMOST). The
+// topmost state is the window's EWMH "above" state (_NET_WM_STATE_ABOVE),
+// asked of the window manager when one runs and written on the window when
+// none does.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL BringWindowToTop(HWND window);
