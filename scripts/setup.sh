@@ -45,7 +45,7 @@ TOOLS=(
   miniupnpd:miniupnpd upnpc:miniupnpc nft:nftables
   mariadb:mariadb-client mariadbd:mariadb-server
   Xvfb:xvfb xvfb-run:xvfb xauth:xauth setxkbmap:x11-xkb-utils
-  xdotool:xdotool xclip:xclip glxinfo:mesa-utils ibus-daemon:ibus
+  xdotool:xdotool xclip:xclip xprop:x11-utils glxinfo:mesa-utils ibus-daemon:ibus
   xmllint:libxml2-utils df:coreutils mkfs.ext2:e2fsprogs
   ps:procps pgrep:procps pkill:procps git:git cmake:cmake ctest:cmake ninja:ninja-build ccache:ccache
   clang++:clang ld.lld:lld c++:g++ g++:g++ ar:binutils nm:binutils readelf:binutils
