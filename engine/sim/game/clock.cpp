@@ -23,7 +23,6 @@ struct ClockSettings {
   std::int32_t clockOption, turbo, neverending;
 } g_settings;
 
-constexpr std::int32_t kTicksPerSecond = 50;
 constexpr std::int32_t kTurboFirstSecondTicks = 70;
 constexpr std::int32_t kSetPieceHoldTicks = 500;
 constexpr std::int32_t kLooseBallRunTicks = 49;
@@ -58,7 +57,7 @@ std::int32_t CLOCK_getMatchTime(std::int32_t* outTime, std::int32_t* outExcess) 
   const std::int32_t current = (g.period >= 0 && g.period < kPeriodRows) ? rows[g.period].minutes : 0;
   std::int32_t t = before * 60;
   if (g.periodLength != 0) {
-    const std::int32_t scaled = ((g.periodTicks * 60) / kTicksPerSecond + g.periodSecond * 60) * current;
+    const std::int32_t scaled = ((g.periodTicks * 60) / kClockTicksPerSecond + g.periodSecond * 60) * current;
     t += std::int32_t(std::uint32_t(scaled) / std::uint32_t(g.periodLength));
   }
   const std::int32_t end = (before + current) * 60;
@@ -83,9 +82,9 @@ void CLOCK_advance(std::int32_t ticks) {
   if (g.flowFlags & (FF_PERIOD_START | FF_CLOCK_STOPPED)) return;
   if ((g.flowFlags & FF_BALL_DEAD) && g_settings.clockOption == 1) return;
   g.periodTicks += ticks;
-  const std::int32_t threshold = g_settings.turbo ? kTurboFirstSecondTicks : kTicksPerSecond;
+  const std::int32_t threshold = g_settings.turbo ? kTurboFirstSecondTicks : kClockTicksPerSecond;
   if (g.periodTicks >= threshold) {
-    g.periodTicks -= kTicksPerSecond;
+    g.periodTicks -= kClockTicksPerSecond;
     ++g.gameSecond;
     ++g.periodSecond;
     TEAM_updateStamina(0, 9);

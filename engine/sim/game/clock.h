@@ -4,6 +4,9 @@
 // the decision of when the referee actually ends a period.
 #include <cstdint>
 
+// The simulation's ticks to a second of the running period's clock.
+constexpr std::int32_t kClockTicksPerSecond = 50;
+
 struct ClockState {
   std::int32_t periodEndStarted;
   std::int32_t stoppageTicks;

@@ -77,8 +77,6 @@ constexpr std::int32_t kPenaltySeconds = 60;
 // The kick-off after a goal: the celebration, the walk back to the halfway
 // line; 45 to 60 s from the goal.
 constexpr std::int32_t kKickOffAfterGoalSeconds = 48;
-// The simulation's ticks to a second of real time.
-constexpr std::int64_t kRestartTicksPerSecond = 50;
 
 void EndRestart() {
   TEAM_refreshRestartRoles();
@@ -213,7 +211,7 @@ std::int32_t GAME_restartTime(std::int32_t kind) {
   // half played in 6 minutes takes a restart's time at the same pace.
   const std::int64_t minutes = GAME_periodTable()[g.period].minutes;
   if (minutes <= 0 || g.periodLength <= 0) return 0;
-  return std::int32_t(std::int64_t(GAME_restartSeconds(kind)) * kRestartTicksPerSecond * g.periodLength /
+  return std::int32_t(std::int64_t(GAME_restartSeconds(kind)) * kClockTicksPerSecond * g.periodLength /
                       (minutes * 60));
 }
 
