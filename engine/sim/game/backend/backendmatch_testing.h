@@ -6,12 +6,18 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "engine/interface/parmatch.h"
 #include "engine/main/defaults.h"
+#include "engine/main/gameloop.h"
+#include "engine/main/matchhost.h"
+#include "engine/main/startup.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/platform/settings/settings.h"
 #include "engine/presentation/replay/highlightbuffer.h"
+#include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/matchrun.h"
 #include "engine/sim/game/sampleteams.h"
@@ -74,4 +80,32 @@ class BackEndMatchTest : public ::testing::Test {
   }
   HeadlessSettings half{30};
   SampleTeamProvider provider;
+};
+
+// The back end's whole match as the client's run plays it: 5-second halves
+// of the sample teams, from a match record of seed 77 whose teams come
+// through the record callback as the engine's bridge gives them. A test
+// installs the platform clock it plays on.
+class BackEndRecordMatchTest : public BackEndMatchTest {
+ protected:
+  void SetUp() override {
+    BackEndMatchTest::SetUp();
+    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
+    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
+    record = std::make_unique<Tarn::CParMatch>();
+    Tarn::InitParMatch(*record);
+    record->simEngineRandomSeed = 77;
+    MAIN_setMatchRecord(record.get());
+    GAME_setRecordCallback(&provider);
+    g_mainBusy = 0;
+  }
+  void TearDown() override {
+    GAME_setRecordCallback(nullptr);
+    MAIN_setMatchHost(nullptr);
+    MAIN_setMatchRecord(nullptr);
+    MasterTimer_setClock(MasterTimerClock{});
+    BackEndMatchTest::TearDown();
+  }
+  std::unique_ptr<Tarn::CParMatch> record;
 };

@@ -31,26 +31,8 @@ struct Played {
   std::int32_t frames = 0;
 };
 
-class MachineLocal : public BackEndMatchTest {
+class MachineLocal : public BackEndRecordMatchTest {
  protected:
-  void SetUp() override {
-    BackEndMatchTest::SetUp();
-    Settings::Instance().SetInt("HALF_SECONDS", 5);
-    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
-    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
-    record = std::make_unique<Tarn::CParMatch>();
-    Tarn::InitParMatch(*record);
-    record->simEngineRandomSeed = 77;
-    MAIN_setMatchRecord(record.get());
-    GAME_setRecordCallback(&provider);
-    g_mainBusy = 0;
-  }
-  void TearDown() override {
-    GAME_setRecordCallback(nullptr);
-    MAIN_setMatchRecord(nullptr);
-    MasterTimer_setClock(MasterTimerClock{});
-    BackEndMatchTest::TearDown();
-  }
   // One whole match (two periods, each a pass of the back end's loop) as
   // the given local machine, the platform's clock moving by `seconds` each
   // time the loop gives up the processor.
@@ -69,7 +51,6 @@ class MachineLocal : public BackEndMatchTest {
     return Played{sim.StreamTicks(), sim.StateStream(), g_mainBackEndCounts.frames};
   }
   SteppedClock clock;
-  std::unique_ptr<Tarn::CParMatch> record;
 };
 
 TEST_F(MachineLocal, TheLocalMachineAndTheFrameRateLeaveTheMatchAsItIs) {

@@ -66,42 +66,18 @@ struct TableAtFirstFrame : MAIN_MatchHost {
   Table table;
 };
 
-struct SimulatedClock {
-  std::uint32_t count = 0;
-};
-
-class MatchListeners : public BackEndMatchTest {
+class MatchListeners : public BackEndRecordMatchTest {
  protected:
   void SetUp() override {
-    BackEndMatchTest::SetUp();
-    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    BackEndRecordMatchTest::SetUp();
     Settings::Instance().SetInt("SIMULATED_TIME", 1);
-    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
-    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
-    MasterTimerClock c;
-    c.read = [](void* u) { return static_cast<SimulatedClock*>(u)->count; };
-    c.yield = [](void* u) { static_cast<SimulatedClock*>(u)->count += 10000000 / 60; };
-    c.user = &clock;
-    c.frequency = 10000000;
-    MasterTimer_setClock(c);
-    record = std::make_unique<Tarn::CParMatch>();
-    Tarn::InitParMatch(*record);
-    record->simEngineRandomSeed = 77;
-    MAIN_setMatchRecord(record.get());
-    // The sample teams, through the record callback as the engine's bridge
-    // gives them.
-    GAME_setRecordCallback(&provider);
+    clock.Install();
     g_heard.clear();
     EVENTBUS_addMatchSetUp(&RegisterHearing);
-    g_mainBusy = 0;
   }
   void TearDown() override {
     EVENTBUS_removeMatchSetUp(&RegisterHearing);
-    GAME_setRecordCallback(nullptr);
-    MAIN_setMatchHost(nullptr);
-    MAIN_setMatchRecord(nullptr);
-    MasterTimer_setClock(MasterTimerClock{});
-    BackEndMatchTest::TearDown();
+    BackEndRecordMatchTest::TearDown();
   }
   // One match as the client's run plays it, from the front end and back.
   std::vector<std::int32_t> Play(TableAtFirstFrame* host) {
@@ -113,8 +89,7 @@ class MatchListeners : public BackEndMatchTest {
     MAIN_setMatchHost(nullptr);
     return g_heard;
   }
-  SimulatedClock clock;
-  std::unique_ptr<Tarn::CParMatch> record;
+  SixtiethClock clock;
 };
 
 TEST_F(MatchListeners, ASecondMatchHearsEveryEventThroughTheSameListeners) {

@@ -174,12 +174,6 @@ TEST_F(NextMatch, StartsWithNoneOfTheTicksAndTakersTheLastMatchLeft) {
   run.Finish();
 }
 
-// The back end's matches, each from the client's front end and back as the
-// client plays them, on one record and seed.
-struct SimulatedClock {
-  std::uint32_t count = 0;
-};
-
 // Each tick as the host's frame sees it: the state hash, the set piece's
 // taker, the ball and every player's body and task.
 struct TickSeen {
@@ -220,33 +214,14 @@ struct TickWatch : MAIN_MatchHost {
   std::vector<TickSeen> seen;
 };
 
-class NextBackEndMatch : public BackEndMatchTest {
+// The back end's matches, each from the client's front end and back as the
+// client plays them, on one record and seed.
+class NextBackEndMatch : public BackEndRecordMatchTest {
  protected:
   void SetUp() override {
-    BackEndMatchTest::SetUp();
-    Settings::Instance().SetInt("HALF_SECONDS", 5);
+    BackEndRecordMatchTest::SetUp();
     Settings::Instance().SetInt("SIMULATED_TIME", 1);
-    Settings::Instance().SetInt("HOME_TEAM", kSampleTeamIds[0]);
-    Settings::Instance().SetInt("AWAY_TEAM", kSampleTeamIds[1]);
-    MasterTimerClock c;
-    c.read = [](void* u) { return static_cast<SimulatedClock*>(u)->count; };
-    c.yield = [](void* u) { static_cast<SimulatedClock*>(u)->count += 10000000 / 60; };
-    c.user = &clock;
-    c.frequency = 10000000;
-    MasterTimer_setClock(c);
-    record = std::make_unique<Tarn::CParMatch>();
-    Tarn::InitParMatch(*record);
-    record->simEngineRandomSeed = 77;
-    MAIN_setMatchRecord(record.get());
-    GAME_setRecordCallback(&provider);
-    g_mainBusy = 0;
-  }
-  void TearDown() override {
-    GAME_setRecordCallback(nullptr);
-    MAIN_setMatchHost(nullptr);
-    MAIN_setMatchRecord(nullptr);
-    MasterTimer_setClock(MasterTimerClock{});
-    BackEndMatchTest::TearDown();
+    clock.Install();
   }
   std::vector<TickSeen> Play() {
     TickWatch watch;
@@ -255,8 +230,7 @@ class NextBackEndMatch : public BackEndMatchTest {
     MAIN_setMatchHost(nullptr);
     return watch.seen;
   }
-  SimulatedClock clock;
-  std::unique_ptr<Tarn::CParMatch> record;
+  SixtiethClock clock;
 };
 
 // The second match of the process plays, from its first tick, as the first
