@@ -2,6 +2,8 @@
 #include "engine/bridge/net/connections.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -35,6 +37,18 @@ void Drain(ConnectionManager& m, int i, ConnectionManager& from, int j) {
     m.ReceiveFrom(i, buffer, sizeof buffer);
   while (m.ReceiveFrom(i, buffer, sizeof buffer) > 0) {
   }
+}
+
+// A port handed to one test is held against every other test process until
+// the process ends, though nothing is bound on it yet.
+TEST(NetTesting, APortHandedOutIsHeldAgainstOtherProcessesUntilItsProcessEnds) {
+  const int port = nettest::FreeUdpPort();
+  ASSERT_GT(port, 0);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(nettest::ReservePort(port) ? 1 : 0);
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process was handed port " << port;
 }
 
 TEST(Connections, TheRoleFollowsTheLastTwoOpenings) {

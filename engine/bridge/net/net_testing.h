@@ -3,10 +3,17 @@
 // connections between cores in one process over real UDP sockets on the
 // loopback address.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "engine/bridge/net/core.h"
@@ -40,11 +47,31 @@ struct FakeClock {
 
 inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
 
-// A UDP port nobody holds at this moment. It is taken below the system's
-// range for port-0 binds (32768 and up on Linux), so that no other
-// process's socket can be handed it between this call and the caller's own
-// bind; each process walks the range from a place of its own and never
-// hands out one port twice.
+// Holds port `port` for this process until it ends: an exclusive lock on a
+// file of that port's own, in a folder every test process shares. Another
+// process's test may have found the port free a moment ago and not bound
+// it yet; its lock says so.
+inline bool ReservePort(int port) {
+  static const std::string dir = [] {
+    const std::string d = (std::filesystem::temp_directory_path() / "ob2-test-udp-ports").string();
+    if (::mkdir(d.c_str(), 01777) == 0) ::chmod(d.c_str(), 01777);
+    return d;
+  }();
+  const std::string path = dir + "/" + std::to_string(port);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return true;  // no shared folder: the bind's test alone decides
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  return true;  // the descriptor stays open: the lock lasts as long as the process
+}
+
+// A UDP port nobody holds at this moment and no other test process has
+// been handed. It is taken below the system's range for port-0 binds
+// (32768 and up on Linux), so that no other process's socket can be handed
+// it between this call and the caller's own bind; each process walks the
+// range from a place of its own and never hands out one port twice.
 inline int FreeUdpPort() {
   if (NetSockStatus(NetFourCC("open"), nullptr) != 1) NetSockStartup();
   constexpr int kFirst = 20000, kCount = 12000;
@@ -57,7 +84,17 @@ inline int FreeUdpPort() {
     NetAddrInit(&a, 0, port);
     const bool free = NetSockBind(s, &a, sizeof a) == 0;
     NetSockClose(s);
-    if (free) return port;
+    if (free && ReservePort(port)) return port;
+  }
+  return 0;
+}
+
+// Two free ports one apart: a second user behind one address takes the
+// first one's port plus one.
+inline int PortPair() {
+  for (int tries = 0; tries < 100; ++tries) {
+    const int p = FreeUdpPort(), q = FreeUdpPort();
+    if (p > 0 && q == p + 1) return p;
   }
   return 0;
 }

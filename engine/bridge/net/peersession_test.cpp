@@ -336,17 +336,7 @@ TEST(PeerSession, AUserAddedInAnEarlierSlotComesFirstAndLeavesAgain)
     EXPECT_EQ(e.session->GetPeerStatus("A"), 6);
 }
 
-// Two free ports one apart: the second user behind 127.0.0.1 takes the
-// first one's port plus one.
-int PortPair()
-{
-    for (int tries = 0; tries < 100; ++tries) {
-        const int p = nettest::FreeUdpPort(), q = nettest::FreeUdpPort();
-        if (p > 0 && q == p + 1)
-            return p;
-    }
-    return 0;
-}
+using nettest::PortPair;
 
 // Two engines on 127.0.0.1, user A (index 0) and user B, each seeing its
 // own side of one record. They run on the real tick: the connection's

@@ -49,13 +49,7 @@ inline std::unique_ptr<Tarn::CParMatch> Record(std::vector<const char*> names, s
   return m;
 }
 
-inline int PortPair() {
-  for (int tries = 0; tries < 100; ++tries) {
-    const int p = nettest::FreeUdpPort(), q = nettest::FreeUdpPort();
-    if (p > 0 && q == p + 1) return p;
-  }
-  return 0;
-}
+using nettest::PortPair;
 
 struct Engine {
   SoccerNet::Core core;
