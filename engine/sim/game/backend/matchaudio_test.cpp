@@ -931,12 +931,12 @@ TEST_F(MatchAudioCommentary, TheWideCrossesMarksMeasureTheGapToTheOpposingLine) 
 // A penalty in the match: the taker's run-up is remarked on before he
 // kicks; his kick event marks the kick as a shot at goal (bit 13 of its
 // report word), so the audio's kick record keeps him as the last shooter
-// and counts no fresh touch; when it goes wide (seed 1's does) the ball
+// and counts no fresh touch; when it goes wide (seed 2's does) the ball
 // over the line is the last shooter's miss: his shot is counted wide, he
 // loses 15 points and the wide cue is said, not the plain goal kick line.
 TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   GameMatchRun run;
-  StartAndPlay(run, 0, 1);
+  StartAndPlay(run, 0, 2);
   for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY && run.Step(); ++i) AUDIO_update(false);
   ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   const float goalLine = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
@@ -963,7 +963,7 @@ TEST_F(MatchAudioCommentary, AMissedPenaltyIsTheLastShootersShotGoingWide) {
   const std::int32_t out = AUDIOEVT_record(60)->tick;
   for (int i = 0; i < 600 && run.Step() && AUDIOEVT_record(60)->tick == out; ++i) AUDIO_update(false);
   ASSERT_NE(AUDIOEVT_record(60)->tick, out) << "the penalty stays in play";
-  ASSERT_EQ(TEAM_getData(side).stats[TS_GOALS], 0) << "seed 1's penalty goes wide";
+  ASSERT_EQ(TEAM_getData(side).stats[TS_GOALS], 0) << "seed 2's penalty goes wide";
   EXPECT_EQ(AUDIOEVT_record(60)->words[6], 1) << "the ball went out from the last shooter";
   EXPECT_EQ(g_audioEventMemory.lastShooter, 0);
   EXPECT_GE(std::fabs(AUDIO_matchView().play.crossX), 201.0f);

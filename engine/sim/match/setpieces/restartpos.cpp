@@ -21,6 +21,7 @@
 namespace {
 
 RestartPositions* g_store = nullptr;
+ArrangedPositionSource g_arrangedSource = nullptr;
 bool g_throwInDone = false;
 ThrowInPicks g_picks[2];
 
@@ -65,6 +66,10 @@ std::int32_t RestartTeam() {
   return g.restartTeam & 1;
 }
 
+COORD3 ArrangedPosition(const Player* p, bool offence) {
+  return g_arrangedSource ? g_arrangedSource(p, offence) : AI_arrangedPosition(p, offence);
+}
+
 void BaseArrangement(RestartPositions* s) {
   const std::int32_t restartTeam = RestartTeam();
   const PitchConstants& k = PITCH_constants();
@@ -73,7 +78,7 @@ void BaseArrangement(RestartPositions* s) {
     for (int i = 0; i < 11; ++i) {
       const Player* p = PlayerAt(t, i);
       if (!p) continue;
-      s->spots[team][i] = p->slot == 0 ? COORD3{0, 0, k.goalLineZ[t.end & 1]} : AI_arrangedPosition(p, team == restartTeam);
+      s->spots[team][i] = p->slot == 0 ? COORD3{0, 0, k.goalLineZ[t.end & 1]} : ArrangedPosition(p, team == restartTeam);
     }
   }
 }
@@ -354,17 +359,11 @@ bool POSITION_isInsidePitch(const COORD3& point, float margin) {
   return SIM_abs(point.x) < k.halfWidth - margin && SIM_abs(point.z) < k.halfLength - margin;
 }
 
+void FORMATION_setArrangedPositionSource(ArrangedPositionSource source) { g_arrangedSource = source; }
+
 void FORMATION_clearThrowInFlag() { g_throwInDone = false; }
 
 ThrowInPicks& FORMATION_throwInPicks(std::int32_t team) { return g_picks[team & 1]; }
-
-// Without the team AI's line objects, each player's arranged spot is where
-// he stands.
-LEAST COORD3 AI_arrangedPosition(const Player* p, bool) {
-  COORD3 at = p->Position();
-  at.y = 0;
-  return at;
-}
 
 // The rules' throw-in award: the arrangement runs afresh and its taker is
 // the restart team's.

@@ -37,5 +37,9 @@ void FORMATION_clearThrowInFlag();
 ThrowInPicks& FORMATION_throwInPicks(std::int32_t team);
 
 // The team AI's line positioning: the player's arranged spot in his team's
-// offence (true) or defence line object. A neighbour with a least form.
+// offence (true) or defence line object.
 COORD3 AI_arrangedPosition(const Player* p, bool offence);
+// Tests that script the base arrangement answer in its place; null gives
+// the line positioners back.
+using ArrangedPositionSource = COORD3 (*)(const Player* p, bool offence);
+void FORMATION_setArrangedPositionSource(ArrangedPositionSource source);

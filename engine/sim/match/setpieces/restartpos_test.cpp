@@ -17,21 +17,11 @@ namespace {
 
 // The base arrangement the tests script: per team and list index. Only
 // while one of them runs: the matches the other tests of this program play
-// take each player's spot where he stands, as the engine does without the
-// team AI's line objects, whichever of these tests ran before them.
+// take the team AI's own arrangement, whichever of these tests ran before
+// them.
 COORD3 g_arranged[2][11];
-bool g_scripted = false;
 
-}  // namespace
-
-COORD3 AI_arrangedPosition(const Player* p, bool) {
-  if (g_scripted) return g_arranged[p->team->index & 1][p->index];
-  COORD3 at = p->Position();
-  at.y = 0;
-  return at;
-}
-
-namespace {
+COORD3 ScriptedArrangement(const Player* p, bool) { return g_arranged[p->team->index & 1][p->index]; }
 
 using pitchtest::PitchTest;
 
@@ -39,7 +29,7 @@ class RestartPositionsTest : public PitchTest {
  protected:
   void SetUp() override {
     PitchTest::SetUp();
-    g_scripted = true;
+    FORMATION_setArrangedPositionSource(ScriptedArrangement);
     StartMatch();
     store = FORMATION_getRestartPositions();
     FORMATION_clearRestartPositions(store);
@@ -59,7 +49,7 @@ class RestartPositionsTest : public PitchTest {
   }
   void TearDown() override {
     FORMATION_clearThrowInFlag();
-    g_scripted = false;
+    FORMATION_setArrangedPositionSource(nullptr);
     PitchTest::TearDown();
   }
   COORD3& Spot(int t, int i) { return *FORMATION_getRestartPosition(store, t, i); }

@@ -662,7 +662,8 @@ TEST_F(Takers, AComputersLongBallNamesItsReceiver) {
     for (int i = 0; i < 1500 && BALL_state().motionSerial == serial; ++i) {
       Player* taker = SETPIECE_getCurrentTaker();
       if (const DirectFKTask* t = taker ? DIRECTFK_record(taker) : nullptr) {
-        receiver = t->info.kickType == 6 ? t->info.receiver : nullptr;
+        // Lofted (6) or along the ground (7), the long ball has its man.
+        receiver = t->info.kickType == 6 || t->info.kickType == 7 ? t->info.receiver : nullptr;
       }
       const COORD3 spot = BALL_state().restartSpot;
       TEAM_DEF_T& fouling = TEAM_getRecord(PLAYER_team(f.fouler));

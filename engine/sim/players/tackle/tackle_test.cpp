@@ -29,6 +29,7 @@
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/ai/aiposition.h"
+#include "engine/sim/ai/linepos.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/match/pitch.h"
@@ -926,6 +927,26 @@ TEST_F(ContestMatch, ARestartsSetUpStartsTheTeamAiAfresh) {
   STOPPAGE_setStep(2);
   EXPECT_EQ(blk->supportRun, 0);
   EXPECT_EQ(blk->markTarget, nullptr);
+}
+
+// A restart's base arrangement takes each man's arranged spot from his
+// side's line positioners (the offence for the restart team, the defence for
+// the other), not the spot he happens to stand on.
+TEST_F(ContestMatch, ARestartsBaseSpotIsTheSidesLineArrangement) {
+  Step(3);
+  GAME_flow().gameState = GS_IN_PLAY;
+  Step(1);
+  for (const bool offence : {true, false}) {
+    const AiLinePositioning* lines = AIPOS_linePositioner(0, offence);
+    ASSERT_NE(lines, nullptr) << offence;
+    const COORD3* arranged = lines->GetTargetArranged(a);
+    ASSERT_NE(arranged, nullptr) << offence;
+    Place(a, {arranged->x + 700, 0, arranged->z - 900}, 0, 0);
+    const COORD3 at = AI_arrangedPosition(a, offence);
+    EXPECT_FLOAT_EQ(at.x, arranged->x) << offence;
+    EXPECT_FLOAT_EQ(at.z, arranged->z) << offence;
+    EXPECT_FLOAT_EQ(at.y, 0) << offence;
+  }
 }
 
 // A support runner's sprint order asks for no precise arrival (its valid
