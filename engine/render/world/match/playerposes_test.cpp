@@ -262,18 +262,23 @@ TEST_F(MatchPoses, AReplayDrawsThePosesTheBufferRecordedAtItsClock)
     buffer.StartPlayback();
     ASSERT_FALSE(buffer.Seek(float(keptTick)));
     Pose bind(16 * kPoseBones);
-    int movedSince = 0, between = 0;
+    int movedSince = 0, between = 0, awayFromBind = 0;
     for (int i = 0; i < 22; ++i) {
         int const team = i / 11, index = i % 11;
         Pose const drawn = DrawnPose(team, index, true);
         ASSERT_FALSE(drawn.empty()) << "a recorded pose in the replay: " << i;
         EXPECT_LT(Distance(drawn, at[std::size_t(i)]), 1e-4) << "the pose of the replay's tick: " << i;
         RenderManager::BindPoseFacing(team == 1 ? 0.5f : 0.0f, kPoseBones, reinterpret_cast<float(*)[16]>(bind.data()));
-        EXPECT_GT(Distance(drawn, bind), 0.01) << "posed by his clips: " << i;
+        awayFromBind += Distance(drawn, bind) > 0.01;
         Pose live(16 * kPoseBones);
         ASSERT_TRUE(MATCHPOSE_actorPose(Entry(team, index), kPoseBones, reinterpret_cast<float(*)[16]>(live.data())));
         movedSince += Distance(drawn, live) > 0.01;
     }
+    // Posed by their clips, not in the bind pose: a man who stands in his
+    // clip's rest pose facing straight up the pitch, as the away side's bind
+    // pose faces, draws like it, so this counts the men rather than asking
+    // it of each.
+    EXPECT_GT(awayFromBind, 16) << "posed by their clips";
     EXPECT_GT(movedSince, 11) << "the live actors have moved on since";
     // Half way to the next tick: a blend of the two recorded poses.
     ASSERT_FALSE(buffer.Seek(float(keptTick) + 0.5f));

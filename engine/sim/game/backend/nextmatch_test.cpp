@@ -234,10 +234,10 @@ class NextBackEndMatch : public BackEndRecordMatchTest {
 };
 
 // The second match of the process plays, from its first tick, as the first
-// did: no player, no set piece and no tick of it starts where the match
-// before left it.
+// did: no player, no set piece, no line arrangement of the restarts and no
+// tick of it starts where the match before left it. The first is this
+// test's first, after whatever the tests before left behind.
 TEST_F(NextBackEndMatch, TheSecondMatchPlaysTickForTickAsTheFirst) {
-  Play();  // after whatever the tests before left in the match state
   const std::vector<TickSeen> first = Play();
   ASSERT_GT(first.size(), 1000u) << "two five-second halves";
   for (int again = 1; again <= 2; ++again) {
