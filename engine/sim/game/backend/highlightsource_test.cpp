@@ -10,9 +10,14 @@
 #include "engine/presentation/replay/highlightbuffer.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/highlightsource.h"
+#include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/manage/ratings.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/channel.h"
 #include "engine/sim/players/anim/graph.h"
@@ -129,6 +134,56 @@ TEST_F(LiveHighlightPoses, EachPlayersPoseBlockRebuildsHisLivePose) {
     EXPECT_EQ(s.w[ReplaySnapshot::kPoses + REPLAY_poseWords * actor], 0u);
   MatricesNode::Release(rebuilt);
   ClipNodeCache::DestroySet(caches);
+  HIGHLIGHTS_destroy();
+  run.Finish();
+}
+
+// A goal's scorer is featured once a highlight kept so far shows him near
+// its action, and a featured scorer's first goal is of the top importance.
+// (Before, no scorer was ever featured.)
+TEST_F(LiveHighlightPoses, AScorerShownNearAKeptHighlightsActionIsFeatured) {
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  GAME_startHighlights();
+  for (int i = 0; i < 240; ++i) {
+    ASSERT_TRUE(run.Step());
+    GAME_recordHighlights();
+  }
+  // The live facts of the moment: who stands near its action. (So early
+  // the match's history holds nothing the buffer would show, which it
+  // refuses to keep: the facts are given one entry.)
+  HighlightFacts facts;
+  ASSERT_TRUE(GAME_fillHighlightFacts(0, 1, &facts));
+  facts.eventCount = 1;
+  HighlightBuffer* hb = HIGHLIGHTS_buffer();
+  ASSERT_NE(hb, nullptr);
+  Player* nearPlayer = nullptr;
+  Player* farPlayer = nullptr;
+  for (int k = 0; k < 22; ++k) {
+    Player* p = TEAM_getRecord(k / 11).players[k % 11];
+    Player*& slot = facts.nearFlags[k] ? nearPlayer : farPlayer;
+    if (p && !slot) slot = p;
+  }
+  ASSERT_TRUE(nearPlayer && farPlayer);
+  EXPECT_FALSE(PRES_isFeaturedScorer(nearPlayer)) << "no highlight kept yet";
+  ASSERT_TRUE(hb->SaveHighlight(120, 12, facts));
+  EXPECT_TRUE(PRES_isFeaturedScorer(nearPlayer));
+  EXPECT_FALSE(PRES_isFeaturedScorer(farPlayer));
+  EXPECT_FALSE(PRES_isFeaturedScorer(nullptr));
+
+  // Two goals up before this one, early in the match: a plain goal counts 1,
+  // the featured scorer's first 3.
+  for (Player* scorer : {nearPlayer, farPlayer}) {
+    const std::int32_t team = scorer->team->index;
+    TEAM_getData(team).stats[TS_NUM_GOALS] = 2;
+    TEAM_getData(1 - team).stats[TS_NUM_GOALS] = 0;
+    RULES_state().scorer = scorer;
+    STATS_player(scorer->Data(), PS_GOALS) = 1;
+    EXPECT_EQ(MATCH_goalImportance(team, 1), scorer == nearPlayer ? 3 : 1);
+    STATS_player(scorer->Data(), PS_GOALS) = 0;
+    TEAM_getData(team).stats[TS_NUM_GOALS] = 0;
+  }
+  RULES_state().scorer = nullptr;
   HIGHLIGHTS_destroy();
   run.Finish();
 }

@@ -13,6 +13,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
@@ -269,4 +270,12 @@ bool GAME_fillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, 
       f.nearFlags[k] = GroundDistance(at, action) < kNearDistance || (key && GroundDistance(at, keyAt) < kNearDistance);
     }
   return true;
+}
+
+// A goal's scorer is featured when a highlight kept so far shows him near
+// its action.
+bool PRES_isFeaturedScorer(const Player* p) {
+  const HighlightBuffer* hb = HIGHLIGHTS_buffer();
+  const int side = ReplayViewSide(p);
+  return hb && side >= 0 && hb->ShowsPlayer(side, p->id);
 }
