@@ -12,6 +12,7 @@
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/sys/print.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/players/ssrand.h"
 
 #include <algorithm>
@@ -1065,3 +1066,11 @@ char const* DakMppsImpl::GetMismatchReport(std::int32_t index) const
 }
 
 } // namespace MPPS
+
+// The rules' practice restarts ask the match's session to end play once the
+// practice's time is up: the session ends with their reason, which stops
+// the match loop.
+void SESSION_endPlay(std::int32_t reason)
+{
+    MPPS::DakMppsImpl::Instance().EndSession(reason);
+}

@@ -16,6 +16,7 @@
 #include "engine/platform/notice/noticeboard.h"
 #include "engine/main/matchhost.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,27 @@ TEST(PeerSession, TheMatchEventsReachTheClientAndThePauseMenuHidesTheChat)
     EXPECT_EQ(session.LinkStage(), 0) << "offline, no link stage";
     EVENTBUS_clear();
     session.SetChatHooks({});
+    session.ResetSession();
+}
+
+// A practice whose time is up asks the match's session to end play: the
+// session ends with the reason given and the match loop stops. (Before,
+// the request reached nothing.)
+TEST(PeerSession, APracticesEndPlayRequestEndsTheSessionAndStopsTheLoop)
+{
+    DakMppsImpl& session = DakMppsImpl::Instance();
+    int stops = 0;
+    DakMppsImpl::MatchHooks hooks;
+    hooks.stopLoop = [&] { ++stops; };
+    session.SetMatchHooks(hooks);
+    auto m = Record(0, {0});
+    ASSERT_EQ(session.BeginSession(m.get(), MPPS::kSessionOffline, 5), MPPS::kPeerConnected);
+    m->eState = -1;
+    SESSION_endPlay(0);
+    EXPECT_EQ(m->eState, 0);
+    EXPECT_EQ(session.EndReason(), 0);
+    EXPECT_EQ(stops, 1);
+    session.SetMatchHooks({});
     session.ResetSession();
 }
 
