@@ -20,6 +20,8 @@
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -171,6 +173,30 @@ TEST_F(NextMatch, StartsWithNoneOfTheTicksAndTakersTheLastMatchLeft) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(next.ticks[n][i], fresh.ticks[n][i]) << "player " << n << ", stamp " << i;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(next.flags[n][i], fresh.flags[n][i]) << "player " << n << ", flag " << i;
   }
+  run.Finish();
+}
+
+// An offside given in play hands its foul record, whole, to the set play;
+// the next match starts without it.
+TEST_F(NextMatch, AnOffsidesFoulRecordReachesTheSetPlayAndNotTheNextMatch) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(run.Step());
+  Player* offside = PLAYERS_player(1, 9);
+  ASSERT_NE(offside, nullptr);
+  RULES_awardOffside(7, offside, COORD3{300, 50, -900});
+  const RulesFoulRecord& given = RULES_state().foul;
+  const RulesFoulRecord& kept = SETPLAY_offsideRecord();
+  EXPECT_EQ(kept.kind, 7);
+  EXPECT_EQ(kept.fouler, offside);
+  EXPECT_EQ(kept.tick, GAME_flow().tick);
+  EXPECT_EQ(kept.foulSpot.y, 0.0f);
+  EXPECT_EQ(std::memcmp(&kept, &given, sizeof kept), 0) << "the whole record";
+  run.Finish();
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  EXPECT_EQ(SETPLAY_offsideRecord().fouler, nullptr);
+  EXPECT_EQ(SETPLAY_offsideRecord().kind, 0);
   run.Finish();
 }
 

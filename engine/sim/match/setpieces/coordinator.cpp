@@ -10,6 +10,7 @@
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/setpieces/restartpos.h"
 #include "engine/sim/match/setpieces/setplay.h"
@@ -47,6 +48,16 @@ bool HoldsRole(TEAM_DEF_T* t, const Player* p, std::int32_t role) {
 }  // namespace
 
 SetPlayCoordinator& SETPLAY_coordinator() { return g_coordinator; }
+
+namespace {
+// The last offside's foul record, copied whole when it is given; kept
+// apart from the set play, which each restart set-up drops.
+RulesFoulRecord g_offsideRecord{};
+}  // namespace
+
+void SETPLAY_takeFoulRecord(const RulesFoulRecord& record) { g_offsideRecord = record; }
+const RulesFoulRecord& SETPLAY_offsideRecord() { return g_offsideRecord; }
+void SETPLAY_clearOffsideRecord() { g_offsideRecord = RulesFoulRecord{}; }
 
 void SetPlayCoordinator::Reset() {
   std::memset(this, 0, sizeof *this);

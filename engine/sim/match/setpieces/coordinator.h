@@ -89,6 +89,12 @@ class SetPlayCoordinator {
 
 SetPlayCoordinator& SETPLAY_coordinator();
 
+// The copy of the last offside's foul record the rules hand over (a match's
+// set-up clears it).
+struct RulesFoulRecord;
+const RulesFoulRecord& SETPLAY_offsideRecord();
+void SETPLAY_clearOffsideRecord();
+
 // The route task the runners enter (the off-the-ball tasks connect it):
 // player, runs a lay-off route, placed at his start whatever the restart.
 // The kick's serial is written into the runners once it is taken.

@@ -8,6 +8,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/formation.h"
 #include "engine/sim/match/setpieces/takers.h"
 #include "engine/sim/match/setpieces/takersel.h"
@@ -438,6 +439,7 @@ void FORMATION_setup() {
   FORMATION_clearThrowInFlag();
   ClearThrowInPicks();
   SETPIECE_resetTakersForMatch();
+  SETPLAY_clearOffsideRecord();
   SETPIECE_installTakerTasks();
 }
 
