@@ -18,6 +18,7 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/rules.h"
@@ -197,6 +198,23 @@ TEST_F(NextMatch, AnOffsidesFoulRecordReachesTheSetPlayAndNotTheNextMatch) {
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
   EXPECT_EQ(SETPLAY_offsideRecord().fouler, nullptr);
   EXPECT_EQ(SETPLAY_offsideRecord().kind, 0);
+  run.Finish();
+}
+
+// A restart's set-up gives the presentation its stoppage point: where the
+// ball left the pitch.
+TEST_F(NextMatch, AGoalKicksSetUpGivesThePresentationItsStoppagePoint) {
+  Settings::Instance().SetInt("HALF_SECONDS", 5);
+  GameMatchRun run;
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(run.Step());
+  const COORD3 out{410, 0, -PITCH_constants().halfLength - 30};
+  RULES_state().restartReference = out;
+  RULES_setupGoalKick();
+  const COORD3 at = PRES_stoppagePoint();
+  EXPECT_EQ(at.x, out.x);
+  EXPECT_EQ(at.y, out.y);
+  EXPECT_EQ(at.z, out.z);
   run.Finish();
 }
 

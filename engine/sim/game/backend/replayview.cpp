@@ -160,6 +160,14 @@ const Player* KeyPlayer(std::int32_t kind, std::int32_t team) {
 const ReplayIntakeView& GAME_liveReplayIntakeView() { return g_liveReplayIntake; }
 const ReplayPlayerLookup& GAME_liveReplayPlayerLookup() { return g_liveReplayPlayers; }
 
+namespace {
+// Set by the rules at every restart's, goal's and period end's set-up.
+COORD3 g_stoppagePoint{0, 0, 0};
+}  // namespace
+
+void PRES_setStoppagePoint(float x, float y, float z) { g_stoppagePoint = COORD3{x, y, z}; }
+COORD3 PRES_stoppagePoint() { return g_stoppagePoint; }
+
 void GAME_startReplayViews() {
   REPLAY_setIntakeView(&g_liveReplayIntake);
   REPLAY_setPlayerLookup(&g_liveReplayPlayers);

@@ -27,3 +27,8 @@ void GAME_notePlayState();
 // open-play kind 6); false when the match has none to give (a practice
 // phase above 10).
 bool GAME_fillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, HighlightFacts* facts);
+
+// The presentation's stoppage point: the reference point of the restart or
+// goal the rules set up last.
+struct COORD3;
+COORD3 PRES_stoppagePoint();
