@@ -319,10 +319,13 @@ void TEAM_update(int team) {
     else t.activePlayer = t.ballChaser;
   }
   if (!t.frontLinePlayer || !t.lastLinePlayer) UpdateLines(t, pos);
-  // The team's next planned touch stays unset: read from ball control's one
-  // claim, a team whose claimant never plays the ball leaves it at rest for
-  // minutes (the attacking decision and the challengers wait on him).
+  // The team's next planned touch: ball control's claim when one of ours
+  // holds it.
   t.nextTouchTick = -1;
+  Player* toucher = nullptr;
+  float ahead = 0;
+  if (BALLPLAY_nextTouch(&toucher, &ahead) && toucher && PLAYER_team(toucher) == t.index)
+    t.nextTouchTick = ahead + float(g.tick);
   for (int i = 0; i < t.playerCount && i < 11; ++i) {
     Player* p = t.players[i];
     if (!p) continue;

@@ -10,6 +10,7 @@
 
 #include "engine/platform/settings/settings.h"
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/game/clock.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/subsystems.h"
@@ -653,8 +654,9 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
 }
 
 // First to the ball is nobody who has left the pitch or is held up while
-// a team-mate can go; the chaser is never the keeper.
-TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndTheChaserAnOutfieldPlayer) {
+// a team-mate can go; the chaser is never the keeper; the team's next touch
+// is ball control's claim when one of its players holds it.
+TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndItsNextTouchIsItsClaim) {
   StartMatch();
   TEAM_DEF_T* t = &TEAM_getRecord(0);
   const float s = ParkBeyondTheBall(t);
@@ -680,6 +682,14 @@ TEST_F(PlayerTest, TheTeamsFirstToTheBallIsAvailableAndTheChaserAnOutfieldPlayer
   TEAM_update(0);
   EXPECT_EQ(t->firstToBall, next);
   near->unavailable = keeper->unavailable = 0;
+  EXPECT_EQ(t->nextTouchTick, -1.0f) << "nobody claims the ball";
+  const std::int32_t now = GAME_flow().tick;
+  NEXTTOUCH_claim(next, SIM_now() + 20, COORD3{0, 0, 0}, 0);
+  TEAM_update(0);
+  TEAM_update(1);
+  EXPECT_EQ(t->nextTouchTick, float(now + 20));
+  EXPECT_EQ(TEAM_getRecord(1).nextTouchTick, -1.0f) << "the claim is the other side's";
+  NEXTTOUCH_release(next);
 }
 
 // Every recorded kick joins the possession chain (the assists come from
