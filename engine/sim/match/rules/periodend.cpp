@@ -167,6 +167,9 @@ void RULES_startShootout() {
   r.resultShown = 0;
   g.restartTeam = 0;
   std::memset(&r.shootout, 0, sizeof r.shootout);
+  // A penalty practice counts its kicks from its own start: the tally of
+  // one played before would decide it at once, or never.
+  if (PenaltyPractice()) PRACTICE_penaltyTally() = PenaltyTally{};
   for (int t = 0; t < 2; ++t)
     if (TEAM_getData(t).shootoutCount == 0) TEAM_buildShootoutOrder(&TEAM_getData(t));
   ShootoutRecord& s = r.shootout;

@@ -23,6 +23,7 @@
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/referee.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/rules/stoppage.h"
@@ -807,6 +808,26 @@ TEST_F(RulesTest, ShootoutDecidedAtThreeNilAfterThreeEachAndNotAtThreeOne) {
     EXPECT_EQ(r, c.last) << c.kicks.size();
     EXPECT_EQ(RULES_isShootoutDecided(), c.last != 2);
   }
+}
+
+// A second penalty practice in the process is decided at its own tenth
+// kick, not at once or never by the first one's count.
+TEST_F(RulesTest, APenaltyPracticeCountsItsKicksFromItsOwnStart) {
+  for (int practice = 0; practice < 2; ++practice) {
+    StartMatch();
+    GAME_flow().practiceMode = 28;
+    RULES_startShootout();
+    EXPECT_EQ(PRACTICE_penaltyTally().kicks, 0) << "practice " << practice;
+    std::int32_t r = 2;
+    int kicks = 0;
+    while (r == 2 && kicks < 20) {
+      r = RULES_scoreShootoutKick(true);
+      ++kicks;
+    }
+    EXPECT_EQ(kicks, 10) << "practice " << practice;
+    EXPECT_EQ(r, 0);
+  }
+  GAME_flow().practiceMode = 0;
 }
 
 TEST_F(RulesTest, AShootoutWithNoKickerCountsTheKickAsMissed) {
