@@ -320,6 +320,33 @@ TEST_F(LiveLooseBall, ALungingPlayerIsFirstOnlyOnceHisLungeIsOver) {
   SIM_setNow(start);
 }
 
+// The ticks the search gives are when its player meets the ball, its
+// second ticks the run he needs: for a ball dropping onto him from high
+// above the two differ, and the first is the player's own time to the ball.
+TEST_F(LiveLooseBall, TheSearchGivesTheMeetingTickFirstAndTheRunSecond) {
+  SetUpPair();
+  mate->actor->SetPosition(COORD3{-kSpot.x, 0, -kSpot.z});
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_launch(nullptr, COORD3{4, 16, 0}, 0, 0, 0, 0);
+  // Where it first comes down within reach after its flight above it.
+  std::int32_t down = -1;
+  bool high = false;
+  COORD3 at{};
+  for (std::int32_t t = 1; t < 200 && down < 0; ++t) {
+    COORD3 f;
+    if (!BALL_forecastGetPosition(t, true, &f, nullptr)) break;
+    if (f.y > LBE::kScanHeight) high = true;
+    else if (high) down = t, at = f;
+  }
+  ASSERT_GT(down, 10) << "a ball high above reach for a while";
+  Stand(near, COORD3{at.x, 0, at.z}, 0.75f);
+  float ticks = 0, ticks2 = 0;
+  ASSERT_EQ(LBE::FindFirstToBall(0, 150, 5, &ticks, &ticks2, nullptr, false), near);
+  EXPECT_FLOAT_EQ(ticks, LBE::GetTicksToBall(near));
+  EXPECT_GE(ticks, float(down) - 1);
+  EXPECT_LT(ticks2, ticks - 5) << "he stands where it comes down";
+}
+
 // A team-mate already standing for his touch is not sent for a ball
 // another gets to first, however much sooner the other is there.
 TEST_F(LiveLooseBall, AMateStandingForHisTouchDoesNotContest) {
