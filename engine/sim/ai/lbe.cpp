@@ -25,7 +25,7 @@ constexpr float kReactionByLevel[4] = {4, 7, 12, 15};
 constexpr float kContestByLevel[4] = {0, 5, 10, 15};
 constexpr float kDefaultReaction = 7, kDefaultContest = 5;
 constexpr std::int32_t kWanted = 3;
-constexpr std::int32_t kTaskCarry = 32, kTaskPlaceBall = 37, kTaskNone = 1, kTaskChallenge = 31;
+constexpr std::int32_t kTaskBallTackle = 32, kTaskStrip = 34, kTaskPlaceBall = 37, kTaskNone = 1, kTaskChallenge = 31;
 constexpr std::int32_t kKickKindSeenAtOnce = 256;
 // The one-two's state in which its runner waits for the return.
 constexpr std::uint32_t kOneTwoReturned = 4;
@@ -50,6 +50,9 @@ bool LbeFeetByDefault(const Player* p) { return p && AI_players()->FormationSlot
 std::int32_t LbeNoContact(const Player*) { return 0; }
 bool (*g_mustPlayWithFeet)(const Player*) = LbeFeetByDefault;
 std::int32_t (*g_keeperContactTick)(const Player*) = LbeNoContact;
+// Without the tackles connected nobody is lunging.
+std::int32_t LbeNoStrip(const Player*) { return 0; }
+std::int32_t (*g_stripEnd)(const Player*) = LbeNoStrip;
 
 AiPlayers& LbePl() { return *AI_players(); }
 COORD3 LbeBall() { return BALL_state().position; }
@@ -106,6 +109,10 @@ void ConnectKeepers(bool (*mustPlayWithFeet)(const Player*), std::int32_t (*cont
   g_keeperContactTick = contactTick ? contactTick : LbeNoContact;
 }
 
+void ConnectStrips(std::int32_t (*animationEnd)(const Player*)) {
+  g_stripEnd = animationEnd ? animationEnd : LbeNoStrip;
+}
+
 void Init() {
   g_lbe = LbeState{};
 }
@@ -154,12 +161,14 @@ std::int32_t GetReactionTicks(const Player* p) {
   const Player* kicker = b.lastKicker;
   // His own box is the one at the end his side defends this period.
   const std::int32_t ownEnd = TEAM_getRecord(LbePl().Side(p) & 1).end;
-  if (kicker && LbePl().Task(kicker) == kTaskCarry && !PITCH_isInPenaltyAreaOfEnd(ownEnd, &ball, 0)) {
+  if (kicker && LbePl().Task(kicker) == kTaskBallTackle && !PITCH_isInPenaltyAreaOfEnd(ownEnd, &ball, 0)) {
     if (d > 288 && o < 15) o = 15;
     else if (d > 144 && d <= 288 && o < 12) o = 12;
   }
-  const bool passToMate = b.passSerial == b.motionSerial && b.passReceiver && LbePl().Side(b.passReceiver) == LbePl().Side(p);
-  if (!b.lastPossessor && (passToMate || b.passKind == 3) && o > 8) o = 8;
+  // The current kick's pass: to a team-mate, or a pass of kind 3 to anyone.
+  const bool currentPass = b.passSerial == b.motionSerial;
+  const bool passToMate = b.passReceiver && LbePl().Side(b.passReceiver) == LbePl().Side(p);
+  if (!b.lastPossessor && currentPass && (passToMate || b.passKind == 3) && o > 8) o = 8;
   return o < 25 ? o : 25;
 }
 
@@ -265,14 +274,18 @@ Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* t
       const Player* p = c[i].player;
       const std::int32_t task = LbePl().Task(p);
       float k = 0;
-      if (task == PTASK_FIRST_TOUCH) k = bonus;
+      if (task == PTASK_FIRST_TOUCH) k = bonus - float(TRAP_touchDelayLeft(p));
+      if (task == kTaskStrip) k -= LbeMax(float(g_stripEnd(p) - LbeNow()), 0);
       const BALL_STATE_DEF& b = BALL_state();
-      if (task == kTaskCarry && (b.lastPossessor == p || b.lastKicker == p)) k += 10;
+      if (task == kTaskBallTackle && (b.lastPossessor == p || b.lastKicker == p)) k += 10;
       if (LbeLastPassTo(p)) k += 20;
       float need = 0, at = 0;
       COORD3 pt;
       if (!LbeSolve(p, 0, 0, &need, &at, &pt)) continue;
-      const float t1 = need - k, t2 = at - k;
+      // The solver's first time is when he meets the ball, its second the
+      // run he needs (the pair of a player's times names them the other way
+      // round).
+      const float t1 = at - k, t2 = need - k;
       const float d2 = LbeGroundSq(LbePl().Position(p), pt);
       const float gain = (bestT2 - t2) + (bestT1 - t1);
       if (!best || gain > 0 || (gain == 0 && d2 < bestD2)) {
@@ -374,7 +387,8 @@ Player* FindFirstPlayer(bool* hasClaim, float* ticks, float* ticks2, COORD3* poi
 
 bool ShouldTeammateContest(const Player* p, float ticks, float otherTicks) {
   if (!p) return false;
-  if (AI_ballControl()->CarriesBall(p)) return false;
+  // Carrying the ball, or already standing for his touch: he stays.
+  if (AI_ballControl()->CarriesBall(p) || TRAP_isStandingTouch(p)) return false;
   if (g_lbe.reaction > LbeFlight() || ticks <= 30) return false;
   // The one-two's runner awaiting the return counts its remaining time off.
   if (const OneTwoPassController* o = OneTwoPassController::Get();
@@ -455,16 +469,17 @@ Player* ChooseLooseBallPlayer(std::int32_t side) {
   Player* best = FindFirstToBall(side, limit, 5, &bt, &bt2, &bp, false);
   g_lbe.searchedKick[side] = AI_kickCounter();
   if (!best) return nullptr;
-  if (first && first != best) {
-    if (LbePl().Side(first) == side) {
-      if (!ShouldTeammateContest(first, t, bt)) return nullptr;
-    } else {
-      if (hasClaim) {
-        float need = 0, at = 0;
-        if (LbeSolve(first, 1, 0, &need, &at, nullptr) && need < t) t = need;
-      }
-      if (!shouldClosestPlayerAttemptTrap(best, t2, bt, first, t, point)) return nullptr;
+  if (!first || first == best) return best;
+  if (LbePl().Side(first) == side) {
+    if (!ShouldTeammateContest(first, t, bt)) return nullptr;
+  } else {
+    // A claim is timed again at a step below his top speed; the sooner
+    // meeting counts.
+    if (hasClaim) {
+      float need = 0, at = 0;
+      if (LbeSolve(first, 1, 0, &need, &at, nullptr) && at < t) t = at;
     }
+    if (!shouldClosestPlayerAttemptTrap(best, t2, bt, first, t, point)) return nullptr;
   }
   if (const Player* k = LbeSideKeeper(side)) {
     const std::int32_t ahead = g_keeperContactTick(k) - LbeNow();
@@ -489,7 +504,7 @@ void SendOpponentToBall(const Player* p) {
   if (m < 20) return;
   float ot = kNoTicks;
   Player* o = FindFirstToBall(other, LbeMin(m, kHorizon), 5, &ot, nullptr, nullptr, false);
-  if (!o || !(m > ot + 10) || (m < 40 && ot < 40 && LbePl().Task(o) == kTaskChallenge) || LbePl().Task(o) == kTaskCarry)
+  if (!o || !(m > ot + 10) || (m < 40 && ot < 40 && LbePl().Task(o) == kTaskChallenge) || LbePl().Task(o) == kTaskBallTackle)
     return;
   g_lbe.searchedKick[other] = AI_kickCounter();
   DRIBBLE_enterTouchState(o, 0);

@@ -29,6 +29,10 @@ void Init();
 // planned contact tick. Null puts the defaults back (every outfield player,
 // no contact).
 void ConnectKeepers(bool (*mustPlayWithFeet)(const Player*), std::int32_t (*contactTick)(const Player*));
+// The strip tackle's answer: the tick a player's lunge at the ball
+// carrier's feet (task 34) ends, 0 outside one. Null puts the default back
+// (no lunge).
+void ConnectStrips(std::int32_t (*animationEnd)(const Player*));
 void SetReactionMargin(std::int32_t level);
 void ResetReactionMargin();
 void SetContestMargin(std::int32_t level);
@@ -53,6 +57,11 @@ bool GetTicksToBallBothSides(const Player* p, float* own, const Player** rival, 
 Player* FindFirstPlayer(bool* hasClaim, float* ticks, float* ticks2, COORD3* point);
 // The side's first player at the ball. The taker of the current set piece
 // is no candidate: he may not play the ball again before another player has.
+// The nearest candidates are timed by the interception solver; the bonus
+// goes to a first-touching player less the delay he still waits for his
+// touch, and a player lunging at the carrier's feet loses the ticks his
+// lunge still runs. ticks is when he meets the ball, ticks2 the run he
+// needs.
 Player* FindFirstToBall(std::int32_t side, float maxTicks, float bonus, float* ticks, float* ticks2, COORD3* point,
                         bool fallbackToNearest);
 // sides 0 or 1, or -1 for both; the faster side wins, ties go to side 1.

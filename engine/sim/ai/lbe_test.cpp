@@ -127,6 +127,34 @@ TEST_F(teamai_services_Lbe, ATeamMatesKickOfKind256IsSeenAtOnce) {
   b.lastKicker = nullptr;
 }
 
+// With nobody having had the ball, a pass of the current kick to a
+// team-mate, or a pass of kind 3 to anyone, caps the reaction at 8; the
+// record of an earlier kick caps nothing.
+TEST_F(teamai_services_Lbe, OnlyTheCurrentKicksPassCapsTheReaction) {
+  Player& p = scene.P(0, 5);
+  p.attributes[32] = 0;
+  p.position = {0, 0, -96};
+  BALL_STATE_DEF& b = BALL_state();
+  b.lastPossessor = nullptr;
+  const struct {
+    std::int32_t kind;
+    const Player* receiver;
+    bool current;
+    std::int32_t ticks;
+  } rows[] = {
+      {2, &scene.P(0, 6), true, 8}, {3, &scene.P(1, 6), true, 8}, {2, &scene.P(1, 6), true, 15},
+      {3, &scene.P(1, 6), false, 15}, {2, &scene.P(0, 6), false, 15},
+  };
+  for (const auto& row : rows) {
+    b.passKind = row.kind;
+    b.passReceiver = row.receiver;
+    b.passSerial = row.current ? b.motionSerial : b.motionSerial - 1;
+    EXPECT_EQ(LBE::GetReactionTicks(&p), row.ticks) << row.kind << ' ' << row.current;
+  }
+  b.passReceiver = nullptr;
+  b.passSerial = b.motionSerial - 1;
+}
+
 TEST_F(teamai_services_Lbe, ATiredPlayerWaitsLongerBeforeHeTraps) {
   // The rival far slower: the trap is on once the ball has flown past the
   // reaction margin, plus 3 or 6 ticks for a tired player.

@@ -560,14 +560,25 @@ TEST_F(BoxRunTest, teamai_positioning_PlacementStartsPlainSupportsAndEndsUnconfi
     }
 }
 
-TEST_F(BoxRunTest, teamai_positioning_NoPlacementWhileTheCarrierDribbles) {
+// No placement while the carrier has the ball at his feet in his dribble;
+// a dribbler whose touch sent the ball on is placed for.
+TEST_F(BoxRunTest, teamai_positioning_NoPlacementWhileTheCarrierHasTheBallAtHisFeet) {
   carrier.position = {0, 0, 0};
   carrier.task = 26;
   scene.GiveBall(&carrier);
   support->Prepare();
-  support->supportCount = 3;
-  support->PlaceSupports();
-  for (int i = 1; i < 11; ++i) EXPECT_EQ(support->RunOf(&scene.P(0, i)), nullptr);
+  support->advance = 0;
+  ASSERT_GT(support->angleItemCount, 0);
+  for (const bool carries : {true, false}) {
+    carrier.carriesBall = carries;
+    support->supportCount = 2;
+    support->PlaceSupports();
+    int running = 0;
+    for (int i = 1; i < 11; ++i) running += support->RunOf(&scene.P(0, i)) != nullptr;
+    if (carries) EXPECT_EQ(running, 0) << "the ball at his feet";
+    else EXPECT_GE(running, 1) << "the ball sent on by his touch";
+  }
+  carrier.carriesBall = false;
 }
 
 }  // namespace

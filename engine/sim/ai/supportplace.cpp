@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kSpDribbleTask = 26;
 constexpr std::int32_t kSpPlacementTask = 5;
 constexpr std::int32_t kWaitingReceiverTask = 28;
 constexpr float kNearClear = 144;
@@ -281,7 +280,9 @@ void AiAttackSupport::PlaceSupports() {
   const Player* C = playerInControl;
   if (!C) return;
   AiPlayers& players = *AI_players();
-  if (players.Task(C) == kSpDribbleTask) return;
+  // A dribbler with the ball at his feet: the supports wait for him to
+  // play it (one whose touch sent the ball on is placed for).
+  if (AI_ballControl()->CarriesBall(C)) return;
   if (dribbleFlag && MATCH_tick() - lastKickTick < kLoftedHoldTicks) return;
   clearRadius = AIMATH_mapRangeClamped(advance, -0.2f, 0.5f, 1008, 480);
   FilterAngleItems();

@@ -623,6 +623,19 @@ void trap_update(Player* p) {
   ++f->counter;
 }
 
+std::int32_t TRAP_touchDelayLeft(const Player* p) {
+  const DRIBBLE_INFO_DEF* info = Info(p);
+  if (!info || Task(p) != TASK_FIRST_TOUCH) return 0;
+  const std::int32_t left = info->touchStateDeadline - SIM_now();
+  return left > 0 ? left : 0;
+}
+
+bool TRAP_isStandingTouch(const Player* p) {
+  const MOVERT::Actor* a = ActorOf(p);
+  const MOVERT::Sequence* stand = BankSequence("TRAP_STAND");
+  return a && stand && a->CurrentInstance() && a->CurrentInstance()->GetSequence() == stand;
+}
+
 bool trap_otherTouchesFirst(Player* p) {
   const BALL_STATE_DEF& b = BALL_state();
   const DRIBBLE_INFO_DEF* info = Info(p);

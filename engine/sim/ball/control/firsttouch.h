@@ -51,6 +51,12 @@ inline constexpr std::int32_t kStumbleDelay = 15;
 std::int32_t DRIBBLE_enterTouchState(Player* p, std::int32_t delay);
 void trap_enterTask(Player* p);
 void trap_update(Player* p);
+// Ticks still to wait before a first-touching player's touch state starts
+// (the delay he entered it with, less what has passed); 0 outside task 27.
+std::int32_t TRAP_touchDelayLeft(const Player* p);
+// The player's actor plays the standing touch ("TRAP_STAND"): he waits on
+// the spot for the ball.
+bool TRAP_isStandingTouch(const Player* p);
 // Another player's claim comes at least 6 ticks before this player's: he
 // goes back to the touch state (true).
 bool trap_otherTouchesFirst(Player* p);

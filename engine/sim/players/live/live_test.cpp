@@ -226,6 +226,146 @@ TEST_F(LiveDribble, TheLooseBallSearchPassesOverTheRestartTaker) {
   RULES_state().restartTaker = saved;
 }
 
+// A loose ball at rest between two team-mates standing alike, the rest of
+// their side far off: the search times both and breaks a tie by the
+// candidate order (the lower list index first).
+class LiveLooseBall : public LiveDribble {
+ protected:
+  // With a standing lunge at the ball dead ahead (20 ticks long).
+  std::string BankText() const override {
+    return std::string(locotest::kFixtureBank) + R"(
+seq canned STRIP_STAND_0 category=25 flags=0x24
+  tag 27 2 0.0 30 0
+  tag 27 8 0.0 30 0
+  tag 45 3 9
+  key clip=WALK end=20 limit=20 tail=4
+)";
+  }
+  void SetUpPair() {
+    StartMatch();
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+    ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+    if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+    RULES_state().restartTaker = nullptr;
+    BALL_placeAt(kSpot, false);
+    for (int i = 1; i < 11; ++i) P(0, i)->actor->SetPosition(COORD3{-1500 + 100.0f * i, 0, 1500});
+    near = P(0, 7);
+    mate = P(0, 8);
+    Stand(near, COORD3{kSpot.x + 120, 0, kSpot.z}, 0.75f);
+    Stand(mate, COORD3{kSpot.x - 120, 0, kSpot.z}, 0.25f);
+  }
+  static void Stand(Player* p, const COORD3& at, float facing) {
+    PLAYER_setTask(p, 5, false, 0, 0, nullptr);
+    p->actor->SetPosition(at);
+    p->actor->SetFacing(facing);
+    p->actor->facing = p->actor->direction = facing;
+    p->actor->speed = 0;
+  }
+  const COORD3 kSpot{1200, 0, -1800};
+  Player* near = nullptr;
+  Player* mate = nullptr;
+};
+
+// The side's first player at the ball: a first-touching player has the
+// search's bonus less the wait still left before his touch, so one told to
+// wait 40 ticks is no longer first; the ticks given are when he meets the
+// ball, as a player's own time to the ball gives them.
+TEST_F(LiveLooseBall, AFirstTouchersWaitCountsAgainstHisBonus) {
+  SetUpPair();
+  float ticks = 0, ticks2 = 0;
+  EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, &ticks, &ticks2, nullptr, false), near) << "the tie to the list order";
+  EXPECT_FLOAT_EQ(ticks, LBE::GetTicksToBall(near));
+  EXPECT_LE(ticks2, ticks);
+  const struct {
+    std::int32_t delay;
+    bool mateFirst;
+  } rows[] = {{0, true}, {4, true}, {6, false}, {40, false}};
+  for (const auto& row : rows) {
+    DRIBBLE_enterTouchState(mate, row.delay);
+    ASSERT_EQ(mate->task, PT_FIRST_TOUCH);
+    ASSERT_EQ(TRAP_touchDelayLeft(mate), row.delay);
+    EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, &ticks, nullptr, nullptr, false), row.mateFirst ? mate : near)
+        << "touch delay " << row.delay;
+    Stand(mate, COORD3{kSpot.x - 120, 0, kSpot.z}, 0.25f);
+  }
+}
+
+// The search counts the ticks a lunge at the carrier's feet still runs
+// against the lunging player: his team-mate standing alike is first until
+// the lunge has ended.
+TEST_F(LiveLooseBall, ALungingPlayerIsFirstOnlyOnceHisLungeIsOver) {
+  SetUpPair();
+  EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, nullptr, nullptr, nullptr, false), near);
+  // His lunge at a carrier standing on the ball, straight ahead of him.
+  Player* carrier = P(1, 5);
+  carrier->actor->SetPosition(COORD3{kSpot.x, 0, kSpot.z});
+  BALL_setPossessor(carrier, 0);
+  PLAYER_setTask(near, 34, true, 0, 1, nullptr);
+  ASSERT_EQ(near->task, 34);
+  const std::int32_t end = strip_getAnimationEnd(near);
+  ASSERT_GT(end, SIM_now());
+  BALL_releasePossessor(carrier, false, false);
+  carrier->actor->SetPosition(COORD3{-kSpot.x, 0, -kSpot.z});
+  BALL_placeAt(kSpot, false);
+  Stand(mate, COORD3{kSpot.x - 120, 0, kSpot.z}, 0.25f);
+  near->actor->SetPosition(COORD3{kSpot.x + 120, 0, kSpot.z});
+  near->actor->SetFacing(0.75f);
+  near->actor->facing = near->actor->direction = 0.75f;
+  near->actor->speed = 0;
+  const std::int32_t start = SIM_now();
+  EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, nullptr, nullptr, nullptr, false), mate) << "the lunge runs on";
+  SIM_setNow(end);
+  ASSERT_EQ(near->task, 34);
+  EXPECT_EQ(LBE::FindFirstToBall(0, 150, 5, nullptr, nullptr, nullptr, false), near) << "its end reached";
+  SIM_setNow(start);
+}
+
+// The ticks the search gives are when its player meets the ball, its
+// second ticks the run he needs: for a ball dropping onto him from high
+// above the two differ, and the first is the player's own time to the ball.
+TEST_F(LiveLooseBall, TheSearchGivesTheMeetingTickFirstAndTheRunSecond) {
+  SetUpPair();
+  mate->actor->SetPosition(COORD3{-kSpot.x, 0, -kSpot.z});
+  BALL_state().previousPosition = BALL_state().position;
+  BALL_launch(nullptr, COORD3{4, 16, 0}, 0, 0, 0, 0);
+  // Where it first comes down within reach after its flight above it.
+  std::int32_t down = -1;
+  bool high = false;
+  COORD3 at{};
+  for (std::int32_t t = 1; t < 200 && down < 0; ++t) {
+    COORD3 f;
+    if (!BALL_forecastGetPosition(t, true, &f, nullptr)) break;
+    if (f.y > LBE::kScanHeight) high = true;
+    else if (high) down = t, at = f;
+  }
+  ASSERT_GT(down, 10) << "a ball high above reach for a while";
+  Stand(near, COORD3{at.x, 0, at.z}, 0.75f);
+  float ticks = 0, ticks2 = 0;
+  ASSERT_EQ(LBE::FindFirstToBall(0, 150, 5, &ticks, &ticks2, nullptr, false), near);
+  EXPECT_FLOAT_EQ(ticks, LBE::GetTicksToBall(near));
+  EXPECT_GE(ticks, float(down) - 1);
+  EXPECT_LT(ticks2, ticks - 5) << "he stands where it comes down";
+}
+
+// A team-mate already standing for his touch is not sent for a ball
+// another gets to first, however much sooner the other is there.
+TEST_F(LiveLooseBall, AMateStandingForHisTouchDoesNotContest) {
+  SetUpPair();
+  BALL_state().ticksSinceLaunch = 40;
+  EXPECT_TRUE(LBE::ShouldTeammateContest(mate, 100, 10));
+  // The first touch's own stand, from the match's bank.
+  ASSERT_NE(MOVERT::MatchBank(), nullptr);
+  const MOVERT::Sequence* stand = MOVERT::MatchBank()->FindSequence("TRAP_STAND");
+  ASSERT_NE(stand, nullptr);
+  MOVERT::SeqInstPtr inst = MOVERT::MakeInstance<MOVERT::CannedSequenceInstance>(
+      static_cast<const MOVERT::CannedSequence*>(stand), 1.0f, 0.0f, false);
+  ASSERT_TRUE(inst);
+  mate->actor->PlaySequence(inst, mate->actor->GetFacing(), 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_TRUE(TRAP_isStandingTouch(mate));
+  EXPECT_FALSE(LBE::ShouldTeammateContest(mate, 100, 10));
+  EXPECT_FALSE(TRAP_isStandingTouch(near));
+}
+
 // The dribble's skill-stick value is the user's second-stick hold count:
 // held more than 25 ticks, a hold is no longer a turn intent.
 // The skill moves read a match's players: their attribute grades, and

@@ -7,6 +7,7 @@
 // brings a ball he met in toward that point and ends holding it. Without a
 // strip animation the player goes back to positioning at once.
 #include "engine/platform/util/rand.h"
+#include "engine/sim/ai/lbe.h"
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/ball/ballaim.h"
 #include "engine/sim/game/game.h"
@@ -488,4 +489,8 @@ void strip_setHandHolderIfPossessor(const Player* p) {
   if (p && ball.possessor == p) ball.handHolder = p;
 }
 
-void strip_install() { PLAYER_setTaskRoutines(kTaskStrip, StripUpdate, nullptr); }
+// The loose-ball search asks how long a lunge still runs.
+void strip_install() {
+  PLAYER_setTaskRoutines(kTaskStrip, StripUpdate, nullptr);
+  LBE::ConnectStrips(strip_getAnimationEnd);
+}
