@@ -14,6 +14,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/shop.h"
 #include "client/handlers/purchasemessages.h"
+#include "platform/base/clocks.h"
 #include "platform/base/codepage.h"
 #include "platform/base/sync.h"
 #include "platform/base/utf.h"
@@ -70,6 +71,11 @@ protected:
                              clock += stepMs;
                          },
                          [this] { return clock; }});
+        // The acknowledgement's wait (the synchronous call's) counts the
+        // tick count: frozen, only the agent's answer or its closed
+        // connection ends it, however long a busy machine takes to run the
+        // agent.
+        platform::FreezeTickCountForTesting(true);
         COBCashAgent::Instance().Reset();
         OBItemInfo p;
         p.key = kProduct;
@@ -82,6 +88,7 @@ protected:
         COBCashAgent::Instance().Reset();
         StopAgent();
         SetCashWaitLoop({});
+        platform::FreezeTickCountForTesting(false);
         SetClientConnectionForTesting(nullptr);
         SetNationCodeForTesting(0);
         std::error_code ec;
