@@ -17,11 +17,15 @@
 //   keypad echo                                          answer the request's own text
 //   window return MS | window never | window close (the agent ends)
 //   connect stray TEXT                    a reply as soon as a client connects
+//   agent pause MS                        every answer MS after its acknowledgement
 // Defaults: balance "CASH=<cash>"; purchase and gift
 // "RESULT=1|RETMSG=<n>.standin|CASH=<cash>"; coupons "1000|0"; keypad
 // handed on to the stand-in keypad verifier's local channel (no
 // acknowledgement without one); the charge window returns at once.
 // "%CASH%" in a text is the balance.
+// Each request is numbered on standard output: "[cashagent] read N" as it
+// is read, "[cashagent] settled N" once all its answer is out (a test
+// moves its clock on only when the agent has nothing left to do).
 #include "client/screens/shop/agentprotocol.h"
 #include "client/ui/common/keypadverifier.h"
 #include "platform/base/codepage.h"
@@ -40,6 +44,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 using namespace agentprotocol;
 using platform::AgentChannel;
@@ -61,6 +66,10 @@ std::map<std::string, std::string> g_defaults;
 unsigned g_codePage = 949;
 long g_cash = 0;
 int g_orders = 0;
+int g_requests = 0;
+// Between an acknowledgement and its answer ("agent pause MS"): the agent
+// as a busy machine may run it.
+long g_pauseMs = 0;
 std::FILE* g_record = nullptr;
 
 long Now()
@@ -107,7 +116,9 @@ bool LoadScript(const char* path)
             rest = c == std::string::npos ? std::string() : rest.substr(c + 1);
         }
         l.text = rest;
-        if (l.action == "default")
+        if (kind == "agent" && l.action == "pause")
+            g_pauseMs = std::atol(rest.c_str());
+        else if (l.action == "default")
             g_defaults[kind] = rest;
         else
             g_script[kind].push_back(l);
@@ -200,6 +211,63 @@ std::string KindOf(const std::string& request, int& slot)
     return {};
 }
 
+// One request answered as the script says (an answer held back for it
+// first).
+void Answer(AgentChannel& c, std::deque<Due>& due, std::string& bytes)
+{
+    // An answer held back goes out as the next request comes.
+    while (!due.empty()) {
+        c.Send(AgentFrame::kReply, due.front().text);
+        SetNamed(kReplyEvents[due.front().slot]);
+        Say("[cashagent] late reply sent%s", "");
+        due.pop_front();
+    }
+    int slot = 0;
+    const std::string k = KindOf(bytes, slot);
+    Record(k == "keypad" ? "keypad " + std::to_string(bytes.size() - bytes.find('=') - 1) + " characters"
+                         : (k.empty() ? "unknown" : k) + " " + ToUtf8(bytes));
+    if (k.empty()) {
+        c.Send(AgentFrame::kRefused, "");
+        return;
+    }
+    Line fallback {"reply", 0, ""};
+    if (k == "balance")
+        fallback.text = "CASH=%CASH%";
+    else if (k == "purchase" || k == "gift")
+        fallback.text = "RESULT=1|RETMSG=" + std::to_string(++g_orders) + ".standin|CASH=%CASH%";
+    else if (k == "coupons")
+        fallback.text = "1000|0";
+    else
+        fallback.action = "relay";
+    if (g_defaults.count(k))
+        fallback = {"reply", 0, g_defaults[k]};
+    Line l = Next(k, fallback);
+    std::string relayed;
+    if (l.action == "relay")
+        l.action = Relay(bytes, relayed) ? "relayed" : "noack";
+    Say(("[cashagent] " + k + " request: %s").c_str(), l.action);
+    if (l.action == "noack") {
+        c.Send(AgentFrame::kRefused, "");
+        return;
+    }
+    c.Send(AgentFrame::kAcknowledged, "");
+    if (g_pauseMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_pauseMs));
+    if (l.action == "relayed") {
+        c.Send(AgentFrame::kReply, relayed);
+        SetNamed(kReplyEvents[slot]);
+        std::fill(relayed.begin(), relayed.end(), '\0');
+    } else if (l.action == "reply" || l.action == "echo") {
+        c.Send(AgentFrame::kReply, l.action == "echo" ? bytes.substr(bytes.find('=') + 1) : WithCash(l.text));
+        SetNamed(kReplyEvents[slot]);
+    } else if (l.action == "stray") {
+        c.Send(AgentFrame::kReply, WithCash(l.text));
+    } else if (l.action == "late") {
+        due.push_back({WithCash(l.text), slot});
+    }
+    std::fill(bytes.begin(), bytes.end(), '\0');
+}
+
 void Serve(AgentChannel& c, HANDLE showEvent)
 {
     std::deque<Due> due;
@@ -216,55 +284,12 @@ void Serve(AgentChannel& c, HANDLE showEvent)
         if (got < 0)
             break;
         if (got > 0 && kind == AgentFrame::kRequest) {
-            // An answer held back goes out as the next request comes.
-            while (!due.empty()) {
-                c.Send(AgentFrame::kReply, due.front().text);
-                SetNamed(kReplyEvents[due.front().slot]);
-                Say("[cashagent] late reply sent%s", "");
-                due.pop_front();
-            }
-            int slot = 0;
-            const std::string k = KindOf(bytes, slot);
-            Record(k == "keypad" ? "keypad " + std::to_string(bytes.size() - bytes.find('=') - 1) + " characters"
-                                 : (k.empty() ? "unknown" : k) + " " + ToUtf8(bytes));
-            if (k.empty()) {
-                c.Send(AgentFrame::kRefused, "");
-                continue;
-            }
-            Line fallback {"reply", 0, ""};
-            if (k == "balance")
-                fallback.text = "CASH=%CASH%";
-            else if (k == "purchase" || k == "gift")
-                fallback.text = "RESULT=1|RETMSG=" + std::to_string(++g_orders) + ".standin|CASH=%CASH%";
-            else if (k == "coupons")
-                fallback.text = "1000|0";
-            else
-                fallback.action = "relay";
-            if (g_defaults.count(k))
-                fallback = {"reply", 0, g_defaults[k]};
-            Line l = Next(k, fallback);
-            std::string relayed;
-            if (l.action == "relay")
-                l.action = Relay(bytes, relayed) ? "relayed" : "noack";
-            Say(("[cashagent] " + k + " request: %s").c_str(), l.action);
-            if (l.action == "noack") {
-                c.Send(AgentFrame::kRefused, "");
-                continue;
-            }
-            c.Send(AgentFrame::kAcknowledged, "");
-            if (l.action == "relayed") {
-                c.Send(AgentFrame::kReply, relayed);
-                SetNamed(kReplyEvents[slot]);
-                std::fill(relayed.begin(), relayed.end(), '\0');
-            } else if (l.action == "reply" || l.action == "echo") {
-                c.Send(AgentFrame::kReply, l.action == "echo" ? bytes.substr(bytes.find('=') + 1) : WithCash(l.text));
-                SetNamed(kReplyEvents[slot]);
-            } else if (l.action == "stray") {
-                c.Send(AgentFrame::kReply, WithCash(l.text));
-            } else if (l.action == "late") {
-                due.push_back({WithCash(l.text), slot});
-            }
-            std::fill(bytes.begin(), bytes.end(), '\0');
+            // Numbered, read and settled: a test's clock moves on only
+            // once every request read has had all its answer.
+            const std::string n = std::to_string(++g_requests);
+            Say("[cashagent] read %s", n);
+            Answer(c, due, bytes);
+            Say("[cashagent] settled %s", n);
         }
         if (showEvent && WaitForSingleObject(showEvent, 0) == WAIT_OBJECT_0) {
             const Line l = Next("window", {"return", 0, ""});

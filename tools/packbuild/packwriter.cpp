@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <system_error>
 #include <zlib.h>
 
@@ -119,6 +120,16 @@ bool BmpToImageEntry(std::string const& bmp, std::string& out, std::string& erro
 }
 
 namespace {
+
+// A source file's bytes, read whole (a character at a time through a stream
+// iterator took a large part of a build of the sample folder).
+std::string ReadWholeFile(fs::path const& f)
+{
+    std::ifstream in(f, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 bool EndsWith(std::u16string const& s, std::u16string_view tail)
 {
@@ -237,8 +248,7 @@ int BuildPacksFromFolders(std::vector<std::string> const& sourceFolders, std::st
         // (--lang), not pack entries.
         if (path.rfind(u"lang\\", 0) == 0)
             continue;
-        std::ifstream in(f, std::ios::binary);
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string data = ReadWholeFile(f);
         if (data.size() > 0x7FFFFFFF) {
             error = "too large: " + f.string();
             return -1;
@@ -322,8 +332,7 @@ int BuildLanguagePacksFromFolder(std::string const& sourceFolder, std::string co
     std::sort(files.begin(), files.end());
     fs::create_directories(outFolder, ec);
     for (auto const& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string data = ReadWholeFile(f);
         // Packs hold UTF-16: a source that is not UTF-8 would lose its text.
         const bool marked = data.compare(0, 3, "\xEF\xBB\xBF") == 0;
         if (const size_t bad = platform::FirstIllFormedUtf8(std::string_view(data).substr(marked ? 3 : 0));

@@ -39,10 +39,35 @@ struct ProgramFolder {
         SetModuleFolderForTesting({});
         fs::remove_all(dir);
     }
+    // The sample folder's packs are built once in the process and copied
+    // for each folder after: the build (every image and table compressed)
+    // takes seconds, and a test that makes many folders spent minutes of a
+    // busy machine on it. Other sources are built each time (a test may
+    // change them between builds).
     void Packs(fs::path const& source) const
     {
         std::string error;
-        ASSERT_GT(BuildPacksFromFolder(source.string(), (dir / "DAK").string(), 1, error), 0) << error;
+        if (source != TestSourceDir() / "data" / "sample") {
+            ASSERT_GT(BuildPacksFromFolder(source.string(), (dir / "DAK").string(), 1, error), 0) << error;
+            return;
+        }
+        static struct SBuilt {
+            fs::path dir;
+            ~SBuilt()
+            {
+                std::error_code ec;
+                if (!dir.empty())
+                    fs::remove_all(dir, ec);
+            }
+        } built;
+        if (built.dir.empty()) {
+            const fs::path to =
+                fs::temp_directory_path() / ("ob2data." + std::to_string(GetCurrentProcessId()) + ".samplepacks");
+            fs::remove_all(to);
+            ASSERT_GT(BuildPacksFromFolder(source.string(), to.string(), 1, error), 0) << error;
+            built.dir = to;
+        }
+        fs::copy(built.dir, dir / "DAK", fs::copy_options::recursive);
     }
     void UseAsProgramFolder() const
     {

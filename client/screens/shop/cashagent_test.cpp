@@ -14,6 +14,7 @@
 #include "client/core/framework/zxstring.h"
 #include "client/data/managers/shop.h"
 #include "client/handlers/purchasemessages.h"
+#include "platform/base/clocks.h"
 #include "platform/base/codepage.h"
 #include "platform/base/sync.h"
 #include "platform/base/utf.h"
@@ -62,9 +63,19 @@ protected:
     {
         SetNationCodeForTesting(0);
         SetClientConnectionForTesting(&conn);
-        // A fake clock: each step of a wait lets `stepMs` pass. A reply
-        // already sent is read within the step that finds it.
-        SetCashWaitLoop({[this] { clock += stepMs; }, [this] { return clock; }});
+        // A fake clock: each step of a wait lets `stepMs` pass, once the
+        // agent has answered all it has read. A reply is then sent, and
+        // read within the step that finds it, however slow the agent.
+        SetCashWaitLoop({[this] {
+                             AgentSettled();
+                             clock += stepMs;
+                         },
+                         [this] { return clock; }});
+        // The acknowledgement's wait (the synchronous call's) counts the
+        // tick count: frozen, only the agent's answer or its closed
+        // connection ends it, however long a busy machine takes to run the
+        // agent.
+        platform::FreezeTickCountForTesting(true);
         COBCashAgent::Instance().Reset();
         OBItemInfo p;
         p.key = kProduct;
@@ -77,6 +88,7 @@ protected:
         COBCashAgent::Instance().Reset();
         StopAgent();
         SetCashWaitLoop({});
+        platform::FreezeTickCountForTesting(false);
         SetClientConnectionForTesting(nullptr);
         SetNationCodeForTesting(0);
         std::error_code ec;
@@ -131,9 +143,10 @@ protected:
         envp.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&agent, argv[0], &actions, nullptr, argv.data(), envp.data()), 0) << argv[0];
         posix_spawn_file_actions_destroy(&actions);
-        // Bounded: the stand-in listens within moments or the test fails.
         // Its line comes once it listens: the socket's file is there from
-        // its bind on, before connections are taken.
+        // its bind on, before connections are taken. Awaited until it
+        // comes or the agent ends, however long a busy machine takes to
+        // start it (the minute is a guard against a hang only).
         auto listening = [&] {
             std::ifstream in(log);
             for (std::string l; std::getline(in, l);)
@@ -141,12 +154,43 @@ protected:
                     return true;
             return false;
         };
-        for (int i = 0; i < 500 && !listening(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!listening() && Running() && std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(listening() && fs::exists(socket)) << "the stand-in agent did not listen";
         if (runAs) {
             fs::rename(socket, folder / agentprotocol::kTitle);
             fs::permissions(folder, fs::perms::owner_all);
+        }
+    }
+    // The agent runs on (it has not ended).
+    bool Running()
+    {
+        if (agent <= 0)
+            return false;
+        if (waitpid(agent, nullptr, WNOHANG) == 0)
+            return true;
+        agent = -1;
+        return false;
+    }
+    // Waits until the agent has settled every request it has read (its
+    // "read N" and "settled N" lines agree), or has ended.
+    void AgentSettled()
+    {
+        const fs::path log = folder / "agent.log";
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (;;) {
+            long read = 0, settled = 0;
+            std::ifstream in(log);
+            for (std::string l; std::getline(in, l);) {
+                if (l.rfind("[cashagent] read ", 0) == 0)
+                    read = std::atol(l.c_str() + 17);
+                else if (l.rfind("[cashagent] settled ", 0) == 0)
+                    settled = std::atol(l.c_str() + 20);
+            }
+            if (read == settled || !Running() || std::chrono::steady_clock::now() > guard)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     void StopAgent()
@@ -420,6 +464,24 @@ TEST_F(CashAgent, StrayLongAndLateRepliesAreIgnored)
     // taken; the balance is that request's own reply.
     EXPECT_EQ(a.RequestCash(), 6000);
     EXPECT_TRUE(Sent().empty());
+}
+
+// An agent slower to answer than a whole wait's steps take on this
+// machine: its answers still come within the fake time, silence still runs
+// the wait out.
+TEST_F(CashAgent, ASlowAgentsAnswersAreTakenAndItsSilenceRunsOut)
+{
+    stepMs = 1000;
+    StartAgent("agent pause 300\nbalance reply CASH=7000\npurchase silent\n"
+               "purchase reply RESULT=1|RETMSG=9.slow|CASH=6500\n");
+    EXPECT_EQ(a.GetCash(), 7000);
+    const std::uint32_t before = clock;
+    EXPECT_EQ(a.Buy(kProduct, 0, u"BC", 1, u"", nullptr).message, u"시간 초과로 구입에 실패하였습니다.\n다시 시도하세요.");
+    EXPECT_EQ(clock - before, kAgentWaitMs) << "the silent wait ran its whole time out";
+    const SCashPurchaseResult r = a.Buy(kProduct, 0, u"BC", 1, u"", nullptr);
+    EXPECT_EQ(r.result, 1u);
+    EXPECT_EQ(r.message, u"9.slow");
+    EXPECT_EQ(a.Cash(), 6500);
 }
 
 // An agent of another user whose socket sits in the user's folder: never

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,10 +43,18 @@ inline std::map<std::string, std::string> TestDialogFiles()
 // the same with its pictures replaced. Its pictures are BMP
 // sources the pack builder converts; the test's own image "b\\0.tga"
 // stands in for each of them.
+// A whole file at once: a character at a time took most of a test that
+// reads every sample layout and picture.
+inline std::string ReadWholeSampleFile(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 inline std::string ReadSampleLayout(char const* name)
 {
-    std::ifstream in(TestSourceDir() / "data/sample/xml" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadWholeSampleFile(TestSourceDir() / "data/sample/xml" / name);
 }
 inline std::string SampleLayoutWithTestImages(char const* name)
 {
@@ -63,9 +72,7 @@ inline void AddSamplePictures(std::map<std::string, std::string>& files, char co
     for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/img" / folder)) {
         if (!e.is_regular_file())
             continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        files[std::string("img/") + folder + "/" + e.path().filename().string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
+        files[std::string("img/") + folder + "/" + e.path().filename().string()] = ReadWholeSampleFile(e.path());
     }
 }
 

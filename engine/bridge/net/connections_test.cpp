@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -40,15 +41,28 @@ void Drain(ConnectionManager& m, int i, ConnectionManager& from, int j) {
 }
 
 // A port handed to one test is held against every other test process until
-// the process ends, though nothing is bound on it yet.
+// the process ends, though nothing is bound on it yet: one of the same user
+// and, where the test can run one (as root), one of another user, who
+// cannot write the lock's file.
 TEST(NetTesting, APortHandedOutIsHeldAgainstOtherProcessesUntilItsProcessEnds) {
   const int port = nettest::FreeUdpPort();
   ASSERT_GT(port, 0);
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(nettest::ReservePort(port) ? 1 : 0);
-  int status = -1;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process was handed port " << port;
+  for (const bool otherUser : {false, true}) {
+    if (otherUser && ::geteuid() != 0) {
+      std::printf("[ another user's process: needs root to run one ]\n");
+      continue;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (otherUser && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) ::_exit(2);
+      ::_exit(nettest::ReservePort(port) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (otherUser ? "another user's" : "another") << " process was handed port " << port << " (status " << status
+        << ")";
+  }
 }
 
 TEST(Connections, TheRoleFollowsTheLastTwoOpenings) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -306,9 +307,21 @@ struct Users {
         EXPECT_GE(factories[std::size_t(i)]->GetConnectionId(k), 0);
       }
     }
-    // A checkpoint passes between all of them.
+    // A checkpoint passes between all of them. A core whose checkpoint is
+    // done goes on being updated, as a game's loop goes on, until every
+    // other one is done too: the others may still wait on its
+    // acknowledgements.
     std::vector<std::thread> threads;
-    for (auto& c : cores) threads.emplace_back([&c] { c->Checkpoint(10000, 0); });
+    std::atomic<int> done{0};
+    for (auto& c : cores)
+      threads.emplace_back([&c, &done, n] {
+        c->Checkpoint(10000, 0);
+        ++done;
+        while (done < n) {
+          c->Update();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
     for (auto& t : threads) t.join();
     for (auto& c : cores) {
       EXPECT_EQ(c->CheckpointCounter(), 1u);

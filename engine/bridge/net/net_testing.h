@@ -3,6 +3,7 @@
 // connections between cores in one process over real UDP sockets on the
 // loopback address.
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,8 +59,19 @@ inline bool ReservePort(int port) {
     return d;
   }();
   const std::string path = dir + "/" + std::to_string(port);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return true;  // no shared folder: the bind's test alone decides
+  // Read-only, and made only where it is not there yet: the lock needs no
+  // more, and a file another user made (mode 0644 under the usual umask, or
+  // refused to O_CREAT in a sticky folder) is then still opened and its
+  // lock seen.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // No shared folder: the bind's test alone decides. A file there that
+    // cannot be opened may be another's lock: the port is not handed out.
+    struct stat st;
+    return ::stat(dir.c_str(), &st) != 0;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return false;
