@@ -52,54 +52,60 @@ TEST_F(LiveRestartDelay, ThePeriodsPaceSetsTheTicks) {
   EXPECT_EQ(GAME_restartTime(RK_FREEKICK), 0) << "a training mode";
 }
 
-// Plays the first half of a 90-minute match until each restart kind below
-// has been let go after its full wait at least once. A restart is set up
-// when the match flags take 0x08 and let go when they lose it; the ball
-// went dead at the flow's dead-ball tick.
+// Plays first halves of 90-minute matches, seed after seed, until each
+// restart kind below has been let go after its full wait at least once (a
+// half without a goal has no kick-off after one: which seed first has one
+// is the match's play). A restart is set up when the match flags take 0x08
+// and let go when they lose it; the ball went dead at the flow's dead-ball
+// tick.
 TEST_F(LiveRestartDelay, EachRestartWaitsItsTimeAndNoLonger) {
   Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 2700);
-  GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 3);
   const std::set<std::int32_t> wanted{RK_THROWIN, RK_CORNER, RK_GOALKICK, RK_FREEKICK, RK_KICKOFF};
   std::set<std::int32_t> seen;
-  bool settingUp = false, substitution = false, periodStart = false;
-  std::int32_t setUpAt = 0, delay = 0, lastDelay = 0, restarts = 0;
-  while (run.Step() && GAME_flow().period == 0 && seen != wanted) {
-    const GameFlow& g = GAME_flow();
-    const bool flag = (g.matchFlags & MF_RESTART_CLEAR_08) != 0;
-    if (flag && !settingUp && g.restartKind >= RK_KICKOFF && g.restartKind <= RK_FREEKICK) {
-      settingUp = true;
-      setUpAt = g.tick;
-      delay = 0;
-      substitution = false;
-      periodStart = (g.flowFlags & FF_PERIOD_START) != 0;
-    }
-    // The set-up itself: the delay is set there, and otherwise only counts
-    // down.
-    if (settingUp && g.restartDelay > lastDelay - 1 && g.restartDelay > 0) {
-      setUpAt = g.tick;
-      delay = g.restartDelay;
-    }
-    lastDelay = g.restartDelay;
-    if (!flag && settingUp) {
-      settingUp = false;
-      ++restarts;
-      const std::int32_t kind = g.restartKind, deadAt = g.deadBallTick;
-      const std::string what = "restart kind " + std::to_string(kind) + " set up at tick " + std::to_string(setUpAt);
-      const std::int32_t time = periodStart ? 0 : kSeconds[kind] * 50;
-      ASSERT_GE(g.tick - deadAt, time) << what << ": let go before its time";
-      // Once set up, the restart's own steps take at most 150 ticks (the
-      // players getting into place, the whistle's moment): a longer delay
-      // is all it waits.
-      if (delay > 150 && !substitution) {
-        EXPECT_EQ(delay, deadAt + time - setUpAt) << what;
-        EXPECT_EQ(g.tick, deadAt + time) << what << ": waited longer than its time";
-        seen.insert(kind);
+  std::int32_t restarts = 0;
+  for (std::int32_t seed = 3; seed < 9 && seen != wanted; ++seed) {
+    GameMatchRun run;
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+    bool settingUp = false, substitution = false, periodStart = false;
+    std::int32_t setUpAt = 0, delay = 0, lastDelay = 0;
+    while (run.Step() && GAME_flow().period == 0 && seen != wanted) {
+      const GameFlow& g = GAME_flow();
+      const bool flag = (g.matchFlags & MF_RESTART_CLEAR_08) != 0;
+      if (flag && !settingUp && g.restartKind >= RK_KICKOFF && g.restartKind <= RK_FREEKICK) {
+        settingUp = true;
+        setUpAt = g.tick;
+        delay = 0;
+        substitution = false;
+        periodStart = (g.flowFlags & FF_PERIOD_START) != 0;
       }
+      // The set-up itself: the delay is set there, and otherwise only counts
+      // down.
+      if (settingUp && g.restartDelay > lastDelay - 1 && g.restartDelay > 0) {
+        setUpAt = g.tick;
+        delay = g.restartDelay;
+      }
+      lastDelay = g.restartDelay;
+      if (!flag && settingUp) {
+        settingUp = false;
+        ++restarts;
+        const std::int32_t kind = g.restartKind, deadAt = g.deadBallTick;
+        const std::string what = "seed " + std::to_string(seed) + ": restart kind " + std::to_string(kind) +
+                                 " set up at tick " + std::to_string(setUpAt);
+        const std::int32_t time = periodStart ? 0 : kSeconds[kind] * 50;
+        ASSERT_GE(g.tick - deadAt, time) << what << ": let go before its time";
+        // Once set up, the restart's own steps take at most 150 ticks (the
+        // players getting into place, the whistle's moment): a longer delay
+        // is all it waits.
+        if (delay > 150 && !substitution) {
+          EXPECT_EQ(delay, deadAt + time - setUpAt) << what;
+          EXPECT_EQ(g.tick, deadAt + time) << what << ": waited longer than its time";
+          seen.insert(kind);
+        }
+      }
+      if (settingUp && SUBS_isPending()) substitution = true;
     }
-    if (settingUp && SUBS_isPending()) substitution = true;
+    run.Finish();
   }
-  run.Finish();
   // The loop stops once every kind has waited its time: how many restarts
   // that takes depends on the match's play.
   EXPECT_GE(restarts, std::int32_t(wanted.size()));
