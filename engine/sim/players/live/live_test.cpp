@@ -226,6 +226,45 @@ TEST_F(LiveDribble, TheLooseBallSearchPassesOverTheRestartTaker) {
   RULES_state().restartTaker = saved;
 }
 
+// A ball the dribbler may lose goes to the chaser the team update keeps for
+// the side: on the opposing side's tick the arbitration puts him into the
+// touch state. A chaser sent off is nobody's to send.
+TEST_F(LiveDribble, ABallTheDribblerMayLoseGoesToTheOtherSidesChaser) {
+  StartDribble();
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  Player* chaser = P(1, 5);
+  chaser->actor->SetPosition(COORD3{860, 0, -500});
+  // The opposing side picks on odd ticks that are not its own side's.
+  while (SIM_now() % 2 != 1) Tick();
+  TEAM_getRecord(1).ballChaser = chaser;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), chaser);
+  chaser->unavailable = 1;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
+  chaser->unavailable = 0;
+  ASSERT_NE(chaser->task, PT_FIRST_TOUCH);
+  dribble_arbitrate(dribbler);
+  EXPECT_TRUE(chaser->task == PT_FIRST_TOUCH || chaser->task == PT_DRIBBLE) << "task " << chaser->task;
+}
+
+// The dribbler's opponents react to a ball he pushed far ahead of himself:
+// their first man to it, clearly earlier than he, goes for it; his own side
+// is never asked.
+TEST_F(LiveDribble, TheOpponentsSendTheirFirstManToABallPushedFarAhead) {
+  StartDribble();
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  const COORD3 spot{800, 0, -100};
+  BALL_placeAt(spot, false);
+  BALL_state().ticksSinceLaunch = 100;
+  ++BALL_state().motionSerial;
+  Player* rival = P(1, 5);
+  rival->actor->SetPosition(COORD3{spot.x + 40, 0, spot.z + 20});
+  PLAYER_setTask(rival, PT_POSITION, false, 0, 0, nullptr);
+  DRIBBLE_players()->ReactToDribbler(0, dribbler);
+  EXPECT_EQ(rival->task, PT_POSITION);
+  DRIBBLE_players()->ReactToDribbler(1, dribbler);
+  EXPECT_TRUE(rival->task == PT_FIRST_TOUCH || rival->task == PT_DRIBBLE) << "task " << rival->task;
+}
+
 // The dribble's skill-stick value is the user's second-stick hold count:
 // held more than 25 ticks, a hold is no longer a turn intent.
 // The skill moves read a match's players: their attribute grades, and
