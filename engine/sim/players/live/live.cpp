@@ -232,11 +232,19 @@ class LiveDribblePlayers final : public DribblePlayers {
   }
   // A ball the dribbler may lose goes to the side's chosen chaser, the man
   // the team update keeps on the ball (he changes only for one more than
-  // 128 away).
+  // 128 away). Only in open play and only a man free of the restart: the
+  // chaser is as often as not the restart's taker or the kick-off's
+  // partner, and sent to the ball he would leave his part in it undone.
   Player* ChooseBallChaser(std::int32_t side, const Player*) override {
-    if (side != 0 && side != 1) return nullptr;
+    if ((side != 0 && side != 1) || GAME_flow().gameState != GS_IN_PLAY) return nullptr;
     Player* c = TEAM_getRecord(side).ballChaser;
-    return c && !c->unavailable ? c : nullptr;
+    if (!c || c->unavailable) return nullptr;
+    static constexpr std::int32_t kRestartTasks[] = {PT_KICKOFF_TAKER, PT_KICKOFF_PARTNER, PT_THROWIN_TAKER,
+                                                     PT_PENALTY_TAKER, PT_SHOOTOUT_TAKER, PT_FREEKICK_TAKER,
+                                                     PT_LAYOFF, PT_WALL, PT_WALL_CHARGE, PT_RESTART_RUN};
+    for (const std::int32_t t : kRestartTasks)
+      if (c->task == t) return nullptr;
+    return c;
   }
   // The dribbler's opponents send their first man to a ball he has pushed
   // clearly out of his own reach.

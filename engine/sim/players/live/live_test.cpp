@@ -228,10 +228,12 @@ TEST_F(LiveDribble, TheLooseBallSearchPassesOverTheRestartTaker) {
 
 // A ball the dribbler may lose goes to the chaser the team update keeps for
 // the side: on the opposing side's tick the arbitration puts him into the
-// touch state. A chaser sent off is nobody's to send.
+// touch state. A chaser sent off, or busy with a restart, is nobody's to
+// send.
 TEST_F(LiveDribble, ABallTheDribblerMayLoseGoesToTheOtherSidesChaser) {
   StartDribble();
   if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  GAME_flow().gameState = GS_IN_PLAY;
   Player* chaser = P(1, 5);
   chaser->actor->SetPosition(COORD3{860, 0, -500});
   // The opposing side picks on odd ticks that are not its own side's.
@@ -241,6 +243,15 @@ TEST_F(LiveDribble, ABallTheDribblerMayLoseGoesToTheOtherSidesChaser) {
   chaser->unavailable = 1;
   EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
   chaser->unavailable = 0;
+  // Nor at a restart, where he may be the taker.
+  GAME_flow().gameState = GS_THROWIN;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
+  GAME_flow().gameState = GS_IN_PLAY;
+  // Nor while he plays his part in a restart.
+  const std::int32_t task = chaser->task;
+  chaser->task = PT_KICKOFF_PARTNER;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
+  chaser->task = task;
   ASSERT_NE(chaser->task, PT_FIRST_TOUCH);
   dribble_arbitrate(dribbler);
   EXPECT_TRUE(chaser->task == PT_FIRST_TOUCH || chaser->task == PT_DRIBBLE) << "task " << chaser->task;
