@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/platform/util/engmath.h"
 #include "engine/platform/util/perf.h"
 #include "engine/platform/util/rand.h"
 #include "engine/sim/ai/kickgauge.h"
@@ -32,6 +33,7 @@
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
 #include "engine/sim/players/onpitch/tasks.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/tackle/tackle.h"
 
@@ -455,6 +457,59 @@ TEST_F(MatchLoop, RestartSetUpsRefreshTheLinesAndDropTheSetPlay) {
     EXPECT_EQ(SETPLAY_coordinator().chosenTick, -1) << c.name;
     EXPECT_EQ(FREEKICK_getKickNumber(), -1) << c.name;
   }
+}
+
+// The keeper parried the ball (his own kick, his side's back-pass mark set)
+// and it came to rest in his area: he may not take it into his hands and
+// is the nearest man to it, so the side's loose-ball search names him. He
+// goes to it and plays it with his feet; before, nobody ever went and the
+// ball lay there for the rest of the match.
+TEST_F(MatchLoop, AKeeperPlaysHisOwnParryLyingInHisAreaWithHisFeet) {
+  StartMatch(5);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* keeper = TEAM_getRecord(0).goalkeeper;
+  ASSERT_NE(keeper, nullptr);
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  const float goalZ = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  const float inward = goalZ > 0 ? -1.0f : 1.0f;
+  // Everybody else well away: his own men on the halfway line, the other
+  // side deep in its own half.
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < 11; ++i) {
+      Player* p = PLAYERS_get(side, i);
+      if (!p || p == keeper || !p->actor) continue;
+      p->actor->SetPosition(COORD3{float(i) * 150 - 750, 0, side == 0 ? 0.0f : -goalZ * 0.7f});
+    }
+  }
+  // Where the ball of a whole match lay: 17 off the goal line, the keeper
+  // 200 away from it.
+  keeper->actor->SetPosition(COORD3{90, 0, goalZ + inward * 52});
+  PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+  const COORD3 spot{290, 0, goalZ + inward * 17};
+  BALL_placeAt(spot, false);
+  BALL_STATE_DEF& b = BALL_state();
+  b.velocity = {0, 0, 0};
+  b.groundSpeed = 0;
+  b.lastKicker = keeper;
+  b.lastKickerOfMotion = keeper;
+  b.lastKickerTask = 14;
+  b.lastTouchKind = 30;
+  b.lastPossessor = keeper;
+  b.lastPossessionSide = 0;
+  b.ticksSinceLaunch = 200;
+  ++b.motionSerial;
+  TEAM_getRecord(0).backPass = 1;
+  ASSERT_TRUE(GOALIEDATA_IsHandlingBarred(keeper));
+  bool went = false;
+  for (int i = 0; i < 500 && GAME_flow().gameState == GS_IN_PLAY && !b.possessor; ++i) {
+    run.Step();
+    went = went || keeper->task == PT_DRIBBLE || keeper->task == PT_FIRST_TOUCH;
+  }
+  EXPECT_TRUE(went) << "keeper task " << keeper->task;
+  EXPECT_TRUE(b.possessor == keeper || MATH_distanceXZ(b.position, spot) > 8)
+      << "the ball still lies at " << b.position.x << ", " << b.position.z;
+  run.Finish();
 }
 
 }  // namespace

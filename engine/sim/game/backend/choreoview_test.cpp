@@ -48,7 +48,12 @@
 namespace {
 
 std::vector<std::int32_t> g_resumeTicks;
-void CountResume(std::int32_t, const void*) { g_resumeTicks.push_back(GAME_flow().tick); }
+// The game state each answer came in, beside its tick.
+std::vector<std::int32_t> g_resumeStates;
+void CountResume(std::int32_t, const void*) {
+  g_resumeTicks.push_back(GAME_flow().tick);
+  g_resumeStates.push_back(GAME_flow().gameState);
+}
 
 class ChoreographyRun : public GameTest {
  protected:
@@ -56,6 +61,7 @@ class ChoreographyRun : public GameTest {
     GameTest::SetUp();
     Settings::Instance().SetInt("HALF_SECONDS", 5);
     g_resumeTicks.clear();
+    g_resumeStates.clear();
     // No earlier match's highlight buffer: its ticks would set the replay
     // events' freshness.
     HIGHLIGHTS_destroy();
@@ -96,9 +102,17 @@ TEST_F(ChoreographyRun, TheMatchPlaysThroughBothHalvesOnTheSequencesAnswers) {
   }
   EXPECT_TRUE(run.Over());
   EXPECT_EQ(GAME_flow().period, 1);
-  // The kick-off of each half, the half-time whistle and the final whistle:
-  // one answer each, none from the rules.
-  EXPECT_EQ(g_resumeTicks.size(), 4u);
+  // The kick-off of each half, the half-time whistle and the final whistle,
+  // and any other restart the play came to (a throw-in, a corner): one
+  // answer each, none from the rules.
+  EXPECT_EQ(std::count(g_resumeStates.begin(), g_resumeStates.end(), GS_KICKOFF), 2);
+  EXPECT_EQ(std::count(g_resumeStates.begin(), g_resumeStates.end(), GS_PERIOD_OVER), 1);
+  EXPECT_EQ(std::count(g_resumeStates.begin(), g_resumeStates.end(), GS_OVER_LEVEL) +
+                std::count(g_resumeStates.begin(), g_resumeStates.end(), GS_OVER_WINNER),
+            1);
+  for (std::size_t i = 1; i < g_resumeTicks.size(); ++i)
+    EXPECT_FALSE(g_resumeTicks[i] == g_resumeTicks[i - 1] && g_resumeStates[i] == g_resumeStates[i - 1])
+        << "two answers for one restart at tick " << g_resumeTicks[i];
   // Both periods started (event 24) and the match ended (event 188 after
   // the second; the first is the initialisation's halt).
   const std::vector<std::int32_t> events = FoldedEvents();

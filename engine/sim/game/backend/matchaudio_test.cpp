@@ -156,9 +156,14 @@ TEST_F(MatchAudioBeside, TheViewFollowsTheMatch) {
   // The match tick runs the commentary: a score line due soon is taken.
   g_aiScore.scoreLineTick = GAME_flow().tick + 100;
   bool sawLevelStart = false;
-  for (int i = 0; i < 3000 && run.Step(); ++i) {
+  for (int i = 0; i < 3000; ++i) {
+    const std::int32_t period = GAME_flow().period;
+    if (!run.Step()) break;
     const AudioMatchView& v = AUDIO_matchView();
     EXPECT_EQ(v.tick, GAME_flow().tick);
+    // The run starts the next period after the step's frame, and the audio
+    // sees it on its next tick.
+    if (GAME_flow().period != period) continue;
     // Goalless while the score itself is of middle tension (early on): a
     // goal would be the first, of high tension for the situation tests.
     if (v.score[0] == 0 && v.score[1] == 0 && v.playState == GS_IN_PLAY)

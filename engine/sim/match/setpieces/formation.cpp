@@ -207,6 +207,9 @@ void FORMATION_layoutDefSlots(const FORMATION_DEF* f, std::int32_t points[kForma
   if (!f) return;
   // A row's entries are sorted by column key; equal keys keep slot order,
   // so key * 16 + slot sorts the same and names the slot of each point.
+  // Those values are all distinct, so a plain sort orders them as a stable
+  // one would, without the stable sort's buffer: a period start lays the
+  // sides out during the match's ticks, which allocate nothing.
   const bool special = std::strcmp(f->name, "1_4_3_2") == 0;
   std::int32_t members[7][kFormationSlots];
   std::int32_t counts[7] = {};
@@ -217,7 +220,7 @@ void FORMATION_layoutDefSlots(const FORMATION_DEF* f, std::int32_t points[kForma
   }
   std::int32_t nonEmpty = 0;
   for (int r = 0; r < 7; ++r) {
-    if (counts[r] > 1) std::stable_sort(members[r], members[r] + counts[r]);
+    if (counts[r] > 1) std::sort(members[r], members[r] + counts[r]);
     if (counts[r]) ++nonEmpty;
   }
   const std::int32_t step = nonEmpty > 1 ? 4200 / (nonEmpty - 1) : 0;

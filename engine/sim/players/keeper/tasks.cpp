@@ -282,6 +282,9 @@ void PLAYER_handControlFromKeeper(Player* keeper) {
 // The team's user-kick input is reset when the keeper takes the ball; the
 // controllers' own reset replaces this form.
 WEAK void USERKICK_resetTeamInputLeast(std::int32_t) {}
+// The position task's touch decision; without the players' tasks nobody is
+// sent to a loose ball.
+WEAK bool POSITION_shouldTouchLooseBall(const Player*) { return false; }
 
 const MOVERT::CannedSequence* ANIM_findSequenceByFlags(std::int32_t group, std::uint32_t flags) {
   const MOVERT::AnimBank* bank = PLAYERS_bank();
@@ -575,6 +578,17 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
         return 1;
       }
     }
+  }
+  // A keeper who may not take the ball into his hands is, for a loose ball,
+  // one more player who must play it with his feet: the side's loose-ball
+  // search counts him among its men and may name him the one to go. The
+  // save scan sends him to the ball with his feet only for another's kick,
+  // so after a parry of his own that came to rest in his area nobody else
+  // would ever go: he takes the position task's touch decision here.
+  if (state == GS_IN_PLAY && !ball.possessor && GOALIEDATA_MustPlayWithFeet(keeper) &&
+      trap_notReleasedBySide(keeper) && POSITION_shouldTouchLooseBall(keeper)) {
+    PLAYER_setTask(keeper, 22, true, 0, 0, nullptr);
+    return 1;
   }
   const float L = HalfLength();
   COORD3 target = PosOf(keeper);

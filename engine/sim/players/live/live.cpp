@@ -7,8 +7,8 @@
 // player steered toward his move target runs, leans, stops and turns by the
 // locomotion steering.
 // The first touch (task 27) is entered and updated through the task table
-// too. What the team AI and the marking would answer (ball chasers, marker
-// notices) is not built yet: those answer "nobody" and do nothing.
+// too. The team AI answers the dribble's two questions: the side's chaser
+// of a ball the dribbler may lose, and the opponents' reaction to him.
 #include "engine/sim/players/live/live.h"
 
 #include <cstring>
@@ -230,8 +230,27 @@ class LiveDribblePlayers final : public DribblePlayers {
     const PadState* s = Pad(p);
     return s ? s->stickBHoldCount : 0;
   }
-  Player* ChooseBallChaser(std::int32_t, const Player*) override { return nullptr; }
-  void ReactToDribbler(std::int32_t, const Player*) override {}
+  // A ball the dribbler may lose goes to the side's chosen chaser, the man
+  // the team update keeps on the ball (he changes only for one more than
+  // 128 away). Only in open play and only a man free of the restart: the
+  // chaser is as often as not the restart's taker or the kick-off's
+  // partner, and sent to the ball he would leave his part in it undone.
+  Player* ChooseBallChaser(std::int32_t side, const Player*) override {
+    if ((side != 0 && side != 1) || GAME_flow().gameState != GS_IN_PLAY) return nullptr;
+    Player* c = TEAM_getRecord(side).ballChaser;
+    if (!c || c->unavailable) return nullptr;
+    static constexpr std::int32_t kRestartTasks[] = {PT_KICKOFF_TAKER, PT_KICKOFF_PARTNER, PT_THROWIN_TAKER,
+                                                     PT_PENALTY_TAKER, PT_SHOOTOUT_TAKER, PT_FREEKICK_TAKER,
+                                                     PT_LAYOFF, PT_WALL, PT_WALL_CHARGE, PT_RESTART_RUN};
+    for (const std::int32_t t : kRestartTasks)
+      if (c->task == t) return nullptr;
+    return c;
+  }
+  // The dribbler's opponents send their first man to a ball he has pushed
+  // clearly out of his own reach.
+  void ReactToDribbler(std::int32_t side, const Player* dribbler) override {
+    if (dribbler && dribbler->team && dribbler->team->index != side) LBE::SendOpponentToBall(dribbler);
+  }
   void EnterTouchState(Player* p, std::int32_t ticks) override {
     if (p) DRIBBLE_enterTouchState(p, ticks);
   }

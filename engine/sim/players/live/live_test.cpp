@@ -226,6 +226,56 @@ TEST_F(LiveDribble, TheLooseBallSearchPassesOverTheRestartTaker) {
   RULES_state().restartTaker = saved;
 }
 
+// A ball the dribbler may lose goes to the chaser the team update keeps for
+// the side: on the opposing side's tick the arbitration puts him into the
+// touch state. A chaser sent off, or busy with a restart, is nobody's to
+// send.
+TEST_F(LiveDribble, ABallTheDribblerMayLoseGoesToTheOtherSidesChaser) {
+  StartDribble();
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  GAME_flow().gameState = GS_IN_PLAY;
+  Player* chaser = P(1, 5);
+  chaser->actor->SetPosition(COORD3{860, 0, -500});
+  // The opposing side picks on odd ticks that are not its own side's.
+  while (SIM_now() % 2 != 1) Tick();
+  TEAM_getRecord(1).ballChaser = chaser;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), chaser);
+  chaser->unavailable = 1;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
+  chaser->unavailable = 0;
+  // Nor at a restart, where he may be the taker.
+  GAME_flow().gameState = GS_THROWIN;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
+  GAME_flow().gameState = GS_IN_PLAY;
+  // Nor while he plays his part in a restart.
+  const std::int32_t task = chaser->task;
+  chaser->task = PT_KICKOFF_PARTNER;
+  EXPECT_EQ(DRIBBLE_players()->ChooseBallChaser(1, dribbler), nullptr);
+  chaser->task = task;
+  ASSERT_NE(chaser->task, PT_FIRST_TOUCH);
+  dribble_arbitrate(dribbler);
+  EXPECT_TRUE(chaser->task == PT_FIRST_TOUCH || chaser->task == PT_DRIBBLE) << "task " << chaser->task;
+}
+
+// The dribbler's opponents react to a ball he pushed far ahead of himself:
+// their first man to it, clearly earlier than he, goes for it; his own side
+// is never asked.
+TEST_F(LiveDribble, TheOpponentsSendTheirFirstManToABallPushedFarAhead) {
+  StartDribble();
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  const COORD3 spot{800, 0, -100};
+  BALL_placeAt(spot, false);
+  BALL_state().ticksSinceLaunch = 100;
+  ++BALL_state().motionSerial;
+  Player* rival = P(1, 5);
+  rival->actor->SetPosition(COORD3{spot.x + 40, 0, spot.z + 20});
+  PLAYER_setTask(rival, PT_POSITION, false, 0, 0, nullptr);
+  DRIBBLE_players()->ReactToDribbler(0, dribbler);
+  EXPECT_EQ(rival->task, PT_POSITION);
+  DRIBBLE_players()->ReactToDribbler(1, dribbler);
+  EXPECT_TRUE(rival->task == PT_FIRST_TOUCH || rival->task == PT_DRIBBLE) << "task " << rival->task;
+}
+
 // A loose ball at rest between two team-mates standing alike, the rest of
 // their side far off: the search times both and breaks a tie by the
 // candidate order (the lower list index first).

@@ -157,25 +157,6 @@ void FollowOrder(Player* p, const PositionOrder& order) {
   a->faceBall = 0;
 }
 
-// The touch decision: the side's designated taker of a loose ball goes for
-// it once he has had his reaction ticks, unless a team-mate's pass is still
-// coming toward him before its first bounce or a team-mate already plays
-// the ball.
-bool ShouldTouchLooseBall(Player* p) {
-  const std::int32_t side = p->team ? p->team->index : 0;
-  if (LBE::DesignatedTaker(side) != p) return false;
-  const BALL_STATE_DEF& ball = BALL_state();
-  if (ball.ticksSinceLaunch < LBE::GetReactionTicks(p)) return false;
-  const Player* kicker = ball.lastKickerOfMotion;
-  if ((ball.status & BALLSTATUS_KICK_IN_FLIGHT) && kicker && kicker != p && !IsOpponent(kicker, p) &&
-      ball.bouncesPlayed == 0) {
-    const COORD3 at = p->Position();
-    const float toward = (at.x - ball.position.x) * ball.velocity.x + (at.z - ball.position.z) * ball.velocity.z;
-    if (toward > 0) return false;
-  }
-  const Player* mate = TEAM_findBallPlayer(side);
-  return !mate || trap_isOutsideTrapInstances(mate);
-}
 
 // A player left on a group of some other task's (or still jostling) goes
 // back on his own locomotion.
@@ -288,6 +269,27 @@ bool trap_isOutsideTrapInstances(const Player* p) {
   return type != MOVERT::TrapInstance::TypeHash() && type != MOVERT::JostleInstance::TypeHash();
 }
 
+// The touch decision: the side's designated taker of a loose ball goes for
+// it once he has had his reaction ticks, unless a team-mate's pass is still
+// coming toward him before its first bounce or a team-mate already plays
+// the ball.
+bool POSITION_shouldTouchLooseBall(const Player* p) {
+  if (!p) return false;
+  const std::int32_t side = p->team ? p->team->index : 0;
+  if (LBE::DesignatedTaker(side) != p) return false;
+  const BALL_STATE_DEF& ball = BALL_state();
+  if (ball.ticksSinceLaunch < LBE::GetReactionTicks(p)) return false;
+  const Player* kicker = ball.lastKickerOfMotion;
+  if ((ball.status & BALLSTATUS_KICK_IN_FLIGHT) && kicker && kicker != p && !IsOpponent(kicker, p) &&
+      ball.bouncesPlayed == 0) {
+    const COORD3 at = p->Position();
+    const float toward = (at.x - ball.position.x) * ball.velocity.x + (at.z - ball.position.z) * ball.velocity.z;
+    if (toward > 0) return false;
+  }
+  const Player* mate = TEAM_findBallPlayer(side);
+  return !mate || trap_isOutsideTrapInstances(mate);
+}
+
 bool POSITION_mayIntercept(const Player* p) {
   if (!p || !p->team || !p->team->opponent) return false;
   const Player* kicker = BALL_state().lastKickerOfMotion;
@@ -376,7 +378,7 @@ std::int32_t PLAYERTASK_position(Player* p) {
       markball_restart(p);
       return 1;
     }
-    if (!keeperHolds && trap_notReleasedBySide(p) && ShouldTouchLooseBall(p)) {
+    if (!keeperHolds && trap_notReleasedBySide(p) && POSITION_shouldTouchLooseBall(p)) {
       DRIBBLE_enterTouchState(p, 0);
       return 1;
     }

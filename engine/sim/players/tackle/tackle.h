@@ -270,6 +270,9 @@ bool POSITION_shouldJumpOver(Player* p);
 // kicker of its motion is an opponent and his side is not clearly slower to
 // it by the sides' next touch ticks.
 bool POSITION_mayIntercept(const Player* p);
+// The position task's touch decision for a loose ball (the keeper's guard
+// task asks it too, for a keeper who must play the ball with his feet).
+bool POSITION_shouldTouchLooseBall(const Player* p);
 // A team-mate in the first touch who plays neither his trap nor a jostle
 // (he is still running onto the ball) leaves a loose ball to the side's
 // designated taker.
