@@ -1150,35 +1150,36 @@ TEST_F(EngineHost, ASavedHighlightsRunEndsKeepsItsFileAndSaysWhatItPlayed)
 // table of the sample engine data in the working folder (the build folder's,
 // as engine_bridge_drawn_match runs it) the quick-result engine decides it
 // and reports a first period of 360 s and the minutes it played; without
-// the table the back end plays it through at the record's half length. The
-// report is the same whatever match the process played before.
-TEST_F(EngineHost, SimulatedMatchSkipsTheLoop)
+// the table the back end plays it through at the record's half length, both
+// halves, with injury time or without. The report is the same whatever
+// match the process played before.
+TEST_F(EngineHost, SimulatedMatchSkipsTheLoopAndPlaysBothHalves)
 {
-    const bool quickResult = std::filesystem::exists("data2/simtable.bin");
-    auto m = NewRecord();
-    m->mGameType = 1;
-    m->status = 42;
-    m->mGameSettings.numHalfLengthSeconds = 90;
-    // With injury time off the simulation stops at the first half's end
-    // (the simulated run starts no second period); the set-up passes the
-    // record's choice on, so this match keeps injury time on.
-    m->disablePlayerInjuryTime = 0;
-    GWC::IDakMatchFactory* match = factory->GetMatchFactory();
-    EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
-    callbacks.ticks = 0;
-    EXPECT_EQ(match->RunMatch(), 0);
-    EXPECT_EQ(callbacks.ticks.load(), 0);
-    EXPECT_EQ(m->eState, 0);
-    // The simulation played its whole length; no frame was drawn.
-    if (quickResult) {
-        EXPECT_EQ(m->mHalfLengthInSeconds, 360);
-        EXPECT_GE(m->mGameTimeInSeconds, 90 * 60);
-    } else {
-        EXPECT_EQ(m->mHalfLengthInSeconds, 90);
-        EXPECT_GE(m->mGameTimeInSeconds, 180);
+    for (const std::uint8_t injuryTimeOff : {0, 1}) {
+        SCOPED_TRACE(injuryTimeOff ? "injury time off" : "injury time on");
+        const bool quickResult = std::filesystem::exists("data2/simtable.bin");
+        auto m = NewRecord();
+        m->mGameType = 1;
+        m->status = 42;
+        m->mGameSettings.numHalfLengthSeconds = 90;
+        m->disablePlayerInjuryTime = injuryTimeOff;
+        GWC::IDakMatchFactory* match = factory->GetMatchFactory();
+        EXPECT_EQ(match->SetMatch(m.get(), 0, 0), GWC::kSessionReady);
+        callbacks.ticks = 0;
+        EXPECT_EQ(match->RunMatch(), 0);
+        EXPECT_EQ(callbacks.ticks.load(), 0);
+        EXPECT_EQ(m->eState, 0);
+        // The simulation played its whole length; no frame was drawn.
+        if (quickResult) {
+            EXPECT_EQ(m->mHalfLengthInSeconds, 360);
+            EXPECT_GE(m->mGameTimeInSeconds, 90 * 60);
+        } else {
+            EXPECT_EQ(m->mHalfLengthInSeconds, 90);
+            EXPECT_GE(m->mGameTimeInSeconds, 180);
+        }
+        EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_FRAME_RECORDS + 4), 0);
+        match->Uninitialize();
     }
-    EXPECT_EQ(ExtraWord(*m, MAIN_EXTRA_FRAME_RECORDS + 4), 0);
-    match->Uninitialize();
 }
 
 TEST_F(EngineHost, RequestEndOnlyOnce)

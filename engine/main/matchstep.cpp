@@ -132,7 +132,15 @@ bool MAIN_simulateMatch(Tarn::CParMatch& record) {
     const std::int32_t ticksPerSecond = GAME_getTicksPerSecond();
     const std::int64_t limit = std::int64_t(4) * 3600 * ticksPerSecond;
     std::int64_t ticks = 0;
-    while (!(sim.Flags() & MAIN_MatchSim::kFlagOver) && ticks++ < limit) sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
+    // A period's end halts the simulation as the match's end does: the next
+    // period kicks off as the back end's next pass kicks it off, and only a
+    // match that is over stays halted.
+    while (ticks++ < limit) {
+      sim.Frame(0x10000, 0x3C0000 / ticksPerSecond);
+      if (!(sim.Flags() & MAIN_MatchSim::kFlagOver)) continue;
+      sim.KickOff();
+      if (sim.Flags() & MAIN_MatchSim::kFlagOver) break;
+    }
     over = (sim.Flags() & MAIN_MatchSim::kFlagOver) != 0;
     if (over) sim.WriteResults(record);
   }
