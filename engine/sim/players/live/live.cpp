@@ -237,6 +237,9 @@ class LiveDribblePlayers final : public DribblePlayers {
   // partner, and sent to the ball he would leave his part in it undone.
   Player* ChooseBallChaser(std::int32_t side, const Player*) override {
     if ((side != 0 && side != 1) || GAME_flow().gameState != GS_IN_PLAY) return nullptr;
+    // A practice's men play its drill: a chaser of the team AI's own would
+    // take the ball off the drill's taker between its checkpoints.
+    if (GAME_flow().practiceMode != 0) return nullptr;
     Player* c = TEAM_getRecord(side).ballChaser;
     if (!c || c->unavailable) return nullptr;
     static constexpr std::int32_t kRestartTasks[] = {PT_KICKOFF_TAKER, PT_KICKOFF_PARTNER, PT_THROWIN_TAKER,
