@@ -71,7 +71,18 @@ TEST(LiveHighlightSource, KeepsTheLastNetStrikeForTheReplays) {
 // his 37-word pose block: his look and lean and what his channel plays, from
 // which the replay rebuilds his pose. (Before, the live match left the
 // blocks empty, and a replay had nothing to pose its players with.)
-class LiveHighlightPoses : public BackEndMatchTest {};
+class LiveHighlightPoses : public BackEndMatchTest {
+ protected:
+  // Seed 5's first 240 ticks, each recorded into the highlight buffer.
+  static void StartAndRecord(GameMatchRun& run) {
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+    GAME_startHighlights();
+    for (int i = 0; i < 240; ++i) {
+      ASSERT_TRUE(run.Step());
+      GAME_recordHighlights();
+    }
+  }
+};
 
 double PoseDifference(const MatricesNode& a, const MatricesNode& b) {
   double worst = 0;
@@ -91,12 +102,7 @@ float WordF(const std::uint32_t* w, int i) {
 
 TEST_F(LiveHighlightPoses, EachPlayersPoseBlockRebuildsHisLivePose) {
   GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
-  GAME_startHighlights();
-  for (int i = 0; i < 240; ++i) {
-    ASSERT_TRUE(run.Step());
-    GAME_recordHighlights();
-  }
+  ASSERT_NO_FATAL_FAILURE(StartAndRecord(run));
   HighlightBuffer* hb = HIGHLIGHTS_buffer();
   ASSERT_NE(hb, nullptr);
   const ReplaySnapshot& s = hb->Newer();
@@ -143,12 +149,7 @@ TEST_F(LiveHighlightPoses, EachPlayersPoseBlockRebuildsHisLivePose) {
 // (Before, no scorer was ever featured.)
 TEST_F(LiveHighlightPoses, AScorerShownNearAKeptHighlightsActionIsFeatured) {
   GameMatchRun run;
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
-  GAME_startHighlights();
-  for (int i = 0; i < 240; ++i) {
-    ASSERT_TRUE(run.Step());
-    GAME_recordHighlights();
-  }
+  ASSERT_NO_FATAL_FAILURE(StartAndRecord(run));
   // The live facts of the moment: who stands near its action. (So early
   // the match's history holds nothing the buffer would show, which it
   // refuses to keep: the facts are given one entry.)
