@@ -257,6 +257,10 @@ struct Layout {
   const char* ffprobeLayout;  // the speaker mask's name, for four and six
 };
 
+// A layout prints its channel count: its raw bytes (a pointer, padding)
+// would give the test another name at every build.
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.channels << " channels"; }
+
 class SndRealOutputTest : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(SndRealOutputTest, TheWavFileHoldsTheClampedSignalWithoutGapsAcrossTicksAndWraps) {

@@ -590,6 +590,10 @@ struct SBadgeCase {
     std::size_t badges;
 };
 
+// A case prints its name: its raw bytes (the name's pointer among them)
+// would give the test another name at every build.
+void PrintTo(SBadgeCase const& c, std::ostream* os) { *os << c.name; }
+
 SBadgeCase MakeBadgeCase(char const* name, std::function<void(SResultBonus&)> set, std::u16string bar,
                          std::u16string screen, std::size_t badges)
 {
@@ -1597,6 +1601,8 @@ struct STabCase {
     bool teamRecordOffered;
     int firstPage;
 };
+
+void PrintTo(STabCase const& c, std::ostream* os) { *os << c.name; }
 
 class results_TabPages : public results_Screen {
 protected:

@@ -157,6 +157,10 @@ protected:
         // test starts without them, as a test run alone does.
         for (int side = 0; side < 2; ++side)
             CGameContext::GetInstance()->SideTeam(side).Clear();
+        // So do the room's kind, game type and mode a test fed: the next
+        // room's league picker reads them as it opens (a world tour room's
+        // left the next test's picker on the own teams).
+        CGameContext::GetInstance()->Reset();
         delete CDynOptions::Instance();
         LobbySuite::TearDown();
     }

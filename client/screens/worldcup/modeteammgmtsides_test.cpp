@@ -47,6 +47,10 @@ protected:
         LobbySuite::SetUp();
         CGameContext& ctx = ctx_();
         ctx.Reset();
+        // The context's reset keeps its users: an earlier test's user would
+        // be the one AddUser hands back, his first record the one the sides
+        // read (rested, or with markers set by that test).
+        ctx.RemoveAllUsers();
         // The local user keeps the key the context gave him (0 outside
         // rooms); the server names him by his user number.
         USERINFO& me = ctx.AddUser(ctx.LocalUsn());
@@ -77,6 +81,7 @@ protected:
     void TearDown() override
     {
         ctx_().Reset();
+        ctx_().RemoveAllUsers();
         LobbySuite::TearDown();
     }
     static CGameContext& ctx_() { return *CGameContext::GetInstance(); }

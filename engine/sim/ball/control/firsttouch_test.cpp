@@ -1847,6 +1847,9 @@ struct FastBall {
   float height;  // as it passes the receiver
 };
 
+// Printed as its two numbers, not its raw bytes (the test's name in CTest).
+void PrintTo(const FastBall& b, std::ostream* os) { *os << "speed" << b.speed << "_height" << b.height; }
+
 class SampleBankFirstTouch : public TrapFirstTouch {
  protected:
   std::string Bank() const override {

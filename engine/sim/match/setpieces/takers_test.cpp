@@ -341,6 +341,10 @@ struct OutCase {
   float dx, dz;   // the step that takes it out
 };
 
+// A case prints its name: its raw bytes (the name's pointer among them)
+// would give the test another name at every build.
+void PrintTo(const OutCase& c, std::ostream* os) { *os << c.name; }
+
 class TakersOut : public Takers, public ::testing::WithParamInterface<OutCase> {};
 
 // The kicks that send the camera back to open play (event 170).
@@ -399,6 +403,8 @@ struct FoulCase {
   float depth;  // the victim's distance from the fouler's goal line
   std::int32_t restart;
 };
+
+void PrintTo(const FoulCase& c, std::ostream* os) { *os << c.name; }
 
 class TakersFoul : public Takers, public ::testing::WithParamInterface<FoulCase> {};
 
