@@ -7,6 +7,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 
 namespace {
 
@@ -76,8 +77,14 @@ void PENALTYCHALLENGE_onEvent(std::int32_t id, const void* payload) {
     if (!k) return;
     PenaltyChallengeState& c = g_challenge;
     const PenaltyChallengePoints& v = c.points;
+    // Between a close and the next strike the events belong to no kick: the
+    // miss's restart event (16) and a goal heard after the rules closed its
+    // kick would otherwise fill the next kick's record.
+    if (id != 90 && !c.kickUnderWay) return;
     switch (id) {
         case 90: {
+            c.kickUnderWay = true;
+            c.outcomeReported = false;
             c.possessionChanged = false;
             const std::int32_t aim = ChallengeWord(payload, 4);
             if (aim >= 0 && aim <= 2) ++c.aimClassCount[aim];
@@ -89,12 +96,14 @@ void PENALTYCHALLENGE_onEvent(std::int32_t id, const void* payload) {
             if (k->aimClass != 3) c.possessionChanged = true;
             break;
         case 51:
+            c.outcomeReported = true;
             if (k->aimClass == 3) break;
             StoreZone(*k);
             k->scored = true;
             break;
         case 16:
         case 50:
+            c.outcomeReported = true;
             if (k->aimClass == 3) break;
             StoreZone(*k);
             k->scored = false;
@@ -148,6 +157,13 @@ void PENALTYCHALLENGE_finishKick() {
     }
     if (k->aimClass != 3) c.total += k->points;
     ++c.kickIndex;
+    c.kickUnderWay = false;
+}
+
+void PENALTYCHALLENGE_closeKick(bool scored) {
+    if (!ChallengeActive()) return;
+    if (g_challenge.kickUnderWay && !g_challenge.outcomeReported) PENALTYCHALLENGE_onEvent(scored ? 51 : 16, nullptr);
+    PENALTYCHALLENGE_finishKick();
 }
 
 std::int32_t PENALTYCHALLENGE_getKickIndex() { return g_challenge.kickIndex; }
@@ -170,3 +186,18 @@ void PENALTYCHALLENGE_reset() {
 void PENALTYCHALLENGE_setBest(std::int32_t best) { g_challenge.best = best; }
 void PENALTYCHALLENGE_setPoints(const PenaltyChallengePoints& points) { g_challenge.points = points; }
 const PenaltyChallengeState& PENALTYCHALLENGE_state() { return g_challenge; }
+
+// The shoot-out rules' tally of a penalty practice is the challenge: its kick
+// index, its total and its best.
+PenaltyTally PRACTICE_penaltyTally() {
+    return PenaltyTally{g_challenge.kickIndex, {g_challenge.total, g_challenge.best}};
+}
+
+// A series is measured against the best total of the series played before
+// it in this run of the program; the first has none to beat.
+void PRACTICE_startPenaltyTally() {
+    if (g_challenge.total > g_challenge.best) g_challenge.best = g_challenge.total;
+    PENALTYCHALLENGE_reset();
+}
+
+void PRACTICE_recordPenaltyKick(bool scored) { PENALTYCHALLENGE_closeKick(scored); }

@@ -34,6 +34,13 @@ struct PenaltyChallengeState {
     std::int32_t woodworkACount, woodworkBCount;
     bool possessionChanged;
     std::int32_t aimCode;
+    // From the strike (event 90) to the close: the events of the kick under
+    // way fill its record. The shoot-out's rules hear the kick's goal or
+    // miss first and close it at once, so its outcome event reaches the
+    // challenge only after the close, when no kick is under way.
+    bool kickUnderWay;
+    // The kick's goal or miss has reached its record.
+    bool outcomeReported;
     PenaltyChallengePoints points;
 };
 
@@ -50,6 +57,10 @@ std::int32_t PENALTYCHALLENGE_goalZone(float x, float y, std::int32_t aimCode);
 // A new series: every record, count and the total cleared; the best value
 // and the point values stay.
 void PENALTYCHALLENGE_reset();
+// Closes the kick under way with the outcome the shoot-out decided: a goal
+// or a miss its own event has not yet reported is filled in as that event
+// would, then the kick is closed.
+void PENALTYCHALLENGE_closeKick(bool scored);
 void PENALTYCHALLENGE_setBest(std::int32_t best);
 void PENALTYCHALLENGE_setPoints(const PenaltyChallengePoints& points);
 const PenaltyChallengeState& PENALTYCHALLENGE_state();

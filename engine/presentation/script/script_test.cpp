@@ -731,6 +731,42 @@ TEST_F(Challenge, AimClassThreeAndKicksPastTenAreIgnored) {
     EXPECT_EQ(PENALTYCHALLENGE_getKickIndex(), kPenaltyChallengeKicks);
 }
 
+// The shoot-out closes a kick with its outcome before the kick's own goal or
+// restart event reaches the challenge: the close fills the outcome in, and
+// the late event, with no kick under way, fills no other kick's record.
+TEST_F(Challenge, AKickClosedBeforeItsOutcomeEventIsScoredByTheClose) {
+    PenaltyChallengePoints v;
+    v.miss = 7;
+    PENALTYCHALLENGE_setPoints(v);
+    const PenaltyChallengeState& s = PENALTYCHALLENGE_state();
+    Kick(0);
+    At(0, 100);
+    PENALTYCHALLENGE_closeKick(true);
+    PENALTYCHALLENGE_onEvent(51, nullptr);
+    EXPECT_TRUE(s.kicks[0].scored);
+    EXPECT_EQ(s.kicks[0].zone, 1);
+    EXPECT_EQ(s.kicks[0].points, kPenaltyChallengeGoalMinimum);
+    EXPECT_FALSE(s.kicks[1].scored) << "the late goal event reached the next kick";
+    EXPECT_EQ(s.zoneCount[1], 1);
+    Kick(0);
+    At(500, 10);
+    PENALTYCHALLENGE_closeKick(false);
+    PENALTYCHALLENGE_onEvent(16, nullptr);
+    EXPECT_EQ(s.kicks[1].points, 7);
+    EXPECT_EQ(s.kicks[1].multiplier, 0);
+    EXPECT_EQ(s.kicks[2].points, 0) << "the late restart event reached the next kick";
+    EXPECT_EQ(s.zoneCount[6], 1);
+    EXPECT_EQ(s.total, kPenaltyChallengeGoalMinimum + 7);
+    // A kick whose miss was reported before the close keeps that report.
+    Kick(0);
+    At(0, 10);
+    PENALTYCHALLENGE_onEvent(50, nullptr);
+    PENALTYCHALLENGE_closeKick(false);
+    EXPECT_EQ(s.kicks[2].zone, 4);
+    EXPECT_EQ(s.zoneCount[4] + s.zoneCount[6], 2) << "one zone per kick";
+    EXPECT_EQ(s.kickIndex, 3);
+}
+
 // --- casting ---------------------------------------------------------------------
 
 namespace {

@@ -546,14 +546,11 @@ void GAME_startScripts() {
     CAMERA_setScriptHooks(CameraScriptHooks{&ScriptCameraHook});
     if (ScriptEngine* engine = ScriptEngine::Get()) PRES_loadPostFXScripts(engine->LightingCondition());
     PENALTYCHALLENGE_registerListeners();
-    // The shoot-out closes each kick of the penalty challenge.
-    RULES_setShootoutKickHook(&PENALTYCHALLENGE_finishKick);
     COLLIDE_setScriptPlayingQuery(&NIS_isPlaying);
     ANIMTEST_installTask();
 }
 
 void GAME_endScripts() {
-    RULES_setShootoutKickHook(nullptr);
     COLLIDE_setScriptPlayingQuery(nullptr);
     ScriptEngine::Destroy();
     SCRIPT_setMatchView(nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/interface/parmatch.h"
+#include "engine/presentation/script/penaltychallenge.h"
 #include "engine/main/backend.h"
 #include "engine/main/gameloop.h"
 #include "engine/main/matchhost.h"
@@ -18,10 +19,15 @@
 #include "engine/platform/shell/shell.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/game/backend/matchscripts.h"
+#include "engine/sim/game/backend/choreoview.h"
+#include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/game/statehash.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/rules.h"
+#include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/coordinator.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -292,6 +298,80 @@ TEST_F(NextBackEndMatch, TheSecondMatchPlaysTickForTickAsTheFirst) {
     EXPECT_EQ(at, first.size()) << "match " << again + 1 << " parts from the first at its tick "
                                 << (at < next.size() ? next[at].tick : -1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The challenge's records and, for each kick it closed, the rules' own
+// outcome of it: whether the shoot-out's goals rose on the tick the kick was
+// closed (the rules close it while they score it).
+struct PracticeSeen {
+  PenaltyChallengeState challenge{};
+  std::vector<bool> kicks;
+  std::int32_t goals = 0;
+  void Look() {
+    const ShootoutRecord& so = RULES_state().shootout;
+    const std::int32_t now = so.goals[0] + so.goals[1];
+    const std::int32_t closed = PENALTYCHALLENGE_state().kickIndex;
+    if (closed != challenge.kickIndex) kicks.push_back(now > goals);
+    goals = now;
+    challenge = PENALTYCHALLENGE_state();
+  }
+};
+std::vector<std::int32_t> g_practiceEnds;
+void OnPracticeEnd(std::int32_t id, const void*) { g_practiceEnds.push_back(id); }
+
+// A penalty practice played as the driver plays a match, with the choreography
+// and the match's scripts: each kick the shoot-out decides is closed in the
+// challenge with its own outcome (the rules hear the goal and the miss first
+// and close the kick before its restart event), the series ends at its tenth
+// kick, and the end is the best-reached one (187) only when the total is at
+// least the best: a first series has none to beat, a best out of reach gives
+// 188.
+TEST_F(NextMatch, APenaltyPracticeScoresEachKickByItsOwnOutcomeAndEndsByTheBest) {
+  Settings::Instance().SetInt("PRACTICE_MODE", 28);
+  struct Case {
+    std::int32_t best;
+    std::int32_t end;
+  } const cases[] = {{0, 187}, {kPenaltyChallengeKicks * kPenaltyChallengeGoalMinimum + 1, 188}};
+  for (const Case& c : cases) {
+    PENALTYCHALLENGE_setBest(c.best);
+    g_practiceEnds.clear();
+    GameMatchRun run;
+    run.SetPresentation(&GAME_choreographyPresentation());
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 31);
+    GAME_startScripts();
+    EVENTBUS_register(187, 0, &OnPracticeEnd);
+    EVENTBUS_register(188, 0, &OnPracticeEnd);
+    PracticeSeen seen;
+    seen.Look();
+    for (int tick = 0; tick < 20000; ++tick) {
+      const bool goesOn = run.Step();
+      seen.Look();
+      if (!goesOn) break;
+    }
+    ASSERT_TRUE(run.Over()) << "best " << c.best;
+    const PenaltyChallengeState& s = seen.challenge;
+    EXPECT_EQ(s.kickIndex, kPenaltyChallengeKicks) << "best " << c.best;
+    ASSERT_EQ(seen.kicks.size(), std::size_t(kPenaltyChallengeKicks)) << "best " << c.best;
+    int goals = 0;
+    for (int i = 0; i < kPenaltyChallengeKicks; ++i) {
+      EXPECT_EQ(s.kicks[i].scored, seen.kicks[i]) << "kick " << i << ", best " << c.best;
+      EXPECT_EQ(s.kicks[i].points, seen.kicks[i] ? kPenaltyChallengeGoalMinimum : 0) << "kick " << i;
+      goals += seen.kicks[i];
+    }
+    EXPECT_GT(goals, 0) << "the series has no goal to score";
+    EXPECT_LT(goals, kPenaltyChallengeKicks) << "the series has no miss to score";
+    EXPECT_EQ(s.total, goals * kPenaltyChallengeGoalMinimum);
+    ASSERT_FALSE(g_practiceEnds.empty());
+    EXPECT_EQ(g_practiceEnds.back(), c.end) << "best " << c.best << ", total " << s.total;
+    GAME_endScripts();
+    run.Finish();
+  }
+  PENALTYCHALLENGE_setBest(0);
+  Settings::Instance().SetInt("PRACTICE_MODE", 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/momentum.h"
 #include "engine/sim/match/manage/ratings.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
@@ -168,11 +169,27 @@ COORD3 g_stoppagePoint{0, 0, 0};
 void PRES_setStoppagePoint(float x, float y, float z) { g_stoppagePoint = COORD3{x, y, z}; }
 COORD3 PRES_stoppagePoint() { return g_stoppagePoint; }
 
+namespace {
+// The per-player presentation records of the match (team-major: team t's
+// player with index i is record t * 11 + i), their flag bytes.
+std::uint8_t g_playerFlags[22] = {};
+bool PlayerRecord(std::int32_t team, std::int32_t index) { return (team == 0 || team == 1) && index >= 0 && index < 11; }
+}  // namespace
+
+bool PRES_playerFlagged(std::int32_t team, std::int32_t index) {
+  return PlayerRecord(team, index) && g_playerFlags[team * 11 + index] != 0;
+}
+
+void PRES_setPlayerFlag(std::int32_t team, std::int32_t index, bool flagged) {
+  if (PlayerRecord(team, index)) g_playerFlags[team * 11 + index] = flagged ? 1 : 0;
+}
+
 void GAME_startReplayViews() {
   REPLAY_setIntakeView(&g_liveReplayIntake);
   REPLAY_setPlayerLookup(&g_liveReplayPlayers);
-  // A new match: play has not stopped yet.
+  // A new match: play has not stopped yet, and no player is flagged.
   g_playStoppedTick = 0;
+  std::memset(g_playerFlags, 0, sizeof g_playerFlags);
   g_wasInPlay = false;
 }
 

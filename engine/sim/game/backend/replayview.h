@@ -32,3 +32,6 @@ bool GAME_fillHighlightFacts(std::int32_t subjectMode, std::int32_t kindSource, 
 // goal the rules set up last.
 struct COORD3;
 COORD3 PRES_stoppagePoint();
+// The flag byte of a player's presentation record (team 0 or 1, index 0 to
+// 10), which the momentum reads; a new match's replay views clear them all.
+void PRES_setPlayerFlag(std::int32_t team, std::int32_t index, bool flagged);

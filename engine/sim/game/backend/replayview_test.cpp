@@ -34,6 +34,7 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/match/manage/momentum.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/players/onpitch/onpitch.h"
@@ -170,6 +171,24 @@ TEST_F(ReplayViewRun, TheIntakeRecordsTheMatchsPlayersAndTheCameraFindsThem) {
     m.EndPlayback();
   }
   REPLAY_manager().Clear();
+}
+
+// The momentum reads a player's flag from his presentation record (team t's
+// player i is record t * 11 + i); a new match starts with nobody flagged.
+TEST_F(ReplayViewRun, TheMomentumReadsTheFlagOfAPlayersPresentationRecord) {
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  PRES_setPlayerFlag(1, 4, true);
+  PRES_setPlayerFlag(2, 0, true);
+  PRES_setPlayerFlag(0, 11, true);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(PRES_playerFlagged(t, i), t == 1 && i == 4) << t << ' ' << i;
+  EXPECT_FALSE(PRES_playerFlagged(0, 15)) << "record 15 is team 1's player 4 only as (1, 4)";
+  run.Finish();
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  EXPECT_FALSE(PRES_playerFlagged(1, 4));
+  run.Finish();
 }
 
 // The choreography's taker inputs: a corner's event 30 gives the restart to

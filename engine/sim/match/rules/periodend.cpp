@@ -140,7 +140,7 @@ void RULES_endMatch(std::int32_t winner) {
   if (PenaltyPractice()) {
     r.stop.stopState = GS_OVER_SHOOTOUT;
     GAME_flow().flowFlags |= FF_MATCH_STOPPED;
-    const PenaltyTally& t = PRACTICE_penaltyTally();
+    const PenaltyTally t = PRACTICE_penaltyTally();
     const std::int32_t team = t.scores[0] >= t.scores[1] ? 0 : 1;
     r.stop.stopChoice = 0;
     r.stop.stopTeam = r.stop.stopTeamCopy = team;
@@ -169,7 +169,7 @@ void RULES_startShootout() {
   std::memset(&r.shootout, 0, sizeof r.shootout);
   // A penalty practice counts its kicks from its own start: the tally of
   // one played before would decide it at once, or never.
-  if (PenaltyPractice()) PRACTICE_penaltyTally() = PenaltyTally{};
+  if (PenaltyPractice()) PRACTICE_startPenaltyTally();
   for (int t = 0; t < 2; ++t)
     if (TEAM_getData(t).shootoutCount == 0) TEAM_buildShootoutOrder(&TEAM_getData(t));
   ShootoutRecord& s = r.shootout;
@@ -199,7 +199,7 @@ std::int32_t RULES_scoreShootoutKick(bool scored) {
   const bool practice = PenaltyPractice();
   if (s.flags & 0x20) {
     if (practice) {
-      const PenaltyTally& t = PRACTICE_penaltyTally();
+      const PenaltyTally t = PRACTICE_penaltyTally();
       return t.scores[0] < t.scores[1] ? 1 : 0;
     }
     r.resultShown = 1;
@@ -224,12 +224,12 @@ std::int32_t RULES_scoreShootoutKick(bool scored) {
   } else if (PRACTICE_penaltyTally().kicks == 9) {
     winner = 0;
   }
+  // The practice's tally records the kick once its kicker bookkeeping is
+  // done: the kick is closed here, before the miss's restart event.
   auto tally = [&] {
     if (!practice) return;
-    PenaltyTally& pt = PRACTICE_penaltyTally();
-    if (scored) ++pt.scores[t];
-    ++pt.kicks;
-    if (pt.kicks == 10) r.resultShown = 1;
+    PRACTICE_recordPenaltyKick(scored);
+    if (PRACTICE_penaltyTally().kicks == 10) r.resultShown = 1;
   };
   if (winner == 2) {
     if (s.left[0] == 0 && s.left[1] == 0) s.left[0] = s.left[1] = 1;
@@ -258,15 +258,6 @@ std::int32_t RULES_scoreShootoutKick(bool scored) {
   return winner;
 }
 
-namespace {
-RulesShootoutKickHook g_shootoutKickHook = nullptr;
-void ShootoutKickClosed() {
-  if (g_shootoutKickHook) g_shootoutKickHook();
-}
-}  // namespace
-
-void RULES_setShootoutKickHook(RulesShootoutKickHook hook) { g_shootoutKickHook = hook; }
-
 void RULES_onShootoutGoal(std::int32_t scoringTeam) {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
@@ -291,7 +282,6 @@ void RULES_onShootoutGoal(std::int32_t scoringTeam) {
     StoppageAtReference();
     RULES_endMatch(d);
   }
-  ShootoutKickClosed();
 }
 
 void RULES_onShootoutMiss(std::int32_t) {
@@ -321,7 +311,6 @@ void RULES_onShootoutMiss(std::int32_t) {
     RULES_endMatch(d);
   }
   EVENTBUS_send(37);
-  ShootoutKickClosed();
 }
 
 void RULES_awardForfeit(std::int32_t team) {

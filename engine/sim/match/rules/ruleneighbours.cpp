@@ -29,7 +29,14 @@ LEAST void AI_refreshLinePositioning(std::int32_t) {}
 LEAST void GKLOG_note(std::int32_t) {}
 LEAST void SETPLAY_takeFoulRecord(const RulesFoulRecord&) {}
 LEAST void SETPLAY_onRelease(const Player*, std::int32_t) {}
-LEAST PenaltyTally& PRACTICE_penaltyTally() { return g_tally; }
+// Without the presentation's penalty challenge the tally counts the kicks
+// and the goals, against a best of none.
+LEAST PenaltyTally PRACTICE_penaltyTally() { return g_tally; }
+LEAST void PRACTICE_startPenaltyTally() { g_tally = PenaltyTally{}; }
+LEAST void PRACTICE_recordPenaltyKick(bool scored) {
+  if (scored) ++g_tally.scores[0];
+  ++g_tally.kicks;
+}
 LEAST bool PRACTICE_kickOffPoint(float* x, float* y, float* z) {
   *x = *y = *z = 0;
   return false;

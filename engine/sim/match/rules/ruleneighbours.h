@@ -25,12 +25,19 @@ void SETPLAY_takeFoulRecord(const RulesFoulRecord& record);
 void SETPLAY_onRelease(const Player* p, std::int32_t value);
 // The goalkeepers' records: the team's keeper holds the ball.
 bool GK_teamHoldsBall(std::int32_t team);
-// The penalty practice's tally (kick counter and two scores).
+// The penalty practice's tally: its kick counter and its two scores, the
+// series' running total and the best it is measured against (the practice
+// is won when the first is at least the second).
 struct PenaltyTally {
   std::int32_t kicks;
   std::int32_t scores[2];
 };
-PenaltyTally& PRACTICE_penaltyTally();
+PenaltyTally PRACTICE_penaltyTally();
+// A new series of practice kicks: the counter and the total from zero.
+void PRACTICE_startPenaltyTally();
+// Records the kick the shoot-out has just scored (its outcome as the rules
+// decided it) and advances the counter.
+void PRACTICE_recordPenaltyKick(bool scored);
 // The practice script's kick-off point and stage.
 bool PRACTICE_kickOffPoint(float* x, float* y, float* z);
 std::int32_t PRACTICE_stage();

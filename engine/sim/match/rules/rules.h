@@ -263,10 +263,6 @@ void RULES_endMatch(std::int32_t winner);
 std::int32_t RULES_scoreShootoutKick(bool scored);
 void RULES_onShootoutGoal(std::int32_t scoringTeam);
 void RULES_onShootoutMiss(std::int32_t event);
-// Called after every shoot-out kick once its goal or miss has been handled
-// (the presentation's penalty challenge closes its kick there); null: none.
-using RulesShootoutKickHook = void (*)();
-void RULES_setShootoutKickHook(RulesShootoutKickHook hook);
 bool RULES_isShootoutDecided();
 // The player whose turn it is in the team's shoot-out order (null none).
 Player* RULES_shootoutKicker(std::int32_t team);

@@ -841,34 +841,6 @@ TEST_F(RulesTest, AShootoutWithNoKickerCountsTheKickAsMissed) {
   EXPECT_EQ(RULES_state().shootout.slots[0][0], 1);
 }
 
-namespace {
-int g_shootoutKicksClosed = 0;
-std::int32_t g_shootoutEventsAtClose = 0;
-const std::vector<std::int32_t>* g_shootoutEvents = nullptr;
-void CountShootoutKickClosed() {
-  ++g_shootoutKicksClosed;
-  g_shootoutEventsAtClose = g_shootoutEvents ? std::int32_t(g_shootoutEvents->size()) : -1;
-}
-}  // namespace
-
-TEST_F(RulesTest, EveryShootoutKickIsClosedAfterItsEvents) {
-  StartMatch();
-  RULES_startShootout();
-  g_shootoutKicksClosed = 0;
-  g_shootoutEvents = &events();
-  RULES_setShootoutKickHook(&CountShootoutKickClosed);
-  RULES_onShootoutGoal(0);
-  EXPECT_EQ(g_shootoutKicksClosed, 1);
-  events().clear();
-  RULES_onShootoutMiss(0);
-  EXPECT_EQ(g_shootoutKicksClosed, 2);
-  EXPECT_TRUE(Saw(16)) << "the miss's restart event";
-  EXPECT_EQ(g_shootoutEventsAtClose, std::int32_t(events().size())) << "the close comes after the kick's events";
-  RULES_setShootoutKickHook(nullptr);
-  RULES_onShootoutGoal(1);
-  EXPECT_EQ(g_shootoutKicksClosed, 2);
-}
-
 // A missed shoot-out kick is signalled from where the referee stands.
 TEST_F(RulesTest, AMissedShootoutKickIsSignalledFromTheReferee) {
   StartMatch();
