@@ -582,6 +582,25 @@ TEST_F(PositioningTest, teamai_positioning_APresserWideOfTheWayToGoalHasTheManGo
   AI_destroyGlobalMap();
 }
 
+// A new match starts without the last one's first and second defenders,
+// its second-defender call or its job counts.
+TEST_F(PositioningTest, teamai_positioning_AMatchStartForgetsTheLastMatchsPressersAndCall) {
+  AiPosition* a = CarrierFacingTheLine();
+  for (int t = 0; t < 3; ++t) Tick(a);
+  ASSERT_NE(a->presser, nullptr);
+  a->secondDefender = a->presser;
+  a->secondDefenderCall = 1;
+  a->pressingCount = a->secondCount = 1;
+  a->maxCoverWeight = 0.8f;
+  a->ResetForMatch();
+  EXPECT_EQ(a->presser, nullptr);
+  EXPECT_EQ(a->secondDefender, nullptr);
+  EXPECT_EQ(a->secondDefenderCall, 0u);
+  EXPECT_EQ(a->pressingCount, 0);
+  EXPECT_EQ(a->secondCount, 0);
+  EXPECT_EQ(a->maxCoverWeight, 0.0f);
+}
+
 // A defender committed to his tackle on the carrier (task 31) neither stops
 // pressing because the first defender covers the goal better, nor stops
 // containing a carrier who is not dangerous.
