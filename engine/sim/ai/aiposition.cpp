@@ -268,6 +268,19 @@ void AiPosition::ResetForMatch() {
   EVENTBUS_register(100, kEventPayloadBytes[100], PosOnFreeKickSuppressed);
   EVENTBUS_register(84, kEventPayloadBytes[84], PosOnKick);
   lastFoulTick = 0;
+  // The last match's pressers, calls, counts and picture of the play do
+  // not reach the new match's first tick.
+  presser = secondDefender = thirdDefender = nullptr;
+  secondDefenderCall = 0;
+  pressingCount = secondCount = 0;
+  attackingSide = 0;
+  defendingSide = 1;
+  attackingOffsideLine = defendingOffsideLine = advancedAttackerDepth = 0;
+  attackingGoalZ = defendingGoalZ = 0;
+  defendSlot4 = 0;
+  defendSlot5 = defendSlot6 = false;
+  forecastBall = {0, 0, 0};
+  maxCoverWeight = 0;
   LINEPOS_resetSmoothedBackLines();
   ClearAssignment();
   for (int s = 0; s < 2; ++s) {

@@ -4,6 +4,7 @@
 // when the opponents win the ball.
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/match/curves.h"
 
@@ -393,6 +394,31 @@ void AiDefense::UpdateLineChanges() {
   }
 }
 
+namespace {
+
+// The member's distance from the polar map's centre and his heading off the
+// map's orientation, as the global map around the player in control
+// measured them this tick. Without a map (or a record of him) the same
+// geometry from the player in control c, turned toward the goal his side
+// attacks; false when neither exists.
+bool MapDistanceAndTurn(const Player* m, const Player* c, float* distance, float* turn) {
+  const PolarOccupancyMap* map = AI_globalMap();
+  if (const PolarOccupancyMap::Record* r = map ? map->GetPlayerRecord(m) : nullptr) {
+    *distance = r->distance;
+    *turn = MATH_absWrappedTurns(r->relHeading);
+    return true;
+  }
+  if (!c) return false;
+  AiPlayers& players = *AI_players();
+  const COORD3 centre = players.Position(c), at = players.Position(m);
+  const COORD3 goal{0, 0, TEAM_attackedGoalLineZ(players.Side(c))};
+  *distance = MATH_distanceXZ(centre, at);
+  *turn = MATH_absWrappedTurns(AIMATH_headingBetween(&centre, &at) - AIMATH_headingBetween(&centre, &goal));
+  return true;
+}
+
+}  // namespace
+
 Player* AiDefense::SelectPresser(float controllerThreat, float maxCoverWeight) const {
   AiPlayers& players = *AI_players();
   const TEAM_DEF_T& team = TEAM_getRecord(side);
@@ -402,14 +428,11 @@ Player* AiDefense::SelectPresser(float controllerThreat, float maxCoverWeight) c
   }
   const BALL_STATE_DEF& ball = BALL_state();
   const Player* c = ball.controller ? ball.controller : ball.possessor;
-  if (!c) return nullptr;
   const float a = controllerThreat;
-  const float v = SIM_abs(players.Velocity(c).z);
+  const float v = c ? SIM_abs(players.Velocity(c).z) : 0;
   const bool s = a >= 0.38f && maxCoverWeight <= AIMATH_mapRangeClamped(a, 0.38f, 1, 0.7f, 1);
-  // Distance and heading as the polar map centred on the controller and
-  // turned to his facing measures them.
-  const COORD3 centre = players.Position(c);
-  const float orientation = players.Facing(c);
+  // A man off the way to goal costs the turn the controller's pace makes
+  // him run round.
   const float turnCost = AIMATH_mapRangeClamped(v, 4.5f, 7.25f, 480, 960);
   Player* best = nullptr;
   float bestCost = 0;
@@ -424,9 +447,9 @@ Player* AiDefense::SelectPresser(float controllerThreat, float maxCoverWeight) c
             AiPosition::Get()->Block(b->markTarget)->threat > a)
           continue;
       }
-      const COORD3 at = players.Position(m);
-      const float rel = MATH_absWrappedTurns(AIMATH_headingBetween(&centre, &at) - orientation);
-      const float cost = MATH_distanceXZ(centre, at) + (rel / 0.25f) * turnCost;
+      float distance = 0, rel = 0;
+      if (!MapDistanceAndTurn(m, c, &distance, &rel)) continue;
+      const float cost = distance + (rel / 0.25f) * turnCost;
       if (!best || cost < bestCost) {
         best = m;
         bestCost = cost;
@@ -475,7 +498,6 @@ Player* AiDefense::SelectNearestFree(const Player* ballPlayer) const {
   if (!ballPlayer) return nullptr;
   AiPlayers& players = *AI_players();
   AiPosition* pos = AiPosition::Get();
-  const COORD3 centre = players.Position(ballPlayer);
   Player* best = nullptr;
   float bestD = 0;
   for (int i = 0; i < lineCount; ++i) {
@@ -484,7 +506,8 @@ Player* AiDefense::SelectNearestFree(const Player* ballPlayer) const {
       Player* m = l.current.members[j].player;
       const AiPlayerBlock* b = pos ? pos->Block(m) : nullptr;
       if (!m || (b && b->defensiveJob == 1) || players.IsHumanControlled(m)) continue;
-      const float d = MATH_distanceXZ(centre, players.Position(m));
+      float d = 0, turn = 0;
+      if (!MapDistanceAndTurn(m, ballPlayer, &d, &turn)) continue;
       if (!best || d < bestD) {
         best = m;
         bestD = d;

@@ -255,10 +255,11 @@ class AiDefense final : public AiLinePositioning {
   void ClampToBall(COORD3* out) const;
   void ApplyLastDefenderRule(const Player* d, COORD3* out) const;
   // The member who should press the player in control (else the
-  // possessor); null when none.
+  // possessor): the cheapest by his distance from the polar map's centre
+  // and his turn off its orientation (toward the goal); null when none.
   Player* SelectPresser(float controllerThreat, float maxCoverWeight) const;
-  // The current member nearest the ball player who is not the first
-  // defender (job 1); null when none.
+  // The current member nearest the polar map's centre (the ball player)
+  // who is not the first defender (job 1); null when none.
   Player* SelectNearestFree(const Player* ballPlayer) const;
   // The point from which the marker closes the opponent down zonally;
   // coverWeight and coverDistance are the marker's cover of the goal,

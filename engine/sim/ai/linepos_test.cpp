@@ -11,6 +11,7 @@
 #include "engine/sim/ai/attacksupport.h"
 #include "engine/sim/ai/possessor.h"
 #include "engine/sim/ai/linepos.h"
+#include "engine/sim/ai/polarmap.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ai/services/services.h"
 #include "engine/sim/game/subsystems.h"
@@ -326,11 +327,11 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
   AiPosition* a = AiPosition::Get();
   ASSERT_NE(a, nullptr);
   a->ResetForMatch();
-  // Marking reach of 600 for everybody, so that second defenders are called.
+  // Marking reach of 600 for everybody, so that second defenders may be called.
   for (auto& side : a->blocks)
     for (AiPlayerBlock& b : side) b.markDistance = 600;
   const PitchConstants& pc = PITCH_constants();
-  int checked = 0, pressTicks = 0, secondTicks = 0;
+  int checked = 0, pressTicks = 0;
   std::int32_t previousJob[2][11] = {};
   for (int t = 0; t < 3000; ++t) {
     scene.PlayScript(1);
@@ -371,11 +372,13 @@ TEST_F(PositioningTest, teamai_positioning_OrdersStayOnPitchAndInSpeed) {
     EXPECT_LE(pressing, 1) << "at most one first defender, tick " << t;
     EXPECT_LE(second, 1) << "at most one second defender, tick " << t;
     pressTicks += pressing;
-    secondTicks += second;
   }
   EXPECT_EQ(checked, 3000 * 20);
   EXPECT_GT(pressTicks, 100) << "somebody pressed the ball player";
-  EXPECT_GT(secondTicks, 0) << "a second defender was called";
+  // The script's first defenders stand goal-side of the ball and cover the
+  // goal best: no second defender is called here (the call's own case is
+  // APresserWideOfTheWayToGoalHasTheManGoalSideCalledSecond); when one is,
+  // the checks above hold for him.
 }
 
 // Job invariants over scripted play and over scenes of random positions:
@@ -520,6 +523,82 @@ TEST_F(PositioningTest, teamai_positioning_KeeperHoldingBallHasNoPresser) {
   for (int t = 0; t < 3; ++t) a->Update();
   EXPECT_EQ(a->presser, nullptr);
   EXPECT_EQ(a->pressingCount, 0);
+}
+
+// The first defender is the cheapest by his distance from the carrier and
+// his turn off the carrier's way to goal (the polar map's orientation), not
+// off the way the carrier faces: of two midfielders as near, the one
+// goal-side of a carrier facing the touch line presses, with the global map
+// and, without one, by the same geometry.
+TEST_F(PositioningTest, teamai_positioning_ThePresserIsTheManGoalSideNotTheOneTheCarrierFaces) {
+  for (const bool withMap : {false, true}) {
+    if (withMap) AI_createGlobalMap();
+    AiPosition* a = CarrierFacingTheLine();
+    const float dir = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+    Player& carrier = scene.P(0, 9);
+    carrier.position = {0, 0, 0};
+    for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, dir * 3000};
+    Player& goalSide = scene.P(1, 6);
+    Player& faced = scene.P(1, 7);
+    goalSide.position = {0, 0, dir * 300};
+    faced.position = {300, 0, 0};
+    carrier.facing = AIMATH_headingBetween(&carrier.position, &faced.position);
+    for (int t = 0; t < 3; ++t) Tick(a);
+    if (withMap) {
+      ASSERT_NE(AI_globalMap(), nullptr);
+      ASSERT_NE(AI_globalMap()->GetPlayerRecord(&goalSide), nullptr);
+    }
+    EXPECT_EQ(a->presser, &goalSide) << (withMap ? "with the map" : "without a map");
+    if (withMap) AI_destroyGlobalMap();
+    AiPosition::Destroy();
+  }
+}
+
+// A first defender close to the carrier but wide of his way to goal covers
+// the goal less than the man goal-side of the carrier further back, who is
+// called as the second defender.
+TEST_F(PositioningTest, teamai_positioning_APresserWideOfTheWayToGoalHasTheManGoalSideCalledSecond) {
+  AI_createGlobalMap();
+  AiPosition* a = CarrierFacingTheLine();
+  const float dir = TEAM_ownGoalLineZ(1) < 0 ? -1.0f : 1.0f;
+  Player& carrier = scene.P(0, 9);
+  carrier.position = {0, 0, 0};
+  for (int i = 1; i < 11; ++i) scene.P(1, i).position = {float(i) * 60 - 300, 0, dir * 3000};
+  Player& wide = scene.P(1, 6);
+  Player& goalSide = scene.P(1, 7);
+  // 100 from him at 0.15 turn off the way to goal; 420 from him on it.
+  const float h = 0.15f * 2 * 3.14159265f;
+  wide.position = {100 * std::sin(h), 0, dir * 100 * std::cos(h)};
+  goalSide.position = {0, 0, dir * 420};
+  for (auto& side : a->blocks)
+    for (AiPlayerBlock& b : side) b.markDistance = 600;
+  bool called = false;
+  for (int t = 0; t < 40 && !called; ++t) {
+    Tick(a);
+    called = a->secondDefenderCall == 1 && a->secondDefender == &goalSide;
+  }
+  EXPECT_EQ(a->presser, &wide);
+  EXPECT_TRUE(called) << "the man goal-side is called as second defender";
+  AI_destroyGlobalMap();
+}
+
+// A new match starts without the last one's first and second defenders,
+// its second-defender call or its job counts.
+TEST_F(PositioningTest, teamai_positioning_AMatchStartForgetsTheLastMatchsPressersAndCall) {
+  AiPosition* a = CarrierFacingTheLine();
+  for (int t = 0; t < 3; ++t) Tick(a);
+  ASSERT_NE(a->presser, nullptr);
+  a->secondDefender = a->presser;
+  a->secondDefenderCall = 1;
+  a->pressingCount = a->secondCount = 1;
+  a->maxCoverWeight = 0.8f;
+  a->ResetForMatch();
+  EXPECT_EQ(a->presser, nullptr);
+  EXPECT_EQ(a->secondDefender, nullptr);
+  EXPECT_EQ(a->secondDefenderCall, 0u);
+  EXPECT_EQ(a->pressingCount, 0);
+  EXPECT_EQ(a->secondCount, 0);
+  EXPECT_EQ(a->maxCoverWeight, 0.0f);
 }
 
 // A defender committed to his tackle on the carrier (task 31) neither stops

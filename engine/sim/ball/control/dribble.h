@@ -366,6 +366,9 @@ class DribblePlayers {
   // away from his feet (`LBE::SendOpponentToBall`: an opponent clearly
   // earlier at it goes for it); the default does nothing.
   virtual void LooseBall(const Player* p);
+  // A dribbler is about to play his second touch: the opposing keeper
+  // braces for it (the default does nothing).
+  virtual void WarnOpposingKeeper(const Player* p);
   // The offside line the side's attackers face (its depth) and the sign of
   // the side's attacking direction along z; false without one (the default).
   virtual bool OffsideLine(std::int32_t side, float* lineZ, float* attackSign);

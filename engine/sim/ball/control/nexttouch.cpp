@@ -236,8 +236,15 @@ void dribble_onRunEnd(Player* p, float ticks, void*) {
     DRIBBLE_players()->AnnounceMove(p, SIM_floatToInt(ticks), false);
 }
 
+// The keeper facing a dribbler is warned from 8 ticks before the second
+// touch until it is played.
+constexpr std::int32_t kKeeperWarningTicks = 8;
+
 std::int32_t dribble_stateSecondTouch(DRIBBLE_INFO_DEF* info, Player* p) {
-  if (SIM_now() < info->eventTick) return 0;
+  if (SIM_now() < info->eventTick) {
+    if (info->eventTick - SIM_now() <= kKeeperWarningTicks && DRIBBLE_players()) DRIBBLE_players()->WarnOpposingKeeper(p);
+    return 0;
+  }
   TouchTag first, second;
   if (!ContactTag(info->kickSequence, 0, &first) || !ContactTag(info->kickSequence, 1, &second)) {
     DribblePlayerFields* f = Fields(p);

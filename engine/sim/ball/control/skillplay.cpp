@@ -110,6 +110,7 @@ bool HasBallKey(const MOVERT::Sequence* s) { return s && s->FindTag(28) != nullp
 
 void DribblePlayers::CountSkillMove(const Player*) {}
 void DribblePlayers::LooseBall(const Player*) {}
+void DribblePlayers::WarnOpposingKeeper(const Player*) {}
 bool DribblePlayers::OffsideLine(std::int32_t, float*, float*) { return false; }
 std::int32_t DribblePlayers::OneTwoRunnerState(const Player*) { return -1; }
 std::int32_t DribblePlayers::PreviousTask(const Player*) { return -1; }

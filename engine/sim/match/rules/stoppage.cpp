@@ -1,7 +1,7 @@
-// The least form of the referee's stoppage sequence: each step does what
-// the rules rely on (game states, bookings, removals, the end of a period,
-// the restart set-up, the waits and their events) and no presentation.
-// Every definition is weak: the team AI's stoppage sequences replace them.
+// The referee's stoppage sequences: each step sets the game states, books
+// and removes players, ends a period, sets a restart up, waits its ticks,
+// watches a shoot-out kick or an advantage and sends the match events the
+// rules and the presentation answer.
 #include "engine/sim/match/rules/stoppage.h"
 
 #include "engine/sim/ball/ball.h"

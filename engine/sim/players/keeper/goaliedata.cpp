@@ -441,6 +441,8 @@ bool GK_holdsBall(const Player* keeper) {
 
 void GK_clearHoldMark(std::int32_t side) { g_goalie[side & 1].ballInHands = 0; }
 
+void GK_clearDribbleWarnings() { g_goalie[0].dribbleThreat = g_goalie[1].dribbleThreat = 0; }
+
 bool GK_teamHoldsBall(std::int32_t team) { return team >= 0 && g_goalie[team & 1].ballInHands != 0; }
 
 void GK_startGoalKick(Player* keeper) {

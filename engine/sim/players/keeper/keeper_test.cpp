@@ -586,8 +586,10 @@ TEST_F(teamai_goalkeeper_Match, RandomShotsPlayedOutKeepTheKeeperInHisTasksAndRe
   Player* k = Keeper();
   const float L = PITCH_constants().halfLength;
   // His own tasks, the charge at a loose ball among them: a parried shot
-  // that drops in front of him is one he comes out for.
-  const std::set<std::int32_t> allowed{5, 13, 14, 15, 16, 17, 18, PT_KEEPER_CHARGE, 20, 21, 22, 25, 26, 27, PT_STRIP_TACKLE};
+  // that drops in front of him is one he comes out for; a ball he plays
+  // with his feet he kicks away and follows through.
+  const std::set<std::int32_t> allowed{5,  13, 14, 15, 16, 17, 18, PT_KEEPER_CHARGE, 20, 21, 22, 25, 26, 27,
+                                       PT_AFTER_KICK, PT_STRIP_TACKLE};
   SSRand::Seed(99);
   int caught = 0;
   for (int shot = 0; shot < 30; ++shot) {

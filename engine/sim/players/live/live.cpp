@@ -296,6 +296,10 @@ class LiveDribblePlayers final : public DribblePlayers {
   void LooseBall(const Player* p) override {
     if (p) LBE::SendOpponentToBall(p);
   }
+  void WarnOpposingKeeper(const Player* p) override {
+    if (p && p->team && p->team->opponent)
+      if (const Player* k = TEAM_getGoalkeeper(p->team->opponent)) GOALIEDATA_SetDribbleThreat(k, 1);
+  }
   // The side's next touch minus the other side's: negative while it is
   // ahead in the race to the ball.
   float BallRaceMargin(std::int32_t side) override { return TEAM_touchTimeLead(side & 1); }

@@ -170,6 +170,27 @@ TEST_F(LiveDribble, TheDribblesHandOverForgetsTheFreeKick) {
   EXPECT_EQ(dribbler->task, TASK_DRIBBLE);
 }
 
+// A dribbler waiting to play the second touch of his kick warns the keeper
+// he faces from 8 ticks before it; a change of possession ends the warning.
+TEST_F(LiveDribble, ASecondTouchDueWithinEightTicksWarnsTheOpposingKeeper) {
+  StartDribble();
+  Player* theirs = TEAM_getGoalkeeper(dribbler->team->opponent);
+  Player* ours = TEAM_getGoalkeeper(dribbler->team);
+  ASSERT_TRUE(theirs && ours);
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(dribbler);
+  ASSERT_NE(info, nullptr);
+  GOALIEDATA_SetDribbleThreat(theirs, 0);
+  info->eventTick = SIM_now() + 9;
+  EXPECT_EQ(dribble_stateSecondTouch(info, dribbler), 0);
+  EXPECT_EQ(GOALIEDATA_GetDribbleThreat(theirs), 0) << "9 ticks before the touch";
+  info->eventTick = SIM_now() + 8;
+  EXPECT_EQ(dribble_stateSecondTouch(info, dribbler), 0);
+  EXPECT_EQ(GOALIEDATA_GetDribbleThreat(theirs), 1);
+  EXPECT_EQ(GOALIEDATA_GetDribbleThreat(ours), 0) << "his own keeper is not warned";
+  BALL_setPossessor(P(1, 5), 0);
+  EXPECT_EQ(GOALIEDATA_GetDribbleThreat(theirs), 0) << "the ball changed hands";
+}
+
 // A player who takes the ball up from open play enters the dribble task
 // through its enter, the hand-over: the free kick is forgotten and he is
 // sent on towards the ball.

@@ -86,7 +86,9 @@ class LiveBallFlow final : public BallMatchFlow {
   void ClearPassTargetReferences(bool, bool) override {}
   bool CurrentKickIsFreeKick() override { return GAME_flow().gameState == GS_FREEKICK; }
   bool SetPiecePending() override { return GAME_flow().gameState <= GS_FREEKICK; }
-  void ClearKeeperBallHeld() override {}
+  // A change of possession ends both keepers' warning of a dribbler's
+  // coming touch.
+  void ClearKeeperBallHeld() override { GK_clearDribbleWarnings(); }
   void ClearKeeperHoldMark(int side) override { GK_clearHoldMark(side); }
   // The match flow's two possession counters: the ticks the possessor has
   // held the ball, and the part of them he held it steady.

@@ -43,6 +43,8 @@ bool TACKLE_startAggressive(Player* p, std::int32_t kind);
 bool GK_holdsBall(const Player* keeper);
 // Clears the side's keeper record's mark that he holds the ball.
 void GK_clearHoldMark(std::int32_t side);
+// Clears both keeper records' warning of an opposing dribbler's touch.
+void GK_clearDribbleWarnings();
 float GK_reactionFactor(const Player* keeper);
 float SHOT_getKeeperSaveSkill(const Player* keeper);
 bool SHOT_shouldDoRandomSave(float distance, std::int32_t ticks, float timeNeeded);
