@@ -352,23 +352,35 @@ TEST_F(ReplayedScenePoses, EachPlayerNodesBonesFollowTheReplaysClock)
     }
     Start();
     buffer.StartPlayback();
-    float const t = float(buffer.Newer().w[ReplaySnapshot::kTick]) - 60.0f;
-    ASSERT_FALSE(buffer.Seek(t));
-    Frame();
-    std::vector<Pose> const first = NodeBones();
-    ASSERT_FALSE(buffer.Seek(t + 30.0f));
-    Frame();
-    std::vector<Pose> const later = NodeBones();
-    ASSERT_FALSE(buffer.Seek(t));
-    Frame();
-    std::vector<Pose> const again = NodeBones();
-    int moved = 0;
-    for (std::size_t i = 0; i < 22; ++i) {
-        ASSERT_FALSE(first[i].empty()) << "a player node for " << i;
-        moved += Distance(first[i], later[i]) > 0.01;
-        EXPECT_LT(Distance(first[i], again[i]), 1e-4) << "the same clock, the same pose: " << i;
+    // Windows of 30 ticks back through the replay: in each the same clock
+    // gives the same pose; in the busiest most men's bones have moved (a
+    // window at a stoppage may hold most of them still: which one is busy
+    // is the match's play).
+    int mostMoved = 0, windows = 0;
+    float const newest = float(buffer.Newer().w[ReplaySnapshot::kTick]);
+    for (float const back : {60.0f, 100.0f, 140.0f, 180.0f, 220.0f}) {
+        float const t = newest - back;
+        if (buffer.Seek(t))
+            continue; // older than the buffer keeps
+        ++windows;
+        Frame();
+        std::vector<Pose> const first = NodeBones();
+        ASSERT_FALSE(buffer.Seek(t + 30.0f));
+        Frame();
+        std::vector<Pose> const later = NodeBones();
+        ASSERT_FALSE(buffer.Seek(t));
+        Frame();
+        std::vector<Pose> const again = NodeBones();
+        int moved = 0;
+        for (std::size_t i = 0; i < 22; ++i) {
+            ASSERT_FALSE(first[i].empty()) << "a player node for " << i;
+            moved += Distance(first[i], later[i]) > 0.01;
+            EXPECT_LT(Distance(first[i], again[i]), 1e-4) << "the same clock, the same pose: " << i << " at " << t;
+        }
+        mostMoved = std::max(mostMoved, moved);
     }
-    EXPECT_GT(moved, 11) << "the players' bones move with the replay's clock";
+    ASSERT_GT(windows, 0);
+    EXPECT_GT(mostMoved, 11) << "the players' bones move with the replay's clock";
     buffer.EndPlayback();
 }
 
