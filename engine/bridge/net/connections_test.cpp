@@ -2,8 +2,6 @@
 #include "engine/bridge/net/connections.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "engine/bridge/net/net_testing.h"
+#include "platform/testing/child.h"
 #include "engine/bridge/netlib/netgamelink.h"
 #include "engine/bridge/netlib/netlib_testing.h"
 #include "engine/bridge/netlib/netgameutil.h"
@@ -48,19 +47,18 @@ TEST(NetTesting, APortHandedOutIsHeldAgainstOtherProcessesUntilItsProcessEnds) {
   const int port = nettest::FreeUdpPort();
   ASSERT_GT(port, 0);
   for (const bool otherUser : {false, true}) {
-    if (otherUser && ::geteuid() != 0) {
+    if (otherUser && !RunsAsSuperUser()) {
       std::printf("[ another user's process: needs root to run one ]\n");
       continue;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (otherUser && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) ::_exit(2);
-      ::_exit(nettest::ReservePort(port) ? 1 : 0);
-    }
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (otherUser ? "another user's" : "another") << " process was handed port " << port << " (status " << status
+    ChildProcess child([&] {
+      if (otherUser && !BecomeNobody()) EndChildNow(2);
+      EndChildNow(nettest::ReservePort(port) ? 1 : 0);
+    });
+    ASSERT_TRUE(child.Started());
+    const ChildEnd end = child.Wait();
+    EXPECT_TRUE(end.exited && end.code == 0)
+        << (otherUser ? "another user's" : "another") << " process was handed port " << port << " (code " << end.code
         << ")";
   }
 }

@@ -3,16 +3,9 @@
 // connections between cores in one process over real UDP sockets on the
 // loopback address.
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +15,7 @@
 #include "engine/bridge/netlib/netgameutil.h"
 #include "engine/bridge/netlib/netsock.h"
 #include "engine/bridge/netlib/pairtransport_testing.h"
+#include "platform/testing/processlock.h"
 
 namespace nettest {
 
@@ -48,36 +42,10 @@ struct FakeClock {
 
 inline const std::uint32_t kLoopback = SoccerNet::kLoopbackAddress;
 
-// Holds port `port` for this process until it ends: an exclusive lock on a
-// file of that port's own, in a folder every test process shares. Another
-// process's test may have found the port free a moment ago and not bound
-// it yet; its lock says so.
-inline bool ReservePort(int port) {
-  static const std::string dir = [] {
-    const std::string d = (std::filesystem::temp_directory_path() / "ob2-test-udp-ports").string();
-    if (::mkdir(d.c_str(), 01777) == 0) ::chmod(d.c_str(), 01777);
-    return d;
-  }();
-  const std::string path = dir + "/" + std::to_string(port);
-  // Read-only, and made only where it is not there yet: the lock needs no
-  // more, and a file another user made (mode 0644 under the usual umask, or
-  // refused to O_CREAT in a sticky folder) is then still opened and its
-  // lock seen.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    // No shared folder: the bind's test alone decides. A file there that
-    // cannot be opened may be another's lock: the port is not handed out.
-    struct stat st;
-    return ::stat(dir.c_str(), &st) != 0;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
-  }
-  return true;  // the descriptor stays open: the lock lasts as long as the process
-}
+// Holds port `port` for this process until it ends, against every other
+// test process: another process's test may have found the port free a
+// moment ago and not bound it yet; its lock says so.
+inline bool ReservePort(int port) { return HoldProcessLock("ob2-test-udp-ports", std::to_string(port)); }
 
 // A UDP port nobody holds at this moment and no other test process has
 // been handed. It is taken below the system's range for port-0 binds
