@@ -515,7 +515,9 @@ if [ "$walk" = worldcup ]; then
   screens=(
     "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
     "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
-    "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    # The schedule's day in the year its title names (the sample
+    # tournament's last day with both teams known).
+    "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119,200x30+230+158|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이|2010년 7월 3일|!2026년"
     "wcgroups@125x27+246+119,46x24+504+195|mark worldcup groups||조별 경기 대진표|경기장"
     "wcstandings@109x27+246+119,130x27+72+119|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
     "wcbracket@139x27+260+119:green|mark worldcup bracket||본선 토너먼트 대진표"
