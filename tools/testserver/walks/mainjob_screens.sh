@@ -556,8 +556,9 @@ if [ "$walk" = worldcup ]; then
     "wcpvproomchat@71x24+120+620:white,70x24+148+501|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
     # The second match's room moved on to its team management between the
-    # rounds (63), and the room's leave asked again after it.
-    "wcpvpteammgmt@300x30+362+58|mark worldcup pvp teammgmt||팀 관리"
+    # rounds (63), and the room's leave asked again after it. The
+    # opponent's list holds his eleven: its first and last rows read.
+    "wcpvpteammgmt@300x30+362+58,120x24+598+154,120x24+598+394|mark worldcup pvp teammgmt||팀 관리|B. Cerrelli|F. Ansuaga"
     "wcpvpleave2@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
 fi
@@ -600,7 +601,9 @@ if [ "$walk" = training ]; then
     # (the second entry read alone too; its 훈련 at 11 points is seldom
     # read, so 개인 stands for it).
     "teammenu@113x58+639+55,105x20+643+85|click top 1 1||팀 관리|개인"
-    "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
+    # The candidates' list read at its first and fifth rows, the trainees'
+    # at its first.
+    "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554,60x22+600+106,60x22+600+242,200x22+86+520|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카|김민준|정지호|H. Bennett"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
     "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
