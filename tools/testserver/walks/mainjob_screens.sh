@@ -1625,6 +1625,11 @@ replay_top=$(convert "$replay_shot" -crop 1280x614+0+410 +repage -format '%c' hi
 [ "${replay_colours:-0}" -ge 16 ] || fail "the replay's picture has $replay_colours colours in the pitch area ($replay_shot)"
 [ $((replay_top * 10)) -lt $((1280 * 614 * 9)) ] ||
   fail "one colour fills over nine tenths of the replay's pitch area ($replay_shot)"
+# The replay's camera is on the play: players of either side (the room
+# match's red and blue kits) in its picture below the replay mark, not grass
+# alone.
+replay_kits=$(($(pixels_in "$replay_shot" 1280x920+0+104 15 '#D32F2F') + $(pixels_in "$replay_shot" 1280x920+0+104 15 '#1565C0')))
+[ "$replay_kits" -ge 150 ] || fail "no player in the replay's picture ($replay_kits kit pixels, $replay_shot)"
 score=$(pixels_in "$goal_shot" 200x30+540+16 15 '#FFDA59')
 clock=$(pixels_in "$goal_shot" 200x26+540+44 10 '#FFFFFF')
 # (A goal late in the half: the scoreboard may come back with the time
