@@ -745,8 +745,13 @@ TEST_F(worldcup_Screens, TheLobbyAsksForTheTournamentOnEachEntryAndFillsItsViews
     auto* broadcast = lobby->GetChild<PWorldCupLobbyBroadCast>(CWorldCupLobbyPane::kBroadCast);
     ASSERT_NE(broadcast, nullptr);
     auto* schedule = broadcast->GetChild<PWorldCupBroadCastSchedule>(PWorldCupLobbyBroadCast::kSchedule);
-    EXPECT_EQ(schedule->ShownDay().wDay, 18);
-    EXPECT_EQ(ChildText(schedule, PWorldCupBroadCastSchedule::kDate), u"2026년 12월 18일");
+    // The sample tournament is the 2010 one the titles name, played out
+    // before the sample clock: the view opens on its last day with both
+    // teams known (the second two quarter-finals), dated in 2010.
+    EXPECT_EQ(schedule->ShownDay().wYear, 2010);
+    EXPECT_EQ(schedule->ShownDay().wMonth, 7);
+    EXPECT_EQ(schedule->ShownDay().wDay, 3);
+    EXPECT_EQ(ChildText(schedule, PWorldCupBroadCastSchedule::kDate), u"2010년 7월 3일");
     auto* groups = broadcast->GetChild<PWorldCupBroadCastGroupInfo>(PWorldCupLobbyBroadCast::kGroupInfo);
     EXPECT_EQ(groups->GetChild<PWorldCupBroadCastGroupList>(PWorldCupBroadCastGroupInfo::kList)->Items().GetCount(), 6);
     groups->ShowGroup(1);

@@ -515,7 +515,9 @@ if [ "$walk" = worldcup ]; then
   screens=(
     "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
     "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
-    "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이"
+    # The schedule's day in the year its title names (the sample
+    # tournament's last day with both teams known).
+    "wcschedule@360x200+660+80,360x200+660+290,296x27+24+119,200x30+230+158|mark worldcup schedule||2010 남아프리카 공화국 월드컵 경기 일정|월드컵 싱글플레이|월드컵 멀티플레이|2010년 7월 3일|!2026년"
     "wcgroups@125x27+246+119,46x24+504+195|mark worldcup groups||조별 경기 대진표|경기장"
     "wcstandings@109x27+246+119,130x27+72+119|mark worldcup standings||조별 경기 순위|남아프리카 공화국"
     "wcbracket@139x27+260+119:green|mark worldcup bracket||본선 토너먼트 대진표"
@@ -554,8 +556,9 @@ if [ "$walk" = worldcup ]; then
     "wcpvproomchat@71x24+120+620:white,70x24+148+501|mark worldcup pvp room chat||hello cup|남았습니다"
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
     # The second match's room moved on to its team management between the
-    # rounds (63), and the room's leave asked again after it.
-    "wcpvpteammgmt@300x30+362+58|mark worldcup pvp teammgmt||팀 관리"
+    # rounds (63), and the room's leave asked again after it. The
+    # opponent's list holds his eleven: its first and last rows read.
+    "wcpvpteammgmt@300x30+362+58,120x24+598+154,120x24+598+394|mark worldcup pvp teammgmt||팀 관리|B. Cerrelli|F. Ansuaga"
     "wcpvpleave2@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
 fi
@@ -598,7 +601,9 @@ if [ "$walk" = training ]; then
     # (the second entry read alone too; its 훈련 at 11 points is seldom
     # read, so 개인 stands for it).
     "teammenu@113x58+639+55,105x20+643+85|click top 1 1||팀 관리|개인"
-    "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카"
+    # The candidates' list read at its first and fifth rows, the trainees'
+    # at its first.
+    "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554,60x22+600+106,60x22+600+242,200x22+86+520|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카|김민준|정지호|H. Bennett"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
     "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
@@ -1620,6 +1625,11 @@ replay_top=$(convert "$replay_shot" -crop 1280x614+0+410 +repage -format '%c' hi
 [ "${replay_colours:-0}" -ge 16 ] || fail "the replay's picture has $replay_colours colours in the pitch area ($replay_shot)"
 [ $((replay_top * 10)) -lt $((1280 * 614 * 9)) ] ||
   fail "one colour fills over nine tenths of the replay's pitch area ($replay_shot)"
+# The replay's camera is on the play: players of either side (the room
+# match's red and blue kits) in its picture below the replay mark, not grass
+# alone.
+replay_kits=$(($(pixels_in "$replay_shot" 1280x920+0+104 15 '#D32F2F') + $(pixels_in "$replay_shot" 1280x920+0+104 15 '#1565C0')))
+[ "$replay_kits" -ge 150 ] || fail "no player in the replay's picture ($replay_kits kit pixels, $replay_shot)"
 score=$(pixels_in "$goal_shot" 200x30+540+16 15 '#FFDA59')
 clock=$(pixels_in "$goal_shot" 200x26+540+44 10 '#FFFFFF')
 # (A goal late in the half: the scoreboard may come back with the time

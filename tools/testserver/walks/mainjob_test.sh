@@ -1115,7 +1115,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[testserver\] \[worldcup\] 165: the ranking of 12 users (202)' "$out" || fail "165 was not answered"
   wc=$(sed -n '/\[CWorldCupLobbyPane\] requests sent/,$p' "$out")
   for line in '\[CWorldCupLobbyPane\] ranking read (202): 12 users' '\[CWorldCupVictoryDlg\] closed' \
-      '\[CWorldCupLvUpRewardDlg\] closed' '\[PWorldCupBroadCastSchedule\] day 12/16: 2 matches' \
+      '\[CWorldCupLvUpRewardDlg\] closed' '\[PWorldCupBroadCastSchedule\] day 7/2: 2 matches' \
       '\[PWorldCupBroadCastGroupInfo\] group 1: 7 matches' '\[PWorldCupTournamentInfo\] scrolled to 2' \
       '\[CWorldCupRewardsDlg\] closed' '\[CWorldCupPVPInviteDlg\] kind 1 ended with 9' \
       '\[CWorldCupLobbyPane\] left for the multi-play lobby'; do

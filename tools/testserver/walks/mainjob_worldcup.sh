@@ -31,10 +31,10 @@ expect() { grep -qF -- "$1" "$out" || fail "no line: $1"; }
 expect '[testserver] [worldcup] 164: the sample tournament (200)'
 expect '[testserver] [worldcup] 165: the ranking of 12 users (202)'
 expect '[CWorldCupLobbyPane] ranking read (202): 12 users'
-expect '[PWorldCupBroadCastSchedule] day 12/18: 2 matches'
+expect '[PWorldCupBroadCastSchedule] day 7/3: 2 matches'
 expect '[CWorldCupVictoryDlg] shown: kind 2, stage 4, won 1, 1 rewards'
 expect '[CWorldCupLvUpRewardDlg] shown: kind 0, value 3'
-expect '[PWorldCupBroadCastSchedule] day 12/16: 2 matches'
+expect '[PWorldCupBroadCastSchedule] day 7/2: 2 matches'
 expect '[PWorldCupBroadCastGroupInfo] group 1: 7 matches'
 expect '[PWorldCupTournamentInfo] scrolled to 2'
 # Every level's reward row finds its product in the catalogue.

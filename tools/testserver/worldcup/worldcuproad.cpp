@@ -15,10 +15,24 @@ namespace ob2test {
 
 namespace {
 
-// The sample clock's December; day of week of 1 December 2026 is 2.
+// The sample tournament is the one the lobby's titles name (2010, from 11
+// June to 11 July), played out before the sample clock (2026-12-17): the
+// schedule opens on its last day with both teams known. The kick-offs are
+// given by a day number of the sample's own, 1 to 23, each a date of that
+// month of matches (numbers with no date are days the sample leaves out).
 std::array<std::uint16_t, 8> Kick(std::uint16_t day, std::uint16_t hour, std::uint16_t minute)
 {
-    return {2026, 12, static_cast<std::uint16_t>((2 + day - 1) % 7), day, hour, minute, 0, 0};
+    // Group matches on 11 to 22 June, the last sixteen on the 26th and
+    // 27th, the quarter-finals on 2 and 3 July, the semi-finals on the 6th,
+    // third place on the 10th, the final on the 11th.
+    static constexpr std::uint8_t kDates[24][2] = {
+        {0, 0},   {6, 11}, {6, 12}, {6, 13}, {6, 14}, {6, 15}, {6, 16}, {6, 17}, {6, 18}, {6, 19}, {6, 20}, {6, 21},
+        {6, 22},  {6, 26}, {6, 27}, {0, 0},  {7, 2},  {0, 0},  {7, 3},  {0, 0},  {7, 6},  {0, 0},  {7, 10}, {7, 11},
+    };
+    const std::uint16_t month = day < 24 ? kDates[day][0] : 0, date = day < 24 ? kDates[day][1] : 0;
+    // The day of the week (0 Sunday), from 1 June 2010, a Tuesday.
+    const int fromJune = (month == 7 ? 30 : 0) + date - 1;
+    return {2010, month, static_cast<std::uint16_t>((2 + fromJune) % 7), date, hour, minute, 0, 0};
 }
 
 // The finalists' countries, group by group (as the sample country table
@@ -104,7 +118,7 @@ WorldCupSample SampleWorldCupTournament()
             m.team2 = kGroups[g][kPairs[k][1]];
             m.score1 = (g * 3 + k * 5) % 4;
             m.score2 = (g * 7 + k * 3) % 3;
-            // Four matches a day from 1 December, two groups a day.
+            // Four matches a day from the first day, two groups a day.
             const int slot = (k / 2) * 8 + g;  // 0..23 by match day
             const std::uint16_t day = static_cast<std::uint16_t>(1 + slot / 2);
             const auto& hm = kHours[(slot % 2) * 2 + k % 2];
@@ -161,7 +175,7 @@ WorldCupSample SampleWorldCupTournament()
     }
     out.stages.push_back(groupStage);
     // The last sixteen: A1-B2, C1-D2, ... then B1-A2, D1-C2, ...; played on
-    // the 13th and 14th, one of them 0 : 0.
+    // days 13 and 14, one of them 0 : 0.
     WorldCupLobbyStage last16;
     last16.stage = 1;
     std::uint32_t winners[8] = {};
@@ -182,7 +196,7 @@ WorldCupSample SampleWorldCupTournament()
         last16.keys.push_back({static_cast<std::uint16_t>(t), {m}});
     }
     out.stages.push_back(last16);
-    // Quarter-finals: two played on the 16th, two to come on the 18th.
+    // Quarter-finals: two played on day 16, two not played on day 18.
     WorldCupLobbyStage quarter;
     quarter.stage = 2;
     for (int t = 0; t < 4; ++t) {

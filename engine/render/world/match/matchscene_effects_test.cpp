@@ -21,6 +21,9 @@
 #include "engine/render/post/weather.h"
 #include "engine/sim/game/weather.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/pitch.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -168,6 +171,36 @@ TEST_F(MatchSceneEffectsTest, TheSunPinLightsGlowAndFlashesAreDrawnAtTheirPoints
     Frame();
     EXPECT_EQ(flash.flashFrames, fx::CameraFlash::kFlashLength - 2) << "playing again";
     GuiResetPauseState();
+}
+
+// The pin lights and the floodlight glow stand in the sample stadium's
+// stands, none over the grass of the pitch's surround (where the stands
+// begin): read from the sample scene's stadium line (pitch length and
+// width, stand depth), the surround from the match's pitch constants.
+TEST_F(MatchSceneEffectsTest, ThePinLightsAndTheGlowStandInTheStandsNotOverTheGrass)
+{
+    Start();
+    std::ifstream scene(fs::path(OB2_TEST_SOURCE_DIR) / "data/sample/scene/scene.txt");
+    std::string line;
+    float length = 0, width = 0, depth = 0;
+    while (std::getline(scene, line))
+        if (std::sscanf(line.c_str(), "model data2/scene/stadium.o stadium %f %f %f", &length, &width, &depth) == 3)
+            break;
+    ASSERT_GT(depth, 0.0f) << "the sample scene's stadium line";
+    PITCH_setup(width, length, 0, 0);
+    float const hw = PITCH_constants().surroundHalfWidth, hl = PITCH_constants().surroundHalfLength;
+    for (char const* name :
+         {"PinLightA", "PinLightB", "PinLightC", "PinLightD", "AtmosGlowA", "AtmosGlowB", "AtmosGlowC", "AtmosGlowD"}) {
+        fx::FoundLocation const f = fx::FindLocation(name);
+        for (int i = 0; i < f.count; ++i) {
+            float const x = std::fabs(f.data[3 * i]), y = f.data[3 * i + 1], z = std::fabs(f.data[3 * i + 2]);
+            bool const side = x >= hw && x <= hw + depth && z <= hl + depth;
+            bool const end = z >= hl && z <= hl + depth && x <= hw + depth;
+            EXPECT_TRUE((side || end) && y > 0) << name << " point " << i << " at " << f.data[3 * i] << ", " << y << ", "
+                                                << f.data[3 * i + 2] << " (stands from " << hw << " and " << hl << ")";
+        }
+    }
+    matchscene_shutdown();
 }
 
 // In a rainy match the ball's splashes are drawn while the weather record
