@@ -56,8 +56,19 @@ TEST_F(MatchSubstitutions, ThePlayerTakenOffIsMarkedAndMayNotComeBack) {
 
   const PLAYER_DATA_T& gone = Entry(off);
   EXPECT_EQ(gone.slot, kSlotSubstitute);
-  ASSERT_EQ(STATS_lists().substitutionCount, 1);
-  const std::int32_t madeAt = std::int32_t(STATS_lists().substitutions[0].teamTime & 0x7FFFFFFFu);
+  // The computer's side may make its own change at the same stoppage (at
+  // half time it often does): ours is the one entry of side 0.
+  const SubstitutionEntry* ours = nullptr;
+  for (std::int32_t i = 0; i < STATS_lists().substitutionCount; ++i) {
+    const SubstitutionEntry& e = STATS_lists().substitutions[i];
+    if ((e.teamTime >> 31) != 0) continue;
+    EXPECT_EQ(ours, nullptr) << "one change of ours recorded";
+    ours = &e;
+  }
+  ASSERT_NE(ours, nullptr);
+  EXPECT_EQ(ours->keyOn, on);
+  EXPECT_EQ(ours->keyOff, off);
+  const std::int32_t madeAt = std::int32_t(ours->teamTime & 0x7FFFFFFFu);
   EXPECT_GT(madeAt, 0);
   EXPECT_EQ(gone.leftAt, madeAt) << "the team sheet reads him as substituted";
   EXPECT_TRUE(gone.pendingSubstitution) << "kept: he is never chosen again";
