@@ -42,7 +42,10 @@ sed -n "$confirm,\$p" "$out" | grep '^BE: match played: 1 passes, ' >/dev/null |
 # movie made.
 frames=$(sed -n "$confirm,\$p" "$out" | sed -n 's/^BE: match played: 1 passes, [0-9]* engine ticks, \([0-9]*\) frames$/\1/p' | head -n1)
 [ -n "$frames" ] && [ "$frames" -gt 60 ] || fail "the reel did not play (${frames:-no} frames)"
-expect 'CHOREO: reel: highlight 1 of '
+# The reel reaches its last highlight (one whose kind has no replay view
+# in the sample library is passed over, so the first shown need not be 1).
+last=$(sed -n 's/^CHOREO: reel: highlight \([0-9]*\) of \([0-9]*\), view .*/\1 \2/p' "$out" | tail -n1)
+[ -n "$last" ] && [ "${last% *}" = "${last#* }" ] || fail "the reel did not reach its last highlight (${last:-no highlight shown})"
 expect '[SaveHighlightsMovie] the highlights replay ended with status 0'
 expect '[MessageBox] : 경기 주요장면이 저장되었습니다.'
 grep -qF '잘못된 파일입니다' "$out" && fail "the replay was reported failed"

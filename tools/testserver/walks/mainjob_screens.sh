@@ -1336,9 +1336,10 @@ display_size=1024x768
 # end longer than a step. The walk needs a goal after the substitution made
 # at the first stoppage, and the matches of these short halves score seldom
 # (a goal or two, or none): whether a seed gives one is its play's, which
-# moves with any change to the match. Seed 22 gives one (so does 25);
-# seed 19 lost its own with the sides' back-pass flag and the loose
-# ball's taker leaving his run, seed 18 with the keepers' catch rows and the
+# moves with any change to the match. Seed 26 gives one; seeds 22 to
+# 25 lost theirs with the presser chosen from the team's polar map,
+# seed 19 its own with the sides' back-pass flag and the loose ball's
+# taker leaving his run, seed 18 with the keepers' catch rows and the
 # ball's reset at every restart, as seed 13 had with the
 # keepers' parry rows, the receivers' brake and the
 # defenders' transition pace, and seed 12 when the players'
@@ -1351,7 +1352,7 @@ display_size=1024x768
 walk_env=()
 if [ "$walk" = pause ]; then
   display_size=1280x1024
-  walk_env=(OB2_MATCH_SEED=22 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
+  walk_env=(OB2_MATCH_SEED=26 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
 # The league's last day plays its whole match at the display's pace before
 # the result screen.
