@@ -18,6 +18,10 @@
 # OB2_LOGIN_FAULT hands the server a fault of its login road (see
 # tools/testserver/core/main.cpp). OB2_SERVER_NATION and OB2_SERVER_ACCOUNT pick
 # the server's nation (its login road) and account file.
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 build=${OB2_BUILD_DIR:-$top/build}
@@ -263,3 +267,5 @@ if [ -n "$agent_state" ]; then
   sed 's/^/  /' "$agent_state/agent.log"
 fi
 exit "$status"
+exit
+}

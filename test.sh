@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds, runs the whole CTest suite.
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup.sh"
@@ -19,3 +23,5 @@ ctest -j"$((2 * $(nproc)))" --output-on-failure --timeout 1500 || rc=$?
 # its reasons again, last.
 [ "$rc" -eq 0 ] || /usr/bin/python3 "$top/scripts/ctest_failures.py" "$top/build" || true
 exit "$rc"
+exit
+}

@@ -6,6 +6,10 @@
 # y 708, under the full screens, with the screen itself shown above it. OB2_SHOT_DIR, when set, keeps the screenshot there. Skipped (77)
 # without Xvfb or ImageMagick.
 #   lobby_display_test.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -79,3 +83,5 @@ near "$(px 500 609 | tr ' ' ',')" 96,128,176 && bad="$bad a-bar-edge-at-609"
 near "$(px 500 640 | tr ' ' ',')" 30,46,68 && bad="$bad the-bar-frame-over-the-screen($(px 500 640))"
 [ -z "$bad" ] || fail "the lobby's row or bar is not where it belongs:$bad"
 echo "PASS"
+exit
+}

@@ -191,6 +191,10 @@
 #             the first full one after the log-in, opens the term item
 #             alarm over the shop with that card's row, whose button closes
 #             it; looked at under a display.
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -916,3 +920,5 @@ if [ "${#shown[@]}" -gt 0 ] && [ -z "${OB2_ACCOUNTCASE_HEADLESS_ONLY:-}" ]; then
   grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
 fi
 echo "PASS"
+exit
+}

@@ -15,6 +15,10 @@
 # coupon flag as a u32) and 5, the highest bid first; the search and the
 # bid.
 #   mainjob_auction.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -117,3 +121,5 @@ if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/walks/mainjo
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

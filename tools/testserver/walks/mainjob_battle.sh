@@ -15,6 +15,10 @@
 # display (mainjob_screens.sh), its screens read by Tesseract. The run must end by itself with
 # code 0 and no process of the session may be left behind.
 #   mainjob_battle.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -69,3 +73,5 @@ if ! OB2_BATTLE_ROOM=1 "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

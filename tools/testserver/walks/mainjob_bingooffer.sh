@@ -8,6 +8,10 @@
 # under a display (mainjob_screens.sh ... bingo_offer), where the box's
 # "확인" opens the card screen on its bingo page, and its pictures are read.
 #   mainjob_bingooffer.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -52,3 +56,5 @@ if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/walks/mainjo
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

@@ -7,6 +7,10 @@
 # the room and closes. Then the same walk under a display, looked at
 # (mainjob_screens.sh bracket). No process of the session may be left.
 #   mainjob_bracket.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -75,3 +79,5 @@ gaps=$(convert "$shots/05-bracketprize.png" -crop 360x70+332+346 +repage -colors
 grep -qF '[CTournamentPrizeDialog] closed' "$shots/walk.log" || fail "the walk under the display did not close the prize"
 grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
 echo "PASS"
+exit
+}

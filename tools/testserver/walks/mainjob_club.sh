@@ -13,6 +13,10 @@
 # 0, the server must have answered each request, and no process of the
 # session may be left behind.
 #   mainjob_club.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -112,3 +116,5 @@ if ! OB2_SERVER_CLUB_LOBBY=1 OB2_SERVER_CLUB_DAYS_AFTER_LEAVING=3 "$top/tools/te
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

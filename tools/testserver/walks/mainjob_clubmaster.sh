@@ -15,6 +15,10 @@
 # left behind; then the same walk runs under a display and its screens are
 # read.
 #   mainjob_clubmaster.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -101,3 +105,5 @@ if ! OB2_SERVER_CLUB_LOBBY=1 OB2_SERVER_CLUB_GRADE=1 "$top/tools/testserver/walk
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

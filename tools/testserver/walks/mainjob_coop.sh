@@ -13,6 +13,10 @@
 # runs under a display (mainjob_screens.sh ... coop), which keeps and reads
 # its pictures.
 #   mainjob_coop.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -97,3 +101,5 @@ if [ -z "${OB2_COOP_HEADLESS_ONLY:-}" ]; then
   grep -q 'OB2Client: the input script' "$shots/walk.log" && fail "the walk under the display did not reach its end"
 fi
 echo "PASS"
+exit
+}

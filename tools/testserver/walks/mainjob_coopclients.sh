@@ -29,6 +29,10 @@
 # Tesseract (Korean and English): the title's run text, "동전 돌리기",
 # then the amount and "확인".
 #   mainjob_coopclients.sh <repository> <build folder> [display]
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -256,3 +260,5 @@ if [ "$mode" = display ]; then
 fi
 echo "co-op clients walk ($mode): $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
 echo "PASS"
+exit
+}

@@ -12,6 +12,10 @@
 # under a display (mainjob_screens.sh ... decksystem), which keeps and
 # reads its pictures.
 #   mainjob_decksystem.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -69,3 +73,5 @@ if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" d
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

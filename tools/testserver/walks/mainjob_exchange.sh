@@ -13,6 +13,10 @@
 # decode with Python's struct, and no process of the session may be left
 # behind.
 #   mainjob_exchange.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -95,3 +99,5 @@ if ! OB2_SERVER_ACCOUNT="$state/account.xml" "$top/tools/testserver/walks/mainjo
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

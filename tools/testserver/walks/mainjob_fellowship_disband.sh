@@ -10,6 +10,10 @@
 # of the session may be left behind; then the same walk runs under a
 # display and its screens are read.
 #   mainjob_fellowship_disband.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -54,3 +58,5 @@ if ! OB2_SERVER_FELLOWSHIP_LEADER=1 "$top/tools/testserver/walks/mainjob_screens
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

@@ -11,6 +11,10 @@
 # answered each command, and no process of the session may be left behind;
 # then the same walk runs under a display and its screens are read.
 #   mainjob_fellowship_leader.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -101,3 +105,5 @@ if ! OB2_SERVER_FELLOWSHIP_LEADER=1 "$top/tools/testserver/walks/mainjob_screens
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

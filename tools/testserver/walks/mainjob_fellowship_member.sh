@@ -10,6 +10,10 @@
 # 0 and no process of the session may be left behind; then the same walk
 # runs under a display and its screens are read.
 #   mainjob_fellowship_member.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -60,3 +64,5 @@ if ! OB2_SERVER_FELLOWSHIP_MEMBER=1 "$top/tools/testserver/walks/mainjob_screens
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

@@ -18,6 +18,10 @@
 # by Tesseract (Korean): its title, "유저 목록", and the host's row,
 # "박감독".
 #   mainjob_invite.sh <repository> <build folder> [display]
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -188,3 +192,5 @@ for who in host guest; do
   fi
 done
 echo "PASS"
+exit
+}

@@ -8,6 +8,10 @@
 # entry and answers 177, which the keypad shows. The number typed appears
 # in no log.
 #   mainjob_keypad.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -113,3 +117,5 @@ for text in 린회수 3시간동안접속이불가능합니다; do
   grep -qF -- "$text" <<<"$read" || fail "the keypad's picture lacks \"$text\" ($shots/keypad.png)"
 done
 echo PASS
+exit
+}

@@ -15,6 +15,10 @@
 # left behind. Then once more under a display, its boxes and the grants'
 # dialogs read by Tesseract (mainjob_screens.sh).
 #   mainjob_lobbydialogs.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -119,3 +123,5 @@ if ! OB2_SERVER_GUIDE_TEXT=1 "$top/tools/testserver/walks/mainjob_screens.sh" "$
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

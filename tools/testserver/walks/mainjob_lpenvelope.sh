@@ -8,6 +8,10 @@
 # the name and the amount, and the server's answer (its text) is the use's
 # notice. The input script is data/sample/input/lpenvelope.txt.
 #   mainjob_lpenvelope.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -48,3 +52,5 @@ expect '김감독 감독님의 선물함으로 LP를 보냈습니다.'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"
+exit
+}

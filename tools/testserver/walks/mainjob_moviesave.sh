@@ -7,6 +7,10 @@
 # saved-highlights run: its reel plays the highlights to their end, and the
 # run's status reaches the box that follows.
 #   mainjob_moviesave.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -52,3 +56,5 @@ grep -qF '잘못된 파일입니다' "$out" && fail "the replay was reported fai
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"
+exit
+}

@@ -17,6 +17,10 @@
 #             which is left with its forfeit (80, answered by 212 kind 2;
 #             54, 44) for the loser popup; the request bodies are decoded with
 #             Python's struct.
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -98,3 +102,5 @@ expect '[InputScript] quit'
 expect 'run.sh: OB2Client ended with code 0'
 walk_session_ended
 echo "PASS"
+exit
+}

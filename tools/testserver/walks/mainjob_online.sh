@@ -43,6 +43,10 @@
 # online-screens). The match plays on in real time: the run ends there,
 # both programs closed as a user closes them.
 #   mainjob_online.sh <repository> <build folder> [direct|impaired|display]
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -475,3 +479,5 @@ for who in host guest; do
 done
 echo "online walk ($mode): $((SECONDS - started)) s in all, the match $match_seconds s (halves of $half s)"
 echo "PASS"
+exit
+}

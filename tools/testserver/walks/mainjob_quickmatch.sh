@@ -9,6 +9,10 @@
 # code 0, the request bodies must decode apart from the client's writers,
 # and no process of the session may be left behind.
 #   mainjob_quickmatch.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -48,3 +52,5 @@ grep -q '\[testserver\] \[quick\] after-match report (82): teams 20 and 21, scor
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"
+exit
+}

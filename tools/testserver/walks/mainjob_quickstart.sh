@@ -11,6 +11,10 @@
 # itself with code 0, the request bodies must decode, and no process of
 # the session may be left behind.
 #   mainjob_quickstart.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -62,3 +66,5 @@ if ! OB2_SERVER_ACCOUNT="$top/data/sample/server/quickstart.xml" \
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

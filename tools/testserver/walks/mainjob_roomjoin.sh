@@ -8,6 +8,10 @@
 # listed room's (55, then 53 for it). The run must end by itself with
 # code 0 and no process of the session may be left behind.
 #   mainjob_roomjoin.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -59,3 +63,5 @@ PY
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"
+exit
+}

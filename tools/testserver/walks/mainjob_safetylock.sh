@@ -11,6 +11,10 @@
 # code typed resets the lock (180/7 and 180/13). The number and the code
 # appear in no client log line.
 #   mainjob_safetylock.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -50,3 +54,5 @@ grep -v '\[testserver\]' "$out" | grep -v '\[InputScript\]' | grep -E '010123456
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo PASS
+exit
+}

@@ -18,6 +18,10 @@
 #   mainjob_screens.sh <repository> <build folder> [<shot folder> [walk]]
 # (the shot folder by default: OB2_SHOT_DIR, else the build folder's
 # test-artefacts, then mainjob-screens)
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -2083,3 +2087,5 @@ if [ "$walk" = boxes ]; then
     fail "the main bar's item slots changed after the gift box closed ($moved pixels apart; $open_shot, $after_shot)"
 fi
 echo "PASS: $count screens read, pictures in $published"
+exit
+}

@@ -4,6 +4,10 @@
 # picture and the pane manager's message box says so, through the box the
 # program installs (the headless responder logs its text).
 #   mainjob_screenshot.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -28,3 +32,5 @@ grep -q 'OB2Client: the input script' "$out" && fail "the input script did not r
 grep -F "[MessageBox] : 스크린샷" "$out"
 walk_session_ended
 echo "PASS"
+exit
+}

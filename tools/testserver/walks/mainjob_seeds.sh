@@ -7,6 +7,10 @@
 # naming seed 11. Each run must end by itself with code 0 and leave no
 # process of its session behind.
 #   mainjob_seeds.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -64,3 +68,5 @@ done
 echo "seed 12: $(stream_of a12)"
 echo "seed 11: $(stream_of c11)"
 echo "PASS"
+exit
+}

@@ -17,6 +17,10 @@
 # The run must end by itself with code 0 (4 for unfinished) and leave no
 # process of its session behind.
 #   mainjob_test.sh <repository> <build folder> [login|sample|unfinished]
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -1251,3 +1255,5 @@ grep -q 'Options created' "$out" || fail "no options"
 grep -q '^Menu=7' "$state/ob2/DAK2.ini" 2>/dev/null || fail "no options file"
 walk_session_ended
 echo "PASS"
+exit
+}

@@ -6,6 +6,10 @@
 # must have shown the list the server sent for its request (147 -> 167),
 # and no process of the session may be left behind.
 #   mainjob_trade.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -62,3 +66,5 @@ grep -qE '\[CTradePane\] left for the screen before: xml\\_.+\.xml$' "$out" ||
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"
+exit
+}

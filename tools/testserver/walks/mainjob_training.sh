@@ -9,6 +9,10 @@
 # written (check_trainingbodies.py) and no process of the session may be
 # left behind.
 #   mainjob_training.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -71,3 +75,5 @@ if ! OB2_SERVER_ACCOUNT="$top/data/sample/server/training.xml" "$top/tools/tests
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

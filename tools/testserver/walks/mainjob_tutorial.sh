@@ -8,6 +8,10 @@
 # the move button goes back to the league play screen. The run must end by
 # itself with code 0 and no process of the session may be left behind.
 #   mainjob_tutorial.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -46,3 +50,5 @@ expect '[CTutorialPane] back to the league play screen'
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 echo "PASS"
+exit
+}

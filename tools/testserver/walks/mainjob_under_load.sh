@@ -3,6 +3,10 @@
 # stress-ng: every run must pass (no reruns). Not part of the suite: it
 # loads the whole machine for a while.
 #   mainjob_under_load.sh <repository> <build folder> [runs (10)] [busy workers (processors)]
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -22,3 +26,5 @@ for i in $(seq "$runs"); do
 done
 echo "$((runs - failed)) of $runs passed"
 [ "$failed" = 0 ]
+exit
+}

@@ -8,6 +8,10 @@
 # selector's list. The run must end by itself with code 0 and
 # no process of the session may be left behind.
 #   mainjob_worldmap.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -44,3 +48,5 @@ if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" w
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

@@ -16,6 +16,10 @@
 # struct. The same walk then runs under a display (mainjob_screens.sh ...
 # worldtour), which keeps and reads its pictures.
 #   mainjob_worldtour.sh <repository> <build folder>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -74,3 +78,5 @@ if ! env OB2_FEATURES_ON=51 "$top/tools/testserver/walks/mainjob_screens.sh" "$t
 fi
 cat "$state/screens.txt"
 echo "PASS"
+exit
+}

@@ -27,6 +27,10 @@
 # The program runs from a folder of its own beside the build: the build's
 # files, and a region folder made from the sample data for the nation.
 #   regional_mainjob_test.sh <repository> <build folder> card|nosalt|launch|china|thai
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=$2
@@ -341,3 +345,5 @@ for secret in Secret-77 "$md5" 765560 r5-field; do
 done
 walk_session_ended
 echo "PASS"
+exit
+}

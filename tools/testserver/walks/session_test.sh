@@ -3,6 +3,10 @@
 # the leader's id names another process (here: the same id with another
 # start time, as a reused id would have) or no process at all.
 #   session_test.sh <repository>
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 . "$1/tools/testserver/walks/session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -21,3 +25,5 @@ wait "$session_pid"
 session_alive && fail "the ended leader counts as alive"
 session_signal TERM && fail "an ended session was signalled"
 echo PASS
+exit
+}

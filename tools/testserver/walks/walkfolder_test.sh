@@ -3,6 +3,10 @@
 # folder inside the build's folders (as the script player's test does):
 # thirty folders made beside a rewriter that empties and refills its folder
 # all the time; every one is made, and holds the build's own files.
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 . "$top/tools/testserver/walks/walklib.sh"
@@ -20,3 +24,5 @@ for k in $(seq 30); do
   rm -rf "$prog"
 done
 echo PASS
+exit
+}

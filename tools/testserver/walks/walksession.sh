@@ -16,6 +16,10 @@
 # first (run.sh's clean-up stops the server and the billing agent once the
 # client ended), KILL to what is left after 10 s. Process identities are a
 # number and a start time, as in session.sh.
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 sidfile=$1
 walk=$2
 shift 2
@@ -40,3 +44,5 @@ while alive "$leader" "$leader_birth"; do
 done' "$walk" $$ </dev/null >/dev/null 2>&1 9>&- &
 [ "$sidfile" = - ] || echo $! >"$sidfile.guard"
 exec "$@"
+exit
+}

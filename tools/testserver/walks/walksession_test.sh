@@ -8,6 +8,10 @@
 # starts itself (the online walk's); run.sh started alone, with no walk's
 # guard, and killed, takes its server and billing agent with it.
 #   walksession_test.sh <repository> [build folder]
+# The whole script is one block, read to its end before it runs: bash
+# reads a script as it goes, and a checkout or edit while it runs would
+# have it read on from the same place in the new text.
+{
 set -uo pipefail
 top=$1
 build=${2:-}
@@ -209,3 +213,5 @@ if [ -n "$build" ]; then
   echo "online: its program folders went with it"
 fi
 echo PASS
+exit
+}
