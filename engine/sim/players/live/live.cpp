@@ -150,8 +150,16 @@ class LiveLocoPlayers final : public LocoPlayers {
   }
   const Player* Challenger(const Player* p) override { return p ? TACKLE_fields(p).challenger : nullptr; }
   bool InMarkingContact(const Player* p) override { return markball_isInContact(p); }
-  bool ReactionSlowTurn(const Player*) override { return false; }
-  float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }
+  // A reacting player (task 25) turns at the slow rate while his current
+  // reaction item is a move that ends in a celebration, and slows by his
+  // reaction list's turn bias: what each item sets it to is how hard he
+  // may brake toward the speed that item wants (-0.03 while he is nearly
+  // at a reaction's entry speed, -0.25 to stop short of a line).
+  bool ReactionSlowTurn(const Player* p) override { return OOP_isCelebrationRun(p); }
+  float ReactionDecelerationLimit(const Player* p) override {
+    const float bias = OOP_turnBias(p);
+    return bias < 0 ? bias : kReactionStartBias;
+  }
   std::int32_t RestartSide() override { return GAME_flow().restartTeam; }
   bool WallReference(COORD3* point) override {
     if (!(GAME_flow().setPieceFlags & 0x80u)) return false;
@@ -164,6 +172,8 @@ class LiveLocoPlayers final : public LocoPlayers {
 
  private:
   HeadingStabilityTracker g_tracker{};
+  // A list not yet started brakes as every list starts.
+  static constexpr float kReactionStartBias = -0.1f;
 };
 
 // A computer side plays its ball carrier through its virtual pad: the pad

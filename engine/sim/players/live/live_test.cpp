@@ -48,6 +48,8 @@
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/offball/offball.h"
+#include "engine/sim/players/offball/oopreact.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -807,6 +809,47 @@ TEST_F(LiveDribble, TheSteeringLeansTheActorCapsAtHisTopSpeedAndTurnsAReactionTo
   p->actor->targetFacing = 0.25f;
   PLAYER_requestLocomotion(p, 0, 0, false, 0, -1);
   EXPECT_NEAR(held->GetFacing(), 0.016666668f, 1e-6f);
+}
+
+// A reacting player brakes by his reaction list's turn bias, and on a move
+// that ends in a celebration turns at the slow rate (2 degrees a tick, not
+// 6); a list not yet started brakes as a started list does at first.
+TEST_F(LiveDribble, AReactingPlayerBrakesByHisListsBiasAndTurnsSlowlyOnACelebrationRun) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    float bias;
+    bool celebrate;
+    float speedAfter, facingAfter;
+  } cases[] = {
+      {-0.03f, true, 4.0f - 0.03f, 0.0055555557f},
+      {-0.25f, false, 4.0f - 0.25f, 0.016666668f},
+      {0.0f, false, 4.0f - 0.1f, 0.016666668f},
+  };
+  for (const Case& c : cases) {
+    OOP_clear(d);
+    d->turnBias = c.bias;
+    ASSERT_TRUE(OOP_addMove(d, COORD3{0, 0, 1500}, 0, 6, c.celebrate, 0));
+    d->current = 0;
+    p->actor->StartMoveGroup(run, 0);
+    MOVERT::SeqInstPtr held = p->actor->CurrentInstance();
+    ASSERT_TRUE(held);
+    held->SetFacing(0);
+    MOVERT::MoveGroupInstance* mg = MOVERT::AsMoveGroupInstance(held.get());
+    ASSERT_NE(mg, nullptr);
+    mg->SetSpeed(4);
+    p->task = PT_OUT_OF_PLAY;
+    p->actor->targetFacing = 0.25f;
+    PLAYER_requestLocomotion(p, 0, 0, false, 0, -1);
+    EXPECT_NEAR(held->GetSpeed(), c.speedAfter, 1e-5f) << c.bias;
+    EXPECT_NEAR(held->GetFacing(), c.facingAfter, 1e-6f) << c.bias;
+  }
 }
 
 // The kick from the run in a match: the pad's button, through the team
