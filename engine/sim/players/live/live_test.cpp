@@ -1489,6 +1489,58 @@ TEST_F(LiveKeeperAlert, AKeeperGuardingWithATouchsRunOnGoesBackToHisLocomotion) 
   EXPECT_GT(nearest, 300) << "he ran after the ball";
 }
 
+// A kick that finds the keeper getting up after a save (task 21) is noted
+// in his record for his get-up to read; the next kick, in any other task,
+// clears the note.
+TEST_F(LiveKeeperAlert, AKickWhileTheKeeperGetsUpIsNotedForHisGetUp) {
+  StartMatch();
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  const float goalZ = -TEAM_attackedGoalLineZ(0);
+  BALL_placeAt(COORD3{0, 0, goalZ * 0.5f}, false);
+  TEAM_getRecord(0).backPass = 0;
+  ASSERT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 0);
+  k->task = 21;
+  BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+  EXPECT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 1);
+  EXPECT_EQ(k->task, 21) << "he keeps getting up";
+  k->task = 13;
+  GK_logShotKind(2);
+  BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+  EXPECT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 0);
+  EXPECT_FALSE(GK_shotLogPending(nullptr)) << "every alert starts the log afresh";
+}
+
+// A shot at the keeper is logged with the save kind his alert chose, and
+// the keeper who acts on it keeps the ball motion he was alerted to.
+TEST_F(LiveKeeperAlert, AShotAtTheKeeperIsLoggedAndItsMotionKept) {
+  StartMatch();
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  ASSERT_NE(k, nullptr);
+  const float goalZ = -TEAM_attackedGoalLineZ(0);
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  TEAM_getRecord(0).backPass = 0;
+  PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
+  k->actor->SetPosition(COORD3{0, 0, goalZ + 60 * out});
+  BALL_placeAt(COORD3{40, 0, goalZ + 700 * out}, false);
+  BALL_launch(P(1, 9), COORD3{-1.2f, 2.0f, -20.0f * out}, 0, 0, 0, 0);
+  std::int32_t kind = -1;
+  ASSERT_FALSE(GK_shotLogPending(&kind));
+  BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+  ASSERT_TRUE(GK_shotLogPending(&kind));
+  EXPECT_GE(kind, 0);
+  EXPECT_LE(kind, 3);
+  ASSERT_EQ(k->task, 14) << "he acts on it";
+  EXPECT_EQ(GK_getAlertSerial(k), BALL_state().motionSerial);
+  EXPECT_EQ(GK_getAlertSerial(TEAM_getGoalkeeper(1)), 0) << "the other side's keeper";
+}
+
 // A player in a clip is predicted along the clip's own root motion from
 // where it is played to its end, not only by his speed after it.
 TEST_F(LiveKeeperAlert, ThePredictedDisplacementFollowsTheClipsRootMotion) {
