@@ -23,6 +23,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/contacts.h"
@@ -108,7 +109,13 @@ class LiveKickWorld final : public KickWorld {
   }
   bool InFlaggedDribble(const Player*) override { return false; }
   std::int32_t TouchValue(const Player* p) override { return trap_getTouchValue(p); }
-  std::int32_t TaskDataKind(const Player*) override { return 0; }
+  // The kind a set-piece taker's task data records: his kick's situation
+  // (0 attacking free kick, 1 other free kick, 2 goal kick, 3 corner); none
+  // (-1) for any other player.
+  std::int32_t TaskDataKind(const Player* p) override {
+    const DirectFKTask* t = DIRECTFK_record(const_cast<Player*>(p));
+    return t ? t->info.situation : -1;
+  }
   float BodyHeightFactor(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
   float TurnStillToMake(const Player* p) override {
     ORBAActor* a = LiveActor(p);

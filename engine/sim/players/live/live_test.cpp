@@ -36,6 +36,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/anim/canned.h"
@@ -1580,6 +1581,27 @@ class LiveKickWorldReadings : public LiveDribble {
     return a;
   }
 };
+
+// A set-piece taker's task data kind is his kick's situation (3 a corner,
+// 2 a goal kick): a short corner pass reads it; other players have none.
+TEST_F(LiveKickWorldReadings, ATakersTaskDataKindIsHisKicksSituation) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 9);
+  const std::int32_t kept = GAME_flow().gameState;
+  const struct {
+    std::int32_t state, kind;
+  } cases[] = {{GS_CORNER, 3}, {GS_GOALKICK, 2}};
+  for (const auto& c : cases) {
+    GAME_flow().gameState = c.state;
+    DIRECTFK_enter(p, false);
+    ASSERT_EQ(p->task, PT_FREEKICK_TAKER);
+    EXPECT_EQ(KICKSYS_world()->TaskDataKind(p), c.kind);
+  }
+  GAME_flow().gameState = kept;
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  EXPECT_EQ(KICKSYS_world()->TaskDataKind(p), -1);
+}
 
 // The side whose outfield player took the ball last keeps its back-pass
 // flag through his pass: his keeper is neither alerted by it nor may he
