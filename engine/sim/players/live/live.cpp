@@ -423,8 +423,10 @@ LiveDribblePlayers g_dribble;
 // slots' cool-downs and their stamina as the energy a move costs, and their
 // side's passing system. No session plays another machine's pads here, so
 // every controller is this machine's; the pads' refusal message words have
-// no writer and stay 0 (no message); the side's emotion level is not kept
-// (0).
+// no writer and stay 0 (no message). The side's emotion is the team
+// emotion's, read through the source the back end sets.
+float (*g_emotionSource)(int side) = nullptr;
+
 class LiveSkillPlayers final : public SkillMovePlayers {
  public:
   bool HasDatabaseId(const Player* p, std::int32_t id) override { return p && p->IsStar(id); }
@@ -450,7 +452,7 @@ class LiveSkillPlayers final : public SkillMovePlayers {
     return &messageWords[pad][p->Side() & 1][slot];
   }
   bool IsLocalController(const Player* p) override { return p && p->controller; }
-  float EmotionLevel(std::int32_t) override { return 0; }
+  float EmotionLevel(std::int32_t side) override { return g_emotionSource ? g_emotionSource(side & 1) : 0.0f; }
   std::int32_t PassType(std::int32_t side) override { return PassingSys::Get(side & 1).type; }
   // The slot's cool-down indicator (21 + slot for side 0, 25 + slot for
   // side 1) for its ticks, and the player's energy gauge for a tick. The
@@ -542,6 +544,8 @@ void LIVE_resetMatch() {
   g_skill.Reset();
   g_spare = PerPlayer{};
 }
+
+void LIVE_setEmotionSource(float (*source)(int side)) { g_emotionSource = source; }
 
 void DRIBBLE_connectLive() {
   LIVE_resetMatch();
