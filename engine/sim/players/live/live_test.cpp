@@ -1382,6 +1382,16 @@ class LiveKeeperAlert : public LiveDribble {
   std::string BankText() const override {
     return std::string(locotest::kFixtureBank) + "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n";
   }
+  // Open play with nobody on the ball; side 0's keeper, free of his side's
+  // back-pass mark.
+  Player* LooseBallInPlay() {
+    StartMatch();
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+    EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    TEAM_getRecord(0).backPass = 0;
+    return TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  }
 };
 
 TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
@@ -1494,15 +1504,9 @@ TEST_F(LiveKeeperAlert, AKeeperGuardingWithATouchsRunOnGoesBackToHisLocomotion) 
 // in his record for his get-up to read; the next kick, in any other task,
 // clears the note.
 TEST_F(LiveKeeperAlert, AKickWhileTheKeeperGetsUpIsNotedForHisGetUp) {
-  StartMatch();
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
-  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  Player* k = LooseBallInPlay();
   ASSERT_NE(k, nullptr);
-  const float goalZ = -TEAM_attackedGoalLineZ(0);
-  BALL_placeAt(COORD3{0, 0, goalZ * 0.5f}, false);
-  TEAM_getRecord(0).backPass = 0;
+  BALL_placeAt(COORD3{0, 0, -TEAM_attackedGoalLineZ(0) * 0.5f}, false);
   ASSERT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 0);
   k->task = 21;
   BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
@@ -1518,15 +1522,10 @@ TEST_F(LiveKeeperAlert, AKickWhileTheKeeperGetsUpIsNotedForHisGetUp) {
 // A shot at the keeper is logged with the save kind his alert chose, and
 // the keeper who acts on it keeps the ball motion he was alerted to.
 TEST_F(LiveKeeperAlert, AShotAtTheKeeperIsLoggedAndItsMotionKept) {
-  StartMatch();
-  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
-  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
-  if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
-  Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  Player* k = LooseBallInPlay();
   ASSERT_NE(k, nullptr);
   const float goalZ = -TEAM_attackedGoalLineZ(0);
   const float out = goalZ > 0 ? -1.0f : 1.0f;
-  TEAM_getRecord(0).backPass = 0;
   PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
   k->actor->SetPosition(COORD3{0, 0, goalZ + 60 * out});
   BALL_placeAt(COORD3{40, 0, goalZ + 700 * out}, false);
