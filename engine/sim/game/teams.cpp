@@ -21,6 +21,12 @@ namespace {
 TEAM_DEF_T g_teams[2];
 
 constexpr float kChaserKeepDistance = 128.0f;
+// The loose ball's presser is looked for again at once when the team's man
+// first to the ball is this near it, or when the team's own next touch is
+// this many ticks off; he is a man within the reach of it.
+constexpr float kPressCheckNearBall = 144.0f;
+constexpr std::int32_t kPressCheckTouchLead = 30;
+constexpr float kLooseBallPressReach = 150.0f;
 constexpr float kAttackingLineReach = 960.0f;
 // Above this height (the ball's or its next apex) the team reads a ball in
 // the air by where it comes down.
@@ -210,7 +216,35 @@ void TEAM_updatePossessionSide(int team) {
     t.sideTicks = 0;
   }
   t.pressFlag = 0;
-  if (side != 0) t.pressTarget = nullptr;
+  if (side != 0) {
+    t.pressTarget = nullptr;
+  } else if (TEAM_isPressCheckDue(t.index)) {
+    // The loose ball's presser: the team's man nearest to it, while he is
+    // close enough to get at it at once.
+    float d = 0;
+    Player* presser = TEAM_findNearestPlayerAny(&t, ball.position, -1, &d);
+    if (presser && d < kLooseBallPressReach && presser != t.pressTarget) t.pressTarget = presser;
+  }
+}
+
+bool TEAM_isPressCheckDue(int team) {
+  const TEAM_DEF_T& t = g_teams[team & 1];
+  const std::int32_t tick = GAME_flow().tick;
+  const BALL_STATE_DEF& ball = BALL_state();
+  const auto due = [&](std::int32_t every) { return tick % every == t.index; };
+  if (!due(2)) return false;
+  if (!t.pressTarget) return true;
+  const Player* first = t.firstToBall;
+  if (first && first != t.pressTarget &&
+      MATH_distanceXZ(PLAYER_actorPosition(first), ball.position) < kPressCheckNearBall)
+    return true;
+  Player* toucher = nullptr;
+  float ahead = 0;
+  if (ball.lastKicker && PLAYER_team(ball.lastKicker) != t.index && BALLPLAY_nextTouch(&toucher, &ahead))
+    return first != t.pressTarget && due(32);
+  if (first != t.pressTarget && due(8)) return true;
+  if (ball.possessor) return false;
+  return t.nextTouchTick > float(tick + kPressCheckTouchLead) && due(8);
 }
 
 void TEAM_decideAttackingTeam() {

@@ -73,6 +73,10 @@ void TEAM_resetForPeriod(int team, std::int32_t end);
 void TEAM_update(int team);
 float TEAM_computeOffsideLine(int team);
 void TEAM_updatePossessionSide(int team);
+// True on the ticks on which the presser of a loose ball is chosen again:
+// the team's own parity ticks, more often while the man first to the ball
+// is not the presser.
+bool TEAM_isPressCheckDue(int team);
 void TEAM_decideAttackingTeam();
 TEAM_DEF_T* TEAM_clearOffsideWatch(int team);
 // The four player passes of one team.

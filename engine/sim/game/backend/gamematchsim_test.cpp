@@ -17,6 +17,7 @@
 #include "engine/main/framestats.h"
 #include "engine/main/services.h"
 #include "engine/main/startup.h"
+#include "engine/sim/ball/control/skillmoves.h"
 #include "engine/sim/match/cmdq.h"
 #include "engine/main/gameloop.h"
 #include "engine/sim/match/setpieces/formation.h"
@@ -256,6 +257,9 @@ TEST(GameMatchSim, EachSidesEmotionFollowsTheMatch) {
   // The sample clubs have no derby and no prestige rows: a regular match.
   EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(0), 0.2f);
   EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(1), -0.1f);
+  // The skill moves read the same emotion.
+  ASSERT_NE(SKILL_players(), nullptr);
+  EXPECT_FLOAT_EQ(SKILL_players()->EmotionLevel(0), 0.2f);
   // The rules' goal record, scored by the away side at 0-0. Before the
   // first kick the clock reads minute 90, the end phase of the match.
   ASSERT_EQ(CLOCK_getMatchMinute(), 90);
@@ -263,7 +267,9 @@ TEST(GameMatchSim, EachSidesEmotionFollowsTheMatch) {
   EVENTBUS_send(51, &goal, sizeof goal);
   EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(1), 0.72f);
   EXPECT_FLOAT_EQ(EmotionalEngine::GetEmotion(0), -0.3f);
+  EXPECT_FLOAT_EQ(SKILL_players()->EmotionLevel(1), 0.72f);
   EmotionalEngine::Destroy();
+  EXPECT_FLOAT_EQ(SKILL_players()->EmotionLevel(1), 0.0f) << "no team emotion after the match";
   EVENTBUS_clear();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/sim/game/periods.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
+#include "engine/sim/players/live/live.h"
 #include "engine/sim/players/onpitch/player.h"
 
 namespace {
@@ -50,4 +51,6 @@ void GAME_startEmotion() {
   EmotionalEngine::SetMatchView(&g_liveEmotionView);
   EmotionalEngine::Create();
   EmotionalEngine::Start();
+  // The skill moves' star animations and bicycle kicks read it too.
+  LIVE_setEmotionSource(&EmotionalEngine::GetEmotion);
 }

@@ -32,6 +32,15 @@ namespace {
 
 GOALIEDATA_DEF g_goalie[2];
 std::int32_t g_saveDifficulty = 0;
+// The keepers' shot log (the save kind of the shot last alerted, pending
+// until its outcome is written) and, per side, the ball motion the keeper
+// was last alerted to.
+struct ShotLog {
+  std::int32_t kind;
+  std::uint8_t pending;
+};
+ShotLog g_shotLog{};
+std::int32_t g_alertSerial[2] = {};
 
 constexpr const char* kCommunicateTag = "?GOALIEDATA_ResetCommunicateTimer@@YAXPAVPlayer@@@Z";
 constexpr float kVisionCone = 0.041666668f;
@@ -59,8 +68,22 @@ GOALIEDATA_DEF& GK_noteAction(const Player* keeper, std::int32_t action) {
 void GOALIEDATA_ClearAll() {
   std::memset(g_goalie, 0, sizeof(g_goalie));
   g_saveDifficulty = 0;
+  g_shotLog = ShotLog{};
+  g_alertSerial[0] = g_alertSerial[1] = 0;
   TEAM_getRecord(0).backPass = TEAM_getRecord(1).backPass = 0;
 }
+
+void GK_resetShotLog() { g_shotLog = ShotLog{}; }
+void GK_logShotKind(std::int32_t kind) {
+  g_shotLog.kind = kind;
+  g_shotLog.pending = 1;
+}
+bool GK_shotLogPending(std::int32_t* kind) {
+  if (kind) *kind = g_shotLog.kind;
+  return g_shotLog.pending != 0;
+}
+void GK_setAlertSerial(const Player* keeper, std::int32_t serial) { g_alertSerial[SideOf(keeper)] = serial; }
+std::int32_t GK_getAlertSerial(const Player* keeper) { return g_alertSerial[SideOf(keeper)]; }
 
 // The match start and every period start: the records cleared and the
 // keeper's tasks (re)installed over what the restarts installed before.

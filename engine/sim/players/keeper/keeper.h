@@ -127,6 +127,15 @@ void GOALIEDATA_ClearAll();
 // Notes the keeper's action: the same action again counts one more repeat,
 // another is stored with no repeats. Returns his side's record.
 GOALIEDATA_DEF& GK_noteAction(const Player* keeper, std::int32_t action);
+// The shot log: zeroed at every alert, then given the save kind the alert
+// chose and marked pending (a goal's log line tells a logged shot from a
+// goal without one).
+void GK_resetShotLog();
+void GK_logShotKind(std::int32_t kind);
+bool GK_shotLogPending(std::int32_t* kind);
+// The ball motion (its serial) the side's keeper was last alerted to.
+void GK_setAlertSerial(const Player* keeper, std::int32_t serial);
+std::int32_t GK_getAlertSerial(const Player* keeper);
 
 #define GOALIEDATA_FIELD(Name, Type, field)                                         \
   inline void GOALIEDATA_Set##Name(const Player* k, Type v) { GOALIEDATA_record(k).field = v; } \

@@ -23,9 +23,11 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/anim/canned.h"
 #include "engine/sim/players/anim/contacts.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/dribbleinst.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -107,7 +109,13 @@ class LiveKickWorld final : public KickWorld {
   }
   bool InFlaggedDribble(const Player*) override { return false; }
   std::int32_t TouchValue(const Player* p) override { return trap_getTouchValue(p); }
-  std::int32_t TaskDataKind(const Player*) override { return 0; }
+  // The kind a set-piece taker's task data records: his kick's situation
+  // (0 attacking free kick, 1 other free kick, 2 goal kick, 3 corner); none
+  // (-1) for any other player.
+  std::int32_t TaskDataKind(const Player* p) override {
+    const DirectFKTask* t = DIRECTFK_record(const_cast<Player*>(p));
+    return t ? t->info.situation : -1;
+  }
   float BodyHeightFactor(const Player* p) override { return p && p->heightScale > 0 ? p->heightScale : 1.0f; }
   float TurnStillToMake(const Player* p) override {
     ORBAActor* a = LiveActor(p);
@@ -292,9 +300,14 @@ class LiveKickWorld final : public KickWorld {
   }
 
   bool CanBreakOffMove(const Player*) override { return false; }
-  void SetAlertedFlag(const Player*, std::int32_t) override {}
+  // A kick that finds the keeper getting up or turning after a save (task
+  // 21) is remembered in his record: his get-up answers such a shot, one
+  // crossing the goal line within two goal widths, with a save (task 16).
+  void SetAlertedFlag(const Player* k, std::int32_t value) override {
+    if (k) GOALIEDATA_SetShotDuringTaskEnd(k, value != 0 ? 1 : 0);
+  }
   void ClearSaveRoll() override {}
-  void ResetShotLog() override {}
+  void ResetShotLog() override { GK_resetShotLog(); }
   void SetBallHeldMark(const Player*, std::int32_t) override {}
   void DeferAlert(const Player* k, const Player* kicker, float curl, std::int32_t flags, float factor,
                   std::int32_t ticks) override {
@@ -304,7 +317,7 @@ class LiveKickWorld final : public KickWorld {
     return GK_planShot(k, plan, fraction);
   }
   bool RollSave(const Player* k) override { return GK_rollSave(k); }
-  void LogShotKind(std::int32_t) override {}
+  void LogShotKind(std::int32_t kind) override { GK_logShotKind(kind); }
   bool DecideSave(const Player* k, std::int32_t kind, const KeeperPlan& plan, bool* reaim, COORD3* point,
                   std::int32_t* ticks) override {
     *reaim = false;
@@ -312,7 +325,9 @@ class LiveKickWorld final : public KickWorld {
   }
   std::int32_t ActionState(const Player*) override { return 0; }
   void ClearActionPlan(const Player*) override {}
-  void SetAlertSerial(const Player*, std::int32_t) override {}
+  void SetAlertSerial(const Player* k, std::int32_t serial) override {
+    if (k) GK_setAlertSerial(k, serial);
+  }
 
 };
 

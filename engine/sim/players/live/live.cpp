@@ -150,8 +150,16 @@ class LiveLocoPlayers final : public LocoPlayers {
   }
   const Player* Challenger(const Player* p) override { return p ? TACKLE_fields(p).challenger : nullptr; }
   bool InMarkingContact(const Player* p) override { return markball_isInContact(p); }
-  bool ReactionSlowTurn(const Player*) override { return false; }
-  float ReactionDecelerationLimit(const Player*) override { return -0.33333334f; }
+  // A reacting player (task 25) turns at the slow rate while his current
+  // reaction item is a move that ends in a celebration, and slows by his
+  // reaction list's turn bias: what each item sets it to is how hard he
+  // may brake toward the speed that item wants (-0.03 while he is nearly
+  // at a reaction's entry speed, -0.25 to stop short of a line).
+  bool ReactionSlowTurn(const Player* p) override { return OOP_isCelebrationRun(p); }
+  float ReactionDecelerationLimit(const Player* p) override {
+    const float bias = OOP_turnBias(p);
+    return bias < 0 ? bias : kReactionStartBias;
+  }
   std::int32_t RestartSide() override { return GAME_flow().restartTeam; }
   bool WallReference(COORD3* point) override {
     if (!(GAME_flow().setPieceFlags & 0x80u)) return false;
@@ -164,6 +172,8 @@ class LiveLocoPlayers final : public LocoPlayers {
 
  private:
   HeadingStabilityTracker g_tracker{};
+  // A list not yet started brakes as every list starts.
+  static constexpr float kReactionStartBias = -0.1f;
 };
 
 // A computer side plays its ball carrier through its virtual pad: the pad
@@ -413,8 +423,10 @@ LiveDribblePlayers g_dribble;
 // slots' cool-downs and their stamina as the energy a move costs, and their
 // side's passing system. No session plays another machine's pads here, so
 // every controller is this machine's; the pads' refusal message words have
-// no writer and stay 0 (no message); the side's emotion level is not kept
-// (0).
+// no writer and stay 0 (no message). The side's emotion is the team
+// emotion's, read through the source the back end sets.
+float (*g_emotionSource)(int side) = nullptr;
+
 class LiveSkillPlayers final : public SkillMovePlayers {
  public:
   bool HasDatabaseId(const Player* p, std::int32_t id) override { return p && p->IsStar(id); }
@@ -440,7 +452,7 @@ class LiveSkillPlayers final : public SkillMovePlayers {
     return &messageWords[pad][p->Side() & 1][slot];
   }
   bool IsLocalController(const Player* p) override { return p && p->controller; }
-  float EmotionLevel(std::int32_t) override { return 0; }
+  float EmotionLevel(std::int32_t side) override { return g_emotionSource ? g_emotionSource(side & 1) : 0.0f; }
   std::int32_t PassType(std::int32_t side) override { return PassingSys::Get(side & 1).type; }
   // The slot's cool-down indicator (21 + slot for side 0, 25 + slot for
   // side 1) for its ticks, and the player's energy gauge for a tick. The
@@ -532,6 +544,8 @@ void LIVE_resetMatch() {
   g_skill.Reset();
   g_spare = PerPlayer{};
 }
+
+void LIVE_setEmotionSource(float (*source)(int side)) { g_emotionSource = source; }
 
 void DRIBBLE_connectLive() {
   LIVE_resetMatch();

@@ -7,6 +7,10 @@ void DRIBBLE_connectLive();
 // What the bindings keep per player (locomotion state, dribble fields, the
 // return heading) from nothing, as each match starts.
 void LIVE_resetMatch();
+// Where the skill moves read each side's emotion (the team emotion of the
+// presentation, which lies above the players): none answers 0, a side at
+// ease with itself.
+void LIVE_setEmotionSource(float (*source)(int side));
 // The kick services of a match: the kick actions reach the shooting and
 // passing systems, and those the match's players, teams and flow.
 void KICK_connectLive();

@@ -36,6 +36,7 @@
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/setpieces/directfk.h"
 #include "engine/sim/match/setpieces/indicators.h"
 #include "engine/sim/match/setpieces/setplay.h"
 #include "engine/sim/players/anim/canned.h"
@@ -48,6 +49,8 @@
 #include "engine/sim/players/loco/loco_fixture.h"
 #include "engine/sim/players/loco/locoplayers.h"
 #include "engine/sim/players/keeper/keeper.h"
+#include "engine/sim/players/offball/offball.h"
+#include "engine/sim/players/offball/oopreact.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
@@ -809,6 +812,47 @@ TEST_F(LiveDribble, TheSteeringLeansTheActorCapsAtHisTopSpeedAndTurnsAReactionTo
   EXPECT_NEAR(held->GetFacing(), 0.016666668f, 1e-6f);
 }
 
+// A reacting player brakes by his reaction list's turn bias, and on a move
+// that ends in a celebration turns at the slow rate (2 degrees a tick, not
+// 6); a list not yet started brakes as a started list does at first.
+TEST_F(LiveDribble, AReactingPlayerBrakesByHisListsBiasAndTurnsSlowlyOnACelebrationRun) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 4);
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  const auto* run = static_cast<const MOVERT::MoveGroup*>(MOVERT::MatchBank()->FindSequence("LOCO_MG"));
+  ASSERT_NE(run, nullptr);
+  OOP_REACTION_DEF* d = OOP_reactionDef(p);
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    float bias;
+    bool celebrate;
+    float speedAfter, facingAfter;
+  } cases[] = {
+      {-0.03f, true, 4.0f - 0.03f, 0.0055555557f},
+      {-0.25f, false, 4.0f - 0.25f, 0.016666668f},
+      {0.0f, false, 4.0f - 0.1f, 0.016666668f},
+  };
+  for (const Case& c : cases) {
+    OOP_clear(d);
+    d->turnBias = c.bias;
+    ASSERT_TRUE(OOP_addMove(d, COORD3{0, 0, 1500}, 0, 6, c.celebrate, 0));
+    d->current = 0;
+    p->actor->StartMoveGroup(run, 0);
+    MOVERT::SeqInstPtr held = p->actor->CurrentInstance();
+    ASSERT_TRUE(held);
+    held->SetFacing(0);
+    MOVERT::MoveGroupInstance* mg = MOVERT::AsMoveGroupInstance(held.get());
+    ASSERT_NE(mg, nullptr);
+    mg->SetSpeed(4);
+    p->task = PT_OUT_OF_PLAY;
+    p->actor->targetFacing = 0.25f;
+    PLAYER_requestLocomotion(p, 0, 0, false, 0, -1);
+    EXPECT_NEAR(held->GetSpeed(), c.speedAfter, 1e-5f) << c.bias;
+    EXPECT_NEAR(held->GetFacing(), c.facingAfter, 1e-6f) << c.bias;
+  }
+}
+
 // The kick from the run in a match: the pad's button, through the team
 // AI's ball control, files the request; the contact handler finalizes it
 // with the side's passing or shooting system at the kick's contact frame
@@ -1338,6 +1382,16 @@ class LiveKeeperAlert : public LiveDribble {
   std::string BankText() const override {
     return std::string(locotest::kFixtureBank) + "seq move PHASE_MARKING_07\n  mgmember RUN_PM\n";
   }
+  // Open play with nobody on the ball; side 0's keeper, free of his side's
+  // back-pass mark.
+  Player* LooseBallInPlay() {
+    StartMatch();
+    for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) Step(1);
+    EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+    if (BALL_state().possessor) BALL_releasePossessor(BALL_state().possessor, false, false);
+    TEAM_getRecord(0).backPass = 0;
+    return TEAM_getGoalkeeper(&TEAM_getRecord(0));
+  }
 };
 
 TEST_F(LiveKeeperAlert, AKeeperInAClipStartsHisMarkingLocomotion) {
@@ -1446,6 +1500,47 @@ TEST_F(LiveKeeperAlert, AKeeperGuardingWithATouchsRunOnGoesBackToHisLocomotion) 
   EXPECT_GT(nearest, 300) << "he ran after the ball";
 }
 
+// A kick that finds the keeper getting up after a save (task 21) is noted
+// in his record for his get-up to read; the next kick, in any other task,
+// clears the note.
+TEST_F(LiveKeeperAlert, AKickWhileTheKeeperGetsUpIsNotedForHisGetUp) {
+  Player* k = LooseBallInPlay();
+  ASSERT_NE(k, nullptr);
+  BALL_placeAt(COORD3{0, 0, -TEAM_attackedGoalLineZ(0) * 0.5f}, false);
+  ASSERT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 0);
+  k->task = 21;
+  BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+  EXPECT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 1);
+  EXPECT_EQ(k->task, 21) << "he keeps getting up";
+  k->task = 13;
+  GK_logShotKind(2);
+  BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+  EXPECT_EQ(GOALIEDATA_GetShotDuringTaskEnd(k), 0);
+  EXPECT_FALSE(GK_shotLogPending(nullptr)) << "every alert starts the log afresh";
+}
+
+// A shot at the keeper is logged with the save kind his alert chose, and
+// the keeper who acts on it keeps the ball motion he was alerted to.
+TEST_F(LiveKeeperAlert, AShotAtTheKeeperIsLoggedAndItsMotionKept) {
+  Player* k = LooseBallInPlay();
+  ASSERT_NE(k, nullptr);
+  const float goalZ = -TEAM_attackedGoalLineZ(0);
+  const float out = goalZ > 0 ? -1.0f : 1.0f;
+  PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
+  k->actor->SetPosition(COORD3{0, 0, goalZ + 60 * out});
+  BALL_placeAt(COORD3{40, 0, goalZ + 700 * out}, false);
+  BALL_launch(P(1, 9), COORD3{-1.2f, 2.0f, -20.0f * out}, 0, 0, 0, 0);
+  std::int32_t kind = -1;
+  ASSERT_FALSE(GK_shotLogPending(&kind));
+  BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+  ASSERT_TRUE(GK_shotLogPending(&kind));
+  EXPECT_GE(kind, 0);
+  EXPECT_LE(kind, 3);
+  ASSERT_EQ(k->task, 14) << "he acts on it";
+  EXPECT_EQ(GK_getAlertSerial(k), BALL_state().motionSerial);
+  EXPECT_EQ(GK_getAlertSerial(TEAM_getGoalkeeper(1)), 0) << "the other side's keeper";
+}
+
 // A player in a clip is predicted along the clip's own root motion from
 // where it is played to its end, not only by his speed after it.
 TEST_F(LiveKeeperAlert, ThePredictedDisplacementFollowsTheClipsRootMotion) {
@@ -1485,6 +1580,27 @@ class LiveKickWorldReadings : public LiveDribble {
     return a;
   }
 };
+
+// A set-piece taker's task data kind is his kick's situation (3 a corner,
+// 2 a goal kick): a short corner pass reads it; other players have none.
+TEST_F(LiveKickWorldReadings, ATakersTaskDataKindIsHisKicksSituation) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 9);
+  const std::int32_t kept = GAME_flow().gameState;
+  const struct {
+    std::int32_t state, kind;
+  } cases[] = {{GS_CORNER, 3}, {GS_GOALKICK, 2}};
+  for (const auto& c : cases) {
+    GAME_flow().gameState = c.state;
+    DIRECTFK_enter(p, false);
+    ASSERT_EQ(p->task, PT_FREEKICK_TAKER);
+    EXPECT_EQ(KICKSYS_world()->TaskDataKind(p), c.kind);
+  }
+  GAME_flow().gameState = kept;
+  PLAYER_setTask(p, PT_IDLE, false, 0, 0, nullptr);
+  EXPECT_EQ(KICKSYS_world()->TaskDataKind(p), -1);
+}
 
 // The side whose outfield player took the ball last keeps its back-pass
 // flag through his pass: his keeper is neither alerted by it nor may he

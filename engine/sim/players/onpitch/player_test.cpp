@@ -653,6 +653,64 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
   for (int i = 0; i < t->playerCount; ++i) t->players[i]->unavailable = 0;
 }
 
+// A loose ball's presser is chosen on the team's own parity ticks: at once
+// without one, when the man first to the ball is near it, and every eighth
+// tick while the man first to the ball is another or the team's own touch
+// is more than 30 ticks off; only a man within 150 of the ball presses.
+TEST_F(PlayerTest, TheLooseBallsPresserIsChosenOnTheTeamsCheckTicks) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  const float s = ParkBeyondTheBall(t);
+  GameFlow& g = GAME_flow();
+  g.gameState = GS_IN_PLAY;
+  BALL_state().lastKicker = nullptr;
+  BALL_state().controller = nullptr;
+  Player* a = P(0, 4);
+  Player* b = P(0, 5);
+  a->actor->SetPosition(COORD3{0, 0, s * 100});
+  t->pressTarget = nullptr;
+  t->firstToBall = a;
+  g.tick = 801;
+  TEAM_updatePossessionSide(0);
+  EXPECT_EQ(t->pressTarget, nullptr) << "not the team's tick";
+  g.tick = 802;
+  TEAM_updatePossessionSide(0);
+  EXPECT_EQ(t->pressTarget, a);
+  // The same man first to the ball and no touch of the team's planned.
+  t->nextTouchTick = -1;
+  g.tick = 808;
+  EXPECT_FALSE(TEAM_isPressCheckDue(0));
+  t->nextTouchTick = float(g.tick + 31);
+  EXPECT_TRUE(TEAM_isPressCheckDue(0));
+  t->nextTouchTick = float(g.tick + 30);
+  EXPECT_FALSE(TEAM_isPressCheckDue(0));
+  // Another man first to the ball, far from it: every eighth tick.
+  t->nextTouchTick = -1;
+  b->actor->SetPosition(COORD3{0, 0, s * 400});
+  t->firstToBall = b;
+  g.tick = 810;
+  EXPECT_FALSE(TEAM_isPressCheckDue(0));
+  g.tick = 816;
+  EXPECT_TRUE(TEAM_isPressCheckDue(0));
+  EXPECT_FALSE(TEAM_isPressCheckDue(1)) << "the other team's parity";
+  // Near the ball he is checked on every tick of the team's; out of the
+  // presser's reach nobody new is taken.
+  g.tick = 810;
+  TEAM_updatePossessionSide(0);
+  EXPECT_EQ(t->pressTarget, a) << "b is 400 away";
+  b->actor->SetPosition(COORD3{0, 0, s * 120});
+  a->actor->SetPosition(COORD3{0, 0, s * 140});
+  TEAM_updatePossessionSide(0);
+  EXPECT_EQ(t->pressTarget, b);
+  // With the ball held, the team's claim does not call for a new check.
+  t->firstToBall = b;
+  t->nextTouchTick = float(g.tick + 100);
+  BALL_state().possessor = P(1, 9);
+  g.tick = 808;
+  EXPECT_FALSE(TEAM_isPressCheckDue(0));
+  BALL_state().possessor = nullptr;
+}
+
 // First to the ball is nobody who has left the pitch or is held up while
 // a team-mate can go; the chaser is never the keeper; the team's next touch
 // is ball control's claim when one of its players holds it.
