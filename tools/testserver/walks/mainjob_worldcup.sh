@@ -119,6 +119,12 @@ cat "$state/bodies.txt"
 # the lobby's 83 and 168 and its start (84, refused).
 expect '[CWorldCupPvETeamSelectPane] team 1111459 selected: 14 players'
 expect '[CWorldCupPVPInviteDlg] kind 13 ended with 11'
+# The script seeds the generator at the confirm's press and at the draw's,
+# so the side's place and the dealt groups are the same on every run.
+expect '[InputScript] random generator seeded with 2010'
+expect '[CWorldCupPvETeamSelectPane] team 1111459 confirmed: group 7'
+expect '[InputScript] random generator seeded with 2011'
+expect '[PWorldCupPvEGroupInfo] random draw: team 1111459 in group 2'
 expect '[testserver] [worldcup-pve] season started: team 1111459'
 expect '[PWorldCupPvELobbyMain] opened on panel 3 (stage 0)'
 expect '[PWorldCupPvELobbyMain] tab 1: panel 4'
