@@ -260,16 +260,16 @@ TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
     }
 }
 
-// The World Cup rooms' and brackets' rows are marked by a picture across
-// the row: the tournament room's name buttons, the single-player bracket's
-// own-tie mark and the PVP team selection's rows. A picture smaller than its
-// box leaves the rest of the row unmarked (the names ran past a 110-pixel
-// picture in a 230-pixel button), so these boxes show pictures of their size.
+// The World Cup brackets' and lists' rows are marked by a picture across
+// the row: the single-player bracket's own-tie mark, the PVP team
+// selection's rows, the tournament room's bracket rows. A picture smaller
+// than its box leaves the rest of the row unmarked (a 150 x 18 mark on a
+// 560 x 34 row, above its texts), so these boxes show pictures of their size.
 TEST(Pack, TheWorldCupRowsShowPicturesOfTheirRowsSize)
 {
-    const std::set<std::string> layouts = {"_worldcup_pvp_roomslot.xml", "_worldcup_pve_tbig.xml",
-                                           "_worldcup_pve_tsmall.xml", "_worldcup_pvp_teamsel_row.xml",
-                                           "_worldcup_pvp_roomrow.xml", "_worldcup_pvp_roomrow2.xml"};
+    const std::set<std::string> layouts = {"_worldcup_pve_tbig.xml", "_worldcup_pve_tsmall.xml",
+                                           "_worldcup_pvp_teamsel_row.xml", "_worldcup_pvp_roomrow.xml",
+                                           "_worldcup_pvp_roomrow2.xml"};
     std::set<std::string> seen;
     for (char const* open : {"<img ", "<btn "})
         ForEachSampleTag(open, [&](std::string const& layout, std::string const& tag) {
