@@ -140,8 +140,13 @@ expect '[testserver] [worldcup] 167: a new season (208)'
 expect '[PWorldCupPvELobbyMain] new season (208)'
 expect ', at the quarter-finals (204, 203)'
 expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 2)'
-grep -qE "\[PWorldCupPvELobbyMainTournamentInfo\] 12 matches, the side's in row (8|9|10|11)$" "$out" ||
-  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie"
+# The new season's confirm is seeded too: the side's group, and so its
+# quarter-final's row, is the same on every run.
+expect '[InputScript] random generator seeded with 2012'
+[ "$(grep -cF '[CWorldCupPvETeamSelectPane] team 1111459 confirmed: group 7' "$out")" = 2 ] ||
+  fail "the seeded confirms did not both place the side in group 7"
+grep -qF "[PWorldCupPvELobbyMainTournamentInfo] 12 matches, the side's in row 11" "$out" ||
+  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie in its row"
 expect '[PWorldCupPvELobbyMainTournamentInfo] scrolled to 1'
 expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldcuppvebodies.py" "$out" 1111459 2 >"$state/pvebodies.txt" 2>&1 ||
