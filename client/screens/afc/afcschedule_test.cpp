@@ -10,13 +10,10 @@
 #include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
 #include "platform/testing/capture.h"
-#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -450,14 +447,10 @@ TEST_F(afcschedule_Popups, GroupRanksAreCompetitionRanksOverPointsThenGoalDiffer
     }
     program += "]:\n"
                "    print(' '.join(str(int(k)) for k in rankdata([-(p * 1000 + d + 500) for p, d in rows], method='min')))\n";
-    const std::filesystem::path script = UniqueTempPath("afcranks", ".py");
-    std::ofstream(script) << program;
     int status = -1;
-    const std::string out = CommandOutput("/usr/bin/python3 '" + script.string() + "'", &status);
-    std::filesystem::remove(script);
-    ASSERT_EQ(status, 0) << out;
-    const std::vector<std::string> lines = OutputLines(out);
-    ASSERT_EQ(lines.size(), std::size(cases)) << out;
+    const std::vector<std::string> lines = PythonOutputLines(program, &status, "/usr/bin/python3");
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), std::size(cases));
     std::size_t at = 0;
     for (Case const& c : cases) {
         auto& table = Context().m_afcStandings.GetOrAdd(0);
@@ -474,8 +467,6 @@ TEST_F(afcschedule_Popups, GroupRanksAreCompetitionRanksOverPointsThenGoalDiffer
         std::string ranks;
         for (std::size_t i = 0; i < c.rows.size(); ++i)
             ranks += (i ? " " : "") + std::to_string(Context().GetAFCGroupRank(0, Club(static_cast<int>(i)), false));
-        std::string want = lines[at++];
-        want.erase(want.find_last_not_of("\r\n") + 1);
-        EXPECT_EQ(ranks, want) << c.name;
+        EXPECT_EQ(ranks, lines[at++]) << c.name;
     }
 }

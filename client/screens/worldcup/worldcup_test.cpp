@@ -116,15 +116,10 @@ TEST(worldcup_Days, TheOpeningDayTable)
                "    at = now.replace(hour=0, minute=0)\n"
                "    later = [i for i, d in enumerate(days) if d > at]\n"
                "    print(*((len(days) - 1, 1) if days[-1] < at else (later[0], 1) if later else (0, 0)))\n";
-    const std::filesystem::path script = UniqueTempPath("wcdays", ".py");
-    std::ofstream(script) << program;
     int status = -1;
-    std::vector<std::string> lines = OutputLines(CommandOutput("python3 '" + script.string() + "'", &status));
-    std::filesystem::remove(script);
+    const std::vector<std::string> lines = PythonOutputLines(program, &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 1 + std::size(cases));
-    for (std::string& l : lines)
-        l.erase(l.find_last_not_of("\r\n") + 1);
     CWorldCupInfo info;
     ob2test::WorldCupLobbyStage s;
     s.keys.push_back({0, {}});
@@ -266,18 +261,10 @@ TEST(worldcup_Status, TheStatusTextsTable)
                "    print('Max' if level >= 9 else '%d.%d%%' % (p // 10, p % 10))\n"
                "    print('%g 개' % (stars * 0.5) if items <= 0 else\n"
                "          \"%g +<font color='red'>%g</font> 개\" % (stars * 0.5, items * 0.5))\n";
-    const std::filesystem::path script = UniqueTempPath("wcstatus", ".py");
-    {
-        std::ofstream out(script);
-        out << program;
-    }
     int status = -1;
-    std::vector<std::string> lines = OutputLines(CommandOutput("python3 '" + script.string() + "'", &status));
-    std::filesystem::remove(script);
+    const std::vector<std::string> lines = PythonOutputLines(program, &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 2 * std::size(cases));
-    for (std::string& l : lines)
-        l.erase(l.find_last_not_of("\r\n") + 1);
     std::size_t at = 0;
     for (Case const& c : cases) {
         const SWorldCupStatusTexts t = MakeWorldCupStatusTexts(1250, c.exp, c.level, c.needed, c.tickets, c.stars, c.items);

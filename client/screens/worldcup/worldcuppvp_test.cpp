@@ -23,11 +23,9 @@
 #include "client/screens/worldcup/worldcup_test_support.h"
 #include "platform/base/utf.h"
 #include "platform/testing/capture.h"
-#include "platform/testing/tempname.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,19 +80,14 @@ TEST(worldcuppvp_Rules, MultiplierBandsAndCosts)
     for (Case const& c : cases)
         program += "(" + std::to_string(c.multiplier) + "," + std::to_string(c.grade) + "),";
     program += "]:\n    print('%2.1f' % m)\n    print('%g' % (g * 0.5))\n";
-    const std::filesystem::path script = UniqueTempPath("wcpvpcost", ".py");
-    std::ofstream(script) << program;
     int status = -1;
-    std::vector<std::string> lines = OutputLines(CommandOutput("python3 '" + script.string() + "'", &status));
-    std::filesystem::remove(script);
+    const std::vector<std::string> lines = PythonOutputLines(program, &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 2 * std::size(cases));
     std::size_t at = 0;
     for (Case const& c : cases) {
         EXPECT_FLOAT_EQ(WorldCupStatMultiplier(c.stat), static_cast<float>(c.multiplier)) << c.stat;
         EXPECT_EQ(WorldCupPreliminaryGrade(c.stat), c.grade) << c.stat;
-        for (std::string* l : {&lines[at], &lines[at + 1]})
-            l->erase(l->find_last_not_of("\r\n") + 1);
         EXPECT_EQ(LobbyFormat(u"%2.1f", static_cast<double>(WorldCupStatMultiplier(c.stat))), platform::Utf8ToUtf16(lines[at++]))
             << c.stat;
         EXPECT_EQ(LobbyFormat(u"%g", WorldCupPreliminaryGrade(c.stat) * 0.5), platform::Utf8ToUtf16(lines[at++])) << c.stat;
