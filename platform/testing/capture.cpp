@@ -1,8 +1,11 @@
 #include "platform/testing/capture.h"
 
+#include "platform/testing/tempname.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 
 std::string CommandOutput(std::string const& command, int* status)
 {
@@ -40,5 +43,16 @@ std::vector<std::string> OutputLines(std::string const& text)
         lines.push_back(text.substr(at, next - at));
         at = next;
     }
+    return lines;
+}
+
+std::vector<std::string> PythonOutputLines(std::string const& program, int* status, std::string const& interpreter)
+{
+    const std::filesystem::path script = UniqueTempPath("ob2-python", ".py");
+    std::ofstream(script) << program;
+    std::vector<std::string> lines = OutputLines(CommandOutput(interpreter + " '" + script.string() + "'", status));
+    std::filesystem::remove(script);
+    for (std::string& l : lines)
+        l.erase(l.find_last_not_of("\r\n") + 1);
     return lines;
 }

@@ -21,3 +21,10 @@ bool CommandSucceeds(std::string const& command);
 // The text cut into lines, each with its line end kept; a last line
 // without an end is a line too.
 std::vector<std::string> OutputLines(std::string const& text);
+
+// Runs a Python program (written to a temporary file) with `interpreter`
+// and returns its output's lines without their line ends; `status` as for
+// CommandOutput. The system's /usr/bin/python3 has scipy; "python3" on the
+// path is whichever the shell finds.
+std::vector<std::string> PythonOutputLines(std::string const& program, int* status = nullptr,
+                                           std::string const& interpreter = "python3");

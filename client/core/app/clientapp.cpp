@@ -418,6 +418,16 @@ void RenderFrame()
     GetClientServices().RenderFrame();
 }
 
+namespace {
+std::function<void()>& NextLeftPressAction()
+{
+    static auto* action = new std::function<void()>;
+    return *action;
+}
+} // namespace
+
+void RunAtNextLeftPress(std::function<void()> action) { NextLeftPressAction() = std::move(action); }
+
 LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CClientServices& s = GetClientServices();
@@ -430,6 +440,11 @@ LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
                           message == WM_CHILDACTIVATE || message == WM_NCACTIVATE || message == WM_MDIACTIVATE;
         if (input || activation)
             return 0;
+    }
+    if (message == WM_LBUTTONDOWN && NextLeftPressAction()) {
+        const std::function<void()> action = std::move(NextLeftPressAction());
+        NextLeftPressAction() = nullptr;
+        action();
     }
     switch (message) {
     case WM_LBUTTONDOWN:

@@ -6,6 +6,7 @@
 #include "platform/library/library.h"
 #include "platform/window/winmsg.h"
 
+#include <functional>
 #include <string>
 
 // Work of one pass of CClientApp::PumpFrame, in the order a pass runs it.
@@ -117,6 +118,10 @@ void RenderFrame();
 // Start-up step 24: the main window painted black before the intro movies.
 BOOL PaintWindowBlack(HWND window);
 LRESULT ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs `action` once, as the window procedure takes the next left-button
+// press, before any pane sees it (an input script's step that must land
+// just before a press, with no timer or reply in between); empty disarms.
+void RunAtNextLeftPress(std::function<void()> action);
 
 // Message texts of the core, passed through the string table when shown.
 std::u16string ProductTitle();

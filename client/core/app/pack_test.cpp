@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <random>
@@ -257,6 +258,35 @@ TEST(Pack, SampleLayoutsShowNoPictureLargerThanItsBox)
         });
         EXPECT_GT(checked, kind.least) << kind.open;
     }
+}
+
+// The World Cup brackets' and lists' rows are marked by a picture across
+// the row: the single-player bracket's own-tie mark, the PVP team
+// selection's rows, the tournament room's bracket rows. A picture smaller
+// than its box leaves the rest of the row unmarked (a 150 x 18 mark on a
+// 560 x 34 row, above its texts), so these boxes show pictures of their size.
+TEST(Pack, TheWorldCupRowsShowPicturesOfTheirRowsSize)
+{
+    const std::set<std::string> layouts = {"_worldcup_pve_tbig.xml", "_worldcup_pve_tsmall.xml",
+                                           "_worldcup_pvp_teamsel_row.xml", "_worldcup_pvp_roomrow.xml",
+                                           "_worldcup_pvp_roomrow2.xml"};
+    std::set<std::string> seen;
+    for (char const* open : {"<img ", "<btn "})
+        ForEachSampleTag(open, [&](std::string const& layout, std::string const& tag) {
+            const std::string width = LenientAttribute(tag, "width"), height = LenientAttribute(tag, "height");
+            if (!layouts.count(layout) || width.empty() || height.empty())
+                return;
+            for (char const* name : {"imgpath", "imgpath_rollover", "imgpath_pressed", "imgpath_checked",
+                                     "imgpath_checkover", "imgpath_checkpressed"}) {
+                const std::string picture = LenientAttribute(tag, name);
+                if (picture.empty())
+                    continue;
+                seen.insert(layout);
+                EXPECT_EQ(SamplePictureSize(picture), std::make_pair(std::stoi(width), std::stoi(height)))
+                    << layout << ": " << name << " of " << tag;
+            }
+        });
+    EXPECT_EQ(seen, layouts);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "client/core/framework/zexception.h"
 #include "client/core/framework/zutil.h"
 #include "client/data/managers/careertest_world.h"
+#include "client/data/managers/session.h"
 #include "client/net/packet.h"
 #include "platform/base/utf.h"
 #include "tools/testserver/core/careerbodies.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,6 +138,25 @@ TEST(WorldCupData, TeamTableHoldsTheCountsGroupsAndPots)
     d.CollectWorldCupTeamsOfZone(6, teams, countries);
     EXPECT_EQ(teams.GetCount(), 11);
     EXPECT_EQ(countries.GetCount(), 11);
+}
+
+// Every team of the table shows its country's flag in the three sizes (the
+// team selection lists every zone): each flag path names a sample picture.
+TEST(WorldCupData, EveryTeamsFlagIsASamplePictureInEachSize)
+{
+    const CWorldCupTeamData& d = SampleData();
+    ASSERT_GT(d.m_teams.GetCount(), 0u);
+    std::vector<std::string> missing;
+    for (const auto& p : d.m_teams)
+        for (int size = 0; size < 3; ++size) {
+            ZXStringW path;
+            GetWorldCupFlagPath(path, size, d.GetWorldCupTeamCountry(p.key));
+            std::string file = platform::Utf16ToUtf8(std::u16string(path.c_str(), static_cast<std::size_t>(path.GetLength())));
+            std::replace(file.begin(), file.end(), '\\', '/');
+            if (!fs::exists(TestSourceDir() / "data" / "sample" / "img" / (file + ".bmp")))
+                missing.push_back(std::to_string(p.key) + ": " + file);
+        }
+    EXPECT_EQ(missing, std::vector<std::string> {});
 }
 
 TEST(WorldCupData, AFinalistKeepsItsGroupOthersReplaceAFinalistOfTheirZone)

@@ -9,10 +9,13 @@
 #include "client/screens/quests/quest_test_support.h"
 #include "client/ui/controls/layout_test_support.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -419,20 +422,36 @@ TEST_F(afcschedule_Popups, TheTitleImageMovesLeftUnderNationThree)
 TEST_F(afcschedule_Popups, GroupRanksAreCompetitionRanksOverPointsThenGoalDifference)
 {
     // The expected ranks are scipy.stats.rankdata(method='min') of the
-    // descending (points, goal difference) pairs: equal pairs share the
-    // smaller rank and the next rank skips.
+    // descending (points, goal difference) pairs, asked of scipy: equal
+    // pairs share the smaller rank and the next rank skips.
     struct Row {
-        int wins, draws, losses, goalsFor, goalsAgainst, rank;
+        int wins, draws, losses, goalsFor, goalsAgainst;
     };
     struct Case {
         char const* name;
         std::vector<Row> rows;
     } const cases[] = {
-        {"all level", {{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}}},
-        {"points first", {{2, 0, 0, 3, 1, 1}, {1, 1, 0, 9, 0, 2}, {0, 1, 1, 1, 4, 3}, {0, 0, 2, 0, 8, 4}}},
-        {"difference breaks equal points", {{1, 0, 1, 4, 2, 1}, {1, 0, 1, 2, 1, 2}, {1, 0, 1, 2, 2, 3}, {1, 0, 1, 1, 4, 4}}},
-        {"a shared second place", {{3, 0, 0, 6, 0, 1}, {1, 1, 1, 3, 3, 2}, {1, 1, 1, 4, 4, 2}, {0, 0, 3, 0, 6, 4}}},
+        {"all level", {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
+        {"points first", {{2, 0, 0, 3, 1}, {1, 1, 0, 9, 0}, {0, 1, 1, 1, 4}, {0, 0, 2, 0, 8}}},
+        {"difference breaks equal points", {{1, 0, 1, 4, 2}, {1, 0, 1, 2, 1}, {1, 0, 1, 2, 2}, {1, 0, 1, 1, 4}}},
+        {"a shared second place", {{3, 0, 0, 6, 0}, {1, 1, 1, 3, 3}, {1, 1, 1, 4, 4}, {0, 0, 3, 0, 6}}},
+        {"goals for do not count", {{1, 1, 0, 5, 3}, {1, 1, 0, 2, 0}, {0, 2, 0, 1, 1}, {0, 0, 2, 0, 4}}},
+        {"a three-way tie below the leader", {{2, 1, 0, 4, 1}, {1, 0, 2, 2, 3}, {1, 0, 2, 3, 4}, {1, 0, 2, 1, 2}}},
     };
+    std::string program = "from scipy.stats import rankdata\nfor rows in [";
+    for (Case const& c : cases) {
+        program += "[";
+        for (Row const& r : c.rows)
+            program += "(" + std::to_string(3 * r.wins + r.draws) + "," + std::to_string(r.goalsFor - r.goalsAgainst) + "),";
+        program += "],";
+    }
+    program += "]:\n"
+               "    print(' '.join(str(int(k)) for k in rankdata([-(p * 1000 + d + 500) for p, d in rows], method='min')))\n";
+    int status = -1;
+    const std::vector<std::string> lines = PythonOutputLines(program, &status, "/usr/bin/python3");
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    std::size_t at = 0;
     for (Case const& c : cases) {
         auto& table = Context().m_afcStandings.GetOrAdd(0);
         table.RemoveAll();
@@ -445,8 +464,9 @@ TEST_F(afcschedule_Popups, GroupRanksAreCompetitionRanksOverPointsThenGoalDiffer
             s.goalsFor = c.rows[i].goalsFor;
             s.goalsAgainst = c.rows[i].goalsAgainst;
         }
+        std::string ranks;
         for (std::size_t i = 0; i < c.rows.size(); ++i)
-            EXPECT_EQ(Context().GetAFCGroupRank(0, Club(static_cast<int>(i)), false), c.rows[i].rank)
-                << c.name << " row " << i;
+            ranks += (i ? " " : "") + std::to_string(Context().GetAFCGroupRank(0, Club(static_cast<int>(i)), false));
+        EXPECT_EQ(ranks, lines[at++]) << c.name;
     }
 }

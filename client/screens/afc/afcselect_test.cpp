@@ -14,10 +14,12 @@
 #include "client/ui/common/screens.h"
 #include "client/ui/controls/comboctrl.h"
 #include "client/ui/controls/txtctrl.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <map>
 
 class afcselect_Screens : public QuestSuite {
@@ -324,7 +326,14 @@ TEST_F(afcselect_Screens, TheRandomFillDrawsOnlyEligibleClubsAndStopsOnAShortPoo
 TEST(afcselect_Random, FillsSpreadEvenlyOverThePoolTheLastClubIncluded)
 {
     // 20 clubs, 10 000 seeded fills of three: each club is expected 1 500
-    // times. The bound is scipy.stats.chi2.ppf(0.999, 19) = 43.82.
+    // times. The bound is the chi-square distribution's 0.999 quantile at
+    // 19 degrees of freedom, asked of scipy.
+    int status = -1;
+    const std::string quantile =
+        CommandOutput("/usr/bin/python3 -c \"from scipy.stats import chi2; print(repr(chi2.ppf(0.999, 19)))\"", &status);
+    ASSERT_EQ(status, 0) << quantile;
+    const double bound = std::stod(quantile);
+    ASSERT_GT(bound, 19.0) << "above the distribution's mean";
     std::vector<std::int32_t> pool;
     for (int i = 0; i < 20; ++i)
         pool.push_back(78400 + i);
@@ -343,7 +352,7 @@ TEST(afcselect_Random, FillsSpreadEvenlyOverThePoolTheLastClubIncluded)
     double chi = 0;
     for (auto const& [id, n] : counts)
         chi += (n - 1500.0) * (n - 1500.0) / 1500.0;
-    EXPECT_LT(chi, 43.82);
+    EXPECT_LT(chi, bound);
 }
 
 TEST_F(afcselect_Screens, TheSetUpSends160AndItsAnswerOpensTheLobbyOrTheErrorBox)

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <filesystem>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -79,26 +80,46 @@ std::string Codes(std::vector<SWorldCupMatch> const& v)
 
 } // namespace
 
-// ---- match days: Python's datetime gives the same answers (see the
-// table's comment) for sorted distinct dates and the opening day.
+// ---- match days: the distinct dates and the opening day asked of Python's
+// datetime (dates at midnight, earliest first; the moment is the server
+// time with hour and minute 0, its seconds and milliseconds kept; the
+// last day when all are earlier, else the first later day, else none).
 TEST(worldcup_Days, TheOpeningDayTable)
 {
-    const std::vector<SYSTEMTIME> kicks = {Day(2026, 12, 5, 20), Day(2026, 12, 3, 13), Day(2026, 12, 5, 16), Day(2026, 12, 9, 20)};
+    const std::vector<SYSTEMTIME> kicks = {Day(2026, 12, 5, 20), Day(2026, 12, 3, 13), Day(2026, 12, 5, 16), Day(2026, 12, 9, 20),
+                                           Day(2027, 1, 2, 18)};
     struct Case {
         char const* name;
         SYSTEMTIME now;
-        int index;
-        bool found;
     } const cases[] = {
-        {"all days past: the last", Day(2026, 12, 20, 9, 30), 2, true},
-        {"before the first: the first", Day(2026, 12, 1, 9), 0, true},
-        // Today (the 5th, 12:00:07) is passed over: the 5th 00:00 is earlier
-        // than the 5th 00:00:07.
-        {"on a match day: the next one", Day(2026, 12, 5, 12, 0, 7), 2, true},
-        // The 9th at exactly 00:00:00.000 is no later day: none found.
-        {"the last day at midnight sharp: none", Day(2026, 12, 9, 18, 40, 0, 0), 0, false},
-        {"the last day, seconds on: the last", Day(2026, 12, 9, 18, 40, 1), 2, true},
+        {"all days past: the last", Day(2027, 1, 20, 9, 30)},
+        {"before the first: the first", Day(2026, 12, 1, 9)},
+        {"on a match day: the next one", Day(2026, 12, 5, 12, 0, 7)},
+        {"the last day at midnight sharp: none", Day(2027, 1, 2, 18, 40, 0, 0)},
+        {"the last day, a millisecond on: the last", Day(2027, 1, 2, 18, 40, 0, 1)},
+        {"across the year's end", Day(2026, 12, 31, 23, 59, 59)},
     };
+    auto py = [](SYSTEMTIME const& t) {
+        return "datetime(" + std::to_string(t.wYear) + "," + std::to_string(t.wMonth) + "," + std::to_string(t.wDay) + "," +
+               std::to_string(t.wHour) + "," + std::to_string(t.wMinute) + "," + std::to_string(t.wSecond) + "," +
+               std::to_string(t.wMilliseconds * 1000) + ")";
+    };
+    std::string program = "from datetime import datetime\nkicks = [";
+    for (SYSTEMTIME const& k : kicks)
+        program += py(k) + ",";
+    program += "]\ndays = sorted({datetime(k.year, k.month, k.day) for k in kicks})\n"
+               "print(' '.join(d.strftime('%Y-%m-%d') for d in days))\n"
+               "for now in [";
+    for (Case const& c : cases)
+        program += py(c.now) + ",";
+    program += "]:\n"
+               "    at = now.replace(hour=0, minute=0)\n"
+               "    later = [i for i, d in enumerate(days) if d > at]\n"
+               "    print(*((len(days) - 1, 1) if days[-1] < at else (later[0], 1) if later else (0, 0)))\n";
+    int status = -1;
+    const std::vector<std::string> lines = PythonOutputLines(program, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 1 + std::size(cases));
     CWorldCupInfo info;
     ob2test::WorldCupLobbyStage s;
     s.keys.push_back({0, {}});
@@ -106,15 +127,18 @@ TEST(worldcup_Days, TheOpeningDayTable)
         s.keys[0].second.push_back(Match(static_cast<std::uint16_t>(i + 1), 0, 0, 8, 9, kicks[i]));
     s.keys[0].second.push_back(Match(50, 0, 0, 0, 9, Day(2026, 12, 30)));  // undecided: no day
     Apply(info, {s});
+    std::size_t at = 1;
     for (Case const& c : cases) {
         const SMatchDays d = BuildMatchDays(info, c.now);
-        ASSERT_EQ(d.days.size(), 3u) << c.name;
-        EXPECT_EQ(d.days[0].wDay, 3) << c.name;
-        EXPECT_EQ(d.days[1].wDay, 5) << c.name;
-        EXPECT_EQ(d.days[2].wDay, 9) << c.name;
-        EXPECT_EQ(d.days[1].wHour, 0) << c.name;
-        EXPECT_EQ(d.index, c.index) << c.name;
-        EXPECT_EQ(d.found, c.found) << c.name;
+        std::string days;
+        for (SYSTEMTIME const& day : d.days) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.wYear, day.wMonth, day.wDay);
+            days += (days.empty() ? "" : " ") + std::string(text);
+            EXPECT_EQ(day.wHour + day.wMinute + day.wSecond + day.wMilliseconds, 0) << c.name << " midnight";
+        }
+        EXPECT_EQ(days, lines[0]) << c.name;
+        EXPECT_EQ(std::to_string(d.index) + " " + std::to_string(d.found ? 1 : 0), lines[at++]) << c.name;
     }
 }
 
@@ -237,18 +261,10 @@ TEST(worldcup_Status, TheStatusTextsTable)
                "    print('Max' if level >= 9 else '%d.%d%%' % (p // 10, p % 10))\n"
                "    print('%g 개' % (stars * 0.5) if items <= 0 else\n"
                "          \"%g +<font color='red'>%g</font> 개\" % (stars * 0.5, items * 0.5))\n";
-    const std::filesystem::path script = UniqueTempPath("wcstatus", ".py");
-    {
-        std::ofstream out(script);
-        out << program;
-    }
     int status = -1;
-    std::vector<std::string> lines = OutputLines(CommandOutput("python3 '" + script.string() + "'", &status));
-    std::filesystem::remove(script);
+    const std::vector<std::string> lines = PythonOutputLines(program, &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 2 * std::size(cases));
-    for (std::string& l : lines)
-        l.erase(l.find_last_not_of("\r\n") + 1);
     std::size_t at = 0;
     for (Case const& c : cases) {
         const SWorldCupStatusTexts t = MakeWorldCupStatusTexts(1250, c.exp, c.level, c.needed, c.tickets, c.stars, c.items);

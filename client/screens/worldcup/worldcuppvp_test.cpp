@@ -21,10 +21,14 @@
 #include "client/ui/controls/txtctrl.h"
 
 #include "client/screens/worldcup/worldcup_test_support.h"
+#include "platform/base/utf.h"
+#include "platform/testing/capture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,16 +68,29 @@ TEST(worldcuppvp_Rules, StageRuleA)
 
 TEST(worldcuppvp_Rules, MultiplierBandsAndCosts)
 {
-    // Python: '%2.1f' % 1.5 == '1.5', '%g' % (9 * 0.5) == '4.5', '%g' % (1 * 0.5) == '0.5'.
+    // The bands' multiplier and grade; the texts are what Python's
+    // '%2.1f' % multiplier and '%g' % (grade * 0.5) print, asked of Python.
     struct Case {
         int stat;
-        char16_t const* multiplier;
-        char16_t const* cost;
-    } const cases[] = {{8000, u"1.5", u"0.5"}, {13999, u"1.5", u"3"}, {14000, u"1.3", u"3.5"},
-                       {15750, u"1.3", u"4.5"}, {16999, u"1.3", u"5"},  {17000, u"1.0", u"5"}};
+        double multiplier;
+        int grade;
+    } const cases[] = {{8000, 1.5, 1},   {13999, 1.5, 6},  {14000, 1.3, 7},
+                       {15750, 1.3, 9}, {16999, 1.3, 10}, {17000, 1.0, 10}};
+    std::string program = "for m, g in [";
+    for (Case const& c : cases)
+        program += "(" + std::to_string(c.multiplier) + "," + std::to_string(c.grade) + "),";
+    program += "]:\n    print('%2.1f' % m)\n    print('%g' % (g * 0.5))\n";
+    int status = -1;
+    const std::vector<std::string> lines = PythonOutputLines(program, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    std::size_t at = 0;
     for (Case const& c : cases) {
-        EXPECT_EQ(LobbyFormat(u"%2.1f", static_cast<double>(WorldCupStatMultiplier(c.stat))), c.multiplier) << c.stat;
-        EXPECT_EQ(LobbyFormat(u"%g", WorldCupPreliminaryGrade(c.stat) * 0.5), c.cost) << c.stat;
+        EXPECT_FLOAT_EQ(WorldCupStatMultiplier(c.stat), static_cast<float>(c.multiplier)) << c.stat;
+        EXPECT_EQ(WorldCupPreliminaryGrade(c.stat), c.grade) << c.stat;
+        EXPECT_EQ(LobbyFormat(u"%2.1f", static_cast<double>(WorldCupStatMultiplier(c.stat))), platform::Utf8ToUtf16(lines[at++]))
+            << c.stat;
+        EXPECT_EQ(LobbyFormat(u"%g", WorldCupPreliminaryGrade(c.stat) * 0.5), platform::Utf8ToUtf16(lines[at++])) << c.stat;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "client/core/app/clientapp.h"
 #include "client/core/app/log.h"
+#include "client/core/framework/zutil.h"
 #include "client/ui/common/editdlg.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/common/panesearch.h"
@@ -247,6 +248,13 @@ std::optional<std::vector<SInputStep>> ParseInputScript(std::string const& text,
                 s.kind = SInputStep::Kind::WaitFile;
             else
                 return fail("wait log, wait screen or wait file");
+        } else if (word == "seed") {
+            // "seed <n>": the client's random generator starts again from n
+            // as the next press is taken, so the draw that press makes comes
+            // out the same on every run.
+            s.kind = SInputStep::Kind::Seed;
+            if (!ParseNumber(rest, s.value))
+                return fail("a decimal number is needed");
         } else if (word == "key" || word == "sleep" || word == "keydown" || word == "keyup") {
             // keydown/keyup: the key held in the keyboard state between the
             // two, as a user holds it (the match reads its keys from there).
@@ -370,6 +378,7 @@ std::string DescribeInputStep(SInputStep const& s)
     case SInputStep::Kind::Mark: return "mark " + s.text;
     case SInputStep::Kind::Answer: return "answer " + std::to_string(s.value) + " " + s.text;
     case SInputStep::Kind::Fill: return "fill (" + std::to_string(platform::Utf8ToUtf16(s.text).size()) + " characters)";
+    case SInputStep::Kind::Seed: return "seed " + std::to_string(s.value);
     }
     return {};
 }
@@ -621,6 +630,17 @@ bool CInputScript::RunStep(SInputStep const& s, std::uint32_t nowMs)
         std::u16string text = platform::Utf8ToUtf16(s.text);
         LogInfo("[InputScript] fill of %zu characters armed", text.size());
         SetHeadlessEditText(std::move(text));
+        return true;
+    }
+    case SInputStep::Kind::Seed: {
+        // Seeded as the next press is taken, not now: a timer due in this
+        // pass (a 3D view's idle pose) would draw from it first.
+        const std::uint32_t seed = s.value;
+        RunAtNextLeftPress([seed] {
+            SeedRandom(seed);
+            LogInfo("[InputScript] random generator seeded with %u", seed);
+        });
+        LogInfo("[InputScript] seed %u armed for the next press", seed);
         return true;
     }
     case SInputStep::Kind::Quit:

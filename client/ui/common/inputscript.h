@@ -55,12 +55,12 @@
 class CPane;
 
 struct SInputStep {
-    enum class Kind { WaitLog, WaitScreen, WaitFile, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick, Press, Release, KeyDown, KeyUp, Fill };
+    enum class Kind { WaitLog, WaitScreen, WaitFile, Key, Click, Sleep, Quit, Type, Point, Mark, RightClick, Answer, DoubleClick, Press, Release, KeyDown, KeyUp, Fill, Seed };
     Kind kind = Kind::Quit;
     std::string text;      // WaitLog (UTF-8), WaitScreen, WaitFile (a path), Type (UTF-8), Mark, Answer (UTF-8), Fill (UTF-8)
     std::vector<int> path; // Click under the main screen
     std::string finder;    // Click through a finder, with `text` its argument
-    std::uint32_t value = 0; // Key, KeyDown, KeyUp, Sleep; Answer: the box's answer
+    std::uint32_t value = 0; // Key, KeyDown, KeyUp, Sleep, Seed; Answer: the box's answer
     int line = 0;            // in the script's file
 };
 

@@ -1,6 +1,8 @@
 // The headless input script's language: each step's form and the errors
 // that name their line.
 #include "client/ui/common/inputscript.h"
+#include "client/core/app/clientapp.h"
+#include "client/core/framework/zutil.h"
 #include "client/net/packet.h"
 #include "client/ui/common/obdialog.h"
 #include "client/ui/graphics/graph.h"
@@ -389,6 +391,46 @@ TEST(InputScript, AFileWaitEndsWhenTheFileIsMade)
     script.Step(2000);
     EXPECT_TRUE(script.Done());
     std::filesystem::remove(file);
+}
+
+// A seed step starts the client's generator again from its number as the
+// window takes the next left press: whatever was drawn before, and between
+// the step and the press, the draws after the press repeat.
+TEST(InputScript, ASeedStepMakesTheDrawsAfterTheNextPressRepeat)
+{
+    std::string error;
+    EXPECT_FALSE(ParseInputScript("seed x", error).has_value());
+    EXPECT_EQ(error, "line 1: a decimal number is needed");
+    auto steps = ParseInputScript("seed 4711\nmark seeded\n", error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(DescribeInputStep((*steps)[0]), "seed 4711");
+    std::vector<std::uint32_t> runs[2];
+    const std::uint32_t before[2] = {1, 977};
+    for (int run = 0; run < 2; ++run) {
+        std::vector<std::uint32_t>& drawn = runs[run];
+        SeedRandom(before[run]);
+        CInputScript script(*steps, 60000);
+        script.Step(0);
+        ASSERT_TRUE(script.Done());
+        // A timer's draw after the step, before the press.
+        for (int i = 0; i < 5 + run; ++i)
+            NextRandom();
+        ClientWndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+        ClientWndProc(nullptr, WM_LBUTTONUP, 0, 0);
+        for (int i = 0; i < 4; ++i)
+            drawn.push_back(NextRandom());
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    SeedRandom(4711);
+    EXPECT_EQ(NextRandom(), runs[0][0]) << "the step's own number";
+    // Once: the next press leaves the generator alone.
+    SeedRandom(4712);
+    const std::uint32_t other = NextRandom();
+    SeedRandom(4712);
+    ClientWndProc(nullptr, WM_LBUTTONDOWN, 0, 0);
+    ClientWndProc(nullptr, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(NextRandom(), other);
+    EXPECT_NE(other, runs[0][0]);
 }
 
 // Waits in a row take their lines in any order, each a line of its own;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Draws the World Cup lobby's placeholder pictures: the finalists' flags
-# (two bands with the country number) in the small, mid and big sizes, the
+# Draws the World Cup lobby's placeholder pictures: the flags of every
+# country of the team table (two bands with the country number: the
+# selection lists every zone's teams) in the small, mid and big sizes, the
 # victory and result backgrounds, and the level rewards' item icons, each
 # a 24-bit BMP stored in the packs under its ".tga" name.
 set -euo pipefail
 cd "$(dirname "$0")"
-countries="8 9 60 10 11 12 167 18 14 13 15 16 17 19 81 83 20 21 22 47 23 24 26 27 45 28 29 140 2 55 31 32 25 30 33 34 35 36 37"
+countries=$(sed 's/^\xEF\xBB\xBF//; s/\r$//' ../db/WorldCupTeam.db | cut -d'|' -f3 | sort -nu)
 colours=('#c0392b' '#2471a3' '#229954' '#d4ac0d' '#7d3c98' '#ca6f1e' '#17a589' '#566573')
 mkdir -p worldcup/flags/small worldcup/flags/mid worldcup/flags/big worldcup/common item
 flag() {  # flag <file> <w> <h> <country> <pointsize>

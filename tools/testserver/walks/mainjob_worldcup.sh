@@ -123,6 +123,12 @@ cat "$state/bodies.txt"
 # the lobby's 83 and 168 and its start (84, refused).
 expect '[CWorldCupPvETeamSelectPane] team 1111459 selected: 14 players'
 expect '[CWorldCupPVPInviteDlg] kind 13 ended with 11'
+# The script seeds the generator at the confirm's press and at the draw's,
+# so the side's place and the dealt groups are the same on every run.
+expect '[InputScript] random generator seeded with 2010'
+expect '[CWorldCupPvETeamSelectPane] team 1111459 confirmed: group 7'
+expect '[InputScript] random generator seeded with 2011'
+expect '[PWorldCupPvEGroupInfo] random draw: team 1111459 in group 2'
 expect '[testserver] [worldcup-pve] season started: team 1111459'
 expect '[PWorldCupPvELobbyMain] opened on panel 3 (stage 0)'
 expect '[PWorldCupPvELobbyMain] tab 1: panel 4'
@@ -138,8 +144,13 @@ expect '[testserver] [worldcup] 167: a new season (208)'
 expect '[PWorldCupPvELobbyMain] new season (208)'
 expect ', at the quarter-finals (204, 203)'
 expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 2)'
-grep -qE "\[PWorldCupPvELobbyMainTournamentInfo\] 12 matches, the side's in row (8|9|10|11)$" "$out" ||
-  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie"
+# The new season's confirm is seeded too: the side's group, and so its
+# quarter-final's row, is the same on every run.
+expect '[InputScript] random generator seeded with 2012'
+[ "$(grep -cF '[CWorldCupPvETeamSelectPane] team 1111459 confirmed: group 7' "$out")" = 2 ] ||
+  fail "the seeded confirms did not both place the side in group 7"
+grep -qF "[PWorldCupPvELobbyMainTournamentInfo] 12 matches, the side's in row 11" "$out" ||
+  fail "the bracket did not list the last sixteen and the quarter-finals with the side's tie in its row"
 expect '[PWorldCupPvELobbyMainTournamentInfo] scrolled to 1'
 expect '[CWorldCupPvELobbyPane] left for the World Cup lobby'
 /usr/bin/python3 "$top/tools/testserver/walks/check_worldcuppvebodies.py" "$out" 1111459 2 >"$state/pvebodies.txt" 2>&1 ||
