@@ -669,11 +669,12 @@ protected:
         PENALTYCHALLENGE_setPoints(PenaltyChallengePoints{});
     }
     void TearDown() override { GAME_flow().practiceMode = 0; }
+    // The strike's record as the penalty kicker sends it.
     static void Kick(std::int32_t aimClass, std::int32_t aimCode = 7) {
-        std::int32_t p[19] = {};
-        p[4] = aimClass;
-        p[5] = aimCode;
-        PENALTYCHALLENGE_onEvent(90, p);
+        PenaltyStruckRecord r{};
+        r.aimClass = aimClass;
+        r.aimCode = aimCode;
+        PENALTYCHALLENGE_onEvent(90, &r);
     }
     static void At(float x, float y) { RULES_state().restartReference = COORD3{x, y, 0}; }
 };

@@ -1158,7 +1158,11 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       // A shoot-out kick is taken with event 47, a penalty in play with 46.
       if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
       else TakerAnnounceTaken();
-      EVENTBUS_send(90, &p, sizeof p);
+      PenaltyStruckRecord struck{};
+      struck.kicker = p;
+      struck.aimClass = pr->shotType;
+      struck.aimCode = zone;
+      EVENTBUS_send<90>(struck);
       if (p->controller) PAD_vibrate(p->controller, 4, 0, 5);
       TakerDone(p);
       return 1;
