@@ -204,3 +204,6 @@ void PRACTICE_startPenaltyTally() {
 }
 
 void PRACTICE_recordPenaltyKick(bool scored) { PENALTYCHALLENGE_closeKick(scored); }
+
+// The run of goals is the multiplier of the kick before the current one.
+std::int32_t PRACTICE_getStreakCount() { return PENALTYCHALLENGE_getPreviousMultiplier(); }
