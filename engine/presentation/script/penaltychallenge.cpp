@@ -1,6 +1,7 @@
 // Penalty challenge scoring.
 #include "engine/presentation/script/penaltychallenge.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/sim/game/game.h"
@@ -15,9 +16,11 @@ PenaltyChallengeState g_challenge{};
 
 bool ChallengeActive() { return GAME_flow().practiceMode == 28; }
 
-std::int32_t ChallengeWord(const void* payload, int word) {
+// A field of the strike's record (event 90), whose kicker takes a pointer's
+// room before the aim's words.
+std::int32_t StruckField(const void* payload, std::size_t offset) {
     std::int32_t v = 0;
-    if (payload) std::memcpy(&v, static_cast<const std::uint8_t*>(payload) + 4 * word, sizeof v);
+    if (payload) std::memcpy(&v, static_cast<const std::uint8_t*>(payload) + offset, sizeof v);
     return v;
 }
 
@@ -86,10 +89,10 @@ void PENALTYCHALLENGE_onEvent(std::int32_t id, const void* payload) {
             c.kickUnderWay = true;
             c.outcomeReported = false;
             c.possessionChanged = false;
-            const std::int32_t aim = ChallengeWord(payload, 4);
+            const std::int32_t aim = StruckField(payload, offsetof(PenaltyStruckRecord, aimClass));
             if (aim >= 0 && aim <= 2) ++c.aimClassCount[aim];
             k->aimClass = aim;
-            c.aimCode = ChallengeWord(payload, 5);
+            c.aimCode = StruckField(payload, offsetof(PenaltyStruckRecord, aimCode));
             break;
         }
         case 91:
@@ -201,3 +204,6 @@ void PRACTICE_startPenaltyTally() {
 }
 
 void PRACTICE_recordPenaltyKick(bool scored) { PENALTYCHALLENGE_closeKick(scored); }
+
+// The run of goals is the multiplier of the kick before the current one.
+std::int32_t PRACTICE_getStreakCount() { return PENALTYCHALLENGE_getPreviousMultiplier(); }

@@ -26,6 +26,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stats.h"
@@ -669,11 +670,12 @@ protected:
         PENALTYCHALLENGE_setPoints(PenaltyChallengePoints{});
     }
     void TearDown() override { GAME_flow().practiceMode = 0; }
+    // The strike's record as the penalty kicker sends it.
     static void Kick(std::int32_t aimClass, std::int32_t aimCode = 7) {
-        std::int32_t p[19] = {};
-        p[4] = aimClass;
-        p[5] = aimCode;
-        PENALTYCHALLENGE_onEvent(90, p);
+        PenaltyStruckRecord r{};
+        r.aimClass = aimClass;
+        r.aimCode = aimCode;
+        PENALTYCHALLENGE_onEvent(90, &r);
     }
     static void At(float x, float y) { RULES_state().restartReference = COORD3{x, y, 0}; }
 };
@@ -681,6 +683,7 @@ protected:
 
 TEST_F(Challenge, GoalsEarnTheMinimumAndAMissResetsTheMultiplier) {
     EXPECT_EQ(PENALTYCHALLENGE_getPreviousMultiplier(), 0);
+    EXPECT_EQ(PRACTICE_getStreakCount(), 0);
     Kick(0);
     At(0, 100);
     PENALTYCHALLENGE_onEvent(51, nullptr);
@@ -689,12 +692,14 @@ TEST_F(Challenge, GoalsEarnTheMinimumAndAMissResetsTheMultiplier) {
     EXPECT_EQ(s.kicks[0].points, kPenaltyChallengeGoalMinimum);
     EXPECT_EQ(s.kicks[0].zone, 1);
     EXPECT_EQ(PENALTYCHALLENGE_getPreviousMultiplier(), 1);
+    EXPECT_EQ(PRACTICE_getStreakCount(), 1) << "the penalty kicker's running count is the run of goals";
     Kick(1);
     At(500, 10);
     PENALTYCHALLENGE_onEvent(50, nullptr);
     PENALTYCHALLENGE_finishKick();
     EXPECT_EQ(s.kicks[1].zone, 6);
     EXPECT_EQ(PENALTYCHALLENGE_getPreviousMultiplier(), 0);
+    EXPECT_EQ(PRACTICE_getStreakCount(), 0) << "a miss ends the run";
     Kick(2);
     At(-150, 20);
     PENALTYCHALLENGE_onEvent(61, nullptr);

@@ -86,6 +86,20 @@ struct FoulDecisionRecord {
   std::int32_t reserved16;
 };
 
+// Event 90: the penalty is struck. The kicker leads, as in every record that
+// names a player (the replays read him there); the penalty challenge reads
+// the kick's aim by word, the kicker taking a pointer's room: word 4 the
+// aim class, the kick's shot type (0 finesse, 1 driven, 2 chip; 3, none
+// chosen, is a kick that does not count), and word 5 the aim code, the zone
+// the kicker aimed at (0-5).
+struct PenaltyStruckRecord {
+  const Player* kicker;  // word 0
+  std::int32_t reserved1, reserved2, reserved3;
+  std::int32_t aimClass;  // 4
+  std::int32_t aimCode;   // 5
+  std::int32_t reserved6[12];
+};
+
 // Event 171: a notice for the commentary.
 struct EventNotice {
   std::int32_t code;

@@ -17,6 +17,8 @@
 #include "engine/main/matchhost.h"
 #include "engine/main/startup.h"
 #include "engine/platform/shell/shell.h"
+#include "engine/vectorui/flow/guicall.h"
+#include "engine/vectorui/flow/guiflow.h"
 #include "engine/platform/sys/gametimer.h"
 #include "engine/sim/game/backend/gamematchsim.h"
 #include "engine/sim/game/backend/matchscripts.h"
@@ -29,6 +31,7 @@
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/setpieces/coordinator.h"
+#include "engine/sim/match/setpieces/penalty.h"
 #include "engine/sim/match/setpieces/takersel.h"
 #include "engine/sim/players/onpitch/neighbours.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
@@ -322,6 +325,26 @@ struct PracticeSeen {
 };
 std::vector<std::int32_t> g_practiceEnds;
 void OnPracticeEnd(std::int32_t id, const void*) { g_practiceEnds.push_back(id); }
+// The kicker's own note of each strike (its shot type and zone), taken as
+// the strike's event is sent.
+std::vector<PenaltyShotNote> g_strikes;
+void OnStrike(std::int32_t, const void*) { g_strikes.push_back(PK_shotNote()); }
+
+// Each closed kick's aim class is the shot type its kicker struck it with,
+// and the challenge counted each class once a kick; the last aim code is the
+// last kick's zone. The series holds a shot type other than finesse, so that
+// an aim read as 0 shows.
+void ExpectEachKicksAimIsItsStrikes(const PenaltyChallengeState& s) {
+  ASSERT_EQ(g_strikes.size(), std::size_t(kPenaltyChallengeKicks));
+  std::int32_t counts[3] = {};
+  for (int i = 0; i < kPenaltyChallengeKicks; ++i) {
+    EXPECT_EQ(s.kicks[i].aimClass, g_strikes[i].shotType) << "kick " << i;
+    ++counts[g_strikes[i].shotType];
+  }
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(s.aimClassCount[t], counts[t]) << "shot type " << t;
+  EXPECT_EQ(s.aimCode, g_strikes.back().zone);
+  EXPECT_LT(counts[0], kPenaltyChallengeKicks) << "every kick a finesse shot";
+}
 
 // A penalty practice played as the driver plays a match, with the choreography
 // and the match's scripts: each kick the shoot-out decides is closed in the
@@ -345,6 +368,8 @@ TEST_F(NextMatch, APenaltyPracticeScoresEachKickByItsOwnOutcomeAndEndsByTheBest)
     GAME_startScripts();
     EVENTBUS_register(187, 0, &OnPracticeEnd);
     EVENTBUS_register(188, 0, &OnPracticeEnd);
+    g_strikes.clear();
+    EVENTBUS_register(90, kEventPayloadBytes[90], &OnStrike);
     PracticeSeen seen;
     seen.Look();
     for (int tick = 0; tick < 20000; ++tick) {
@@ -367,11 +392,83 @@ TEST_F(NextMatch, APenaltyPracticeScoresEachKickByItsOwnOutcomeAndEndsByTheBest)
     EXPECT_EQ(s.total, goals * kPenaltyChallengeGoalMinimum);
     ASSERT_FALSE(g_practiceEnds.empty());
     EXPECT_EQ(g_practiceEnds.back(), c.end) << "best " << c.best << ", total " << s.total;
+    ExpectEachKicksAimIsItsStrikes(s);
     GAME_endScripts();
     run.Finish();
   }
   PENALTYCHALLENGE_setBest(0);
   Settings::Instance().SetInt("PRACTICE_MODE", 0);
+}
+
+// The practice's listeners, registered with the match's as every match
+// starts.
+void ListenToThePractice() {
+  EVENTBUS_register(187, 0, &OnPracticeEnd);
+  EVENTBUS_register(188, 0, &OnPracticeEnd);
+  EVENTBUS_register(90, kEventPayloadBytes[90], &OnStrike);
+}
+
+// The user of a practice the back end plays: he watches each frame, and when
+// the menu that the practice opens over its introduction shows (the GUI's
+// pause screen), he presses its Resume. A practice that has not ended long
+// after is ended, so that a fault shows as a failure rather than a hang.
+struct PracticeUser final : MAIN_MatchHost {
+  void FrameStep() override {
+    seen.Look();
+    if (++frames > kFrameLimit) g_mainLoopState = 3;
+    if (!IsPauseMenuShown()) return;
+    ++menus;
+    stateAtMenu = GAME_flow().gameState;
+    strikesAtMenu = g_strikes.size();
+    GuiDispatch("GuiResumeGame");
+  }
+  static constexpr int kFrameLimit = 60000;
+  PracticeSeen seen;
+  int frames = 0, menus = 0;
+  std::int32_t stateAtMenu = -1;
+  std::size_t strikesAtMenu = 0;
+};
+
+// A penalty practice entered as the client enters a match (the back end's
+// whole road, its first time in the practice): its introduction ends in the
+// practice's menu, and the first kick waits for the user to leave it. Then
+// the series is played: ten kicks, each taken, struck with its aim and
+// scored by its own outcome, and the practice ends by its best.
+TEST_F(NextBackEndMatch, APenaltyPracticeWaitsForItsMenuThenTakesAndScoresItsKicks) {
+  Settings::Instance().SetInt("PRACTICE_MODE", 28);
+  // No series before this one in the process: none to beat.
+  PENALTYCHALLENGE_reset();
+  PENALTYCHALLENGE_setBest(0);
+  g_practiceEnds.clear();
+  g_strikes.clear();
+  GuiResetPauseState();
+  // The GUI's pause handler, as the vector-UI engine adds it to every match.
+  EVENTBUS_addMatchSetUp(&GuiRegisterMatchListeners);
+  EVENTBUS_addMatchSetUp(&ListenToThePractice);
+  PracticeUser user;
+  MAIN_setMatchHost(&user);
+  MAIN_enterGame();
+  MAIN_setMatchHost(nullptr);
+  EVENTBUS_removeMatchSetUp(&ListenToThePractice);
+  EVENTBUS_removeMatchSetUp(&GuiRegisterMatchListeners);
+  Settings::Instance().SetInt("PRACTICE_MODE", 0);
+  ASSERT_LT(user.frames, PracticeUser::kFrameLimit) << "the practice never ended";
+  EXPECT_EQ(user.menus, 1) << "one menu, left at once";
+  EXPECT_EQ(user.stateAtMenu, GS_FIRST_KICK_AWAITED);
+  EXPECT_EQ(user.strikesAtMenu, 0u) << "a kick taken before the menu was left";
+  const PenaltyChallengeState& s = user.seen.challenge;
+  EXPECT_EQ(s.kickIndex, kPenaltyChallengeKicks);
+  ASSERT_EQ(user.seen.kicks.size(), std::size_t(kPenaltyChallengeKicks));
+  int goals = 0;
+  for (int i = 0; i < kPenaltyChallengeKicks; ++i) {
+    EXPECT_EQ(s.kicks[i].scored, user.seen.kicks[i]) << "kick " << i;
+    goals += user.seen.kicks[i];
+  }
+  EXPECT_GT(goals, 0) << "the series has no goal to score";
+  EXPECT_EQ(s.total, goals * kPenaltyChallengeGoalMinimum);
+  ASSERT_FALSE(g_practiceEnds.empty());
+  EXPECT_EQ(g_practiceEnds.back(), 187) << "a first series has no best to miss";
+  ExpectEachKicksAimIsItsStrikes(s);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ LEAST void PRACTICE_recordPenaltyKick(bool scored) {
   if (scored) ++g_tally.scores[0];
   ++g_tally.kicks;
 }
+// Without the challenge no run of goals is kept.
+LEAST std::int32_t PRACTICE_getStreakCount() { return 0; }
 LEAST bool PRACTICE_kickOffPoint(float* x, float* y, float* z) {
   *x = *y = *z = 0;
   return false;

@@ -38,6 +38,9 @@ void PRACTICE_startPenaltyTally();
 // Records the kick the shoot-out has just scored (its outcome as the rules
 // decided it) and advances the counter.
 void PRACTICE_recordPenaltyKick(bool scored);
+// The penalty practice's running count: the run of goals that the kick
+// before the current one closed (0 before the first kick).
+std::int32_t PRACTICE_getStreakCount();
 // The practice script's kick-off point and stage.
 bool PRACTICE_kickOffPoint(float* x, float* y, float* z);
 std::int32_t PRACTICE_stage();

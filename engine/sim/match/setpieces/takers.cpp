@@ -20,6 +20,7 @@
 #include "engine/sim/match/eventbus.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
+#include "engine/sim/match/rules/ruleneighbours.h"
 #include "engine/sim/match/rules/rules.h"
 #include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/match/setpieces/cpusetpiece.h"
@@ -918,8 +919,8 @@ void PenaltyHandOut(Player* p, bool setUp) {
 
 // The heartbeat of a kicker or keeper a user steers: on ticks 75 and 90 of
 // each hundred his pad beats by the kick's pressure, the second beat
-// stronger and longer, the keeper's a level weaker. The penalty practice's
-// running count is not kept, so its kicks beat at the first level.
+// stronger and longer, the keeper's a level weaker; the penalty practice's
+// running count raises its pressure.
 void PenaltyRumble(const Player* p, bool keeper) {
   if (!p || !p->controller || !p->team) return;
   const GameFlow& g = GAME_flow();
@@ -930,7 +931,7 @@ void PenaltyRumble(const Player* p, bool keeper) {
   const std::int32_t side = PLAYER_team(p) & 1;
   const std::int32_t lead = TEAM_getData(side).stats[TS_GOALS] - TEAM_getData(side ^ 1).stats[TS_GOALS];
   std::int32_t level = PK_pressureLevel(keeper, shootout, std::uint32_t(RULES_state().shootout.flags), late, lead,
-                                        g.practiceMode == 28, 0);
+                                        g.practiceMode == 28, PRACTICE_getStreakCount());
   if (phase == kRumbleSecond) ++level;
   if (keeper) --level;
   if (level > 0) PAD_vibrate(p->controller, level, 0, phase == kRumbleFirst ? 5 : 10);
@@ -1158,7 +1159,11 @@ std::int32_t PLAYERTASK_penalty_kick(Player* p) {
       // A shoot-out kick is taken with event 47, a penalty in play with 46.
       if (p->task == PT_SHOOTOUT_TAKER) EVENTBUS_send(47);
       else TakerAnnounceTaken();
-      EVENTBUS_send(90, &p, sizeof p);
+      PenaltyStruckRecord struck{};
+      struck.kicker = p;
+      struck.aimClass = pr->shotType;
+      struck.aimCode = zone;
+      EVENTBUS_send<90>(struck);
       if (p->controller) PAD_vibrate(p->controller, 4, 0, 5);
       TakerDone(p);
       return 1;
