@@ -824,6 +824,44 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
   EXPECT_LE(speed, 12.01f);
 }
 
+// Every challenge is one tackle tried: one won or missed counts with its
+// result, one cut short before it (the tackler knocked over in his wind-up)
+// counts once its task is left, and neither counts again afterwards.
+TEST_F(ContestTackleTask, EveryChallengeCountsOneTackleTried) {
+  struct Case {
+    const char* name;
+    bool cutShort;
+  } const cases[] = {{"won at the contact frame", false}, {"knocked over before the contact", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Face();
+    const std::int32_t tried = TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS];
+    const std::int32_t won = TEAM_getData(0).stats[TS_TACKLES];
+    ASSERT_TRUE(balltackle_Start(a, true));
+    ASSERT_EQ(a->task, 32);
+    if (c.cutShort) {
+      PLAYER_startFall(a, b, 1, 0, 0, 0);
+      ASSERT_NE(a->task, 32);
+    } else {
+      for (int i = 0; i < 6 && a->task == 32 && TEAM_getData(0).stats[TS_TACKLES] == won; ++i) {
+        SIM_setNow(SIM_now() + 1);
+        PLAYERTASK_balltackle(a);
+      }
+      ASSERT_EQ(TEAM_getData(0).stats[TS_TACKLES], won + 1) << "the ball was won";
+      PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      PLAYER_collideWithPlayers(a);
+    }
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS], tried + 1);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLES], won + (c.cutShort ? 0 : 1));
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    TACKLE_fields(a).recoveryTick = TACKLE_fields(b).recoveryTick = -1000;
+  }
+}
+
 // The match's own tackles, from the sample bank.
 class SampleBankTackle : public ContestTackleTask {
  protected:
