@@ -118,16 +118,31 @@ void MATCHREPORT_FoulOnly(const Player* offender, std::int32_t value) {
 
 void MATCHREPORT_Event123(const Player* first, const Player* second) { SendPair(123, first, second); }
 
+namespace {
+// A jostle's contact code, and the referee's type of it; his type of every
+// other bodily foul.
+constexpr std::int32_t kJostleContact = 6;
+constexpr std::int32_t kBodilyFoul = 1;
+}  // namespace
+
 // The foul contact of every challenge, tackle, strip, jostle and body
 // collision. The referee counts the foul he calls (with its free kick): a
 // second count here made every called foul two.
+
 void MATCHREPORT_Challenge(const Player* offender, Player* victim, std::int32_t value, std::int32_t injury,
                            std::int32_t a, std::int32_t b, std::int32_t booking) {
   if (!offender || !victim || SideOf(offender) == SideOf(victim)) return;
   GkChallengeEvent e{};
   e.foul.fouler = offender;
   e.foul.victim = victim;
-  e.foul.foulType = value;
+  // The referee's foul type is not the contact code: to him 0 is the
+  // player code's own report (a keeper knocked over), never booked and never
+  // called in a penalty area, and 2 a hand ball. A ball tackle's contact
+  // (0), a strip (1) and a body collision (2) are the bodily fouls he may
+  // book and give a penalty for, type 1; a jostle (6) keeps his type 6, the
+  // shoulder-to-shoulder he lets go most easily. Read as the contact code,
+  // no foul of a ball tackle was ever a card or a penalty.
+  e.foul.foulType = value == kJostleContact ? kJostleContact : kBodilyFoul;
   e.victimFacing = FacingOf(victim);
   e.foul.severity = MATH_absWrappedTurns(FacingOf(victim) - HeadingXZ(PosOf(victim), PosOf(offender)));
   e.foul.cautionable = e.foul.severity > 1.0f / 3 ? 1 : 0;

@@ -53,6 +53,12 @@ struct TacklePlayerFields {
   // lock counter.
   std::int32_t recoveryTick = -1000;
   std::int32_t postTackleCount = 0;
+  // A challenge announced and not yet counted: the task it was made in and
+  // that task's start tick (-1, none). Its result counts it; one that gets
+  // none (a strip that won the ball or fouled, a tackle cut short by a
+  // fall) counts as tried once its task is left.
+  std::int32_t openAttemptTask = -1;
+  std::int32_t openAttemptStart = 0;
   // Boundary lines: the tick until which a stumble may not repeat.
   std::int32_t stunImmunityTick = -1000;
   Player* opponent = nullptr;

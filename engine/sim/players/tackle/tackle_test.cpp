@@ -24,6 +24,7 @@
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/injury/injury.h"
+#include "engine/sim/game/clock.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/onpitch/onpitch_testing.h"
 #include "engine/sim/players/onpitch/neighbours.h"
@@ -432,25 +433,26 @@ TEST_F(ContestMatch, ATackleCountsOneAttemptWithItsResult) {
   }
 }
 
-// A foul of the tackle code reaches the referee typed by its contact (0 a
-// ball tackle, 1 a strip, 2 a body collision, 6 a jostle), weighed by the
+// A foul of the tackle code reaches the referee as a bodily foul (type 1)
+// whether a ball tackle's (contact 0), a strip's (1) or a body collision's
+// (2), a jostle (6) as his type 6, weighed by the
 // victim's approach angle in turns, cautionable from behind; a victim
 // already carrying an injury makes the referee weigh a card (the report
 // value, 2 here, is no part of that).
 TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
   static RulesFoulPayload seen;
   struct Case {
-    std::int32_t contact;
+    std::int32_t contact, type;
     COORD3 offender;  // the victim stands at the centre facing +z
     float severity;
     std::uint8_t cautionable;
     std::int32_t injured;  // the victim's stored injury before the contact
   } const cases[] = {
-      {0, {0, 0, -40}, 0.5f, 1, 0},      // a ball tackle from behind
-      {1, {0, 0, -40}, 0.5f, 1, 0},      // a strip from behind
-      {2, {40, 0, 0}, 0.25f, 0, 3},      // a body collision from the side, on a hurt man
-      {6, {0, 0, 40}, 0.0f, 0, 0},       // a jostle face to face
-      {1, {35.05f, 0, -19.27f}, 0.33f, 0, 1},  // just short of a third of a turn
+      {0, 1, {0, 0, -40}, 0.5f, 1, 0},      // a ball tackle from behind
+      {1, 1, {0, 0, -40}, 0.5f, 1, 0},      // a strip from behind
+      {2, 1, {40, 0, 0}, 0.25f, 0, 3},      // a body collision from the side, on a hurt man
+      {6, 6, {0, 0, 40}, 0.0f, 0, 0},       // a jostle face to face
+      {1, 1, {35.05f, 0, -19.27f}, 0.33f, 0, 1},  // just short of a third of a turn
   };
   EVENTBUS_register(55, kEventPayloadBytes[55], [](std::int32_t, const void* payload) {
     std::memcpy(&seen, payload, sizeof seen);
@@ -467,13 +469,64 @@ TEST_F(ContestMatch, AFoulContactIsTypedByItsContactAndWeighedByItsApproach) {
     MATCHREPORT_Challenge(offender, victim, c.contact, 0, 0, 0, 2);
     EXPECT_EQ(seen.fouler, offender) << c.contact;
     EXPECT_EQ(seen.victim, victim);
-    EXPECT_EQ(seen.foulType, c.contact);
+    EXPECT_EQ(seen.foulType, c.type) << c.contact;
     EXPECT_EQ(seen.cautionable, c.cautionable) << c.contact;
     EXPECT_EQ(seen.clearFoul, 1);
     EXPECT_EQ(seen.lightFoul, 0);
     EXPECT_EQ(seen.source, 0);
     EXPECT_EQ(seen.forceBookingCheck, c.injured) << c.contact << ": the victim's injury, not the report value";
     EXPECT_NEAR(seen.severity, c.severity, 2e-3f) << c.contact;
+  }
+}
+
+// The referee judges a tackle's foul as a bodily foul: from behind it is a
+// yellow card, in the fouler's own box it is called (a penalty); a jostle
+// from behind is called outside the box but never booked. Typed by their
+// contact codes, neither the tackle's nor the collision's foul was ever
+// booked, nor called in a box.
+TEST_F(ContestMatch, TheRefereeBooksATacklesFoulFromBehindAndCallsItInTheBox) {
+  struct Case {
+    const char* name;
+    std::int32_t contact;
+    bool inBox;
+    std::int32_t booking;
+  } const cases[] = {{"a ball tackle's foul in the box", 0, true, 1},
+                     {"a body collision's foul outside it", 2, false, 1},
+                     {"a jostle outside the box", 6, false, 0}};
+  Settings::Instance().SetInt("OPTIONS/BOOKINGS", 1);
+  // The referee's answers: played on (117, the advantage of a called foul)
+  // or let go (119).
+  static int calls, letGo;
+  EVENTBUS_register(117, kEventPayloadBytes[117], [](std::int32_t, const void*) { ++calls; });
+  EVENTBUS_register(119, kEventPayloadBytes[119], [](std::int32_t, const void*) { ++letGo; });
+  Player* offender = P(0, 4);
+  Player* victim = P(1, 9);
+  // Another attacker holds the ball: the victim is no goal threat.
+  Player* holder = P(1, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GAME_flow().gameState = GS_IN_PLAY;
+    RULES_state().advantage = 0;
+    CLOCK_state().refereeTension = CLOCK_state().teamTension[0] = 0;
+    if (victim->Data()) victim->Data()->injuryValue = 0;
+    const float own = offender->GetOwnGoalLineZ();
+    const float sign = own > 0 ? 1.0f : -1.0f;
+    const COORD3 at{0, 0, sign * (PITCH_constants().halfLength - (c.inBox ? 300 : 1500))};
+    victim->actor->SetPosition(at);
+    victim->actor->facing = victim->actor->targetFacing = own > 0 ? 0.0f : 0.5f;  // toward the goal he attacks
+    offender->actor->SetPosition(COORD3{at.x, 0, at.z - sign * 40});  // behind him
+    holder->actor->SetPosition(COORD3{600, 0, 0});
+    BALL_placeAt(COORD3{600, 0, 30}, false);
+    BALL_setPossessor(holder, 0);
+    events().clear();
+    calls = letGo = 0;
+    MATCHREPORT_Challenge(offender, victim, c.contact, 0, 0, 0, 2);
+    EXPECT_EQ(Count(55), 1);
+    EXPECT_EQ(RULES_state().foul.booking, c.booking);
+    EXPECT_EQ(RULES_state().foul.inPenaltyArea, c.inBox ? 1 : 0);
+    EXPECT_EQ(calls, 1) << "called";
+    EXPECT_EQ(letGo, 0);
+    BALL_releasePossessor(holder, false, false);
   }
 }
 
@@ -494,16 +547,17 @@ TEST_F(ContestMatch, AFoulContactInjuresTheVictimWithItsSeverity) {
   EXPECT_EQ(INJURY_sideCount(1), 1);
 }
 
-// Through the referee: a foul on a man clear of the whole defence is a
-// straight red only for a contact that may be booked (a strip); a ball
-// tackle that brings him down is a free kick without a card.
-TEST_F(ContestMatch, OnlyABookableContactOnAManClearOfTheDefenceIsARed) {
+// Through the referee: a bodily foul on a man clear of the whole defence
+// (a strip, a ball tackle or a body collision that brings him down) is a
+// straight red, the chance of a goal denied; a jostle is a free kick
+// without a card.
+TEST_F(ContestMatch, ABodilyFoulOnAManClearOfTheDefenceIsARed) {
   Settings::Instance().SetInt("OPTIONS/BOOKINGS", 1);
   Settings::Instance().SetInt("REFEREE_STRICTNESS", 0);
   struct Case {
     std::int32_t contact;
     std::int32_t booking;
-  } const cases[] = {{1, 2}, {0, 0}, {6, 0}};
+  } const cases[] = {{1, 2}, {0, 2}, {2, 2}, {6, 0}};
   for (const Case& c : cases) {
     StartMatch();
     GAME_flow().gameState = GS_IN_PLAY;
@@ -822,6 +876,44 @@ TEST_F(ContestTackleTask, AWonTackleReleasesTheCarrierAndReportsTheOutcome) {
   const float speed = std::sqrt(v.x * v.x + v.z * v.z);
   EXPECT_GE(speed, 6.99f);
   EXPECT_LE(speed, 12.01f);
+}
+
+// Every challenge is one tackle tried: one won or missed counts with its
+// result, one cut short before it (the tackler knocked over in his wind-up)
+// counts once its task is left, and neither counts again afterwards.
+TEST_F(ContestTackleTask, EveryChallengeCountsOneTackleTried) {
+  struct Case {
+    const char* name;
+    bool cutShort;
+  } const cases[] = {{"won at the contact frame", false}, {"knocked over before the contact", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Face();
+    const std::int32_t tried = TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS];
+    const std::int32_t won = TEAM_getData(0).stats[TS_TACKLES];
+    ASSERT_TRUE(balltackle_Start(a, true));
+    ASSERT_EQ(a->task, 32);
+    if (c.cutShort) {
+      PLAYER_startFall(a, b, 1, 0, 0, 0);
+      ASSERT_NE(a->task, 32);
+    } else {
+      for (int i = 0; i < 6 && a->task == 32 && TEAM_getData(0).stats[TS_TACKLES] == won; ++i) {
+        SIM_setNow(SIM_now() + 1);
+        PLAYERTASK_balltackle(a);
+      }
+      ASSERT_EQ(TEAM_getData(0).stats[TS_TACKLES], won + 1) << "the ball was won";
+      PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+      SIM_setNow(SIM_now() + 1);
+      PLAYER_collideWithPlayers(a);
+    }
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLE_ATTEMPTS], tried + 1);
+    EXPECT_EQ(TEAM_getData(0).stats[TS_TACKLES], won + (c.cutShort ? 0 : 1));
+    PLAYER_setTask(a, 5, false, 0, 0, nullptr);
+    PLAYER_setTask(b, 5, false, 0, 0, nullptr);
+    TACKLE_fields(a).recoveryTick = TACKLE_fields(b).recoveryTick = -1000;
+  }
 }
 
 // The match's own tackles, from the sample bank.

@@ -133,10 +133,16 @@ bool TACKLE_isAllowed(const Player* p) {
   return !(p->taskFlags & TF_NO_TACKLE);
 }
 
-// The attempt is counted with its result (won or missed), which every
-// attempt gets: counted here too it was every tackle twice.
+// The attempt is counted with its result (won or missed): counted here too
+// it was every tackle twice. An attempt that gets no result is counted as
+// tried when its task is left (`PLAYER_collideWithPlayers`), or here when
+// the next one is announced first.
 void TACKLE_reportAttempt(Player* tackler, const Player* target, std::int32_t value) {
   if (!tackler) return;
+  TacklePlayerFields& f = TACKLE_fields(tackler);
+  if (f.openAttemptTask >= 0) STATS_recordTackleAttempt(tackler->Side(), tackler->id);
+  f.openAttemptTask = tackler->task;
+  f.openAttemptStart = tackler->taskStartTick;
   SendTackleEvent(120, tackler, target, value, 0);
   SendTackleEvent(121, tackler, target, value, 0);
   if (value == 0) SendTackleEvent(129, tackler, target, value, 0);
@@ -148,6 +154,7 @@ void TACKLE_reportResult(Player* tackler, const Player* target, std::int32_t res
   SendTackleEvent(122, tackler, target, reportValue, result);
   SendTackleEvent(125, tackler, target, reportValue, result);
   RULES_sendChallengeEnd(result, false);
+  TACKLE_fields(tackler).openAttemptTask = -1;
   STATS_recordTackle(tackler->Side(), tackler->id, result == 6, false);
 }
 
@@ -175,9 +182,14 @@ std::int32_t FallenTask(Player* p) {
 }  // namespace
 
 // The collision step of the player pass; the post-tackle lock runs out
-// here, a tick at a time.
+// here, a tick at a time, and a challenge whose task ended without a result
+// is counted as tried.
 void PLAYER_collideWithPlayers(Player* p) {
   TacklePlayerFields& f = TACKLE_fields(p);
   if (f.postTackleCount > 0) --f.postTackleCount;
+  if (f.openAttemptTask >= 0 && (p->task != f.openAttemptTask || p->taskStartTick != f.openAttemptStart)) {
+    STATS_recordTackleAttempt(p->Side(), p->id);
+    f.openAttemptTask = -1;
+  }
   collidepp_processPlayer(p);
 }
