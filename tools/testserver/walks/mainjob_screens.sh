@@ -143,7 +143,7 @@ screens=(
   # The league user-count panel: its caption and its button to the
   # league record's relative rank ("내 순위"), each read from its place
   # (the count's digits are the top bar's GP as well).
-  "lobby@420x40+45+320,250x52+734+122,90x24+882+146|click bar 4||박감독|팬들의 기대가|박감독 감독|리그를 즐기는 유저|내 순위|!아이템 샵|!PC방 혜택"
+  "lobby@420x40+45+320,210x54+470+372,90x24+584+375|click bar 4||박감독|팬들의 기대가|박감독 감독|리그를 즐기는 유저|내 순위|!아이템 샵|!PC방 혜택"
   # The notice list's lines and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the
   # whole screen's reading enough to lose a syllable or two there. The
@@ -619,7 +619,8 @@ if [ "$walk" = training ]; then
   )
 fi
 # ---- (end of the training camp's walk)
-# ---- The trade screen's walk (mainjob_trade.sh): the market with its
+# ---- The trade screen's walk (mainjob_trade.sh): the league lobby's
+# user-count panel, then the market with its
 # offers beside the own squad, the offer's information, graph and
 # formation; the contract's question and the recruiting result, the
 # shop button's purchase dialog with its question and the refusal for
@@ -627,6 +628,10 @@ fi
 # and the screen still standing after Esc.
 if [ "$walk" = trade ]; then
   screens=(
+    # The league lobby it starts from: its user-count panel's caption and
+    # its button to the league record's relative rank, read from their
+    # places.
+    "tradelobby@210x54+470+372,90x24+584+375|click lobby 18||리그를 즐기는 유저|내 순위"
     "trade@120x34+452+40,110x24+200+96,110x24+20+96,90x22+790+94,110x24+782+372,90x24+600+234|point 2 7 1||트레이드|트레이드 시장|우리 팀 선수|능력치 비교|트레이드 아이템|전성민|D. Lopez|1990.3.13"
     "tradecontract@400x220+312+274|wait log [PTradeMarket] contract for 1052 of team 21 sent|key 13|계약하시겠습니까|필요합니다"
     "traderecruited@400x200+312+284|key 13||성공적으로 계약을 맺고|영입했습니다"
