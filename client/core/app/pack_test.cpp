@@ -448,6 +448,61 @@ TEST(Pack, SampleControlsShownTogetherStandApart)
     }
 }
 
+// The league play screen's panels stand apart: the user-count panel (4)
+// clear of the notice pane's list of rows (3; the panel stood over the
+// first rows' right ends), of the manager information (1), the schedule
+// block (2) and the two screen buttons (6, 7), inside the screen. A
+// panel's size is its own layout's.
+TEST(Pack, TheLeaguePlayScreensUserCountPanelStandsClearOfTheOtherPanels)
+{
+    auto num = [](std::string const& tag, char const* name) { return std::stoi(LenientAttribute(tag, name)); };
+    auto layoutSize = [](std::string const& pane) {
+        std::ifstream in(TestSourceDir() / "data/sample/xml" / (pane + ".xml"), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t at = text.find("<pane ");
+        const std::string tag = at == std::string::npos ? "" : text.substr(at, text.find('>', at) - at);
+        return std::array<int, 2> {std::stoi(LenientAttribute(tag, "width")), std::stoi(LenientAttribute(tag, "height"))};
+    };
+    using Box = std::array<int, 4>;
+    const std::vector<std::string> c = SampleLayoutChildren("_leagueplay.xml");
+    ASSERT_GT(c.size(), 7u);
+    auto placed = [&](std::size_t i) {
+        const std::string& t = c[i];
+        const std::string pane = LenientAttribute(t, "pane");
+        const std::array<int, 2> size = pane.empty() ? std::array<int, 2> {num(t, "width"), num(t, "height")}
+                                                     : layoutSize(pane);
+        return Box {num(t, "x"), num(t, "y"), num(t, "x") + size[0], num(t, "y") + size[1]};
+    };
+    ASSERT_EQ(LenientAttribute(c[4], "pane"), "_leagueusercount");
+    const Box panel = placed(4);
+    // The notice's list and its rows' width (the list's own width holds its scroll bar).
+    const std::vector<std::string> notice = SampleLayoutChildren("_notice.xml");
+    ASSERT_EQ(LenientAttribute(notice[2], "pane"), "_noticelist");
+    const Box noticePane = placed(3);
+    const int listX = noticePane[0] + num(notice[2], "x"), listY = noticePane[1] + num(notice[2], "y");
+    const auto listSize = layoutSize("_noticelist");
+    const Box rows {listX, listY, listX + std::max(listSize[0], layoutSize("_noticerow")[0]), listY + listSize[1]};
+    auto apart = [](Box const& a, Box const& b) { return a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1]; };
+    EXPECT_TRUE(apart(panel, rows)) << "the user-count panel over the notice list's rows";
+    for (std::size_t other : {1u, 2u, 6u, 7u})
+        EXPECT_TRUE(apart(panel, placed(other))) << "the user-count panel over child " << other;
+    const auto screen = layoutSize("_leagueplay");
+    EXPECT_TRUE(panel[0] >= 0 && panel[1] >= 0 && panel[2] <= screen[0] && panel[3] <= screen[1]);
+    // Inside the panel its button stands clear of the number and the text
+    // after it, at their places and moved right as a seven-digit count moves them.
+    const std::vector<std::string> p = SampleLayoutChildren("_leagueusercount.xml");
+    ASSERT_EQ(p.size(), 5u);
+    auto own = [&](std::size_t i, int dx) {
+        return Box {num(p[i], "x") + dx, num(p[i], "y"), num(p[i], "x") + dx + num(p[i], "width"), num(p[i], "y") + num(p[i], "height")};
+    };
+    for (int shift : {0, 20})
+        for (std::size_t moved : {2u, 3u})
+            EXPECT_TRUE(apart(own(4, 0), own(moved, shift))) << "child " << moved << " moved " << shift << " under the button";
+    for (std::size_t i : {1u, 4u})
+        EXPECT_LE(own(i, 0)[2], panel[2] - panel[0]) << "child " << i << " past the panel";
+    EXPECT_LE(own(2, 20)[2], panel[2] - panel[0]) << "the moved text past the panel";
+}
+
 // The lobby's information panel moves its badge (2), club mark (4) and
 // fellowship mark (5) along their row to the places it computes (x 80, 112
 // and 166 beside a club mark; 145, 112 and 87 without): wherever they

@@ -46,5 +46,5 @@ frame() {
 frame 760 470 career_lobby/cup/bracket_bg.tga.bmp
 frame 660 340 career_lobby/cup/group_bg.tga.bmp
 frame 760 150 career_lobby/cup/view_bg.tga.bmp
-frame 250 52 record/usercount_bg.tga.bmp
+frame 210 54 record/usercount_bg.tga.bmp
 frame 900 520 record/finish_bg.tga.bmp

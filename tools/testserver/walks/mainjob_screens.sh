@@ -144,7 +144,10 @@ screens=(
   # The schedule block's time machine asks first (a modal box under the
   # display: Esc presses its cancel button).
   "timemachineask@320x170+352+299,65x25+362+344|wait log [CLeaguePlaySchedule] time machine not used|key 27|타임 머신|이전 경기를"
-  "lobby@420x40+45+320|click bar 4||박감독|팬들의 기대가|박감독 감독|!아이템 샵|!PC방 혜택"
+  # The league user-count panel: its caption and its button to the
+  # league record's relative rank ("내 순위"), each read from its place
+  # (the count's digits are the top bar's GP as well).
+  "lobby@420x40+45+320,210x54+470+372,90x24+584+375|click bar 4||박감독|팬들의 기대가|박감독 감독|리그를 즐기는 유저|내 순위|!아이템 샵|!PC방 혜택"
   # The notice list's lines and the comparison's last row are read on
   # their own as well: the main bar's item pictures below them shift the
   # whole screen's reading enough to lose a syllable or two there. The
@@ -561,8 +564,10 @@ if [ "$walk" = worldcup ]; then
     "wcpvpleave@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
     # The second match's room moved on to its team management between the
     # rounds (63), and the room's leave asked again after it. The
-    # opponent's list holds his eleven: its first and last rows read.
-    "wcpvpteammgmt@300x30+362+58,120x24+598+154,120x24+598+394|mark worldcup pvp teammgmt||팀 관리|B. Cerrelli|F. Ansuaga"
+    # opponent's list holds his eleven: its first and last rows read; the
+    # own list's first starter and last substitute too (dark names on the
+    # star players' light rows).
+    "wcpvpteammgmt@300x30+362+58,120x24+598+154,120x24+598+394,120x24+104+154,120x24+104+500|mark worldcup pvp teammgmt||팀 관리|B. Cerrelli|F. Ansuaga|T. Walker|E. Gray"
     "wcpvpleave2@340x170+342+299|wait log [CWorldCupPVPRoomPane] leave requested (54)|key 13|경기를 취소 하시겠습니까"
   )
 fi
@@ -608,6 +613,8 @@ if [ "$walk" = training ]; then
     # The candidates' list read at its first and fifth rows, the trainees'
     # at its first.
     "trainingcamp@240x64+14+346,130x26+395+160,95x24+544+55,64x24+889+405,43x27+471+519,42x29+471+554,60x22+600+106,60x22+600+242,200x22+86+520|mark training camp shown||훈련 대상 선수|훈련 시작|6시간|3경기|알프스|높은 산의|아프리카|김민준|정지호|H. Bennett"
+    # Esc on the camp leaves it standing (its panes have no cancel button).
+    "trainingesc@240x64+14+346,130x26+395+160|mark training after esc||훈련 대상 선수|훈련 시작|김민준"
     "trainingreset@440x360+292+204|mark training reset shown||훈련 횟수 초기화|스페인의 훈련횟수를|1,500 LP x 1"
     "trainingresetdone@340x140+342+310|sleep 800|key 13|초기화되었습니다"
     "trainingstartpopup@130x26+530+302|mark training start popup shown||쿠폰 선택"
@@ -616,6 +623,29 @@ if [ "$walk" = training ]; then
   )
 fi
 # ---- (end of the training camp's walk)
+# ---- The trade screen's walk (mainjob_trade.sh): the league lobby's
+# user-count panel, then the market with its
+# offers beside the own squad, the offer's information, graph and
+# formation; the contract's question and the recruiting result, the
+# shop button's purchase dialog with its question and the refusal for
+# want of LP (the boxes are modal under a display: Enter answers them),
+# and the screen still standing after Esc.
+if [ "$walk" = trade ]; then
+  screens=(
+    # The league lobby it starts from: its user-count panel's caption and
+    # its button to the league record's relative rank, read from their
+    # places.
+    "tradelobby@210x54+470+372,90x24+584+375|click lobby 18||리그를 즐기는 유저|내 순위"
+    "trade@120x34+452+40,110x24+200+96,110x24+20+96,90x22+790+94,110x24+782+372,90x24+600+234|point 2 7 1||트레이드|트레이드 시장|우리 팀 선수|능력치 비교|트레이드 아이템|전성민|D. Lopez|1990.3.13"
+    "tradecontract@400x220+312+274|wait log [PTradeMarket] contract for 1052 of team 21 sent|key 13|계약하시겠습니까|필요합니다"
+    "traderecruited@400x200+312+284|key 13||성공적으로 계약을 맺고|영입했습니다"
+    "tradeshopdlg|click shopitem 3 1||드림팀 쿠폰|!영입했습니다"
+    "tradebuyask@400x200+312+284|wait log [CShopItemDlg] not enough LP for product 304|key 13|구매 하시겠습니까"
+    "tradenolp@400x200+312+284|sleep 500|key 13|부족하여 구입할 수 없습니다|!구매 하시겠습니까"
+    "tradeesc@120x34+452+40,110x24+200+96|mark trade after esc||트레이드|트레이드 시장|우리 팀 선수|!구입할수없습니다"
+  )
+fi
+# ---- (end of the trade screen's walk)
 # ---- The team-selection world map's walk (mainjob_worldmap.sh): the
 # multi-play lobby's helper invitation and its refusal (this account's
 # squad is short), then the team move's question (the boxes are modal

@@ -4,7 +4,8 @@
 # trade screen from the lobby's transfer button, compares and selects the
 # server's offers, and recruits one (148 -> 167/16, then 18). The run must end by itself with code 0, the screen
 # must have shown the list the server sent for its request (147 -> 167),
-# and no process of the session may be left behind.
+# and no process of the session may be left behind. Then the same walk
+# under a display, its screens pictured and read (mainjob_screens.sh).
 #   mainjob_trade.sh <repository> <build folder>
 # The whole script is one block, read to its end before it runs: bash
 # reads a script as it goes, and a checkout or edit while it runs would
@@ -60,11 +61,24 @@ expect '[CShopItemDlg] not enough LP for product 304 (0 of 3000)'
 expect '[CShopItemDlg] cancelled'
 grep -q '\[trade\] message 86' "$out" && fail "a purchase was sent without the LP for it"
 # The main bar's move button: the way back to the screen the trade screen
-# was opened from.
+# was opened from. Esc before it left the screen standing (no pane of it
+# has a cancel button): the screen is left once, after the key.
 grep -qE '\[CTradePane\] left for the screen before: xml\\_.+\.xml$' "$out" ||
   fail "the move button did not leave the trade screen for a screen"
+esc_then_left=$(grep -E '\[InputScript\] key 27$|\[CTradePane\] left for the screen before' "$out" | tail -n2 |
+  sed -E 's/.*(key 27|left for).*/\1/' | tr '\n' ' ')
+[ "$esc_then_left" = "key 27 left for " ] && [ "$(grep -c '\[CTradePane\] left for the screen before' "$out")" = 1 ] ||
+  fail "the trade screen was left otherwise than once, by the move button after Esc ($esc_then_left)"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
+# ---- The same walk under a display, looked at (mainjob_screens.sh, kept
+# with the test's artefacts as the main walk's are).
+shots=${OB2_SHOT_DIR:-$build/test-artefacts}/mainjob-trade
+if ! "$top/tools/testserver/walks/mainjob_screens.sh" "$top" "$build" "$shots" trade >"$state/screens.txt" 2>&1; then
+  cat "$state/screens.txt"
+  fail "the walk's screens under a display"
+fi
+cat "$state/screens.txt"
 echo "PASS"
 exit
 }

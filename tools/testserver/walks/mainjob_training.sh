@@ -61,8 +61,13 @@ expect '[MessageBox] : 훈련 횟수가 초기화되었습니다. -> OK'
 /usr/bin/python3 "$top/tools/testserver/walks/check_trainingbodies.py" "$out" >"$state/bodies.txt" 2>&1 ||
   { cat "$state/bodies.txt"; fail "the camp's request bodies"; }
 # The main bar's move button: the camp's way back to the screen before.
+# Esc at the camp's opening left it standing (no pane of it has a cancel
+# button): the camp is left once, at the walk's end.
 grep -qE '\[CTrainingPane\] left for the screen before: xml\\_.+\.xml$' "$out" ||
   fail "the move button did not leave the training camp for a screen"
+grep -qF '[InputScript] mark training after esc' "$out" || fail "no Esc at the camp"
+[ "$(grep -c '\[CTrainingPane\] left for the screen before' "$out")" = 1 ] ||
+  fail "the training camp was left otherwise than once, by the move button ($(grep -c '\[CTrainingPane\] left for' "$out") times)"
 grep -q 'OB2Client: the input script' "$out" && fail "the input script did not reach its end"
 walk_session_ended
 # ---- The same walk under a display, looked at (mainjob_screens.sh, kept

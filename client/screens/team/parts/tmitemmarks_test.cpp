@@ -9,8 +9,14 @@
 #include "client/data/managers/leaguecontext.h"
 #include "client/data/rules/card.h"
 #include "client/ui/text/text_test_support.h"
+#include "platform/testing/sourcedir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -185,6 +191,54 @@ TEST(playerlist_Marks, StarBackgroundsByCardKindThenTotal)
         EXPECT_EQ(TmStarBackground(c.kind, c.total, true), c.own) << c.kind << "/" << c.total;
         EXPECT_EQ(TmStarBackground(c.kind, c.total, false), c.opponent) << c.kind << "/" << c.total;
     }
+}
+
+// The mean relative luminance of a sample picture (an uncompressed 24-bit
+// bitmap, as the sample's are); -1 when it is not one.
+double SampleLuminance(std::u16string const& path)
+{
+    std::string file(path.begin(), path.end());
+    for (char& c : file)
+        if (c == '\\')
+            c = '/';
+    std::ifstream in(TestSourceDir() / "data/sample/img" / (file + ".bmp"), std::ios::binary);
+    const std::string d(std::istreambuf_iterator<char>(in), {});
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at]) | static_cast<unsigned char>(d[at + 1]) << 8 |
+                                          static_cast<unsigned char>(d[at + 2]) << 16 |
+                                          static_cast<unsigned char>(d[at + 3]) << 24);
+    };
+    if (d.size() < 54 || d.compare(0, 2, "BM") != 0 || (u32(28) & 0xffff) != 24 || u32(30) != 0)
+        return -1;
+    const std::uint32_t off = u32(10), w = u32(18), h = u32(22), stride = (w * 3 + 3) / 4 * 4;
+    if (w == 0 || h == 0 || h > 0x10000 || d.size() < off + std::size_t(stride) * h)
+        return -1;
+    auto linear = [](unsigned char v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double sum = 0;
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            char const* px = d.data() + off + std::size_t(y) * stride + x * 3; // blue, green, red
+            sum += 0.0722 * linear(px[0]) + 0.7152 * linear(px[1]) + 0.2126 * linear(px[2]);
+        }
+    return sum / (double(w) * h);
+}
+
+// A star player's row keeps the list's black text (its normal state's font
+// colour): its sample background must be light enough to read it on, at
+// a contrast of 4.5 to 1 or more.
+TEST(playerlist_Marks, StarBackgroundsAreLightUnderTheRowsBlackText)
+{
+    const std::pair<std::uint32_t, std::uint32_t> players[] = {{3, 0}, {4, 0}, {0, 1500}, {0, 1400}};
+    for (auto [kind, total] : players)
+        for (bool own : {true, false}) {
+            const std::u16string path = TmStarBackground(kind, total, own);
+            const double l = SampleLuminance(path);
+            ASSERT_GE(l, 0) << std::string(path.begin(), path.end()) << ": no 24-bit sample picture";
+            EXPECT_GE((l + 0.05) / 0.05, 4.5) << std::string(path.begin(), path.end()) << ": luminance " << l;
+        }
 }
 
 } // namespace
