@@ -97,6 +97,69 @@ std::vector<double> Curve(double amplitude, double period, std::uint16_t last) {
   return v;
 }
 
+// A keeper's save: the body posed so that his hands meet the ball where
+// the save's row of the save table puts them (ground distance and height
+// from his root, at a heading from his facing in turns) at the row's
+// contact frame, and held there to the clip's end (he lands where he
+// reached). Without it every save played the standing default, and a
+// shot the save was chosen for passed the hands by the whole reach of the
+// row (a slight miss's 89 out at 46 up, a dive's 110 along the ground).
+//
+// The body in its bind pose (see the skeleton): the shoulders 84 up and
+// 10 to the sides, arms of 30 hanging. Each arm is turned in by
+// asin(10/30) (about x) so that the two hands meet on the body's middle,
+// then swung forward and up about z by a, which puts the hands at
+// (A sin a, 84 - A cos a) from the root, A = 30 cos(asin(1/3)): from 56
+// (arms hanging) to 112 (overhead) away. The root is leant forward (about
+// z) so that the hands lie on the line from the root to the ball, turned
+// (about y) to the row's heading, and moved along that line only for what
+// the arms cannot take: a ball nearer than the hanging hands (he goes
+// down onto it) or farther than the raised ones (he leaves the ground
+// towards it). Every angle and the move ease in from standing to the
+// contact frame (3u^2 - 2u^3). A heading h turns the body's +x (his
+// facing) towards -z for h > 0, as the pose turns the body's -z to the
+// right of his facing.
+struct ReachPose {
+  std::array<float, 4> root, leftArm, rightArm;
+  std::array<float, 3> move;
+};
+
+std::array<float, 4> AxisTurn(int axis, double radians) {
+  std::array<float, 4> q{0, 0, 0, static_cast<float>(std::cos(radians / 2))};
+  q[static_cast<std::size_t>(axis)] = static_cast<float>(std::sin(radians / 2));
+  return q;
+}
+
+// Hamilton product: b applied first, then a.
+std::array<float, 4> Compose(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+          a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+
+ReachPose Reach(double heading, double distance, double height, double w) {
+  constexpr double kPi = 3.141592653589793, kShoulder = 84;
+  const double inward = std::asin(1.0 / 3), arm = 30 * std::cos(inward);
+  const double R = std::hypot(distance, height), toBall = std::atan2(distance, height);
+  const double nearest = kShoulder - arm, farthest = kShoulder + arm;
+  double swing = 0, lean = toBall, out = 0;
+  if (R >= farthest) {
+    swing = kPi, out = R - farthest;
+  } else if (R <= nearest) {
+    out = R - nearest;
+  } else {
+    swing = std::acos((arm * arm + kShoulder * kShoulder - R * R) / (2 * arm * kShoulder));
+    lean = toBall - std::atan2(arm * std::sin(swing), kShoulder - arm * std::cos(swing));
+  }
+  const double turn = 2 * kPi * heading;
+  ReachPose p;
+  p.root = Compose(AxisTurn(1, w * turn), AxisTurn(2, -w * lean));
+  p.leftArm = Compose(AxisTurn(2, w * swing), AxisTurn(0, -w * inward));
+  p.rightArm = Compose(AxisTurn(2, w * swing), AxisTurn(0, w * inward));
+  const double along = out * std::sin(toBall) * w, up = out * std::cos(toBall) * w;
+  p.move = {static_cast<float>(along * std::cos(turn)), static_cast<float>(up), static_cast<float>(-along * std::sin(turn))};
+  return p;
+}
+
 }  // namespace
 
 bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::string* error) {
@@ -225,6 +288,39 @@ bool ParseAnimationData(const std::string& description, AnimDataWriter* w, std::
         for (double c : Curve(amplitude, period, last)) keys.push_back(static_cast<float>(value + c));
         p.clip->floats.emplace_back(static_cast<std::uint16_t>(dest), keys);
       }
+    } else if (k == "reach") {
+      // reach NAME ticks=N contact=F heading=H distance=D height=Y, in
+      // ticks of the sequence that plays it: a body clip is sampled at
+      // half the sequence's time (a clip frame is two ticks), so the clip
+      // has N / 2 frames and meets the ball at frame F / 2.
+      std::string v;
+      unsigned long ticks = 0, contact = 0;
+      double heading = 0, distance = 0, height = 0;
+      if (t.size() != 7 || t[2].rfind("ticks=", 0) != 0 || !Count(t[2].substr(6), 0xFFFE, &ticks) || ticks < 2 ||
+          !Option(t, "contact", &v) || !Count(v, ticks, &contact) || contact == 0 || !Option(t, "heading", &v) ||
+          !Number(v, &heading) || !Option(t, "distance", &v) || !Number(v, &distance) || distance < 0 ||
+          !Option(t, "height", &v) || !Number(v, &height) || height < 0)
+        return fail("reach wants a name, ticks=2..65534, contact=1..ticks, heading=, distance= and height=");
+      p.Flush(w);
+      p.clip.emplace();
+      p.clip->name = Unescape(t[1]);
+      const unsigned long frames = (ticks + 1) / 2;
+      p.clip->lastFrame = static_cast<std::uint16_t>(frames);
+      p.clip->looping = false;
+      std::vector<std::array<float, 4>> root, left, right, still(frames + 1u, {0, 0, 0, 1});
+      std::vector<float> move[3];
+      for (unsigned long f = 0; f <= frames; ++f) {
+        const double u = 2.0 * double(f) >= double(contact) ? 1.0 : 2.0 * double(f) / double(contact);
+        const ReachPose q = Reach(heading, distance, height, u * u * (3 - 2 * u));
+        root.push_back(q.root);
+        left.push_back(q.leftArm);
+        right.push_back(q.rightArm);
+        for (int i = 0; i < 3; ++i) move[i].push_back(q.move[static_cast<std::size_t>(i)]);
+      }
+      p.clip->rotations.emplace_back(0, root);
+      for (std::uint16_t dest = 8; dest <= 104; dest += 4)
+        p.clip->rotations.emplace_back(dest, dest == 32 ? left : dest == 56 ? right : still);
+      for (int i = 0; i < 3; ++i) p.clip->floats.emplace_back(static_cast<std::uint16_t>(4 + i), move[i]);
     } else if (k == "bone") {
       double x = 0, y = 0, z = 0;
       unsigned long index = 0;

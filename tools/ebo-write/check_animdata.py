@@ -65,6 +65,15 @@ def parse(text):
         elif k == 'float':
             amp = (float(t[3]), float(t[4])) if len(t) == 5 else (0.0, 1.0)
             cur['floats'].append((int(t[1]), float(t[2]), amp))
+        elif k == 'reach':
+            opts = dict(x.split('=', 1) for x in t[2:])
+            ticks = int(opts['ticks'])
+            cur = {'name': unescape(t[1]), 'frames': (ticks + 1) // 2, 'loop': False,
+                   'reach': (int(opts['contact']), float(opts['heading']), float(opts['distance']),
+                             float(opts['height'])),
+                   'rotations': [(0, 'reach')] + [(x, 'reach') for x in range(8, 105, 4)],
+                   'floats': [(x, 'reach', None) for x in (4, 5, 6)]}
+            d['clips'].append(cur)
         elif k == 'bone':
             d['bones'].append((int(t[1]), int(t[2]), float(t[3]), float(t[4]), float(t[5])))
         else:
@@ -129,6 +138,37 @@ class Image:
 
     def patched(self, at, name, ns):
         return at in self.imports.get((name, ns), set())
+
+
+def qmul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
+
+
+def qrot(q, v):
+    x, y, z, _ = qmul(qmul(q, (v[0], v[1], v[2], 0.0)), (-q[0], -q[1], -q[2], q[3]))
+    return np.array((x, y, z))
+
+
+def hands_at(bones, quats, floats, key):
+    """The two hands' middle (bones 11 and 17) of a decoded key, down the
+    skeleton: a bone's place is its parent's plus its offset turned by the
+    parent's rotation; the root stands at the key's translation."""
+    rot = {0: quats[key, 0]}
+    for i, dest in enumerate(range(8, 105, 4)):
+        rot[(dest - 4) // 4] = quats[key, i + 1]
+    place, turn = [], []
+    for index, parent, x, y, z in bones:
+        local = rot.get(index, (0, 0, 0, 1))
+        if parent < 0:
+            place.append(np.array(floats[key][:3], dtype=float))
+            turn.append(tuple(local))
+        else:
+            place.append(place[parent] + qrot(turn[parent], (x, y, z)))
+            turn.append(qmul(turn[parent], local))
+    return (place[11] + place[17]) / 2
 
 
 def check(desc, im):
@@ -225,6 +265,11 @@ def check(desc, im):
             expect(c['name'] + ' channel map ' + kind,
                    [im.u16(cmap + 2 * (i + 1)) for i in range(len(channels))], [ch[0] for ch in channels])
             b = im.img[track:]
+            if c.get('reach') and all(ch[1] == 'reach' for ch in channels):
+                got = (check_tracks.deltaq(b)[:keys].reshape(keys, -1, 4) if kind == 'q'
+                       else check_tracks.deltaf1(b)[:keys])
+                c['decoded_' + kind] = got
+                continue
             if kind == 'q':
                 got = check_tracks.deltaq(b)[:keys].reshape(keys, -1, 4)
                 want = np.zeros_like(got)
@@ -245,6 +290,23 @@ def check(desc, im):
                 tol = 0.05
             if got.shape != want.shape or not np.allclose(got, want, rtol=0, atol=tol):
                 errs.append('%s: %s keys stray from the description' % (c['name'], kind))
+        # A keeper's save: standing at its first key, its hands at the
+        # ball's point (body frame: +x his facing, a heading h towards -z)
+        # from the key of its contact tick on (a key a clip frame, two
+        # ticks).
+        if 'decoded_q' in c and 'decoded_f' in c:
+            contact, heading, distance, height = c['reach']
+            q, f = c['decoded_q'], c['decoded_f']
+            turn = 2 * math.pi * heading
+            ball = np.array((distance * math.cos(turn), height, -distance * math.sin(turn)))
+            start = hands_at(desc['bones'], q, f, 0)
+            if abs(start[1] - 54) > 1 or math.hypot(start[0], start[2]) > 1:
+                errs.append('%s: the save starts with the hands at %r, not hanging' % (c['name'], start))
+            for k in range((contact + 1) // 2, keys):
+                got = hands_at(desc['bones'], q, f, k)
+                if np.linalg.norm(got - ball) > 2:
+                    errs.append('%s: key %d has the hands at %r, the ball at %r' % (c['name'], k, got, ball))
+                    break
     return errs
 
 
@@ -292,6 +354,15 @@ def main():
     for c in wrong['clips']:
         c['rotations'] = [(d, (0, 0.2, 7)) for d, _ in c['rotations']]
     mutated += not check(wrong, Image(img)) if wrong['clips'] else 0
+    # A save whose hands would meet the ball 5 farther out.
+    saves = [c for c in parse(open(description).read())['clips'] if c.get('reach')]
+    if saves:
+        wrong = parse(open(description).read())
+        c = next(c for c in wrong['clips'] if c.get('reach'))
+        contact, heading, distance, height = c['reach']
+        c['reach'] = (contact, heading, distance + 5, height)
+        mutated += not check(wrong, Image(img))
+        wrong = parse(open(description).read())
     if wrong['bones']:
         i, parent, x, y, z = wrong['bones'][-1]
         wrong['bones'][-1] = (i, parent, x, y + 1, z)
@@ -311,6 +382,9 @@ def main():
         'a rotation of period 0': 'clip C frames=2\nrotation 8 x 0.1 0\n',
         'rotations running backwards': 'clip C frames=2\nrotations 20 8 4\n',
         'a float outside a clip': 'float 4 0\n',
+        'a save without its height': 'reach C ticks=40 contact=7 heading=0.1 distance=60\n',
+        'a save meeting the ball after its end': 'reach C ticks=40 contact=41 heading=0.1 distance=60 height=10\n',
+        'a save reaching below the ground': 'reach C ticks=40 contact=7 heading=0.1 distance=60 height=-1\n',
         'two node graphs': 'nodegraph 1\nnodegraph 2\n',
         'an unknown directive': 'skeleton 51\n',
         'a bone out of order': 'bone 1 -1 0 0 0\n',

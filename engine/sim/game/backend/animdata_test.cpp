@@ -2,7 +2,9 @@
 // evaluators the graph builds from the data's evaluator graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,15 +12,20 @@
 
 #include "engine/main/startup.h"
 #include "engine/platform/sys/datablocks.h"
+#include "engine/sim/ball/ball.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/sim/game/backend/choreoview.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/rules/referee.h"
+#include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/graph.h"
 #include "engine/sim/players/anim/instance.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/loco/animlist.h"
+#include "engine/sim/players/onpitch/onpitch.h"
 #include "engine/sim/players/onpitch/orbaactor.h"
 #include "engine/sim/players/onpitch/player.h"
+#include "engine/sim/players/simfloat.h"
 
 namespace {
 
@@ -185,6 +192,58 @@ TEST_F(AnimDataMatch, TheShutDownFreesTheAnimationRuntimeAndTheNextSetUpPlaysThe
     EXPECT_EQ(second.roots[i].x, first.roots[i].x) << i;
     EXPECT_EQ(second.roots[i].z, first.roots[i].z) << i;
   }
+}
+
+// A keeper's save stretches him to where its row of the save table puts
+// the hands: at the row's contact frame of a save played from its start,
+// the hands (bones 11 and 17, met on his middle) lie at the row's contact
+// point from his root (its distance at its heading from his facing, at its
+// height), and a save the keeper was placed for has the ball in his hands
+// out at a distance where the standing body (hands hanging 54 up, 10 to
+// his sides) could not touch it. With a bank whose saves all play the
+// standing default, the hands stayed at his sides whatever the row.
+TEST_F(AnimDataMatch, AKeepersSaveClipPutsHisHandsWhereItsRowMeetsTheBall) {
+  Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 600);
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  int checked = 0, outOfStandingReach = 0;
+  float worst = 0;
+  for (int tick = 0; tick < 60000 && run.Step(); ++tick) {
+    for (int side = 0; side < 2; ++side) {
+      Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(side));
+      if (!k || !k->actor) continue;
+      const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+      if ((k->task != 16 && k->task != 17) || !r.saveAnimName || SIM_now() != r.contactTick) continue;
+      const SAVE_TABLE_INFOdef* row = nullptr;
+      for (int i = 0; i < kSaveTableRows && !row; ++i)
+        if (std::strcmp(GGETSAVE_table()[i].animName, r.saveAnimName) == 0) row = &GGETSAVE_table()[i];
+      ASSERT_NE(row, nullptr) << r.saveAnimName;
+      // A save started late (less time than its contact frame) meets the
+      // ball at an earlier frame of its clip.
+      if (k->actor->GetCurrentSequenceTime() != float(row->contactFrame)) continue;
+      const float (*m)[16] = k->actor->GetBoneMatrices();
+      ASSERT_NE(m, nullptr);
+      const COORD3 root = k->actor->RootPosition();
+      COORD3 e;
+      AIMATH_offsetByHeading(&root, row->contactDistance, k->actor->facing + row->contactHeading, &e);
+      e.y = root.y + row->contactHeight;
+      const COORD3 hands{(m[11][12] + m[17][12]) / 2, (m[11][13] + m[17][13]) / 2, (m[11][14] + m[17][14]) / 2};
+      const float off = std::hypot(hands.x - e.x, hands.y - e.y, hands.z - e.z);
+      EXPECT_LT(off, 3.0f) << r.saveAnimName << " at tick " << SIM_now();
+      worst = std::max(worst, off);
+      ++checked;
+      const COORD3 ball = BALL_state().position;
+      const float toBall = std::hypot(hands.x - ball.x, hands.y - ball.y, hands.z - ball.z);
+      if (r.saveKind != GKSAVE_SLIGHT_MISS && toBall < 12 &&
+          (std::hypot(ball.x - root.x, ball.z - root.z) > 40 || ball.y - root.y > 90))
+        ++outOfStandingReach;
+    }
+  }
+  EXPECT_GE(checked, 5) << "saves played from their start over the match";
+  EXPECT_GE(outOfStandingReach, 2) << "saves whose ball the standing body could not have touched";
+  std::printf("saves checked %d, the hands at most %.2f off their row's point, %d out of the standing reach\n",
+              checked, worst, outOfStandingReach);
 }
 
 }  // namespace
