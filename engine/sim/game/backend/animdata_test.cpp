@@ -204,41 +204,46 @@ TEST_F(AnimDataMatch, TheShutDownFreesTheAnimationRuntimeAndTheNextSetUpPlaysThe
 // standing default, the hands stayed at his sides whatever the row.
 TEST_F(AnimDataMatch, AKeepersSaveClipPutsHisHandsWhereItsRowMeetsTheBall) {
   Settings::Instance().SetInt("OPTIONS/HALF_LENGTH", 600);
-  GameMatchRun run;
-  run.SetPresentation(&GAME_choreographyPresentation());
-  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 7);
+  // Which saves a match holds is its play's: matches are played seed after
+  // seed until enough of both kinds have been seen.
   int checked = 0, outOfStandingReach = 0;
   float worst = 0;
-  for (int tick = 0; tick < 60000 && run.Step(); ++tick) {
-    for (int side = 0; side < 2; ++side) {
-      Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(side));
-      if (!k || !k->actor) continue;
-      const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
-      if ((k->task != 16 && k->task != 17) || !r.saveAnimName || SIM_now() != r.contactTick) continue;
-      const SAVE_TABLE_INFOdef* row = nullptr;
-      for (int i = 0; i < kSaveTableRows && !row; ++i)
-        if (std::strcmp(GGETSAVE_table()[i].animName, r.saveAnimName) == 0) row = &GGETSAVE_table()[i];
-      ASSERT_NE(row, nullptr) << r.saveAnimName;
-      // A save started late (less time than its contact frame) meets the
-      // ball at an earlier frame of its clip.
-      if (k->actor->GetCurrentSequenceTime() != float(row->contactFrame)) continue;
-      const float (*m)[16] = k->actor->GetBoneMatrices();
-      ASSERT_NE(m, nullptr);
-      const COORD3 root = k->actor->RootPosition();
-      COORD3 e;
-      AIMATH_offsetByHeading(&root, row->contactDistance, k->actor->facing + row->contactHeading, &e);
-      e.y = root.y + row->contactHeight;
-      const COORD3 hands{(m[11][12] + m[17][12]) / 2, (m[11][13] + m[17][13]) / 2, (m[11][14] + m[17][14]) / 2};
-      const float off = std::hypot(hands.x - e.x, hands.y - e.y, hands.z - e.z);
-      EXPECT_LT(off, 3.0f) << r.saveAnimName << " at tick " << SIM_now();
-      worst = std::max(worst, off);
-      ++checked;
-      const COORD3 ball = BALL_state().position;
-      const float toBall = std::hypot(hands.x - ball.x, hands.y - ball.y, hands.z - ball.z);
-      if (r.saveKind != GKSAVE_SLIGHT_MISS && toBall < 12 &&
-          (std::hypot(ball.x - root.x, ball.z - root.z) > 40 || ball.y - root.y > 90))
-        ++outOfStandingReach;
+  for (std::uint32_t seed = 7; seed < 13 && (checked < 5 || outOfStandingReach < 2); ++seed) {
+    GameMatchRun run;
+    run.SetPresentation(&GAME_choreographyPresentation());
+    run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
+    for (int tick = 0; tick < 60000 && run.Step(); ++tick) {
+      for (int side = 0; side < 2; ++side) {
+        Player* k = TEAM_getGoalkeeper(&TEAM_getRecord(side));
+        if (!k || !k->actor) continue;
+        const GOALIEDATA_DEF& r = GOALIEDATA_record(k);
+        if ((k->task != 16 && k->task != 17) || !r.saveAnimName || SIM_now() != r.contactTick) continue;
+        const SAVE_TABLE_INFOdef* row = nullptr;
+        for (int i = 0; i < kSaveTableRows && !row; ++i)
+          if (std::strcmp(GGETSAVE_table()[i].animName, r.saveAnimName) == 0) row = &GGETSAVE_table()[i];
+        ASSERT_NE(row, nullptr) << r.saveAnimName;
+        // A save started late (less time than its contact frame) meets the
+        // ball at an earlier frame of its clip.
+        if (k->actor->GetCurrentSequenceTime() != float(row->contactFrame)) continue;
+        const float (*m)[16] = k->actor->GetBoneMatrices();
+        ASSERT_NE(m, nullptr);
+        const COORD3 root = k->actor->RootPosition();
+        COORD3 e;
+        AIMATH_offsetByHeading(&root, row->contactDistance, k->actor->facing + row->contactHeading, &e);
+        e.y = root.y + row->contactHeight;
+        const COORD3 hands{(m[11][12] + m[17][12]) / 2, (m[11][13] + m[17][13]) / 2, (m[11][14] + m[17][14]) / 2};
+        const float off = std::hypot(hands.x - e.x, hands.y - e.y, hands.z - e.z);
+        EXPECT_LT(off, 3.0f) << r.saveAnimName << " at tick " << SIM_now();
+        worst = std::max(worst, off);
+        ++checked;
+        const COORD3 ball = BALL_state().position;
+        const float toBall = std::hypot(hands.x - ball.x, hands.y - ball.y, hands.z - ball.z);
+        if (r.saveKind != GKSAVE_SLIGHT_MISS && toBall < 12 &&
+            (std::hypot(ball.x - root.x, ball.z - root.z) > 40 || ball.y - root.y > 90))
+          ++outOfStandingReach;
+      }
     }
+    run.Finish();
   }
   EXPECT_GE(checked, 5) << "saves played from their start over the match";
   EXPECT_GE(outOfStandingReach, 2) << "saves whose ball the standing body could not have touched";
