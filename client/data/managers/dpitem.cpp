@@ -191,7 +191,7 @@ bool OBDPItem::IsUsable(const SYSTEMTIME* now) const
 ZXStringW OBDPItem::GetCategoryText() const
 {
     const SItemCatalogueEntry* p = Product();
-    return p ? p->categoryText : ZXStringW();
+    return p ? p->texts[SItemCatalogueEntry::kCategoryText] : ZXStringW();
 }
 
 bool OBDPItem::IsNewArrivalAt(const SYSTEMTIME& now) const

@@ -37,17 +37,17 @@ struct Fixture
     {
         SItemCatalogueEntry& c = catalogue.Add(kCounted, true);
         c.saleState = u'O';
-        c.categoryText = ZXStringW(u"12");
+        c.texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"12");
         SItemCatalogueEntry& t = catalogue.Add(kTimed, false);
         t.saleState = u'X';
-        t.categoryText = ZXStringW(u"3");
+        t.texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"3");
         product.key = 41;
         product.itemCode = kCounted;
         product.saleState = u'O';
         product.kind = u'G';
         product.saleEnd = Later(30 * 86400);
         product.iconName = ZXStringW(u"shop.tga");
-        product.categoryText = ZXStringW(u"7");
+        product.texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"7");
         product.block[SProductFields::kCurrencyAt] = 'G';
         const std::int32_t price = 300;
         std::memcpy(product.block + SProductFields::kItemPriceAt, &price, 4);

@@ -256,10 +256,10 @@ TEST(ItemDisplay, TheRepurchaseOffer)
 TEST(ItemDisplay, WalksSkipUnusableRowsAndMatchCategoriesAsText)
 {
     Fixture f;
-    f.cat.items[700100].categoryText = ZXStringW(u"11");
-    f.cat.items[700200].categoryText = ZXStringW(u"21");
-    f.cat.items[700300].categoryText = ZXStringW(u"3");
-    f.cat.items[700400].categoryText = ZXStringW(u"1");
+    f.cat.items[700100].texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"11");
+    f.cat.items[700200].texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"21");
+    f.cat.items[700300].texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"3");
+    f.cat.items[700400].texts[SItemCatalogueEntry::kCategoryText] = ZXStringW(u"1");
     f.pool.own.AddInventory(InUse(700100, 1));
     f.pool.own.AddInventory(InUse(700200, 1));
     f.pool.own.AddInventory(InUse(700300, 1));

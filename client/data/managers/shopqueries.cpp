@@ -64,7 +64,7 @@ bool NinthTextHolds(const OBItemInfo& p, std::int32_t filter)
 {
     ZXStringW number;
     number.Format(u"%u", static_cast<std::uint32_t>(filter));
-    return p.texts[8].Find(number) >= 0;
+    return p.texts[OBItemInfo::kCategoryText].Find(number) >= 0;
 }
 
 using Items = ZMap<std::int32_t, OBItemInfo, std::int32_t>;

@@ -19,9 +19,11 @@ struct SItemCatalogueEntry
     static constexpr int kTexts = 19;
     std::int32_t itemCode = 0;
     std::int32_t type = 0; // the owner letter; 65 ('A'): an item of the shared pool
-    // By text slot: 0 the name, 5 the icon file name, 10 the count unit;
-    // 1, 8 and 14 are passed on.
+    // By text slot: 0 the name, 5 the icon file name, 8 the category text
+    // (the decimal category numbers of the my-items tabs and shop lists that
+    // list the product), 10 the count unit; 1 and 14 are passed on.
     ZXStringW texts[kTexts];
+    static constexpr int kCategoryText = 8;
     SYSTEMTIME saleStart {};
     SYSTEMTIME saleEnd {};
     char16_t saleState = 0;
@@ -32,10 +34,8 @@ struct SItemCatalogueEntry
     std::int32_t periodValue = 0;
     std::int32_t durationHours = 0;
     ZXStringW hourUnit; // the hour-unit text of a count-based product
-    // Also in no block layout we know: the decimal category numbers of the
-    // my-items tabs that list the product, and whether running out of it
-    // offers a repurchase.
-    ZXStringW categoryText;
+    // Also in no block layout we know: whether running out of it offers a
+    // repurchase.
     bool expiryNotice = false;
 };
 

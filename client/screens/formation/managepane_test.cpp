@@ -231,8 +231,9 @@ protected:
         FormationManage::SetUp();
         for (std::uint32_t code : {460110u, 460120u, 460130u, 460100u})
             catalogue.Add(code, true).texts[1] = ZXStringW(u"개인기");
-        SetHandlerSendSink([this](CPane*, CSendPacket const& p, int, int) {
+        SetHandlerSendSink([this](CPane* from, CSendPacket const& p, int, int) {
             sent.emplace_back(p.GetPayload(), p.GetPayload() + p.GetLength());
+            senders.push_back(from);
         });
         SetSkillNoticeSink([this](std::u16string const& text) { boxes.push_back(text); });
     }
@@ -259,6 +260,7 @@ protected:
 
     TestCatalogue catalogue;
     std::vector<std::vector<std::uint8_t>> sent;
+    std::vector<CPane*> senders; // the pane each request went out from
     std::vector<std::u16string> boxes;
 };
 
@@ -582,10 +584,13 @@ TEST_F(FormationManageSkillKind, AClickEquipsIntoThePopupsSlotTakingTheSkillOutO
     loop.Then([&] {
         PSkillKindPane* popup = Popup();
         ASSERT_NE(popup, nullptr);
-        Click(Row(popup, PSkillKindPane::kFirstList, 0), false);
+        PSkillkindlistItem* owned = Row(popup, PSkillKindPane::kFirstList, 0);
+        Click(owned, false);
         ASSERT_EQ(sent.size(), 2u);
         EXPECT_EQ(sent[0], (std::vector<std::uint8_t> {89, 0, kSkillTakeOutKind, 0x4E, 0x05, 0x07, 0x00, 2}));
         EXPECT_EQ(sent[1], (std::vector<std::uint8_t> {89, 0, kSkillEquipKind, 0x4E, 0x05, 0x07, 0x00, 3}));
+        // Both go out from the clicked row, which notes them as its last.
+        EXPECT_EQ(senders, (std::vector<CPane*> {owned, owned}));
         // A skill the user does not hold goes in nowhere: its right click
         // offers the purchase (mode 1, no shop category).
         PSkillkindlistItem* forSale = Row(popup, PSkillKindPane::kFirstList, 1);

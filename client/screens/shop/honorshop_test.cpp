@@ -46,12 +46,18 @@ class HonorShop : public TGrabSuite<kHonorShots> {
 protected:
     void SetUp() override
     {
+        // With OB2_SHOP_SHOTS the layouts keep the sample pictures, so the
+        // grabs show the screen as the program draws it.
+        const bool shots = std::getenv(kHonorShots) != nullptr;
         std::map<std::string, std::string> files = TestDialogFiles();
         for (auto const& e : std::filesystem::directory_iterator(TestSourceDir() / "data/sample/xml")) {
             const std::string name = e.path().filename().string();
             if (name.rfind("_shop", 0) == 0 || name.rfind("_honor", 0) == 0)
-                files["xml/" + name] = SampleLayoutWithTestImages(name.c_str());
+                files["xml/" + name] = shots ? ReadSampleLayout(name.c_str()) : SampleLayoutWithTestImages(name.c_str());
         }
+        if (shots)
+            for (char const* folder : {"sample", "shop", "shop/new", "item"})
+                AddSamplePictures(files, folder);
         region = std::make_unique<TextTestRegion>("korea", files);
         ASSERT_TRUE(CPaneMan::GetInstance()->CreateRoot());
         SetClientConnectionForTesting(&sent);
@@ -228,6 +234,7 @@ TEST_F(HonorShop, SevenGPProductsInFiveCellsMakeTwoPagesAndOtherCurrenciesStayOu
     EXPECT_EQ(ShopTextOf(ShopChildAt(CatalogueCell(0), {kHonorCellAmount})), u"0 GP");
     EXPECT_EQ(ShopTextOf(ShopChildAt(CatalogueCell(0), {kHonorCellFirstButton})), u"구매");
     EXPECT_FALSE(ShopChildAt(CatalogueCell(0), {kHonorCellSecondButton})->IsVisible()) << "a GP product is never a gift";
+    GrabRoot("honor_catalogue.png");
     page->OnChildBtnClicked(CPaneID::Make({kHonorPagePager, 1}).get(), 0);
     EXPECT_EQ(page->PagerText(), u"<font color='red'>2</font>/2");
     EXPECT_TRUE(ShopChildAt(CatalogueCell(1), {kHonorCellName})->IsVisible());

@@ -47,7 +47,7 @@ TEST(lplottery_Sequence, ByWonAmountAsPythonComputesIt)
 
 constexpr char kLotteryShotsVariable[] = "OB2_LOTTERY_SHOTS";
 
-class lplottery_Dialog : public TGrabSuite<kLotteryShotsVariable> {
+class lplottery_Dialog : public TPackRootSuite<TGrabSuite<kLotteryShotsVariable>> {
 protected:
     void SetUp() override
     {
@@ -59,19 +59,10 @@ protected:
             AddSamplePictures(files, "lottery");
             AddSamplePictures(files, "roulette");
         }
-        region = std::make_unique<TextTestRegion>("korea", files);
-        pm = CPaneMan::GetInstance();
-        ASSERT_TRUE(pm->CreateRoot());
-    }
-    void TearDown() override
-    {
-        DeletePaneSingletons();
-        region.reset();
+        OpenPack(files);
     }
     static std::u16string Text(CPane* p, int child) { return dynamic_cast<CTxtCtrl*>(p->GetChildByIndex(child))->GetText(); }
     bool shots = false;
-    std::unique_ptr<TextTestRegion> region;
-    CPaneMan* pm = nullptr;
 };
 
 TEST_F(lplottery_Dialog, TurnsThenEndsOnThePrizeAndCloses)

@@ -402,7 +402,10 @@ int CShopMyItemMain::OnInitialUpdate()
             tabs->Items().Add(ZRef<CTRLDATA>(new CTRLDATA()));
         tabs->RefreshItems(0);
     }
-    static constexpr char16_t const* kLabels[kMyItemTabCount] = {u"전체", u"유니폼", u"꾸미기", u"카드", u"기능"};
+    // Tab n lists the products whose category text names n: the labels
+    // follow the catalogue's category numbers, as the item shop's tabs do
+    // (kShopTabKinds: 1 decorations, 2 cards, 3 uniforms, 4 functions).
+    static constexpr char16_t const* kLabels[kMyItemTabCount] = {u"전체", u"꾸미기", u"카드", u"유니폼", u"기능"};
     for (int t = 0; t < kMyItemTabCount; ++t)
         if (CPane* p = GetChildByIndex(kMyItemTabs))
             if (CPane* row = p->GetChildByIndex(t))

@@ -84,8 +84,10 @@ void CPlayerCardFaceIconPane::SetContent(std::int32_t team, std::uint32_t player
         for (int i : {kFaceIconBadge, kFaceIconPlus, kFaceIconFace}) ShowChild(GetChildByIndex(i), false);
         ShowChild(GetChildByIndex(kFaceIconPicture), true);
     }
-    if (!isLP)
-        ShowChild(GetChildByIndex(kFaceIconLP), false);
+    // The LP mark follows the prize both ways: a cell that showed a prize
+    // without LP and is refilled with one (the capsule screens refill their
+    // cells for each machine) shows it again.
+    ShowChild(GetChildByIndex(kFaceIconLP), isLP);
     if (!tooltip.empty())
         SetTooltipText(tooltip);
 }

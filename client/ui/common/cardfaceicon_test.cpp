@@ -115,11 +115,15 @@ TEST_F(faceicon_Pane, APlayerCardAnItemAndLP)
     EXPECT_TRUE(Shown(kFaceIconBadge) && Shown(kFaceIconPlus));
     EXPECT_EQ(icon->GetChild<CTxtCtrl>(kFaceIconPlus)->GetText(), u"+7");
 
-    icon->GetChildByIndex(kFaceIconLP)->Show(1, 0);
+    // The item cells above hid the LP mark: an LP prize in the same cell
+    // shows it again.
     icon->SetContent(0, 0, 0, 0, true);
     EXPECT_EQ(icon->GetChildByIndex(kFaceIconPicture)->GetLastImagePath(), u"shop\\_lp.tga");
-    EXPECT_TRUE(Shown(kFaceIconLP)) << "LP keeps its decoration";
+    EXPECT_TRUE(Shown(kFaceIconLP)) << "LP shows its decoration";
     EXPECT_EQ(icon->GetTooltipText(), u"[소모] 에너지 드링크") << "an empty tooltip leaves the last";
+    icon->SetContent(0, 0, 0, 98401, false);
+    icon->SetContent(0, 98301, 3, 0, true);
+    EXPECT_TRUE(Shown(kFaceIconLP)) << "a card with LP too";
     icon->SetContent(0, 0, 0, 0, false);
     EXPECT_FALSE(Shown(kFaceIconLP));
     EXPECT_TRUE(Shown(kFaceIconPicture)) << "only the picture, as it was";

@@ -97,8 +97,10 @@ inline std::map<std::string, std::string> SampleLayoutFiles(bool withPictures = 
 }
 
 // A suite on a pack of the files given (the Korean region): the root pane
-// made; both gone after the test.
-class PackRootSuite : public GraphSuite {
+// made; both gone after the test. Base: the graph suite, or a grab suite
+// for a test that can also draw what it opens.
+template <class Base>
+class TPackRootSuite : public Base {
 protected:
     void OpenPack(std::map<std::string, std::string> const& files)
     {
@@ -114,6 +116,7 @@ protected:
     std::unique_ptr<TextTestRegion> region;
     CPaneMan* pm = nullptr;
 };
+using PackRootSuite = TPackRootSuite<GraphSuite>;
 
 // A left click just inside the pane's top-left corner, as the window's
 // messages bring it (the pointer moves there first).

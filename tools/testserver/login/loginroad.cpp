@@ -872,6 +872,29 @@ LoginSwitches SwitchesOfNation(int nation)
     return s;
 }
 
+namespace {
+
+// The product's category text (slot 8): the tab categories (parent 0) it is
+// filed under, in its own order, each in decimal, comma-separated. The
+// client's lists match a tab by its number occurring in the text, so a
+// topic's long number (48101 holds a 1 and a 4) is left out.
+std::u16string TabCategoryText(const Account& a, const CatalogueProduct& p)
+{
+    std::u16string text;
+    for (std::uint32_t id : p.categories) {
+        const bool tab = std::any_of(a.categories.begin(), a.categories.end(),
+                                     [id](const CatalogueCategory& k) { return k.id == id && k.parent == 0; });
+        if (!tab)
+            continue;
+        if (!text.empty())
+            text += u',';
+        for (char c : std::to_string(id)) text += static_cast<char16_t>(c);
+    }
+    return text;
+}
+
+} // namespace
+
 ShopCatalogue AccountCatalogue(const Account& a)
 {
     ShopCatalogue c;
@@ -896,6 +919,7 @@ ShopCatalogue AccountCatalogue(const Account& a)
             sp.texts[6] = p.quantityText;
         sp.accessoryKind = p.accessoryKind;
         sp.texts[13] = p.place;   // slot 14
+        sp.texts[8] = TabCategoryText(a, p);
         sp.itemKind = p.itemKind;
         sp.saleState = p.saleState;
         sp.holdingLimit = p.holdingLimit;

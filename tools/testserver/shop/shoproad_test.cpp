@@ -180,6 +180,11 @@ TEST(ShopRoad, TheCatalogueFilesEachProductUnderItsCategories)
     EXPECT_EQ(c.categories[2].parent, 11u);
     EXPECT_EQ(c.categories[0].values, (std::array<std::uint32_t, 4> {}));
     ASSERT_EQ(c.products.size(), 4u);
+    // The category text (slot 8) the client's my-items tabs match: the tab
+    // categories only, not the topic.
+    EXPECT_EQ(c.products[0].texts[8], u"2");
+    EXPECT_EQ(c.products[1].texts[8], u"1");
+    EXPECT_EQ(c.products[2].texts[8], u"");
     EXPECT_EQ(c.products[0].saleStart, (std::array<std::uint16_t, 8> {2026, 12, 0, 10, 0, 0, 0, 0}));
     EXPECT_EQ(c.products[1].saleStart, (std::array<std::uint16_t, 8> {2026, 1, 4, 1, 0, 0, 0, 0}));
     ASSERT_EQ(c.ads.size(), 2u);
