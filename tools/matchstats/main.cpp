@@ -497,8 +497,21 @@ MatchRecord PlayMatch(std::int32_t seed, int halfSeconds, bool presentation) {
   GameMatchRun run;
   if (presentation) run.SetPresentation(&GAME_choreographyPresentation());
   run.Start(kSampleTeamIds[0], kSampleTeamIds[1], seed);
-  // A match that has not ended at twice its length is cut there.
-  const long cut = 2L * 2 * halfSeconds * kTicksPerSecond;
+  // A match that has not ended when both halves have run past all the
+  // rules allow them (added time taken as long as the half itself, and the
+  // referee's hold of the period's end) is cut there: twice the match's
+  // length alone is less than that allowance in short halves, where a first
+  // half of 60 s may end two minutes late.
+  long cut = 2L * 2 * halfSeconds * kTicksPerSecond;
+  {
+    long allowed = 0;
+    for (int period = 1; period <= 2; ++period) {
+      PeriodRecord most;
+      most.length = most.added = halfSeconds;
+      allowed += PeriodLimitTicks(most, period);
+    }
+    if (allowed > cut) cut = allowed;
+  }
   int lastState = -1, period = GAME_flow().period, periodStart = 0;
   // Where the ball went out of play and the restart that brings it back.
   int outFrom = 0, outKind = -1;

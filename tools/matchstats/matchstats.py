@@ -104,7 +104,7 @@ def match_checks(r):
 def match_failures(r):
     out = []
     if r["ending"] != "fulltime":
-        out.append("not over at twice its length")
+        out.append("not over when both halves had run past all the rules allow")
     for i, p in enumerate(r["periods"]):
         if p["pastLength"]:
             out.append("period %d past its length (%d ticks, clock %d of %d + %d)" %
