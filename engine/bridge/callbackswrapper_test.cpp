@@ -2,11 +2,14 @@
 // posting order; the fixed pool drops calls when exhausted, before Start and
 // after Stop; the chat check answers at once; posting allocates nothing.
 #include "engine/bridge/callbackswrapper.h"
+#include "engine/bridge/dakfactory.h"
+#include "engine/sim/match/manage/items.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -76,15 +79,18 @@ public:
         std::string what;
         std::int32_t a, b, c;
         std::thread::id thread;
+        std::uintptr_t second; // the first two slots' second word
     };
 
-    void OnRequest0(void* data, GWC::DakCompletion) override
+    void OnRequest0(void* data, GWC::DakCompletion second) override
     {
-        Add("request0", std::int32_t(reinterpret_cast<std::intptr_t>(data)), 0, 0);
+        Add("request0", std::int32_t(reinterpret_cast<std::intptr_t>(data)), 0, 0,
+            reinterpret_cast<std::uintptr_t>(second));
     }
-    void OnRequest1(void* data, GWC::DakCompletion) override
+    void OnRequest1(void* data, GWC::DakCompletion second) override
     {
-        Add("request1", std::int32_t(reinterpret_cast<std::intptr_t>(data)), 0, 0);
+        Add("request1", std::int32_t(reinterpret_cast<std::intptr_t>(data)), 0, 0,
+            reinterpret_cast<std::uintptr_t>(second));
     }
     void OnMatchTick(std::int32_t const* r) override { Add("tick", r[0], r[1], r[2]); }
     void OnUserRecordReport(std::int32_t side, std::int32_t user, std::int32_t value) override
@@ -110,11 +116,11 @@ public:
     void OnReserved8() override {}
     void OnReserved9() override {}
 
-    void Add(char const* what, std::int32_t a, std::int32_t b, std::int32_t c)
+    void Add(char const* what, std::int32_t a, std::int32_t b, std::int32_t c, std::uintptr_t second = 0)
     {
         std::unique_lock<std::mutex> g(lock);
         gate.wait(g, [this] { return open; });
-        calls.push_back({what, a, b, c, std::this_thread::get_id()});
+        calls.push_back({what, a, b, c, std::this_thread::get_id(), second});
     }
     void Close()
     {
@@ -309,6 +315,42 @@ TEST_F(CallbacksWrapper, PostingAllocatesNothing)
     client.Open();
     wrapper.Drain();
     EXPECT_EQ(client.Calls().size(), 500u);
+}
+
+// The match's items reach the client through the factory's wrapper: an item
+// used and an item run out are the first two slots, with the team and the
+// engine's item record.
+TEST(CallbacksWrapperItems, AnItemUsedAndRunOutReachesTheClientWithItsTeamAndRecord)
+{
+    Client client;
+    GWC::DakFactory::Instance().SetCallbacks(&client);
+    auto* wrapper = dynamic_cast<DakCallbacksImpl*>(GWC::DakFactory::Instance().GetCallbacks());
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_TRUE(wrapper->Start());
+    ITEM_clearAll();
+    ItemRecord& item = ITEM_list(1)[2];
+    item.type = 0; // a boost of no attribute, for two goals
+    item.state = 1;
+    item.trigger = 1;
+    item.counterThreshold = 2;
+    for (std::int32_t& a : item.attributes)
+        a = -1;
+    ASSERT_TRUE(ITEM_activate(1, 2));
+    EXPECT_EQ(ITEM_triggerCount(1, 1), 0);
+    EXPECT_EQ(ITEM_triggerCount(1, 1), 1) << "the second goal ends it";
+    wrapper->Drain();
+    auto const calls = client.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].what, "request0") << "used";
+    EXPECT_EQ(calls[1].what, "request1") << "run out";
+    for (Client::Call const& c : calls) {
+        EXPECT_EQ(c.a, 1);
+        EXPECT_EQ(c.second, reinterpret_cast<std::uintptr_t>(&item));
+    }
+    EXPECT_EQ(item.state, 3);
+    wrapper->Stop();
+    GWC::DakFactory::Instance().SetCallbacks(nullptr);
+    ITEM_clearAll();
 }
 
 } // namespace

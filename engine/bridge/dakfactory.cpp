@@ -16,6 +16,7 @@
 #include "engine/bridge/matchview.h"
 #include "engine/bridge/tarnsetup.h"
 #include "engine/sim/game/backend/gamematchsim.h"
+#include "engine/sim/match/manage/items.h"
 #include "engine/main/loading.h"
 #include "engine/main/startup.h"
 #include "engine/platform/settings/settings.h"
@@ -38,6 +39,7 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -94,6 +96,32 @@ void AfterDeviceRecovery()
     if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
         callbacks->OnReserved9();
 }
+
+// The match's item system tells the client through the wrapper's first two
+// slots: the team index in the first word, the engine's item record in the
+// second (the client reads neither as a data pointer and a routine).
+class ItemsToClient final : public ItemCallbacks {
+public:
+    void ItemActivated(std::int32_t team, ItemRecord const& item) override
+    {
+        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+            callbacks->OnRequest0(TeamWord(team), ItemWord(item));
+    }
+    void ItemExpired(std::int32_t team, ItemRecord const& item) override
+    {
+        if (IDakCallbacks* callbacks = DakFactory::Instance().GetCallbacks())
+            callbacks->OnRequest1(TeamWord(team), ItemWord(item));
+    }
+
+private:
+    static void* TeamWord(std::int32_t team) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(team)); }
+    static DakCompletion ItemWord(ItemRecord const& item)
+    {
+        return reinterpret_cast<DakCompletion>(reinterpret_cast<std::uintptr_t>(&item));
+    }
+};
+
+ItemsToClient g_itemsToClient;
 
 } // namespace
 
@@ -423,6 +451,7 @@ void DakFactory::SetCallbacks(IDakCallbacks* client)
     if (!m_callbacks)
         m_callbacks = std::make_unique<MPPS::DakCallbacksImpl>();
     m_callbacks->SetClient(client);
+    ITEM_setCallbacks(&g_itemsToClient);
 }
 
 IDakCallbacks* DakFactory::GetCallbacks()

@@ -183,11 +183,13 @@ void BALL_bindPhysics() {
     airXZKey = "BALL_SQUARE_AIR_RESISTANCE_XZ";
     airYKey = "BALL_SQUARE_AIR_RESISTANCE_Y";
     gravityKey = "BALL_SQUARE_GRAVITY";
-    if (s.GetIntOr("USE_LIGHT_BALL", 0) != 0) {
-      airXZKey = "BALL_LIGHT_AIR_RESISTANCE_XZ";
-      airYKey = "BALL_LIGHT_AIR_RESISTANCE_Y";
-      gravityKey = "BALL_LIGHT_GRAVITY";
-    }
+  }
+  // The light ball's three keys stand for the model's own, whichever model
+  // drags the ball.
+  if (s.GetIntOr("USE_LIGHT_BALL", 0) != 0) {
+    airXZKey = "BALL_LIGHT_AIR_RESISTANCE_XZ";
+    airYKey = "BALL_LIGHT_AIR_RESISTANCE_Y";
+    gravityKey = "BALL_LIGHT_GRAVITY";
   }
   s.BindFloat(airXZKey, &p.airResistanceXZ);
   s.BindFloat(airYKey, &p.airResistanceY);

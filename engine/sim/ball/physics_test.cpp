@@ -38,6 +38,21 @@ TEST_F(BallTest, StraightUpLaunchLandsOnItsSpot) {
   }
 }
 
+// The light ball's keys take the place of either drag model's own.
+TEST_F(BallTest, ALightBallReadsItsOwnDragAndGravityUnderBothModels) {
+  SetInt("USE_LIGHT_BALL", 1);
+  SetFloat("BALL_LIGHT_GRAVITY", -0.25f);
+  SetFloat("BALL_LIGHT_AIR_RESISTANCE_Y", 0.0005f);
+  for (int square : {1, 0}) {
+    Restart(sandbox, square, 1);
+    EXPECT_FLOAT_EQ(ball().physics.gravity, -0.25f) << "square " << square;
+    EXPECT_FLOAT_EQ(ball().physics.airResistanceY, 0.0005f) << "square " << square;
+  }
+  SetInt("USE_LIGHT_BALL", 0);
+  Restart(sandbox, 1, 1);
+  EXPECT_NE(ball().physics.gravity, -0.25f) << "an ordinary ball";
+}
+
 TEST_F(BallTest, QuadraticVerticalDragOpposesTheMotionBothWays) {
   const BallPhysics& p = ball().physics;
   ASSERT_TRUE(p.useSquareResistance);

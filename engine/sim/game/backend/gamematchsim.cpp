@@ -252,6 +252,9 @@ void GameMatchSim::Frame(std::int32_t step, std::int32_t time60) {
   }
   GAME_recordHighlights();
   ++ticks_;
+  // The match's frame count since its set-up: the stamp of its items, on
+  // the count its reports carry.
+  ++MATCH_data().frameCounter;
   stateStream_ = GAME_foldStateHash(stateStream_, GAME_stateHash());
   ++streamTicks_;
   if (GAME_matchOver() || GAME_choreographyEndedTheMatch()) {

@@ -454,6 +454,31 @@ TEST(GameMatchSim, TheRecordsItemsReachTheMatch) {
   EVENTBUS_clear();
 }
 
+// An item's stamp is the match's frame count at its activation and at its
+// end (the count starts again with each set-up).
+TEST(GameMatchSim, AnItemIsStampedWithTheFramesOfItsMatch) {
+  TestSettingsStore store;
+  HEADLESS_setPitch();
+  ASSERT_NO_FATAL_FAILURE(StartSeededMatch());
+  MAIN_MatchSim& sim = MAIN_matchSim();
+  ItemRecord& item = ITEM_list(0)[1];
+  item = ItemRecord{};
+  item.type = ITEM_BOOST;
+  item.state = ITEM_READY;
+  item.trigger = 1;
+  item.counterThreshold = 1;
+  for (std::int32_t& a : item.attributes) a = -1;
+  sim.KickOff();
+  for (int i = 0; i < 7; ++i) sim.Frame(0x10000, 0x3C0000 / 50);
+  ASSERT_TRUE(ITEM_activate(0, 1));
+  EXPECT_EQ(item.stamp, 7);
+  for (int i = 0; i < 5; ++i) sim.Frame(0x10000, 0x3C0000 / 50);
+  EXPECT_EQ(ITEM_triggerCount(1, 0), 1);
+  EXPECT_EQ(item.stamp, 12);
+  ITEM_clearAll();
+  EVENTBUS_clear();
+}
+
 // With a table read from its file, a match decided without being played is
 // the quick result of the record's seed: the same seed, the same result.
 TEST(GameMatchSim, AQuickResultComesFromTheTableAndTheRecordsSeed) {

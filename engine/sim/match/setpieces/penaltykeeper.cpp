@@ -320,7 +320,10 @@ bool PK_findBallCrossing(COORD3* point, std::int32_t* ticks) {
       return true;
     }
   }
-  return false;
+  // A ball that comes to rest before it meets the goal or a line: where it
+  // stops. (The forecast is built as the ball flies, so its rest is known
+  // only once the scan above has run it on.)
+  return BALL_isForecastEventAhead(FCTICK_REST) && at(fc.eventTicks[FCTICK_REST]);
 }
 
 void PKGK_calcSaveSeq(Player* keeper) {

@@ -187,6 +187,28 @@ class PenaltyKeeperMatch : public GameTest {
   float goalLine = 0;
 };
 
+// A kick too soft to reach the goal: the keeper reads where it comes to
+// rest, short of his line.
+TEST_F(PenaltyKeeperMatch, ABallThatStopsShortOfTheGoalIsReadWhereItComesToRest) {
+  Player* keeper = PlayToKick(7);
+  ASSERT_TRUE(keeper);
+  const float line = keeper->Position().z;
+  const float toward = line > 0 ? 1.0f : -1.0f;
+  BALL_placeAt(PITCH_constants().penaltySpots[line > 0 ? 1 : 0], false);
+  BALL_launch(PK_shotNote().kicker, COORD3{0, 0, 2 * toward}, 0, 0, 0, 0);
+  ASSERT_FALSE(BALL_isGoalPredicted());
+  COORD3 at{0, -1, 0};
+  std::int32_t ticks = 0;
+  ASSERT_TRUE(PK_findBallCrossing(&at, &ticks));
+  EXPECT_GT(ticks, 0);
+  EXPECT_LT(SIM_abs(at.z), SIM_abs(line) - 100) << "well short of the line";
+  const float rolled = (at.z - PITCH_constants().penaltySpots[line > 0 ? 1 : 0].z) * toward;
+  EXPECT_GT(rolled, 48) << "on along the roll";
+  EXPECT_NEAR(at.x, 0, 1);
+  EXPECT_NEAR(at.y, 0, 1) << "on the ground";
+  run.Finish();
+}
+
 TEST_F(PenaltyKeeperMatch, EveryStrikeGivesTheWaitingKeeperADiveOrAMiss) {
   int dives = 0, misses = 0;
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
