@@ -163,7 +163,12 @@ AiPlayerBlock* AiPosition::Block(const Player* p) {
 
 const Player* AiPosition::GetBallPlayer() const {
   const BALL_STATE_DEF& b = BALL_state();
-  return b.controller ? b.controller : b.lastKicker;
+  if (b.controller) return b.controller;
+  // The kicker's ball is his only while it travels: a loose ball that has
+  // come to rest is nobody's to press. A ball struck this very tick still
+  // carries the at-rest mark of the spot it lay on.
+  const bool atRest = (b.tickFlags & BALLFC_AT_REST) && b.ticksSinceLaunch > 0;
+  return atRest ? nullptr : b.lastKicker;
 }
 
 bool AiPosition::KeeperHoldsBall() const {

@@ -409,7 +409,7 @@ bool shouldClosestPlayerAttemptTrap(const Player* p, float a, float b, const Pla
   float r = (condition < 0.25f ? 6.0f : (condition < 0.5f ? 3.0f : 0.0f)) + g_lbe.reaction;
   const float e = MATH_absWrappedTurns(LbePl().Facing(p) - AIMATH_headingBetween(&at, &ball));
   const std::int32_t draw = SSRand::NextInRange(0, 100, SSRAND_TAG(shouldClosestPlayerAttemptTrap@LBE), 1);
-  if (SIM_floatToInt(LbePl().Attribute(p, 24) * 0.03f) == 3 && draw <= 10 && r > LbeFlight() && e < 0.375f) r = 1;
+  if (LbePl().AttributeRating(p, 24) == 3 && draw <= 10 && r > LbeFlight() && e < 0.375f) r = 1;
   if (r >= LbeFlight()) return false;
   if (PITCH_isInAnyPenaltyArea(&point)) return true;
   if (BALL_getHeightMax() > kScanHeight) {

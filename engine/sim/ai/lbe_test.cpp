@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/scene/aiscene.h"
 #include "engine/sim/ball/ball.h"
@@ -174,6 +175,34 @@ TEST_F(teamai_services_Lbe, ATiredPlayerWaitsLongerBeforeHeTraps) {
     SetFlight(c.firstFlight);
     EXPECT_TRUE(LBE::shouldClosestPlayerAttemptTrap(&p, 10, 12, &rival, 200, point)) << c.condition;
   }
+}
+
+// An excellent player (attribute 24 rated 3 by the rating thresholds)
+// facing the ball now and then (a draw of at most 10 in 0..100) reacts
+// after a single tick of flight; a good one never before the margin.
+TEST_F(teamai_services_Lbe, AnExcellentPlayerSometimesTrapsAtOnce) {
+  Player& p = scene.P(0, 5);
+  Player& rival = scene.P(1, 5);
+  p.position = {0, 0, -200};
+  rival.position = {0, 0, 2000};
+  const COORD3 point{0, 0, 0};
+  SetFlight(2);
+  Settings& s = Settings::Instance();
+  s.SetInt("ATTRIBUTE_EX", 95);
+  s.SetInt("ATTRIBUTE_GOOD", 90);
+  auto early = [&](float attribute) {
+    p.attributes[24] = attribute;
+    int n = 0;
+    for (int i = 0; i < 400; ++i) n += LBE::shouldClosestPlayerAttemptTrap(&p, 10, 12, &rival, 200, point) ? 1 : 0;
+    return n;
+  };
+  const int excellent = early(95);
+  EXPECT_GT(excellent, 20) << "about one call in nine";
+  EXPECT_LT(excellent, 80);
+  EXPECT_EQ(early(94), 0) << "good, not excellent";
+  s.SetInt("ATTRIBUTE_EX", 96);
+  EXPECT_EQ(early(95), 0) << "the threshold is the setting's";
+  s.SetInt("ATTRIBUTE_EX", 95);
 }
 
 TEST_F(teamai_services_Lbe, ATeamMateContestsOnlyWhenClearlyQuicker) {

@@ -67,7 +67,10 @@ class PositioningTest : public ::testing::Test {
     InControl(0);
     AiPosition::Destroy();
   }
-  void TearDown() override { AiPosition::Destroy(); }
+  void TearDown() override {
+    AiPosition::Destroy();
+    BALL_state().tickFlags = 0;
+  }
   // One tick of play with side 0 keeping the ball.
   void Tick(AiPosition* a) {
     scene.Advance();
@@ -599,6 +602,31 @@ TEST_F(PositioningTest, teamai_positioning_AMatchStartForgetsTheLastMatchsPresse
   EXPECT_EQ(a->pressingCount, 0);
   EXPECT_EQ(a->secondCount, 0);
   EXPECT_EQ(a->maxCoverWeight, 0.0f);
+}
+
+// A kicked loose ball is its kicker's while it travels, and the defenders
+// cover the goal against him; once it has come to rest it is nobody's:
+// no cover against him and no presser.
+TEST_F(PositioningTest, teamai_positioning_ALooseBallAtRestHasNoBallPlayer) {
+  AiPosition* a = CarrierFacingTheLine();
+  for (int t = 0; t < 3; ++t) Tick(a);
+  Player& kicker = scene.P(0, 9);
+  BALL_STATE_DEF& b = BALL_state();
+  scene.Kick({0, 0, 4}, &kicker);
+  b.controller = nullptr;
+  b.lastKicker = &kicker;
+  for (int t = 0; t < 3; ++t) Tick(a);
+  ASSERT_EQ(a->GetBallPlayer(), &kicker) << "the kick travels";
+  EXPECT_GT(a->maxCoverWeight, 0.0f);
+  // Struck this very tick from where it lay: it still travels.
+  b.tickFlags |= BALLFC_AT_REST;
+  b.ticksSinceLaunch = 0;
+  EXPECT_EQ(a->GetBallPlayer(), &kicker);
+  b.ticksSinceLaunch = 40;
+  EXPECT_EQ(a->GetBallPlayer(), nullptr) << "at rest";
+  a->Update();
+  EXPECT_EQ(a->maxCoverWeight, 0.0f);
+  EXPECT_EQ(a->presser, nullptr);
 }
 
 // A defender committed to his tackle on the carrier (task 31) neither stops

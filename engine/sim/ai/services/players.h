@@ -64,6 +64,11 @@ class AiPlayers {
   virtual std::int32_t Cautions(const Player*) { return 0; }
   // `Player::GetAttribute` (mode 0).
   virtual float Attribute(const Player* p, std::int32_t index) = 0;
+  // `Player::GetAttributeRating`: 0 below average, 1 average, 2 good, 3
+  // excellent, against the engine's rating thresholds. The default grades
+  // `Attribute` by the settings "ATTRIBUTE_AVG", "ATTRIBUTE_GOOD" and
+  // "ATTRIBUTE_EX".
+  virtual std::int32_t AttributeRating(const Player* p, std::int32_t index);
   // The kind (0 to 5, -1 none) and role of the line the positioning gave
   // him as target (`AIPOS_getLineKind`, `AIPOS_getLineRole`).
   virtual std::int32_t TargetLineKind(const Player* p) = 0;

@@ -1,6 +1,7 @@
 // The live bindings of the team AI's services and the match-record helpers.
 #include <cfloat>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aiposition.h"
 #include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/ai/onetwo.h"
@@ -13,6 +14,15 @@
 #include "engine/sim/ball/control/dribble.h"
 #include "engine/sim/ball/control/firsttouch.h"
 #include "engine/sim/game/subsystems.h"
+
+std::int32_t AiPlayers::AttributeRating(const Player* p, std::int32_t index) {
+  const float v = Attribute(p, index);
+  const Settings& s = Settings::Instance();
+  if (v >= float(s.GetIntOr("ATTRIBUTE_EX", 95))) return 3;
+  if (v >= float(s.GetIntOr("ATTRIBUTE_GOOD", 90))) return 2;
+  if (v >= float(s.GetIntOr("ATTRIBUTE_AVG", 60))) return 1;
+  return 0;
+}
 
 namespace {
 

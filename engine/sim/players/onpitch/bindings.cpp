@@ -190,6 +190,9 @@ class LiveAiPlayers final : public AiPlayers {
   float Attribute(const Player* p, std::int32_t index) override {
     return p ? float(p->GetAttribute(index, false)) : 0.0f;
   }
+  std::int32_t AttributeRating(const Player* p, std::int32_t index) override {
+    return p ? p->GetAttributeGrade(index) : 0;
+  }
   std::int32_t TargetLineKind(const Player* p) override { return AIPOS_getLineKind(p); }
   std::int32_t TargetLineRole(const Player* p) override { return AIPOS_getLineRole(p); }
   // His own acceleration band and turn rate, as his locomotion runs them.
