@@ -614,6 +614,8 @@ std::optional<Account> ParseAccount(const std::string& xml, std::string& error)
             pr.icon = Text(e, "icon");
             pr.unit = Text(e, "unit");
             pr.summary = Text(e, "summary");
+            pr.function = Text(e, "function");
+            pr.period = Text(e, "period");
             pr.explain = Text(e, "explain");
             pr.quantity = static_cast<std::uint32_t>(Num(e, "quantity", ok));
             if (e.Attr("kind")) pr.accessoryKind = static_cast<std::uint32_t>(Num(e, "kind", ok));
@@ -908,8 +910,9 @@ ShopCatalogue AccountCatalogue(const Account& a)
         sp.texts[0] = p.name;
         sp.texts[1] = p.summary;
         sp.texts[5] = p.icon;
-        if (!p.explain.empty())
-            sp.texts[4] = p.explain;
+        sp.texts[2] = p.function;
+        sp.texts[3] = p.period;
+        sp.texts[4] = p.explain;
         sp.quantity = p.quantity;
         sp.currency = p.currency;
         sp.billing = p.billing;

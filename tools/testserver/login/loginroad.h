@@ -97,7 +97,10 @@ struct CatalogueProduct {
     char16_t useClass = 0;          // 'P': worn by players (tried on in the shop)
     std::u16string name;
     std::u16string icon, summary;  // text slots 5 and 1 (the description: shown in Korean beside the name)
-    std::u16string explain;        // text slot 4 (an item box's explanation)
+    // The shop dialog's three description sections: what it does (slot 2),
+    // how long it lasts and what to mind (slot 3), how to use it (slot 4,
+    // also an item box's explanation).
+    std::u16string function, period, explain;
     char16_t currency = u'C';
     std::u16string billing, amount;  // the billing code; the amount text (slot 11)
     std::u16string quantityText;     // the quantity text of reward labels (slot 6)

@@ -212,8 +212,10 @@ TEST(ShopRoad, TheCatalogueFilesEachProductUnderItsCategories)
 }
 
 // The catalogue's second text is the item's description, shown beside its
-// name in the shop, the gift box and the reward tooltips of a Korean client:
-// every sample product has one, written in Korean.
+// name in the shop, the gift box and the reward tooltips of a Korean client;
+// the third to fifth fill the shop dialog's three sections (what it does,
+// its period and cautions, how to use it), which stand empty under their
+// titles without them: every sample product has all four, in Korean.
 TEST(ShopRoad, EverySampleProductIsDescribedInKorean)
 {
     const char* top = std::getenv("OB2_SOURCE_DIR");
@@ -225,12 +227,14 @@ TEST(ShopRoad, EverySampleProductIsDescribedInKorean)
         const ShopCatalogue c = AccountCatalogue(*a);
         ASSERT_FALSE(c.products.empty()) << file;
         for (const ShopProduct& p : c.products) {
-            const std::u16string& d = p.texts[1];
-            const bool hangul = std::any_of(d.begin(), d.end(), [](char16_t ch) { return ch >= 0xAC00 && ch <= 0xD7A3; });
-            const bool latin = std::any_of(d.begin(), d.end(), [](char16_t ch) {
-                return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
-            });
-            EXPECT_TRUE(hangul && !latin) << file << ": product " << p.id;
+            for (int slot = 1; slot <= 4; ++slot) {
+                const std::u16string& d = p.texts[slot];
+                const bool hangul = std::any_of(d.begin(), d.end(), [](char16_t ch) { return ch >= 0xAC00 && ch <= 0xD7A3; });
+                const bool latin = std::any_of(d.begin(), d.end(), [](char16_t ch) {
+                    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+                });
+                EXPECT_TRUE(hangul && !latin) << file << ": product " << p.id << ", text " << slot;
+            }
         }
     }
 }
