@@ -627,7 +627,8 @@ fi
 # user-count panel, then the market with its
 # offers beside the own squad, the offer's information, graph and
 # formation; the contract's question and the recruiting result, the
-# shop button's purchase dialog with its question and the refusal for
+# shop button's purchase dialog (its description's period and usage read
+# from their place) with its question and the refusal for
 # want of LP (the boxes are modal under a display: Enter answers them),
 # and the screen still standing after Esc.
 if [ "$walk" = trade ]; then
@@ -639,7 +640,7 @@ if [ "$walk" = trade ]; then
     "trade@120x34+452+40,110x24+200+96,110x24+20+96,90x22+790+94,110x24+782+372,90x24+600+234|point 2 7 1||트레이드|트레이드 시장|우리 팀 선수|능력치 비교|트레이드 아이템|전성민|D. Lopez|1990.3.13"
     "tradecontract@400x220+312+274|wait log [PTradeMarket] contract for 1052 of team 21 sent|key 13|계약하시겠습니까|필요합니다"
     "traderecruited@400x200+312+284|key 13||성공적으로 계약을 맺고|영입했습니다"
-    "tradeshopdlg|click shopitem 3 1||드림팀 쿠폰|!영입했습니다"
+    "tradeshopdlg@420x64+308+470|click shopitem 3 1||드림팀 쿠폰|받은 날부터 7일|보관함에서|!영입했습니다"
     "tradebuyask@400x200+312+284|wait log [CShopItemDlg] not enough LP for product 304|key 13|구매 하시겠습니까"
     "tradenolp@400x200+312+284|sleep 500|key 13|부족하여 구입할 수 없습니다|!구매 하시겠습니까"
     "tradeesc@120x34+452+40,110x24+200+96|mark trade after esc||트레이드|트레이드 시장|우리 팀 선수|!구입할수없습니다"
