@@ -25,6 +25,8 @@ constexpr float kTpSixteenth = 0.0625f, kTpEighth = 0.125f, kTpQuarter = 0.25f;
 constexpr float kTpTwentyFourth = 1.0f / 24, kTpTwelfth = 1.0f / 12, kTpThirtySixth = 1.0f / 36;
 constexpr float kTpEdgeMargin = 48;
 constexpr std::int32_t kTpLongestRoll = 600;
+// How far beyond a user's pointer aim the through ball is played.
+constexpr float kTpBeyondManualAim = 384;
 
 AiPlayers& TpPl() { return *AI_players(); }
 float TpDist(const COORD3& a, const COORD3& b) { return MATH_distanceXZ(a, b); }
@@ -302,6 +304,12 @@ COORD3 THROUGHPASS_fallbackTarget() {
 
 COORD3 THROUGHPASS_calcTargetPoint() {
   if (!g_tp.receiver) return passeval::Along(g_tp.origin, passeval::Map(g_tp.power, 0, 1, 480, 720), g_tp.aim);
+  // A user who aims with a pointer puts the ball 384 beyond his point, on
+  // the passer's line to it.
+  COORD3 aim{0, 0, 0};
+  if (g_tp.passer && KICKSYS_world() && KICKSYS_world()->ManualAimPoint(g_tp.passer, &aim))
+    return passeval::Along(g_tp.origin, TpDist(g_tp.origin, aim) + kTpBeyondManualAim,
+                           TpHeading(g_tp.passerPoint, aim));
   THROUGHPASS_prepare();
   COORD3 space[kOpenSpaceMax];
   std::int32_t n = 0;

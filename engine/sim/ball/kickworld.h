@@ -108,6 +108,9 @@ class KickWorld {
   // The opponent contesting the passer is himself in a contested state.
   virtual bool ContesterContested(const Player* p) = 0;
   virtual bool PadController(const Player* p, PadControllerInfo* out) = 0;
+  // The manual aim point the player's controller reports (a pointer's
+  // ground point); false without a controller or with no point aimed.
+  virtual bool ManualAimPoint(const Player* p, COORD3* out) = 0;
   // The dribble task with its flag set.
   virtual bool InFlaggedDribble(const Player* p) = 0;
   // The dribble or first-touch touch value.

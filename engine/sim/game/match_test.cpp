@@ -35,6 +35,7 @@
 #include "engine/sim/players/onpitch/tasks.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/ssrand.h"
+#include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/tackle/tackle.h"
 
 namespace {
@@ -509,6 +510,61 @@ TEST_F(MatchLoop, AKeeperPlaysHisOwnParryLyingInHisAreaWithHisFeet) {
   EXPECT_TRUE(went) << "keeper task " << keeper->task;
   EXPECT_TRUE(b.possessor == keeper || MATH_distanceXZ(b.position, spot) > 8)
       << "the ball still lies at " << b.position.x << ", " << b.position.z;
+  run.Finish();
+}
+
+// A team mate's pass back lies in the keeper's area and he may not handle
+// it. His defender stands nearer, so the side's loose-ball search names the
+// defender: the keeper leaves it to him rather than go for it with his feet
+// too (before, the free save sent the keeper to every such ball).
+TEST_F(MatchLoop, ABarredKeeperLeavesALooseBallToTheTeamMateHisSideSends) {
+  StartMatch(5);
+  for (int i = 0; i < 2000 && GAME_flow().gameState != GS_IN_PLAY; ++i) run.Step();
+  ASSERT_EQ(GAME_flow().gameState, GS_IN_PLAY);
+  Player* keeper = TEAM_getRecord(0).goalkeeper;
+  ASSERT_NE(keeper, nullptr);
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  const float goalZ = TEAM_getRecord(0).end == 1 ? PITCH_constants().halfLength : -PITCH_constants().halfLength;
+  const float inward = goalZ > 0 ? -1.0f : 1.0f;
+  Player* mate = PLAYERS_get(0, 4);
+  ASSERT_NE(mate, nullptr);
+  for (int side = 0; side < 2; ++side) {
+    for (int i = 0; i < 11; ++i) {
+      Player* p = PLAYERS_get(side, i);
+      if (!p || p == keeper || p == mate || !p->actor) continue;
+      p->actor->SetPosition(COORD3{float(i) * 150 - 750, 0, side == 0 ? 0.0f : -goalZ * 0.7f});
+    }
+  }
+  const COORD3 spot{150, 0, goalZ + inward * 120};
+  keeper->actor->SetPosition(COORD3{0, 0, goalZ + inward * 40});
+  mate->actor->SetPosition(COORD3{spot.x + 40, 0, spot.z + inward * 40});
+  PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
+  // The defender holds still a few ticks first, so that a keeper sent to
+  // the ball as well would be seen in his first touch.
+  PLAYER_setTask(mate, PT_POSITION, false, 0, 0, nullptr);
+  POSITION_wait(mate, SIM_now() + 20);
+  BALL_placeAt(spot, false);
+  BALL_STATE_DEF& b = BALL_state();
+  b.velocity = {0, 0, 0};
+  b.groundSpeed = 0;
+  b.lastKicker = mate;
+  b.lastKickerOfMotion = mate;
+  b.lastKickerTask = 26;
+  b.lastTouchKind = 30;
+  b.lastPossessor = mate;
+  b.lastPossessionSide = 0;
+  b.ticksSinceLaunch = 200;
+  ++b.motionSerial;
+  TEAM_getRecord(0).backPass = 1;
+  ASSERT_TRUE(GOALIEDATA_IsHandlingBarred(keeper));
+  bool keeperWent = false, mateWent = false;
+  for (int i = 0; i < 300 && GAME_flow().gameState == GS_IN_PLAY && !b.possessor; ++i) {
+    run.Step();
+    keeperWent = keeperWent || keeper->task == PT_DRIBBLE || keeper->task == PT_FIRST_TOUCH;
+    mateWent = mateWent || mate->task == PT_DRIBBLE || mate->task == PT_FIRST_TOUCH;
+  }
+  EXPECT_FALSE(keeperWent) << "keeper task " << keeper->task;
+  EXPECT_TRUE(mateWent || b.possessor == mate) << "mate task " << mate->task;
   run.Finish();
 }
 

@@ -204,6 +204,9 @@ void TEAM_updatePossessionSide(int team) {
   if (g.gameState == GS_IN_PLAY) {
     if (ball.possessor) owner = PLAYER_team(ball.possessor);
     else if (ball.controller) owner = PLAYER_team(ball.controller);
+    // A kick a carrier played on his request keeps his side in control
+    // while it travels and nobody has the ball.
+    else if ((ball.status & BALLSTATUS_KICK_IN_FLIGHT) && ball.lastKicker) owner = PLAYER_team(ball.lastKicker);
   } else {
     owner = g.restartTeam;
   }

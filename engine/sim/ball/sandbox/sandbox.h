@@ -279,6 +279,8 @@ class SandboxKickWorld final : public KickWorld {
   bool InContestedDribble(const Player* p) override { return p->contestedDribble; }
   bool ContesterContested(const Player* p) override { return p->contesterContested; }
   bool PadController(const Player* p, PadControllerInfo* out) override;
+  // The sandbox's players have no pads.
+  bool ManualAimPoint(const Player*, COORD3*) override { return false; }
   bool InFlaggedDribble(const Player* p) override { return p->flaggedDribble; }
   std::int32_t TouchValue(const Player* p) override { return p->touchValue; }
   std::int32_t TaskDataKind(const Player* p) override { return p->taskDataKind; }

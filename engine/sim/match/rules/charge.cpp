@@ -199,6 +199,24 @@ void USER_registerButtonHandlers(std::int32_t padIndex) {
 
 void USER_resetButtonHandlers(std::int32_t padIndex) { USER_resetButtonEntries(USER_buttonEntries(padIndex), kButtonEntries); }
 
+void USERKICK_resetTeamInput(std::int32_t team, bool set) {
+  PowerGauge* g = GAUGE_record(team);
+  if (!g) return;
+  GAUGE_finish(team, false);
+  if (set) return;
+  bool held = false;
+  for (auto& list : g_buttonLists)
+    for (ButtonEntry& e : list)
+      if (e.update && e.player && PLAYER_team(e.player) == team) {
+        USER_cancelButtonEntry(&e);
+        held = true;
+      }
+  if (held) return;
+  g->kicker = nullptr;
+  g->releaseTick = 0;
+  g->valueAtRelease = 0;
+}
+
 std::int32_t USER_switchButtonId(std::int32_t deviceKind, std::int32_t layoutRow) {
   if (deviceKind == 1 || deviceKind == 3) return layoutRow != 0 ? 2 : 4;
   return 2;

@@ -68,6 +68,13 @@ std::int32_t USER_switchButtonId(std::int32_t deviceKind, std::int32_t layoutRow
 // it until then.
 void PAD_lockHeading(Player* p, float heading, std::int32_t ticks);
 
+// Clears a team's pending kick input when its keeper takes the ball: the
+// charge on its gauge is dropped; the buttons its players hold in a running
+// charge are cancelled, so their release fires no kick; with none held the
+// record of the last released charge is forgotten instead. `set` true (no
+// caller asks it) drops the charge only.
+void USERKICK_resetTeamInput(std::int32_t team, bool set);
+
 // The charge handlers. Each returns true once it has finished.
 bool CHARGE_power(ButtonEntry* e, std::int32_t value);
 bool CHARGE_powerWithThreshold(ButtonEntry* e, std::int32_t value);

@@ -31,9 +31,10 @@ bool g_ballDropped = false;
 
 }  // namespace
 
-// Whether a player traps a loose ball with his feet; the players' own
-// decision replaces this form.
-WEAK bool PLAYER_shouldTrapLooseBall(const Player*) { return true; }
+// Whether a player traps a loose ball with his feet: the position task's
+// touch decision, whose strong form lies with the players' tasks; without
+// them nobody is sent to a loose ball.
+WEAK bool PLAYER_shouldTrapLooseBall(const Player*) { return false; }
 
 bool GGETSAVE_IsOutOfReach(const Player* keeper, const COORD3& point, std::int32_t ticks) {
   if (ticks - kReactionTicks < 0) return true;

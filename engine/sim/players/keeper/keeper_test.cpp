@@ -20,6 +20,8 @@
 #include "engine/sim/ball/ball.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/rules/stats.h"
+#include "engine/sim/match/rules/charge.h"
+#include "engine/sim/ai/kickgauge.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/players/keeper/keeperinternal.h"
@@ -2550,6 +2552,67 @@ TEST_F(teamai_goalkeeper_Approach, AUsersKeeperHandsHisControllerOnWhenGuarding)
   GOALIETASK_guard(k);
   EXPECT_EQ(k->controller, nullptr);
   EXPECT_EQ(mate->controller, c);
+  mate->controller = nullptr;
+  c->player = nullptr;
+}
+
+int g_userKicksFired = 0;
+void CountUserKick(Player*, void*) { ++g_userKicksFired; }
+void BindUserCharge(ButtonEntry* e, Player* p, void*) { USER_bindEntry(e, CHARGE_power, p, CountUserKick); }
+
+// The keeper of a user side takes the ball into his hands in his guard
+// task: a shot his team mate is charging is dropped (its gauge emptied and
+// its button cancelled, so letting go fires nothing), and with no button
+// held the last released charge is forgotten instead.
+TEST_F(teamai_goalkeeper_Approach, AUserSideChargingAKickLosesTheChargeWhenItsKeeperTakesTheBall) {
+  Player* k = Alone();
+  const std::int32_t team = SideOf(k);
+  Player* mate = k->team->players[9];
+  ControllerSlot* c = &CONTROL_slot(0);
+  mate->controller = c;
+  c->player = mate;
+  for (const bool charging : {true, false}) {
+    g_userKicksFired = 0;
+    USER_registerButtonHandlers(0);
+    ButtonEntry* list = USER_buttonEntries(0);
+    std::int32_t previous[kButtonEntries] = {}, current[kButtonEntries] = {};
+    if (charging) {
+      current[1] = 255;  // the shoot button, held four ticks: short of full power
+      for (int t = 0; t < 4; ++t) {
+        USER_dispatchEntries(list, kButtonEntries, previous, current, 1, BindUserCharge, mate, nullptr);
+        previous[1] = 255;
+      }
+      ASSERT_NE(list[1].update, nullptr);
+      ASSERT_GT(GAUGE_get(team), 0.0f);
+    } else {
+      PowerGauge* g = GAUGE_record(team);
+      g->kicker = mate;
+      g->releaseTick = 55;
+      g->valueAtRelease = 0.7f;
+      GAUGE_set(team, 0.7f);
+    }
+    BALL_placeAt(PosOf(k), false);
+    BALL_setPossessor(k, 1);
+    PLAYER_setTask(k, PT_KEEPER, false, 0, 0, nullptr);
+    GOALIETASK_guard(k);
+    EXPECT_NE(k->task, PT_KEEPER) << charging;
+    EXPECT_EQ(GAUGE_get(team), 0.0f) << charging;
+    const PowerGauge* g = GAUGE_record(team);
+    if (charging) {
+      EXPECT_EQ(list[1].update, nullptr);
+      current[1] = 0;  // let go
+      for (int t = 0; t < 3; ++t) {
+        USER_dispatchEntries(list, kButtonEntries, previous, current, 1, BindUserCharge, mate, nullptr);
+        previous[1] = 0;
+      }
+      EXPECT_EQ(g_userKicksFired, 0);
+    } else {
+      EXPECT_EQ(g->kicker, nullptr);
+      EXPECT_EQ(g->releaseTick, 0);
+      EXPECT_EQ(g->valueAtRelease, 0.0f);
+    }
+    BALL_releasePossessor(k, false, false);
+  }
   mate->controller = nullptr;
   c->player = nullptr;
 }

@@ -154,7 +154,6 @@ bool GOALIE_stripEvent(std::int32_t* tick, float* angle, float* distance);
 std::int32_t GOALIE_kickCountdown(std::int32_t limit, std::int32_t ticksInTask);
 COORD3 GOALIE_userReleaseAim(const Player* keeper, std::int32_t kind, const PASSEVAL_DEF& plan);
 std::int32_t GOALIE_restartSubPhase();
-void USERKICK_resetTeamInputLeast(std::int32_t team);
 
 // --- what the keeper asks of ball control and shooting ---------------------------
 bool GOALIE_pendingKick(const Player* p, std::int32_t* tick, float* aimHeading, std::int32_t* kickClass);

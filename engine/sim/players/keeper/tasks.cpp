@@ -11,6 +11,7 @@
 #include "engine/sim/ball/control/targeting.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/match/eventbus.h"
+#include "engine/sim/match/rules/charge.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/stats.h"
 #include "engine/sim/players/aimath.h"
@@ -85,7 +86,7 @@ MOVERT::SeqInstPtrRet OnAnimEnd(MOVERT::Actor*, const MOVERT::SeqInstPtr&, float
     // A computer keeper of a side with users takes the controller of the
     // farthest team mate holding one.
     PLAYER_giveControlFromFarthest(keeper, nullptr);
-    USERKICK_resetTeamInputLeast(SideOf(keeper));
+    USERKICK_resetTeamInput(SideOf(keeper), false);
     const bool hands = gtask_mayPickUp(keeper);
     PLAYER_setTask(keeper, 18, false, 0, 0, nullptr);
     GOALIEDATA_SetDropPending(keeper, 0);
@@ -279,9 +280,6 @@ void PLAYER_handControlFromKeeper(Player* keeper) {
     PLAYER_switchUserControl(keeper, mate, 1, 0, -1);
 }
 
-// The team's user-kick input is reset when the keeper takes the ball; the
-// controllers' own reset replaces this form.
-WEAK void USERKICK_resetTeamInputLeast(std::int32_t) {}
 // The position task's touch decision; without the players' tasks nobody is
 // sent to a loose ball.
 WEAK bool POSITION_shouldTouchLooseBall(const Player*) { return false; }
@@ -450,7 +448,7 @@ std::int32_t GOALIETASK_guard(Player* keeper) {
   // 2. The ball is his.
   if (ball.possessor == keeper) {
     keeper->keeperGroupsOn = 1;
-    USERKICK_resetTeamInputLeast(SideOf(keeper));
+    USERKICK_resetTeamInput(SideOf(keeper), false);
     PLAYER_setTask(keeper, 18, true, 0, 0, nullptr);
     GOALIEDATA_SetDropPending(keeper, 0);
     return 1;

@@ -107,6 +107,13 @@ class LiveKickWorld final : public KickWorld {
     PAD_getStickDirection(p->controller, &out->stickDirection);
     return true;
   }
+  bool ManualAimPoint(const Player* p, COORD3* out) override {
+    if (!p || !p->controller) return false;
+    const COORD3 aim = PAD_getPointerTarget(p->controller);
+    if (aim.x == 0 && aim.z == 0) return false;
+    *out = aim;
+    return true;
+  }
   bool InFlaggedDribble(const Player*) override { return false; }
   std::int32_t TouchValue(const Player* p) override { return trap_getTouchValue(p); }
   // The kind a set-piece taker's task data records: his kick's situation

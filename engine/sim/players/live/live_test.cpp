@@ -11,6 +11,7 @@
 
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/groundpass.h"
+#include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
 #include "engine/sim/ai/services/ballcontrol.h"
@@ -1580,6 +1581,51 @@ class LiveKickWorldReadings : public LiveDribble {
     return a;
   }
 };
+
+// A user who aims his through ball with a pointer has it played 384 beyond
+// his point, on his line to it from the ball; with nothing aimed the search
+// for space (or its fallback) chooses the point.
+TEST_F(LiveKickWorldReadings, AUsersPointerAimPutsTheThroughBallBeyondIt) {
+  StartMatch();
+  Step(5);
+  Player* passer = P(0, 5);
+  Player* receiver = P(0, 9);
+  PLAYER_setTask(passer, PT_IDLE, false, 0, 0, nullptr);
+  PLAYER_setTask(receiver, PT_IDLE, false, 0, 0, nullptr);
+  const COORD3 from{-200, 0, 0};
+  passer->actor->SetPosition(from);
+  receiver->actor->SetPosition(COORD3{300, 0, 600});
+  BALL_placeAt(from, false);
+  ControllerSlot* c = &CONTROL_slot(0);
+  passer->controller = c;
+  c->player = passer;
+  PadState* pad = PAD_state(c);
+  ASSERT_NE(pad, nullptr);
+  pad->layout = 4;  // a layout that reads both pointer controls
+  pad->commands[22] = 400;
+  pad->commands[23] = 800;
+  PassingSys* pass = &PassingSys::Get(0);
+  pass->side = 0;
+  pass->origin = from;
+  pass->passer = passer;
+  pass->receiver = receiver;
+  pass->direction = 0;
+  pass->power = 0.5f;
+  COORD3 t{};
+  std::int32_t ticks = 0;
+  THROUGHPASS_calcTarget(pass, &t, &ticks, false);
+  const COORD3 aim{400, 0, 800};
+  const float d = MATH_distanceXZ(from, aim) + 384;
+  EXPECT_NEAR(t.x, from.x + d * (aim.x - from.x) / MATH_distanceXZ(from, aim), 0.5f);
+  EXPECT_NEAR(t.z, from.z + d * (aim.z - from.z) / MATH_distanceXZ(from, aim), 0.5f);
+  pad->commands[22] = pad->commands[23] = 0;
+  COORD3 free{};
+  THROUGHPASS_calcTarget(pass, &free, &ticks, false);
+  EXPECT_GT(MATH_distanceXZ(free, t), 48.0f) << "nothing aimed";
+  pad->layout = 0;
+  passer->controller = nullptr;
+  c->player = nullptr;
+}
 
 // A set-piece taker's task data kind is his kick's situation (3 a corner,
 // 2 a goal kick): a short corner pass reads it; other players have none.

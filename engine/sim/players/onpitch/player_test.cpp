@@ -653,6 +653,52 @@ TEST_F(PlayerTest, TheTeamsPresserComesAtTheBallFromItsOwnGoal) {
   for (int i = 0; i < t->playerCount; ++i) t->players[i]->unavailable = 0;
 }
 
+// The side with the ball for the team's bookkeeping: in open play the
+// possessor's, else the side of the player in control, else, while a kick
+// its carrier asked for travels, the kicker's, else nobody's; at a restart
+// the restart's team. A side with the ball has no loose-ball presser.
+TEST_F(PlayerTest, ThePossessionSideIsTheHolderTheControllerOrARequestedKicksKicker) {
+  StartMatch();
+  TEAM_DEF_T* t = &TEAM_getRecord(0);
+  GameFlow& g = GAME_flow();
+  BALL_STATE_DEF& b = BALL_state();
+  Player* own = P(0, 4);
+  Player* other = P(1, 9);
+  struct Case {
+    const char* name;
+    std::int32_t state;
+    Player *possessor, *controller, *kicker;
+    bool kickInFlight;
+    std::int32_t restartTeam, side;
+  } const cases[] = {
+      {"held by the other side", GS_IN_PLAY, other, own, own, true, 0, 2},
+      {"own man in control", GS_IN_PLAY, nullptr, own, other, true, 1, 1},
+      {"own requested kick in flight", GS_IN_PLAY, nullptr, nullptr, own, true, 1, 1},
+      {"the other side's requested kick", GS_IN_PLAY, nullptr, nullptr, other, true, 0, 2},
+      {"a plain kick in flight is loose", GS_IN_PLAY, nullptr, nullptr, own, false, 0, 0},
+      {"no kicker", GS_IN_PLAY, nullptr, nullptr, nullptr, true, 0, 0},
+      {"restart", GS_THROWIN, nullptr, nullptr, nullptr, false, 1, 2},
+  };
+  const std::uint32_t status = b.status;
+  for (const Case& c : cases) {
+    g.gameState = c.state;
+    g.restartTeam = c.restartTeam;
+    b.possessor = c.possessor;
+    b.controller = c.controller;
+    b.lastKicker = c.kicker;
+    b.status = c.kickInFlight ? (status | BALLSTATUS_KICK_IN_FLIGHT) : (status & ~std::uint32_t(BALLSTATUS_KICK_IN_FLIGHT));
+    t->pressTarget = own;
+    TEAM_updatePossessionSide(0);
+    EXPECT_EQ(t->possessionSide, c.side) << c.name;
+    if (c.side != 0) EXPECT_EQ(t->pressTarget, nullptr) << c.name;
+  }
+  b.status = status;
+  b.possessor = nullptr;
+  b.controller = nullptr;
+  b.lastKicker = nullptr;
+  g.gameState = GS_IN_PLAY;
+}
+
 // A loose ball's presser is chosen on the team's own parity ticks: at once
 // without one, when the man first to the ball is near it, and every eighth
 // tick while the man first to the ball is another or the team's own touch

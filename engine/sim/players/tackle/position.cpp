@@ -290,6 +290,10 @@ bool POSITION_shouldTouchLooseBall(const Player* p) {
   return !mate || trap_isOutsideTrapInstances(mate);
 }
 
+// The keeper barred from handling asks the same of a loose ball coming into
+// his area: he goes to it with his feet only as his side's man for it.
+bool PLAYER_shouldTrapLooseBall(const Player* p) { return POSITION_shouldTouchLooseBall(p); }
+
 bool POSITION_mayIntercept(const Player* p) {
   if (!p || !p->team || !p->team->opponent) return false;
   const Player* kicker = BALL_state().lastKickerOfMotion;

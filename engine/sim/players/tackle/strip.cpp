@@ -14,6 +14,7 @@
 #include "engine/sim/game/teams.h"
 #include "engine/sim/match/manage/scenario.h"
 #include "engine/sim/match/pitch.h"
+#include "engine/sim/match/rules/charge.h"
 #include "engine/sim/players/aimath.h"
 #include "engine/sim/players/anim/bank.h"
 #include "engine/sim/players/anim/canned.h"
@@ -329,7 +330,7 @@ std::int32_t StripFinish(Player* p, StripTask* s) {
   strip_setHandHolderIfPossessor(p);
   GOALIEDATA_SetBallInHands(p, 1);
   GOALIEDATA_SetDropPending(p, 0);
-  USERKICK_resetTeamInputLeast(p->Side());
+  USERKICK_resetTeamInput(p->Side(), false);
   PLAYER_setTask(p, kKeeperHoldTask, false, 0, 0, nullptr);
   MATCHREPORT_KeeperSave(p);
   if (s->foul && !s->foulReported && s->target) {

@@ -279,6 +279,9 @@ bool POSITION_mayIntercept(const Player* p);
 // The position task's touch decision for a loose ball (the keeper's guard
 // task asks it too, for a keeper who must play the ball with his feet).
 bool POSITION_shouldTouchLooseBall(const Player* p);
+// Whether a player traps a loose ball with his feet (the free save asks it
+// of a keeper barred from handling): the touch decision.
+bool PLAYER_shouldTrapLooseBall(const Player* p);
 // A team-mate in the first touch who plays neither his trap nor a jostle
 // (he is still running onto the ball) leaves a loose ball to the side's
 // designated taker.
