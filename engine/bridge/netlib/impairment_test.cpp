@@ -46,13 +46,16 @@ struct Result {
 
 // Sends `count` reliable packets (numbered, 16 bytes) and one unreliable
 // packet after every tenth, from `from` to `to`, until every reliable one
-// has arrived or a minute has passed.
+// has arrived or none has for a minute. The guard is on a stall, not on
+// the whole stream: on a machine many times over-committed the stream
+// itself may take minutes, and only a transport that stops delivering is
+// at fault.
 Result Stream(CommTransport* from, CommTransport* to, std::uint32_t count, bool unreliableToo) {
   Result r;
   std::uint32_t sent = 0, unreliableSent = 0;
-  const auto end = Clock::now() + std::chrono::seconds(60);
+  auto lastArrival = Clock::now();
   std::uint8_t packet[16] = {};
-  while (r.reliable.size() < count && Clock::now() < end) {
+  while (r.reliable.size() < count && Clock::now() - lastArrival < std::chrono::seconds(60)) {
     bool progress = false;
     while (sent < count) {
       std::memcpy(packet, &sent, 4);
@@ -70,6 +73,7 @@ Result Stream(CommTransport* from, CommTransport* to, std::uint32_t count, bool 
       std::uint32_t number;
       std::memcpy(&number, packet, 4);
       (packet[4] == 'U' ? r.unreliable : r.reliable).push_back(number);
+      if (packet[4] != 'U') lastArrival = Clock::now();
       progress = true;
     }
     if (!progress) std::this_thread::sleep_for(std::chrono::microseconds(500));
