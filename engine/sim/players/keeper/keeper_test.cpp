@@ -1734,6 +1734,13 @@ TEST_F(teamai_goalkeeper_SampleBank, AKickUpfieldIsPuntedOverTheTeamMatesNearHim
   ACTION_goalieKickBall(k, nullptr);
   ASSERT_EQ(k->task, 20) << "the kick's animation plays";
   EXPECT_EQ(GOALIEDATA_record(k).distributionType, 11);
+  // The kick's decision is stamped with the ball's kick counter on the
+  // task's first run, the tick after the task was set (an earlier save's
+  // stamp would judge whether the ball was touched meanwhile).
+  GOALIEDATA_record(k).decisionKick = BALL_state().motionSerial - 5;
+  StepInPlay(1);
+  ASSERT_EQ(k->task, 20);
+  EXPECT_EQ(GOALIEDATA_record(k).decisionKick, BALL_state().motionSerial);
   BALL_STATE_DEF& b = BALL_state();
   int held = 0;
   for (; held < 60 && b.handHolder == k; ++held) StepInPlay(1);
