@@ -154,9 +154,16 @@ void DRIBBLE_endShield(Player* p) {
 bool DRIBBLE_isShieldWanted(const Player* p) { return InBallTask(p) && g_players->Fields(p)->shieldWanted; }
 
 void DRIBBLE_stopIfMoving(Player* p) {
-  if (Task(p) != TASK_DRIBBLE) return;
+  if (Task(p) != TASK_DRIBBLE || DRIBBLE_isShielding(p)) return;
   Info(p)->speed = 0;
-  if (MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p)) d->SetTargetSpeed(0, false);
+  MOVERT::DribbleInstance* d = DRIBBLE_getInstance(p);
+  if (!d) return;
+  d->SetTargetSpeed(0, false);
+  // A wanted speed of 0 alone does not stop a run: while the ball rolls
+  // faster than a walk the run chases it at 6 and each touch knocks it on
+  // along his travel, so he never stands. The stop asks the run's next
+  // touch to take the ball dead where he comes to a stand.
+  d->stopAsked = 1;
 }
 
 bool PLAYER_isInBodyContact(const Player* p) {

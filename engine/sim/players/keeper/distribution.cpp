@@ -566,7 +566,11 @@ std::int32_t GOALIETASK_kick(Player* keeper) {
     PLAYER_setTask(keeper, PT_KEEPER, false, 0, 0, nullptr);
     return 0;
   }
-  if (keeper->taskTicks == 0) r.decisionKick = KickCounter();
+  // Stamped on the task's first run: that is tick 0 only when the task is
+  // run as it is set; set from another task's update it first runs on the
+  // next tick, its count already 1, and a stamp on 0 alone would leave the
+  // decision of an earlier save to judge whether the ball was touched.
+  if (keeper->taskTicks <= 1) r.decisionKick = KickCounter();
   const std::int32_t release = ANIM_getReleaseFrame(s);
   const std::int32_t kind = r.distributionType;
   const std::int32_t carry = ANIM_hasCarryEvent(s) ? ANIM_getCarryFrame(s) : -1;

@@ -1691,24 +1691,70 @@ TEST_F(teamai_goalkeeper_SampleBank, AComputerKeeperOutsideHisHoldAreaFacesTheWa
   EXPECT_NEAR(k->actor->targetFacing, -0.25f, 0.02f);
 }
 
-// The computer's keeper who lets the ball go from his hands (here the bank
-// has no throw: the ball leaves at once) does not take it back into his
-// hand in the same tick: it flies.
+// The computer's keeper who lets the ball go from his hands (at his throw's
+// or kick's release mark) does not take it back into his hand in the same
+// tick: it flies.
 TEST_F(teamai_goalkeeper_SampleBank, ABallLetGoFromTheHandsLeavesThem) {
   Player* k = KeeperHolding(0, 300);
   ASSERT_NE(k, nullptr);
   k->SetKeeperBallGroup(true);
   StepInPlay(2);
   ASSERT_EQ(BALL_state().handAttachedThisTick, 1);
-  Settings::Instance().SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 3);
+  Settings& st = Settings::Instance();
+  st.SetInt("GOALIE_TIME_BEFORE_CPU_KICK", 3);
+  // The throws' and the kicks' speeds, as the engine's start-up writes them.
+  st.SetInt("GOALIE_PUNT_SPEED", 30);
+  st.SetInt("GOALIE_PUNT_YV", 14);
+  st.SetInt("GOALIE_ROLL_SPEED", 12);
+  st.SetInt("GOALIE_THROW_SPEED", 18);
+  st.SetInt("GOALIE_HARD_THROW_SPEED", 24);
   BALL_STATE_DEF& b = BALL_state();
-  for (int i = 0; i < 20 && b.handHolder; ++i) StepInPlay(1);
+  for (int i = 0; i < 60 && b.handHolder; ++i) StepInPlay(1);
   ASSERT_EQ(b.handHolder, nullptr) << "he let it go";
   EXPECT_EQ(b.handAttachedThisTick, 0) << "not taken back into the hand that let it go";
   const COORD3 from = b.position;
   StepInPlay(10);
   EXPECT_NE(b.possessor, k);
   EXPECT_GT(MATH_distanceXZ(b.position, from), 30.0f) << "the ball flies from his hand";
+}
+
+// The computer keeper's kick upfield plays its distribution animation: the
+// ball stays in his hands until the release mark, then climbs at the punt's
+// speeds over the heads of the team mates near him. A
+// kick the bank lacked was let go at once and driven flat at its aim, and
+// the first team mate in its way turned it back into his goal.
+TEST_F(teamai_goalkeeper_SampleBank, AKickUpfieldIsPuntedOverTheTeamMatesNearHim) {
+  Player* k = KeeperHolding(0, 300);
+  ASSERT_NE(k, nullptr);
+  ASSERT_EQ(k->controller, nullptr);
+  Settings& st = Settings::Instance();
+  st.SetInt("GOALIE_PUNT_SPEED", 30);
+  st.SetInt("GOALIE_PUNT_YV", 14);
+  st.SetInt("GOALIE_ROLL_SPEED", 12);
+  StepInPlay(2);
+  ASSERT_EQ(k->task, 18);
+  ACTION_goalieKickBall(k, nullptr);
+  ASSERT_EQ(k->task, 20) << "the kick's animation plays";
+  EXPECT_EQ(GOALIEDATA_record(k).distributionType, 11);
+  // The kick's decision is stamped with the ball's kick counter on the
+  // task's first run, the tick after the task was set (an earlier save's
+  // stamp would judge whether the ball was touched meanwhile).
+  GOALIEDATA_record(k).decisionKick = BALL_state().motionSerial - 5;
+  StepInPlay(1);
+  ASSERT_EQ(k->task, 20);
+  EXPECT_EQ(GOALIEDATA_record(k).decisionKick, BALL_state().motionSerial);
+  BALL_STATE_DEF& b = BALL_state();
+  int held = 0;
+  for (; held < 60 && b.handHolder == k; ++held) StepInPlay(1);
+  ASSERT_EQ(b.handHolder, nullptr) << "he let it go";
+  EXPECT_GE(held, 10) << "in his hands until the release mark";
+  EXPECT_GT(b.velocity.y, 10) << "the punt climbs";
+  const COORD3 from = PosOf(k);
+  for (int i = 0; i < 40 && MATH_distanceXZ(b.position, from) < 300; ++i) StepInPlay(1);
+  ASSERT_GE(MATH_distanceXZ(b.position, from), 300);
+  // A player stands under 2 yards (96) tall.
+  EXPECT_GT(b.position.y, 110) << "over the heads of the players 300 out";
+  EXPECT_NE(b.possessor, k);
 }
 
 // In his hands the ball goes where his ball-carrying walk puts his hand,

@@ -714,6 +714,62 @@ TEST_F(LiveSampleBank, AStandingPlayerTurnsOnTheSpotAndGoes) {
     EXPECT_LT(nearest[k], 600 - 200) << cases[k].name << ": he went at least 200 toward it in four seconds";
 }
 
+// A carrier told to stop while the ball runs on ahead of him (the team
+// AI's stop before a shield; here with the user's stick let go, which asks
+// the run for speed 0 too) stops on the ball and stands. A stop that only
+// asked for speed 0 left the run chasing the ball, which rolled faster than
+// a walk, and each touch knocked it on along his travel: the kick-off's
+// partner who trapped the roll facing his own half dribbled it the length
+// of his half into his own net.
+TEST_F(LiveSampleBank, ACarrierToldToStopStopsOnTheBallAndStands) {
+  StartMatch();
+  Step(5);
+  Player* p = P(0, 9);
+  ASSERT_NE(p, nullptr);
+  p->controller = &CONTROL_slot(0);
+  CONTROL_slot(0).player = p;
+  PadState* pad = PAD_state(&CONTROL_slot(0));
+  ASSERT_NE(pad, nullptr);
+  // The stick held up the screen (+z, the camera looking up +z): he runs
+  // with the ball at pace.
+  std::int16_t controls[2][33] = {};
+  controls[1][0] = 127;
+  std::memcpy(CONTROL_slot(0).states[CONTROL_slot(0).current], controls, sizeof controls);
+  pad->stickHeading = 0;
+  pad->stickDeflection = 1;
+  if (const Player* holder = BALL_state().possessor) BALL_releasePossessor(holder, false, false);
+  p->actor->SetPosition(COORD3{300, 0, -1200});
+  p->actor->SetFacing(0);
+  BALL_placeAt(COORD3{300, 0, -1170}, false);
+  ASSERT_NE(dribble_startRun(p, nullptr, 0, 0, false), nullptr);
+  for (int i = 0; i < 80; ++i) Step(1);
+  ASSERT_EQ(p->task, TASK_DRIBBLE);
+  ASSERT_GT(PLAYER_getAnimMotion(p), 5.0f) << "at pace";
+  ASSERT_GT(DRIBBLE_getTouchCount(p), 0);
+  // The stick let go, and the stop asked for every tick he still moves.
+  std::memset(controls, 0, sizeof controls);
+  std::memcpy(CONTROL_slot(0).states[CONTROL_slot(0).current], controls, sizeof controls);
+  pad->stickDeflection = 0;
+  const float from = p->Position().z;
+  int stoodAt = -1;
+  for (int i = 0; i < 200 && stoodAt < 0; ++i) {
+    if (p->task == TASK_DRIBBLE) DRIBBLE_stopIfMoving(p);
+    Step(1);
+    // He stands (the speed the team AI waits for before it shields) with
+    // the ball at his feet.
+    if (i > 0 && PLAYER_getAnimMotion(p) <= 0.1f && MATH_distanceXZ(p->Position(), BALL_state().position) < 96)
+      stoodAt = i;
+  }
+  const float ran = p->Position().z - from;
+  const float apart = MATH_distanceXZ(p->Position(), BALL_state().position);
+  p->controller = nullptr;
+  CONTROL_slot(0).player = nullptr;
+  ASSERT_GE(stoodAt, 0) << "he stood over the ball";
+  EXPECT_LT(stoodAt, 50) << "within a second";
+  EXPECT_LT(ran, 300.0f) << "he did not run on with the ball";
+  EXPECT_LT(apart, 96.0f) << "the ball at his feet";
+}
+
 TEST_F(LiveDribble, TheHeadLooksAtTheChosenReceiverInFront) {
   StartDribble();
   for (int i = 0; i < 40; ++i) Tick();

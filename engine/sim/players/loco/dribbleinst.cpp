@@ -20,6 +20,9 @@ DribbleHooks g_hooks;
 
 constexpr float kIdle = MOVERT::kNeverEnds;
 constexpr float kPi2 = MATH_radiansPerTurn;
+// How far ahead of a stopping carrier's root the stopping touch leaves the
+// ball: a stride, the distance his touches meet it at (the contact tag's 24).
+constexpr float kStopStride = 24.0f;
 
 
 
@@ -130,6 +133,8 @@ bool DribbleInstance::IsFromBank(const AnimBank* b) { return channel_ ? channel_
 
 void DribbleInstance::SetTargetSpeed(float speed, bool sprinting) {
   if (SIM_abs(speed - requestedTargetSpeed_) > 0.1f) reevaluate = 1;
+  // Any pace wanted again ends a stop.
+  if (speed > 0) stopAsked = 0;
   requestedTargetSpeed_ = speed;
   targetSpeed = speed;
   sprint = sprinting;
@@ -445,7 +450,18 @@ void DribbleInstance::ExecuteContact() {
   ball.touchNote.player = nullptr;
   ball.attachedPlayer = nullptr;
   if (ball.pendingPossession & 2) BALL_setPossessor(player, 0);
-  const std::int32_t ticks = kickTicks > 0 ? kickTicks : 1;
+  std::int32_t ticks = kickTicks > 0 ? kickTicks : 1;
+  if (stopAsked && !loftedPush && ball.position.y <= 8) {
+    // The stopping touch: the ball is played to where his braking brings
+    // him to a stand, a stride ahead of his root, in the ticks he takes to
+    // stand, so that it comes to rest at his feet as he stops over it.
+    const float v = rootSpeed > 0 ? rootSpeed : 0.0f;
+    const float braking = -kLocoMaxDeceleration;
+    const std::int32_t standTicks = SIM_floatToInt(v / braking);
+    kickTarget = LOCO_along(root_, v * v / (2 * braking) + kStopStride, facing_);
+    kickTarget.y = 0;
+    ticks = standTicks > ticks ? standTicks : ticks;
+  }
   if (loftedPush) {
     BALL_launchToTarget(player, kickTarget, ticks, 0, 0, 0, false, false);
   } else if (ball.position.y > 8) {

@@ -106,6 +106,9 @@ class DribbleInstance : public SequenceInstance {
   float kickDistance = 0;
   float kickHeight = 0;  // the lofted push's target height (0: along the ground)
   std::uint8_t loftedPush = 0;
+  // A stop asked for (a wanted speed of 0 that must not chase the ball):
+  // the next touch takes the ball dead where he comes to a stand.
+  std::uint8_t stopAsked = 0;
   // The touch member chosen for the playing touch.
   const Sequence* touchMember = nullptr;
 

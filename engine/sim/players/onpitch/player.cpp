@@ -38,6 +38,8 @@ std::int32_t g_oneOnOne = 0;
 constexpr float kLookLimit = 0.25f;
 constexpr float kIdleBallDistanceSq = 230400.0f;  // 480 units
 constexpr float kFastActivity = 6.0f;
+// The keeper's throw or kick out of his hands.
+constexpr std::int32_t kTaskKeeperDistribution = 20;
 
 float HeadingTo(const COORD3& from, const COORD3& to) { return MATH_atan2Turns(to.x - from.x, to.z - from.z); }
 
@@ -485,7 +487,13 @@ void PLAYER_updateAnimation(Player* p) {
   const std::int32_t state = GAME_flow().gameState;
   if (p->slot == 0) {
     const bool differs = (p->keeperGroupsOn != 0) != p->IsInKeeperGroup() || p->keeperGroup != p->GetKeeperStance();
-    if (differs && p->task != PT_DRIBBLE && p->task != PT_FIRST_TOUCH && state != GS_SHOOTOUT && state != GS_PENALTY)
+    // His throw or kick out of his hands (task 20 with the ball held) plays
+    // its own animation up to the release: the ball-carrying walk started
+    // over it would end the task before the ball left him, and he would
+    // hold it for good.
+    const bool distributing = p->task == kTaskKeeperDistribution && GK_holdsBall(p);
+    if (differs && !distributing && p->task != PT_DRIBBLE && p->task != PT_FIRST_TOUCH && state != GS_SHOOTOUT &&
+        state != GS_PENALTY)
       p->UpdateKeeperGroup(p->keeperGroupsOn != 0);
     if (p->task == PT_PENALTY_KEEPER_WAIT) snap = true;
     a->lookEnable = 0;
