@@ -113,7 +113,7 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     EXPECT_EQ(s->LastLoadResult().result, 1) << s->LastLoadResult().failedTable;
     // Everything the sample loads, pinned (a change made for speed alone
     // must not change it).
-    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xd8c49fe746d06c1cull);
+    EXPECT_EQ(Fnv1a64(DumpStore(*s)), 0xd83da7d706586964ull);
     EXPECT_EQ(log.Count("can't open file"), 0);
     EXPECT_EQ(log.Count("Load [curses.db] success. num[5/4]"), 1);
     EXPECT_EQ(log.Count("Load [LeagueNews.db] success. num[70]"), 1);
@@ -142,13 +142,15 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // fourteen national teams and the super tournament's opponent (1340);
     // the exhibition league's two clubs; the World Cup's other 25
     // finalists and the ten national teams of its sixth zone but the one
-    // the W group card holds, without squads, named for the World Cup
-    // lobby's lists; the players of the league teams
+    // the W group card holds, and the 151 national teams of the five other
+    // zones, without squads, named for the World Cup lobby's lists (for
+    // the country of their row where the country table names it, else
+    // by its number); the players of the league teams
     // (the exhibition league's among them), two more, the squads of two World
     // Cup finalists (the single-player team selection's 14000 and 13999)
     // and of the tournament room's opponent national team (1001377), and
     // the Asian clubs' eleven each.
-    EXPECT_EQ(s->m_teams.GetCount(), 8u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 25 + 10);
+    EXPECT_EQ(s->m_teams.GetCount(), 8u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 25 + 10 + 151);
     EXPECT_EQ(s->m_players.GetCount(), 8u * 14 + 2 + 3 * 14 + 32 * 11);
     EXPECT_EQ(s->m_formations.GetCount(), 3u);
     // The special teams that the jersey step looks up are there, in a
@@ -267,8 +269,8 @@ TEST(SampleWorld, LoadsFromTheSampleRegionFolder)
     // The league teams, the three special ones and the W group card
     // dialog's seven national teams, the tutorial's three, the Asian
     // league's 32, the special event's and the super tournament's
-    // fifteen, and the World Cup's 35 more.
-    EXPECT_EQ(s->m_teams.GetCount(), 8u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 25 + 10);
+    // fifteen, and the World Cup's 35 and 151 more.
+    EXPECT_EQ(s->m_teams.GetCount(), 8u + 3 + 7 + 1 + 3 + 32 + 14 + 1 + 25 + 10 + 151);
     EXPECT_EQ(s->m_players.GetCount(), 8u * 14 + 2 + 3 * 14 + 32 * 11);
     ASSERT_EQ(offline, COfflineGameResultMgr::GetInstance());
     ASSERT_NE(offline->FindStatic(1), nullptr);

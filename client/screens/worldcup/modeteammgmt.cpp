@@ -431,11 +431,16 @@ void CModeTeamMgmtPane::SendOwnTakers()
 void CModeTeamMgmtPane::SendLineup()
 {
     CGameContext& ctx = *CGameContext::GetInstance();
-    ctx.BuildMatchTeams();
+    // The screen stands alone: side 0 is the season's local user, made
+    // from his record (the club's own team, `ownTeam`, holds other
+    // players; the room's side rules may find no leader's seat here).
+    USERINFO const* me = ctx.FindMyUser();
     IClientConnection* c = GetClientConnection();
-    if (!ctx.ownTeam || !c)
+    if (!me || !c || !ctx.BuildSideTeam(0, *me) || ctx.SideTeam(0).Players.GetCount() == 0) {
+        LogInfo("[%s] no side 0 to send", ScreenName());
         return;
-    const std::vector<std::uint8_t> body = BuildSaveTeamBody(*ctx.ownTeam, ctx.gameType);
+    }
+    const std::vector<std::uint8_t> body = BuildSaveTeamBody(ctx.SideTeam(0), ctx.gameType);
     c->SendMessage(kTeamEditMessage, body.data(), body.size());
     m_lastSent = static_cast<short>(kTeamEditMessage);
     LogInfo("[%s] line-up sent (68)", ScreenName());
@@ -585,17 +590,10 @@ int CAFCTeamMgmtPane::OnUseItem(int itemCode, int count)
     return UseModeItem(itemCode, count, "CAFCTeamMgmtPane", kAfcTeamMgmtItemRefusal);
 }
 
-void BuildAfcLocalUser()
+SLocalWorldCupTeam TakeModeSeasonSide(SLocalTeamData& own, std::uint32_t serial, SUserBaseInfo const& blank,
+                                      ZList<OBMMPlayer> const& squad, SFormationSlots const& tactics,
+                                      std::int32_t baseTeam)
 {
-    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
-    if (!league)
-        return;
-    SLocalTeamData own = OwnLocalTeamData();
-    // The season's club plays as the team the league context names (its
-    // block's first word, the team serial), with the season's squad and
-    // tactic block; the own data's record of that serial is the one it
-    // replaces, or the league's team block starts a record of its own.
-    const std::uint32_t serial = league->GetCsn();
     SUserTeamRecord* record = nullptr;
     for (SUserTeamRecord& r : own.records)
         if (TeamRecordSerial(r) == serial)
@@ -603,16 +601,32 @@ void BuildAfcLocalUser()
     if (!record) {
         own.records.emplace_back();
         record = &own.records.back();
-        record->profile = league->m_teamBlock;
+        record->profile = blank;
     }
+    // The season's players, not the club's: the team edits (64) and the
+    // line-up upload name the season's players.
     record->players.RemoveAll();
-    for (OBMMPlayer const& p : league->m_afcSquad)
+    for (OBMMPlayer const& p : squad)
         record->players.AddTail(p);
-    record->tacticSets[0] = league->m_afc.tactics;
-    SLocalWorldCupTeam afc;
-    afc.serial = serial;
-    afc.baseTeamId = static_cast<std::int32_t>(league->m_afc.id);
-    std::memcpy(afc.tactics, &league->m_afc.tactics, std::min(sizeof afc.tactics, sizeof league->m_afc.tactics));
+    record->tacticSets[0] = tactics;
+    SLocalWorldCupTeam side;
+    side.serial = serial;
+    side.baseTeamId = baseTeam;
+    std::memcpy(side.tactics, &tactics, std::min(sizeof side.tactics, sizeof tactics));
+    return side;
+}
+
+void BuildAfcLocalUser()
+{
+    std::shared_ptr<COBLeagueContext> league = GetMyLeagueContext();
+    if (!league)
+        return;
+    SLocalTeamData own = OwnLocalTeamData();
+    // The season's club plays as the team the league context names (its
+    // block's first word, the team serial); the league's team block starts
+    // a record of its own when the own data has none of that serial.
+    const SLocalWorldCupTeam afc = TakeModeSeasonSide(own, league->GetCsn(), league->m_teamBlock, league->m_afcSquad,
+                                                      league->m_afc.tactics, static_cast<std::int32_t>(league->m_afc.id));
     CGameContext::GetInstance()->BuildLocalAFCUser(own, afc);
 }
 

@@ -151,6 +151,13 @@ public:
 // The local user of the champions-league season: its club, squad and
 // tactic block.
 void BuildAfcLocalUser();
+// A mode season's side in the own team data: the record of `serial` (a new
+// one opened with `blank` when the data has none) plays the season's squad
+// and tactic block; the answer is the season's side as the local user's
+// builders take it.
+SLocalWorldCupTeam TakeModeSeasonSide(SLocalTeamData& own, std::uint32_t serial, SUserBaseInfo const& blank,
+                                      ZList<OBMMPlayer> const& squad, SFormationSlots const& tactics,
+                                      std::int32_t baseTeam);
 
 // The items the modes' team management screens take; every other item is
 // refused there (its box shown, the request emptied).

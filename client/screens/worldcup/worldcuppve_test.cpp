@@ -694,17 +694,58 @@ TEST(worldcuppve_TeamEdit, TheSeasonsCopyFollowsTheOwnTeamsChangesOnly)
 
 TEST_F(worldcuppve_Screens, TheRoomStateMessagesRebuildTheLocalUserFromTheSeason)
 {
+    CGameContext& ctx = *CGameContext::GetInstance();
+    ctx.SetLocalUsn(1001);
+    // The club's own player, whom the season's squad does not hold.
+    OBMMPlayer club;
+    club.playerId = 58700;
+    CMyInfo::GetInstance()->m_teamRecord.players.AddTail(club);
+    CWorldCupTeamData& d = Data();
+    d.m_pveSquad.RemoveAll();
+    for (auto [id, pos] : {std::pair<std::uint32_t, std::uint16_t> {58701, 1}, {58702, ePOS_SUB}}) {
+        OBMMPlayer p;
+        p.playerId = id;
+        p.positions[0] = pos;
+        d.m_pveSquad.AddTail(p);
+    }
+    CWorldCupRewardInfo::GetInstance()->m_status.pveTactics.formationId = 5;
+    OBTeam national;
+    national.name = ZXStringW(u"시험 대표팀");
+    national.squad.Add(58701);
+    national.squad.Add(58702);
+    store->m_teams.GetOrAdd(7) = national;
     ZRef<CWorldCupPveTeamMgmtPane> pane = new CWorldCupPveTeamMgmtPane();
     for (int id : {116, 117}) {
         CSendPacket p(static_cast<WORD>(id));
         CInPacket in = Incoming(p);
         EXPECT_EQ(pane->OnPacket(id, in), 1) << id;
     }
-    USERINFO const* me = CGameContext::GetInstance()->FindMyUser();
+    USERINFO const* me = ctx.FindMyUser();
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->teamAttribute, kWorldCupTeamAttribute);
     EXPECT_EQ(me->baseTeamId, 7);
     EXPECT_EQ(Sent(18), 0) << "no line-up upload";
+    SUserTeamRecord const* own = ctx.FindTeamRecord(me->csn);
+    ASSERT_NE(own, nullptr);
+    std::vector<std::uint32_t> players;
+    for (OBMMPlayer const& p : own->players)
+        players.push_back(p.playerId);
+    EXPECT_EQ(players, std::vector<std::uint32_t>({58701, 58702})) << "the season's squad, not the club's";
+    EXPECT_EQ(own->tacticSets[0].formationId, 5u);
+    // The own side's swap names the season's players: the season takes it.
+    CSendPacket swap(64);
+    swap.WriteU8(2);
+    swap.WriteU32(1001);
+    swap.WriteU32(58701);
+    swap.WriteU32(58702);
+    CInPacket in = Incoming(swap);
+    EXPECT_EQ(pane->OnPacket(64, in), 1);
+    EXPECT_EQ(d.FindWorldCupPvePlayer(58701)->positions[0], ePOS_SUB);
+    EXPECT_EQ(d.FindWorldCupPvePlayer(58702)->positions[0], 1);
+    CMyInfo::GetInstance()->m_teamRecord.players.RemoveAll();
+    d.m_pveSquad.RemoveAll();
+    ctx.RemoveAllUsers();
+    ctx.SetLocalUsn(0);
 }
 
 // ---- the season panel's tabs and restart, the group draw's mark

@@ -15,6 +15,7 @@
 #include "client/screens/lobby/switches.h"
 #include "client/screens/worldcup/worldcupbroadcast.h"
 #include "client/screens/worldcup/worldcupinvite.h"
+#include "client/screens/worldcup/modeteammgmt.h"
 #include "client/screens/worldcup/worldcupteamsel.h"
 #include "client/screens/worldcup/worldcuplobby.h"
 #include "client/ui/common/inputscript.h"
@@ -140,12 +141,12 @@ void PlRegisterFinder(char const* name)
 void BuildWorldCupPveLocalUser()
 {
     CWorldCupRewardInfo::SStatus const& s = PlStatus();
-    const SLocalTeamData own = OwnLocalTeamData();
-    SLocalWorldCupTeam wc;
-    // The season's team plays in the own team's record.
-    wc.serial = own.serial;
-    wc.baseTeamId = s.pveTeam;
-    std::memcpy(wc.tactics, &s.pveTactics, std::min(sizeof wc.tactics, sizeof s.pveTactics));
+    SLocalTeamData own = OwnLocalTeamData();
+    // The season's team plays in the own team's record, with the season's
+    // squad and tactic block.
+    const SUserBaseInfo blank = own.records.empty() ? SUserBaseInfo {} : own.records.front().profile;
+    const SLocalWorldCupTeam wc = TakeModeSeasonSide(own, own.serial, blank, PlData()->m_pveSquad, s.pveTactics,
+                                                     s.pveTeam);
     CGameContext::GetInstance()->BuildLocalWorldCupUser(own, wc);
 }
 

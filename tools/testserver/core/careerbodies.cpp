@@ -54,7 +54,7 @@ void WritePveRecord(Writer& w, const WorldCupPveSeason& s)
 {
     w.U32(static_cast<std::uint32_t>(s.team)).U32(static_cast<std::uint32_t>(s.day))
         .U32(static_cast<std::uint32_t>(s.group)).U32(static_cast<std::uint32_t>(s.round));
-    WriteTactics(w, 0);
+    WriteTactics(w, s.formation);
 }
 
 }  // namespace

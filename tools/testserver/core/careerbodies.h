@@ -109,6 +109,8 @@ struct WorldCupPveSeason {
     std::vector<ResultRound> results;
     RoundTeams roundTeams;
     std::vector<DeckPlayer> squad;
+    // The season's tactic block's formation.
+    std::uint32_t formation = 0;
 };
 // The status record: two 16-byte blocks, six s32 (the third the PvP step),
 // the PvE season record.

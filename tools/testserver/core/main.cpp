@@ -402,7 +402,7 @@ int main(int argc, char** argv)
                                                         first ? first->managerName : u"", first ? first->teamId : 0);
         // The World Cup single-player season: its start and the lobby's messages.
         ro.secondRespond = ob2test::WithWorldCupPveRoad(std::move(ro.secondRespond), account->lobby.worldCup,
-                                                         account->serverTime);
+                                                         account->serverTime, account->lobby.worldCupSquads);
         // The champions-league lobby and the special match: 85, 161, 162, 163.
         ro.secondRespond = ob2test::WithAfcRoad(std::move(ro.secondRespond), squad);
         // The champions-league season set-up (160) and the next-match bodies (84).

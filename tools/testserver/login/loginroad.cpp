@@ -185,6 +185,10 @@ void ParseLobby(const Element& e, Account::Lobby& l, bool& ok)
         if (x.name == "pvp") l.pvp.push_back(h);
         else if (x.name == "supertournament") l.superTournament.push_back(h);
         else if (x.name == "worldtour") l.worldTour.push_back(h);
+        else if (x.name == "worldcupsquad") {
+            if (h.values.size() % 2 != 0) ok = false;
+            l.worldCupSquads.push_back(h);
+        }
         else if (x.name == "news") {
             NewsItem n;
             n.id = static_cast<std::uint32_t>(Num(x, "id", ok));

@@ -220,6 +220,11 @@ struct Account {
             std::vector<std::uint32_t> values;
         };
         std::vector<History> pvp, superTournament, worldTour;
+        // The World Cup single-player season's squads by national team
+        // (key): the season's 204 carries the chosen team's players, each
+        // pair of values a player and his line-up position code, the value
+        // every attribute of theirs.
+        std::vector<History> worldCupSquads;
         std::vector<NewsItem> news;
         std::array<std::uint16_t, 8> stampStart {};
         std::array<std::uint8_t, 14> stamps {};

@@ -100,6 +100,8 @@ fi
 # in the match (see below). A text that a box breaks over two lines is
 # named line by line: the whole screen's reading may put stray marks
 # between the lines where the figures behind the box happen to stand.
+# The screens held for one picture alone (see the grabber below).
+single_shots=
 screens=(
   "account@204x28+410+318|key 13||online football manager"
   "teamnotice@640x420+192+174,200x40+412+80,300x330+200+205|key 27||감독 선택|공지사항|기다려 주셔서 감사합니다|아이템 샵|방 혜택"
@@ -519,6 +521,7 @@ fi
 # dialog over the level-up popup, the level-up popup, the lobby on each of
 # its four broadcast views, the level rewards and the invitation's notice.
 if [ "$walk" = worldcup ]; then
+  single_shots=wcinvitation
   screens=(
     "wcvictory@420x340+302+214|mark worldcup victory||ORBA World Cup 2010|우승 하였습니다!|스타포인트"
     "wclevelup@420x340+302+214|mark worldcup levelup||월드컵 레벨이 올랐습니다!|유니폼 카드 바로 가기"
@@ -535,6 +538,9 @@ if [ "$walk" = worldcup ]; then
     "wcpvedraw@320x32+325+65,45x24+407+147|mark worldcup pve groupdraw||2010 남아공 월드컵 조 편성|대표팀"
     "wcpvematches@300x28+185+157,331x27+24+119,119x38+184+151:red|mark worldcup pve matches||2010 남아프리카 공화국 월드컵 조별 경기 일정|경기순서 및 대진표"
     "wcpvestandings@296x27+24+119,139x25+112+190|mark worldcup pve standings||2010 남아프리카 공화국 월드컵 조별 순위|스위스 대표팀"
+    # The season's team management after the swap of its second and third
+    # starters: the national team's squad in the lists.
+    "wcpveteammgmt@140x30+440+60|mark worldcup pve teammgmt||관리"
     "wcpveuse@340x140+342+310|wait log [PInvenListItem] item 850100 used from the bar|key 13|아이템을 사용 합니다"
     "wcpverefusal@340x140+342+310|wait log [CWorldCupPveTeamMgmtPane] item 850100 refused|key 13|아이템을 사용 할 수 없습니다"
     # The restart's question (modal under a display: Enter answers yes),
@@ -545,13 +551,15 @@ if [ "$walk" = worldcup ]; then
     "wcpverestarted@300x50+710+450,160x28+545+66|mark worldcup pve restarted||원하시는 팀을 선택하시고|32강 본선 진출국"
     "wcpvebracket@291x27+24+119,38x25+35+227|mark worldcup pve bracket||2010 남아프리카 공화국 월드컵 토너먼트|16강"
     "wcpvebracketend@291x27+24+119,69x30+285+202|mark worldcup pve bracket end||2010 남아프리카 공화국 월드컵 토너먼트|8강 1경기"
+    # The pushed invitation: its notice accepts itself when its 30-s
+    # countdown ends, which a hold of two pictures outlasted on a loaded
+    # machine (the walk's refusal then met a closed notice), so it is held
+    # for one picture alone (single_shots). The match-found notices are
+    # left to the log.
+    "wcinvitation@120x20+322+323:blue|mark worldcup invitation||예선 토너먼트|경기 취소|남은 시간"
     # The guide's topic menu of the lobby's page (29), still open once the
     # invitation it brought is refused.
     "wcguide@320x70+78+546:red|mark worldcup guide||월드컵 도움말|싱글 플레이|멀티 플레이"
-    # The pushed invitation and the match-found notice are not held for a
-    # picture: each accepts itself when its 30-s countdown ends, which a
-    # hold on a loaded machine (two pictures, each a grab of the whole
-    # screen) outlasted, and the walk's refusal then met a closed notice.
     # The PVP entry: the tournament room on its
     # bracket, on its user panels and after its chat (the refused line's
     # grey on white and the small names on the rows are left to the log
@@ -1469,8 +1477,13 @@ while read -r k <&4; do
   DISPLAY="$display" import -window root "$shot" || fail "no screenshot of $name"
   (read_shot "$shot" "$name" "$crop" "${shot%.png}.txt"; echo $? >"$work/$name.rc") &
   ocr+=("$!:$name")
-  sleep "$settle"
-  DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name"
+  # A screen that ends on its own soon (a notice whose countdown accepts
+  # it) is held for its one picture alone.
+  case " $single_shots " in
+    *" $name "*) ;;
+    *) sleep "$settle"
+       DISPLAY="$display" import -window root "${shot%.png}-later.png" || fail "no second screenshot of $name" ;;
+  esac
   : >"$state/held-$k"
 done 4<"$state/reached"
 # The match, once the engine says its scene has drawn frames enough to
@@ -1981,6 +1994,7 @@ while read -r k <&4; do
     crop=
     case "${screens[$((k - 1))]%%|*}" in *@*) crop=${screens[$((k - 1))]%%|*} crop=${crop#*@} ;; esac
     later=${read%.txt}-later
+    [ -f "$later.png" ] || break
     [ -s "$later.txt" ] || read_shot "$later.png" "${f[0]}-later" "$crop" "$later.txt" ||
       fail "Tesseract failed on ${f[0]}'s second picture"
     flat=$flat$(tr -d ' \n' <"$later.txt")

@@ -1130,7 +1130,7 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   grep -q '\[testserver\] \[worldcup\] 168 (the PVP lobby)' "$out" || fail "the PVP lobby did not send 168"
   pvp=$(sed -n '/\[CWorldCupPVPLobbyPane\] entered (168)/,$p' "$out")
   for line in '\[CWorldCupTopRankDlg\] search of nothing: 12 shown' '\[CWorldCupTopRankDlg\] closed' \
-      '\[CWorldCupPVPTeamSelDlg\] filter 1: 15 teams' '\[CWorldCupPVPNormalTeamSelDlg\] ended with 0' \
+      '\[CWorldCupPVPTeamSelDlg\] filter 1: 68 teams' '\[CWorldCupPVPNormalTeamSelDlg\] ended with 0' \
       '\[CWorldCupPVPLobbyPane\] left for the World Cup lobby'; do
     grep -q "$line" <<<"$pvp" || fail "the World Cup PVP walk missed: $line"
   done
@@ -1203,12 +1203,11 @@ print(player, kind, count, steps)' "$body19" 2>&1) || fail "message 19 does not 
   # The room's requests decoded on their own with Python's struct.
   /usr/bin/python3 "$top/tools/testserver/walks/check_roombodies.py" "$out" >"$state/roombodies.txt" 2>&1 ||
     { cat "$state/roombodies.txt"; fail "the room's request bodies"; }
-  # Nothing the walk reads names a team or player the sample data lacks;
-  # the World Cup single-player season's team selection lists the national
-  # teams of every zone, of which the sample's game data holds the
-  # finalists and the sixth zone's, so its stretch is left out here.
+  # Nothing the walk reads names a team or player the sample data lacks,
+  # the World Cup single-player season's stretch (its team selection lists
+  # the national teams of every zone) among it.
+  grep -q '\[CWorldCupPvETeamSelectPane\] shown' "$out" || fail "the walk did not reach the World Cup single-player season"
   sed -n '/\[OnLoginReply\] result 0/,$p' "$out" |
-    sed '/\[CWorldCupPvETeamSelectPane\] shown/,/\[CWorldCupPvELobbyPane\] left for the World Cup lobby/d' |
     grep -E "Can't find team|can't find team|does not belong to any league|can't find schedule by team|no own team record|can't find pva of com player|no OBCountry|[Cc]an't find player" &&
     fail "a team or player is missing"
   grep -q '\[InputScript\] quit' "$out" || fail "the script did not end the run"

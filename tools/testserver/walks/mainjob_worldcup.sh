@@ -60,7 +60,7 @@ expect '[testserver] [worldcup] 168 (the PVP lobby)'
 expect "[testserver] [room] room list (51): page 0, filter 0, tab 5; 45 back with the final tournament's rooms"
 expect '[PWorldCupPVPPlayOffRoom] rooms (45): 2'
 expect '[CWorldCupTopRankDlg] search of nothing: 12 shown'
-expect '[CWorldCupPVPTeamSelDlg] filter 1: 15 teams'
+expect '[CWorldCupPVPTeamSelDlg] filter 1: 68 teams'
 expect '[CWorldCupPVPTeamSelDlg] team 10 taken'
 expect '[CWorldCupPVPNormalTeamSelDlg] ended with 10'
 expect '[testserver] [wcroom] 170: the match found (196), team 10'
@@ -133,6 +133,14 @@ expect '[testserver] [worldcup-pve] season started: team 1111459'
 expect '[PWorldCupPvELobbyMain] opened on panel 3 (stage 0)'
 expect '[PWorldCupPvELobbyMain] tab 1: panel 4'
 expect '[CWorldCupPvELobbyPane] 78 taken'
+# The season's team management lists the season's squad (the account's
+# players of the chosen team), and its swap is the season's.
+expect '[testserver] [worldcup-pve] season started: team 1111459, group 2, 14 players'
+expect '[CWorldCupPveTeamMgmtPane] own lists: 11 starting'
+expect '[CWorldCupPveTeamMgmtPane] swap 58016/58017 requested (68/2)'
+expect '[CWorldCupPveTeamMgmtPane] team edit 2 for side 0 (1)'
+expect '[CWorldCupPveTeamMgmtPane] line-up sent (68)'
+grep -qF 'to subs' "$out" && fail "a swap named a player the season lacks"
 expect '[CWorldCupPveTeamMgmtPane] item 850100 refused'
 expect '[UseItem] item 850100 not used'
 expect '[CWorldCupPveTeamMgmtPane] takers sent (68/4)'
@@ -142,7 +150,7 @@ expect '[CWorldCupPveTeamMgmtPane] takers sent (68/4)'
 expect '[PWorldCupPvELobbyMain] restart asked'
 expect '[testserver] [worldcup] 167: a new season (208)'
 expect '[PWorldCupPvELobbyMain] new season (208)'
-expect ', at the quarter-finals (204, 203)'
+expect ', at the quarter-finals, 14 players (204, 203)'
 expect '[PWorldCupPvELobbyMain] opened on panel 5 (stage 2)'
 # The new season's confirm is seeded too: the side's group, and so its
 # quarter-final's row, is the same on every run.

@@ -38,9 +38,14 @@ bool ReadWorldCupPveStart(const Bytes& fields, WorldCupPveStart& out)
 }
 
 Bytes WriteWorldCupPveStartedStatus(const std::array<std::int32_t, 6>& status, const WorldCupPveStart& start,
-                                    const std::array<std::uint16_t, 8>& noticeDate, bool knockOut)
+                                    const std::array<std::uint16_t, 8>& noticeDate, bool knockOut,
+                                    const std::vector<DeckPlayer>& squad)
 {
     WorldCupPveSeason season;
+    season.squad = squad;
+    // A season with its squad plays the sample's formation 1 (the league
+    // squads' own); without players there is nothing to line up.
+    season.formation = squad.empty() ? 0 : 1;
     season.team = static_cast<std::int32_t>(start.team);
     season.group = static_cast<std::int32_t>(start.group);
     std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> groups, through;
@@ -92,8 +97,25 @@ Bytes WriteWorldCupPveStartedStatus(const std::array<std::int32_t, 6>& status, c
     return w.bytes();
 }
 
+std::vector<DeckPlayer> WorldCupPveSquadOf(const std::vector<Account::Lobby::History>& squads, std::uint32_t team)
+{
+    std::vector<DeckPlayer> out;
+    for (const auto& s : squads) {
+        if (s.key != team)
+            continue;
+        for (std::size_t i = 0; i + 1 < s.values.size(); i += 2) {
+            DeckPlayer p;
+            p.id = s.values[i];
+            p.positions[0] = static_cast<std::uint16_t>(s.values[i + 1]);
+            p.stat = static_cast<std::int16_t>(s.value);
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
 Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> status,
-                              std::array<std::uint16_t, 8> serverTime)
+                              std::array<std::uint16_t, 8> serverTime, std::vector<Account::Lobby::History> squads)
 {
     struct State {
         std::mutex lock;
@@ -101,7 +123,7 @@ Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> statu
         std::map<int, bool> restarted;                         // 167 seen, by connection
     };
     auto state = std::make_shared<State>();
-    return [inner = std::move(inner), status, serverTime, state](const InMessage& m,
+    return [inner = std::move(inner), status, serverTime, state, squads = std::move(squads)](const InMessage& m,
                                                                 const std::function<void(const std::string&)>& log) {
         std::vector<Answer> out = inner ? inner(m, log) : std::vector<Answer> {};
         std::lock_guard<std::mutex> hold(state->lock);
@@ -118,12 +140,14 @@ Responder WithWorldCupPveRoad(Responder inner, std::array<std::int32_t, 6> statu
             }
             log("[worldcup-pve] 166 " + PveHex(m.fields));
             const bool knockOut = state->restarted[m.connection];
+            const std::vector<DeckPlayer> squad = WorldCupPveSquadOf(squads, start.team);
             // The season first: the lobby that 203 opens reads it.
             out.push_back({OutMessage::Make(
-                204, WriteWorldCupPveStartedStatus(status, start, state->noticed[m.connection], knockOut))});
+                204, WriteWorldCupPveStartedStatus(status, start, state->noticed[m.connection], knockOut, squad))});
             out.push_back({OutMessage::Make(203, Bytes {})});
             log("[worldcup-pve] season started: team " + std::to_string(start.team) + ", group " +
-                std::to_string(start.group) + (knockOut ? ", at the quarter-finals" : "") + " (204, 203)");
+                std::to_string(start.group) + (knockOut ? ", at the quarter-finals" : "") + ", " + std::to_string(squad.size()) +
+                " players (204, 203)");
             break;
         }
         case 167:
