@@ -68,7 +68,6 @@ constexpr float kAimNoise = 0.0075f;
 constexpr float kTargetHeight = 48.0f;
 
 constexpr std::int32_t kSetUpMinTicks = 14;
-constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr std::int32_t kComputerDecideTick = 170;
 // A computer taker calls his partner three times in ten; uses the lay-off
 // man, once ready, six times in ten; tries the short pass or lay-off two
@@ -941,8 +940,7 @@ std::int32_t DIRECTFK_update(Player* p) {
       // who never gets there holds the kick no longer than the restart's
       // own wait for its players.
       if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08) &&
-          ((!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) ||
-           p->taskTicks > kSetUpMinTicks + kIntoPlaceWaitMax)) {
+          SETPIECE_menInPlace(p->taskTicks - kSetUpMinTicks)) {
         SendReady(p);
         BALL_setPossessor(p, 0);
         DIRECTFK_resetAfterTouch(p);

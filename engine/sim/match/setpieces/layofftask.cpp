@@ -320,7 +320,9 @@ std::int32_t PLAYERTASK_layoff(Player* man) {
         a->SetSpeedLimit(0);
         a->SetFacing(in->facing);
       }
-      if (!(g.matchFlags & MF_RESTART_CLEAR_08)) SetSubState(man, LAYOFF_READY);
+      // Ready, as the taker, once nobody of either side still walks to his
+      // place.
+      if (!(g.matchFlags & MF_RESTART_CLEAR_08) && SETPIECE_menInPlace(man->taskTicks)) SetSubState(man, LAYOFF_READY);
       return 0;
     }
     case LAYOFF_READY:
