@@ -822,6 +822,7 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
   Player* taker = nullptr;
   const Clip* playing = nullptr;
   std::int32_t clipTick = -1, throwTick = -1;
+  std::uint32_t thrownFlags = 0;
   const std::int32_t serial = BALL_state().motionSerial;
   // While he holds the ball overhead the hold's blend follows the turn to
   // his receiver, smoothed by 0.05 a tick: p' = 0.05 x target + 0.95 x p.
@@ -868,9 +869,14 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
           playing = &c;
           clipTick = GAME_flow().tick;
         }
-    if (BALL_state().motionSerial != serial) throwTick = GAME_flow().tick;
+    if (BALL_state().motionSerial != serial) {
+      throwTick = GAME_flow().tick;
+      thrownFlags = BALL_state().kickFlags;
+    }
   }
   ASSERT_NE(playing, nullptr) << "no throw clip played";
+  // A short throw goes as a ground pass, a medium or long one lofted.
+  EXPECT_EQ(thrownFlags, playing == &clips[0] ? 2u : 1u) << playing->name;
   ASSERT_GT(holds, 20) << "the hold before the throw";
   EXPECT_GE(followed, holds - 2) << "the hold's blend follows the receiver";
   ASSERT_GE(throwTick, 0);
