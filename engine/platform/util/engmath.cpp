@@ -17,9 +17,15 @@ float MATH_approxLength2D(float a, float b) {
   return x > y ? x + y / 2 : y + x / 2;
 }
 
-float MATH_distanceXZ(const COORD3& p, const COORD3& q) {
-  float dx = p.x - q.x, dz = p.z - q.z;
-  return std::sqrt(dx * dx + dz * dz);
+float MATH_length2(float x, float z) { return std::sqrt(x * x + z * z); }
+
+float MATH_distanceXZ(const COORD3& p, const COORD3& q) { return MATH_length2(p.x - q.x, p.z - q.z); }
+
+float MATH_stepTowards(float current, float target, float maxStep) {
+  float d = target - current;
+  if (d > maxStep) d = maxStep;
+  if (d < -maxStep) d = -maxStep;
+  return current + d;
 }
 
 float MATH_wrapTurns(float x) {

@@ -13,7 +13,11 @@ inline constexpr float MATH_radiansPerTurn = 6.2831855f;
 
 float MATH_abs(float x);
 float MATH_approxLength2D(float a, float b);
+// The length of the ground vector (x, z).
+float MATH_length2(float x, float z);
 float MATH_distanceXZ(const COORD3& p, const COORD3& q);
+// current moved toward target by at most maxStep (not past it).
+float MATH_stepTowards(float current, float target, float maxStep);
 float MATH_wrapTurns(float x);
 float MATH_absWrappedTurns(float x);
 float MATH_roundToMultiple(float value, float step);

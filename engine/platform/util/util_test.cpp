@@ -62,6 +62,12 @@ TEST(EngMath, TurnsAndRounding) {
   EXPECT_EQ(MATH_approxLength2D(3, -4), 5.5f);
   EXPECT_EQ(MATH_abs(-2.0f), 2.0f);
   EXPECT_EQ(MATH_distanceXZ({0, 100, 0}, {3, -7, 4}), 5.0f);
+  EXPECT_EQ(MATH_length2(3, -4), 5.0f);
+  // A step toward the target, at most maxStep, never past it.
+  EXPECT_EQ(MATH_stepTowards(0, 10, 3), 3.0f);
+  EXPECT_EQ(MATH_stepTowards(0, -10, 3), -3.0f);
+  EXPECT_EQ(MATH_stepTowards(0, 2, 3), 2.0f);
+  EXPECT_EQ(MATH_stepTowards(5, 5, 3), 5.0f);
   COORD3 v{3, 0, 4};
   v.SetLength(10);
   EXPECT_FLOAT_EQ(v.x, 6);

@@ -11,6 +11,7 @@
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/game/teams.h"
+#include "engine/sim/game/backend/presentationview.h"
 #include "engine/sim/game/backend/replayview.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/rules.h"
@@ -226,7 +227,15 @@ struct LiveChoreoView final : Choreo::MatchView {
 LiveChoreoView g_liveChoreoView;
 
 
-const GameMatchPresentation kChoreography{&GAME_startChoreography, &GAME_tickChoreography,
+// A match the choreography plays starts what the back end starts for each
+// match before it: each side's emotion, which the match's dribbles read (a
+// star's skill moves, the bicycle kick), then the choreography itself.
+void StartPresentation() {
+  GAME_startEmotion();
+  GAME_startChoreography();
+}
+
+const GameMatchPresentation kChoreography{&StartPresentation, &GAME_tickChoreography,
                                           &GAME_choreographyHoldsSimulation};
 
 }  // namespace

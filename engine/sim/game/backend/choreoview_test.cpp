@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/main/backend.h"
+#include "engine/presentation/choreo/emotion.h"
 #include "engine/sim/game/backend/backendmatch_testing.h"
 #include "engine/main/packagemarshaller.h"
 #include "engine/main/services.h"
@@ -89,6 +90,20 @@ TEST_F(ChoreographyRun, TheOpeningSequenceHoldsTheSimulationThenStartsTheKickOff
   EXPECT_EQ(g_resumeTicks[0], 0);
   EXPECT_FALSE(GAME_choreographyHoldsSimulation());
   EXPECT_EQ(Choreo::HeadSequence(0), -1);
+  run.Finish();
+}
+
+// A run on the choreography starts the sides' emotion with the match, as
+// the back end does: each side starts from its start emotion for the
+// match's relation (never 0 in the built-in values).
+TEST_F(ChoreographyRun, TheMatchStartsEachSidesEmotion) {
+  EmotionalEngine::Destroy();
+  GameMatchRun run;
+  run.SetPresentation(&GAME_choreographyPresentation());
+  run.Start(kSampleTeamIds[0], kSampleTeamIds[1], 5);
+  ASSERT_NE(EmotionalEngine::Instance(), nullptr) << "the match started no emotion";
+  EXPECT_NE(EmotionalEngine::GetEmotion(0), 0.0f);
+  EXPECT_NE(EmotionalEngine::GetEmotion(1), 0.0f);
   run.Finish();
 }
 

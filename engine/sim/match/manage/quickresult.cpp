@@ -317,10 +317,11 @@ void SimEngine::KickOff(std::int32_t side) {
 
 // --- node effects ----------------------------------------------------------------------
 
-void SimEngine::AddFoulEntry(std::uint8_t kind, std::int32_t side, std::int32_t) {
+void SimEngine::AddFoulEntry(std::uint8_t kind, std::int32_t side, std::int32_t index) {
   StatsLists& l = STATS_lists();
   STATS_appendEntry(l.fouls, l.foulCount,
-              FoulEntry{std::uint8_t(kind | (side << 7)), std::uint16_t(state_.minute * 60), COORD3{0, 0, 0}});
+                    FoulEntry{std::uint8_t(kind | (side << 7)), std::uint8_t(index), std::uint16_t(state_.minute * 60),
+                              COORD3{0, 0, 0}});
 }
 
 void SimEngine::ChanceCredit() {

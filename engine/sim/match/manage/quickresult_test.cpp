@@ -215,6 +215,31 @@ TEST_F(QuickResult, FatigueOf26CostsARatingPointInTheSubstitutionTest) {
   }
 }
 
+// A foul (node 7) and a won tackle (node 18) each add a foul-list entry
+// of their kind for the defending side, with the marker's entry index in
+// its second byte, at the minute's time; the position stays unwritten.
+TEST_F(QuickResult, AFoulsAndATacklesEntryNameTheMarker) {
+  SimEngine engine;
+  SimState& s = engine.State();
+  s.possession = 0;
+  s.carrier = 5;
+  s.marker = 7;
+  s.minute = 12;
+  engine.OnNode(7);
+  engine.OnNode(18);
+  const StatsLists& l = STATS_lists();
+  ASSERT_EQ(l.foulCount, 2);
+  struct Want {
+    std::uint8_t kindTeam;
+  } const want[2] = {{0x80}, {0x82}};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(l.fouls[k].kindTeam, want[k].kindTeam) << k;
+    EXPECT_EQ(l.fouls[k].playerIndex, 7) << k;
+    EXPECT_EQ(l.fouls[k].time, 720) << k;
+    EXPECT_EQ(l.fouls[k].position.x, 0.0f) << k;
+  }
+}
+
 TEST_F(QuickResult, PositionRatingsFollowTheirRows) {
   PLAYER_DATA_T e{};
   for (int a = 0; a < kAttributeCount; ++a) e.attributes[a] = 50;

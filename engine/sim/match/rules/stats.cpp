@@ -329,7 +329,7 @@ void STATS_recordFoul(const Player* fouler, const Player* victim, const COORD3& 
   ++TEAM_getData(team).stats[TS_FOULS];
   Bump(EntryOf(fouler), PS_FOULS);
   Bump(EntryOf(victim), PS_FOULED);
-  Append(g_lists.fouls, g_lists.foulCount, FoulEntry{std::uint8_t(team << 7), Time16(), Oriented(spot)});
+  Append(g_lists.fouls, g_lists.foulCount, FoulEntry{std::uint8_t(team << 7), 0, Time16(), Oriented(spot)});
 }
 
 void STATS_recordOffside(std::int32_t team) {
@@ -362,7 +362,7 @@ void STATS_recordTackle(std::int32_t team, std::int32_t key, bool won, bool kind
   }
   const Player* p = TEAM_findPlayerByIdAll(&TEAM_getRecord(team), key);
   Append(g_lists.fouls, g_lists.foulCount,
-         FoulEntry{std::uint8_t((team << 7) | (kind ? 1 : 2)), Time16(), Oriented(p ? p->Position() : COORD3{0, 0, 0})});
+         FoulEntry{std::uint8_t((team << 7) | (kind ? 1 : 2)), 0, Time16(), Oriented(p ? p->Position() : COORD3{0, 0, 0})});
 }
 
 void STATS_recordTackleAttempt(std::int32_t team, std::int32_t key) {

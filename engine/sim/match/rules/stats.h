@@ -104,6 +104,9 @@ struct ShotEntry {
 };
 struct FoulEntry {
   std::uint8_t kindTeam;  // bit 7 team; 0 foul, 1 or 2 tackles
+  // The quick result's fouler or tackler (his entry index in the team
+  // block); 0 in a played match, whose entries carry the position instead.
+  std::uint8_t playerIndex;
   std::uint16_t time;
   COORD3 position;
 };

@@ -107,6 +107,8 @@ struct DirectFKTask {
   float runUpAngle, runUpAngleAbs;
   float aimNoise;
   float placementDistance;  // the run-up point's distance from the ball
+  float placementAngle;     // the ball's offset from his facing at the contact
+  std::int32_t contactTicks;  // from the kick's start to the foot's contact
   std::int32_t contactTick;
   std::int32_t waitTicks;
   std::int32_t runUpStartTick;

@@ -15,13 +15,21 @@ class CannedSequence;
 
 namespace dfk {
 
-// The bank's set-piece animations carry no readable contact or placement
-// marks yet: without them the foot meets the ball this many ticks into the
-// kick, from a point a stride from it, and the follow-through lasts this
-// long.
+// A set-piece animation without its ball mark (tag 27): the foot meets the
+// ball this many ticks into the kick, from a point a stride from it, and
+// the follow-through lasts this long.
 constexpr std::int32_t kContactTicks = 15;
 constexpr float kPlacementDistance = 48.0f;
 constexpr std::int32_t kFollowThroughTicks = 20;
+
+// The ball mark of a set-piece animation (tag 27): the tick of the foot's
+// contact, the ball's heading offset from the facing (turns) and its
+// distance; the fallback above for a clip without the mark, or none.
+struct Contact {
+  std::int32_t tick;
+  float angle, distance;
+};
+Contact ContactOf(const MOVERT::CannedSequence* s);
 
 std::int32_t Now();
 COORD3 BallSpot();

@@ -68,7 +68,6 @@ constexpr float kAimNoise = 0.0075f;
 constexpr float kTargetHeight = 48.0f;
 
 constexpr std::int32_t kSetUpMinTicks = 14;
-constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr std::int32_t kComputerDecideTick = 170;
 // A computer taker calls his partner three times in ten; uses the lay-off
 // man, once ready, six times in ten; tries the short pass or lay-off two
@@ -161,6 +160,12 @@ std::int32_t FindStyle(const Player* p, std::int32_t hi, std::int32_t lo) {
   for (std::int32_t i = hi; i >= lo; --i)
     if (IsStarStyle(p, i)) return i;
   return -1;
+}
+
+Contact ContactOf(const MOVERT::CannedSequence* s) {
+  const MOVERT::SequenceTag* tag = s ? s->FindContactTag() : nullptr;
+  if (!tag) return Contact{kContactTicks, 0.0f, kPlacementDistance};
+  return Contact{std::int32_t(tag->U16(2)), tag->F32(4), float(tag->U16(8))};
 }
 
 const MOVERT::CannedSequence* FindCanned(const Player* p, const char* name) {
@@ -301,7 +306,7 @@ bool AimPointOnGoalLine(const DirectFKTask* t, float goalZ, COORD3* out) {
 void ScheduleRunUp(DirectFKTask* t) {
   t->waitTicks = Now();
   t->runUpStartTick = Now() - kRunUpLead;
-  SETPLAY_triggerRoutes(kContactTicks + kRunUpLead, g_aim.point);
+  SETPLAY_triggerRoutes(t->contactTicks + kRunUpLead, g_aim.point);
 }
 
 bool NearRunUpPoint(const Player* p, const DirectFKTask* t) {
@@ -354,6 +359,12 @@ void GetPosition(Player* p, DirectFKTask* t) {
   if (call) DIRECTFK_callPartner(p);
 }
 
+// Facing the ball from the run-up point along h, turned by the mark's
+// offset: the ball lies that far off his facing at the contact.
+float KickFacing(const DirectFKTask* t, float h) {
+  return MATH_wrapTurns(h + (t->mirrored ? t->placementAngle : -t->placementAngle) - 0.5f);
+}
+
 void ChooseKickAnim(Player* p, DirectFKTask* t, float power) {
   DirectFKInfo& in = t->info;
   t->mirrored = in.leftFooted ? 0 : 1;
@@ -393,9 +404,22 @@ void ChooseKickAnim(Player* p, DirectFKTask* t, float power) {
     t->kickAnim = FindStyleAnim(p, kStyles[style].name, kind, "FWD");
     t->compositeAnim = FindStyleAnim(p, kStyles[style].name, kind, "COMP");
   }
-  t->placementDistance = kPlacementDistance;
+  // The kick's ball mark places him: the contact tick, and the ball's
+  // offset and distance from his root at it.
+  const Contact c = ContactOf(t->kickAnim);
+  t->contactTicks = c.tick > 0 ? c.tick : kContactTicks;
+  t->placementAngle = c.angle;
+  t->placementDistance = c.distance;
+  // A star's own kick runs up along its root's travel.
+  if (!dummy && style > 2 && t->kickAnim) {
+    const COORD3 d = t->kickAnim->GetEndOffset();
+    if (d.x != 0 || d.z != 0) {
+      t->runUpAngle = MATH_atan2Turns(-d.x, -d.z);
+      t->runUpAngleAbs = SIM_abs(t->runUpAngle);
+    }
+  }
   const float h = t->runUpAngle + in.aimHeading + 0.5f;
-  t->kickFacing = MATH_wrapTurns(h - 0.5f);
+  t->kickFacing = KickFacing(t, h);
   t->runUpPoint = SETPIECE_along(RunUpSpot(), h, t->placementDistance);
 }
 
@@ -775,7 +799,7 @@ void DIRECTFK_placeTaker(Player* p) {
   if (!t || !p->actor || !t->setupDone) return;
   const float h = MATH_wrapTurns(t->info.baseHeading + 0.5f + t->runUpAngle);
   t->runUpPoint = SETPIECE_along(RunUpSpot(), h, t->placementDistance);
-  t->kickFacing = MATH_wrapTurns(h - 0.5f);
+  t->kickFacing = KickFacing(t, h);
   ORBAActor* a = p->actor;
   // He walks while 8 or more from the point, keeping a lower limit; one
   // who stands (limit 0) is let walk again, or a taker who stopped short
@@ -916,8 +940,7 @@ std::int32_t DIRECTFK_update(Player* p) {
       // who never gets there holds the kick no longer than the restart's
       // own wait for its players.
       if (p->taskTicks > kSetUpMinTicks && t->setupDone && !(g.matchFlags & MF_RESTART_CLEAR_08) &&
-          ((!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) ||
-           p->taskTicks > kSetUpMinTicks + kIntoPlaceWaitMax)) {
+          SETPIECE_menInPlace(p->taskTicks - kSetUpMinTicks)) {
         SendReady(p);
         BALL_setPossessor(p, 0);
         DIRECTFK_resetAfterTouch(p);
@@ -1032,12 +1055,16 @@ std::int32_t DIRECTFK_update(Player* p) {
       if (!dummy && t->partner && t->partner->task == PT_LAYOFF) SetSubState(t->partner, LAYOFF_WATCH);
       EVENTBUS_send(169);
       PlayCanned(p, t->compositeAnim ? t->compositeAnim : t->kickAnim, t->kickFacing, 6, t->mirrored);
-      if (p->actor) {
-        p->actor->SetFacing(t->kickFacing);
-        p->actor->SetTargetPosition(BallSpot(), 1);
+      if (ORBAActor* a = p->actor) {
+        a->SetFacing(t->kickFacing);
+        a->SetTargetPosition(BallSpot(), 1);
+        // Whatever he is short of the run-up point he makes up by the
+        // contact, so the foot meets the ball where the mark puts it.
+        const COORD3 at = a->RootPosition();
+        a->StartSlide(t->runUpPoint.x - at.x, t->runUpPoint.z - at.z, t->contactTicks, false);
       }
-      t->contactTick = Now() + kContactTicks;
-      SendKickAnimation(p, in.kickFlags, kContactTicks, dummy ? 0x10000u : 0u);
+      t->contactTick = Now() + t->contactTicks;
+      SendKickAnimation(p, in.kickFlags, t->contactTicks, dummy ? 0x10000u : 0u);
       SetSubState(p, dummy ? 9 : 5);
       return 0;
     }

@@ -70,18 +70,6 @@ void RestartRun(Player* p, std::int32_t speed, std::int32_t accel, std::int32_t 
   p->SetMoveTarget(target);
 }
 
-// The contact mark of a set-piece animation: its tick, angle (turns) and
-// distance; the stand-ins without one.
-struct Contact {
-  std::int32_t tick;
-  float angle, distance;
-};
-Contact ContactOf(const MOVERT::CannedSequence* s) {
-  const MOVERT::SequenceTag* tag = s ? s->FindContactTag() : nullptr;
-  if (!tag) return Contact{kContactTicks, 0.0f, kPlacementDistance};
-  return Contact{std::int32_t(tag->U16(2)), tag->F32(4), float(tag->U16(8))};
-}
-
 Player* TeammateInTask(const Player* p, std::int32_t task) {
   const TEAM_DEF_T* t = p ? p->team : nullptr;
   for (int i = 0; t && i < t->playerCount && i < 11; ++i)
@@ -332,7 +320,9 @@ std::int32_t PLAYERTASK_layoff(Player* man) {
         a->SetSpeedLimit(0);
         a->SetFacing(in->facing);
       }
-      if (!(g.matchFlags & MF_RESTART_CLEAR_08)) SetSubState(man, LAYOFF_READY);
+      // Ready, as the taker, once nobody of either side still walks to his
+      // place.
+      if (!(g.matchFlags & MF_RESTART_CLEAR_08) && SETPIECE_menInPlace(man->taskTicks)) SetSubState(man, LAYOFF_READY);
       return 0;
     }
     case LAYOFF_READY:

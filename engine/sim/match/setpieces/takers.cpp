@@ -435,13 +435,17 @@ void ThrowComputerRun(Player* p, ThrowRecord* tr, Player* r, const COORD3& ball)
   const COORD3 at = r->Position();
   COORD3 run = at;
   bool runs = false;
+  // Only a man who makes the run (one far enough from the taker, or from
+  // the goal) is thrown to at its end: else the throw goes at once.
   if (SSRand::Next(kTakerTag, 0) & 1) {
     runs = THROWIN_runTowardTaker(at, p->Position(), &run);
-    tr->style = 0;
-    tr->throwTick = now + 10 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+    if (runs) {
+      tr->style = 0;
+      tr->throwTick = now + 10 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+    }
   } else {
     runs = THROWIN_runTowardGoal(at, TakerAttackedGoalZ(r), &run);
-    tr->throwTick = now + 35 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
+    if (runs) tr->throwTick = now + 35 + std::int32_t(SSRand::Next(kTakerTag, 0) % 20);
   }
   if (!runs || !r->actor) return;
   run = TakerClampToPitch(run);
@@ -738,7 +742,9 @@ std::int32_t PLAYERTASK_throw_in(Player* p) {
       // reading of it.
       PassingSys::Get(PLAYER_team(p) & 1).type = kThrowPassType;
       const std::int32_t flight = THROWIN_throwTicks(d, nearGoal, n);
-      BALL_launchToTarget(p, target, flight, 0, 0, 0, false, false);
+      // A medium or long throw is lofted (kick flag 1), a short one a
+      // ground pass (2): the receiver and the statistics read it so.
+      BALL_launchToTarget(p, target, flight, 0, 0, tr->longThrow ? 1u : 2u, false, false);
       tr->flightEnd = now + flight;
       BALL_state().passReceiver = in->receiver;
       BALL_setLastTouchKind(kThrowTouchKind);

@@ -525,6 +525,53 @@ TEST_F(TakersSampleBank, AFreeKicksSetUpPlacesTheTakerAndEndsOpenPlaysClips) {
   run.Finish();
 }
 
+// A free kick on the sample bank: the taker's kick clip carries its ball
+// mark (tag 27: contact tick, the ball's offset from his facing, its
+// distance), which puts his run-up point that far behind the ball, turns
+// his facing by the offset, and times the strike to the mark's tick from
+// the clip's start (not the fallback's 15 ticks from a stride away).
+TEST_F(TakersSampleBank, AFreeKickIsStruckAtItsClipsBallMarkFromWhereTheMarkPlacesTheTaker) {
+  Player* taker = ToAimingFreeKickTaker();
+  ASSERT_NE(taker, nullptr);
+  const DirectFKTask* t = DIRECTFK_record(taker);
+  ASSERT_NE(t, nullptr);
+  struct Mark {
+    std::int32_t tick;
+    float angle, distance;
+  };
+  auto markOf = [](const MOVERT::CannedSequence* s) {
+    const MOVERT::SequenceTag* tag = s ? s->FindContactTag() : nullptr;
+    return tag ? Mark{std::int32_t(tag->U16(2)), tag->F32(4), float(tag->U16(8))} : Mark{-1, 0, 0};
+  };
+  const std::int32_t serial = BALL_state().motionSerial;
+  std::int32_t animStart = -1, struckAt = -1;
+  Mark played{-1, 0, 0};
+  for (int i = 0; i < 3000 && struckAt < 0 && taker->task == PT_FREEKICK_TAKER; ++i) {
+    const std::int32_t before = taker->subState;  // the kick starts from the wait (3 runs on into 4)
+    run.Step();
+    const std::int32_t now = GAME_flow().tick;  // the step's own tick
+    if (before < 4 && (taker->subState == 5 || taker->subState == 9) && animStart < 0) {
+      animStart = now;
+      played = markOf(t->kickAnim);
+      ASSERT_GT(played.tick, 0) << "the bank's kick clip has its mark";
+      EXPECT_NE(played.tick, 15);
+      EXPECT_EQ(t->contactTick, now + played.tick);
+      // The run-up point the mark places him at, his facing turned by its
+      // offset (plus when mirrored).
+      const COORD3 ball = BALL_state().position;
+      EXPECT_NEAR(MATH_distanceXZ(t->runUpPoint, ball), played.distance, 1.0f);
+      const float h = MATH_wrapTurns(MATH_atan2Turns(t->runUpPoint.x - ball.x, t->runUpPoint.z - ball.z));
+      const float want = MATH_wrapTurns(h + (t->mirrored ? played.angle : -played.angle) - 0.5f);
+      EXPECT_NEAR(MATH_wrapTurns(t->kickFacing - want), 0.0f, 1e-3f);
+    }
+    if (animStart >= 0 && BALL_state().motionSerial != serial && taker->subState != 9) struckAt = now;
+  }
+  ASSERT_GE(animStart, 0) << "the kick's clip never started";
+  ASSERT_GE(struckAt, 0) << "the ball was never struck";
+  EXPECT_EQ(struckAt - animStart, played.tick) << "struck at the clip's contact";
+  run.Finish();
+}
+
 // An aiming free-kick taker posts his aids every tick: the end under
 // attack (an attacking free kick) and, while a user steers him and he has a
 // partner, the partner hint for the first 150 ticks of the aim.
@@ -775,6 +822,7 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
   Player* taker = nullptr;
   const Clip* playing = nullptr;
   std::int32_t clipTick = -1, throwTick = -1;
+  std::uint32_t thrownFlags = 0;
   const std::int32_t serial = BALL_state().motionSerial;
   // While he holds the ball overhead the hold's blend follows the turn to
   // his receiver, smoothed by 0.05 a tick: p' = 0.05 x target + 0.95 x p.
@@ -821,9 +869,14 @@ TEST_F(TakersSampleBank, TheThrowLeavesTheHandsAtItsClipsReleaseMark) {
           playing = &c;
           clipTick = GAME_flow().tick;
         }
-    if (BALL_state().motionSerial != serial) throwTick = GAME_flow().tick;
+    if (BALL_state().motionSerial != serial) {
+      throwTick = GAME_flow().tick;
+      thrownFlags = BALL_state().kickFlags;
+    }
   }
   ASSERT_NE(playing, nullptr) << "no throw clip played";
+  // A short throw goes as a ground pass, a medium or long one lofted.
+  EXPECT_EQ(thrownFlags, playing == &clips[0] ? 2u : 1u) << playing->name;
   ASSERT_GT(holds, 20) << "the hold before the throw";
   EXPECT_GE(followed, holds - 2) << "the hold's blend follows the receiver";
   ASSERT_GE(throwTick, 0);

@@ -360,12 +360,17 @@ void WALL_setup() {
   g_wall.shuffles.Init(5);
 }
 
+// The restart's own wait for its players: 100 ticks (two seconds).
+bool SETPIECE_menInPlace(std::int32_t ticksWaited) {
+  constexpr std::int32_t kIntoPlaceWaitMax = 100;
+  return (!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) || ticksWaited > kIntoPlaceWaitMax;
+}
+
 // --- The wall task (37) ------------------------------------------------------
 
 namespace {
 
 constexpr std::int32_t kLeaveDelay = 10;
-constexpr std::int32_t kIntoPlaceWaitMax = 100;
 constexpr float kPadReach = 960.0f;
 constexpr float kCommandBlend = 6.0f;
 constexpr std::int32_t kChargerPercent = 25;
@@ -492,11 +497,8 @@ std::int32_t WALL_update(Player* p) {
   switch (p->subState) {
     case 0: {
       if (p->taskTicks <= 1 && a) PlayBase(p, w);
-      // Formed once nobody of either side still walks to his place; a man
-      // who never gets there (a runner whose route keeps moving his target)
-      // holds it no longer than the restart's own wait for its players.
-      const bool inPlace = (!TEAM_isGettingIntoPlace(0) && !TEAM_isGettingIntoPlace(1)) || p->taskTicks > kIntoPlaceWaitMax;
-      if (inPlace && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
+      // Formed once nobody of either side still walks to his place.
+      if (SETPIECE_menInPlace(p->taskTicks) && !(g.matchFlags & MF_RESTART_CLEAR_08)) {
         w->formedBall = BALL_state().position;
         p->subState = 1;
         p->taskTicks = 0;

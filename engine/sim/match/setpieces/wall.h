@@ -73,6 +73,10 @@ std::int32_t WALL_defendingTeam();
 // for the whole wall while any of them has one pending. Command 4 chooses
 // a charger for the player's team instead.
 bool WALL_giveCommand(Player* p, std::int32_t command, std::int32_t delay);
+// Nobody of either side still walks to his set-piece place, or the one who
+// waits for them has done so long enough (a man who never gets there, a
+// runner whose route keeps moving his target, holds the kick no longer).
+bool SETPIECE_menInPlace(std::int32_t ticksWaited);
 void WALL_assignEndRoles(std::int32_t team);
 // The fastest-accelerating outfield wall player of the team becomes the
 // charger, unless one already runs at the ball.

@@ -24,6 +24,7 @@
 #include "engine/sim/ball/control/dribbleevents.h"
 #include "engine/sim/game/controllers.h"
 #include "engine/sim/game/game.h"
+#include "engine/sim/match/rules/stoppage.h"
 #include "engine/sim/game/subsystems.h"
 #include "engine/sim/game/teamdata.h"
 #include "engine/sim/match/pitch.h"
@@ -1025,6 +1026,31 @@ TEST_F(LayoffTouchScene, TheTakerRunsUpToTheLayoffTouchsBallPoint) {
   DIRECTFK_snapToSetup();
   EXPECT_NEAR(MATH_distanceXZ(fk->runUpPoint, touch), 48.0f, 0.5f);
   EXPECT_LT(MATH_distanceXZ(taker->actor->RootPosition(), fk->runUpPoint), 0.5f);
+}
+
+// Outside a free kick (a goal kick's lay-off man) he is put at his point
+// and is ready only once nobody of either side still walks to his place:
+// a walker far from his target holds him, up to the restart's own wait.
+TEST_F(FreeKickScene, ALayoffManOutsideAFreeKickWaitsForTheWalkers) {
+  Player* taker = FoulInFrontOfTheBox();
+  ASSERT_NE(taker, nullptr);
+  Player* man = CallLayoffMan(taker);
+  ASSERT_NE(man, nullptr);
+  GAME_flow().gameState = GS_GOALKICK;
+  GAME_flow().matchFlags &= ~MF_RESTART_CLEAR_08;
+  Player* walker = P(1, 5);
+  const COORD3 far{walker->Position().x, 0, walker->Position().z + 1500};
+  walker->actor->SetTargetPosition(far, 1);
+  TEAM_flagGettingIntoPlace(0, false);
+  TEAM_flagGettingIntoPlace(1, true);
+  PLAYERTASK_layoffEnter(man, taker);
+  ASSERT_EQ(man->task, PT_LAYOFF);
+  EXPECT_EQ(man->subState, LAYOFF_WALK) << "a walker is still on his way";
+  EXPECT_LT(MATH_distanceXZ(man->actor->RootPosition(), LAYOFF_record(man)->point), 0.5f) << "put at his point";
+  TEAM_flagGettingIntoPlace(1, false);
+  man->taskTicks += 1;
+  PLAYERTASK_layoff(man);
+  EXPECT_EQ(man->subState, LAYOFF_READY);
 }
 
 // After a cut-scene the taker and his lay-off man are put at once where

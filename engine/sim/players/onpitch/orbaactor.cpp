@@ -30,11 +30,6 @@ float Min(float a, float b) { return a < b ? a : b; }
 
 float HeadingTo(const COORD3& from, const COORD3& to) { return MATH_atan2Turns(to.x - from.x, to.z - from.z); }
 
-float MoveToward(float v, float target, float step) {
-  if (v < target) return v + step > target ? target : v + step;
-  return v - step < target ? target : v - step;
-}
-
 bool IsBodyAnimation(std::uint32_t hash) {
   static const std::uint32_t blended = MOVERT::TypeHashOf("BlendedContactInstance");
   return hash == MOVERT::CannedSequenceInstance::TypeHash() || hash == blended ||
@@ -293,8 +288,8 @@ void ORBAActor::UpdateHeadTracking() {
     lookYawTarget = facing;
     lookPitchTarget = 0;
   }
-  lookYaw = MoveToward(lookYaw, MATH_wrapTurns(lookYawTarget - facing), kLookRate);
-  lookPitch = Clamp(MoveToward(lookPitch, lookPitchTarget, kLookRate), -0.12f, 0.01f);
+  lookYaw = MATH_stepTowards(lookYaw, MATH_wrapTurns(lookYawTarget - facing), kLookRate);
+  lookPitch = Clamp(MATH_stepTowards(lookPitch, lookPitchTarget, kLookRate), -0.12f, 0.01f);
   if (channel_) {
     channel_->lookFlag = lookEnable;
     channel_->lookYaw = lookYaw;
@@ -327,12 +322,12 @@ void ORBAActor::LookAt(const COORD3& point, bool useHeadBone, float maxUp, float
 }
 
 void ORBAActor::UpdateLean() {
-  lean = MoveToward(lean, leanTarget, kLeanRate);
+  lean = MATH_stepTowards(lean, leanTarget, kLeanRate);
   if (channel_) {
     channel_->turnLean = turnLean;
     channel_->lean = lean;
   }
-  if (!turnLeanHeld) turnLean = MoveToward(turnLean, 0, kTurnLeanDecay);
+  if (!turnLeanHeld) turnLean = MATH_stepTowards(turnLean, 0, kTurnLeanDecay);
   turnLeanHeld = 0;
 }
 
@@ -350,8 +345,8 @@ void ORBAActor::UpdateSlide(float dt) {
   }
   if (slideDecay && fraction > 0) {
     const float step = fraction * 0.5f;
-    slidePerTickX = MoveToward(slidePerTickX, 0, step);
-    slidePerTickZ = MoveToward(slidePerTickZ, 0, step);
+    slidePerTickX = MATH_stepTowards(slidePerTickX, 0, step);
+    slidePerTickZ = MATH_stepTowards(slidePerTickZ, 0, step);
     COORD3 p = root_;
     p.x += slidePerTickX * fraction;
     p.z += slidePerTickZ * fraction;
