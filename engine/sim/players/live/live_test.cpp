@@ -142,6 +142,36 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
 // The stick history a gesture is matched over moves on by one entry every
 // tick of the run with the ball, not only in the touch state: a user's
 // gesture drawn while he runs keeps its steps apart.
+// The ball-control queries a player answers in his ball tasks read the
+// shared ball-task record: a high touch only while a kick is being charged
+// or his trap plays.
+TEST_F(LiveDribble, ABallTaskAnswersTheHighTouchOnlyWhileAContactIsComing) {
+  StartMatch();
+  Player* p = P(0, 7);
+  PLAYER_setTask(p, PT_FIRST_TOUCH, false, 0, 0, nullptr);
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(p);
+  ASSERT_NE(info, nullptr);
+  struct Case {
+    bool trap, charge, queued;
+    float y;
+    bool high;
+  } cases[] = {{false, false, false, 200, false}, {true, false, false, 87.9f, false}, {true, false, false, 88, true},
+               {false, true, false, 88, true},    {false, true, true, 95.9f, false},  {true, false, true, 96, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trap << c.charge << c.queued << " " << c.y);
+    info->trapLaunched = c.trap;
+    info->chargeActive = c.charge;
+    info->kickPending = c.queued;
+    info->touchPoint.y = c.y;
+    EXPECT_EQ(p->IsTouchHigh(), c.high);
+  }
+  // Out of the ball tasks the record is not asked.
+  info->trapLaunched = 1;
+  info->touchPoint.y = 200;
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_FALSE(p->IsTouchHigh());
+}
+
 TEST_F(LiveDribble, TheStickHistoryMovesOnEveryTickOfTheRun) {
   StartDribble();
   int runTicks = 0;
