@@ -143,9 +143,10 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
 // tick of the run with the ball, not only in the touch state: a user's
 // gesture drawn while he runs keeps its steps apart.
 // The ball-control queries a player answers in his ball tasks read the
-// shared ball-task record: a high touch only while a kick is being charged
-// or his trap plays.
-TEST_F(LiveDribble, ABallTaskAnswersTheHighTouchOnlyWhileAContactIsComing) {
+// shared ball-task record: a high touch and a pending action only while a
+// kick is being charged or his trap plays; the action becomes the touch
+// value the dribble and the pass origin read.
+TEST_F(LiveDribble, ABallTaskAnswersTheHighTouchAndTakesAnActionOnlyWhileAContactIsComing) {
   StartMatch();
   Player* p = P(0, 7);
   PLAYER_setTask(p, PT_FIRST_TOUCH, false, 0, 0, nullptr);
@@ -163,13 +164,18 @@ TEST_F(LiveDribble, ABallTaskAnswersTheHighTouchOnlyWhileAContactIsComing) {
     info->chargeActive = c.charge;
     info->kickPending = c.queued;
     info->touchPoint.y = c.y;
+    info->receiver.touchValue = 0;
     EXPECT_EQ(p->IsTouchHigh(), c.high);
+    const bool coming = c.trap || c.charge;
+    EXPECT_EQ(p->TryBallControlAction(4), coming);
+    EXPECT_EQ(trap_getTouchValue(p), coming ? 4 : 0);
   }
   // Out of the ball tasks the record is not asked.
   info->trapLaunched = 1;
   info->touchPoint.y = 200;
   PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
   EXPECT_FALSE(p->IsTouchHigh());
+  EXPECT_FALSE(p->TryBallControlAction(4));
 }
 
 TEST_F(LiveDribble, TheStickHistoryMovesOnEveryTickOfTheRun) {

@@ -79,7 +79,6 @@ LEAST void PLAYER_collideWithFrames(Player*) {}
 
 LEAST bool DRIBBLE_isHolding(const Player*) { return false; }
 LEAST bool DRIBBLE_getTouchPlan(const Player*, COORD3*, std::int32_t*, std::uint8_t*) { return false; }
-LEAST bool DRIBBLE_setAction(Player*, std::int32_t) { return false; }
 LEAST void BALL_requestRelease(Player*) {}
 
 // How much the gap closes in one tick, both running on as they go.
