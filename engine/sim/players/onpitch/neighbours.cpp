@@ -155,8 +155,6 @@ void GK_startPenalty(Player* keeper) {
   PLAYER_setTask(keeper, PT_PENALTY_KEEPER_WAIT, true, 0, 0, nullptr);
 }
 
-LEAST bool BALL_isTrapSpotFree(const COORD3&, const Player*) { return true; }
-
 LEAST float SETPIECE_getTakerAim(const Player*) { return 0; }
 // Without the set pieces there is no taker selection: the task only.
 LEAST std::int32_t SETPIECE_makePenaltyTaker(Player* p) {

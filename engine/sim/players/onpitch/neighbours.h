@@ -68,6 +68,7 @@ void GK_startGoalKick(Player* keeper);
 void GK_startPenalty(Player* keeper);
 // The goalkeeper records' refresh (countdown, due claim, reaction factor).
 void GK_refreshRecords(Player* keeper);
+// No other player's collision circle covers the point (the trap slide's test).
 bool BALL_isTrapSpotFree(const COORD3& point, const Player* p);
 // The one process-wide current set-piece taker and his aim.
 void SETPIECE_setCurrentTaker(Player* p);
