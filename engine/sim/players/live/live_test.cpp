@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/players/tackle/ballcontact.h"
@@ -1575,6 +1577,57 @@ TEST_F(LiveKeeperAlert, AShotAtTheKeeperIsLoggedAndItsMotionKept) {
   ASSERT_EQ(k->task, 14) << "he acts on it";
   EXPECT_EQ(GK_getAlertSerial(k), BALL_state().motionSerial);
   EXPECT_EQ(GK_getAlertSerial(TEAM_getGoalkeeper(1)), 0) << "the other side's keeper";
+}
+
+// A shot the keeper is alerted to face is the kick the after-shot
+// difficulty step evaluates on the next match tick, once: with computer
+// teams, the facing side's intercept skill below the shooters' gives level
+// 0 (the tightest loose-ball margins), above it by two or more at level
+// scores level 2; the kick's save kind and both teams are the record's.
+TEST_F(LiveKeeperAlert, AShotTheKeeperFacesAdjustsTheComputersBallMarginsOnce) {
+  struct Case {
+    float facingFactor, shooterFactor;
+    float reaction, contest;
+  } cases[] = {{0, 1, 4, 0}, {1, 0, 12, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facingFactor);
+    Player* k = LooseBallInPlay();
+    ASSERT_NE(k, nullptr);
+    Settings& s = Settings::Instance();
+    s.SetInt("OPTIONS/DIFFICULTY_LEVEL", 0);
+    s.SetInt("CPUBG/CPU_INTERCEPT_SKILL", 10);
+    s.SetInt("CPUAM/CPU_INTERCEPT_SKILL", 20);
+    DIFFICULTY_setup();
+    DIFFICULTY_setDynamicFactor(0, c.facingFactor);
+    DIFFICULTY_setDynamicFactor(1, c.shooterFactor);
+    AI_applyDifficultyAdjustment(-1);
+    const float goalZ = -TEAM_attackedGoalLineZ(0);
+    const float out = goalZ > 0 ? -1.0f : 1.0f;
+    PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
+    k->actor->SetPosition(COORD3{0, 0, goalZ + 60 * out});
+    BALL_placeAt(COORD3{40, 0, goalZ + 700 * out}, false);
+    BALL_launch(P(1, 9), COORD3{-1.2f, 2.0f, -20.0f * out}, 0, 0, 0, 0);
+    DifficultyKick kick{};
+    EXPECT_FALSE(BALLPLAY_lastFacedKick(&kick)) << "no keeper alerted to it yet";
+    Step(1);
+    EXPECT_FLOAT_EQ(LBE::ReactionMargin(), 7) << "a kick nobody faced adjusts nothing";
+    BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+    std::int32_t kind = -1;
+    ASSERT_TRUE(GK_shotLogPending(&kind));
+    ASSERT_TRUE(BALLPLAY_lastFacedKick(&kick));
+    EXPECT_EQ(kick.number, BALL_state().motionSerial);
+    EXPECT_EQ(kick.outcome, kind);
+    EXPECT_EQ(kick.facingTeam, 0);
+    EXPECT_EQ(kick.kickerTeam, 1);
+    Step(1);
+    EXPECT_FLOAT_EQ(LBE::ReactionMargin(), c.reaction);
+    EXPECT_FLOAT_EQ(LBE::ContestMargin(), c.contest);
+    AI_applyDifficultyAdjustment(-1);
+    Step(1);
+    EXPECT_FLOAT_EQ(LBE::ReactionMargin(), 7) << "one kick is evaluated once";
+    s.SetInt("CPUBG/CPU_INTERCEPT_SKILL", 0);
+    s.SetInt("CPUAM/CPU_INTERCEPT_SKILL", 0);
+  }
 }
 
 // A player in a clip is predicted along the clip's own root motion from
