@@ -140,6 +140,16 @@ struct BallTouchNote {
   const Player* player;
 };
 
+// The kick a goalkeeper was last alerted to face: the keeper, the kick
+// (the motion serial, after any re-aim) and the save kind his alert chose
+// (0 save, 1 slight miss, 2 miss at a penalty or a shoot-out kick, 3 no
+// chance). The after-shot difficulty step reads it.
+struct BallFacedKick {
+  const Player* keeper;
+  std::int32_t kick;
+  std::int32_t kind;
+};
+
 struct BALL_STATE_DEF {
   float curl;
   float backSpin;
@@ -212,6 +222,7 @@ struct BALL_STATE_DEF {
   std::uint8_t touchPending;
   float appliedRainAmount;
   std::int32_t ownHalfPossessionCount;
+  BallFacedKick facedKick;
 };
 
 // The engine-wide ball.

@@ -159,6 +159,7 @@ void BALL_alertGoalkeeper(const Player* kicker, float a, float backSpin, std::in
       v = (BALL_flow()->PlayState() == 4 || BALL_flow()->PlayState() == 6) ? 2 : 1;
   }
   w.LogShotKind(v);
+  ball.facedKick = BallFacedKick{K, ball.motionSerial, v};
   bool reaim = false;
   COORD3 S = {0, 0, 0};
   std::int32_t n = 0;
@@ -181,6 +182,7 @@ void BALL_alertGoalkeeper(const Player* kicker, float a, float backSpin, std::in
     }
   }
   w.SetAlertSerial(K, ball.motionSerial);
+  ball.facedKick.kick = ball.motionSerial;
   if (BP().TaskId(K) == kTaskAlerted) return;
   if (!w.PlaysMoveGroup(K)) w.PlayMarkingMove(K);
   w.SetTask(K, kTaskReaction);

@@ -291,6 +291,7 @@ void BALL_noteKeeperTouch(const Player* keeper, bool save) {
 void BALL_forgetPlayer(const Player* player) {
   if (!player) return;
   if (ball.saveToucher == player) ball.saveToucher = nullptr;
+  if (ball.facedKick.keeper == player) ball.facedKick = BallFacedKick{};
   if (ball.possessor == player) BALL_releasePossessor(player, false, false);
   if (ball.controller == player) ball.controller = nullptr;
   if (ball.passReceiver == player) ball.passReceiver = nullptr;

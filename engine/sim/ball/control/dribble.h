@@ -166,7 +166,9 @@ struct TrapReceiverRecord {
   // group's move group once.
   std::uint8_t runGroupPending;
   // The touch value the ball's other players read (cleared at each touch
-  // state); a byte keeps the record inside the task data block.
+  // state): the pending action a ball-control request leaves
+  // (`DRIBBLE_setAction`); a byte keeps the record inside the task data
+  // block.
   std::uint8_t touchValue;
 };
 

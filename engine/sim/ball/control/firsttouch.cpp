@@ -1438,6 +1438,15 @@ std::int32_t trap_getTouchValue(const Player* p) {
   return info ? info->receiver.touchValue : 0;
 }
 
+bool DRIBBLE_setAction(Player* p, std::int32_t value) {
+  DRIBBLE_INFO_DEF* info = InBallTask(p) ? Info(p) : nullptr;
+  if (!info || !(info->chargeActive || info->trapLaunched)) return false;
+  // The byte holds 0 to 255: a larger action is kept as 255 and one below
+  // 1 as none, so that "positive" and "non-zero" still read it right.
+  info->receiver.touchValue = static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+  return true;
+}
+
 bool trap_notReleasedBySide(const Player* p) {
   DribblePlayers* w = DRIBBLE_players();
   if (!w || !p || Task(p) == kStandTask) return false;

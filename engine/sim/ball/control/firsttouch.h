@@ -98,6 +98,11 @@ inline constexpr std::int32_t kEarlyTouchLead = 20;
 bool trap_isEarlyTouch(const Player* p);
 // The record's touch value (0 from every touch state on; 0 outside a ball task).
 std::int32_t trap_getTouchValue(const Player* p);
+// A ball-control request for the player in a ball task: while a kick is
+// being charged or his trap plays (the two flag bytes the high-touch query
+// reads), the value becomes his touch value, the pending action the
+// dribble's free-ball test and the pass origin read; true then, else false.
+bool DRIBBLE_setAction(Player* p, std::int32_t value);
 // Not standing in task 1, and his side has not given up this ball (its
 // released-ball serial differs from the ball's motion serial).
 bool trap_notReleasedBySide(const Player* p);

@@ -124,7 +124,9 @@ std::uint8_t DIFFICULTY_getRandomFlag(std::int32_t team) { return g_difficulty.r
 std::int32_t DIFFICULTY_adjustmentFor(const DifficultyKick& kick) {
   const std::int32_t facing = kick.facingTeam & 1, other = 1 - facing;
   const std::int32_t s = TEAM_getData(facing).stats[TS_NUM_GOALS] - TEAM_getData(other).stats[TS_NUM_GOALS];
-  const bool excellentSave = kick.outcome == 2 && kick.bothExcellent;
+  // Outcome 2 (the keeper beaten at a penalty or a shoot-out kick) between
+  // an excellent taker and an excellent keeper.
+  const bool excellentDuel = kick.outcome == 2 && kick.bothExcellent;
   if (AnyComputer()) {
     std::int32_t r[2];
     for (int t = 0; t < 2; ++t) {
@@ -133,14 +135,14 @@ std::int32_t DIFFICULTY_adjustmentFor(const DifficultyKick& kick) {
       else
         r[t] = DIFFICULTY_getDynamic(38, t);
     }
-    if (excellentSave) r[facing] += 1;
+    if (excellentDuel) r[facing] += 1;
     const std::int32_t d = r[facing] - r[other];
     if (d == 0 || d * s > 0) return -1;
     if (d < 0) return 0;
     if (d == 1) return s == 0 ? -1 : 2;
     return s != 0 ? 3 : 2;
   }
-  if (!excellentSave) return -1;
+  if (!excellentDuel) return -1;
   if (s < 0) return 3;
   if (s == 0) return 2;
   return -1;
@@ -163,7 +165,6 @@ void DIFFICULTY_updateDynamicParameters() {
   }
 }
 
-__attribute__((weak)) bool BALLPLAY_lastFacedKick(DifficultyKick*) { return false; }
 __attribute__((weak)) void AI_applyDifficultyAdjustment(std::int32_t) {}
 
 void DIFFICULTY_setupDefaults() { DIFFICULTY_setup(); }

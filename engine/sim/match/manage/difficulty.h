@@ -39,8 +39,9 @@ struct DifficultyKick {
   std::int32_t kickerTeam, facingTeam;
   bool bothExcellent;
 };
-// The ball's last kick record with a player facing it; false when there is
-// none (ball play fills it).
+// The ball's current kick when a goalkeeper was alerted to face it, with
+// its save kind as the outcome code; false when there is none, or no last
+// kicker, or the ball has been kicked again since.
 bool BALLPLAY_lastFacedKick(DifficultyKick* out);
 // The adjustment level for the team AI: -1 clears it, else 0, 2 or 3.
 std::int32_t DIFFICULTY_adjustmentFor(const DifficultyKick& kick);

@@ -327,7 +327,7 @@ void RULES_practiceNextAttempt() {
 
 void RULES_setupKickOffAfterGoal() {
   GameFlow& g = GAME_flow();
-  GKLOG_note(0);
+  GoalkeeperShotLog::Note(0);
   DeadBall();
   const Player* scorer = g_rules.scorer;
   const Player* own = g_rules.ownGoalPlayer;
@@ -531,7 +531,7 @@ void RULES_decideBallOut() {
       kind = 6;
       team = T;
     } else {
-      GKLOG_note(1);
+      GoalkeeperShotLog::Note(1);
       if ((mode == 27 || InModes(mode, 30, 34)) && g.gameState == GS_IN_PLAY) {
         RULES_practiceStop();
         return;

@@ -261,7 +261,7 @@ std::int32_t RULES_scoreShootoutKick(bool scored) {
 void RULES_onShootoutGoal(std::int32_t scoringTeam) {
   GameFlow& g = GAME_flow();
   RulesState& r = RULES_state();
-  GKLOG_note(0);
+  GoalkeeperShotLog::Note(0);
   if (PenaltyPractice()) g.matchFlags &= ~MF_SHOOTOUT_SCORER;
   else if (scoringTeam == 1) g.matchFlags |= MF_SHOOTOUT_SCORER;
   else g.matchFlags &= ~MF_SHOOTOUT_SCORER;

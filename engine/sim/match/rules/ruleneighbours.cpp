@@ -26,7 +26,6 @@ LEAST void ITEM_trigger(std::int32_t, std::int32_t) {}
 LEAST void MOMENTUM_notify(std::int32_t, std::int32_t) {}
 LEAST void TEAMSHEET_repairMatchTeam(std::int32_t, std::int32_t) {}
 LEAST void AI_refreshLinePositioning(std::int32_t) {}
-LEAST void GKLOG_note(std::int32_t) {}
 LEAST void SETPLAY_takeFoulRecord(const RulesFoulRecord&) {}
 LEAST void SETPLAY_onRelease(const Player*, std::int32_t) {}
 // Without the presentation's penalty challenge the tally counts the kicks

@@ -17,8 +17,15 @@ void MOMENTUM_notify(std::int32_t kind, std::int32_t team);
 void TEAMSHEET_repairMatchTeam(std::int32_t team, std::int32_t flag);
 // Rebuilds the team's line positioning after its players changed.
 void AI_refreshLinePositioning(std::int32_t team);
-// The goalkeepers' shot-outcome log: 0 goal, 1 stoppage.
-void GKLOG_note(std::int32_t kind);
+// The goalkeepers' shot-outcome log: while its file is open, each outcome
+// (0 goal, 1 stoppage) is written as "Goal, " ("GarbageGoal: <tick>" when
+// no shot was logged as pending) or "Stoppage, " and flushed; with no file
+// open nothing is written. Nothing in the match opens it.
+struct GoalkeeperShotLog {
+  static void Note(std::int32_t outcome);
+  static bool Open(const char* path);
+  static void Close();
+};
 // The set-play controller takes a copy of the offside's foul record.
 void SETPLAY_takeFoulRecord(const RulesFoulRecord& record);
 // The set-play module's release handler (event 52 in match modes).

@@ -6,7 +6,9 @@
 
 #include "engine/platform/util/rand.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/platform/settings/settings.h"
@@ -20,6 +22,7 @@
 #include "engine/sim/players/simfloat.h"
 #include "engine/sim/players/ssrand.h"
 #include "engine/sim/players/anim/movegroup.h"
+#include "engine/sim/players/keeper/keeper.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/referee.h"
@@ -201,6 +204,39 @@ TEST_F(RulesTest, AGoalIsCreditedRecordedAndRestartsWithTheOthersKickOff) {
   EXPECT_TRUE(Saw(46));
   EXPECT_EQ(GAME_flow().gameState, GS_IN_PLAY);
   EXPECT_EQ(GAME_flow().restartTeam, 1);
+}
+
+// The goalkeepers' shot-outcome log, once open, gets a line for each goal
+// and each ball over the goal line without one: the goal of a shot the
+// keeper's alert logged, a goal no alert logged (with the tick), a stoppage.
+TEST_F(RulesTest, TheKeepersShotLogWritesEachOutcomeOnlyWhileOpen) {
+  const std::string path = ::testing::TempDir() + "rules_shotlog.txt";
+  const float z = AttackedSign(0) * (K().halfLength + 20);
+  InPlay();
+  GK_logShotKind(1);
+  BallOut(P(0, 9), COORD3{0, 20, z}, true);
+  ASSERT_TRUE(Saw(51));
+  ASSERT_TRUE(GoalkeeperShotLog::Open(path.c_str()));
+  InPlay();
+  GK_logShotKind(1);
+  BallOut(P(0, 9), COORD3{0, 20, z}, true);
+  InPlay();
+  GK_resetShotLog();
+  const std::int32_t tick = SIM_now();
+  BallOut(P(0, 9), COORD3{0, 20, z}, true);
+  InPlay();
+  BallOut(P(0, 9), COORD3{300, 0, z}, false);
+  ASSERT_TRUE(Saw(49)) << "a corner";
+  GoalkeeperShotLog::Close();
+  InPlay();
+  BallOut(P(0, 9), COORD3{0, 20, z}, true);
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[256] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  std::remove(path.c_str());
+  EXPECT_EQ(std::string(text, n), "Goal, GarbageGoal: " + std::to_string(tick) + "Stoppage, ");
 }
 
 // A goal scored by the penalty's taker straight from the penalty is a

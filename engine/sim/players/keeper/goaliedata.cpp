@@ -2,6 +2,7 @@
 // movement-sector history, the average shot speed, the attackers near the
 // goal, the vision factor, the delayed shot reaction, the save animation's
 // event ticks and hand path, and the handling and next-touch views.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/platform/settings/settings.h"
@@ -81,6 +82,34 @@ void GK_logShotKind(std::int32_t kind) {
 bool GK_shotLogPending(std::int32_t* kind) {
   if (kind) *kind = g_shotLog.kind;
   return g_shotLog.pending != 0;
+}
+
+namespace {
+std::FILE* g_shotLogFile = nullptr;
+}  // namespace
+
+bool GoalkeeperShotLog::Open(const char* path) {
+  Close();
+  g_shotLogFile = path ? std::fopen(path, "w") : nullptr;
+  return g_shotLogFile != nullptr;
+}
+
+void GoalkeeperShotLog::Close() {
+  if (g_shotLogFile) std::fclose(g_shotLogFile);
+  g_shotLogFile = nullptr;
+}
+
+void GoalkeeperShotLog::Note(std::int32_t outcome) {
+  if (!g_shotLogFile) return;
+  if (outcome == 0) {
+    if (g_shotLog.pending)
+      std::fputs("Goal, ", g_shotLogFile);
+    else
+      std::fprintf(g_shotLogFile, "GarbageGoal: %d", SIM_now());
+  } else {
+    std::fputs("Stoppage, ", g_shotLogFile);
+  }
+  std::fflush(g_shotLogFile);
 }
 void GK_setAlertSerial(const Player* keeper, std::int32_t serial) { g_alertSerial[SideOf(keeper)] = serial; }
 std::int32_t GK_getAlertSerial(const Player* keeper) { return g_alertSerial[SideOf(keeper)]; }

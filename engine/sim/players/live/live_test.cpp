@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/settings/settings.h"
 #include "engine/sim/ai/aimanager.h"
 #include "engine/sim/ai/groundpass.h"
 #include "engine/sim/ai/throughpass.h"
 #include "engine/sim/ai/jostle.h"
 #include "engine/sim/ai/lbe.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/ai/services/ballcontrol.h"
 #include "engine/sim/ai/services/match.h"
 #include "engine/sim/players/tackle/ballcontact.h"
@@ -143,6 +145,42 @@ TEST_F(LiveDribble, AUserRunsWithTheBallAlongHisStick) {
 // The stick history a gesture is matched over moves on by one entry every
 // tick of the run with the ball, not only in the touch state: a user's
 // gesture drawn while he runs keeps its steps apart.
+// The ball-control queries a player answers in his ball tasks read the
+// shared ball-task record: a high touch and a pending action only while a
+// kick is being charged or his trap plays; the action becomes the touch
+// value the dribble and the pass origin read.
+TEST_F(LiveDribble, ABallTaskAnswersTheHighTouchAndTakesAnActionOnlyWhileAContactIsComing) {
+  StartMatch();
+  Player* p = P(0, 7);
+  PLAYER_setTask(p, PT_FIRST_TOUCH, false, 0, 0, nullptr);
+  DRIBBLE_INFO_DEF* info = DRIBBLE_players()->Info(p);
+  ASSERT_NE(info, nullptr);
+  struct Case {
+    bool trap, charge, queued;
+    float y;
+    bool high;
+  } cases[] = {{false, false, false, 200, false}, {true, false, false, 87.9f, false}, {true, false, false, 88, true},
+               {false, true, false, 88, true},    {false, true, true, 95.9f, false},  {true, false, true, 96, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trap << c.charge << c.queued << " " << c.y);
+    info->trapLaunched = c.trap;
+    info->chargeActive = c.charge;
+    info->kickPending = c.queued;
+    info->touchPoint.y = c.y;
+    info->receiver.touchValue = 0;
+    EXPECT_EQ(p->IsTouchHigh(), c.high);
+    const bool coming = c.trap || c.charge;
+    EXPECT_EQ(p->TryBallControlAction(4), coming);
+    EXPECT_EQ(trap_getTouchValue(p), coming ? 4 : 0);
+  }
+  // Out of the ball tasks the record is not asked.
+  info->trapLaunched = 1;
+  info->touchPoint.y = 200;
+  PLAYER_setTask(p, PT_POSITION, false, 0, 0, nullptr);
+  EXPECT_FALSE(p->IsTouchHigh());
+  EXPECT_FALSE(p->TryBallControlAction(4));
+}
+
 TEST_F(LiveDribble, TheStickHistoryMovesOnEveryTickOfTheRun) {
   StartDribble();
   int runTicks = 0;
@@ -1596,6 +1634,57 @@ TEST_F(LiveKeeperAlert, AShotAtTheKeeperIsLoggedAndItsMotionKept) {
   ASSERT_EQ(k->task, 14) << "he acts on it";
   EXPECT_EQ(GK_getAlertSerial(k), BALL_state().motionSerial);
   EXPECT_EQ(GK_getAlertSerial(TEAM_getGoalkeeper(1)), 0) << "the other side's keeper";
+}
+
+// A shot the keeper is alerted to face is the kick the after-shot
+// difficulty step evaluates on the next match tick, once: with computer
+// teams, the facing side's intercept skill below the shooters' gives level
+// 0 (the tightest loose-ball margins), above it by two or more at level
+// scores level 2; the kick's save kind and both teams are the record's.
+TEST_F(LiveKeeperAlert, AShotTheKeeperFacesAdjustsTheComputersBallMarginsOnce) {
+  struct Case {
+    float facingFactor, shooterFactor;
+    float reaction, contest;
+  } cases[] = {{0, 1, 4, 0}, {1, 0, 12, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facingFactor);
+    Player* k = LooseBallInPlay();
+    ASSERT_NE(k, nullptr);
+    Settings& s = Settings::Instance();
+    s.SetInt("OPTIONS/DIFFICULTY_LEVEL", 0);
+    s.SetInt("CPUBG/CPU_INTERCEPT_SKILL", 10);
+    s.SetInt("CPUAM/CPU_INTERCEPT_SKILL", 20);
+    DIFFICULTY_setup();
+    DIFFICULTY_setDynamicFactor(0, c.facingFactor);
+    DIFFICULTY_setDynamicFactor(1, c.shooterFactor);
+    AI_applyDifficultyAdjustment(-1);
+    const float goalZ = -TEAM_attackedGoalLineZ(0);
+    const float out = goalZ > 0 ? -1.0f : 1.0f;
+    PLAYER_setTask(k, PT_POSITION, false, 0, 0, nullptr);
+    k->actor->SetPosition(COORD3{0, 0, goalZ + 60 * out});
+    BALL_placeAt(COORD3{40, 0, goalZ + 700 * out}, false);
+    BALL_launch(P(1, 9), COORD3{-1.2f, 2.0f, -20.0f * out}, 0, 0, 0, 0);
+    DifficultyKick kick{};
+    EXPECT_FALSE(BALLPLAY_lastFacedKick(&kick)) << "no keeper alerted to it yet";
+    Step(1);
+    EXPECT_FLOAT_EQ(LBE::ReactionMargin(), 7) << "a kick nobody faced adjusts nothing";
+    BALL_alertGoalkeeper(P(1, 9), 0, 0, 0, 1);
+    std::int32_t kind = -1;
+    ASSERT_TRUE(GK_shotLogPending(&kind));
+    ASSERT_TRUE(BALLPLAY_lastFacedKick(&kick));
+    EXPECT_EQ(kick.number, BALL_state().motionSerial);
+    EXPECT_EQ(kick.outcome, kind);
+    EXPECT_EQ(kick.facingTeam, 0);
+    EXPECT_EQ(kick.kickerTeam, 1);
+    Step(1);
+    EXPECT_FLOAT_EQ(LBE::ReactionMargin(), c.reaction);
+    EXPECT_FLOAT_EQ(LBE::ContestMargin(), c.contest);
+    AI_applyDifficultyAdjustment(-1);
+    Step(1);
+    EXPECT_FLOAT_EQ(LBE::ReactionMargin(), 7) << "one kick is evaluated once";
+    s.SetInt("CPUBG/CPU_INTERCEPT_SKILL", 0);
+    s.SetInt("CPUAM/CPU_INTERCEPT_SKILL", 0);
+  }
 }
 
 // A player in a clip is predicted along the clip's own root motion from

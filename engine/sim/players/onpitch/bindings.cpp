@@ -16,6 +16,7 @@
 #include "engine/sim/game/game.h"
 #include "engine/sim/game/teams.h"
 #include "engine/sim/game/weather.h"
+#include "engine/sim/match/manage/difficulty.h"
 #include "engine/sim/match/pitch.h"
 #include "engine/sim/match/rules/pad.h"
 #include "engine/sim/match/rules/rules.h"
@@ -231,4 +232,24 @@ void PLAYERS_connectBindings() {
   BALL_connect(&g_ballPlayers, &g_ballFlow);
   PITCH_connectPlayers(&g_pitchPlayers);
   AI_connectPlayers(&g_aiPlayers);
+}
+
+// The kick the after-shot difficulty step looks at is the one a goalkeeper
+// was alerted to face, while it is still the ball's kick: the facing player
+// is that keeper, the last kicker the ball's, and the outcome code the save
+// kind his alert logged (0 to 3). Code 2 is the kick he cannot stop at a
+// penalty or a shoot-out kick (his save roll failed there): with an
+// excellent taker (attribute 11) against an excellent keeper (13) the
+// keeper's side counts as one level stronger.
+bool BALLPLAY_lastFacedKick(DifficultyKick* out) {
+  const BALL_STATE_DEF& ball = BALL_state();
+  const BallFacedKick& f = ball.facedKick;
+  const Player* kicker = ball.lastKicker;
+  if (!out || !kicker || !f.keeper || f.kick != ball.motionSerial) return false;
+  out->number = f.kick;
+  out->outcome = f.kind;
+  out->kickerTeam = kicker->Side();
+  out->facingTeam = f.keeper->Side();
+  out->bothExcellent = kicker->GetAttributeGrade(11) == 3 && f.keeper->GetAttributeGrade(13) == 3;
+  return true;
 }

@@ -453,8 +453,14 @@ bool Player::KeeperHasClaimRival() const {
   return BALLPLAY_nextTouch(&next, &ahead) && next && next != this;
 }
 
+// In the ball tasks the first touch's own high-touch query answers, so the
+// rule is kept once: its two flag bytes of the shared ball-task record are
+// the kick-hold flag (a kick button held, `chargeActive`) and the
+// trap-active flag (`trapLaunched`); the touch flag that raises the height
+// from 88 to 96 is the queued kick (`kickPending`): a ball to be struck is
+// met higher than one to be trapped.
 bool Player::IsTouchHigh() const {
-  if (task == PT_DRIBBLE || task == PT_FIRST_TOUCH) return DRIBBLE_isTouchHigh(this);
+  if (task == PT_DRIBBLE || task == PT_FIRST_TOUCH) return trap_isHighTouch(this);
   if (task == PT_AFTER_KICK) return afterKickTouch.secondFlag != 0;
   return false;
 }

@@ -79,8 +79,6 @@ LEAST void PLAYER_collideWithFrames(Player*) {}
 
 LEAST bool DRIBBLE_isHolding(const Player*) { return false; }
 LEAST bool DRIBBLE_getTouchPlan(const Player*, COORD3*, std::int32_t*, std::uint8_t*) { return false; }
-LEAST bool DRIBBLE_isTouchHigh(const Player*) { return false; }
-LEAST bool DRIBBLE_setAction(Player*, std::int32_t) { return false; }
 LEAST void BALL_requestRelease(Player*) {}
 
 // How much the gap closes in one tick, both running on as they go.
@@ -156,8 +154,6 @@ void GK_startPenalty(Player* keeper) {
   a->idleFlags = kPenaltyKeeperIdles;
   PLAYER_setTask(keeper, PT_PENALTY_KEEPER_WAIT, true, 0, 0, nullptr);
 }
-
-LEAST bool BALL_isTrapSpotFree(const COORD3&, const Player*) { return true; }
 
 LEAST float SETPIECE_getTakerAim(const Player*) { return 0; }
 // Without the set pieces there is no taker selection: the task only.

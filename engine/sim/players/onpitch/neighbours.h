@@ -31,8 +31,6 @@ bool PLAYER_isPlayingBall(const Player* p);
 bool DRIBBLE_isHolding(const Player* p);
 // The dribble task's touch plan (tasks 26 and 27); false when there is none.
 bool DRIBBLE_getTouchPlan(const Player* p, COORD3* point, std::int32_t* tick, std::uint8_t* flag);
-bool DRIBBLE_isTouchHigh(const Player* p);
-bool DRIBBLE_setAction(Player* p, std::int32_t value);
 void BALL_requestRelease(Player* p);
 // How fast the gap between the two closes in one tick.
 float PLAYER_closingSpeed(const Player* p, const Player* other);
@@ -70,6 +68,7 @@ void GK_startGoalKick(Player* keeper);
 void GK_startPenalty(Player* keeper);
 // The goalkeeper records' refresh (countdown, due claim, reaction factor).
 void GK_refreshRecords(Player* keeper);
+// No other player's collision circle covers the point (the trap slide's test).
 bool BALL_isTrapSpotFree(const COORD3& point, const Player* p);
 // The one process-wide current set-piece taker and his aim.
 void SETPIECE_setCurrentTaker(Player* p);

@@ -394,24 +394,32 @@ TEST_F(PlayerTest, TheTeamAiReadsTheLocomotionsAccelerationAndTurnRate) {
 
 // A trap's root alignment slides the actor, over the ticks to the contact,
 // to where the ball's forecast lies at the given offset from his root; not
-// for the player due to touch the ball next, nor for a ball off the pitch.
+// for the player due to touch the ball next, nor for a ball off the pitch,
+// nor onto a spot another player stands on (within his collision circle).
 TEST_F(PlayerTest, ATrapSlideBringsTheRootToWhereTheBallLiesAtTheOffset) {
   StartMatch();
   Player* p = P(0, 3);
   Player* other = P(0, 4);
+  Player* opponent = P(1, 5);
   const float wide = PITCH_constants().halfWidth + 200;
+  for (int team = 0; team < 2; ++team)
+    for (int i = 1; i < 11; ++i) P(team, i)->actor->SetPosition(COORD3{-1500.0f + 120 * i, 0, 1500.0f * (team ? 1 : -1)});
   struct Case {
     const char* name;
     Player* next;
     float ballX;
+    float opponentOff;  // his distance from the ball's spot
     bool slides;
   } cases[] = {
-      {"another player due next", other, 100, true},
-      {"himself due next", p, 100, false},
-      {"the ball off the pitch", other, wide, false},
+      {"another player due next", other, 100, 1000, true},
+      {"himself due next", p, 100, 1000, false},
+      {"the ball off the pitch", other, wide, 1000, false},
+      {"an opponent on the spot", other, 100, 19, false},
+      {"an opponent just off it", other, 100, 20, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    opponent->actor->SetPosition(COORD3{c.ballX + c.opponentOff, 0, 260});
     p->actor->SetPosition(COORD3{c.ballX, 0, 200});
     p->actor->StartSlide(0, 0, 1, false);
     p->actor->Update(1, false);

@@ -193,3 +193,21 @@ void PLAYER_collideWithPlayers(Player* p) {
   }
   collidepp_processPlayer(p);
 }
+
+// A trap may slide the player to put the ball on the point only when no
+// other player stands on it: nobody else's ground circle, the one the
+// collision step keeps players apart by (20, 40 for a player lying or
+// stretched out), covers the point. A slide onto someone there would only
+// be pushed back off again by that collision step.
+bool BALL_isTrapSpotFree(const COORD3& point, const Player* p) {
+  for (int side = 0; side < 2; ++side) {
+    TEAM_DEF_T& team = TEAM_getRecord(side);
+    for (int i = 0; i < team.playerCount && i < 11; ++i) {
+      Player* q = team.players[i];
+      if (!q || q == p || !q->actor || q->unavailable) continue;
+      const float r = TACKLE_fields(q).collisionRadius;
+      if (GroundDistanceSq(point, q->Position()) < r * r) return false;
+    }
+  }
+  return true;
+}
