@@ -1379,7 +1379,9 @@ display_size=1024x768
 # end longer than a step. The walk needs a goal after the substitution made
 # at the first stoppage, and the matches of these short halves score seldom
 # (a goal or two, or none): whether a seed gives one is its play's, which
-# moves with any change to the match. Seed 26 gives one; seeds 22 to
+# moves with any change to the match. Seed 28 gives one; seed 26 lost
+# its with the keepers' distributions, the carrier's real stop and the
+# trap spot's test (as did 27; 29 to 31 give one too); seeds 22 to
 # 25 lost theirs with the presser chosen from the team's polar map,
 # seed 19 its own with the sides' back-pass flag and the loose ball's
 # taker leaving his run, seed 18 with the keepers' catch rows and the
@@ -1395,7 +1397,7 @@ display_size=1024x768
 walk_env=()
 if [ "$walk" = pause ]; then
   display_size=1280x1024
-  walk_env=(OB2_MATCH_SEED=26 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
+  walk_env=(OB2_MATCH_SEED=28 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
 # The league's last day plays its whole match at the display's pace before
 # the result screen.
