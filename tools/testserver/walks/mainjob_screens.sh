@@ -1400,8 +1400,11 @@ if [ "$walk" = pause ]; then
   walk_env=(OB2_MATCH_SEED=28 OB2_INPUT_STEP_SECONDS=1500 OB2_PAUSE_PRESS_TICK=60)
 fi
 # The league's last day plays its whole match at the display's pace before
-# the result screen.
-[ "$walk" = leagueday_display ] && walk_env=(OB2_INPUT_STEP_SECONDS=1500)
+# the result screen. Its seed is fixed: a room match's record leaves the
+# seed 0, which the match replaces with the clock's, and the walk's check
+# of the own players' ratings (the own side has no input: its keeper's
+# saves are what rates it) held only for the plays that gave him a save.
+[ "$walk" = leagueday_display ] && walk_env=(OB2_MATCH_SEED=12 OB2_INPUT_STEP_SECONDS=1500)
 # How long after a mark the picture is taken (slides and fades have ended
 # by then), and the second one after the first. The walk holds at the mark
 # until both are taken: the grabber makes the file its script waits for.
