@@ -409,12 +409,26 @@ TEST_F(afcselect_Screens, Message194OpensTheGroupSelection)
     EXPECT_EQ(lobby->OnPacket(194, in), 1);
     auto* groups = dynamic_cast<CAFCSelGroupPane*>(GetMainScreen());
     ASSERT_NE(groups, nullptr);
+    // Held, so that no later screen can be made at its address: a pointer
+    // compare with a freed screen would pass whenever the allocator handed
+    // the same block out again.
+    ZRef<CPane> first(groups);
     EXPECT_EQ(ChildText(GetMainScreen()->GetChildByIndex(CAFCSelGroupPane::kNotice), 1),
               u"2009 AFC 챔피언스리그에 지금 참여하세요!");
-    // Back in the lobby, a second 194 brings the kept screen up again.
+    // The switch looks for the screen among the root's children first: while
+    // it stands, switching to it again brings the same one up.
+    EXPECT_EQ(SwitchToAFCGroupSelect(), groups) << "the standing group selection, not a new one";
+    // The lobby's own switch closes the screen it leaves, so back in the
+    // lobby a second 194 opens a group selection anew.
     lobby = SwitchToMainScreen(EMainScreen::AFCLobby);
     ASSERT_NE(lobby, nullptr);
+    const auto& children = CPaneMan::PublishedRoot()->Children();
+    EXPECT_TRUE(std::none_of(children.begin(), children.end(), [&](ZRef<CPane> const& c) { return c.get() == groups; }))
+        << "the group selection stayed under the root after the lobby's switch";
     CInPacket again = Incoming(p);
     EXPECT_EQ(lobby->OnPacket(194, again), 1);
-    EXPECT_EQ(GetMainScreen(), groups) << "the cached group selection, not a new one";
+    auto* second = dynamic_cast<CAFCSelGroupPane*>(GetMainScreen());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, groups);
+    EXPECT_EQ(ChildText(second->GetChildByIndex(CAFCSelGroupPane::kNotice), 1), u"2009 AFC 챔피언스리그에 지금 참여하세요!");
 }
